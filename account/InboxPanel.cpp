@@ -541,6 +541,8 @@ void InboxPanel::refreshThemeColours()
 
     includeDiagnosticsToggle.setColour(juce::ToggleButton::textColourId, primary);
     includeDiagnosticsToggle.setColour(juce::ToggleButton::tickColourId, primary);
+    // The box itself, drawn in this colour whether ticked or not: white would vanish on a light dialog.
+    includeDiagnosticsToggle.setColour(juce::ToggleButton::tickDisabledColourId, primary);
 
     // The editors sit in a faint well of the text colour: black over a dark dialog, and on a light
     // one the near-black text at a low alpha, where black at a quarter would be a flat grey box.

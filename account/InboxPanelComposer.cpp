@@ -4,6 +4,9 @@
 #include "account/InboxPanel.h"
 
 #include "common/LocaleManager.h"
+#include "ui/dialogs/DialogPillButtonLookAndFeel.h"
+#include "ui/widgets/TextFit.h"
+#include "ui/widgets/TextRoom.h"
 
 #include <algorithm>
 
@@ -116,14 +119,27 @@ void InboxPanel::send()
 void InboxPanel::layoutComposer(juce::Rectangle<int> footer, juce::Rectangle<int> body, int buttonLimit)
 {
     auto row = footer;
-    sendButton.setBounds(row.removeFromRight(std::min(row.getWidth(), buttonLimit)));
+    // The two answers share one width: the limit, or what the longer needs to read whole at the
+    // look's size ("Отправить"), up to half the row each.
+    const int whole = std::max(lookAndFeel().widthToShowWhole(sendButton, footer.getHeight()),
+                               lookAndFeel().widthToShowWhole(cancelButton, footer.getHeight()));
+    const int b = std::max(buttonLimit, std::min(whole, (row.getWidth() - 10) / 2));
+    sendButton.setBounds(row.removeFromRight(std::min(row.getWidth(), b)));
     row.removeFromRight(std::min(row.getWidth(), 10));
-    cancelButton.setBounds(row.removeFromRight(std::min(row.getWidth(), buttonLimit)));
+    cancelButton.setBounds(row.removeFromRight(std::min(row.getWidth(), b)));
     if (!compact)
         statusLabel.setBounds(row.withWidth(std::max(row.getWidth() - 10, 0)));
 
     auto area = body;
-    metaLabel.setBounds(area.removeFromTop(std::min(area.getHeight(), 20)));
+    // The hint on one line of 20, or where that would cut it (the Russian one) on the two lines
+    // it needs at its size.
+    const auto border = metaLabel.getBorderSize();
+    const bool oneLine =
+        !TextFit::layout(metaLabel.getText(), metaLabel.getFont(), (float) (area.getWidth() - border.getLeftAndRight()),
+                         (float) (20 - border.getTopAndBottom()), 1)
+             .cut;
+    const int hint = oneLine ? 20 : std::max(20, TextRoom::labelHeightToShowWhole(metaLabel, area.getWidth(), 2));
+    metaLabel.setBounds(area.removeFromTop(std::min(area.getHeight(), hint)));
     area.removeFromTop(std::min(area.getHeight(), 4));
     auto diagnostics = area.removeFromBottom(std::min(area.getHeight(), diagnosticsPreviewLabel.isVisible() ? 80 : 20));
     includeDiagnosticsToggle.setBounds(diagnostics.removeFromTop(std::min(diagnostics.getHeight(), 20)));

@@ -273,14 +273,25 @@ juce::File testsDirFile()
 }
 }
 
-std::vector<juce::File> getSettingsFolders()
+std::vector<SettingsFolder> getSettingsFolderContents()
 {
     const auto product = getProductDirectory();
     const auto shared = getSharedDirectory();
-    std::vector<juce::File> folders{child(product, "state"), child(product, "data"), shared, child(shared, "state"),
-                                    child(shared, "inbox")};
-    if (const auto realState = child(getPreferredProductDirectory(), "state"); realState != folders.front())
-        folders.push_back(realState);
+    std::vector<SettingsFolder> folders{{child(product, "state"), SettingsContent::state},
+                                        {child(product, "data"), SettingsContent::tests},
+                                        {shared, SettingsContent::sharedPresets},
+                                        {child(shared, "state"), SettingsContent::migrations},
+                                        {child(shared, "inbox"), SettingsContent::inbox}};
+    if (const auto realState = child(getPreferredProductDirectory(), "state"); realState != folders.front().folder)
+        folders.push_back({realState, SettingsContent::layout});
+    return folders;
+}
+
+std::vector<juce::File> getSettingsFolders()
+{
+    std::vector<juce::File> folders;
+    for (const auto& entry : getSettingsFolderContents())
+        folders.push_back(entry.folder);
     return folders;
 }
 

@@ -82,6 +82,24 @@ juce::File testsDirFile(); // product / data / tests
 // (StoredFile::checkFolders).
 std::vector<juce::File> getSettingsFolders();
 
+// What the program keeps in each settings folder, as a listener knows it.
+enum class SettingsContent
+{
+    state,         // product / state: the settings, the window, the audio device
+    tests,         // product / data: the saved tests
+    sharedPresets, // shared: the shared presets
+    migrations,    // shared / state: the migration records
+    inbox,         // shared / inbox: the inbox
+    layout         // preferred product / state, where that is another folder: the views' layout
+};
+struct SettingsFolder
+{
+    juce::File folder;
+    SettingsContent content;
+};
+// The settings folders of getSettingsFolders(), in its order, each with what it keeps.
+std::vector<SettingsFolder> getSettingsFolderContents();
+
 // ---- shared tree ----------------------------------------------------------------------------
 juce::File getSharedDirectory(); // Music/corvane/shared
 void ensureSharedDirectoryExists();

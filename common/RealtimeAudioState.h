@@ -1,8 +1,8 @@
 #pragma once
 // Whether the audio thread the application drives runs with real-time scheduling, for the views
-// that tell the listener (the performance page). Only the standalone application asks for it
-// (for the audio device's callback thread) and sets this; in the plug-in the host owns the audio
-// thread and the state stays notAsked.
+// that tell the listener (the performance page, the standalone's Options menu). Only the
+// standalone application asks for it (for the audio device's callback thread) and sets this; in
+// the plug-in the host owns the audio thread and the state stays notAsked.
 
 namespace RealtimeAudioState
 {

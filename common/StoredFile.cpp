@@ -21,6 +21,8 @@ struct Registry
     std::set<juce::String> told;
     std::set<juce::String> settingsFolders; // those checkFolders checked
     std::map<int, Listener> listeners;
+    std::vector<KeptCopy> copies;
+    std::map<int, CopyListener> copyListeners;
     int nextListener = 1;
 
     static Registry& get()
@@ -74,17 +76,18 @@ bool folderTakesWrites(const juce::File& folder)
     return true;
 }
 
-bool ownedByAnotherUser(const juce::File& folder)
+/** The nearest folder at or above the path that exists (the root at the latest). */
+juce::File nearestStanding(juce::File folder)
 {
-    struct stat info
-    {};
-    return ::stat(folder.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid != ::geteuid();
+    while (!folder.exists() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+    return folder;
 }
 
 /** Why nothing can be written in a folder that refuses writes, or where a write failed. */
 Nowhere whyNothingIsKeptIn(const juce::File& folder)
 {
-    return ownedByAnotherUser(folder) ? Nowhere::folderOfAnotherUser : Nowhere::folderRefuses;
+    return belongsToAnotherUser(folder) ? Nowhere::folderOfAnotherUser : Nowhere::folderRefuses;
 }
 
 /** Where the session of a held settings file goes: the file beside it once it stands there as a
@@ -114,6 +117,26 @@ void settleBeside(Hold& made, const Registry& registry)
     made.nowhere = whyNothingIsKeptIn(folder);
 }
 
+/** The listeners of one of the registry's lists, copied to be told without the lock held.
+    Registry lock held. */
+template <typename Listeners>
+auto copyOf(const Listeners& listeners)
+{
+    std::vector<typename Listeners::mapped_type> copied;
+    for (const auto& [id, listener] : listeners)
+        copied.push_back(listener);
+    return copied;
+}
+
+/** Tells each listener of what was made; the lock is not held. */
+template <typename Told, typename Made>
+void tell(const std::vector<Told>& listeners, const Made& made)
+{
+    for (const auto& listener : listeners)
+        if (listener)
+            listener(made);
+}
+
 /** Registers the hold (a settings file's settled beside it first) unless the path is held
     already, whose first hold stays; a new one is told to every listener. */
 Hold record(Hold made)
@@ -127,12 +150,9 @@ Hold record(Hold made)
         if (made.kind == Kind::settings)
             settleBeside(made, registry);
         registry.list.push_back(made);
-        for (const auto& [id, listener] : registry.listeners)
-            toTell.push_back(listener);
+        toTell = copyOf(registry.listeners);
     }
-    for (const auto& listener : toTell)
-        if (listener)
-            listener(made);
+    tell(toTell, made);
     return made;
 }
 
@@ -150,10 +170,8 @@ Hold holdFolder(const juce::File& folder, RegularFile::Refusal why)
     no writes, so that it cannot be made. */
 std::optional<Hold> holdUnmadeFolder(const juce::File& folder)
 {
-    auto within = folder.getParentDirectory();
-    while (!within.exists() && within.getParentDirectory() != within)
-        within = within.getParentDirectory();
-    if (!within.isDirectory() || folderTakesWrites(within))
+    const auto within = folderInTheWay(folder.getParentDirectory());
+    if (within == juce::File())
         return std::nullopt;
     Hold made;
     made.file = folder;
@@ -239,6 +257,23 @@ void writeFailed(const juce::File& file)
             return;
         }
     holdFolder(folder, folderTakesWrites(folder) ? RegularFile::Refusal::failed : RegularFile::Refusal::permission);
+}
+
+juce::File folderInTheWay(const juce::File& path)
+{
+    if (path.getFullPathName().isEmpty())
+        return {};
+    const auto standing = nearestStanding(path);
+    if (!standing.isDirectory() || folderTakesWrites(standing))
+        return {};
+    return standing;
+}
+
+bool belongsToAnotherUser(const juce::File& path)
+{
+    struct stat info
+    {};
+    return ::stat(path.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid != ::geteuid();
 }
 
 bool refusesWrites(const juce::File& folder)
@@ -353,20 +388,36 @@ std::unique_ptr<juce::XmlElement> readXml(const juce::File& file, juce::int64 ma
     return BoundedParse::parseXml(text);
 }
 
-int addListener(Listener listener)
+namespace
+{
+/** Adds the listener to one of the registry's lists of them; its id, unique among all. */
+template <typename Listeners, typename Told>
+int addTo(Listeners Registry::*list, Told listener)
 {
     auto& registry = Registry::get();
     const std::lock_guard<std::mutex> guard(registry.lock);
     const int id = registry.nextListener++;
-    registry.listeners.emplace(id, std::move(listener));
+    (registry.*list).emplace(id, std::move(listener));
     return id;
+}
+
+template <typename Listeners>
+void removeFrom(Listeners Registry::*list, int id)
+{
+    auto& registry = Registry::get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    (registry.*list).erase(id);
+}
+} // namespace
+
+int addListener(Listener listener)
+{
+    return addTo(&Registry::listeners, std::move(listener));
 }
 
 void removeListener(int id)
 {
-    auto& registry = Registry::get();
-    const std::lock_guard<std::mutex> guard(registry.lock);
-    registry.listeners.erase(id);
+    removeFrom(&Registry::listeners, id);
 }
 
 namespace
@@ -407,6 +458,41 @@ bool moveOrHold(const juce::File& from, const juce::File& to, Kind kind)
     return from.moveFileTo(to);
 }
 
+void keptCopy(const juce::File& file, const juce::File& copy, const juce::String& what)
+{
+    if (copy.getFullPathName().isEmpty())
+        return;
+    auto& registry = Registry::get();
+    std::vector<CopyListener> toTell;
+    const KeptCopy made{file, copy, what};
+    {
+        const std::lock_guard<std::mutex> guard(registry.lock);
+        for (const auto& entry : registry.copies)
+            if (entry.copy == copy)
+                return;
+        registry.copies.push_back(made);
+        toTell = copyOf(registry.copyListeners);
+    }
+    tell(toTell, made);
+}
+
+std::vector<KeptCopy> keptCopies()
+{
+    auto& registry = Registry::get();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.copies;
+}
+
+int addCopyListener(CopyListener listener)
+{
+    return addTo(&Registry::copyListeners, std::move(listener));
+}
+
+void removeCopyListener(int id)
+{
+    removeFrom(&Registry::copyListeners, id);
+}
+
 bool markTold(const juce::File& file)
 {
     auto& registry = Registry::get();
@@ -426,6 +512,7 @@ void forgetHolds()
     auto& registry = Registry::get();
     const std::lock_guard<std::mutex> guard(registry.lock);
     registry.list.clear();
+    registry.copies.clear();
     registry.told.clear();
     registry.settingsFolders.clear();
 }

@@ -117,6 +117,12 @@ std::vector<Hold> checkFolders(const std::vector<juce::File>& folders);
 void writeFailed(const juce::File& file);
 /** True when the folder is held: nothing may be written, removed or renamed in it. */
 bool refusesWrites(const juce::File& folder);
+/** The folder at or above the path that stands, when nothing can be created in it (probed as
+    checkFolders probes): so that the path cannot be written, or cannot be made. None when it takes
+    writes, or when nothing stands. */
+juce::File folderInTheWay(const juce::File& path);
+/** True when what stands at the path belongs to another user than the process's. */
+bool belongsToAnotherUser(const juce::File& path);
 
 /** Where reads of the path go: the file beside a held settings file (none when nowhere, and for a
     held item or cache), else the path. */
@@ -147,6 +153,25 @@ bool mayReplace(const juce::File& file, Kind kind);
     what stands at the target is held or cannot be read (it is never replaced). */
 bool moveOrHold(const juce::File& from, const juce::File& to, Kind kind);
 
+/** A damaged stored file (it reads, but nothing in it can be used) that its reader starts again
+    from nothing, after keeping its bytes aside (AtomicTextFile::keepCopy). what names what it held
+    for the listener's notice: the stem of its texts ("<what>_title", "<what>_message"). */
+struct KeptCopy
+{
+    juce::File file;
+    juce::File copy;
+    juce::String what;
+};
+/** Records the copy kept of a damaged file, for the listener to be told once in the process where
+    it is (nothing for an empty copy, none made; a copy recorded already stays as it was); a new
+    one is told to every copy listener first. */
+void keptCopy(const juce::File& file, const juce::File& copy, const juce::String& what);
+/** Every copy recorded in the process, in the order they were kept. */
+std::vector<KeptCopy> keptCopies();
+using CopyListener = std::function<void(const KeptCopy&)>;
+int addCopyListener(CopyListener listener);
+void removeCopyListener(int id);
+
 /** Marks the hold of the file as told to the listener (its notice was dismissed); true the first
     time. Each hold is told once in a process. */
 bool markTold(const juce::File& file);
@@ -157,7 +182,7 @@ using Listener = std::function<void(const Hold&)>;
 int addListener(Listener listener);
 void removeListener(int id);
 
-/** Forgets every hold, what was told and the settings folders, as at the start of a process
-    (tests). */
+/** Forgets every hold, every copy kept, what was told and the settings folders, as at the start of
+    a process (tests). */
 void forgetHolds();
 } // namespace StoredFile

@@ -143,9 +143,12 @@ void AudioSettingsHelpPanel::AccordionSection::paint(juce::Graphics& g)
     if (expanded)
     {
         g.setColour(TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0xD9)));
-        g.setFont(juce::Font(16.0f));
-        g.drawFittedText(TextFit::withUnbreakableSpaces(content), 12, t + 12, juce::jmax(w - 24, 0),
-                         juce::jmax(h - t - 24, 0), juce::Justification::topLeft, 50);
+        // By the kit's fit rule, which keeps a figure with its unit ("48 kHz") and a quoted name
+        // whole ("« RÉGLAGES AUDIO »"): the framework's fitted text breaks a text of several
+        // paragraphs at any space, a no-break one too.
+        TextFit::draw(g, content,
+                      juce::Rectangle<int>(12, t + 12, juce::jmax(w - 24, 0), juce::jmax(h - t - 24, 0)).toFloat(),
+                      juce::Font(16.0f), juce::Justification::topLeft, 50, this);
     }
 }
 

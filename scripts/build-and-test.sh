@@ -27,6 +27,11 @@ summary() {
     if [ -f "$junit" ]; then
       echo "== $junit"
       python3 scripts/build-report --tests "$junit" --top 10 | sed 's/^/  /'
+      skipped=$(python3 scripts/build-report --skipped "$junit")
+      if [ -n "$skipped" ]; then
+        echo "== skipped in $junit, and why"
+        printf '%s\n' "$skipped" | sed 's/^/  /'
+      fi
     fi
   done
   # Last, so that the end of the log says it: every test that failed a first time, and why.

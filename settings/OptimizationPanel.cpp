@@ -15,6 +15,7 @@
 #include "ui/widgets/MessageThreadRelay.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -174,7 +175,8 @@ void OptimizationPanel::updateMetricsDisplay()
     setTextIfChanged(cpuLoadValue, fixed(load, 1) + "%");
     setTextIfChanged(peakValue, fixed(peak, 1) + "%");
     setTextIfChanged(averageValue, fixed(average, 1) + "%");
-    setTextIfChanged(blockTimeValue, fixed(blockMs, 2) + "ms");
+    const auto ms = text(LocaleStrings::optimizationpanel_unit_ms);
+    setTextIfChanged(blockTimeValue, fixed(blockMs, 2) + ms);
     setTextIfChanged(bufferValue, fixed(buffer, 1) + "%");
 
     const double rate = monitors.sampleRate();
@@ -189,7 +191,7 @@ void OptimizationPanel::updateMetricsDisplay()
         const int reported = latency.reported;
         const int latest = latency.requested;
         juce::String line;
-        line << fixed(reported * 1000.0 / rate, 2) << "ms  " << reported << " smp  ("
+        line << fixed(reported * 1000.0 / rate, 2) << ms << "  " << reported << " smp  ("
              << (models.stages.correction().isSosInstalled() ? "src " : "conv ") << latency.correction << " + lim "
              << latency.lookahead << " + " << (models.stages.postEq().isSosActive() ? "peqsrc " : "peq ")
              << latency.postEq << " + cf " << latency.crossfeed << ")";
@@ -403,7 +405,11 @@ void OptimizationPanel::layoutNarrow(int width, int height)
     row(blockTimeCaption, blockTimeValue);
     row(bufferCaption, bufferValue);
 
-    const int latencyCaptionW = juce::jmin(contentW, 70);
+    // The caption as wide as its word needs (70 at least): a language's longer word is not
+    // squeezed.
+    const auto captionWidth = (int) std::ceil(latencyCaption.getFont().getStringWidthFloat(latencyCaption.getText()))
+                              + latencyCaption.getBorderSize().getLeftAndRight();
+    const int latencyCaptionW = juce::jmin(contentW, juce::jmax(70, captionWidth));
     const int latencyH = take(22);
     latencyCaption.setBounds(14, y, latencyCaptionW, latencyH);
     latencyValue.setBounds(14 + latencyCaptionW, y, contentW - latencyCaptionW, latencyH);

@@ -168,9 +168,8 @@ void AuthSignupDialog::finishSocialSignIn(const juce::String& accessToken, const
         safe->deliverSocialTokens(accessToken, refreshToken, email, userName);
     });
     auto& host = dialogHost();
-    const int W = host.getWidth() < 424 ? host.getWidth() - 24 : 400;
-    const int height = std::min(host.getHeight() - 24, notice->preferredHeightForWidth(W));
-    SocialDialogParts::presentOnTop(host, *notice, W, height);
+    const auto bounds = notice->boundsInHost(host.getLocalBounds());
+    SocialDialogParts::presentOnTop(host, *notice, bounds.getWidth(), bounds.getHeight());
     if (notice->doneButton.isShowing())
         notice->doneButton.grabKeyboardFocus();
     emailNoticeDialog = std::move(notice);

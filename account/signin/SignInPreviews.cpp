@@ -99,11 +99,28 @@ std::unique_ptr<juce::Component> createPhoneSignInExpired()
     return phoneDialog(true);
 }
 
+namespace
+{
+/** The hidden-address notice over a host as large as the picture, placed as the sign-in dialog
+    places it over its window: as tall as the language's text needs. */
+class NoticeHost : public PreviewBackdrop
+{
+public:
+    using PreviewBackdrop::PreviewBackdrop;
+
+    void resized() override
+    {
+        PreviewBackdrop::resized();
+        if (auto* notice = find<SocialEmailNoticeDialog>())
+            notice->setBounds(notice->boundsInHost(getLocalBounds()));
+    }
+};
+} // namespace
+
 std::unique_ptr<juce::Component> createRelayNotice()
 {
-    auto notice = std::make_unique<SocialEmailNoticeDialog>("x7k2p9qd4m@privaterelay.appleid.com", nullptr);
-    auto preview = std::make_unique<PreviewBackdrop>(notice->getWidth(), notice->getHeight());
-    preview->place(std::move(notice));
+    auto preview = std::make_unique<NoticeHost>(relayNoticeHostWidth, relayNoticeHostHeight);
+    preview->place(std::make_unique<SocialEmailNoticeDialog>("x7k2p9qd4m@privaterelay.appleid.com", nullptr));
     return preview;
 }
 

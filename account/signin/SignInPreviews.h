@@ -20,7 +20,9 @@ std::unique_ptr<juce::Component> createSocialCardBusy();
 /** The phone sign-in waiting with its QR code, and after the code expired. */
 std::unique_ptr<juce::Component> createPhoneSignIn();
 std::unique_ptr<juce::Component> createPhoneSignInExpired();
-/** The hidden-address notice (drawn at 400 and 276 wide). */
+/** The hidden-address notice over a host of the picture's size, as the sign-in dialog places it
+    (400 wide over a host of 424 or more, the host less 24 over a narrower one). */
+constexpr int relayNoticeHostWidth = 440, relayNoticeHostHeight = 520;
 std::unique_ptr<juce::Component> createRelayNotice();
 /** The identity claim of a Google identity (400x372) and of an Apple one (400x426, with its note). */
 std::unique_ptr<juce::Component> createClaimDialog();

@@ -138,6 +138,13 @@ int SocialEmailNoticeDialog::preferredHeightForWidth(int width) const
            + 150;
 }
 
+juce::Rectangle<int> SocialEmailNoticeDialog::boundsInHost(juce::Rectangle<int> host) const
+{
+    const int W = host.getWidth() < 424 ? host.getWidth() - 24 : 400;
+    const int height = std::min(host.getHeight() - 24, preferredHeightForWidth(W));
+    return juce::Rectangle<int>(std::max(W, 0), std::max(height, 0)).withCentre(host.getCentre());
+}
+
 void SocialEmailNoticeDialog::resized()
 {
     auto area = getLocalBounds();

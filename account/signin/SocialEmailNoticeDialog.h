@@ -25,6 +25,9 @@ public:
     ~SocialEmailNoticeDialog() override;
 
     int preferredHeightForWidth(int width) const;
+    /** Where the notice sits over a host of that size: 400 wide (the host less 24 where the host
+        is narrower than 424), as tall as it prefers at that width up to the host less 24, centred. */
+    juce::Rectangle<int> boundsInHost(juce::Rectangle<int> host) const;
     int titleHeightForWidth(int width) const;
     static int measuredHeight(const juce::String& text, const juce::Font& font, int width);
 

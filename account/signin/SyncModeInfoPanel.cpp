@@ -5,6 +5,9 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/widgets/AnimationCurves.h"
+#include "ui/widgets/TextRoom.h"
+
+#include <algorithm>
 
 namespace TC = TemplateConstantsV2;
 
@@ -122,6 +125,7 @@ void SyncModeInfoPanel::localeChanged()
         {
             self->applyTexts();
             self->applyThemeColours();
+            self->resized(); // the paragraphs' rows follow their texts' lines
         }
     });
 }
@@ -205,11 +209,25 @@ void SyncModeInfoPanel::resized()
     titleLabel.setBounds(header);
 
     auto body = area.reduced(24, 16);
+    // A paragraph that needs more lines in the shown language than its row holds (the Russian
+    // compatibility note) takes the room below, rather than shrinking beside the others.
+    const auto paragraph = [&body](juce::Label& label, int height) {
+        return std::max(height, TextRoom::labelHeightToShowWhole(label, body.getWidth()));
+    };
     const std::pair<juce::Component*, int> rows[] = {
-        {&cloudTitle, 26},         {nullptr, 8}, {&cloudDescription, 100},        {nullptr, 20},
-        {&localTitle, 26},         {nullptr, 8}, {&localDescription, 100},        {nullptr, 20},
-        {&compatibilityTitle, 22}, {nullptr, 4}, {&compatibilityDescription, 50}, {nullptr, 16},
-        {&warningLabel, 48}};
+        {&cloudTitle, 26},
+        {nullptr, 8},
+        {&cloudDescription, paragraph(cloudDescription, 100)},
+        {nullptr, 20},
+        {&localTitle, 26},
+        {nullptr, 8},
+        {&localDescription, paragraph(localDescription, 100)},
+        {nullptr, 20},
+        {&compatibilityTitle, 22},
+        {nullptr, 4},
+        {&compatibilityDescription, paragraph(compatibilityDescription, 50)},
+        {nullptr, 16},
+        {&warningLabel, paragraph(warningLabel, 48)}};
     for (const auto& [child, height] : rows)
     {
         const auto slice = body.removeFromTop(std::min(height, body.getHeight()));

@@ -4,6 +4,8 @@
 #include "common/StoredFileTexts.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 
+#include <algorithm>
+
 namespace
 {
 juce::String text(const char* key)
@@ -46,6 +48,34 @@ juce::File folderOf(const StoredFile::Hold& hold)
     if (hold.within != juce::File())
         return hold.within;
     return hold.kind == StoredFile::Kind::folder ? hold.file : hold.file.getParentDirectory();
+}
+
+const char* keptKey(PathConstants::SettingsContent content)
+{
+    using Content = PathConstants::SettingsContent;
+    switch (content)
+    {
+        case Content::state: return "stored_file_kept_state";
+        case Content::tests: return "stored_file_kept_tests";
+        case Content::sharedPresets: return "stored_file_kept_shared_presets";
+        case Content::migrations: return "stored_file_kept_migrations";
+        case Content::inbox: return "stored_file_kept_inbox";
+        case Content::layout: return "stored_file_kept_layout";
+    }
+    return "stored_file_kept_other";
+}
+
+/** What the folders keep, as a listener says it: "A", "A and B", "A, B and C". */
+juce::String keptText(const std::vector<PathConstants::SettingsContent>& contents)
+{
+    if (contents.empty())
+        return text("stored_file_kept_other");
+    juce::String list = text(keptKey(contents.front()));
+    for (size_t k = 1; k < contents.size(); ++k)
+        list = text(k + 1 == contents.size() ? "stored_file_kept_list_last" : "stored_file_kept_list_next")
+                   .replace("{list}", list)
+                   .replace("{item}", text(keptKey(contents[k])));
+    return list;
 }
 
 /** True when the hold's notice says that the changes of the session cannot be kept because its
@@ -92,24 +122,46 @@ StoredFileNotices::StoredFileNotices(std::function<juce::Component*()> parent, s
             }
         });
     });
+    copyListener = StoredFile::addCopyListener(
+        [weak = std::weak_ptr<StoredFileNotices*>(alive)](const StoredFile::KeptCopy& kept) {
+            juce::MessageManager::callAsync([weak, kept] {
+                if (const auto notices = weak.lock(); notices != nullptr && *notices != nullptr)
+                {
+                    (*notices)->enqueueCopy(kept);
+                    if ((*notices)->shown == nullptr)
+                        (*notices)->showNext();
+                }
+            });
+        });
 }
 
 StoredFileNotices::~StoredFileNotices()
 {
     StoredFile::removeListener(listener);
+    StoredFile::removeCopyListener(copyListener);
     *alive = nullptr;
     shown.reset();
 }
 
 void StoredFileNotices::addKeptCopy(const juce::File& copy)
 {
-    if (copy != juce::File())
-        queue.push_back({copy, {}});
+    enqueueCopy({{}, copy, stateResetTexts});
+}
+
+void StoredFileNotices::enqueueCopy(const StoredFile::KeptCopy& kept)
+{
+    if (kept.copy == juce::File() || StoredFile::wasTold(kept.copy) || !seen.insert(kept.copy.getFullPathName()).second)
+        return;
+    Pending pending;
+    pending.copy = kept;
+    queue.push_back(pending);
 }
 
 void StoredFileNotices::start()
 {
     StoredFile::checkFolders(folders);
+    for (const auto& kept : StoredFile::keptCopies())
+        enqueueCopy(kept);
     // The files first: a folder that one of their notices names already is not told again.
     const auto all = StoredFile::holds();
     for (const auto& hold : all)
@@ -147,12 +199,17 @@ void StoredFileNotices::enqueue(const StoredFile::Hold& hold)
     }
     if (namesForeignFolder(hold))
         namedFolders.insert(folderOf(hold).getFullPathName());
-    queue.push_back({{}, hold});
+    Pending pending;
+    pending.hold = hold;
+    queue.push_back(pending);
 }
 
 void StoredFileNotices::showNext()
 {
     shown.reset();
+    if (shownCopy != juce::File())
+        StoredFile::markTold(shownCopy); // its OK was pressed
+    shownCopy = juce::File();
     if (shownHeld.file != juce::File())
     {
         // Its OK was pressed: told, and so is the folder it names.
@@ -180,8 +237,11 @@ void StoredFileNotices::showNext()
                 (*notices)->showNext();
         });
     };
-    if (next.copy != juce::File())
-        shown = showStateResetNotice(parent, next.copy, std::move(dismissed));
+    if (next.copy.copy != juce::File())
+    {
+        shown = showKeptCopyNotice(parent, next.copy, std::move(dismissed));
+        shownCopy = next.copy.copy;
+    }
     else
     {
         shown = showHeldFileNotice(parent, next.hold, std::move(dismissed));
@@ -196,20 +256,47 @@ std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showStateResetNotic
                                                                                   const juce::File& copy,
                                                                                   std::function<void()> dismissed)
 {
-    auto notice = CustomNotificationDialog::show(parent, text("standalone_state_reset_title"), {}, std::move(dismissed),
-                                                 nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
+    return showKeptCopyNotice(parent, {{}, copy, stateResetTexts}, std::move(dismissed));
+}
+
+std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showKeptCopyNotice(juce::Component* parent,
+                                                                                const StoredFile::KeptCopy& kept,
+                                                                                std::function<void()> dismissed)
+{
+    auto notice =
+        CustomNotificationDialog::show(parent, text((kept.what + "_title").toRawUTF8()), {}, std::move(dismissed),
+                                       nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
     if (notice == nullptr)
         return nullptr;
     notice->setTexts(
         notice->getTitle(),
-        text("standalone_state_reset_message").replace("{path}", pathInLines(notice.get(), copy)).trimEnd());
+        text((kept.what + "_message").toRawUTF8()).replace("{path}", pathInLines(notice.get(), kept.copy)).trimEnd());
     return notice;
 }
 
-juce::String StoredFileNotices::heldFileMessage(const StoredFile::Hold& hold, const CustomNotificationDialog* notice)
+std::vector<PathConstants::SettingsContent> StoredFileNotices::keptIn(const StoredFile::Hold& hold)
+{
+    // The folders that cannot be made in the one in the way are told with it: by one notice
+    // naming it, or by the notice of that folder itself where it is a settings folder held.
+    std::vector<juce::File> named{hold.file};
+    const auto inTheWay = hold.within != juce::File() ? hold.within : hold.file;
+    for (const auto& other : StoredFile::holds())
+        if (other.kind == StoredFile::Kind::folder && other.within != juce::File() && other.within == inTheWay)
+            named.push_back(other.file);
+    std::vector<PathConstants::SettingsContent> contents;
+    for (const auto& folder : PathConstants::getSettingsFolderContents())
+        if (std::find(named.begin(), named.end(), folder.folder) != named.end()
+            && std::find(contents.begin(), contents.end(), folder.content) == contents.end())
+            contents.push_back(folder.content);
+    return contents;
+}
+
+juce::String StoredFileNotices::heldFileMessage(const StoredFile::Hold& hold, const CustomNotificationDialog* notice,
+                                                std::optional<std::vector<PathConstants::SettingsContent>> kept)
 {
     // Every path goes on lines of its own.
     return text(messageKey(hold))
+        .replace("{kept}", keptText(kept.has_value() ? *kept : keptIn(hold)))
         .replace("{reason}", StoredFileTexts::reason(hold.why, hold.limit))
         .replace(" {file} ", pathInLines(notice, hold.file) + "\n")
         .replace("{file}", pathInLines(notice, hold.file))
@@ -219,9 +306,10 @@ juce::String StoredFileNotices::heldFileMessage(const StoredFile::Hold& hold, co
         .trimEnd();
 }
 
-std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showHeldFileNotice(juce::Component* parent,
-                                                                                const StoredFile::Hold& hold,
-                                                                                std::function<void()> dismissed)
+std::unique_ptr<CustomNotificationDialog>
+StoredFileNotices::showHeldFileNotice(juce::Component* parent, const StoredFile::Hold& hold,
+                                      std::function<void()> dismissed,
+                                      std::optional<std::vector<PathConstants::SettingsContent>> kept)
 {
     const auto title = text(hold.kind == StoredFile::Kind::settings ? "standalone_state_unreadable_title"
                             : hold.kind == StoredFile::Kind::folder ? "stored_file_folder_title"
@@ -230,6 +318,6 @@ std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showHeldFileNotice(
                                                  heldFileNoticeHeight);
     if (notice == nullptr)
         return nullptr;
-    notice->setTexts(notice->getTitle(), heldFileMessage(hold, notice.get()));
+    notice->setTexts(notice->getTitle(), heldFileMessage(hold, notice.get(), std::move(kept)));
     return notice;
 }

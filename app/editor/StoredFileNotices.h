@@ -1,15 +1,16 @@
 #pragma once
 // The notices about stored files, shown over one component (the standalone window's editor, or
 // the plug-in's editor) one after the other, each once OK takes the one before away: the copy
-// kept of a stored state that did not load, every stored file that cannot be read and is left as
-// it is (StoredFile): which file, why, and what becomes of the session's changes; and every
-// folder of the settings in which nothing can be saved (checked as the notices start): which,
-// and that the changes of the session cannot be kept, and every one that cannot be made, by the
-// folder in its way (once for all those in the same one). Each hold is told once in a process: once
-// its notice is dismissed it is not shown again (an editor closed before that shows it at its
-// next opening), and one already waiting or showing is not queued again, however it was learnt
-// of; a folder that a held file's notice names as another user's is not told again on its own.
-// Message thread only.
+// kept of a stored state that did not load or of any other damaged stored file
+// (StoredFile::keptCopy), every stored file that cannot be read and is left as it is
+// (StoredFile): which file, why, and what becomes of the session's changes; and every folder of
+// the settings in which nothing can be saved (checked as the notices start): which, and that
+// changes to what it keeps cannot be kept, and every one that cannot be made, by the folder in
+// its way (once for all those in the same one, naming what all of them keep). Each hold and each
+// copy is told once in a process: once its notice is dismissed it is not shown again (an editor
+// closed before that shows it at its next opening), and one already waiting or showing is not
+// queued again, however it was learnt of; a folder that a held file's notice names as another
+// user's is not told again on its own. Message thread only.
 
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
@@ -19,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
 
     /** Queues the notice of a copy kept of a state that did not load. */
     void addKeptCopy(const juce::File& copy);
+    /** The texts of that notice ("<stem>_title", "<stem>_message"). */
+    static constexpr const char* stateResetTexts = "standalone_state_reset";
     /** Checks the settings folders, queues every held file not told yet and then every held
         folder, and shows the first notice; holds made from then on are queued as they are made. */
     void start();
@@ -52,12 +56,24 @@ public:
         unreadable file was kept. */
     static std::unique_ptr<CustomNotificationDialog>
     showStateResetNotice(juce::Component* parent, const juce::File& copy, std::function<void()> dismissed);
-    /** The notice over parent for a held stored file or folder. */
+    /** The notice over parent for a copy kept of a damaged file (StoredFile::keptCopy): what it held
+        started again from nothing, in its own words, and where the copy is. */
     static std::unique_ptr<CustomNotificationDialog>
-    showHeldFileNotice(juce::Component* parent, const StoredFile::Hold& hold, std::function<void()> dismissed);
+    showKeptCopyNotice(juce::Component* parent, const StoredFile::KeptCopy& kept, std::function<void()> dismissed);
+    /** The notice over parent for a held stored file or folder; kept: what a folder's notice says
+        cannot be kept (none given: keptIn). */
+    static std::unique_ptr<CustomNotificationDialog>
+    showHeldFileNotice(juce::Component* parent, const StoredFile::Hold& hold, std::function<void()> dismissed,
+                       std::optional<std::vector<PathConstants::SettingsContent>> kept = std::nullopt);
     /** The message of that notice, its paths on lines of their own as wide as the notice's text
         (an empty notice: each path on one line). */
-    static juce::String heldFileMessage(const StoredFile::Hold& hold, const CustomNotificationDialog* notice);
+    static juce::String heldFileMessage(const StoredFile::Hold& hold, const CustomNotificationDialog* notice,
+                                        std::optional<std::vector<PathConstants::SettingsContent>> kept = std::nullopt);
+    /** What the settings folders a folder's notice is about keep, in the order of the settings
+        folders: the folder held, and every one that cannot be made in the same folder in the way
+        (all told in one notice, or with that folder's own where it is a settings folder held). None
+        for a folder that is not one of them. */
+    static std::vector<PathConstants::SettingsContent> keptIn(const StoredFile::Hold& hold);
     /** Their size: larger than a plain notice, for the paths. */
     static constexpr int stateResetNoticeWidth = 520, stateResetNoticeHeight = 300;
     static constexpr int heldFileNoticeWidth = 560, heldFileNoticeHeight = 340;
@@ -65,20 +81,22 @@ public:
 private:
     struct Pending
     {
-        juce::File copy;
+        StoredFile::KeptCopy copy; // none: a hold
         StoredFile::Hold hold;
     };
     void enqueue(const StoredFile::Hold& hold);
+    void enqueueCopy(const StoredFile::KeptCopy& kept);
     void showNext();
 
     std::function<juce::Component*()> parentOf;
     std::vector<juce::File> folders;
     std::unique_ptr<CustomNotificationDialog> shown;
     StoredFile::Hold shownHeld; // what the notice showing is about (no file: a kept copy)
+    juce::File shownCopy;       // the kept copy the notice showing is about
     std::deque<Pending> queue;
     std::set<juce::String> seen;            // holds queued or shown here
     std::set<juce::String> namedFolders;    // folders another user's, as notices queued here say
     std::set<juce::String> blockingFolders; // folders in the way of settings folders that cannot be made
     std::shared_ptr<StoredFileNotices*> alive;
-    int listener = 0;
+    int listener = 0, copyListener = 0;
 };

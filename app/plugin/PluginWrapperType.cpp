@@ -1,7 +1,7 @@
 // Reports, from inside a loaded plug-in bundle, the wrapper type its JUCE copy runs under, so a
 // host-side check can see which wrapper built the processor; and what the bundle's open editors
 // tell the listener about stored files, which a host-side check cannot see through the host's
-// own copy of JUCE.
+// own copy of JUCE, and answers it as the listener's OK does.
 
 #include "app/MasterEditor.h"
 #include "app/editor/StoredFileNotices.h"
@@ -58,4 +58,24 @@ extern "C" __attribute__((visibility("default"))) int tessaly_plugin_stored_file
         buffer[copied] = '\0';
     }
     return length;
+}
+
+/** On the message thread: presses OK on the notice about stored files that each open editor of
+    the bundle shows (the next one then takes its place); returns how many it pressed. */
+extern "C" __attribute__((visibility("default"))) int tessaly_plugin_answer_stored_file_notices()
+{
+    juce::Array<MasterEditor*> editors;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* top = desktop.getComponent(i))
+            collectEditors(*top, editors);
+    int pressed = 0;
+    for (auto* editor : editors)
+        if (auto* notices = editor->getStoredFileNotices())
+            if (auto* notice = notices->current(); notice != nullptr && notice->isShowing())
+            {
+                notice->getOkButton().triggerClick();
+                ++pressed;
+            }
+    return pressed;
 }

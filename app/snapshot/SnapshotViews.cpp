@@ -28,6 +28,10 @@
 #include "app/snapshot/SnapshotTool.h"
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "app/standalone/PerformanceDataWindow.h"
+#include "common/RealtimeAudioState.h"
+#include "processor/player/PlayerController.h"
+#include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/graph/FilterGraphPreview.h"
 #include "hearing/home/HomePreviews.h"
@@ -360,6 +364,73 @@ std::unique_ptr<juce::Component> stateResetNoticePreview()
         });
 }
 
+/** The notice of the player's queue that did not load, with its copy's path. */
+std::unique_ptr<juce::Component> queueResetNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [](juce::Component* parent) {
+            return StoredFileNotices::showKeptCopyNotice(
+                parent,
+                {{},
+                 juce::File("/home/listener/Music/corvane/product/TESSALY/state/player_queue.json.unreadable"),
+                 PlayerController::queueResetTexts},
+                {});
+        });
+}
+
+/** The standalone's Options menu as it shows while real-time audio is refused: its items drawn
+    one under the other in the menus' look, the refusal's line among them as a line to read. */
+class OptionsMenuPreview : public juce::Component
+{
+public:
+    explicit OptionsMenuPreview(const ProcessorModels& models) : models(models) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto refusedBefore = RealtimeAudioState::current();
+        RealtimeAudioState::set(RealtimeAudioState::State::refused);
+        const auto menu = CustomStandaloneFilterWindow::createOptionsMenu(&models);
+        RealtimeAudioState::set(refusedBefore);
+        look.drawPopupMenuBackground(g, getWidth(), getHeight());
+        int y = 6;
+        for (juce::PopupMenu::MenuItemIterator entry(menu); entry.next();)
+        {
+            const auto& item = entry.getItem();
+            int idealWidth = 0, height = 0;
+            look.getIdealPopupMenuItemSize(item.text, item.isSeparator, -1, idealWidth, height);
+            look.drawPopupMenuItem(g, {4, y, getWidth() - 8, height}, item.isSeparator, item.isEnabled, false, false,
+                                   false, item.text, {}, nullptr, nullptr);
+            y += height;
+        }
+    }
+
+private:
+    const ProcessorModels& models;
+    OnyrPopupMenuLookAndFeel look;
+};
+
+/** The standalone's Performance data window, drawn off the desktop. */
+std::unique_ptr<juce::Component> performanceWindowPreview(Context& context)
+{
+    return std::make_unique<PerformanceDataWindow>(context.models, false);
+}
+
+/** The standalone's Performance data window, its figures after a few measured blocks, where the
+    request for real-time audio was refused. */
+void performanceWindowRefusedDemo(juce::Component& view, Context& context)
+{
+    SettingsPreviews::fillPerformanceDemo(view, context.processor); // the processor's figures
+    if (auto* window = dynamic_cast<PerformanceDataWindow*>(&view))
+    {
+        auto& panel = window->getPanel();
+        panel.realtimeState = [] { return RealtimeAudioState::State::refused; };
+        const auto lastBlock = static_cast<uint32_t>(context.processor.lastBlockMs.load());
+        panel.millisecondCounter = [lastBlock] { return lastBlock; };
+        panel.updateMetricsDisplay();
+    }
+}
+
 /** The notice about a stored file the program may not read (another owner's file), at a usual
     length: a settings file whose session goes beside it, one whose folder belongs to another user,
     a saved test left in its list, a cache done without; and about a folder of the settings where
@@ -386,24 +457,33 @@ std::unique_ptr<juce::Component> heldFileNoticePreview()
                 case StoredFile::Kind::cache: hold.file = product.getChildFile("cal/user_hp_index.json"); break;
                 case StoredFile::Kind::folder: hold.file = product.getChildFile("state"); break;
             }
-            return StoredFileNotices::showHeldFileNotice(parent, hold, {});
+            return StoredFileNotices::showHeldFileNotice(
+                parent, hold, {}, std::vector<PathConstants::SettingsContent>{PathConstants::SettingsContent::state});
         });
 }
 
-/** The notice of a settings folder that cannot be made in the folder in its way. */
+/** The notice of the settings folders that cannot be made in the folder in their way: the shared
+    folder and the two in it, in the corvane folder of another user; the product's two, in its
+    folder that takes no writes. */
 template <StoredFile::Nowhere nowhere>
 std::unique_ptr<juce::Component> unmadeFolderNoticePreview()
 {
     return DialogPreviews::createDialogPreview(
         StoredFileNotices::heldFileNoticeWidth + 40, StoredFileNotices::heldFileNoticeHeight + 40,
         [](juce::Component* parent) {
+            using Content = PathConstants::SettingsContent;
+            const bool foreign = nowhere == StoredFile::Nowhere::folderOfAnotherUser;
             StoredFile::Hold hold;
             hold.kind = StoredFile::Kind::folder;
             hold.nowhere = nowhere;
             hold.why = RegularFile::Refusal::permission;
-            hold.within = juce::File("/home/listener/Music/corvane/product/TESSALY");
-            hold.file = hold.within.getChildFile("state");
-            return StoredFileNotices::showHeldFileNotice(parent, hold, {});
+            hold.within =
+                juce::File(foreign ? "/home/listener/Music/corvane" : "/home/listener/Music/corvane/product/TESSALY");
+            hold.file = hold.within.getChildFile(foreign ? "shared" : "state");
+            return StoredFileNotices::showHeldFileNotice(
+                parent, hold, {},
+                foreign ? std::vector<Content>{Content::sharedPresets, Content::migrations, Content::inbox}
+                        : std::vector<Content>{Content::state, Content::tests});
         });
 }
 
@@ -927,8 +1007,9 @@ const std::vector<View>& views()
         {"social-card-busy", 480, 640, standalone<SignInPreviews::createSocialCardBusy>, nullptr},
         {"phone-signin", 440, 626, standalone<SignInPreviews::createPhoneSignIn>, nullptr},
         {"phone-signin-expired", 440, 626, standalone<SignInPreviews::createPhoneSignInExpired>, nullptr},
-        // Also 276x464 (the notice in a host narrower than 424).
-        {"relay-notice", 400, 360, standalone<SignInPreviews::createRelayNotice>, nullptr},
+        // Also 300x520 (a host narrower than 424: the notice 276 wide).
+        {"relay-notice", SignInPreviews::relayNoticeHostWidth, SignInPreviews::relayNoticeHostHeight,
+         standalone<SignInPreviews::createRelayNotice>, nullptr},
         {"claim-dialog", 400, 372, standalone<SignInPreviews::createClaimDialog>, nullptr},
         {"claim-dialog-apple", 400, 426, standalone<SignInPreviews::createAppleClaimDialog>, nullptr},
         {"account-panel", 480, 735, standalone<AccountPanelPreviews::createSignedIn>, nullptr},
@@ -1261,6 +1342,13 @@ const std::vector<View>& views()
          [](Context& c) { return SettingsPreviews::createPerformancePanel(c.models); }, performanceRefusedDemo},
         {"performance-drawer-no-realtime", 420, 520,
          [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.models); }, performanceRefusedDemo},
+        // The notice of a damaged player queue.
+        {"queue-reset-notice", 560, 340, standalone<queueResetNoticePreview>, nullptr},
+        // The standalone's Options menu and its Performance data window, real-time audio refused.
+        {"standalone-options-menu-no-realtime", 680, 190,
+         [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},
+        {"standalone-performance-data-no-realtime", PerformanceDataWindow::contentWidth + 8,
+         PerformanceDataWindow::contentHeight + 34, performanceWindowPreview, performanceWindowRefusedDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -2,8 +2,11 @@
 
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleStrings.h"
 #include "common/PathConstants.h"
+#include "common/RealtimeAudioState.h"
 #include "common/StoredFile.h"
+#include "processor/ProcessorModels.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/LanguageFonts.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
@@ -108,7 +111,8 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();
-    notices.reset(); // they lie over the editor
+    performanceData.reset(); // it reads the processor
+    notices.reset();         // they lie over the editor
     deleteEditor();
     installedOutputVolume.reset(); // before the device manager it reads goes
     outputVolume.reset();
@@ -204,6 +208,7 @@ void CustomStandaloneFilterWindow::resetToDefaultState()
 {
     pluginHolder->stopPlaying();
     notices->clear();
+    performanceData.reset(); // it reads the processor that goes
     deleteEditor();
     pluginHolder->deleteProcessor();
     StoredFile::remove(CustomStandalonePluginHolder::getPluginStateFile()); // a held file stays as it is
@@ -228,14 +233,27 @@ void CustomStandaloneFilterWindow::resized()
 void CustomStandaloneFilterWindow::localeChanged()
 {
     optionsButton.setButtonText(text("standalone_options"));
+    if (performanceData != nullptr)
+        performanceData->relabel();
 }
 
 // ---- Options menu ------------------------------------------------------------------------------
 
 juce::PopupMenu CustomStandaloneFilterWindow::createOptionsMenu() const
 {
+    return createOptionsMenu(pluginHolder->getModels());
+}
+
+juce::PopupMenu CustomStandaloneFilterWindow::createOptionsMenu(const ProcessorModels* models)
+{
     juce::PopupMenu menu;
     menu.addItem(audioSettingsItem, text("standalone_menu_audio_settings"));
+    menu.addItem(performanceItem, text("standalone_menu_performance"));
+    // The performance page's own line, in the language the processor's views speak.
+    if (models != nullptr && RealtimeAudioState::current() == RealtimeAudioState::State::refused)
+        menu.addItem(realtimeRefusedItem,
+                     LocaleStrings::getLocalizedText(LocaleStrings::optimizationpanel_realtime_refused,
+                                                     models->parameters.language()));
     menu.addSeparator();
     menu.addItem(saveStateItem, text("standalone_menu_save_state"));
     menu.addItem(loadStateItem, text("standalone_menu_load_state"));
@@ -266,11 +284,28 @@ void CustomStandaloneFilterWindow::handleOptionsMenuResult(int itemId)
             if (auto* content = getContentComponent())
                 showAudioSettings(*content, optionsAudioSettings);
             break;
+        case performanceItem:
+        case realtimeRefusedItem: showPerformanceData(); break; // the refusal's line leads to its figures
         case saveStateItem: pluginHolder->askUserToSaveState(); break;
         case loadStateItem: pluginHolder->askUserToLoadState(); break;
         case resetItem: resetToDefaultState(); break;
         default: break; // dismissed
     }
+}
+
+void CustomStandaloneFilterWindow::showPerformanceData()
+{
+    auto* models = pluginHolder->getModels();
+    if (models == nullptr)
+        return;
+    if (performanceData == nullptr)
+    {
+        performanceData = std::make_unique<PerformanceDataWindow>(*models);
+        performanceData->centreAroundComponent(this, performanceData->getWidth(), performanceData->getHeight());
+    }
+    performanceData->getPanel().updateMetricsDisplay(); // never the figures of its last opening
+    performanceData->setVisible(true);
+    performanceData->toFront(true);
 }
 
 // ---- audio-settings dialog of the onboarding views ---------------------------------------------

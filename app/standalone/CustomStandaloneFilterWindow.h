@@ -1,13 +1,14 @@
 #pragma once
 // The standalone application's one main window: owns the plug-in holder (audio device,
 // processor, state files), shows the processor's editor, keeps its position in
-// state/window_state.xml, and offers the Options menu (audio settings, save and load a state,
-// reset). Views of other areas reach the device manager and the mute-input switch through
+// state/window_state.xml, and offers the Options menu (audio settings, the performance data with
+// the line that says when real-time audio was refused, save and load a state, reset). Views of other areas reach the device manager and the mute-input switch through
 // getInstanceRef(), which is null in the plug-in; the onboarding views reach them, and the
 // audio-settings dialog, through the StandaloneWindowLink the window installs while it exists.
 
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
+#include "app/standalone/PerformanceDataWindow.h"
 #include "common/LocaleListener.h"
 #include "common/OutputVolumeHook.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class CustomNotificationDialog;
+class ProcessorModels;
 class TYCustomErrorDialog;
 
 class CustomStandaloneFilterWindow : public juce::DocumentWindow,
@@ -39,7 +41,10 @@ public:
         audioSettingsItem = 1,
         saveStateItem = 2,
         loadStateItem = 3,
-        resetItem = 4
+        resetItem = 4,
+        performanceItem = 5,
+        realtimeRefusedItem = 6 // the line that says so, only while real-time audio is refused:
+                                // it opens the performance data too
     };
 
     /** Builds the holder, takes the processor's editor as content, places itself and shows.
@@ -79,9 +84,16 @@ public:
     void resized() override;
 
     juce::PopupMenu createOptionsMenu() const;
+    /** That menu, for the processor's models (none: no processor): with the line that says so
+        while real-time audio is refused, in the language the processor's views speak. */
+    static juce::PopupMenu createOptionsMenu(const ProcessorModels* models);
     void handleOptionsMenuResult(int itemId);
     /** The Options menu's audio-settings dialog while it is open; null otherwise. */
     juce::DialogWindow* getOptionsAudioSettings() const noexcept { return optionsAudioSettings.getComponent(); }
+    /** The Options menu's performance data, made at its first opening; null before. */
+    PerformanceDataWindow* getPerformanceData() const noexcept { return performanceData.get(); }
+    /** Shows the performance data beside this window (made at the first call). */
+    void showPerformanceData();
 
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
     juce::AudioProcessorEditor* getEditor() const;
@@ -140,6 +152,8 @@ private:
     } outputChoice;
     /** The audio-settings dialog of the Options menu: the same dialog the views open. */
     juce::Component::SafePointer<juce::DialogWindow> optionsAudioSettings;
+    /** The performance data of the Options menu; it reads the processor, so it goes before it. */
+    std::unique_ptr<PerformanceDataWindow> performanceData;
 
     /** Listens to the output drop-down of the device selector in the dialog. */
     void watchOutputChoice(juce::Component* dialog);

@@ -203,6 +203,12 @@ void CustomStandalonePluginHolder::createProcessor()
         stateWatch = std::make_unique<StateWatch>(*application);
 }
 
+ProcessorModels* CustomStandalonePluginHolder::getModels() const
+{
+    auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get());
+    return onyr != nullptr ? &onyr->models() : nullptr;
+}
+
 void CustomStandalonePluginHolder::deleteProcessor()
 {
     stateWatch.reset();

@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 
+class ProcessorModels;
+
 class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
                                      private juce::Value::Listener,
                                      private juce::Timer
@@ -73,6 +75,8 @@ public:
     /** Deletes the processor (after releasing it). */
     void deleteProcessor();
     juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+    /** The models of the processor, for the window's views; null without a processor. */
+    ProcessorModels* getModels() const;
 
     /** Releases the processor if it was prepared; the audio callback plays silence until it is
         prepared again. Takes the process lock. */

@@ -239,6 +239,45 @@ T* showingOfType(juce::Component& c, const std::function<bool(const T&)>& wanted
     return nullptr;
 }
 
+/** A box on screen that tells or asks the listener something: its title and message, and the
+    button that answers it when all it asks is to be read (OK). */
+struct Box
+{
+    juce::Component* component = nullptr;
+    juce::String title, message;
+    juce::Button* ok = nullptr;
+};
+
+void collectBoxes(juce::Component& c, juce::Array<Box>& boxes)
+{
+    if (shownArea(c).isEmpty())
+        return;
+    Box box{&c, {}, {}, nullptr};
+    if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
+        box = {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
+    else if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
+        box = {&c, error->getTitle(), error->getMessage(), nullptr};
+    else if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
+        box = {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
+    else if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))
+        box = {&c, confirm->getTitle(), confirm->getMessage(), nullptr};
+    else if (auto* question = dynamic_cast<CustomConfirmDialog*>(&c))
+        box = {&c, question->getTitleText(), question->getMessageText(), nullptr};
+    else if (auto* notice = dynamic_cast<CustomNoticeDialog*>(&c))
+        box = {&c, notice->getTitleText(), notice->getMessageText(), nullptr};
+    else if (auto* alert = dynamic_cast<juce::AlertWindow*>(&c))
+        box = {&c, alert->getName(), alert->getDescription(), nullptr};
+    else
+        box.component = nullptr;
+    if (box.component != nullptr)
+    {
+        boxes.add(box);
+        return;
+    }
+    for (auto* child : c.getChildren())
+        collectBoxes(*child, boxes);
+}
+
 /** The component of a demo target and the part of the screen it names (a painted control's own
     area within its component); null when the target is missing or not on screen. */
 juce::Component* findTarget(CustomStandaloneFilterWindow& window, const juce::String& id, juce::Rectangle<int>& area)
@@ -436,8 +475,8 @@ void StandaloneTestDriver::runScriptStep()
         ++nextLine;
         stepStartedMs = 0;
         // A step that changed what shows lets the message loop run before the next one.
-        if (command == "click" || command == "click-at" || command == "type" || command == "key" || command == "choose"
-            || command == "resize" || command == "wait")
+        if (command == "click" || command == "click-at" || command == "click-seen" || command == "type"
+            || command == "key" || command == "choose" || command == "resize" || command == "wait")
             return;
     }
 }
@@ -497,6 +536,45 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         if (!clickCentre(*target, area))
             fail("\"" + label + "\" is in no window");
         lastClicked = target;
+        return true;
+    }
+    if (command == "click-seen")
+    {
+        // A hand that moves to what it saw: the point noted when TEXT first shows enabled, pressed
+        // MS milliseconds later, whatever lies there by then.
+        const int reactionMs = argument.upToFirstOccurrenceOf(" ", false, false).getIntValue();
+        const auto label = argument.fromFirstOccurrenceOf(" ", false, false).trim();
+        if (label.isEmpty() || reactionMs < 0)
+        {
+            fail("click-seen needs \"MS TEXT\"");
+            return true;
+        }
+        if (seenWindow == nullptr)
+        {
+            // Seen once drawn at half its strength at least, as it fades in.
+            const auto drawnAlpha = [](juce::Component& c) {
+                float alpha = 1.0f;
+                for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+                    alpha *= p->getAlpha();
+                return alpha;
+            };
+            for (auto* candidate : findShowing(label))
+                if (candidate->isEnabled() && !shownArea(*candidate).isEmpty() && drawnAlpha(*candidate) >= 0.5f)
+                {
+                    seenArea = shownArea(*candidate);
+                    seenWindow = candidate->getTopLevelComponent();
+                    seenMs = juce::Time::getMillisecondCounter();
+                    return false;
+                }
+            if (late)
+                fail("nothing showing reads \"" + label + "\"");
+            return late;
+        }
+        if (juce::Time::getMillisecondCounter() - seenMs < (juce::uint32) reactionMs)
+            return false;
+        if (!clickCentre(*seenWindow, seenArea))
+            fail("\"" + label + "\" is in no window");
+        seenWindow = nullptr;
         return true;
     }
     if (command == "click-until")
@@ -689,6 +767,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "answer")
         return answerTones(argument, late);
+    if (command == "notices")
+        return answerNotices(juce::jmax(0, argument.getIntValue()));
     if (command == "parameter")
     {
         auto* processor = mainProcessor();
@@ -767,6 +847,40 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         return true;
     }
     fail("unknown step \"" + command + "\"");
+    return true;
+}
+
+bool StandaloneTestDriver::answerNotices(int quietMs)
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    if (noticesQuietSinceMs == 0)
+        noticesQuietSinceMs = now;
+    juce::Array<Box> boxes;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i))
+            collectBoxes(*top, boxes);
+    for (const auto& box : boxes)
+    {
+        const bool told = std::any_of(noticesTold.begin(), noticesTold.end(),
+                                      [&](const auto& seen) { return seen.getComponent() == box.component; });
+        if (!told)
+        {
+            noticesTold.add(box.component);
+            std::cout << "Tessaly driver: notice " << noticesTold.size() << ": " << box.title << "\t"
+                      << box.message.replace("\n", "\\n") << std::endl;
+        }
+        // Read, and answered as a listener answers it: its OK, through the window.
+        if (box.ok != nullptr && box.ok->isEnabled())
+            clickCentre(*box.ok, shownArea(*box.ok));
+    }
+    if (!boxes.isEmpty())
+        noticesQuietSinceMs = now;
+    if (now - noticesQuietSinceMs < (juce::uint32) quietMs)
+        return false;
+    std::cout << "Tessaly driver: notices " << noticesTold.size() << std::endl;
+    noticesTold.clear();
+    noticesQuietSinceMs = 0;
     return true;
 }
 

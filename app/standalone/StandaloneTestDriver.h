@@ -15,6 +15,10 @@
 //                     lies on top at that point takes it; fails when it is disabled
 //   click-until TEXT until OTHER   clicks TEXT on every tick while it shows enabled, until a
 //                     component reading OTHER shows
+//   click-seen MS TEXT   a hand's click at what it saw: the centre of TEXT's area on the screen,
+//                     noted as soon as it shows enabled and drawn at half its strength at least
+//                     (a control fading in), pressed and released MS milliseconds
+//                     later through the window it showed in, whatever lies at that point by then
 //   expect TEXT       waits until a component with TEXT (or the demo target of that id) shows
 //   expect-enabled TEXT   the same, and it must be enabled
 //   expect-gone TEXT  waits until no component with TEXT shows
@@ -64,6 +68,11 @@
 //                     its frequency, none otherwise; with "react MS" among the pairs the press
 //                     comes MS milliseconds after the tone began (counted in its samples); prints
 //                     "Tessaly driver: answered N tones, heard M"
+//   notices MS        reads and answers every box that shows, until none has shown for MS
+//                     milliseconds: each is printed once, "Tessaly driver: notice N: TITLE<TAB>
+//                     MESSAGE" (the message's line breaks as "\\n"), and one that asks only to be
+//                     read is answered by its OK, clicked through the window (the notices about
+//                     stored files come one after the other); then "Tessaly driver: notices N"
 //   wait MS           lets MS milliseconds pass
 //   audit NAME        audits the texts of every window on screen in the current language, as a
 //                     reader sees them, through the auditor the program installed (setAuditor),
@@ -135,6 +144,8 @@ private:
     void runScriptStep();
     /** True when the step is done (passed or failed); false to be called again next tick. */
     bool step(const juce::String& command, const juce::String& argument, int waitMs);
+    /** The notices step, on one tick: false until none has shown for quietMs. */
+    bool answerNotices(int quietMs);
     /** The answer step, on one tick: false until its text shows. */
     bool answerTones(const juce::String& argument, bool late);
     /** The response step: true once done (or failed). */
@@ -157,12 +168,17 @@ private:
     CustomStandaloneFilterWindow& window;
     juce::StringArray script;
     juce::Component::SafePointer<juce::Component> lastClicked;
+    juce::Component::SafePointer<juce::Component> seenWindow; // of click-seen, while it waits
+    juce::Rectangle<int> seenArea;
+    juce::uint32 seenMs = 0;
     int nextLine = 0;
     juce::uint32 startedMs = 0, stepStartedMs = 0;
     int ticksShown = 0;
     bool listening = false;
     juce::int64 heldBlocksAtListen = 0;
     int tickIntervalMs = 50;
-    int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0; // of the answer step
+    int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0;           // of the answer step
+    juce::Array<juce::Component::SafePointer<juce::Component>> noticesTold; // of the notices step
+    juce::uint32 noticesQuietSinceMs = 0;
     bool finished = false;
 };

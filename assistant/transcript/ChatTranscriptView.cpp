@@ -307,13 +307,17 @@ void ChatTranscriptView::itemShown(const OnyrChat::ChatItem& item)
     component->setVisible(true);
     content->addChildComponent(*component);
     const bool ownLine = item.type == "text" && item.fields.text("sender") == "user";
+    // A hosted component (a control the listener reaches for, a card) appears where it stays:
+    // the view jumps to it rather than gliding, and it fades in without sliding, so that a hand
+    // moving to it as it shows finds it there.
+    const bool staysPut = dynamic_cast<HostedItemComponent*>(component.get()) != nullptr;
     items.push_back(std::move(component));
 
     trackedRevealId = item.id;
     trackedRevealIsUpdate = false;
     layoutItems();
     detached = false;
-    if (ownLine)
+    if (ownLine || staysPut)
         jumpToEnd();
     ensureTicking();
 }
@@ -486,7 +490,8 @@ void ChatTranscriptView::applyReveal()
         const double e = 1.0 - std::pow(1.0 - p, 3.0);
         const int transparency = std::clamp(255 - (int) std::lround(255.0 * e), 0, 255);
         component->setAlpha((float) (255 - transparency) / 255.0f);
-        component->setTransform(juce::AffineTransform::translation(0.0f, (float) (20.0 * (1.0 - e))));
+        if (dynamic_cast<HostedItemComponent*>(component) == nullptr)
+            component->setTransform(juce::AffineTransform::translation(0.0f, (float) (20.0 * (1.0 - e))));
     }
     component->revealChanged();
 }

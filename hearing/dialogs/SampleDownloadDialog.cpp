@@ -7,6 +7,7 @@
 #include "processor/hearingtest/SampleDownloadService.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,7 +257,9 @@ void SampleDownloadDialog::paint(juce::Graphics& g)
 
     const int x = compact ? 16 : 30;
     g.setColour(contrast().withAlpha(static_cast<juce::uint8>(0xD1)));
-    g.setFont(juce::Font(compact ? 12.0f : 14.0f));
-    g.drawFittedText(text("sample_download_message") + "\n\n" + text("sample_download_size"), x, p + 35, w - 2 * x, 80,
-                     juce::Justification::centredTop, 4);
+    // By the kit's fit rule: never squeezed sideways, and a figure kept on the line of its unit
+    // ("192 kHz").
+    TextFit::draw(g, text("sample_download_message") + "\n\n" + text("sample_download_size"),
+                  juce::Rectangle<int>(x, p + 35, w - 2 * x, 80).toFloat(), juce::Font(compact ? 12.0f : 14.0f),
+                  juce::Justification::centredTop, 4, this);
 }

@@ -1,5 +1,6 @@
 #include "onboarding/demonstration/DemonstrationControls.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/player/AudioPlayerProcessor.h"
 
@@ -108,6 +109,7 @@ void DemonstrationPanel::NavigationArrow::paint(juce::Graphics& g)
 
 DemonstrationPanel::EmbeddablePlayButton::EmbeddablePlayButton(AudioPlayerProcessor& p) : player(p)
 {
+    setTitle(LocaleManager::getInstance().getString("demo_chat_play_button")); // what it is, told aloud
     startTimer(repaintMs);
 }
 

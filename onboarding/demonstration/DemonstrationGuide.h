@@ -20,6 +20,9 @@ public:
     virtual void presetReady(const juce::String& presetName) = 0;
     /** The personal preset could not be made; errorText is the reason to quote. */
     virtual void presetError(const juce::String& errorText) = 0;
+    /** The personal preset about to be ready serves this session alone; reason says why it cannot
+        be kept and how to mend that, to be said before it is ready. */
+    virtual void presetNotKept(const juce::String& reason) { juce::ignoreUnused(reason); }
     /** One line of the guide, by its language key. */
     virtual void notice(const juce::String& localeKey) = 0;
     /** The listener moved the A/B switch (1 = the personal sound). */

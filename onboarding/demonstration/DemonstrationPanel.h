@@ -172,8 +172,12 @@ public:
     void proceedWithFallbackGeneration();
     /** personalProfile: the hearing profile a preset made on this computer carries, typed, for the
         slots to take as it is; null for a preset of the web service. */
+    /** notKeptIn: for a preset made on this computer for this session alone, the folder in the
+        way of keeping it (its guide then says so, with the folder and how to mend it, before it is
+        ready); foreign: that folder belongs to another user. */
     void handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response, const juce::File& presetFile,
-                                  const ONYR_HC::HearingProfileSlotData* personalProfile = nullptr);
+                                  const ONYR_HC::HearingProfileSlotData* personalProfile = nullptr,
+                                  const juce::File& notKeptIn = {}, bool foreign = false);
     /** Enables the A/B switch only once a personal preset exists, with a tooltip saying why it is
         off; when none could be made and selectOriginal is set, the switch moves to ORIGINAL, so it
         never shows a personal sound that is not there. */

@@ -42,6 +42,26 @@ std::vector<float> toFloats(const std::vector<double>& values)
 {
     return std::vector<float>(values.begin(), values.end());
 }
+
+/** A path broken between its folders into lines of at most about maxChars characters: a path has
+    no spaces, so the chat's wrapping would run it past the edge of its bubble. */
+juce::String pathInLines(const juce::File& file, int maxChars)
+{
+    juce::StringArray folders;
+    folders.addTokens(file.getFullPathName(), "/", {});
+    folders.removeEmptyStrings();
+    juce::String lines, line;
+    for (const auto& folder : folders)
+    {
+        if (line.isNotEmpty() && line.length() + folder.length() + 1 > maxChars)
+        {
+            lines << line << "\n";
+            line.clear();
+        }
+        line << "/" << folder;
+    }
+    return lines + (line.isEmpty() ? file.getFullPathName() : line);
+}
 } // namespace
 
 // Starting generation -----------------------------------------------------------------------------
@@ -103,16 +123,16 @@ void DemonstrationPanel::runLocalGeneration()
     const juce::Component::SafePointer<DemonstrationPanel> safe(this);
     const auto deliver = [safe](const LocalVeziRozozaGenerator::GenerationResult& made, const juce::String& error,
                                 const juce::File& file) {
-        juce::MessageManager::callAsync(
-            [safe, ok = made.success, error, name = made.presetName, profile = made.profile, file] {
-                if (safe == nullptr)
-                    return;
-                PresetNetworkService::PresetResponse response;
-                response.success = ok;
-                response.error = error;
-                response.name = name;
-                safe->handleVeziRozozaResponse(response, file, ok ? &profile : nullptr);
-            });
+        juce::MessageManager::callAsync([safe, ok = made.success, error, name = made.presetName, profile = made.profile,
+                                         file, notKeptIn = made.notKeptIn, foreign = made.notKeptInForeignFolder] {
+            if (safe == nullptr)
+                return;
+            PresetNetworkService::PresetResponse response;
+            response.success = ok;
+            response.error = error;
+            response.name = name;
+            safe->handleVeziRozozaResponse(response, file, ok ? &profile : nullptr, notKeptIn, foreign);
+        });
     };
 
     const bool started = DetachedThread::launch([path, kept, deliver] {
@@ -137,7 +157,8 @@ void DemonstrationPanel::runLocalGeneration()
 
 void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::PresetResponse& response,
                                                   const juce::File& presetFile,
-                                                  const ONYR_HC::HearingProfileSlotData* personalProfile)
+                                                  const ONYR_HC::HearingProfileSlotData* personalProfile,
+                                                  const juce::File& notKeptIn, bool foreign)
 {
     stopProcessingIndicator();
 
@@ -222,6 +243,22 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
     chatPanel->setInputEnabled(false);
     setChatStatus(text("demo_ready"));
     showGenerationId(response.generation_id);
+    if (guideSession != nullptr && notKeptIn != juce::File())
+    {
+        // The command mends the whole tree the folder lies in, as a start with sudo leaves it; the
+        // folder goes on lines of its own, the command on one (the listener copies it whole).
+        constexpr int chatPathChars = 48;
+        const auto corvane = PathConstants::getSharedDirectory().getParentDirectory();
+        const auto mend = notKeptIn.isAChildOf(corvane) ? corvane : notKeptIn;
+        // The commands of the shell, the same in every language: the owner given back to the
+        // listener (after a start with sudo), or their own folder made writable again.
+        const auto command = juce::String(foreign ? "sudo chown -R \"$USER\" \"{path}\"" : "chmod -R u+w \"{path}\"")
+                                 .replace("{path}", mend.getFullPathName());
+        guideSession->presetNotKept(
+            text(foreign ? "demo_personal_preset_not_kept_foreign" : "demo_personal_preset_not_kept_refuses")
+                .replace("{folder}", pathInLines(notKeptIn, chatPathChars))
+                .replace("{command}", command));
+    }
     if (guideSession != nullptr)
         guideSession->presetReady(response.name);
     if (onPresetChanged)

@@ -350,6 +350,12 @@ void DemonstrationSession::presetError(const juce::String& message)
             0.0, kDefaultGroup);
 }
 
+void DemonstrationSession::presetNotKept(const juce::String& reason)
+{
+    idleSeconds = 0.0;
+    sayText("ai", reason, 0.0, kDefaultGroup);
+}
+
 void DemonstrationSession::startOnlineReadyFlow()
 {
     sayKey("onboarding_guide_preset_ready_1", 2.0, kDefaultGroup, true);
@@ -368,8 +374,10 @@ void DemonstrationSession::startOfflineReadyFlow()
                 + host->localise("onboarding_guide_offline_preset_ready_suffix"),
             2.0, kDefaultGroup);
     sayControl("preset_summary_card", 1.0, kDefaultGroup, false, true);
-    sayControl("play_control", 0.0, kDefaultGroup, false, true);
+    // The play control comes last: a line after it would scroll the chat and move the control
+    // from under the hand that is reaching for it.
     sayKey("onboarding_guide_offline_play_nudge", 0.0, kDefaultGroup, true);
+    sayControl("play_control", 0.0, kDefaultGroup, false, true);
     stage = AwaitingFirstPlay;
     if (firstPlayDone)
         continueAfterFirstPlay();

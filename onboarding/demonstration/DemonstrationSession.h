@@ -119,6 +119,7 @@ public:
     void presetGenerating() override;
     void presetReady(const juce::String& name) override;
     void presetError(const juce::String& message) override;
+    void presetNotKept(const juce::String& reason) override;
     // A guide line by language key, with the automatic pause (the panel's short replies).
     void notice(const juce::String& localeKey) override;
     void startOfflineReadyFlow();

@@ -79,6 +79,7 @@ public:
 
     const VisualizationOutput& output() const { return *outputRecord; }
     FrameRing& ring() { return *frameRing; }
+    PolarProcessingThread* polarProcessingThread() { return polarThread.get(); }
     MeteringProcessingThread* meteringThread(int i) { return meteringThreads[i].get(); }
     WaveformProcessingThread* waveformThread(int i) { return waveformThreads[i].get(); }
 

@@ -12,9 +12,11 @@ void VisualizationWorker::run()
         {
             resting.store(true, std::memory_order_release);
             const bool slept = demand->restUntilWanted(*this);
-            resting.store(false, std::memory_order_release);
+            // Resting until what came meanwhile is passed over: whatever a feed holds from the
+            // moment the thread no longer rests is measured.
             if (slept)
                 resumeAfterRest();
+            resting.store(false, std::memory_order_release);
             continue;
         }
         const int pause = processPending() == 0 ? idlePause : busyPause;

@@ -21,7 +21,8 @@ public:
     /** The demand the thread follows: while no view looks it rests. Without one (nullptr) it
         always measures. Before start. */
     void followDemand(DisplayDemand* displayDemand) { demand = displayDemand; }
-    /** Whether the thread rests (or is about to) until a view looks. */
+    /** Whether the thread rests (or is about to) until a view looks; false again once it has
+        woken and passed over what came while it rested. */
     bool isResting() const noexcept { return resting.load(std::memory_order_acquire); }
 
     /** One pass over the thread's feed; returns the entries it took. */

@@ -271,6 +271,9 @@ public:
     // ---- state file ------------------------------------------------------------------------
     /** state/player_queue.json in the product folder; creates nothing. */
     juce::File getStateFile() const;
+    /** The texts of the notice of a damaged state file, kept aside and started again empty
+        (StoredFile::keptCopy). */
+    static constexpr const char* queueResetTexts = "player_queue_reset";
     /** Rewrites the state file from the current state now, on the calling thread; concurrent
         saves run one after another. */
     void saveState();

@@ -7,6 +7,7 @@
 #include "common/CoalescedSave.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
+#include "common/StoredFile.h"
 #include "processor/player/MobileAudioFileManager.h"
 #include "processor/player/PlayerJsonFile.h"
 
@@ -165,9 +166,9 @@ void PlayerController::loadState()
     {
         // The next save replaces a damaged one: what it held is kept aside first, for the
         // listener (or a later version) to recover the queue, the history and the playlist
-        // session from.
+        // session from, and the listener is told where.
         if (RegularFile::isRegular(file))
-            AtomicTextFile::keepCopy(file, ".unreadable");
+            StoredFile::keptCopy(file, AtomicTextFile::keepCopy(file, ".unreadable"), queueResetTexts);
         return;
     }
 

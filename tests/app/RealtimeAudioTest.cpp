@@ -8,6 +8,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PrivateServices.h"
+#include "tests/support/ReadOverride.h"
 #include "tests/support/ThreadTable.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,13 @@ SimulatedAudioDeviceConfig clockedDevice()
 
 TEST(RealtimeAudio, WhereTheProcessMayTheAudioThreadRunsRealTimeAndItsChildrenDoNotInheritIt)
 {
+    rlimit allowed{};
+    ASSERT_EQ(getrlimit(RLIMIT_RTPRIO, &allowed), 0);
+    if (!tessaly::test::holdsCapability(CAP_SYS_NICE)
+        && allowed.rlim_cur < static_cast<rlim_t>(RealtimeAudioRequest::wantedPriority))
+        GTEST_SKIP() << "this process may not run a thread in real time at priority "
+                     << RealtimeAudioRequest::wantedPriority << ": RLIMIT_RTPRIO is " << allowed.rlim_cur
+                     << " and it has no CAP_SYS_NICE (root has it; ulimit -r raises the limit)";
     tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     auto options = tessaly::test::simulatedOptions(clockedDevice());

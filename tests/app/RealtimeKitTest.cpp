@@ -9,6 +9,7 @@
 #include "common/linux/SessionBus.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PrivateServices.h"
+#include "tests/support/ReadOverride.h"
 #include "tests/support/ThreadTable.h"
 
 #include <gio/gio.h>
@@ -81,6 +82,11 @@ struct AudioThread
 
 TEST(RealtimeKit, WithoutAProcessLimitTheKitMakesTheAudioThreadRealTimeAfterTheCpuLimitIsSet)
 {
+    // The daemon the test starts sets another process's thread to real time, which takes
+    // CAP_SYS_NICE: the system's daemon runs as root.
+    if (!tessaly::test::holdsCapability(CAP_SYS_NICE))
+        GTEST_SKIP() << "rtkit-daemon, started by this test, needs CAP_SYS_NICE to make another process's thread "
+                        "real time, and this user has none (the system's daemon runs as root)";
     juce::ScopedJuceInitialiser_GUI gui;
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isRunning());

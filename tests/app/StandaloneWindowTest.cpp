@@ -12,6 +12,8 @@
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleStrings.h"
+#include "common/RealtimeAudioState.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorStateBlob.h"
@@ -64,10 +66,26 @@ protected:
         target.mouseUp(up);
     }
 
-    void openMenuAndPress(CustomStandaloneFilterWindow& window, const juce::String& item)
+    /** The titles of the Options menu's items, opened by its button, and whether each is enabled;
+        the menu is left open. */
+    static std::vector<std::pair<juce::String, bool>> openMenu(CustomStandaloneFilterWindow& window)
     {
         pressMouse(window.getOptionsButton());
-        ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 4; }));
+        const auto last = text("standalone_menu_reset");
+        std::vector<std::pair<juce::String, bool>> items;
+        if (!pumpUntil([&] {
+                const auto shown = visibleMenuItems();
+                return !shown.empty() && shown.back().first == last;
+            }))
+            return items;
+        for (const auto& [title, handler] : visibleMenuItems())
+            items.emplace_back(title, handler->getActions().contains(juce::AccessibilityActionType::press));
+        return items;
+    }
+
+    void openMenuAndPress(CustomStandaloneFilterWindow& window, const juce::String& item)
+    {
+        ASSERT_FALSE(openMenu(window).empty());
         for (auto& [title, handler] : visibleMenuItems())
             if (title == item)
             {
@@ -128,8 +146,9 @@ TEST_F(StandaloneWindow, AResizeStopsAtTheEditorsLimitsForItsView)
     EXPECT_EQ(window->getWidth(), editor->getWidth() + frame.getLeftAndRight());
 }
 
-TEST_F(StandaloneWindow, TheOptionsButtonOpensItsFourItemsAndEachOneWorks)
+TEST_F(StandaloneWindow, TheOptionsButtonOpensItsFiveItemsAndEachOneWorks)
 {
+    RealtimeAudioState::set(RealtimeAudioState::State::granted);
     auto window = makeWindow();
     auto& button = window->getOptionsButton();
     EXPECT_EQ(button.getButtonText(), text("standalone_options"));
@@ -139,12 +158,12 @@ TEST_F(StandaloneWindow, TheOptionsButtonOpensItsFourItemsAndEachOneWorks)
     EXPECT_EQ(window->getComponentAt(button.getBounds().getCentre()), &button) << "something covers the button";
 
     pressMouse(button);
-    ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 4; }));
+    ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 5; }));
     juce::StringArray titles;
     for (const auto& item : visibleMenuItems())
         titles.add(item.first);
-    EXPECT_EQ(titles, juce::StringArray({"Audio/MIDI Settings...", "Save current state...", "Load a saved state...",
-                                         "Reset to default state"}));
+    EXPECT_EQ(titles, juce::StringArray({"Audio/MIDI Settings...", "Performance data...", "Save current state...",
+                                         "Load a saved state...", "Reset to default state"}));
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
 
@@ -281,9 +300,81 @@ TEST_F(StandaloneWindow, ABoxThatAsksForAnAnswerKeepsTheOptionsButtonAndTheViewB
 
     // With no box up, Options opens its menu.
     sendClick(*window, window->getOptionsButton());
-    EXPECT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 4; }));
+    EXPECT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 5; }));
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
+}
+
+TEST_F(StandaloneWindow, TheOptionsMenuTellsOfARefusalOfRealTimeAudioAndShowsThePerformanceDataInEveryLanguage)
+{
+    auto window = makeWindow();
+    auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(window->pluginHolder->getProcessor());
+    ASSERT_NE(processor, nullptr);
+    juce::StringArray refusals;
+    for (int index = 0; index < LocaleStrings::numLanguages; ++index)
+    {
+        // As the language picker changes it: the main tree's language, then the tables.
+        const auto language = LocaleManager::languageCodes()[index];
+        SCOPED_TRACE(language.toStdString());
+        LocaleStrings::setLanguageForAllParams(processor->getMainTree(), index);
+        LocaleManager::getInstance().loadLocale(language);
+        tessaly::test::pumpFor(50);
+        const auto refusal =
+            LocaleStrings::textForLanguage(LocaleStrings::optimizationpanel_realtime_refused, index, "");
+        ASSERT_TRUE(refusal.isNotEmpty());
+        refusals.addIfNotAlreadyThere(refusal);
+        for (const auto state : {RealtimeAudioState::State::granted, RealtimeAudioState::State::refused})
+        {
+            const bool refused = state == RealtimeAudioState::State::refused;
+            SCOPED_TRACE(refused ? "refused" : "granted");
+            RealtimeAudioState::set(state);
+
+            // The menu the button opens: the line says so while refused, and leads to the figures.
+            std::vector<std::pair<juce::String, bool>> expected{{text("standalone_menu_audio_settings"), true},
+                                                                {text("standalone_menu_performance"), true}};
+            if (refused)
+                expected.emplace_back(refusal, true);
+            for (const char* key :
+                 {"standalone_menu_save_state", "standalone_menu_load_state", "standalone_menu_reset"})
+                expected.emplace_back(text(key), true);
+            EXPECT_EQ(openMenu(*window), expected);
+            juce::PopupMenu::dismissAllActiveMenus();
+            ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
+
+            // The performance data: its window beside the main one, in the language, the panel's
+            // line shown while refused and within the window.
+            openMenuAndPress(*window, refused ? refusal : text("standalone_menu_performance"));
+            auto* data = window->getPerformanceData();
+            ASSERT_NE(data, nullptr);
+            ASSERT_TRUE(pumpUntil([&] { return data->isShowing(); }));
+            EXPECT_EQ(data->getName(), text("standalone_performance_title"));
+            EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr) << "the main window stays free";
+            auto& panel = data->getPanel();
+            EXPECT_EQ(panel.cpuLoadCaption.getText(),
+                      LocaleStrings::textForLanguage(LocaleStrings::optimizationpanel_cpu_load, index, ""));
+            ASSERT_EQ(panel.realtimeNotice.isVisible(), refused);
+            if (refused)
+            {
+                EXPECT_EQ(panel.realtimeNotice.getText(), refusal);
+                const auto line = panel.realtimeNotice.getBounds();
+                EXPECT_TRUE(panel.getLocalBounds().contains(line)) << line.toString();
+                // On the lines its height holds (two where the language needs them), it fits whole.
+                const auto font = panel.realtimeNotice.getFont();
+                const int lines = (int) ((float) line.getHeight() / font.getHeight());
+                EXPECT_GE(lines, 1);
+                EXPECT_LE(font.getStringWidthFloat(refusal), 0.9f * (float) (lines * line.getWidth()))
+                    << "the whole line fits";
+            }
+            // Escape hides it, as its close button does.
+            ASSERT_NE(data->getPeer(), nullptr);
+            EXPECT_TRUE(data->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)));
+            EXPECT_FALSE(data->isVisible());
+        }
+    }
+    EXPECT_EQ(refusals.size(), LocaleStrings::numLanguages) << "each language its own words";
+    LocaleStrings::setLanguageForAllParams(processor->getMainTree(), 0);
+    LocaleManager::getInstance().loadLocale("en");
+    RealtimeAudioState::set(RealtimeAudioState::State::notAsked);
 }
 
 TEST_F(StandaloneWindow, ResetSwapsInAFreshEditorWhileAudioRuns)

@@ -8,11 +8,17 @@
 #include "common/LocaleManager.h"
 #include "common/StoredFile.h"
 #include "tests/app/NoticeSteps.h"
+#include "tests/support/AnotherOwner.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/ReadOverride.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +44,7 @@ protected:
     ~StoredFileNoticesTest() override
     {
         StoredFile::forgetHolds();
+        takeBackEverythingWithin(folder);
         folder.deleteRecursively();
     }
 
@@ -151,7 +158,12 @@ TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
         message = StoredFileNotices::heldFileMessage(hold, nullptr);
         EXPECT_TRUE(names(message, hold.file)) << message;
         EXPECT_FALSE(names(message, folder)) << message;
-        EXPECT_TRUE(message.contains(text(key).upToFirstOccurrenceOf("{folder}", false, false).trim())) << message;
+        EXPECT_TRUE(message.contains(text(key)
+                                         .upToFirstOccurrenceOf("{folder}", false, false)
+                                         .fromFirstOccurrenceOf("{kept}", false, false)
+                                         .trim()))
+            << message;
+        EXPECT_TRUE(message.contains(text("stored_file_kept_other"))) << "not a folder of the settings: " << message;
         EXPECT_TRUE(message.contains(sentenceOf(key))) << message;
     }
     hold.file = folder.getChildFile("state/plugin_state.bin");
@@ -193,19 +205,94 @@ TEST_F(StoredFileNoticesTest, AFolderInTheWayIsNamedOnALineOfItsOwnEvenWhenItIsT
     }
 }
 
+TEST_F(StoredFileNoticesTest, AFolderNoticeSaysWhatIsNotKeptThereAndNothingElse)
+{
+    // The listener's folders made read-only, the test's thread an ordinary user's: as after a start
+    // with sudo, where "corvane" stands but "shared" (with its "state" and "inbox") was never made,
+    // or where the product's "state" was made and then given to root.
+    using Content = PathConstants::SettingsContent;
+    struct Case
+    {
+        const char* label;
+        const char* readOnly; // below Music/corvane; "" for corvane itself
+        std::vector<Content> kept;
+    };
+    const Case cases[] = {
+        {"shared missing in corvane", "", {Content::sharedPresets, Content::migrations, Content::inbox}},
+        {"the product's state held", "product/TESSALY/state", {Content::state}},
+        {"the product's data held", "product/TESSALY/data", {Content::tests}},
+        {"shared held, its state and inbox missing",
+         "shared",
+         {Content::sharedPresets, Content::migrations, Content::inbox}},
+    };
+    const juce::StringArray every{"stored_file_kept_state",          "stored_file_kept_tests",
+                                  "stored_file_kept_shared_presets", "stored_file_kept_migrations",
+                                  "stored_file_kept_inbox",          "stored_file_kept_layout",
+                                  "stored_file_kept_other"};
+    const std::map<Content, const char*> keyOf{{Content::state, "stored_file_kept_state"},
+                                               {Content::tests, "stored_file_kept_tests"},
+                                               {Content::sharedPresets, "stored_file_kept_shared_presets"},
+                                               {Content::migrations, "stored_file_kept_migrations"},
+                                               {Content::inbox, "stored_file_kept_inbox"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        StoredFile::forgetHolds();
+        TempHome home;
+        const auto corvane = home.musicCorvane();
+        ASSERT_TRUE(corvane.getChildFile("product/TESSALY/state").createDirectory().wasOk());
+        ASSERT_TRUE(corvane.getChildFile("product/TESSALY/data").createDirectory().wasOk());
+        if (juce::String(c.readOnly) == "shared")
+            ASSERT_TRUE(corvane.getChildFile("shared").createDirectory().wasOk());
+        const auto held = juce::String(c.readOnly).isEmpty() ? corvane : corvane.getChildFile(c.readOnly);
+        ASSERT_EQ(::chmod(held.getFullPathName().toRawUTF8(), 0555), 0);
+        {
+            const ScopedReadOverride ordinaryUser(false);
+            auto notices = std::make_unique<StoredFileNotices>([this] { return &parent; });
+            notices->start();
+            ASSERT_NE(notices->current(), nullptr);
+            const auto holds = StoredFile::holds();
+            ASSERT_FALSE(holds.empty());
+            EXPECT_EQ(StoredFileNotices::keptIn(holds.front()), c.kept);
+
+            // In every language: what is not kept, each named once, and nothing more.
+            for (const auto& language : LocaleManager::languageCodes())
+            {
+                SCOPED_TRACE(language.toStdString());
+                LocaleManager::getInstance().initialize(language);
+                const auto message = StoredFileNotices::heldFileMessage(holds.front(), notices->current());
+                const auto flat = message.replace("\n", "");
+                EXPECT_FALSE(message.contains("{") || message.contains("\n\n")) << message;
+                EXPECT_TRUE(names(message, held)) << message;
+                for (const auto& key : every)
+                {
+                    const auto named =
+                        std::any_of(c.kept.begin(), c.kept.end(), [&](Content k) { return key == keyOf.at(k); });
+                    const auto phrase = LocaleManager::getInstance().getString(key);
+                    EXPECT_EQ(flat.contains(phrase), named) << key << ": " << message;
+                }
+            }
+            LocaleManager::getInstance().initialize("en");
+            EXPECT_EQ(dismissAll(*notices).size(), 1) << "one notice for the folders in one folder's way";
+        }
+        ASSERT_EQ(::chmod(held.getFullPathName().toRawUTF8(), 0755), 0);
+    }
+}
+
 TEST_F(StoredFileNoticesTest, AFolderOfAnotherUserThatAHeldFilesNoticeNamesIsNotToldAgainOnItsOwn)
 {
-    // A settings folder another user's, where a write failed; then a file in it that cannot be read.
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    // A settings folder another user's, where a write failed; then a file in it that cannot be read
+    // (a folder in its place, made while the folder was still this user's).
     const auto state = folder.getChildFile("state");
-    ASSERT_TRUE(state.createDirectory().wasOk());
-    ASSERT_EQ(::chown(state.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    const auto file = state.getChildFile("plugin_state.bin");
+    ASSERT_TRUE(file.createDirectory().wasOk());
+    ASSERT_TRUE(giveToAnotherOwner(state, 0755));
     StoredFile::checkFolders({state});
     StoredFile::writeFailed(state.getChildFile("window_state.xml"));
     const auto held = StoredFile::holdOf(state);
     ASSERT_TRUE(held.has_value());
     EXPECT_EQ(held->nowhere, StoredFile::Nowhere::folderOfAnotherUser);
-    const auto file = state.getChildFile("plugin_state.bin");
-    ASSERT_TRUE(file.createDirectory().wasOk());
     juce::MemoryBlock data;
     EXPECT_EQ(StoredFile::readData(file, 1024, data), StoredFile::Outcome::missing);
     ASSERT_EQ(StoredFile::holdOf(file)->nowhere, StoredFile::Nowhere::folderOfAnotherUser);

@@ -1,20 +1,20 @@
 #pragma once
-// Whether a label's text reads whole in its bounds: laid out by word in the width inside the
-// label's border, the lines take no more than the height there.
+// Whether a label's text reads whole at its own size in its bounds: the kit's fit rule, which
+// draws it, lays it out in the area inside the label's border without shrinking or cutting it.
+
+#include "ui/widgets/TextFit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <limits>
 
 namespace tessaly::test
 {
 inline bool textFitsLabel(const juce::Label& label)
 {
     const auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
-    juce::AttributedString text;
-    text.setWordWrap(juce::AttributedString::byWord);
-    text.append(label.getText(), label.getFont());
-    juce::TextLayout layout;
-    layout.createLayout(text, (float) area.getWidth(), 1.0e6f);
-    return layout.getHeight() <= (float) area.getHeight() + 0.5f
-           && layout.getNumLines() <= std::max(1, (int) ((float) area.getHeight() / label.getFont().getHeight()));
+    const auto placed = TextFit::layout(label.getText(), label.getFont(), (float) area.getWidth(),
+                                        (float) area.getHeight(), std::numeric_limits<int>::max());
+    return !placed.shrunk && !placed.cut;
 }
 } // namespace tessaly::test

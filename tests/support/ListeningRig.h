@@ -12,6 +12,7 @@
 
 #include "processor/host/OnyrPortEngine.h"
 #include "engine/onyr_dsp_state.h"
+#include "tests/support/DesignsInForce.h"
 #include "processor/CorrectionFileImport.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -214,61 +215,12 @@ public:
         return designsInForce() && paced >= 40;
     }
 
-    /** True while a design is being made or installed off the audio thread: submitted and
-        neither finished nor waiting, or posted to the engine and not yet installed there. */
-    bool designWorkBusy() const
-    {
-        if (auto* convolution = processor->getConvolutionProcessor())
-            if (convolution->submittedGeneration() > convolution->installedGeneration()
-                && !convolution->isDesignWaiting()
-                && value(processor->getConvolutionTree(), "hearingCorrectionEnabled") > 0.5f)
-                return true;
-        if (auto* post = processor->getPostDSPEQProcessor())
-            if (post->isCorrectionLoaded() && post->getLatestRequestId() > 0 && !post->isDesignApplied()
-                && !post->isDesignWaiting())
-                return true;
-        if (path == 1)
-            if (auto* engine = processor->getPortEngine())
-                for (const auto& stage : engine->bridge.installs)
-                    if (stage.installed.load() != stage.posted.load())
-                        return true;
-        return false;
-    }
+    /** True while a design is being made or installed off the audio thread (DesignsInForce.h). */
+    bool designWorkBusy() const { return tessaly::test::designWorkBusy(*processor, path == 1); }
 
     /** True when the designs the trees ask for (correction and post-DSP EQ, each on or off, FIR
         or sections) are installed where the path runs them. */
-    bool designsInForce() const
-    {
-        auto* convolution = processor->getConvolutionProcessor();
-        auto* post = processor->getPostDSPEQProcessor();
-        const bool correctionOn = value(processor->getConvolutionTree(), "hearingCorrectionEnabled") > 0.5f;
-        const bool correctionSections = value(processor->getConvolutionTree(), "useSOSFilters") > 0.5f;
-        const bool postOn = value(processor->getPostDSPTree(), "postdsp_enabled") > 0.5f && post != nullptr
-                            && post->isCorrectionLoaded();
-        const bool postSections = value(processor->getPostDSPTree(), "postdsp_use_sos_filters") > 0.5f;
-        if (correctionOn
-            && (convolution == nullptr || convolution->installedGeneration() == 0
-                || convolution->installedGeneration() != convolution->submittedGeneration()
-                || convolution->isSosInstalled() != correctionSections))
-            return false;
-        if (postOn && (!post->isDesignApplied() || post->isSosActive() != postSections))
-            return false;
-        if (path != 1)
-            return true;
-        auto* engine = processor->getPortEngine();
-        if (engine == nullptr || engine->bridge.state == nullptr)
-            return false;
-        for (const auto& stage : engine->bridge.installs)
-            if (stage.installed.load() != stage.posted.load())
-                return false;
-        const auto* s = engine->bridge.state;
-        auto inForce = [&](int stage, bool sections) {
-            if (sections)
-                return s->filterKind[stage] == 1 && s->sosMailbox[stage].valid;
-            return s->filterKind[stage] == 2 && s->firBank[stage].valid && s->firBank[stage].pending.load() < 0;
-        };
-        return (!correctionOn || inForce(0, correctionSections)) && (!postOn || inForce(1, postSections));
-    }
+    bool designsInForce() const { return tessaly::test::designsInForce(*processor, path == 1); }
 
     /** The design generations in force: equal before and after a render when nothing was
         installed during it. */
@@ -341,14 +293,6 @@ public:
             p->setValueNotifyingHost(p->convertTo0to1(plain));
         else
             jassertfalse;
-    }
-
-    static float value(juce::AudioProcessorValueTreeState* tree, const char* id)
-    {
-        if (tree == nullptr)
-            return 0.0f;
-        auto* raw = tree->getRawParameterValue(id);
-        return raw != nullptr ? raw->load() : 0.0f;
     }
 
     const ListeningSetup setup;

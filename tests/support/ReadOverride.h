@@ -28,6 +28,16 @@ inline bool setReadOverride(bool on)
     return ::syscall(SYS_capset, &header, data) == 0;
 }
 
+/** Whether the calling thread holds the capability in its effective set. */
+inline bool holdsCapability(int capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[capability / 32].effective & (1u << (capability % 32))) != 0;
+}
+
 /** Whatever the thread may do while it lives, it may read past permissions; or, made with false,
     it may neither read nor write past them, as an ordinary user may not (a file or a folder of
     another owner stays closed to it), and may again afterwards. */

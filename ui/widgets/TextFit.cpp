@@ -1,5 +1,6 @@
 #include "ui/widgets/TextFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -102,6 +103,29 @@ bool mayBreakInsideCJK(juce::juce_wchar before, juce::juce_wchar after, bool kee
     return (isCJK(before) || isCJK(after)) && !mayNotStartLine(after) && !mayNotEndLine(before);
 }
 
+/** For each character of a paragraph, whether a line may not break before it because it lies
+    inside a name quoted in CJK brackets (「聞こえた」, 『PulseAudio Sound Server』) that fits on a
+    line of `width` by itself: such a name stays whole, at its spaces as between its characters. */
+std::vector<bool> insideQuotedNames(const juce::String& paragraph, const juce::Font& font, float width)
+{
+    static const juce::String openers = juce::CharPointer_UTF8("\xe3\x80\x8c\xe3\x80\x8e"); // 「 『
+    static const juce::String closers = juce::CharPointer_UTF8("\xe3\x80\x8d\xe3\x80\x8f"); // 」 』
+    std::vector<bool> held((size_t) paragraph.length(), false);
+    for (int i = 0; i < paragraph.length(); ++i)
+    {
+        const int kind = openers.indexOfChar(paragraph[i]);
+        if (kind < 0)
+            continue;
+        const int end = paragraph.indexOfChar(i + 1, closers[kind]);
+        if (end < 0)
+            break;
+        if (font.getStringWidthFloat(paragraph.substring(i, end + 1)) <= width + tolerance)
+            std::fill(held.begin() + i + 1, held.begin() + end + 1, true);
+        i = end;
+    }
+    return held;
+}
+
 bool isPunctuation(juce::juce_wchar c)
 {
     return (c < 0x80 && !juce::CharacterFunctions::isLetterOrDigit(c)) || (c >= 0x2000 && c <= 0x206F)
@@ -169,18 +193,19 @@ void keepEnds(juce::StringArray& parts, int minimum)
     including a hyphen (or katakana middle dot) inside it; each split further where a line may
     break inside CJK text, which it does only when the piece is too wide for a line of its own.
     When `strict`, such a break leaves at least two characters of the piece on either side and
-    breaks no katakana word. */
-std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bool strict)
+    breaks no katakana word. No break falls before a character `held` marks (insideQuotedNames). */
+std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bool strict,
+                                               const std::vector<bool>& held)
 {
     std::vector<juce::StringArray> pieces;
     juce::StringArray piece;
     juce::String part;
     juce::juce_wchar previous = 0;
     auto p = paragraph.getCharPointer();
-    while (!p.isEmpty())
+    for (size_t index = 0; !p.isEmpty(); ++index)
     {
         const auto c = p.getAndAdvance();
-        if (part.isNotEmpty() && !isSpace(c))
+        if (part.isNotEmpty() && !isSpace(c) && !(index < held.size() && held[index]))
         {
             // The katakana middle dot joins the words of a compound as a hyphen does.
             const bool joiner = previous == '-' || previous == 0x30FB || previous == 0xFF65;
@@ -255,7 +280,7 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             result.lines.add(withoutTrailingSpaces(line));
             line.clear();
         };
-        for (const auto& parts : breakablePieces(paragraph, strict))
+        for (const auto& parts : breakablePieces(paragraph, strict, insideQuotedNames(paragraph, font, width)))
         {
             const auto piece = parts.joinIntoString({});
             if (fits(line + piece))

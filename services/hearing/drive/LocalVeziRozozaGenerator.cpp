@@ -5,6 +5,7 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
 #include "common/HearingJsonFile.h"
 #include "common/Md5Digest.h"
 #include "services/hearing/results/HeardDataCleaning.h"
@@ -15,12 +16,31 @@
 #include "services/presets/PresetService.h"
 #include "processor/HearingProfileSlots.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
 const juce::String presetBaseName = "Vezi_Rozoza";
+
+/** Notes where the result could not be kept (the first folder met), and says whether it was one
+    in the way: false for a write that failed for any other reason. */
+bool noteFolderInTheWay(LocalVeziRozozaGenerator::GenerationResult& result, const juce::File& folder)
+{
+    const auto inTheWay = StoredFile::folderInTheWay(folder);
+    if (inTheWay == juce::File())
+        return false;
+    if (result.notKeptIn == juce::File())
+    {
+        result.notKeptIn = inTheWay;
+        result.notKeptInForeignFolder = StoredFile::belongsToAnotherUser(inTheWay);
+    }
+    return true;
+}
 
 std::vector<double> widen(const std::vector<float>& v)
 {
@@ -227,6 +247,28 @@ LocalVeziRozozaGenerator::DriveTierChoice LocalVeziRozozaGenerator::chooseDriveT
     return c;
 }
 
+juce::File LocalVeziRozozaGenerator::sessionFolder()
+{
+    juce::File parent;
+    juce::String name = "tessaly";
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
+        parent = juce::File(juce::String::fromUTF8(runtime));
+    if (!parent.isDirectory())
+    {
+        parent = juce::File::getSpecialLocation(juce::File::tempDirectory);
+        name << "-" << juce::String((int) ::geteuid());
+    }
+    const auto folder = parent.getChildFile(name);
+    (void) ::mkdir(folder.getFullPathName().toRawUTF8(), 0700);
+    // Only the listener's own folder that nobody else may enter, never a link to elsewhere.
+    struct stat info
+    {};
+    if (::lstat(folder.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || info.st_uid != ::geteuid() || (info.st_mode & 0077) != 0)
+        return {};
+    return folder;
+}
+
 std::unique_ptr<juce::XmlElement> LocalVeziRozozaGenerator::loadBasePreset()
 {
     const auto folder = PathConstants::getSharedQuozFullFactoryDirectory();
@@ -313,7 +355,9 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
     result.profileName = csv.name;
     result.profilePath = csv.path;
     result.profileCsvPath = csv.csvPath;
-    if (!csv.ok)
+    // A profile folder that takes no writes keeps no CSV: the preset carries the profile all the
+    // same, and the listener is told that it is not kept.
+    if (!csv.ok && !noteFolderInTheWay(result, PathConstants::OnyrExport::getLocalProfileDirectory()))
     {
         result.errorMessage = "Failed to write profile CSV for local Vezi Rozoza generation";
         return result;
@@ -346,6 +390,14 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
     const auto target = PathConstants::safeChildFile(userFolder, fileName);
     if (target.has_value() && PresetService::writePresetFile(*target, *preset))
         result.presetPath = target->getFullPathName();
+    else if (target.has_value() && noteFolderInTheWay(result, userFolder))
+    {
+        // Its folder takes no writes: made for this session, in the listener's private folder.
+        const auto session = sessionFolder();
+        const auto there = session != juce::File() ? PathConstants::safeChildFile(session, fileName) : std::nullopt;
+        if (there.has_value() && AtomicTextFile::write(*there, preset->toString(), 0600))
+            result.presetPath = there->getFullPathName();
+    }
 
     if (result.presetPath.isEmpty() || !juce::File(result.presetPath).existsAsFile())
     {

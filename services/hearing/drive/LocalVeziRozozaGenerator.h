@@ -42,7 +42,20 @@ public:
         /** On success, the hearing profile the preset carries in slot 0 as the slots take it: the
             test's thresholds under profileName and profilePath. */
         ONYR_HC::HearingProfileSlotData profile;
+        /** Where the preset (or its profile) could not be kept: the folder in the way, which takes
+            no writes (as after a start with sudo). The preset is then made for this session alone,
+            in the listener's private session folder (sessionFolder), and presetPath names it;
+            none when everything went where it belongs. */
+        juce::File notKeptIn;
+        /** The folder in the way belongs to another user (else it is the listener's own). */
+        bool notKeptInForeignFolder = false;
     };
+
+    /** The listener's private folder for what a session cannot keep where it belongs (mode 0700,
+        the listener's own): $XDG_RUNTIME_DIR/tessaly, else tessaly-<uid> in the temporary folder.
+        Made when missing; none when no such folder can be had (one that stands there and is not
+        the listener's own private folder is never used). */
+    static juce::File sessionFolder();
 
     struct HearingLossMetrics
     {

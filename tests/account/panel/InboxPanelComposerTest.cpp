@@ -4,6 +4,10 @@
 
 #include "tests/account/panel/InboxPanelTestSupport.h"
 
+#include "common/LocaleManager.h"
+#include "ui/dialogs/DialogPillButtonLookAndFeel.h"
+#include "ui/widgets/TextFit.h"
+
 using namespace tessaly::test;
 
 namespace
@@ -177,4 +181,41 @@ TEST_F(InboxPanelComposerTest, TheDiagnosticsPreviewShowsWhatTheReplyWouldCarry)
     EXPECT_FALSE(panel->includeDiagnosticsToggle.getToggleState()) << "every composer opens with the toggle off";
     EXPECT_FALSE(panel->diagnosticsPreviewLabel.isVisible());
     EXPECT_EQ(panel->composerEditor.getHeight(), editorHeight);
+}
+
+// The two answers share one width, wide enough for the longer to read whole at the look's size
+// ("Отправить"), and the hint keeps its size on the lines it needs where one line would cut it
+// (Russian); where one line holds it (English), it keeps its one line of 20.
+TEST_F(InboxPanelComposerTest, TheAnswersShareOneWidthAndTheHintReadsWhole)
+{
+    auto& locale = LocaleManager::getInstance();
+    auto& look = InboxPanel::lookAndFeel();
+    for (const char* language : {"ru", "en"})
+    {
+        SCOPED_TRACE(language);
+        locale.loadLocale(language);
+        openPanel();
+        panel->setSize(560, 480);
+        panel->showComposer({});
+        const auto& send = panel->sendButton;
+        const auto& cancel = panel->cancelButton;
+        EXPECT_EQ(send.getWidth(), cancel.getWidth());
+        for (auto* button : {&panel->sendButton, &panel->cancelButton})
+            EXPECT_FALSE(TextFit::layout(button->getButtonText(), look.textFontOf(*button),
+                                         (float) button->getWidth() - 40.0f, (float) button->getHeight(), 1)
+                             .shrunk)
+                << button->getButtonText();
+        const auto& hint = panel->metaLabel;
+        const auto border = hint.getBorderSize();
+        const auto placed =
+            TextFit::layout(hint.getText(), hint.getFont(), (float) hint.getWidth() - border.getLeftAndRight(),
+                            (float) hint.getHeight() - border.getTopAndBottom(), 2);
+        const bool russian = juce::String(language) == "ru";
+        EXPECT_FALSE(placed.cut);
+        EXPECT_EQ(hint.getHeight() > 20, russian);
+        if (russian)
+            EXPECT_FALSE(placed.shrunk);
+        EXPECT_EQ(panel->composerEditor.getY(), hint.getBottom() + 4);
+    }
+    locale.loadLocale("en");
 }

@@ -6,8 +6,11 @@
 #include "common/TemplateConstantsV2.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -92,12 +95,31 @@ TEST_F(SyncModeInfo, TheRowsFromTheTopAndAShortPanel)
     EXPECT_EQ(panel->titleLabel.getBounds(), R(16, 10, 356, 50));
     EXPECT_EQ(panel->cloudTitle.getBounds(), R(24, 86, 372, 26));
     EXPECT_EQ(panel->cloudDescription.getBounds(), R(24, 120, 372, 100));
-    EXPECT_EQ(panel->warningLabel.getBounds(), R(24, 486, 372, 48));
+    // The compatibility note takes the four lines it needs at its size (its row holds three).
+    EXPECT_EQ(panel->compatibilityDescription.getBounds(), R(24, 420, 372, 66));
+    EXPECT_EQ(panel->warningLabel.getBounds(), R(24, 502, 372, 50));
     EXPECT_EQ(panel->titleLabel.getText(), "SYNC MODE INFO");
 
     panel->setSize(420, 60);
     EXPECT_EQ(panel->cloudTitle.getHeight(), 0);
     EXPECT_EQ(panel->warningLabel.getHeight(), 0);
+}
+
+// A paragraph with more lines in the shown language than its row holds takes the room below it,
+// at the size of the others; the rows under it move down.
+TEST_F(SyncModeInfo, AParagraphTheLanguageMakesLongerTakesTheRoomBelow)
+{
+    LocaleManager::getInstance().initialize("ru");
+    SyncModeInfoPanel russian;
+    russian.setSize(420, 650);
+    const auto& note = russian.compatibilityDescription;
+    EXPECT_GT(note.getHeight(), 50);
+    const auto drawn = TextFit::layout(note.getText(), note.getFont(), (float) note.getWidth(),
+                                       (float) note.getHeight(), std::numeric_limits<int>::max());
+    EXPECT_FALSE(drawn.shrunk) << note.getHeight();
+    EXPECT_EQ(russian.warningLabel.getY(), note.getBottom() + 16);
+    EXPECT_EQ(russian.cloudDescription.getBounds(), R(24, 120, 372, 100)) << "a paragraph that fits keeps its row";
+    LocaleManager::getInstance().initialize("en");
 }
 } // namespace
 

@@ -422,18 +422,22 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     EXPECT_GE(high, 4);
 }
 
-TEST_F(FirstSession, TheListenersResultsComparedOriginalPersonalAndOriginalAgain)
-{
-    // The results of the named path's listener kept from an earlier sitting (normal hearing up to
-    // 1 kHz, 20 dB lost at 2 kHz, 40 from 4 kHz), the demonstration reached from the home.
-    keepCompletedTest([](int hz) { return hz <= 1000 ? 5.0 : hz == 2000 ? 20.0 : 40.0; });
-    const auto later = play(R"(
+/** From the home at a later start, the results of the test kept there (keepCompletedTest), to the
+    demonstration's Step 1. */
+const std::string fromTheKeptResultsToStepOne = R"(
         expect:10 Results
         click Results
         expect:10 RESULTS: anonymous-test-1
         click Personalize
         click onboarding.demo.nextArrow
-        expect Step 1: Listen & Compare
+        expect Step 1: Listen & Compare)";
+
+TEST_F(FirstSession, TheListenersResultsComparedOriginalPersonalAndOriginalAgain)
+{
+    // The results of the named path's listener kept from an earlier sitting (normal hearing up to
+    // 1 kHz, 20 dB lost at 2 kHz, 40 from 4 kHz), the demonstration reached from the home.
+    keepCompletedTest([](int hz) { return hz <= 1000 ? 5.0 : hz == 2000 ? 20.0 : 40.0; });
+    const auto later = play(fromTheKeptResultsToStepOne + R"(
         expect:15 Ready
         expect-enabled onboarding.demo.abToggle
         click onboarding.demo.audioPlayer.playPauseBtn
@@ -528,6 +532,9 @@ TEST_F(FirstSession, TheWholeTestInOneSittingOfflineEndsInAPersonalSound)
         click 5. PERSONALIZE
         click onboarding.demo.nextArrow
         expect:15 Ready
+        # A hand moves to the guide's play button as it fades in and presses where it saw it.
+        click-seen:20 300 {demo_chat_play_button}
+        listen 2500 the guide's play
         # Nobody signed in and no web service at a first start: the assistant's box says it needs
         # the service and takes no question.
         expect *the assistant needs the Corvane web service*
@@ -542,6 +549,21 @@ TEST_F(FirstSession, TheWholeTestInOneSittingOfflineEndsInAPersonalSound)
     expectEveryStepPassed(run);
     EXPECT_TRUE(run.output.contains("Tessaly driver: parameter bypass = 0")) << "PERSONAL turns the processing on";
     EXPECT_FALSE(home.root.findChildFiles(juce::File::findFiles, true, "*Vezi_Rozoza*").isEmpty());
+    expectTheTrack(run, "the guide's play");
+}
+
+TEST_F(FirstSession, AtALaterStartTheGuidesPlayButtonPlaysAtTheFirstPress)
+{
+    // The results kept from an earlier sitting; the guide's play button shows last of its lines,
+    // where it stays: a hand that saw it fade in presses it where it saw it, and the track plays.
+    keepCompletedTest([](int hz) { return hz <= 1000 ? 5.0 : 30.0; });
+    const auto later = play(fromTheKeptResultsToStepOne + R"(
+        click-seen:20 300 {demo_chat_play_button}
+        listen 2500 the guide's play
+        quit
+    )");
+    expectEveryStepPassed(later);
+    expectTheTrack(later, "the guide's play");
 }
 
 TEST_F(FirstSession, WithoutAnOutputDeviceNoTestStartsNorIsKeptAndEveryButtonWorksOnceHome)

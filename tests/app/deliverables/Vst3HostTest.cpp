@@ -11,6 +11,7 @@
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/app/deliverables/StateFixtures.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/AnotherOwner.h"
 #include "tests/support/ReadOverride.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XErrorHandling.h"
@@ -24,6 +25,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iostream>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -32,7 +35,8 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 512;
 
-/** How many threads of this process sleep with the given timer slack. */
+/** How many threads of this process sleep with the given timer slack; -1 when the slack of the
+    others cannot be read (only a process with CAP_SYS_NICE, such as root's, may read it). */
 int threadsWithTimerSlack(long nanoseconds)
 {
     int found = 0;
@@ -40,11 +44,66 @@ int threadsWithTimerSlack(long nanoseconds)
          juce::RangedDirectoryIterator(juce::File("/proc/self/task"), false, "*", juce::File::findDirectories))
     {
         juce::String slack;
-        if (RegularFile::readText(juce::File("/proc/" + entry.getFile().getFileName() + "/timerslack_ns"), 64, slack)
-            && slack.trim().getLargeIntValue() == nanoseconds)
+        if (!RegularFile::readText(juce::File("/proc/" + entry.getFile().getFileName() + "/timerslack_ns"), 64, slack))
+            return -1;
+        if (slack.trim().getLargeIntValue() == nanoseconds)
             ++found;
     }
     return found;
+}
+
+/** The context switches so far of each thread that carries no name of its own (JUCE cannot give
+    the plug-in client's "JUCE Plugin Message Thread" its name: the system keeps 15 characters, and
+    a longer name is refused), by thread id; the process's main thread is left out. */
+std::map<juce::String, long long> unnamedThreadSwitches()
+{
+    std::map<juce::String, long long> found;
+    juce::String processName;
+    RegularFile::readText(juce::File("/proc/self/comm"), 64, processName);
+    const auto self = juce::String(static_cast<int>(::getpid()));
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(juce::File("/proc/self/task"), false, "*", juce::File::findDirectories))
+    {
+        juce::String name, status;
+        const auto task = entry.getFile();
+        if (task.getFileName() == self || !RegularFile::readText(task.getChildFile("comm"), 64, name)
+            || name.trim() != processName.trim()
+            || !RegularFile::readText(task.getChildFile("status"), 1 << 16, status))
+            continue;
+        long long switches = 0;
+        for (const auto& line : juce::StringArray::fromLines(status))
+            if (line.contains("voluntary_ctxt_switches:"))
+                switches += line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+        found[task.getFileName()] = switches;
+    }
+    return found;
+}
+
+/** The names of this process's threads, for a message. */
+juce::String threadNames()
+{
+    juce::StringArray names;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(juce::File("/proc/self/task"), false, "*", juce::File::findDirectories))
+        if (juce::String name; RegularFile::readText(entry.getFile().getChildFile("comm"), 64, name))
+            names.add(name.trim());
+    return names.joinIntoString(", ");
+}
+
+/** How often the busiest thread without a name of its own woke in a second, counted over a
+    quarter of one; -1 without such a thread. */
+double unnamedThreadWakeupsPerSecond()
+{
+    const auto before = unnamedThreadSwitches();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    juce::Thread::sleep(250);
+    const auto after = unnamedThreadSwitches();
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    double most = -1.0;
+    for (const auto& [thread, switches] : after)
+        if (const auto was = before.find(thread); was != before.end())
+            most = std::max(most, static_cast<double>(switches - was->second) * 1000.0 / elapsed);
+    return most;
 }
 
 class Vst3Host : public ::testing::Test
@@ -241,9 +300,25 @@ TEST_F(Vst3Host, TheBundleLoadsAndRunsBlocksWithTheInProcessProcessorsLatency)
     EXPECT_EQ(instance->getLatencySamples(), reference.getLatencySamples());
 
     // Without a host's run loop the plug-in client's own message thread serves the plug-in: it
-    // sleeps with a 10 ms timer slack, the host's threads with theirs.
-    EXPECT_TRUE(tessaly::test::pumpUntil([] { return threadsWithTimerSlack(10'000'000L) == 1; }));
-    EXPECT_EQ(threadsWithTimerSlack(10'000'000L), 1);
+    // sleeps with a 10 ms timer slack, so that it wakes about a hundred times a second where its
+    // 1 ms sleeps would wake it a thousand times; the host's threads keep their slack.
+    double wakeups = -1.0;
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] {
+        wakeups = unnamedThreadWakeupsPerSecond();
+        return wakeups >= 0.0 && wakeups < 300.0;
+    })) << wakeups
+        << " wake-ups a second; the threads: " << threadNames();
+    std::cout << "the plug-in client's message thread wakes " << juce::roundToInt(wakeups) << " times a second"
+              << std::endl;
+    if (threadsWithTimerSlack(10'000'000L) < 0)
+        std::cout << "the timer slack of another thread can be read only with CAP_SYS_NICE: the wake-ups were "
+                     "counted, not which threads have the slack"
+                  << std::endl;
+    else
+    {
+        EXPECT_TRUE(tessaly::test::pumpUntil([] { return threadsWithTimerSlack(10'000'000L) == 1; }));
+        EXPECT_EQ(threadsWithTimerSlack(10'000'000L), 1);
+    }
     instance->releaseResources();
     reference.releaseResources();
 }
@@ -511,6 +586,7 @@ TEST_F(Vst3Host, ItsEditorTellsOnceOfAStoredFileThePlugInCannotRead)
 
 TEST_F(Vst3Host, ItsEditorTellsOnceOfAStateFolderOfAnotherUserWhoseFilesItReads)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     // What a start with sudo leaves: the state folder and its files another user's, the files
     // readable. This thread (the host's message thread, which makes the plug-in and its editor)
     // loses the power to write in another's folder, as an ordinary user has none.
@@ -519,10 +595,7 @@ TEST_F(Vst3Host, ItsEditorTellsOnceOfAStateFolderOfAnotherUserWhoseFilesItReads)
     ASSERT_TRUE(state.createDirectory().wasOk());
     ASSERT_TRUE(proTips.replaceWithText("{\"seen\": [\"the listener's\"]}"));
     for (const auto& entry : {proTips, state})
-    {
-        ASSERT_EQ(::chown(entry.getFullPathName().toRawUTF8(), 65534, 65534), 0);
-        ASSERT_EQ(::chmod(entry.getFullPathName().toRawUTF8(), entry == state ? 0755 : 0644), 0);
-    }
+        ASSERT_TRUE(tessaly::test::giveToAnotherOwner(entry, entry == state ? 0755 : 0644));
     const auto bytes = proTips.loadFileAsString();
     struct stat before
     {};
@@ -536,7 +609,8 @@ TEST_F(Vst3Host, ItsEditorTellsOnceOfAStateFolderOfAnotherUserWhoseFilesItReads)
         EXPECT_EQ(notice["title"].toString(), "Changes will not be kept");
         const auto message = notice["message"].toString();
         EXPECT_TRUE(message.removeCharacters("\n").contains(
-            "The changes of this session cannot be kept, because this folder belongs to another user:"))
+            "Changes to the settings (the window and the audio device included) cannot be kept in this session, "
+            "because this folder belongs to another user:"))
             << message;
         EXPECT_TRUE(message.replace("\n/", "/").contains(state.getFullPathName() + "\n")) << message;
         EXPECT_FALSE(message.contains(".session")) << message;
@@ -550,5 +624,6 @@ TEST_F(Vst3Host, ItsEditorTellsOnceOfAStateFolderOfAnotherUserWhoseFilesItReads)
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(state.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "something was added";
+    EXPECT_TRUE(tessaly::test::takeBackEverythingWithin(state));
 }
 } // namespace

@@ -31,14 +31,8 @@ struct StillFailing
     const char* language;
 };
 const std::vector<StillFailing> stillFailing{
-    {"audio-device-error", "jp"},
-    {"audio-help", "en"},
-    {"audio-help", "ru"},
-    {"audio-help", "pt"},
-    {"audio-help", "fr"},
     {"control-panel", "de"},
     {"essentials-home", "de"},
-    {"inbox-composer", "ru"},
     {"mobile-panel-sound", "en"},
     {"mobile-panel-sound", "jp"},
     {"mobile-playlist-detail", "en"},
@@ -47,11 +41,6 @@ const std::vector<StillFailing> stillFailing{
     {"mobile-sound-host-library", "de"},
     {"mobile-top-bar-sound", "en"},
     {"mobile-top-bar-sound", "jp"},
-    {"onboarding-nav-drawer", "jp"},
-    {"performance-drawer", "jp"},
-    {"performance-drawer-no-realtime", "jp"},
-    {"performance-panel", "jp"},
-    {"performance-panel-no-realtime", "jp"},
     {"performance-panel-wide", "jp"},
     {"performance-panel-wide", "de"},
     {"performance-panel-wide-no-realtime", "jp"},
@@ -77,12 +66,6 @@ const std::vector<StillFailing> stillFailing{
     {"preset-panel-unreadable", "de"},
     {"profile-browser", "jp"},
     {"profile-browser-stacked", "jp"},
-    {"relay-notice", "jp"},
-    {"relay-notice", "de"},
-    {"sample-download", "ru"},
-    {"sample-download", "fr"},
-    {"sample-download-compact", "ru"},
-    {"sample-download-compact", "fr"},
     {"spectrogram", "de"},
     {"spectrogram-classic", "de"},
     {"spectrogram-container-compact", "en"},
@@ -92,12 +75,6 @@ const std::vector<StillFailing> stillFailing{
     {"spectrogram-container-settings", "de"},
     {"spectrogram-wide", "de"},
     {"spectrogram-wide-classic", "de"},
-    {"sync-info", "ru"},
-    {"sync-info", "pt"},
-    {"sync-info", "de"},
-    {"sync-info", "es"},
-    {"sync-info", "fr"},
-    {"text-tables", "en"},
 };
 
 /** The view of the audit's findings on the text tables themselves (--audit texts). */

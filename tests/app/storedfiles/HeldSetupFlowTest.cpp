@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace
 {
 using namespace setuptest;
@@ -49,7 +47,7 @@ protected:
     {
         if (held != juce::File())
         {
-            EXPECT_EQ(::chown(held.getFullPathName().toRawUTF8(), ::getuid(), ::getgid()), 0);
+            EXPECT_TRUE(tessaly::test::takeBackFromAnotherOwner(held));
         }
         held = juce::File();
     }
@@ -68,6 +66,7 @@ protected:
 
 TEST_F(HeldSetupFlow, ATestThatCannotBeCreatedIsToldTrulyAndLeadsBackToTheForm)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto folder = holdTestsFolder();
     const auto creationError = [&] {
         return dialogMessage().startsWith("Failed to create local test container file:\n" + folder.getFullPathName()
@@ -129,6 +128,7 @@ TEST_F(HeldSetupFlow, ATestThatCannotBeCreatedIsToldTrulyAndLeadsBackToTheForm)
 
 TEST_F(HeldSetupFlow, ATestFileThatCannotTakeTheDeviceEndsTheFlowAsAFailedCreationDoes)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto folder = PathConstants::getProductDirectory().getChildFile("data/tests");
     view->performExpressPathToChecklist();
 

@@ -5,6 +5,7 @@
 // threads of the executable that uses this cannot read past permissions
 // (tests/support/ReadOverride.h); looking at what stands is done with that power for a moment.
 
+#include "tests/support/AnotherOwner.h"
 #include "tests/support/ReadOverride.h"
 
 #include <juce_core/juce_core.h>
@@ -18,8 +19,6 @@
 
 namespace storedfiles
 {
-constexpr uid_t otherOwner = 65534;
-
 enum class Hostile
 {
     otherOwners, // mode 0600, another owner: cannot be read
@@ -44,11 +43,11 @@ inline const char* nameOf(Hostile kind)
     return "";
 }
 
-/** Hands a file to another owner with mode 0600. */
+/** Hands a file to another owner with mode 0600 (tests/support/AnotherOwner.h: a test that does
+    starts with TESSALY_TEST_WITH_ANOTHER_OWNER). */
 inline bool giveToAnotherOwner(const juce::File& file, mode_t mode = 0600)
 {
-    return ::chown(file.getFullPathName().toRawUTF8(), otherOwner, otherOwner) == 0
-           && ::chmod(file.getFullPathName().toRawUTF8(), mode) == 0;
+    return tessaly::test::giveToAnotherOwner(file, mode);
 }
 
 /** Puts the kind at the path, in place of whatever stood there; good is a usable content of the
@@ -56,7 +55,8 @@ inline bool giveToAnotherOwner(const juce::File& file, mode_t mode = 0600)
 inline bool put(const juce::File& file, Hostile kind, const juce::String& good = "{\"kept\": \"the listener's\"}")
 {
     const tessaly::test::ScopedReadOverride power; // to remove what stood there
-    if (!file.deleteRecursively() || !file.getParentDirectory().createDirectory().wasOk())
+    if (!tessaly::test::takeBackEverythingWithin(file) || !file.deleteRecursively()
+        || !file.getParentDirectory().createDirectory().wasOk())
         return false;
     const auto path = file.getFullPathName().toRawUTF8();
     switch (kind)

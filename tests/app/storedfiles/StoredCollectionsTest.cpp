@@ -97,6 +97,7 @@ void expectHeldAs(const juce::File& file, Hostile kind, StoredFile::Kind as)
 
 TEST_F(StoredCollections, EachStoredFileInTheHostileKindsIsLeftAsItWasThroughWhatTheProgramDoesWithIt)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const std::vector<Hostile> held{Hostile::otherOwners, Hostile::folder, Hostile::fifo, Hostile::huge};
     const std::vector<Hostile> every{Hostile::otherOwners, Hostile::folder,    Hostile::fifo,
                                      Hostile::huge,        Hostile::cutInHalf, Hostile::randomBytes};
@@ -219,6 +220,7 @@ TEST_F(StoredCollections, EachStoredFileInTheHostileKindsIsLeftAsItWasThroughWha
 
 TEST_F(StoredCollections, ASavedTestThatCannotBeReadStaysInTheListSayingWhyAndOfferingNothing)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto folder = TessalyLocalTestFile::folder();
     ASSERT_TRUE(folder.createDirectory().wasOk());
     ASSERT_TRUE(folder.getChildFile("Morning.json").replaceWithText(goodTest));
@@ -265,6 +267,7 @@ TEST_F(StoredCollections, ASavedTestThatCannotBeReadStaysInTheListSayingWhyAndOf
 
 TEST_F(StoredCollections, APresetThatCannotBeReadStaysInTheListSayingWhyAndCannotBeChosen)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     auto processor = std::make_unique<ONYRLimiterAudioProcessor>();
     const auto folder = PathConstants::getSharedQuozFullUserDirectory();
     ASSERT_TRUE(folder.createDirectory().wasOk());
@@ -310,6 +313,7 @@ TEST_F(StoredCollections, APresetThatCannotBeReadStaysInTheListSayingWhyAndCanno
 
 TEST_F(StoredCollections, TheHeadphoneSearchLeavesAnIndexItCouldNotReadInPlace)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     namespace Cache = UserHeadphoneService;
     const auto index = Cache::Cache::indexFile();
     ASSERT_TRUE(storedfiles::put(index, Hostile::otherOwners, goodIndex));

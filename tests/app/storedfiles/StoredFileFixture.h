@@ -6,6 +6,7 @@
 #include "common/StoredFile.h"
 #include "net/TempSession.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/AnotherOwner.h"
 #include "tests/support/ReadOverride.h"
 #include "tests/support/XErrorHandling.h"
 
@@ -35,6 +36,7 @@ protected:
     ~StoredFileFixture() override
     {
         const tessaly::test::ScopedReadOverride power; // what another owner holds goes too
+        tessaly::test::takeBackEverythingWithin(home.root);
         home.root.deleteRecursively();
     }
 

@@ -20,6 +20,7 @@
 #include "tests/app/NoticeSteps.h"
 #include "tests/app/storedfiles/HostileStoredFiles.h"
 #include "tests/app/storedfiles/StoredFileFixture.h"
+#include "tests/support/AnotherOwner.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReadOverride.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
@@ -61,7 +62,8 @@ protected:
                                                               simulatedOptions(manualDevice()), [] {});
     }
 
-    /** Puts the form in place of the file, with bytes of its own. */
+    /** Puts the form in place of the file, with bytes of its own (ASSERT_NO_FATAL_FAILURE: a
+        form that cannot be put ends the test). */
     static void put(const juce::File& file, Hostile form)
     {
         ASSERT_TRUE(storedfiles::put(file, form, "VC2! settings of another start"));
@@ -70,29 +72,6 @@ protected:
             juce::MemoryBlock read;
             ASSERT_FALSE(RegularFile::readData(file, 1024, read)) << "this thread could still read it";
         }
-    }
-
-    /** The paths a notice names: its lines that start with "/", those that follow each other
-        joined (a long path is broken between its folders). */
-    static juce::StringArray pathsNamedIn(const juce::String& message)
-    {
-        juce::StringArray paths, lines;
-        lines.addLines(message);
-        juce::String path;
-        for (const auto& line : lines)
-        {
-            if (line.startsWith("/"))
-            {
-                path += line;
-                continue;
-            }
-            if (path.isNotEmpty())
-                paths.add(path);
-            path.clear();
-        }
-        if (path.isNotEmpty())
-            paths.add(path);
-        return paths;
     }
 
     /** The notices of a start, each read and then dismissed with OK, until none follows. */
@@ -151,9 +130,13 @@ protected:
     }
 
     /** The sentence of a folder notice's text before the folder. */
+    /** The folder notice's sentence after what is not kept, up to the folder. */
     static juce::String folderSentence(const char* key)
     {
-        return text(key).upToFirstOccurrenceOf("{folder}", false, false).trim();
+        return text(key)
+            .upToFirstOccurrenceOf("{folder}", false, false)
+            .fromFirstOccurrenceOf("{kept}", false, false)
+            .trim();
     }
 
     /** A change, failed saves, a language change and a quit, after the notices of the start were
@@ -190,6 +173,7 @@ struct Scenario
 
 TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndTheSessionGoesBeside)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const float changedKnob = 0.83f;
     const Scenario scenarios[] = {
         {"plugin_state.bin", &CustomStandalonePluginHolder::getPluginStateFile,
@@ -234,14 +218,15 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
             StoredFile::forgetHolds();
             const auto file = scenario.file();
             const auto beside = StoredFile::besideOf(file);
+            ASSERT_TRUE(takeBackEverythingWithin(file.getParentDirectory()));
             ASSERT_TRUE(file.getParentDirectory().deleteRecursively());
             ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
-            put(file, form);
+            ASSERT_NO_FATAL_FAILURE(put(file, form));
             const auto before = Standing::of(file);
 
             // A start, a change, a quit: every file a notice names is there afterwards.
             auto window = makeWindow();
-            expectHeldNotice(*window, file, form);
+            ASSERT_NO_FATAL_FAILURE(expectHeldNotice(*window, file, form));
             const auto claimed = pathsNamedIn(window->getStateResetNotice()->getMessage());
             scenario.change(*window);
             window->closeButtonPressed();
@@ -254,7 +239,7 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
             // settings are where the notice said.
             StoredFile::forgetHolds();
             auto next = makeWindow();
-            expectHeldNotice(*next, file, form);
+            ASSERT_NO_FATAL_FAILURE(expectHeldNotice(*next, file, form));
             scenario.holdsTheChange(beside, next.get());
             next.reset();
             EXPECT_TRUE(Standing::of(file) == before) << "the file was changed at the second start";
@@ -263,6 +248,7 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
 
 TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndTheWindowSaysSo)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto music = home.home.getChildFile("Music/songs");
     ASSERT_TRUE(music.createDirectory().wasOk());
     const auto song = music.getChildFile("a.mp3");
@@ -274,18 +260,18 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
     for (const auto form : {Hostile::otherOwners, Hostile::folder})
     {
         SCOPED_TRACE(storedfiles::nameOf(form));
-        ASSERT_TRUE(file.deleteRecursively());
+        ASSERT_TRUE(takeBackEverythingWithin(file) && file.deleteRecursively());
         ASSERT_TRUE(StoredFile::besideOf(file).deleteFile());
         StoredFile::forgetHolds();
         auto window = makeWindow();
-        put(file, form);
+        ASSERT_NO_FATAL_FAILURE(put(file, form));
         const auto before = Standing::of(file);
 
         // The player starts (as the processor's does, within the start), a track is queued, and
         // the player and the window go.
         auto controller = std::make_unique<PlayerController>(options);
         ASSERT_EQ(controller->getStateFile(), file);
-        expectHeldNotice(*window, file, form);
+        ASSERT_NO_FATAL_FAILURE(expectHeldNotice(*window, file, form));
         controller->enqueue(song);
         controller.reset();
         window.reset();
@@ -298,10 +284,49 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
     }
 }
 
+TEST_F(StoredFileSession, ADamagedQueueIsKeptAsideAndToldOnceWhereItsCopyIs)
+{
+    PlayerController::Options options;
+    options.runTimer = false;
+    const auto file = PathConstants::getProductDirectory().getChildFile("state/player_queue.json");
+    const juce::String queue = R"({"queue": [{"path": "/home/listener/Music/a.flac"}], "currentIndex": 0})";
+    for (const auto form : {Hostile::cutInHalf, Hostile::randomBytes})
+    {
+        SCOPED_TRACE(storedfiles::nameOf(form));
+        StoredFile::forgetHolds();
+        for (const auto& old : file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "player_queue*"))
+            ASSERT_TRUE(old.deleteFile());
+        ASSERT_TRUE(storedfiles::put(file, form, queue));
+        juce::MemoryBlock damaged;
+        ASSERT_TRUE(file.loadFileAsData(damaged));
+
+        // The player starts within the start (the processor's), before the window's notices do;
+        // a second player of the same process meets the same file and is not told again.
+        auto controller = std::make_unique<PlayerController>(options);
+        EXPECT_TRUE(controller->getQueue().empty());
+        auto window = makeWindow();
+        auto again = std::make_unique<PlayerController>(options);
+        const auto messages = dismissEveryNotice(*window);
+        ASSERT_EQ(messages.size(), 1) << messages.joinIntoString("\n----\n");
+        const auto copy = file.getSiblingFile("player_queue.json.unreadable");
+        EXPECT_EQ(pathsNamedIn(messages[0]), juce::StringArray(copy.getFullPathName())) << messages[0];
+        EXPECT_TRUE(messages[0].removeCharacters("\n").startsWith(
+            text("player_queue_reset_message").upToFirstOccurrenceOf("{path}", false, false).trim()))
+            << messages[0];
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(copy.loadFileAsData(kept));
+        EXPECT_TRUE(kept == damaged) << "the original is kept aside, byte for byte";
+        again.reset();
+        controller.reset();
+        window.reset();
+    }
+}
+
 TEST_F(StoredFileSession, WhenNothingBesideCanBeWrittenTheNoticeSaysTheSettingsWillNotBeKept)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto file = CustomStandalonePluginHolder::getPluginStateFile();
-    put(file, Hostile::otherOwners);
+    ASSERT_NO_FATAL_FAILURE(put(file, Hostile::otherOwners));
     const auto beside = StoredFile::besideOf(file);
     ASSERT_TRUE(beside.createDirectory().wasOk());
     const auto before = Standing::of(file);
@@ -325,6 +350,7 @@ TEST_F(StoredFileSession, WhenNothingBesideCanBeWrittenTheNoticeSaysTheSettingsW
 
 TEST_F(StoredFileSession, AStateFolderOfAnotherUserGivesOneNoticePerFileThatSaysTheChangesCannotBeKept)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     // What a start with sudo leaves: the state folder and its files another user's.
     const auto folder = CustomStandalonePluginHolder::getStateFolder();
     const juce::File files[] = {CustomStandalonePluginHolder::getPluginStateFile(),
@@ -333,7 +359,7 @@ TEST_F(StoredFileSession, AStateFolderOfAnotherUserGivesOneNoticePerFileThatSays
     std::vector<Standing> before;
     for (const auto& file : files)
     {
-        put(file, Hostile::otherOwners);
+        ASSERT_NO_FATAL_FAILURE(put(file, Hostile::otherOwners));
         before.push_back(Standing::of(file));
     }
     ASSERT_TRUE(storedfiles::giveToAnotherOwner(folder, 0755));
@@ -384,6 +410,7 @@ TEST_F(StoredFileSession, AStateFolderOfAnotherUserGivesOneNoticePerFileThatSays
 
 TEST_F(StoredFileSession, FourHeldFilesGiveFourNoticesEachOnce)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto proTips = PathConstants::getProductDirectory().getChildFile("state/pro_tips.json");
     const std::pair<juce::File, Hostile> held[] = {
         {CustomStandalonePluginHolder::getPluginStateFile(), Hostile::otherOwners},
@@ -391,7 +418,7 @@ TEST_F(StoredFileSession, FourHeldFilesGiveFourNoticesEachOnce)
         {CustomStandalonePluginHolder::getAudioDeviceStateFile(), Hostile::fifo},
         {proTips, Hostile::folder}};
     for (const auto& [file, form] : held)
-        put(file, form);
+        ASSERT_NO_FATAL_FAILURE(put(file, form));
 
     auto window = makeWindow();
     const auto messages = dismissEveryNotice(*window);
@@ -412,6 +439,7 @@ TEST_F(StoredFileSession, FourHeldFilesGiveFourNoticesEachOnce)
 
 TEST_F(StoredFileSession, AStateFolderOfAnotherUserWithReadableFilesIsToldOnceAndItsFilesStayAsTheyWere)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     // A first session leaves its files.
     {
         auto first = makeWindow();
@@ -451,6 +479,7 @@ TEST_F(StoredFileSession, AStateFolderOfAnotherUserWithReadableFilesIsToldOnceAn
 
 TEST_F(StoredFileSession, EachFolderOfTheSettingsThatTakesNoWritesIsToldOnceForWhatItIs)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     // The state folder another user's; the shared migrations' folder the listener's own, made
     // read-only, with a log that could still be written at its end.
     const auto state = CustomStandalonePluginHolder::getStateFolder();
@@ -535,6 +564,7 @@ TEST_F(StoredFileSession, AFolderThatStopsTakingWritesIsToldAtTheFirstFailedSave
 
 TEST_F(StoredFileSession, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderInItsWay)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     // The product folder another user's (a start with sudo), or the listener's own made read-only,
     // and the settings folders in it gone: they cannot be made.
     struct Case
@@ -565,6 +595,9 @@ TEST_F(StoredFileSession, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderIn
         EXPECT_EQ(window->getStateResetNotice(), nullptr);
         const auto& message = messages[0];
         EXPECT_TRUE(message.removeCharacters("\n").contains(folderSentence(c.sentence))) << message;
+        EXPECT_TRUE(message.contains(text("stored_file_kept_state")) && message.contains(text("stored_file_kept_tests"))
+                    && !message.contains(text("stored_file_kept_shared_presets")))
+            << "what the two folders keep, and only that: " << message;
         EXPECT_EQ(pathsNamedIn(message), juce::StringArray(product.getFullPathName())) << message;
         EXPECT_FALSE(message.contains(".session") || message.contains("{")) << message;
 
@@ -575,7 +608,7 @@ TEST_F(StoredFileSession, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderIn
         EXPECT_FALSE(state.exists());
 
         const ScopedReadOverride power;
-        ASSERT_EQ(::chown(product.getFullPathName().toRawUTF8(), ::getuid(), ::getgid()), 0);
+        ASSERT_TRUE(takeBackFromAnotherOwner(product));
         ASSERT_EQ(::chmod(product.getFullPathName().toRawUTF8(), 0755), 0);
     }
 }

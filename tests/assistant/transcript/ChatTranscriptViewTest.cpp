@@ -148,6 +148,25 @@ TEST_F(Transcript, FollowsTheEndUntilTheReaderScrollsUp)
               view.getContent().getHeight() - view.getScrollArea().getHeight());
 }
 
+TEST_F(Transcript, AHostedControlShowsWhereItStaysWhileItFadesIn)
+{
+    // A hand moving to a control as it shows must find it there: the view does not glide under
+    // it, and it does not rise.
+    fillPastTheEnd();
+    queue.enqueueShow(box("play", 36, 36));
+    tick(0.0);
+    auto* control = view.findComponent("play");
+    ASSERT_NE(control, nullptr);
+    const auto shown = view.getLocalArea(control, control->getLocalBounds());
+    EXPECT_TRUE(view.getLocalBounds().contains(shown)) << shown.toString();
+    for (int i = 0; i < 30; ++i)
+    {
+        tick();
+        EXPECT_EQ(view.getLocalArea(control, control->getLocalBounds()), shown) << "tick " << i;
+    }
+    EXPECT_EQ(control->getAlpha(), 1.0f);
+}
+
 TEST_F(Transcript, CompactLayoutParksNewEntriesWhileTheReaderIsAway)
 {
     auto compact = view.getStyle();

@@ -6,6 +6,10 @@
 #include "common/UuidUtils.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
 
+#include "tests/support/ReadOverride.h"
+
+#include <sys/stat.h>
+
 #include <regex>
 
 using LVR = LocalVeziRozozaGenerator;
@@ -228,4 +232,71 @@ TEST_F(LocalPresetGenerator, FailuresSayWhereTheyStopped)
     EXPECT_EQ(r.driveAlgorithmVersion, "threshold_v1"); // the derivation needs EQ_PARAMS too
     EXPECT_TRUE(r.presetPath.isEmpty());
     EXPECT_EQ(PathConstants::getSharedQuozFullUserDirectory().getNumberOfChildFiles(juce::File::findFiles, "*.xml"), 0);
+}
+
+TEST_F(LocalPresetGenerator, AFolderInTheWayMakesThePresetForTheSessionAloneAndSaysWhichFolder)
+{
+    // As after a start with sudo: the folder the preset, or its profile, belongs in takes no writes.
+    // The thread may write only where an ordinary user may.
+    const auto runtime = home.root.getChildFile("run");
+    ASSERT_EQ(::mkdir(runtime.getFullPathName().toRawUTF8(), 0700), 0);
+    home.set("XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString());
+    writeBasePreset(basePresetText());
+    const auto test = writeTest("t.json", 12.0);
+    const auto presets = PathConstants::getSharedQuozFullUserDirectory();
+    const auto profiles = PathConstants::OnyrExport::getLocalProfileDirectory();
+    ASSERT_TRUE(presets.createDirectory().wasOk() && profiles.createDirectory().wasOk());
+    struct Case
+    {
+        const char* label;
+        juce::File readOnly, inTheWay;
+    };
+    for (const auto& c :
+         {Case{"the presets' folder", presets, presets}, Case{"the profiles' folder", profiles, profiles},
+          Case{"the whole shared folder", PathConstants::getSharedDirectory(), profiles}})
+    {
+        SCOPED_TRACE(c.label);
+        for (const auto& folder : {presets, profiles})
+            for (const auto& file : folder.findChildFiles(juce::File::findFiles, false))
+                ASSERT_TRUE(file.deleteFile());
+        // The whole shared folder: every folder in it takes no writes either.
+        const auto readOnly = c.readOnly == PathConstants::getSharedDirectory()
+                                  ? juce::Array<juce::File>{presets, profiles, c.readOnly}
+                                  : juce::Array<juce::File>{c.readOnly};
+        for (const auto& folder : readOnly)
+            ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0555), 0);
+        LVR::GenerationResult r;
+        {
+            const tessaly::test::ScopedReadOverride ordinaryUser(false);
+            r = LVR::generate(test);
+        }
+        for (const auto& folder : readOnly)
+            ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0755), 0);
+
+        ASSERT_TRUE(r.success) << r.errorMessage;
+        EXPECT_EQ(r.notKeptIn, c.inTheWay);
+        EXPECT_FALSE(r.notKeptInForeignFolder) << "the listener's own folder, made read-only";
+        const juce::File preset(r.presetPath);
+        const bool presetsTakeWrites = c.readOnly == profiles;
+        EXPECT_EQ(preset.getParentDirectory(), presetsTakeWrites ? presets : runtime.getChildFile("tessaly"));
+        struct stat info
+        {};
+        ASSERT_EQ(::stat(r.presetPath.toRawUTF8(), &info), 0);
+        if (!presetsTakeWrites)
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << "the listener's hearing, readable by the listener alone";
+        const auto xml = juce::parseXML(preset);
+        ASSERT_NE(xml, nullptr);
+        std::vector<float> f, left, right;
+        EXPECT_TRUE(ProfileBlobUtils::decode(xml->getChildByName("EQ_PARAMS")->getStringAttribute("profile0_blob"), f,
+                                             left, right))
+            << "the preset carries the profile, kept or not";
+        EXPECT_EQ(r.profile.frequencies.size(), 37);
+        EXPECT_EQ(presets.getNumberOfChildFiles(juce::File::findFiles), presetsTakeWrites ? 1 : 0);
+        EXPECT_EQ(csvFiles().size(), c.readOnly == presets ? 1 : 0);
+    }
+
+    // A session folder that is not the listener's private one is never used.
+    const auto session = LVR::sessionFolder();
+    ASSERT_EQ(::chmod(session.getFullPathName().toRawUTF8(), 0755), 0);
+    EXPECT_EQ(LVR::sessionFolder(), juce::File());
 }

@@ -7,6 +7,7 @@
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/DesignsInForce.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,9 @@ protected:
     }
 
     /** Runs silent blocks until the correction installed a design asked for after `after`, and
-        the newest (the correction designs only while PERSONAL runs it). */
+        the newest (the correction designs only while PERSONAL runs it), and every design is in
+        force where the processor runs it: on the engine path the engine's install thread takes
+        it up after the correction has, at a moment of its own. */
     bool waitForCorrection(uint64_t after, int seconds = 40)
     {
         auto* correction = processor->getConvolutionProcessor();
@@ -71,7 +74,8 @@ protected:
                 processor->processBlock(buffer, midi);
             }
             if (correction->submittedGeneration() > after
-                && correction->installedGeneration() == correction->submittedGeneration())
+                && correction->installedGeneration() == correction->submittedGeneration()
+                && tessaly::test::designsInForce(*processor, tessaly::test::runsOnTheEngine(*processor)))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -159,10 +159,16 @@ TEST(SyncMessageText, KnownFormsInTheListenersLanguageOthersAsTheyCame)
                                "  プリセットの同期: something new\n")))
         << shown;
 
-    // In English the screen shows the network layer's own words.
+    // In English the screen shows the network layer's own words, but for the service's field name in
+    // the warning of a test without a profile file, which it says in words.
     useEnglishTexts();
     for (const auto& c : cases)
-        EXPECT_EQ(SyncMessageText::localise(juce::String::fromUTF8(c.message)), juce::String::fromUTF8(c.message));
+    {
+        const auto message = juce::String::fromUTF8(c.message);
+        EXPECT_EQ(SyncMessageText::localise(message), message.contains("profile_csv_filename") ? juce::String(
+                                                          "Skipping test 42: it has no profile file name")
+                                                                                               : message);
+    }
 }
 
 TEST(SyncCards, LayoutsSkipHiddenParts)

@@ -312,10 +312,13 @@ TEST_F(PanelEngineTest, AddingToASavedPlaylistSkipsDuplicatesAndTellsOnce)
     const auto extra = songFile("Extra");
     const auto id = PlaylistManager::getInstance().getPlaylists()[0].id;
 
-    // The same path in another letter case counts as the same song (the file exists here too).
-    const juce::File shouting(road[0].file.getFullPathName().toUpperCase());
-    shouting.getParentDirectory().createDirectory();
-    shouting.replaceWithText("x");
+    // The same path in another letter case counts as the same song (the file exists here too, in
+    // the temporary home: the folders above it keep their case).
+    const auto root = home.root.getFullPathName();
+    ASSERT_TRUE(road[0].file.getFullPathName().startsWith(root + "/"));
+    const juce::File shouting(root + road[0].file.getFullPathName().substring(root.length()).toUpperCase());
+    ASSERT_TRUE(shouting.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(shouting.replaceWithText("x"));
     p.addFilesToSavedPlaylist({shouting, road[1].file, extra}, id);
     pumpFor(5);
     EXPECT_EQ(PlaylistManager::getInstance().loadPlaylistTracks(id).size(), 3u);

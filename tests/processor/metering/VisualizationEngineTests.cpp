@@ -360,9 +360,17 @@ TEST(VisualizationEngine, ThreadsMeasureOnlyWhileAViewLooks)
     engine.startProcessing(48000.0, meterFeed.get(), waveFeed.get());
     const auto& output = engine.output();
 
+    // Whether all five threads rest (or all are awake).
+    const auto resting = [&engine](bool rests) {
+        for (int i = 0; i < 2; ++i)
+            if (engine.meteringThread(i)->isResting() != rests || engine.waveformThread(i)->isResting() != rests)
+                return false;
+        return engine.polarProcessingThread()->isResting() == rests;
+    };
+
     // No view has looked: nothing is measured and the vectorscope takes no frames.
     EXPECT_FALSE(engine.isDisplayWanted());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the threads reach their rest
+    ASSERT_TRUE(waitFor([&] { return resting(true); })) << "the threads reach their rest";
     pushLevels(*meterFeed, 480, 0.5f, 0.5f, 1.0f);
     pushLevels(*waveFeed, 480, 0.5f, 0.5f, 1.0f);
     engine.pushAudioFrame(0.5f, 0.5f);
@@ -372,19 +380,27 @@ TEST(VisualizationEngine, ThreadsMeasureOnlyWhileAViewLooks)
     EXPECT_EQ(engine.ring().pending(0), 0u);
     EXPECT_EQ(engine.getSequenceCounter(), 0u);
 
-    // A look wakes them; what came while they slept is not shown, what comes now is.
+    // A look wakes them; what came while they slept is not shown, what comes once they are awake
+    // is. They wake when the system runs them, which a loaded machine may put off: meanwhile the
+    // view goes on looking, as a view on screen does.
     engine.noteDisplayed();
     EXPECT_TRUE(engine.isDisplayWanted());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto whileLooking = [&engine](auto condition) {
+        return waitFor([&] {
+            engine.noteDisplayed();
+            return condition();
+        });
+    };
+    ASSERT_TRUE(whileLooking([&] { return resting(false); })) << "the look woke them";
     EXPECT_FALSE(output.meters[0].updated.load()) << "the entries from before the look are skipped";
     pushLevels(*meterFeed, 480, 0.25f, 0.25f, 1.0f);
     pushLevels(*waveFeed, 480, 0.25f, 0.25f, 1.0f);
     for (int i = 0; i < 2048; ++i)
         engine.pushAudioFrame(0.5f, 0.5f);
-    ASSERT_TRUE(waitFor([&] { return output.meters[0].updated.load() && output.meters[1].updated.load(); }));
+    ASSERT_TRUE(whileLooking([&] { return output.meters[0].updated.load() && output.meters[1].updated.load(); }));
     EXPECT_NEAR(output.meters[0].values[0].load(), db(0.25f), 0.01f);
-    ASSERT_TRUE(waitFor([&] { return output.waveforms[1].updateCount.load() > 0; }));
-    ASSERT_TRUE(waitFor([&] { return output.polar.rmsLeft.load() > 0.49f; }));
+    ASSERT_TRUE(whileLooking([&] { return output.waveforms[1].updateCount.load() > 0; }));
+    ASSERT_TRUE(whileLooking([&] { return output.polar.rmsLeft.load() > 0.49f; }));
 
     // Without further looks they rest again once the hold has passed.
     ASSERT_TRUE(waitFor([&] { return !engine.isDisplayWanted(); }, 2 * (int) DisplayDemand::holdMs));

@@ -1,0 +1,243 @@
+// The built programs started as a user starts them: as an ordinary user, not root, in a fresh home
+// laid out as the README's set-up leaves it (tessaly-install-stimuli run by that user), with no
+// variable that moves the home (OrdinaryUser.h says how, as root and as an ordinary user). The
+// standalone application is played by its own test driver, the plug-in's editor is opened by a
+// host of the tests' own (host/EditorNoticesHost.cpp); each reads and answers every notice that
+// shows. A fresh start tells nothing; a settings folder that truly cannot be made is told once, by
+// the folder in its way; after a start with sudo only the true notices are told, each once; and
+// the first session's walk runs through.
+
+#include "common/PathConstants.h"
+#include "tests/app/NoticeSteps.h"
+#include "tests/app/userstart/OrdinaryUser.h"
+#include "tests/support/AnotherOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace
+{
+using tessaly::test::OrdinaryUser;
+using tessaly::test::RunResult;
+
+/** A notice as the driver or the host printed it. */
+struct Told
+{
+    juce::String title, message;
+};
+
+class UserStart : public ::testing::Test
+{
+protected:
+    std::unique_ptr<OrdinaryUser> user;
+
+    /** What the folder function gives for the user's home (HOME is the user's only while it is
+        called, in this test process; the programs are given nothing of the kind). */
+    template <typename Function>
+    auto inTheUsersHome(Function function) const
+    {
+        const auto kept = juce::SystemStats::getEnvironmentVariable("HOME", {});
+        const auto parent = juce::SystemStats::getEnvironmentVariable("TESSALY_REAL_HOME_PARENT", {});
+        ::setenv("HOME", user->home.getFullPathName().toRawUTF8(), 1);
+        ::unsetenv("TESSALY_REAL_HOME_PARENT");
+        const auto result = function();
+        ::setenv("HOME", kept.toRawUTF8(), 1);
+        if (parent.isNotEmpty())
+            ::setenv("TESSALY_REAL_HOME_PARENT", parent.toRawUTF8(), 1);
+        return result;
+    }
+
+    /** The user, its home laid out as the README's set-up leaves it: the stimuli installed by the
+        user itself. */
+    void setUpUser()
+    {
+        user = std::make_unique<OrdinaryUser>();
+        ASSERT_TRUE(user->ready()) << user->whyNot;
+        std::cout << "as the user " << user->name << ", home " << user->home.getFullPathName()
+                  << (tessaly::test::inOwnNamespace() ? " (a tmpfs in a user namespace of the test's own)"
+                                                      : " (made for the test)")
+                  << std::endl;
+        const auto stimuli = user->asUser({TESSALY_INSTALL_STIMULI_BINARY});
+        ASSERT_TRUE(stimuli.finished && stimuli.exitCode == 0) << stimuli.output;
+    }
+
+    /** The folders the program's settings live in, for the user's home. */
+    std::vector<juce::File> settingsFolders() const { return inTheUsersHome(&PathConstants::getSettingsFolders); }
+
+    juce::File productFolder() const { return inTheUsersHome(&PathConstants::getProductDirectory); }
+
+    /** The folders a notice is true of: a settings folder another's, and, for one that is not
+        there, the folder in its way when that is another's. */
+    juce::StringArray foldersOfAnother() const
+    {
+        juce::StringArray named;
+        for (const auto& folder : settingsFolders())
+        {
+            auto standing = folder;
+            while (!standing.exists() && standing.getParentDirectory() != standing)
+                standing = standing.getParentDirectory();
+            if (!user->owns(standing))
+                named.addIfNotAlreadyThere(standing.getFullPathName());
+        }
+        return named;
+    }
+
+    /** What the program given (the standalone, or the host that opens the plug-in's editor) makes
+        of the command on a virtual display of its own, started as the user or as root in the
+        user's home. */
+    RunResult onDisplay(const juce::StringArray& command, bool asRoot, const juce::String& script = {}) const
+    {
+        std::map<juce::String, juce::String> variables{// Nothing listens there: every web-service call fails at once.
+                                                       {"TESSALY_API_BASE_URL", "http://127.0.0.1:9/"},
+                                                       {"TESSALY_TEST_AUDIO_INPUTS", "2"}};
+        if (script.isNotEmpty())
+            variables["TESSALY_TEST_SCRIPT"] = script;
+        juce::StringArray words{"xvfb-run", "-a", "-s", "-screen 0 1280x800x24"};
+        words.addArray(command);
+        RunResult result;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            result =
+                asRoot ? user->asRootInTheUsersHome(words, variables, 150000) : user->asUser(words, variables, 150000);
+            if (!result.output.contains("Xvfb failed to start"))
+                break;
+        }
+        return result;
+    }
+
+    /** The standalone with a script that reads and answers the notices of a start, then quits. */
+    RunResult startStandalone(bool asRoot = false) const
+    {
+        const auto script = user->folder.getChildFile("notices.txt");
+        EXPECT_TRUE(script.replaceWithText("notices 3000\nquit\n"));
+        ::chmod(script.getFullPathName().toRawUTF8(), 0644);
+        return onDisplay({TESSALY_STANDALONE_BINARY}, asRoot, script.getFullPathName());
+    }
+
+    /** The plug-in's editor in the tests' host, which reads and answers its notices. */
+    RunResult openEditor() const
+    {
+        return onDisplay({TESSALY_EDITOR_NOTICES_HOST, TESSALY_VST3_LIBRARY, "3000"}, false);
+    }
+
+    /** The notices a run printed ("PREFIX notice N: TITLE<TAB>MESSAGE"); none when it did not end
+        with "PREFIX notices N" for the same number. */
+    static std::optional<std::vector<Told>> noticesOf(const RunResult& run, const juce::String& prefix)
+    {
+        std::vector<Told> told;
+        std::optional<int> counted;
+        for (const auto& line : juce::StringArray::fromLines(run.output))
+            if (line.startsWith(prefix + " notice "))
+            {
+                const auto rest = line.fromFirstOccurrenceOf(": ", false, false);
+                told.push_back({rest.upToFirstOccurrenceOf("\t", false, false),
+                                rest.fromFirstOccurrenceOf("\t", false, false).replace("\\n", "\n")});
+            }
+            else if (line.startsWith(prefix + " notices "))
+                counted = line.fromLastOccurrenceOf(" ", false, false).getIntValue();
+        if (!counted.has_value() || *counted != static_cast<int>(told.size()))
+            return std::nullopt;
+        return told;
+    }
+
+    /** The run ended well and told exactly one notice naming each folder given, and no other. */
+    static void expectNoticesNaming(const RunResult& run, const juce::String& prefix, const juce::StringArray& folders)
+    {
+        ASSERT_TRUE(run.finished && run.exitCode == 0) << run.output;
+        const auto told = noticesOf(run, prefix);
+        ASSERT_TRUE(told.has_value()) << run.output;
+        juce::String all;
+        for (const auto& notice : *told)
+            all << notice.title << ": " << notice.message << "\n----\n";
+        std::cout << prefix << " " << told->size() << " notice(s)" << (told->empty() ? "" : ":\n" + all) << std::endl;
+        EXPECT_EQ(told->size(), static_cast<size_t>(folders.size())) << all;
+        for (const auto& folder : folders)
+        {
+            int naming = 0;
+            for (const auto& notice : *told)
+                naming += tessaly::test::pathsNamedIn(notice.message).contains(folder) ? 1 : 0;
+            EXPECT_EQ(naming, 1) << folder << " is told of once:\n" << all;
+        }
+        for (const auto& notice : *told)
+        {
+            const auto named = tessaly::test::pathsNamedIn(notice.message);
+            EXPECT_TRUE(
+                std::any_of(named.begin(), named.end(), [&](const auto& path) { return folders.contains(path); }))
+                << "a notice that is not true:\n"
+                << notice.title << ": " << notice.message;
+        }
+    }
+};
+
+TEST_F(UserStart, AFreshStartTellsNothingInTheStandaloneNorInThePlugInsEditor)
+{
+    TESSALY_TEST_IN_OWN_NAMESPACE();
+    // Each program first on a fresh home, and the other one next, as a listener's next start.
+    for (const bool standaloneFirst : {true, false})
+    {
+        SCOPED_TRACE(standaloneFirst ? "the standalone first" : "the plug-in's editor first");
+        ASSERT_NO_FATAL_FAILURE(setUpUser());
+        for (const bool standalone : {standaloneFirst, !standaloneFirst})
+        {
+            SCOPED_TRACE(standalone ? "the standalone" : "the plug-in's editor");
+            if (standalone)
+                expectNoticesNaming(startStandalone(), "Tessaly driver:", {});
+            else
+                expectNoticesNaming(openEditor(), "Tessaly host:", {});
+        }
+        user.reset();
+    }
+}
+
+TEST_F(UserStart, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderInItsWay)
+{
+    TESSALY_TEST_IN_OWN_NAMESPACE();
+    ASSERT_NO_FATAL_FAILURE(setUpUser());
+    // The product folder read-only: its "state" and "data" cannot be made there, by this user.
+    const auto product = productFolder();
+    const auto locked = user->asUser({"chmod", "0555", product.getFullPathName()});
+    ASSERT_EQ(locked.exitCode, 0) << locked.output;
+    const auto probe = user->asUser({"mkdir", product.getChildFile("state").getFullPathName()});
+    ASSERT_NE(probe.exitCode, 0) << "the user could still make the state folder";
+
+    expectNoticesNaming(startStandalone(), "Tessaly driver:", {product.getFullPathName()});
+    expectNoticesNaming(openEditor(), "Tessaly host:", {product.getFullPathName()});
+}
+
+TEST_F(UserStart, AfterAStartWithSudoOnlyTheTrueNoticesAreToldEachOnce)
+{
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    ASSERT_NO_FATAL_FAILURE(setUpUser());
+    const auto asRoot = startStandalone(true);
+    ASSERT_TRUE(asRoot.finished && asRoot.exitCode == 0) << asRoot.output;
+    EXPECT_TRUE(user->handOverFailed.isEmpty()) << user->handOverFailed.joinIntoString("\n");
+    if (!user->handedOver.isEmpty())
+        std::cout << "what the start as the namespace's root made, handed to another owner as root's is:\n  "
+                  << user->handedOver.joinIntoString("\n  ") << std::endl;
+
+    const auto ofAnother = foldersOfAnother();
+    std::cout << "the start with sudo left these settings folders, or the folders in their way, root's:\n  "
+              << ofAnother.joinIntoString("\n  ") << std::endl;
+    ASSERT_FALSE(ofAnother.isEmpty()) << "the start with sudo left nothing of root's: nothing to tell";
+    expectNoticesNaming(startStandalone(), "Tessaly driver:", ofAnother);
+    expectNoticesNaming(openEditor(), "Tessaly host:", foldersOfAnother());
+}
+
+TEST_F(UserStart, TheFirstSessionsWalkRunsThroughAsTheUser)
+{
+    TESSALY_TEST_IN_OWN_NAMESPACE();
+    ASSERT_NO_FATAL_FAILURE(setUpUser());
+    const auto run = onDisplay({TESSALY_STANDALONE_BINARY}, false, TESSALY_FIRST_SESSION_WALK);
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("Tessaly driver: script finished")) << run.output;
+    EXPECT_FALSE(run.output.contains("Tessaly driver: FAIL")) << run.output;
+}
+} // namespace

@@ -1,0 +1,145 @@
+// A host of the tests' own (tests/app/hosts/Vst3TestHost.h) that loads the built plug-in bundle
+// and opens its editor in a window, as a host does, and reads what the editor tells about stored
+// files: each notice, as it shows, is printed once ("Tessaly host: notice N: TITLE<TAB>MESSAGE",
+// the message's line breaks as "\n") and answered by its OK, until none has shown for the quiet
+// time; then "Tessaly host: notices N". Run as a user starts a host: by the user-start tests.
+//
+//   tessaly-editor-notices BUNDLE_LIBRARY [QUIET_MS]
+// Exit code 0 once told, 1 when the bundle or its editor cannot be opened, 2 when notices kept
+// coming for a minute.
+
+#include "tests/app/hosts/Vst3TestHost.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/XErrorHandling.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace tessaly::test::vst3;
+
+/** The UI thread's loop for about ms milliseconds: the host's own messages and the run loop its
+    editor frame offers. */
+void pump(Frame& frame, int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+        {
+        }
+        frame.serve();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+/** The notice the bundle's editor shows: title, message and how many wait behind it; empty
+    title when none shows. */
+struct Shown
+{
+    juce::String title, message;
+    int waiting = 0;
+    bool operator==(const Shown& o) const { return title == o.title && message == o.message && waiting == o.waiting; }
+};
+
+Shown shownBy(void* module)
+{
+    using Notices = int (*)(char*, int);
+    const auto notices = reinterpret_cast<Notices>(dlsym(module, "tessaly_plugin_stored_file_notices"));
+    if (notices == nullptr)
+        return {};
+    std::vector<char> text(static_cast<size_t>(notices(nullptr, 0)) + 1);
+    notices(text.data(), static_cast<int>(text.size()));
+    const auto editors = juce::JSON::parse(juce::String::fromUTF8(text.data()));
+    if (editors.size() == 0)
+        return {};
+    return {editors[0]["title"].toString(), editors[0]["message"].toString(), static_cast<int>(editors[0]["waiting"])};
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: tessaly-editor-notices BUNDLE_LIBRARY [QUIET_MS]" << std::endl;
+        return 1;
+    }
+    const int quietMs = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3000;
+    juce::ScopedJuceInitialiser_GUI gui;
+    tessaly::test::letXErrorsPassAsInAnApplication();
+    CallLog log;
+    Handler handler{log};
+    Frame frame{log};
+    HostApplication host{frame};
+    int exitCode = 0;
+    {
+        Module module(argv[1], &host);
+        if (module.factory() == nullptr)
+        {
+            std::cout << "Tessaly host: the bundle did not load: " << module.error << std::endl;
+            return 1;
+        }
+        Instance instance(module, &host, &handler, 48000.0, 512);
+        IPlugView* view = instance.ok() ? instance.controller->createView(Vst::ViewType::kEditor) : nullptr;
+        if (view == nullptr)
+        {
+            std::cout << "Tessaly host: the plug-in has no editor" << std::endl;
+            return 1;
+        }
+        ViewRect size{};
+        view->getSize(&size);
+        juce::Component window;
+        window.setBounds(0, 0, std::max(100, size.getWidth()), std::max(100, size.getHeight()));
+        window.addToDesktop(0);
+        window.setVisible(true);
+        pump(frame, 50);
+        view->setFrame(&frame);
+        if (view->attached(window.getWindowHandle(), kPlatformTypeX11EmbedWindowID) != kResultOk)
+        {
+            std::cout << "Tessaly host: the editor did not open in the host's window" << std::endl;
+            return 1;
+        }
+        std::cout << "Tessaly host: editor shown " << size.getWidth() << "x" << size.getHeight() << std::endl;
+
+        using Answer = int (*)();
+        const auto answer = reinterpret_cast<Answer>(dlsym(module.handle, "tessaly_plugin_answer_stored_file_notices"));
+        int told = 0;
+        Shown answered;
+        auto quietSince = std::chrono::steady_clock::now();
+        const auto deadline = quietSince + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(quietMs))
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                exitCode = 2;
+                break;
+            }
+            pump(frame, 50);
+            const auto shown = shownBy(module.handle);
+            if (shown.title.isEmpty())
+                continue;
+            quietSince = std::chrono::steady_clock::now();
+            // One that was answered shows on until its OK has been taken.
+            if (told > 0 && shown == answered)
+                continue;
+            ++told;
+            std::cout << "Tessaly host: notice " << told << ": " << shown.title << "\t"
+                      << shown.message.replace("\n", "\\n") << std::endl;
+            answered = shown;
+            if (answer != nullptr)
+                answer();
+        }
+        std::cout << "Tessaly host: notices " << told << std::endl;
+        view->removed();
+        view->setFrame(nullptr);
+        view->release();
+        window.removeFromDesktop();
+        pump(frame, 50);
+    }
+    return exitCode;
+}
