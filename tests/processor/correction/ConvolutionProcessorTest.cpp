@@ -605,7 +605,8 @@ TEST_F(HearingCorrectionFixture, SettingsMovedAtEveryBlockAreSketchedWhileTheyMo
     std::vector<float> left, right, freshLeft, freshRight;
     float rate = 0.0f, freshRate = 0.0f;
 
-    const int blocks = 400;
+    // About a second of writes: enough for several paced sketches even on a busy machine.
+    const int blocks = 800;
     int changesHeard = 0;
     std::vector<float> heard;
     for (int b = 0; b < blocks; ++b)

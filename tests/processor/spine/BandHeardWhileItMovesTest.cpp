@@ -143,7 +143,7 @@ TEST_P(BandHeardWhileItMoves, WhatPlaysFollowsTheSettingsAndSettlesOnTheFinalDes
             const double v = kFrom + (kTo - kFrom) * k / 20.0;
             rig->set(rig->processor->getConvolutionTree(), kBand, static_cast<float>(v));
             playUntilInForce(*rig, player, 40);
-            values.push_back(ListeningRig::value(rig->processor->getConvolutionTree(), kBand));
+            values.push_back(tessaly::test::plainValueIn(rig->processor->getConvolutionTree(), kBand));
             levels.push_back(player.levelDb(player.frame - block));
         }
     }
@@ -184,7 +184,7 @@ TEST_P(BandHeardWhileItMoves, WhatPlaysFollowsTheSettingsAndSettlesOnTheFinalDes
             const double step = c.writeEvery > 0.0 ? c.writeEvery : blockSeconds;
             const double progress = (t - leadBlocks * blockSeconds + step) / kMoveSeconds;
             rig->set(correction, kBand, static_cast<float>(kFrom + (kTo - kFrom) * std::min(progress, 1.0)));
-            lastWritten = ListeningRig::value(correction, kBand);
+            lastWritten = tessaly::test::plainValueIn(correction, kBand);
             lastWriteTime = t;
             nextWrite += c.writeEvery > 0.0 ? c.writeEvery : blockSeconds;
         }
