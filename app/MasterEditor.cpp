@@ -120,7 +120,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     // file with the user's slots stays); every editor stores the seeds in its state.
     auto& theme = Theme::ThemeManager::getInstance();
     theme.beginEditorSession(owner.models().state.tree());
-    ThemeAutoSwitcher::getInstance().attach(owner.models().parameters.mainTree());
+    ThemeAutoSwitcher::getInstance().attach(owner.models().state);
     theme.pruneEditorRoots();
     theme.registerEditorRoot(this);
 
@@ -158,7 +158,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     applySizeForView(ActiveView::Onboarding, compactStart ? 390 : 960, compactStart ? 844 : 840, false);
     onboardingEditor->setBounds(getLocalBounds());
 
-    owner.models().parameters.addListener(Param::editor_mode, this);
+    editorModeListening = owner.models().parameters.handle(Param::editor_mode).listen(*this);
 
     const juce::Component::SafePointer<MasterEditor> safe(this);
     // The device's mood slots are brought up to date for the views that read them later.
@@ -231,7 +231,7 @@ MasterEditor::~MasterEditor()
 {
     owner.openEditors.fetch_sub(1, std::memory_order_acq_rel);
     auto& switcher = ThemeAutoSwitcher::getInstance();
-    if (switcher.isAttachedTo(owner.models().parameters.mainTree()))
+    if (switcher.isAttachedTo(owner.models().state))
         switcher.detachInternal();
     Theme::ThemeManager::getInstance().unregisterEditorRoot(this);
     ChildWindowHelper::detachChildWindowsForParent(this);
@@ -243,7 +243,7 @@ MasterEditor::~MasterEditor()
     sampleLoadErrorDialog.reset();
     confirmDialog.reset();
     storedFileNotices.reset();
-    owner.models().parameters.removeListener(Param::editor_mode, this);
+    editorModeListening.reset();
 
     if (landingOverlay != nullptr)
     {
@@ -366,9 +366,9 @@ void MasterEditor::paint(juce::Graphics& g)
     g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG_RAISED);
 }
 
-void MasterEditor::parameterChanged(const juce::String& parameterID, float newValue)
+void MasterEditor::parameterChanged(ParamId id, float newValue)
 {
-    if (parameterID != ParamIds::editor_mode || !editorReady)
+    if (id != Param::editor_mode || !editorReady)
         return;
     const int view = currentView.load();
     if (view != (int) ActiveView::Main && view != (int) ActiveView::Simple)

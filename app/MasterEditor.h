@@ -47,7 +47,7 @@ class TYCustomErrorDialog;
 class MasterEditor : public juce::AudioProcessorEditor,
                      public CompactLayoutProvider,
                      public OnboardingViewHost,
-                     private juce::AudioProcessorValueTreeState::Listener
+                     private ParameterListener
 {
 public:
     /** The top views, in their stored order. */
@@ -181,7 +181,7 @@ public:
     std::function<void()> demoCompletionCallback;
 
 private:
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void showSampleLoadError(const juce::String& text);
     void wireDemoMachinery();
     void registerMasterStateTargets();
@@ -227,4 +227,5 @@ private:
     std::atomic<bool> persistScheduled{false};
     std::array<int, 5> lastPersistedWidth{}, lastPersistedHeight{};
     bool layoutSyncPending = false, layoutSyncDone = false;
+    ParameterListening editorModeListening;
 };

@@ -92,9 +92,7 @@ bool isWithheldFromTutorials(const juce::String& targetId)
 
 void MasterEditor::wireDemoMachinery()
 {
-    targetRegistry = std::make_unique<TargetRegistry>(
-        &owner.models().parameters.mainTree(), &owner.models().parameters.correctionTree(),
-        &owner.models().parameters.crossfeedTree(), &owner.models().parameters.postEqTree());
+    targetRegistry = std::make_unique<TargetRegistry>(&owner.models().parameters);
     overlayManager = std::make_unique<DemoOverlayManager>(targetRegistry.get());
     scriptRunner = std::make_unique<DemoScriptRunner>(*targetRegistry, *overlayManager);
     scriptWatcher = std::make_unique<DemoScriptWatcher>(scriptRunner.get());

@@ -106,7 +106,7 @@ void MasterEditor::installSimpleView()
     if (getActiveView() != ActiveView::Simple || simpleView == nullptr)
         return;
     simpleView.reset();
-    simpleView = std::make_unique<SimpleEditorView>(owner, owner.models().parameters.mainTree());
+    simpleView = std::make_unique<SimpleEditorView>(owner);
     configureAITutorialHooks(*simpleView);
     addAndMakeVisible(*simpleView);
     simpleView->toBack();

@@ -33,24 +33,17 @@
 #include "ui/demo/DemoSpeechPanel.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/EventDrivenTooltip.h"
-#include "processor/MainParameters.h"
 #include "processor/CurrentPreset.h"
 
 namespace
 {
-const char* const moodSwitchIds[3] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
-                                      ParamIds::mobile_mood_aggressive};
+constexpr ParamId moodSwitches[3] = {Param::mobile_mood_smooth, Param::mobile_mood_balanced,
+                                     Param::mobile_mood_aggressive};
 const char* const moodNames[3] = {"Smooth", "Balanced", "Aggressive"};
 
-void setNormalised(juce::AudioProcessorValueTreeState& tree, const char* id, float value)
+bool cloudSyncOn(const StateModel& state)
 {
-    if (auto* parameter = tree.getParameter(id))
-        parameter->setValueNotifyingHost(value);
-}
-
-bool cloudSyncOn(juce::AudioProcessorValueTreeState& tree)
-{
-    return static_cast<bool>(tree.state.getProperty("cloud_sync_mode", true));
+    return static_cast<bool>(state.get(StateKeys::cloudSyncMode, true));
 }
 
 /** The Sound page host somewhere inside the phone layout; null when the layout holds none. */
@@ -69,8 +62,8 @@ MobileScrollPanel* soundPageHost(juce::Component* root)
 }
 } // namespace
 
-SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, juce::AudioProcessorValueTreeState& tree)
-    : processor(processorToUse), mainTree(tree)
+SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse)
+    : processor(processorToUse), parameters(processorToUse.models().parameters), state(processorToUse.models().state)
 {
     self = this;
     runAfterDelay = [](int ms, std::function<void()> call) { juce::Timer::callAfterDelay(ms, std::move(call)); };
@@ -78,7 +71,7 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
     setLookAndFeel(&lookAndFeel);
     setWantsKeyboardFocus(true);
 
-    background = std::make_unique<DynamicBackgroundContainer>(mainTree, false);
+    background = std::make_unique<DynamicBackgroundContainer>(parameters, false);
     background->setAudioFrameSource(&processor.models().monitors.displayRing(0));
     addAndMakeVisible(*background);
 
@@ -95,39 +88,38 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
         processor.models().stages.publishMacroModifiers();
     }
 
-    if (auto* enabled = mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)))
-        enabled->setValueNotifyingHost(1.0f);
-    for (const auto* id : ParameterRouter::macroKnobIds)
-        mainTree.addParameterListener(id, this);
+    if (parameters.holds(Param::macro_enabled))
+        parameters.handle(Param::macro_enabled).setNormalised(1.0f);
+    for (const auto id : ParameterRouter::macroKnobs)
+        listening.add(parameters.handle(id).listen(*this));
 
     if (router != nullptr && !router->hasAnyAssignments())
     {
         router->loadBuiltInDefaults();
-        router->storeInto(mainTree.state);
+        router->storeInto(state.propertiesOf(ONYR_TREE_MAIN));
     }
 
-    mobilePanel = std::make_unique<MobilePanel>(mainTree, processor);
+    mobilePanel = std::make_unique<MobilePanel>(processor);
     addAndMakeVisible(*mobilePanel);
     wireAccountPage();
     wireMobilePanel();
 
-    syncPanel = std::make_unique<SyncPanel>(mainTree);
+    syncPanel = std::make_unique<SyncPanel>(processor.models().view());
     syncPanel->topInset = 0;
     syncPanel->panelWidth = syncScreenMaxWidth;
     addAndMakeVisible(*syncPanel);
     syncPanel->onSyncStarted = [] {};
     syncPanel->onSignInRequested = [] {};
 
-    assistantOverlay = std::make_unique<AIOverlayPanel>(mainTree);
+    assistantOverlay = std::make_unique<AIOverlayPanel>(processor.models().view());
     assistantOverlay->topInset = 0;
     assistantOverlay->panelWidth = assistantWidth;
-    assistantOverlay->mainTree = &mainTree;
-    assistantOverlay->correctionTree = &processor.models().parameters.correctionTree();
-    assistantOverlay->crossfeedTree = &processor.models().parameters.crossfeedTree();
+    assistantOverlay->hostState = true;
     assistantOverlay->processor = &processor;
     addAndMakeVisible(*assistantOverlay);
 
-    playerPanel = std::make_unique<AudioPlayerPanel>(processor.models().players.music(), &mainTree, &processor);
+    playerPanel =
+        std::make_unique<AudioPlayerPanel>(processor.models().players.music(), processor.models().view(), &processor);
     addChildComponent(*playerPanel);
 
     auto* essentials = getEssentialsPage();
@@ -180,8 +172,7 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse, ju
 SimpleEditorView::~SimpleEditorView()
 {
     emptyChildCallbacks();
-    for (const auto* id : ParameterRouter::macroKnobIds)
-        mainTree.removeParameterListener(id, this);
+    listening.reset();
     cancelPendingUpdate();
     if (router != nullptr)
         router->removeListener(this);
@@ -282,7 +273,7 @@ void SimpleEditorView::wireMobilePanel()
         if (safe->syncPanel->isPanelShown())
             safe->syncPanel->hide();
         else
-            safe->syncPanel->show(cloudSyncOn(safe->mainTree));
+            safe->syncPanel->show(cloudSyncOn(safe->state));
     };
     m.onOpenOnboarding = [safe = self, editorOf] {
         if (auto* editor = editorOf(safe))
@@ -353,13 +344,15 @@ void SimpleEditorView::applyMoodSlot(int index)
         // thread): anything else leaves the sound as it is.
         if (PresetService::readPresetFileText(file, document))
         {
-            MobileStateXml::applyToVTS(document, mainTree, &processor.models().parameters.correctionTree(), router);
-            CurrentPreset::markLoaded(mainTree.state, name.isNotEmpty() ? name : presetNameOfMoodFile(file),
-                                      "MOOD_PRESET", file.getFullPathName());
+            MobileStateXml::applyToVTS(document, parameters.mainTree(), &parameters.correctionTree(), router);
+            CurrentPreset::markLoaded(state.propertiesOf(ONYR_TREE_MAIN),
+                                      name.isNotEmpty() ? name : presetNameOfMoodFile(file), "MOOD_PRESET",
+                                      file.getFullPathName());
         }
     }
     for (int i = 0; i < 3; ++i)
-        setNormalised(mainTree, moodSwitchIds[i], i == index ? 1.0f : 0.0f);
+        if (parameters.holds(moodSwitches[i]))
+            parameters.handle(moodSwitches[i]).setNormalised(i == index ? 1.0f : 0.0f);
 }
 
 void SimpleEditorView::saveMoodSlot(int index)
@@ -367,12 +360,12 @@ void SimpleEditorView::saveMoodSlot(int index)
     if (getParentComponent() == nullptr || index < 0 || index > 2)
         return;
     const auto name = juce::String(moodNames[index]) + " Mood";
-    const auto text = MobileStateXml::buildFromVTS(mainTree, &processor.models().parameters.correctionTree(), router);
+    const auto text = MobileStateXml::buildFromVTS(parameters.mainTree(), &parameters.correctionTree(), router);
     auto* network = TaskManager::getInstance().network();
-    if (cloudSyncOn(mainTree) && network != nullptr)
+    if (cloudSyncOn(state) && network != nullptr)
         network->saveMoodSlotPreset(
             index + 1, name, text, [](const MoodSlotResult&) {}, false,
-            mainTree.state.getProperty("selected_device_uuid", "").toString());
+            state.get(StateKeys::selectedDeviceUuid, "").toString());
     else
         MoodPresetGenerator::saveMoodSlotLocal(index + 1, name, text);
 }
@@ -414,10 +407,10 @@ void SimpleEditorView::refreshControlsDisplayNames()
     }
 }
 
-void SimpleEditorView::parameterChanged(const juce::String& parameterID, float)
+void SimpleEditorView::parameterChanged(ParamId id, float)
 {
-    const auto& knobs = ParameterRouter::macroKnobIds;
-    const int knob = (int) (std::find(knobs.begin(), knobs.end(), parameterID) - knobs.begin());
+    const auto& knobs = ParameterRouter::macroKnobs;
+    const int knob = (int) (std::find(knobs.begin(), knobs.end(), id) - knobs.begin());
     if (knob >= ParameterRouter::numMacros)
         return;
     // The router's slots change on the message thread only: a knob moved elsewhere (host
@@ -534,13 +527,13 @@ bool SimpleEditorView::keyPressed(const juce::KeyPress& key)
     if (code != juce::KeyPress::F10Key && code != juce::KeyPress::F11Key && code != juce::KeyPress::F12Key)
         return false;
     volume->setTargetDeviceName(volume->currentOutputDeviceName());
-    const auto state = volume->queryState();
-    if (!state.volumeSettable)
+    const auto volumeState = volume->queryState();
+    if (!volumeState.volumeSettable)
         return true;
     if (code == juce::KeyPress::F10Key)
-        volume->setMuted(!state.muted);
+        volume->setMuted(!volumeState.muted);
     else
         volume->setVolume(
-            juce::jlimit(0.0f, 1.0f, state.volume + (code == juce::KeyPress::F12Key ? volumeStep : -volumeStep)));
+            juce::jlimit(0.0f, 1.0f, volumeState.volume + (code == juce::KeyPress::F12Key ? volumeStep : -volumeStep)));
     return true;
 }

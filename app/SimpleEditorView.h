@@ -14,6 +14,8 @@
 // safe pointer, and the pending knob checks go with the view.
 
 #include "common/LocaleListener.h"
+#include "common/ParameterModel.h"
+#include "common/StateModel.h"
 #include "processor/ParameterRouter.h"
 #include "ui/dialogs/AppDesLookAndFeel.h"
 
@@ -38,8 +40,7 @@ class VersionManager;
 
 class SimpleEditorView : public juce::Component,
                          public LocaleListener,
-                         public juce::AudioProcessorValueTreeState::Listener,
-                         public juce::ValueTree::Listener,
+                         public ParameterListener,
                          public ParameterRouter::Listener,
                          private juce::AsyncUpdater
 {
@@ -50,7 +51,7 @@ public:
     static constexpr int assistantWidth = 420;
     static constexpr float volumeStep = 0.05f;
 
-    SimpleEditorView(ONYRLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState& mainTree);
+    explicit SimpleEditorView(ONYRLimiterAudioProcessor& processor);
     ~SimpleEditorView() override;
 
     /** Relabels the four macro rows and the two macro toggles of the module pages from the
@@ -82,9 +83,8 @@ public:
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
     void localeChanged() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void routerStateChanged() override;
-    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override {}
 
     MobilePanel* getMobilePanel() const noexcept { return mobilePanel.get(); }
     AudioPlayerPanel* getPlayerPanel() const noexcept { return playerPanel.get(); }
@@ -108,7 +108,8 @@ private:
     void emptyChildCallbacks();
 
     ONYRLimiterAudioProcessor& processor;
-    juce::AudioProcessorValueTreeState& mainTree;
+    const ParameterModel& parameters;
+    const StateModel& state;
     AppDesLookAndFeel lookAndFeel;
     std::unique_ptr<DynamicBackgroundContainer> background;
     ParameterRouter* router = nullptr;
@@ -122,6 +123,8 @@ private:
     juce::Component::SafePointer<SimpleEditorView> self;
     /** One bit per macro knob moved off the message thread and not yet checked. */
     std::atomic<int> pendingKnobChecks{0};
+    /** The macro knobs heard; last, so it stops before anything it reaches goes. */
+    ParameterListening listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SimpleEditorView)
 };

@@ -15,12 +15,11 @@
 
 MobileAccountContentView::MobileAccountContentView(ProcessorModels& models)
 {
-    auto& tree = models.parameters.mainTree();
     LocaleManager::getInstance().addLocaleListener(this);
     borderThickness = 1.4f;
     useMobileBacking = true;
 
-    accountPage = std::make_unique<AccountPanelComponent>(&tree, true);
+    accountPage = std::make_unique<AccountPanelComponent>(true);
     const auto safe = juce::Component::SafePointer<MobileAccountContentView>(this);
     accountPage->onClose = [safe] {
         if (safe == nullptr)
@@ -39,7 +38,7 @@ MobileAccountContentView::MobileAccountContentView(ProcessorModels& models)
     accountViewport.setDragScrollMode(juce::Viewport::ScrollOnDragMode::all);
     addAndMakeVisible(accountViewport);
 
-    settingsPage = std::make_unique<MobileSettingsPanel>(tree, &models.services);
+    settingsPage = std::make_unique<MobileSettingsPanel>(models.parameters.mainTree(), &models.services);
     settingsViewport.setViewedComponent(settingsPage.get(), false);
     MobileScrollBarStyle::applyToViewport(settingsViewport);
     settingsViewport.setDragScrollMode(juce::Viewport::ScrollOnDragMode::all);

@@ -26,7 +26,7 @@ const RowTexts rowTexts[] = {
 const int sheetOfModule[] = {0, 1, 2, 4, 5};
 } // namespace
 
-MobileDspModulesPanel::MobileDspModulesPanel(juce::AudioProcessorValueTreeState& mainTree) : main(mainTree)
+MobileDspModulesPanel::MobileDspModulesPanel(const ParameterModel& parametersToUse) : parameters(parametersToUse)
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
@@ -41,9 +41,8 @@ MobileDspModulesPanel::~MobileDspModulesPanel()
 {
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
-    for (auto& row : rows)
-        if (row.tree != nullptr)
-            row.tree->removeParameterListener(row.parameterId, this);
+    for (auto& heard : listening)
+        heard.reset();
     cancelPendingUpdate();
     for (auto& row : rows)
         if (row.button != nullptr)
@@ -53,14 +52,11 @@ MobileDspModulesPanel::~MobileDspModulesPanel()
         }
 }
 
-void MobileDspModulesPanel::buildRow(Module module, const juce::String& name, juce::AudioProcessorValueTreeState* tree,
-                                     const juce::String& parameterId)
+void MobileDspModulesPanel::buildRow(Module module, const juce::String& name, std::optional<ParamId> power)
 {
     auto& row = rows[(size_t) module];
-    if (row.tree != nullptr)
-        row.tree->removeParameterListener(row.parameterId, this);
-    row.tree = nullptr;
-    row.parameterId = {};
+    listening[(size_t) module].reset();
+    row.power = {};
     row.module = module;
     row.button = std::make_unique<NavigationCardButton>(name);
     auto& button = *row.button;
@@ -82,13 +78,11 @@ void MobileDspModulesPanel::buildRow(Module module, const juce::String& name, ju
         }
     };
 
-    auto* parameter = tree != nullptr && parameterId.isNotEmpty() ? tree->getParameter(parameterId) : nullptr;
-    if (parameter != nullptr)
+    if (power.has_value() && parameters.holds(*power))
     {
         button.setPowerToggleVisible(true);
-        row.tree = tree;
-        row.parameterId = parameterId;
-        row.powerOn = tree->getRawParameterValue(parameterId)->load() > 0.5f;
+        row.power = parameters.handle(*power);
+        row.powerOn = row.power.isOn();
         if (button.getPowerToggle().getToggleState() != row.powerOn)
         {
             button.getPowerToggle().setToggleState(row.powerOn, juce::dontSendNotification);
@@ -98,13 +92,9 @@ void MobileDspModulesPanel::buildRow(Module module, const juce::String& name, ju
             auto* panel = safe.getComponent();
             if (panel == nullptr)
                 return;
-            auto& powered = panel->rows[(size_t) module];
-            if (powered.tree == nullptr)
-                return;
-            if (auto* target = powered.tree->getParameter(powered.parameterId))
-                target->setValueNotifyingHost(on ? 1.0f : 0.0f);
+            panel->rows[(size_t) module].power.setNormalised(on ? 1.0f : 0.0f);
         };
-        tree->addParameterListener(parameterId, this);
+        listening[(size_t) module] = row.power.listen(*this);
     }
     else
     {
@@ -142,7 +132,7 @@ juce::String MobileDspModulesPanel::onCountText() const
 {
     int powerable = 0, on = 0;
     for (const auto& row : rows)
-        if (row.button != nullptr && row.button->isVisible() && row.tree != nullptr)
+        if (row.button != nullptr && row.button->isVisible() && row.power.isValid())
         {
             ++powerable;
             on += row.powerOn ? 1 : 0;
@@ -158,11 +148,11 @@ int MobileDspModulesPanel::getWantedHeight() const
     return 28 + 86 * visible;
 }
 
-void MobileDspModulesPanel::parameterChanged(const juce::String& parameterID, float)
+void MobileDspModulesPanel::parameterChanged(ParamId id, float)
 {
     // No message is built here: the refresh reads the current values on the message thread.
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].tree != nullptr && rows[i].parameterId == parameterID)
+        if (rows[i].power.is(id))
             changed[i].store(true);
     triggerAsyncUpdate();
 }
@@ -174,9 +164,9 @@ void MobileDspModulesPanel::handleAsyncUpdate()
         if (!changed[i].exchange(false))
             continue;
         auto& row = rows[i];
-        if (row.button == nullptr || row.tree == nullptr)
+        if (row.button == nullptr || !row.power.isValid())
             continue;
-        row.powerOn = row.tree->getRawParameterValue(row.parameterId)->load() > 0.5f;
+        row.powerOn = row.power.isOn();
         if (row.button->getPowerToggle().getToggleState() != row.powerOn)
         {
             row.button->getPowerToggle().setToggleState(row.powerOn, juce::dontSendNotification);
@@ -231,14 +221,12 @@ void MobileDspModulesPanel::changeListenerCallback(juce::ChangeBroadcaster* sour
         refreshThemeColours();
 }
 
-void MobileDspModulesPanel::buildSoundPageRows(juce::AudioProcessorValueTreeState* correctionTree,
-                                               juce::AudioProcessorValueTreeState* crossfeedTree,
-                                               juce::AudioProcessorValueTreeState* postDspTree)
+void MobileDspModulesPanel::buildSoundPageRows()
 {
-    buildRow(HearingEssentials, "mobileSoundModuleHearingEssentials", nullptr, {});
-    buildRow(AdvancedHearing, "mobileSoundModuleAdvancedHearing", correctionTree, ParamIds::hearingCorrectionEnabled);
-    buildRow(AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", &main, ParamIds::inputLevelingEnabled);
-    buildRow(Crossfeed, "mobileSoundModuleCrossfeed", crossfeedTree, ParamIds::cf_enabled);
-    buildRow(CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", postDspTree, ParamIds::postdsp_enabled);
+    buildRow(HearingEssentials, "mobileSoundModuleHearingEssentials", std::nullopt);
+    buildRow(AdvancedHearing, "mobileSoundModuleAdvancedHearing", Param::hearingCorrectionEnabled);
+    buildRow(AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", Param::inputLevelingEnabled);
+    buildRow(Crossfeed, "mobileSoundModuleCrossfeed", Param::cf_enabled);
+    buildRow(CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", Param::postdsp_enabled);
     refreshLocaleStrings();
 }

@@ -9,18 +9,19 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <array>
+#include "common/ParameterModel.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MobileDspModulesPanel : public RoundedPanelBase,
                               public Theme::ThemeRefreshable,
                               public juce::ChangeListener,
                               public LocaleListener,
-                              public juce::AudioProcessorValueTreeState::Listener,
+                              public ParameterListener,
                               private juce::AsyncUpdater
 {
 public:
@@ -38,12 +39,12 @@ public:
     {
         int module = numModules;
         std::unique_ptr<NavigationCardButton> button;
-        juce::AudioProcessorValueTreeState* tree = nullptr;
-        juce::String parameterId;
+        ParameterHandle power; // empty for a row without a power switch
         bool powerOn = false;
     };
 
-    explicit MobileDspModulesPanel(juce::AudioProcessorValueTreeState& mainTree);
+    /** Over the parameter model, which outlives the panel. */
+    explicit MobileDspModulesPanel(const ParameterModel& parameters);
     ~MobileDspModulesPanel() override;
 
     /** The sheet of an activated row: 1, 2, 4 or 5. */
@@ -51,13 +52,11 @@ public:
     std::function<void()> onOpenHearingEssentials;
     std::function<void()> onHeightChanged;
 
-    void buildRow(Module module, const juce::String& name, juce::AudioProcessorValueTreeState* tree,
-                  const juce::String& parameterId);
+    /** A row, with a power switch bound to the power parameter when given and the model holds it. */
+    void buildRow(Module module, const juce::String& name, std::optional<ParamId> power);
     /** The Sound page's five rows, each bound to its module's power parameter (VIZIZAR OROREZEDAZ to
         none), with their texts. */
-    void buildSoundPageRows(juce::AudioProcessorValueTreeState* correctionTree,
-                            juce::AudioProcessorValueTreeState* crossfeedTree,
-                            juce::AudioProcessorValueTreeState* postDspTree);
+    void buildSoundPageRows();
     void setRowText(Module module, const juce::String& title, const juce::String& description, int icon);
     void refreshLocaleStrings();
     /** "n / m" over the powerable rows; empty without any. */
@@ -74,16 +73,19 @@ public:
     void localeChanged() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     /** Any thread, also the audio thread: only flags the change and triggers the refresh. */
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
 
 private:
     void handleAsyncUpdate() override;
 
-    juce::AudioProcessorValueTreeState& main;
+    const ParameterModel& parameters;
     std::array<Row, numModules> rows;
     std::array<std::atomic<bool>, numModules> changed{};
     juce::String sectionTitle, countText;
     juce::Rectangle<int> titleArea;
+
+    // Last, so that no power switch is heard once the panel starts to go.
+    std::array<ParameterListening, numModules> listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspModulesPanel)
 };

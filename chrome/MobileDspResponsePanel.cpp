@@ -3,14 +3,15 @@
 #include "common/LocaleManager.h"
 #include "processor/ConvolutionProcessor.h"
 #include "ui/widgets/MessageThreadRelay.h"
-#include "processor/HearingCorrectionParameters.h"
 
 #include <algorithm>
 #include <cmath>
 
-MobileDspResponsePanel::MobileDspResponsePanel(ConvolutionProcessor* processorToUse,
-                                               juce::AudioProcessorValueTreeState* tree)
-    : processor(processorToUse), correctionTree(tree)
+MobileDspResponsePanel::MobileDspResponsePanel(ConvolutionProcessor* processorToUse, const ParameterModel* parameters)
+    : processor(processorToUse),
+      correctionSwitch(parameters != nullptr && parameters->holds(Param::hearingCorrectionEnabled)
+                           ? parameters->handle(Param::hearingCorrectionEnabled)
+                           : ParameterHandle{})
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
@@ -42,11 +43,7 @@ MobileDspResponsePanel::~MobileDspResponsePanel()
 
 bool MobileDspResponsePanel::readProfileEqOn() const
 {
-    if (correctionTree == nullptr)
-        return false;
-    auto* value =
-        correctionTree->getRawParameterValue(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled));
-    return value != nullptr && value->load() >= 0.5f;
+    return correctionSwitch.isValid() && correctionSwitch.value() >= 0.5f;
 }
 
 void MobileDspResponsePanel::applyAlpha()

@@ -6,6 +6,7 @@
 // the home page reads `isExpanded` to size it.
 
 #include "common/LocaleListener.h"
+#include "common/ParameterModel.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
@@ -29,7 +30,8 @@ public:
     static constexpr int pollIntervalMs = 500;
 
     /** Either may be null: the card then shows the pending summary. */
-    MobileDspResponsePanel(ConvolutionProcessor* processor, juce::AudioProcessorValueTreeState* correctionTree);
+    /** parameters: the model whose hearing-correction switch dims the card (null: always dimmed). */
+    MobileDspResponsePanel(ConvolutionProcessor* processor, const ParameterModel* parameters);
     ~MobileDspResponsePanel() override;
 
     std::function<void()> onExpandedChanged;
@@ -64,7 +66,7 @@ private:
     void applyAlpha();
 
     ConvolutionProcessor* processor = nullptr;
-    juce::AudioProcessorValueTreeState* correctionTree = nullptr;
+    ParameterHandle correctionSwitch; // empty without a model that holds it
     std::unique_ptr<DemoFrequencyResponseCard> responseCard;
     std::vector<float> frequencies, leftValues, rightValues;
     bool hasResponse = false;

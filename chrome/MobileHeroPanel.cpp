@@ -50,17 +50,17 @@ MobileHeroPanel::~MobileHeroPanel()
     slotWatch.reset();
 }
 
-void MobileHeroPanel::setConvolutionVTS(juce::AudioProcessorValueTreeState* tree)
+void MobileHeroPanel::setParameters(const ParameterModel* parametersToUse)
 {
     if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [tree](MobileHeroPanel& hero) { hero.setConvolutionVTS(tree); }, false))
+            *this, [parametersToUse](MobileHeroPanel& hero) { hero.setParameters(parametersToUse); }, false))
         return;
     slotWatch.reset();
-    convolution = tree;
-    if (convolution != nullptr)
+    parameters = parametersToUse;
+    if (parameters != nullptr)
     {
         slotWatch =
-            std::make_unique<HearingProfileSlots::Watch>(*convolution, [this](int, HearingProfileSlots::Field field) {
+            std::make_unique<HearingProfileSlots::Watch>(*parameters, [this](int, HearingProfileSlots::Field field) {
                 if (field != HearingProfileSlots::Field::name)
                     return;
                 juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobileHeroPanel>(this)] {
@@ -105,9 +105,9 @@ void MobileHeroPanel::updateProfileNames()
     if (MessageThreadRelay::postIfOffMessageThread(
             *this, [](MobileHeroPanel& hero) { hero.updateProfileNames(); }, false))
         return;
-    if (convolution == nullptr)
+    if (parameters == nullptr)
         return;
-    const HearingProfileSlots slots(*convolution, nullptr);
+    const HearingProfileSlots slots(*parameters, nullptr);
     names[0] = displayNameOf(slots.name(0));
     names[1] = displayNameOf(slots.name(1));
     refreshLocalizedText();

@@ -9,16 +9,11 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <array>
 #include <functional>
 #include <memory>
 
-class MobileHeroPanel : public RoundedPanelBase,
-                        public juce::SettableTooltipClient,
-                        public LocaleListener,
-                        public juce::AudioProcessorValueTreeState::Listener
+class MobileHeroPanel : public RoundedPanelBase, public juce::SettableTooltipClient, public LocaleListener
 {
 public:
     MobileHeroPanel();
@@ -27,7 +22,9 @@ public:
     /** 0 for slot P1, 1 for P2. */
     std::function<void(int)> onProfileSlotTapped;
 
-    void setConvolutionVTS(juce::AudioProcessorValueTreeState* tree);
+    /** The model whose hearing-profile slots the names follow (it outlives the card); null
+        follows none. */
+    void setParameters(const ParameterModel* parameters);
     void setActiveDeviceName(const juce::String& name, bool isLocal);
     void updateProfileNames();
     void refreshLocalizedText();
@@ -49,12 +46,11 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void localeChanged() override;
-    void parameterChanged(const juce::String&, float) override {}
 
 private:
     int contentHeight() const;
 
-    juce::AudioProcessorValueTreeState* convolution = nullptr;
+    const ParameterModel* parameters = nullptr;
     /** The slots' names, which the hero's lines follow. */
     std::unique_ptr<HearingProfileSlots::Watch> slotWatch;
     juce::String deviceName;

@@ -1,25 +1,50 @@
 #include "common/ParameterHandle.h"
 
-ParameterHandle::ParameterHandle(juce::AudioProcessorValueTreeState& tree, ParamId idToUse)
-    : ParameterHandle(tree, juce::String(idToUse.identifier()), idToUse)
+/** One parameter heard for one listener: registered with the tree while it lives. The tree calls
+    it under its own listener lock, so once removed it is never called again. */
+class ParameterListening::Echo : public juce::AudioProcessorValueTreeState::Listener
 {
-}
-
-ParameterHandle::ParameterHandle(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier,
-                                 std::optional<ParamId> idToUse)
-    : owner(&tree), name(identifier), param(tree.getParameter(identifier)),
-      rawValue(tree.getRawParameterValue(identifier)), paramId(idToUse)
-{
-    if (param == nullptr || rawValue == nullptr)
+public:
+    Echo(juce::AudioProcessorValueTreeState& treeToUse, const juce::String& identifierToUse, ParamId idToUse,
+         ParameterListener& listenerToUse)
+        : tree(treeToUse), identifier(identifierToUse), id(idToUse), listener(listenerToUse)
     {
-        param = nullptr;
-        rawValue = nullptr;
+        tree.addParameterListener(identifier, this);
     }
+    ~Echo() override { tree.removeParameterListener(identifier, this); }
+
+    void parameterChanged(const juce::String&, float newValue) override { listener.parameterChanged(id, newValue); }
+
+private:
+    juce::AudioProcessorValueTreeState& tree;
+    const juce::String identifier;
+    const ParamId id;
+    ParameterListener& listener;
+};
+
+ParameterListening::ParameterListening() = default;
+ParameterListening::~ParameterListening() = default;
+ParameterListening::ParameterListening(ParameterListening&&) noexcept = default;
+ParameterListening& ParameterListening::operator=(ParameterListening&&) noexcept = default;
+
+void ParameterListening::add(ParameterListening&& other)
+{
+    for (auto& echo : other.echoes)
+        echoes.push_back(std::move(echo));
+    other.echoes.clear();
 }
 
-ParameterHandle ParameterHandle::inTree(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier)
+void ParameterListening::reset()
 {
-    return ParameterHandle(tree, identifier, std::nullopt);
+    echoes.clear();
+}
+
+ParameterHandle::ParameterHandle(juce::AudioProcessorValueTreeState& tree, ParamId idToUse)
+    : owner(&tree), name(idToUse.identifier()), param(tree.getParameter(name)),
+      rawValue(tree.getRawParameterValue(name)), paramId(idToUse)
+{
+    // The model makes a handle only for a parameter the tree holds.
+    jassert(param != nullptr && rawValue != nullptr);
 }
 
 float ParameterHandle::value(float missing) const
@@ -38,38 +63,42 @@ void ParameterHandle::set(float plainValue) const
         param->setValueNotifyingHost(param->convertTo0to1(plainValue));
 }
 
-void ParameterHandle::addListener(Listener* listener) const
+void ParameterHandle::setNormalised(float normalisedValue) const
 {
     if (param != nullptr)
-        owner->addParameterListener(name, listener);
+        param->setValueNotifyingHost(normalisedValue);
 }
 
-void ParameterHandle::removeListener(Listener* listener) const
+float ParameterHandle::normalised() const
 {
+    return param != nullptr ? param->getValue() : 0.0f;
+}
+
+ParameterListening ParameterHandle::listen(ParameterListener& listener) const
+{
+    ParameterListening listening;
     if (param != nullptr)
-        owner->removeParameterListener(name, listener);
+        listening.echoes.push_back(std::make_unique<ParameterListening::Echo>(*owner, name, *paramId, listener));
+    return listening;
 }
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
-ParameterHandle::attach(juce::Slider& slider) const
+std::unique_ptr<ParameterHandle::SliderAttachment> ParameterHandle::attach(juce::Slider& slider) const
 {
     if (param == nullptr)
         return nullptr;
-    return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(*owner, name, slider);
+    return std::make_unique<SliderAttachment>(*param, slider, owner->undoManager);
 }
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
-ParameterHandle::attach(juce::Button& button) const
+std::unique_ptr<ParameterHandle::ButtonAttachment> ParameterHandle::attach(juce::Button& button) const
 {
     if (param == nullptr)
         return nullptr;
-    return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*owner, name, button);
+    return std::make_unique<ButtonAttachment>(*param, button, owner->undoManager);
 }
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>
-ParameterHandle::attach(juce::ComboBox& box) const
+std::unique_ptr<ParameterHandle::ComboBoxAttachment> ParameterHandle::attach(juce::ComboBox& box) const
 {
     if (param == nullptr)
         return nullptr;
-    return std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(*owner, name, box);
+    return std::make_unique<ComboBoxAttachment>(*param, box, owner->undoManager);
 }

@@ -1,9 +1,8 @@
 #pragma once
-// One parameter of a tree as a view and the widget kit hold it: its value, a write that tells the
-// host, a listener and the attachments. The processor's parameter model hands out one per row of
-// the parameter table, by its typed id (Param::drive), found once in the tree that holds it; a
-// widget is attached by a handle, never by a tree and a text. A bare tree that is no processor's
-// (a widget's test, a preview over a tree of its own) makes its handles with inTree.
+// One parameter of the table as a view and the widget kit hold it: its value, a write that tells
+// the host, a listener that hears it by its typed id, and the attachments. Only the parameter
+// model (common/ParameterModel.h) makes one, from the tree that holds the row, so a handle can
+// never stand on the wrong tree: a view asks the model for Param::drive and keeps what it gets.
 
 #include "params/ParamIds.h"
 
@@ -12,47 +11,86 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
+
+/** Hears parameters by their typed ids, on the thread that changed the value (the message thread
+    for a view's own writes, any thread under host automation: post to the message thread from
+    there). */
+class ParameterListener
+{
+public:
+    virtual ~ParameterListener() = default;
+    virtual void parameterChanged(ParamId id, float newValue) = 0;
+};
+
+/** While it lives, its listener hears the parameters it was made for; destroying it (or
+    reset) stops them, so a view keeps it as its last member and needs no removal of its own. */
+class ParameterListening
+{
+public:
+    ParameterListening();
+    ~ParameterListening();
+    ParameterListening(ParameterListening&&) noexcept;
+    ParameterListening& operator=(ParameterListening&&) noexcept;
+    ParameterListening(const ParameterListening&) = delete;
+    ParameterListening& operator=(const ParameterListening&) = delete;
+
+    /** Takes over what another one listens to. */
+    void add(ParameterListening&& other);
+    /** Stops listening. */
+    void reset();
+    /** How many parameters it listens to. */
+    size_t size() const noexcept { return echoes.size(); }
+
+    class Echo;
+
+private:
+    friend class ParameterHandle;
+    std::vector<std::unique_ptr<Echo>> echoes;
+};
 
 class ParameterHandle
 {
 public:
-    using Listener = juce::AudioProcessorValueTreeState::Listener;
+    using SliderAttachment = juce::SliderParameterAttachment;
+    using ButtonAttachment = juce::ButtonParameterAttachment;
+    using ComboBoxAttachment = juce::ComboBoxParameterAttachment;
 
-    /** Holds nothing: reads as `missing`, writes nothing, attaches nothing, has no tree. */
+    /** Holds nothing: reads as `missing`, writes nothing, attaches and hears nothing. */
     ParameterHandle() = default;
-    /** The row's parameter in that tree (one that holds no parameter when the tree has none). */
-    ParameterHandle(juce::AudioProcessorValueTreeState& tree, ParamId id);
-    /** A parameter of a tree outside the table, by its identifier. */
-    static ParameterHandle inTree(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier);
 
-    /** It holds a parameter. */
+    /** It holds a parameter (every handle the model gives does). */
     bool isValid() const noexcept { return param != nullptr; }
-    /** The row it was made for (none for a default handle or one made by inTree). */
+    /** The row it stands for; none for an empty handle. */
     std::optional<ParamId> id() const noexcept { return paramId; }
-    /** The parameter's identifier (empty for a default handle). */
+    /** It stands for that row. */
+    bool is(ParamId other) const noexcept { return paramId.has_value() && *paramId == other; }
+    /** The parameter's identifier, for what names it outside (empty for an empty handle). */
     const juce::String& identifier() const noexcept { return name; }
     juce::RangedAudioParameter* parameter() const noexcept { return param; }
     /** Its plain value as the audio path reads it (any thread). */
     std::atomic<float>* raw() const noexcept { return rawValue; }
-    /** The plain value, or `missing` when it holds no parameter. */
+    /** The plain value, or `missing` for an empty handle. */
     float value(float missing = 0.0f) const;
     /** The plain value is above 0.5. */
     bool isOn() const;
     /** Writes a plain value and tells the host. */
     void set(float plainValue) const;
-    /** Hears every change (on the changing thread) until removed. */
-    void addListener(Listener* listener) const;
-    void removeListener(Listener* listener) const;
-    /** The attachments; null for a handle that holds no parameter. */
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attach(juce::Slider& slider) const;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attach(juce::Button& button) const;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attach(juce::ComboBox& box) const;
-    /** The tree it was made on, for what takes JUCE's trees (null for a default handle). */
-    juce::AudioProcessorValueTreeState* tree() const noexcept { return owner; }
+    /** Writes a value of 0 to 1 and tells the host. */
+    void setNormalised(float normalisedValue) const;
+    /** The value of 0 to 1 (0 for an empty handle). */
+    float normalised() const;
+    /** Hears every change (on the changing thread) while the returned listening lives. */
+    [[nodiscard]] ParameterListening listen(ParameterListener& listener) const;
+    /** The attachments; null for an empty handle. */
+    std::unique_ptr<SliderAttachment> attach(juce::Slider& slider) const;
+    std::unique_ptr<ButtonAttachment> attach(juce::Button& button) const;
+    std::unique_ptr<ComboBoxAttachment> attach(juce::ComboBox& box) const;
 
 private:
-    ParameterHandle(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier,
-                    std::optional<ParamId> id);
+    friend class ParameterModel;
+    /** The row's parameter in the tree that holds it; the model makes it only where it is. */
+    ParameterHandle(juce::AudioProcessorValueTreeState& tree, ParamId id);
 
     juce::AudioProcessorValueTreeState* owner = nullptr;
     juce::String name;

@@ -8,7 +8,12 @@ namespace TooltipStrings
 
 juce::String getTooltipText(const char** table, juce::AudioProcessorValueTreeState& tree)
 {
-    return LocaleStrings::textForLanguage(table, LocaleStrings::getCurrentLanguageIndex(tree), "No tooltip available");
+    return getTooltipText(table, LocaleStrings::getCurrentLanguageIndex(tree));
+}
+
+juce::String getTooltipText(const char** table, int languageIndex)
+{
+    return LocaleStrings::textForLanguage(table, languageIndex, "No tooltip available");
 }
 
 const std::vector<std::pair<const char*, const char* const*>>& allTables()

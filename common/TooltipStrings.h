@@ -12,6 +12,8 @@ namespace TooltipStrings
 // The entry of the current language ("current_language" of the tree); the English entry when
 // that one is null; "No tooltip available" when the English entry is null too.
 juce::String getTooltipText(const char** table, juce::AudioProcessorValueTreeState& tree);
+// The same for a language index (0..6), such as the parameter model's.
+juce::String getTooltipText(const char** table, int languageIndex);
 
 // Every table with its name, in declaration order.
 const std::vector<std::pair<const char*, const char* const*>>& allTables();

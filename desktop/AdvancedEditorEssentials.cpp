@@ -44,7 +44,7 @@ void ONYRLimiterAudioProcessorEditorV2::setEssentialsPanelVisible(bool visible)
             closeLimiterSlot();
         if (adaptGainInOpen)
             setAdaptGainInPanelVisible(false);
-        for (const char* id : {ParamIds::nav9_button, ParamIds::nav10_button, ParamIds::nav11_button})
+        for (const ParamId id : {Param::nav9_button, Param::nav10_button, Param::nav11_button})
             writeNav(id, false);
         essentialsPanelOpen = true;
         setActiveMainRoute(MainRoute::Essentials);

@@ -33,7 +33,7 @@ void HomeEditor::closeLimiterSlot()
 void HomeEditor::leaveLimiterSlotForHomeCard()
 {
     closeLimiterSlot();
-    writeNav(ParamIds::nav2_button, false);
+    writeNav(Param::nav2_button, false);
 }
 
 void HomeEditor::hideOverlays(bool ai, bool sync, bool device, bool withTabs)
@@ -53,7 +53,7 @@ void HomeEditor::hideOverlays(bool ai, bool sync, bool device, bool withTabs)
 void HomeEditor::openModuleFromHomeCard(bool correction, bool crossfeed, bool postEq)
 {
     setAdaptGainInPanelVisible(false);
-    writeNav(ParamIds::nav5_button, false);
+    writeNav(Param::nav5_button, false);
     setMacroPanelVisible(false);
     // The panel that opens comes last, so that its route is the one left current.
     if (correction)
@@ -74,9 +74,9 @@ void HomeEditor::openModuleFromHomeCard(bool correction, bool crossfeed, bool po
         setCrossfeedPanelVisible(false);
         setPostDSPEQPanelVisible(postEq);
     }
-    writeNav(ParamIds::nav9_button, correction);
-    writeNav(ParamIds::nav10_button, crossfeed);
-    writeNav(ParamIds::nav11_button, postEq);
+    writeNav(Param::nav9_button, correction);
+    writeNav(Param::nav10_button, crossfeed);
+    writeNav(Param::nav11_button, postEq);
 }
 
 void HomeEditor::openHearingPersonalizationFromAudioPlayerHome()
@@ -91,7 +91,7 @@ void HomeEditor::openHearingPersonalizationFromAudioPlayerHome()
     if (navigationPanel != nullptr)
         navigationPanel->limiterCard.setToggleState(true, juce::dontSendNotification);
     resized();
-    writeNav(ParamIds::nav2_button, true);
+    writeNav(Param::nav2_button, true);
     openModuleFromHomeCard(true, false, false);
 }
 

@@ -1,5 +1,6 @@
 // The advanced editor's account and colour popups.
 
+#include "processor/ProcessorModels.h"
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "account/panel/AccountPanelComponent.h"
 #include "account/update/VersionManager.h"
@@ -9,7 +10,6 @@
 #include "mobile/library/LibraryPanel.h"
 #include "mobile/sync/SyncPanel.h"
 #include "ui/theme/ColorPanel.h"
-#include "processor/MainParameters.h"
 
 namespace
 {
@@ -56,7 +56,7 @@ void ONYRLimiterAudioProcessorEditorV2::showConsolidatedAccountPopup()
                 editor->enforceOverlayZOrder();
         };
         accountPopupHost = makeHost(raise, raise);
-        auto page = std::make_unique<AccountPanelComponent>(&parameters, false);
+        auto page = std::make_unique<AccountPanelComponent>(false);
         page->cardStyle = true;
         page->resized();
         page->repaint();
@@ -124,7 +124,7 @@ void ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup()
                 editor->enforceOverlayZOrder();
         };
         colourPopupHost = makeHost(raise, raise);
-        auto panel = std::make_unique<ColorPanel>(parameters);
+        auto panel = std::make_unique<ColorPanel>(models.parameters, models.state);
         colourPanel = panel.get();
         panel->onCloseRequested = [safe = SafePopupEditor(this)] {
             if (auto* editor = safe.getComponent())
@@ -138,8 +138,7 @@ void ONYRLimiterAudioProcessorEditorV2::showColorPanelPopup()
     if (colourPopupHost == nullptr || colourPanel == nullptr)
         return;
     bool compact = getHeight() < 700;
-    if (auto* mode = parameters.getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode));
-        mode != nullptr && juce::roundToInt(mode->load()) == 1)
+    if (juce::roundToInt(parameters.value(Param::editor_mode)) == 1)
         compact = true;
     if (compact != colourPanel->isCompactLayout())
     {

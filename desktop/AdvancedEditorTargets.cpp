@@ -16,6 +16,7 @@
 #include "mobile/library/LibraryPanel.h"
 #include "mobile/sync/SyncPanel.h"
 #include "params/ParamIds.h"
+#include "processor/ProcessorModels.h"
 #include "processor/ParameterRouter.h"
 #include "settings/OptimizationDataPanel.h"
 #include "settings/SettingsGeneralPanel.h"
@@ -29,7 +30,6 @@ using TargetEditor = ONYRLimiterAudioProcessorEditorV2;
 namespace
 {
 using SafeTargetEditor = juce::Component::SafePointer<TargetEditor>;
-using VtsSource = RegisteredTarget::VtsSource;
 
 /** A value written to an on/off target: on strictly above 0.5 (a boolean reads as 0 or 1). */
 bool targetOn(const juce::var& value)
@@ -63,8 +63,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
     {
         registerPanel(registry, "panel.limiterSlot", limiterSlotPanel.get(), {});
         limiterSlotPanel->registerDemoTargets(registry);
-        registerVtsControl(registry, "control.limiterSlot.width", nullptr, ParamIds::controlPanelWidthIncrement,
-                           VtsSource::Main, {}, "slider");
+        registerVtsControl(registry, "control.limiterSlot.width", nullptr, Param::controlPanelWidthIncrement, {},
+                           "slider");
         if (auto* controls = dynamic_cast<ControlPanel*>(limiterSlotPanel->controlPanel.get()))
         {
             registerPanel(registry, "panel.control", controls, {});
@@ -123,8 +123,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         registerPanel(registry, "panel.driveReduction", driveReductionEditor.get(), {});
         if (driveReductionEditor != nullptr)
         {
-            registerVtsControl(registry, "button.driveReduction.mathToggle", nullptr, ParamIds::useMathFunctions,
-                               VtsSource::Main, {}, "toggle");
+            registerVtsControl(registry, "button.driveReduction.mathToggle", nullptr, Param::useMathFunctions, {},
+                               "toggle");
             driveReductionEditor->registerDemoTargets(registry);
         }
     }
@@ -133,9 +133,9 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
 
     const char* meterPanels[3] = {"panel.meter.input", "panel.meter.output", "panel.meter.gainReduction"};
     const char* meterControls[3] = {"control.global.inputGain", "control.global.outputGain", "control.global.drive"};
-    const char* meterParameters[3] = {ParamIds::input, ParamIds::output, ParamIds::drive};
+    const ParamId meterParameters[3] = {Param::input, Param::output, Param::drive};
     const char* meterDescriptions[3] = {"INPUT GAIN", "OUTPUT GAIN", "DRIVE"};
-    const char* lockParameters[3] = {ParamIds::input_lock, ParamIds::output_lock, ParamIds::drive_lock};
+    const ParamId lockParameters[3] = {Param::input_lock, Param::output_lock, Param::drive_lock};
     if (meterContainer != nullptr)
     {
         registerPanel(registry, "panel.meterContainer", meterContainer.get(), {});
@@ -143,13 +143,13 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
             if (auto* section = meterContainer->sections[i].get())
             {
                 registerPanel(registry, meterPanels[i], section, {});
-                registerVtsControl(registry, meterControls[i], section, meterParameters[i], VtsSource::Main,
-                                   meterDescriptions[i], "slider");
+                registerVtsControl(registry, meterControls[i], section, meterParameters[i], meterDescriptions[i],
+                                   "slider");
             }
         meterContainer->registerDriveRowTarget(registry, "button.meter.driveRowToggle");
         const char* locks[3] = {"toggle.meter.inputLock", "toggle.meter.outputLock", "toggle.meter.driveLock"};
         for (size_t i = 0; i < 3; ++i)
-            registerVtsControl(registry, locks[i], nullptr, lockParameters[i], VtsSource::Main, {}, "toggle");
+            registerVtsControl(registry, locks[i], nullptr, lockParameters[i], {}, "toggle");
     }
     if (meterRow != nullptr)
     {
@@ -161,13 +161,13 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
             if (auto* section = meterRow->sections[i].get())
             {
                 registerPanel(registry, rowPanels[i], section, {});
-                registerVtsControl(registry, rowControls[i], section, meterParameters[i], VtsSource::Main,
+                registerVtsControl(registry, rowControls[i], section, meterParameters[i],
                                    juce::String(meterDescriptions[i]) + " (row)", "slider");
             }
         meterRow->registerDriveRowTarget(registry, "button.meterRow.driveRowDismiss");
         const char* locks[3] = {"toggle.meterRow.inputLock", "toggle.meterRow.outputLock", "toggle.meterRow.driveLock"};
         for (size_t i = 0; i < 3; ++i)
-            registerVtsControl(registry, locks[i], nullptr, lockParameters[i], VtsSource::Main, {}, "toggle");
+            registerVtsControl(registry, locks[i], nullptr, lockParameters[i], {}, "toggle");
     }
     if (waveformContainer != nullptr)
     {
@@ -180,8 +180,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         for (const auto& [id, member] : sources)
             registry.registerButton(id, &(waveform.*member), clickOf(waveform, member));
         registry.registerSpotlightOnly("toggle.waveform.graph", &waveform.graphToggle);
-        registerVtsControl(registry, "toggle.adaptGain.graphPower", &waveform.graphToggle, ParamIds::waveformON,
-                           VtsSource::Main, {}, "toggle");
+        registerVtsControl(registry, "toggle.adaptGain.graphPower", &waveform.graphToggle, Param::waveformON, {},
+                           "toggle");
         if (waveform.overlay != nullptr)
             waveform.overlay->registerDemoTargets(registry);
     }
@@ -191,8 +191,8 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
         static const juce::StringArray bipolarIds{"toggle.macroDesktop.bipolar0", "toggle.macroDesktop.bipolar1",
                                                   "toggle.macroDesktop.bipolar2", "toggle.macroDesktop.bipolar3"};
         for (int i = 0; i < bipolarIds.size(); ++i)
-            registerVtsControl(registry, bipolarIds[i], nullptr, ParameterRouter::macroBipolarIds[(size_t) i],
-                               VtsSource::Main, {}, "toggle");
+            registerVtsControl(registry, bipolarIds[i], nullptr, ParameterRouter::macroBipolars[(size_t) i], {},
+                               "toggle");
         macroDesktopPanel->registerDemoTargets(registry);
     }
     if (macroGraphPanel != nullptr)
@@ -252,10 +252,9 @@ void TargetEditor::registerOverlayBlocks(TargetRegistry& registry)
     if (auto* controls = convolutionPanel != nullptr ? convolutionPanel->getProfileControls() : nullptr)
         if (auto* browser = controls->getBrowser())
             browser->registerDemoTargets(registry);
-    registerVtsControl(registry, "toggle.control.pass2Enable", nullptr, ParamIds::enabledSimpleLimiter2Slot1,
-                       VtsSource::Main, {}, "slider");
-    registerVtsControl(registry, "control.optimization.backgroundStyle", nullptr, ParamIds::backgroundStyle,
-                       VtsSource::Main, {}, "slider");
+    registerVtsControl(registry, "toggle.control.pass2Enable", nullptr, Param::enabledSimpleLimiter2Slot1, {},
+                       "slider");
+    registerVtsControl(registry, "control.optimization.backgroundStyle", nullptr, Param::backgroundStyle, {}, "slider");
 
     const SafeTargetEditor safe(this);
     registerState(
@@ -328,7 +327,7 @@ void TargetEditor::setOverlayShownExclusively(int which, bool shown)
     if (which == 0)
         aiOverlay->show();
     else if (which == 1)
-        syncPanel->show(static_cast<bool>(parameters.state.getProperty("cloud_sync_mode", true)));
+        syncPanel->show(static_cast<bool>(models.state.get(StateKeys::cloudSyncMode, true)));
     else
         deviceOverlay->show();
     if (tabButtons[which] != nullptr)

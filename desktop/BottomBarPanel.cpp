@@ -11,7 +11,6 @@
 #include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
-#include "processor/MainParameters.h"
 
 namespace
 {
@@ -143,8 +142,8 @@ void BottomMenuComponent::resized()
 
 // ---- bar -----------------------------------------------------------------------------------------
 
-BottomBarPanel::BottomBarPanel(juce::AudioProcessorValueTreeState& tree, const ServiceModel* servicesToUse)
-    : services(servicesToUse), mainTree(tree)
+BottomBarPanel::BottomBarPanel(const ParameterModel& parametersToUse, const ServiceModel* servicesToUse)
+    : services(servicesToUse), parameters(parametersToUse)
 {
     showMenu = [](juce::PopupMenu& menu, juce::PopupMenu::Options options, std::function<void(int)> done) {
         menu.showMenuAsync(options, std::move(done));
@@ -162,9 +161,8 @@ BottomBarPanel::BottomBarPanel(juce::AudioProcessorValueTreeState& tree, const S
                                     bottomText("desktop_bottom_mode_simple"),
                                     bottomText("desktop_bottom_mode_essentials")},
                                    1);
-    if (mainTree.getParameter(MainParameters::id(ONYR_PARAM_editor_mode)) != nullptr)
-        editorModeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            mainTree, ParamIds::editor_mode, *editorModeControl);
+    if (parameters.holds(Param::editor_mode))
+        editorModeAttachment = parameters.handle(Param::editor_mode).attach(*editorModeControl);
     addAndMakeVisible(*editorModeControl);
     migrateButton->onClick = [this] { showMigrationDialog(); };
     languageButton->onClick = [this] { showLanguagePopupMenu(); };
@@ -215,7 +213,7 @@ void BottomBarPanel::syncLanguageSelectionFromState()
 {
     if (languageCodes.isEmpty())
         return;
-    int index = LocaleStrings::getCurrentLanguageIndex(mainTree);
+    int index = parameters.language();
     if (index < 0 || index >= languageCodes.size())
         index = 0;
     selectedLanguageIndex = index;
@@ -265,7 +263,7 @@ void BottomBarPanel::languageMenuResult(int result)
     if (index >= languageCodes.size())
         return;
     selectedLanguageIndex = index;
-    LocaleStrings::setLanguageForAllParams(mainTree, index);
+    parameters.setLanguage(index);
     LocaleManager::getInstance().loadLocale(languageCodes[index]);
 }
 
@@ -382,8 +380,8 @@ void BottomBarPanel::registerDemoTargets(TargetRegistry& registry)
                    {});
     registerButton(registry, "button.bottomBar.blackout", blackoutButton.get(), click(&BottomBarPanel::blackoutButton),
                    {});
-    registerVtsControl(registry, "control.bottomBar.editorMode", editorModeControl.get(), ParamIds::editor_mode,
-                       RegisteredTarget::VtsSource::Main, {}, "slider");
+    registerVtsControl(registry, "control.bottomBar.editorMode", editorModeControl.get(), Param::editor_mode, {},
+                       "slider");
 }
 
 void BottomBarPanel::paint(juce::Graphics& g)

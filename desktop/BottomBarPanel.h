@@ -6,9 +6,9 @@
 // Message thread only. Every target callback holds a safe pointer to its panel and does nothing
 // once it is gone.
 
+#include "common/ParameterModel.h"
 #include "ui/widgets/HorizontalButton.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -54,8 +54,8 @@ private:
 class BottomBarPanel : public juce::Component
 {
 public:
-    /** On the main tree; the inbox and migration buttons reach the services (none without them). */
-    BottomBarPanel(juce::AudioProcessorValueTreeState& mainTree, const ServiceModel* services);
+    /** The inbox and migration buttons reach the services (none without them). */
+    BottomBarPanel(const ParameterModel& parameters, const ServiceModel* services);
     ~BottomBarPanel() override;
 
     /** Selects the stored language (index 0 when it is past the list) and loads it when another
@@ -79,7 +79,7 @@ public:
     std::function<void(juce::PopupMenu&, juce::PopupMenu::Options, std::function<void(int)>)> showMenu;
 
     const ServiceModel* services = nullptr;
-    juce::AudioProcessorValueTreeState& mainTree;
+    const ParameterModel& parameters;
     juce::StringArray languageCodes, languageNames;
     int selectedLanguageIndex = 0;
     juce::LookAndFeel_V4 menuLookAndFeel;
@@ -91,5 +91,5 @@ public:
     bool migratePillVisible = false;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> editorModeAttachment;
+    std::unique_ptr<ParameterHandle::ComboBoxAttachment> editorModeAttachment;
 };

@@ -19,10 +19,20 @@ enum class FoundBy
     ChildButton
 };
 
+/** A control's parameter: a row of the table, or a name that no parameter of this build bears (its
+    control stays hidden and its target reads nothing). */
+struct Bound
+{
+    Bound(ParamId id) : row(id), name(id.identifier()) {}
+    Bound(const char* undeclared) : name(undeclared) {}
+    std::optional<ParamId> row;
+    const char* name;
+};
+
 struct ControlRow
 {
     const char* id;
-    const char* parameter;
+    Bound parameter;
     bool toggleType; // "toggle", else "slider"
     FoundBy foundBy;
     int where; // the column of a list or child lookup, the direct control's index otherwise
@@ -82,93 +92,93 @@ public:
 
 // The label of each control: what the parameter does, in the listener's language. The column title
 // already names the pass and the algorithm, so the labels leave them out.
-const std::pair<const char*, const char*> labelKeys[] = {
-    {ParamIds::threshold, "ctlpanel_threshold"},
-    {ParamIds::driveReductionScale, "ctlpanel_drive_reduction"},
-    {ParamIds::attackReleaseScaleNew, "ctlpanel_attack_release_scale"},
-    {ParamIds::attackLimiter1Slot1, "ctlpanel_attack"},
-    {ParamIds::releaseLimiter1Slot1, "ctlpanel_release"},
-    {ParamIds::lookaheadLimiter1Slot1, "ctlpanel_lookahead"},
-    {ParamIds::maxFilterCutoffLimiter1Slot1, "ctlpanel_peak_cutoff"},
-    {ParamIds::maxFilterSlopeLimiter1Slot1, "ctlpanel_peak_slope"},
-    {ParamIds::maxFilterEnableLimiter1Slot1, "ctlpanel_peak_filter"},
-    {ParamIds::attackSimpleLimiter1Slot1, "ctlpanel_attack"},
-    {ParamIds::releaseSimpleLimiter1Slot1, "ctlpanel_release"},
-    {ParamIds::lookaheadSimpleLimiter1Slot1, "ctlpanel_lookahead"},
-    {ParamIds::kneeWidthSimpleLimiter1Slot1, "ctlpanel_knee_width"},
-    {ParamIds::standardAttackL1S1, "ctlpanel_attack"},
-    {ParamIds::standardReleaseL1S1, "ctlpanel_release"},
-    {ParamIds::standardLookaheadL1S1, "ctlpanel_lookahead"},
-    {ParamIds::standardSmoothAmountL1S1, "ctlpanel_smoothing"},
-    {ParamIds::standardAutoEnvTransL1S1, "ctlpanel_envelope_transition"},
-    {ParamIds::standardAutoEnvEnabledL1S1, "ctlpanel_auto_attack"},
-    {ParamIds::standardAutoReleaseEnabledL1S1, "ctlpanel_auto_release"},
-    {ParamIds::standardAutoEnvModeL1S1, "ctlpanel_envelope_mode"},
-    {ParamIds::enhancedAttackL1S1, "ctlpanel_attack"},
-    {ParamIds::enhancedReleaseL1S1, "ctlpanel_release"},
-    {ParamIds::enhancedLookaheadL1S1, "ctlpanel_lookahead"},
-    {ParamIds::enhancedRunningAvgSizeL1S1, "ctlpanel_average_length"},
-    {ParamIds::enhancedRunningAvgWeightL1S1, "ctlpanel_average_weight"},
-    {ParamIds::enhancedMaxFilterLengthL1S1, "ctlpanel_peak_length"},
-    {ParamIds::enhancedMaxFilterHoldL1S1, "ctlpanel_peak_hold"},
-    {ParamIds::thresholdLimiter2Slot1, "ctlpanel_threshold"},
-    {ParamIds::attackLimiter2Slot1, "ctlpanel_attack"},
-    {ParamIds::releaseLimiter2Slot1, "ctlpanel_release"},
-    {ParamIds::lookaheadLimiter2Slot1, "ctlpanel_lookahead"},
-    {ParamIds::maxFilterCutoffLimiter2Slot1, "ctlpanel_peak_cutoff"},
-    {ParamIds::maxFilterSlopeLimiter2Slot1, "ctlpanel_peak_slope"},
-    {ParamIds::maxFilterEnableLimiter2Slot1, "ctlpanel_peak_filter"},
-    {ParamIds::enabledSimpleLimiter2Slot1, "ctlpanel_second_pass"},
-    {ParamIds::attackSimpleLimiter2Slot1, "ctlpanel_attack"},
-    {ParamIds::releaseSimpleLimiter2Slot1, "ctlpanel_release"},
-    {ParamIds::lookaheadSimpleLimiter2Slot1, "ctlpanel_lookahead"},
-    {ParamIds::kneeWidthSimpleLimiter2Slot1, "ctlpanel_knee_width"},
-    {ParamIds::thresholdSimpleLimiter2Slot1, "ctlpanel_threshold"},
-    {ParamIds::standardThresholdL2S1, "ctlpanel_threshold"},
-    {ParamIds::standardAttackL2S1, "ctlpanel_attack"},
-    {ParamIds::standardReleaseL2S1, "ctlpanel_release"},
-    {ParamIds::standardLookaheadL2S1, "ctlpanel_lookahead"},
-    {ParamIds::standardSmoothAmountL2S1, "ctlpanel_smoothing"},
-    {ParamIds::standardAutoEnvTransL2S1, "ctlpanel_envelope_transition"},
-    {ParamIds::standardAutoEnvEnabledL2S1, "ctlpanel_auto_attack"},
-    {ParamIds::standardAutoReleaseEnabledL2S1, "ctlpanel_auto_release"},
-    {ParamIds::standardAutoEnvModeL2S1, "ctlpanel_envelope_mode"},
-    {ParamIds::enhancedThresholdL2S1, "ctlpanel_threshold"},
-    {ParamIds::enhancedAttackL2S1, "ctlpanel_attack"},
-    {ParamIds::enhancedReleaseL2S1, "ctlpanel_release"},
-    {ParamIds::enhancedLookaheadL2S1, "ctlpanel_lookahead"},
-    {ParamIds::enhancedRunningAvgSizeL2S1, "ctlpanel_average_length"},
-    {ParamIds::enhancedRunningAvgWeightL2S1, "ctlpanel_average_weight"},
-    {ParamIds::enhancedMaxFilterLengthL2S1, "ctlpanel_peak_length"},
-    {ParamIds::enhancedMaxFilterHoldL2S1, "ctlpanel_peak_hold"},
-    {ParamIds::outMaxGainDb, "ctlpanel_max_gain"},
-    {ParamIds::outMinGainDb, "ctlpanel_min_gain"},
-    {ParamIds::outputPeakSmoother, "ctlpanel_peak_smoothing"},
-    {ParamIds::outputRmsSmoother, "ctlpanel_rms_smoothing"},
-    {ParamIds::outputLimiterRelease, "ctlpanel_limiter_release"},
-    {ParamIds::outCrestComp, "ctlpanel_crest_compensation"},
-    {ParamIds::outputLevelingEnabled, "ctlpanel_output_leveling"},
-    {ParamIds::outputBlockSize, "ctlpanel_block_size"},
-    {ParamIds::outputOverlap, "ctlpanel_overlap"},
-    {ParamIds::softSafetyPeakSmootherMVP2, "ctlpanel_peak_smoothing"},
-    {ParamIds::softSafetyRmsSmootherMVP2, "ctlpanel_rms_smoothing"},
-    {ParamIds::softSafetyLimiterReleaseMVP2, "ctlpanel_limiter_release"},
-    {ParamIds::softSafetyDeadband, "ctlpanel_dead_band"},
-    {ParamIds::softSafetyHoldMs, "ctlpanel_hold"},
-    {ParamIds::softSafetyCrestBias, "ctlpanel_crest_bias"},
-    {ParamIds::softSafetyExploitAmount, "ctlpanel_exploit_amount"},
-    {ParamIds::softSafetyAlgorithm, "ctlpanel_algorithm"},
-    {ParamIds::safety_enabled, "ctlpanel_safety"},
-    {ParamIds::tone, "ctlpanel_tone"},
-    {ParamIds::typeLimiter1Slot1, "ctlpanel_limiter_type"},
+const std::pair<ParamId, const char*> labelKeys[] = {
+    {Param::threshold, "ctlpanel_threshold"},
+    {Param::driveReductionScale, "ctlpanel_drive_reduction"},
+    {Param::attackReleaseScaleNew, "ctlpanel_attack_release_scale"},
+    {Param::attackLimiter1Slot1, "ctlpanel_attack"},
+    {Param::releaseLimiter1Slot1, "ctlpanel_release"},
+    {Param::lookaheadLimiter1Slot1, "ctlpanel_lookahead"},
+    {Param::maxFilterCutoffLimiter1Slot1, "ctlpanel_peak_cutoff"},
+    {Param::maxFilterSlopeLimiter1Slot1, "ctlpanel_peak_slope"},
+    {Param::maxFilterEnableLimiter1Slot1, "ctlpanel_peak_filter"},
+    {Param::attackSimpleLimiter1Slot1, "ctlpanel_attack"},
+    {Param::releaseSimpleLimiter1Slot1, "ctlpanel_release"},
+    {Param::lookaheadSimpleLimiter1Slot1, "ctlpanel_lookahead"},
+    {Param::kneeWidthSimpleLimiter1Slot1, "ctlpanel_knee_width"},
+    {Param::standardAttackL1S1, "ctlpanel_attack"},
+    {Param::standardReleaseL1S1, "ctlpanel_release"},
+    {Param::standardLookaheadL1S1, "ctlpanel_lookahead"},
+    {Param::standardSmoothAmountL1S1, "ctlpanel_smoothing"},
+    {Param::standardAutoEnvTransL1S1, "ctlpanel_envelope_transition"},
+    {Param::standardAutoEnvEnabledL1S1, "ctlpanel_auto_attack"},
+    {Param::standardAutoReleaseEnabledL1S1, "ctlpanel_auto_release"},
+    {Param::standardAutoEnvModeL1S1, "ctlpanel_envelope_mode"},
+    {Param::enhancedAttackL1S1, "ctlpanel_attack"},
+    {Param::enhancedReleaseL1S1, "ctlpanel_release"},
+    {Param::enhancedLookaheadL1S1, "ctlpanel_lookahead"},
+    {Param::enhancedRunningAvgSizeL1S1, "ctlpanel_average_length"},
+    {Param::enhancedRunningAvgWeightL1S1, "ctlpanel_average_weight"},
+    {Param::enhancedMaxFilterLengthL1S1, "ctlpanel_peak_length"},
+    {Param::enhancedMaxFilterHoldL1S1, "ctlpanel_peak_hold"},
+    {Param::thresholdLimiter2Slot1, "ctlpanel_threshold"},
+    {Param::attackLimiter2Slot1, "ctlpanel_attack"},
+    {Param::releaseLimiter2Slot1, "ctlpanel_release"},
+    {Param::lookaheadLimiter2Slot1, "ctlpanel_lookahead"},
+    {Param::maxFilterCutoffLimiter2Slot1, "ctlpanel_peak_cutoff"},
+    {Param::maxFilterSlopeLimiter2Slot1, "ctlpanel_peak_slope"},
+    {Param::maxFilterEnableLimiter2Slot1, "ctlpanel_peak_filter"},
+    {Param::enabledSimpleLimiter2Slot1, "ctlpanel_second_pass"},
+    {Param::attackSimpleLimiter2Slot1, "ctlpanel_attack"},
+    {Param::releaseSimpleLimiter2Slot1, "ctlpanel_release"},
+    {Param::lookaheadSimpleLimiter2Slot1, "ctlpanel_lookahead"},
+    {Param::kneeWidthSimpleLimiter2Slot1, "ctlpanel_knee_width"},
+    {Param::thresholdSimpleLimiter2Slot1, "ctlpanel_threshold"},
+    {Param::standardThresholdL2S1, "ctlpanel_threshold"},
+    {Param::standardAttackL2S1, "ctlpanel_attack"},
+    {Param::standardReleaseL2S1, "ctlpanel_release"},
+    {Param::standardLookaheadL2S1, "ctlpanel_lookahead"},
+    {Param::standardSmoothAmountL2S1, "ctlpanel_smoothing"},
+    {Param::standardAutoEnvTransL2S1, "ctlpanel_envelope_transition"},
+    {Param::standardAutoEnvEnabledL2S1, "ctlpanel_auto_attack"},
+    {Param::standardAutoReleaseEnabledL2S1, "ctlpanel_auto_release"},
+    {Param::standardAutoEnvModeL2S1, "ctlpanel_envelope_mode"},
+    {Param::enhancedThresholdL2S1, "ctlpanel_threshold"},
+    {Param::enhancedAttackL2S1, "ctlpanel_attack"},
+    {Param::enhancedReleaseL2S1, "ctlpanel_release"},
+    {Param::enhancedLookaheadL2S1, "ctlpanel_lookahead"},
+    {Param::enhancedRunningAvgSizeL2S1, "ctlpanel_average_length"},
+    {Param::enhancedRunningAvgWeightL2S1, "ctlpanel_average_weight"},
+    {Param::enhancedMaxFilterLengthL2S1, "ctlpanel_peak_length"},
+    {Param::enhancedMaxFilterHoldL2S1, "ctlpanel_peak_hold"},
+    {Param::outMaxGainDb, "ctlpanel_max_gain"},
+    {Param::outMinGainDb, "ctlpanel_min_gain"},
+    {Param::outputPeakSmoother, "ctlpanel_peak_smoothing"},
+    {Param::outputRmsSmoother, "ctlpanel_rms_smoothing"},
+    {Param::outputLimiterRelease, "ctlpanel_limiter_release"},
+    {Param::outCrestComp, "ctlpanel_crest_compensation"},
+    {Param::outputLevelingEnabled, "ctlpanel_output_leveling"},
+    {Param::outputBlockSize, "ctlpanel_block_size"},
+    {Param::outputOverlap, "ctlpanel_overlap"},
+    {Param::softSafetyPeakSmootherMVP2, "ctlpanel_peak_smoothing"},
+    {Param::softSafetyRmsSmootherMVP2, "ctlpanel_rms_smoothing"},
+    {Param::softSafetyLimiterReleaseMVP2, "ctlpanel_limiter_release"},
+    {Param::softSafetyDeadband, "ctlpanel_dead_band"},
+    {Param::softSafetyHoldMs, "ctlpanel_hold"},
+    {Param::softSafetyCrestBias, "ctlpanel_crest_bias"},
+    {Param::softSafetyExploitAmount, "ctlpanel_exploit_amount"},
+    {Param::softSafetyAlgorithm, "ctlpanel_algorithm"},
+    {Param::safety_enabled, "ctlpanel_safety"},
+    {Param::tone, "ctlpanel_tone"},
+    {Param::typeLimiter1Slot1, "ctlpanel_limiter_type"},
 };
 
 /** The control's label in capitals; a parameter without one of its own (none this build declares)
     falls back to its published name. */
-juce::String labelFor(const juce::RangedAudioParameter& parameter)
+juce::String labelFor(ParamId id, const juce::RangedAudioParameter& parameter)
 {
-    for (const auto& [id, key] : labelKeys)
-        if (parameter.getParameterID() == id)
+    for (const auto& [labelled, key] : labelKeys)
+        if (labelled == id)
             return TextCase::toUpperCase(LocaleManager::getInstance().getString(key));
     return parameter.getName(40).toUpperCase();
 }
@@ -183,108 +193,108 @@ constexpr auto T = FoundBy::ToggleList;
 constexpr auto C = FoundBy::ChildButton;
 
 const ControlRow controlRows[] = {
-    {"control.global.threshold", ParamIds::threshold, false, D, 0},
+    {"control.global.threshold", Param::threshold, false, D, 0},
     {"control.global.channelLink", "channelLink", false, D, 1},
     {"control.global.bufferLength", "bufferLength", false, D, 2},
     {"control.global.holdSamples", "holdSamples", false, D, 3},
-    {"control.global.driveReductionScale", ParamIds::driveReductionScale, false, D, 4},
+    {"control.global.driveReductionScale", Param::driveReductionScale, false, D, 4},
     {"toggle.control.peakDetection", "peakDetection", false, D, 5},
-    {"toggle.global.attackReleaseScaleNew", ParamIds::attackReleaseScaleNew, true, D, 6},
-    {"toggle.multiband.attackReleaseScaleNew", ParamIds::attackReleaseScaleNew, true, D, 6},
-    {"control.pass1.attack", ParamIds::attackLimiter1Slot1, false, S, 1},
-    {"control.pass1.release", ParamIds::releaseLimiter1Slot1, false, S, 1},
-    {"control.pass1.onyr.lookahead", ParamIds::lookaheadLimiter1Slot1, false, S, 1},
-    {"control.pass1.onyr.maxFilterCutoff", ParamIds::maxFilterCutoffLimiter1Slot1, false, S, 1},
-    {"control.pass1.onyr.maxFilterSlope", ParamIds::maxFilterSlopeLimiter1Slot1, false, S, 1},
-    {"toggle.pass1.onyr.maxFilterEnable", ParamIds::maxFilterEnableLimiter1Slot1, true, T, 1},
-    {"control.pass1.simple.attack", ParamIds::attackSimpleLimiter1Slot1, false, S, 2},
-    {"control.pass1.simple.release", ParamIds::releaseSimpleLimiter1Slot1, false, S, 2},
-    {"control.pass1.simple.lookahead", ParamIds::lookaheadSimpleLimiter1Slot1, false, S, 2},
-    {"control.pass1.simple.kneeWidth", ParamIds::kneeWidthSimpleLimiter1Slot1, false, S, 2},
+    {"toggle.global.attackReleaseScaleNew", Param::attackReleaseScaleNew, true, D, 6},
+    {"toggle.multiband.attackReleaseScaleNew", Param::attackReleaseScaleNew, true, D, 6},
+    {"control.pass1.attack", Param::attackLimiter1Slot1, false, S, 1},
+    {"control.pass1.release", Param::releaseLimiter1Slot1, false, S, 1},
+    {"control.pass1.onyr.lookahead", Param::lookaheadLimiter1Slot1, false, S, 1},
+    {"control.pass1.onyr.maxFilterCutoff", Param::maxFilterCutoffLimiter1Slot1, false, S, 1},
+    {"control.pass1.onyr.maxFilterSlope", Param::maxFilterSlopeLimiter1Slot1, false, S, 1},
+    {"toggle.pass1.onyr.maxFilterEnable", Param::maxFilterEnableLimiter1Slot1, true, T, 1},
+    {"control.pass1.simple.attack", Param::attackSimpleLimiter1Slot1, false, S, 2},
+    {"control.pass1.simple.release", Param::releaseSimpleLimiter1Slot1, false, S, 2},
+    {"control.pass1.simple.lookahead", Param::lookaheadSimpleLimiter1Slot1, false, S, 2},
+    {"control.pass1.simple.kneeWidth", Param::kneeWidthSimpleLimiter1Slot1, false, S, 2},
     {"control.pass1.simple.makeupGain", "makeupGainSimpleLimiter1Slot1", false, S, 2},
-    {"control.pass1.standard.attack", ParamIds::standardAttackL1S1, false, S, 3},
-    {"control.pass1.standard.release", ParamIds::standardReleaseL1S1, false, S, 3},
-    {"control.pass1.standard.lookahead", ParamIds::standardLookaheadL1S1, false, S, 3},
-    {"control.pass1.standard.smoothAmount", ParamIds::standardSmoothAmountL1S1, false, S, 3},
-    {"control.pass1.standard.autoEnvTrans", ParamIds::standardAutoEnvTransL1S1, false, S, 3},
-    {"toggle.pass1.standard.autoEnvEnabled", ParamIds::standardAutoEnvEnabledL1S1, true, T, 3},
-    {"toggle.pass1.standard.autoReleaseEnabled", ParamIds::standardAutoReleaseEnabledL1S1, true, T, 3},
-    {"toggle.pass1.standard.autoEnvMode", ParamIds::standardAutoEnvModeL1S1, true, C, 3},
-    {"control.pass1.enhanced.attack", ParamIds::enhancedAttackL1S1, false, S, 4},
-    {"control.pass1.enhanced.release", ParamIds::enhancedReleaseL1S1, false, S, 4},
-    {"control.pass1.enhanced.lookahead", ParamIds::enhancedLookaheadL1S1, false, S, 4},
+    {"control.pass1.standard.attack", Param::standardAttackL1S1, false, S, 3},
+    {"control.pass1.standard.release", Param::standardReleaseL1S1, false, S, 3},
+    {"control.pass1.standard.lookahead", Param::standardLookaheadL1S1, false, S, 3},
+    {"control.pass1.standard.smoothAmount", Param::standardSmoothAmountL1S1, false, S, 3},
+    {"control.pass1.standard.autoEnvTrans", Param::standardAutoEnvTransL1S1, false, S, 3},
+    {"toggle.pass1.standard.autoEnvEnabled", Param::standardAutoEnvEnabledL1S1, true, T, 3},
+    {"toggle.pass1.standard.autoReleaseEnabled", Param::standardAutoReleaseEnabledL1S1, true, T, 3},
+    {"toggle.pass1.standard.autoEnvMode", Param::standardAutoEnvModeL1S1, true, C, 3},
+    {"control.pass1.enhanced.attack", Param::enhancedAttackL1S1, false, S, 4},
+    {"control.pass1.enhanced.release", Param::enhancedReleaseL1S1, false, S, 4},
+    {"control.pass1.enhanced.lookahead", Param::enhancedLookaheadL1S1, false, S, 4},
     {"control.pass1.enhanced.biquadCutoff", "enhancedBiquadCutoffL1S1", false, S, 4},
-    {"control.pass1.enhanced.runningAvgSize", ParamIds::enhancedRunningAvgSizeL1S1, false, S, 4},
-    {"control.pass1.enhanced.runningAvgWeight", ParamIds::enhancedRunningAvgWeightL1S1, false, S, 4},
-    {"control.pass1.enhanced.maxFilterLength", ParamIds::enhancedMaxFilterLengthL1S1, false, S, 4},
-    {"control.pass1.enhanced.maxFilterHold", ParamIds::enhancedMaxFilterHoldL1S1, false, S, 4},
+    {"control.pass1.enhanced.runningAvgSize", Param::enhancedRunningAvgSizeL1S1, false, S, 4},
+    {"control.pass1.enhanced.runningAvgWeight", Param::enhancedRunningAvgWeightL1S1, false, S, 4},
+    {"control.pass1.enhanced.maxFilterLength", Param::enhancedMaxFilterLengthL1S1, false, S, 4},
+    {"control.pass1.enhanced.maxFilterHold", Param::enhancedMaxFilterHoldL1S1, false, S, 4},
     {"control.multiband.toneBalance", "toneBalance", false, D, 7},
     {"control.multiband.freqResponse", "frequencyResponse", false, D, 8},
     {"control.multiband.reconKPower", "reconKPower", false, D, 9},
     {"control.multiband.freqAttack", "freqAttack", false, D, 10},
     {"control.multiband.freqRelease", "freqRelease", false, D, 11},
-    {"control.pass2.onyr.threshold", ParamIds::thresholdLimiter2Slot1, false, S, 6},
-    {"control.pass2.onyr.attack", ParamIds::attackLimiter2Slot1, false, S, 6},
-    {"control.pass2.onyr.release", ParamIds::releaseLimiter2Slot1, false, S, 6},
-    {"control.pass2.onyr.lookahead", ParamIds::lookaheadLimiter2Slot1, false, S, 6},
-    {"control.pass2.onyr.maxFilterCutoff", ParamIds::maxFilterCutoffLimiter2Slot1, false, S, 6},
-    {"control.pass2.onyr.maxFilterSlope", ParamIds::maxFilterSlopeLimiter2Slot1, false, S, 6},
-    {"toggle.pass2.onyr.maxFilterEnable", ParamIds::maxFilterEnableLimiter2Slot1, true, T, 6},
-    {"toggle.pass2.onyr.pass2Enable", ParamIds::enabledSimpleLimiter2Slot1, true, T, 6},
-    {"control.pass2.attack", ParamIds::attackSimpleLimiter2Slot1, false, S, 7},
-    {"control.pass2.release", ParamIds::releaseSimpleLimiter2Slot1, false, S, 7},
-    {"control.pass2.simple.lookahead", ParamIds::lookaheadSimpleLimiter2Slot1, false, S, 7},
-    {"control.pass2.simple.kneeWidth", ParamIds::kneeWidthSimpleLimiter2Slot1, false, S, 7},
-    {"control.pass2.simple.threshold", ParamIds::thresholdSimpleLimiter2Slot1, false, S, 7},
+    {"control.pass2.onyr.threshold", Param::thresholdLimiter2Slot1, false, S, 6},
+    {"control.pass2.onyr.attack", Param::attackLimiter2Slot1, false, S, 6},
+    {"control.pass2.onyr.release", Param::releaseLimiter2Slot1, false, S, 6},
+    {"control.pass2.onyr.lookahead", Param::lookaheadLimiter2Slot1, false, S, 6},
+    {"control.pass2.onyr.maxFilterCutoff", Param::maxFilterCutoffLimiter2Slot1, false, S, 6},
+    {"control.pass2.onyr.maxFilterSlope", Param::maxFilterSlopeLimiter2Slot1, false, S, 6},
+    {"toggle.pass2.onyr.maxFilterEnable", Param::maxFilterEnableLimiter2Slot1, true, T, 6},
+    {"toggle.pass2.onyr.pass2Enable", Param::enabledSimpleLimiter2Slot1, true, T, 6},
+    {"control.pass2.attack", Param::attackSimpleLimiter2Slot1, false, S, 7},
+    {"control.pass2.release", Param::releaseSimpleLimiter2Slot1, false, S, 7},
+    {"control.pass2.simple.lookahead", Param::lookaheadSimpleLimiter2Slot1, false, S, 7},
+    {"control.pass2.simple.kneeWidth", Param::kneeWidthSimpleLimiter2Slot1, false, S, 7},
+    {"control.pass2.simple.threshold", Param::thresholdSimpleLimiter2Slot1, false, S, 7},
     {"control.pass2.simple.makeupGain", "makeupGainSimpleLimiter2Slot1", false, S, 7},
-    {"toggle.pass2.simple.pass2Enable", ParamIds::enabledSimpleLimiter2Slot1, true, T, 7},
-    {"control.pass2.standard.threshold", ParamIds::standardThresholdL2S1, false, S, 8},
-    {"control.pass2.standard.attack", ParamIds::standardAttackL2S1, false, S, 8},
-    {"control.pass2.standard.release", ParamIds::standardReleaseL2S1, false, S, 8},
-    {"control.pass2.standard.lookahead", ParamIds::standardLookaheadL2S1, false, S, 8},
-    {"control.pass2.standard.smoothAmount", ParamIds::standardSmoothAmountL2S1, false, S, 8},
-    {"control.pass2.standard.autoEnvTrans", ParamIds::standardAutoEnvTransL2S1, false, S, 8},
-    {"toggle.pass2.standard.autoEnvEnabled", ParamIds::standardAutoEnvEnabledL2S1, true, T, 8},
-    {"toggle.pass2.standard.autoReleaseEnabled", ParamIds::standardAutoReleaseEnabledL2S1, true, T, 8},
-    {"toggle.pass2.standard.pass2Enable", ParamIds::enabledSimpleLimiter2Slot1, true, T, 8},
-    {"toggle.pass2.standard.autoEnvMode", ParamIds::standardAutoEnvModeL2S1, true, C, 8},
-    {"control.pass2.enhanced.threshold", ParamIds::enhancedThresholdL2S1, false, S, 9},
-    {"control.pass2.enhanced.attack", ParamIds::enhancedAttackL2S1, false, S, 9},
-    {"control.pass2.enhanced.release", ParamIds::enhancedReleaseL2S1, false, S, 9},
-    {"control.pass2.enhanced.lookahead", ParamIds::enhancedLookaheadL2S1, false, S, 9},
+    {"toggle.pass2.simple.pass2Enable", Param::enabledSimpleLimiter2Slot1, true, T, 7},
+    {"control.pass2.standard.threshold", Param::standardThresholdL2S1, false, S, 8},
+    {"control.pass2.standard.attack", Param::standardAttackL2S1, false, S, 8},
+    {"control.pass2.standard.release", Param::standardReleaseL2S1, false, S, 8},
+    {"control.pass2.standard.lookahead", Param::standardLookaheadL2S1, false, S, 8},
+    {"control.pass2.standard.smoothAmount", Param::standardSmoothAmountL2S1, false, S, 8},
+    {"control.pass2.standard.autoEnvTrans", Param::standardAutoEnvTransL2S1, false, S, 8},
+    {"toggle.pass2.standard.autoEnvEnabled", Param::standardAutoEnvEnabledL2S1, true, T, 8},
+    {"toggle.pass2.standard.autoReleaseEnabled", Param::standardAutoReleaseEnabledL2S1, true, T, 8},
+    {"toggle.pass2.standard.pass2Enable", Param::enabledSimpleLimiter2Slot1, true, T, 8},
+    {"toggle.pass2.standard.autoEnvMode", Param::standardAutoEnvModeL2S1, true, C, 8},
+    {"control.pass2.enhanced.threshold", Param::enhancedThresholdL2S1, false, S, 9},
+    {"control.pass2.enhanced.attack", Param::enhancedAttackL2S1, false, S, 9},
+    {"control.pass2.enhanced.release", Param::enhancedReleaseL2S1, false, S, 9},
+    {"control.pass2.enhanced.lookahead", Param::enhancedLookaheadL2S1, false, S, 9},
     {"control.pass2.enhanced.biquadCutoff", "enhancedBiquadCutoffL2S1", false, S, 9},
-    {"control.pass2.enhanced.runningAvgSize", ParamIds::enhancedRunningAvgSizeL2S1, false, S, 9},
-    {"control.pass2.enhanced.runningAvgWeight", ParamIds::enhancedRunningAvgWeightL2S1, false, S, 9},
-    {"control.pass2.enhanced.maxFilterLength", ParamIds::enhancedMaxFilterLengthL2S1, false, S, 9},
-    {"control.pass2.enhanced.maxFilterHold", ParamIds::enhancedMaxFilterHoldL2S1, false, S, 9},
-    {"toggle.pass2.enhanced.pass2Enable", ParamIds::enabledSimpleLimiter2Slot1, true, T, 9},
-    {"control.auto.maxGain", ParamIds::outMaxGainDb, false, S, 10},
-    {"control.auto.minGain", ParamIds::outMinGainDb, false, S, 10},
-    {"control.auto.peakSmoother", ParamIds::outputPeakSmoother, false, S, 10},
-    {"control.auto.rmsSmoother", ParamIds::outputRmsSmoother, false, S, 10},
-    {"control.auto.limiterRelease", ParamIds::outputLimiterRelease, false, S, 10},
-    {"control.auto.crestComp", ParamIds::outCrestComp, false, S, 10},
-    {"toggle.auto.outputLeveling", ParamIds::outputLevelingEnabled, false, T, 10},
-    {"control.auto.blockSize", ParamIds::outputBlockSize, false, S, 11},
-    {"control.auto.overlap", ParamIds::outputOverlap, false, S, 11},
-    {"control.auto.peakSmootherMvp2", ParamIds::softSafetyPeakSmootherMVP2, false, S, 11},
-    {"control.auto.rmsSmootherMvp2", ParamIds::softSafetyRmsSmootherMVP2, false, S, 11},
-    {"control.auto.limiterReleaseMvp2", ParamIds::softSafetyLimiterReleaseMVP2, false, S, 11},
-    {"control.auto.deadband", ParamIds::softSafetyDeadband, false, S, 11},
-    {"control.auto.holdMs", ParamIds::softSafetyHoldMs, false, S, 11},
-    {"control.auto.crestBias", ParamIds::softSafetyCrestBias, false, S, 11},
-    {"control.auto.exploitAmount", ParamIds::softSafetyExploitAmount, false, S, 11},
-    {"toggle.auto.mvp2.outputLeveling", ParamIds::outputLevelingEnabled, false, T, 11},
-    {"control.auto.softSafetyType", ParamIds::softSafetyAlgorithm, false, D, 12},
+    {"control.pass2.enhanced.runningAvgSize", Param::enhancedRunningAvgSizeL2S1, false, S, 9},
+    {"control.pass2.enhanced.runningAvgWeight", Param::enhancedRunningAvgWeightL2S1, false, S, 9},
+    {"control.pass2.enhanced.maxFilterLength", Param::enhancedMaxFilterLengthL2S1, false, S, 9},
+    {"control.pass2.enhanced.maxFilterHold", Param::enhancedMaxFilterHoldL2S1, false, S, 9},
+    {"toggle.pass2.enhanced.pass2Enable", Param::enabledSimpleLimiter2Slot1, true, T, 9},
+    {"control.auto.maxGain", Param::outMaxGainDb, false, S, 10},
+    {"control.auto.minGain", Param::outMinGainDb, false, S, 10},
+    {"control.auto.peakSmoother", Param::outputPeakSmoother, false, S, 10},
+    {"control.auto.rmsSmoother", Param::outputRmsSmoother, false, S, 10},
+    {"control.auto.limiterRelease", Param::outputLimiterRelease, false, S, 10},
+    {"control.auto.crestComp", Param::outCrestComp, false, S, 10},
+    {"toggle.auto.outputLeveling", Param::outputLevelingEnabled, false, T, 10},
+    {"control.auto.blockSize", Param::outputBlockSize, false, S, 11},
+    {"control.auto.overlap", Param::outputOverlap, false, S, 11},
+    {"control.auto.peakSmootherMvp2", Param::softSafetyPeakSmootherMVP2, false, S, 11},
+    {"control.auto.rmsSmootherMvp2", Param::softSafetyRmsSmootherMVP2, false, S, 11},
+    {"control.auto.limiterReleaseMvp2", Param::softSafetyLimiterReleaseMVP2, false, S, 11},
+    {"control.auto.deadband", Param::softSafetyDeadband, false, S, 11},
+    {"control.auto.holdMs", Param::softSafetyHoldMs, false, S, 11},
+    {"control.auto.crestBias", Param::softSafetyCrestBias, false, S, 11},
+    {"control.auto.exploitAmount", Param::softSafetyExploitAmount, false, S, 11},
+    {"toggle.auto.mvp2.outputLeveling", Param::outputLevelingEnabled, false, T, 11},
+    {"control.auto.softSafetyType", Param::softSafetyAlgorithm, false, D, 12},
     {"control.auto.refMode", "softSafetyRefMode", false, D, 13},
     {"control.safety.attack", "safetyAttack", false, D, 14},
     {"control.safety.release", "safetyRelease", false, D, 15},
     {"control.safety.knee", "safetyKnee", false, D, 16},
-    {"toggle.safety.enabled", ParamIds::safety_enabled, true, T, 12},
-    {"toggle.control.multiband", ParamIds::tone, false, T, 5},
-    {"toggle.control.softOutToggle", ParamIds::outputLevelingEnabled, false, T, 5},
-    {"toggle.control.safety", ParamIds::safety_enabled, false, T, 5},
-    {"control.pass1.type", ParamIds::typeLimiter1Slot1, false, D, 17},
+    {"toggle.safety.enabled", Param::safety_enabled, true, T, 12},
+    {"toggle.control.multiband", Param::tone, false, T, 5},
+    {"toggle.control.softOutToggle", Param::outputLevelingEnabled, false, T, 5},
+    {"toggle.control.safety", Param::safety_enabled, false, T, 5},
+    {"control.pass1.type", Param::typeLimiter1Slot1, false, D, 17},
     {"control.pass2.type", "typeSimpleLimiter2Slot1", false, D, 18},
     {"control.multiband.reconMethod", "reconMethod", false, D, 19},
 };
@@ -326,36 +336,35 @@ void ControlPanel::Column::resized()
             child->setBounds(area.removeFromTop(h).reduced(0, 2));
 }
 
-juce::Component* ControlPanel::makeControl(Column& column, const juce::String& parameter, bool toggle, bool listed)
+juce::Component* ControlPanel::makeControl(Column& column, std::optional<ParamId> row, const char* parameterName,
+                                           bool toggle, bool listed)
 {
-    auto* const published = tree.getParameter(parameter);
-    const bool declared = published != nullptr;
-    const juce::String label = declared ? labelFor(*published) : parameter;
+    const bool declared = row.has_value() && parameters.holds(*row);
+    const juce::String name(parameterName);
+    const juce::String label = declared ? labelFor(*row, *parameters.parameter(*row)) : name;
     juce::Component* made = nullptr;
     if (toggle)
     {
         auto button = std::make_unique<NamedToggle>(label);
         button->setClickingTogglesState(true);
         button->setFontSize(9.0f);
-        button->setName(parameter);
+        button->setName(name);
         if (declared)
-            buttonAttachments.push_back(
-                std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, parameter, *button));
+            buttonAttachments.push_back(parameters.handle(*row).attach(*button));
         made = button.get();
         owned.push_back(std::move(button));
     }
     else
     {
         auto slider = std::make_unique<NamedBarSlider>(label);
-        slider->setName(parameter);
+        slider->setName(name);
         slider->setColour(juce::Slider::trackColourId, TemplateConstantsV2::CorePalette::ACCENT_PINK.withAlpha(0.3f));
         slider->setColour(juce::Slider::backgroundColourId,
                           TemplateConstantsV2::Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x14)));
         slider->setColour(juce::Slider::textBoxTextColourId, TemplateConstantsV2::Text::PRIMARY);
         if (declared)
         {
-            sliderAttachments.push_back(
-                std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameter, *slider));
+            sliderAttachments.push_back(parameters.handle(*row).attach(*slider));
             slider->setTextValueSuffix({});
         }
         slider->setTooltip(label);
@@ -368,12 +377,12 @@ juce::Component* ControlPanel::makeControl(Column& column, const juce::String& p
     if (listed)
     {
         (toggle ? column.toggles : column.sliders).push_back(made);
-        (toggle ? column.toggleParameters : column.sliderParameters).push_back(parameter);
+        (toggle ? column.toggleParameters : column.sliderParameters).push_back(name);
     }
     return made;
 }
 
-ControlPanel::ControlPanel(juce::AudioProcessorValueTreeState& mainTree) : tree(mainTree)
+ControlPanel::ControlPanel(const ParameterModel& model) : parameters(model)
 {
     for (int i = 0; i < columnCount; ++i)
     {
@@ -388,17 +397,17 @@ ControlPanel::ControlPanel(juce::AudioProcessorValueTreeState& mainTree) : tree(
         {
             if (direct[static_cast<size_t>(row.where)] == nullptr)
                 direct[static_cast<size_t>(row.where)] =
-                    makeControl(*columns[static_cast<size_t>(directColumns[row.where])], row.parameter,
-                                row.where == directToggle, false);
+                    makeControl(*columns[static_cast<size_t>(directColumns[row.where])], row.parameter.row,
+                                row.parameter.name, row.where == directToggle, false);
             continue;
         }
         auto& column = *columns[static_cast<size_t>(row.where)];
         const bool toggleList = row.foundBy != FoundBy::SliderList;
         const auto& keys = toggleList ? column.toggleParameters : column.sliderParameters;
         if (row.foundBy != FoundBy::ChildButton
-            && std::find(keys.begin(), keys.end(), juce::String(row.parameter)) != keys.end())
+            && std::find(keys.begin(), keys.end(), juce::String(row.parameter.name)) != keys.end())
             continue;
-        makeControl(column, row.parameter, toggleList, row.foundBy != FoundBy::ChildButton);
+        makeControl(column, row.parameter.row, row.parameter.name, toggleList, row.foundBy != FoundBy::ChildButton);
     }
 }
 
@@ -422,7 +431,11 @@ void ControlPanel::registerDemoTargets(TargetRegistry& registry)
     {
         const juce::String type = row.toggleType ? "toggle" : "slider";
         auto bind = [&](juce::Component* component) {
-            registerVtsControl(registry, row.id, component, row.parameter, RegisteredTarget::VtsSource::Main, {}, type);
+            if (row.parameter.row.has_value())
+                registerVtsControl(registry, row.id, component, *row.parameter.row, {}, type);
+            else
+                registerVtsControl(registry, row.id, component, row.parameter.name, RegisteredTarget::VtsSource::Main,
+                                   {}, type);
         };
         if (row.foundBy == FoundBy::Direct)
         {
@@ -436,13 +449,14 @@ void ControlPanel::registerDemoTargets(TargetRegistry& registry)
         if (row.foundBy == FoundBy::ChildButton)
         {
             for (auto* child : column->getChildren())
-                if (dynamic_cast<HorizontalButton*>(child) != nullptr && child->getName() == row.parameter)
+                if (dynamic_cast<HorizontalButton*>(child) != nullptr && child->getName() == row.parameter.name)
                     bind(child);
             continue;
         }
         const bool toggles = row.foundBy == FoundBy::ToggleList;
-        if (auto* component = firstListed(toggles ? column->toggles : column->sliders,
-                                          toggles ? column->toggleParameters : column->sliderParameters, row.parameter))
+        if (auto* component =
+                firstListed(toggles ? column->toggles : column->sliders,
+                            toggles ? column->toggleParameters : column->sliderParameters, row.parameter.name))
             bind(component);
     }
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The limiter slot's control panel: thirteen columns of limiter and leveling controls (global,
 // pass 1 per algorithm, multiband, pass 2 per algorithm, two output-leveling generations, safety),
-// each control bound to its parameter of the main tree when the tree declares it.
+// each control bound to its parameter when this build declares it.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TargetRegistry;
@@ -32,10 +34,10 @@ public:
     static constexpr int columnCount = 13;
     static constexpr int directCount = 20;
 
-    explicit ControlPanel(juce::AudioProcessorValueTreeState& mainTree);
+    explicit ControlPanel(const ParameterModel& parameters);
     ~ControlPanel() override;
 
-    /** The columns as panels and every control bound to its main-tree parameter. */
+    /** The columns as panels and every control bound to its parameter. */
     void registerDemoTargets(TargetRegistry& registry);
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -48,9 +50,11 @@ public:
     std::array<juce::Component*, directCount> direct{};
 
 private:
-    juce::AudioProcessorValueTreeState& tree;
+    const ParameterModel& parameters;
     std::vector<std::unique_ptr<juce::Component>> owned;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
-    juce::Component* makeControl(Column& column, const juce::String& parameter, bool toggle, bool listed);
+    std::vector<std::unique_ptr<ParameterHandle::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<ParameterHandle::ButtonAttachment>> buttonAttachments;
+    /** A control of the row's parameter, or a hidden one for a name no parameter of this build bears. */
+    juce::Component* makeControl(Column& column, std::optional<ParamId> row, const char* name, bool toggle,
+                                 bool listed);
 };

@@ -11,42 +11,41 @@ namespace
 struct CrossfeedControl
 {
     const char* id;
-    const char* parameter;
+    ParamId parameter;
 };
 
 const CrossfeedControl crossfeedRows[CrossfeedPanel::rowCount] = {
-    {"control.crossfeed.feedback", ParamIds::cf_feedback_param_db},
-    {"control.crossfeed.wetDry", ParamIds::cf_wetdry},
-    {"control.crossfeed.boost", ParamIds::cf_boost_db},
-    {"control.crossfeed.cutoff", ParamIds::cf_cutoff},
-    {"control.crossfeed.focus", ParamIds::cf_focus},
-    {"control.crossfeed.width", ParamIds::cf_width},
-    {"control.crossfeed.highShelf", ParamIds::cf_highshelf},
-    {"control.crossfeed.peakSmoother", ParamIds::cf_peak_smoother},
-    {"control.crossfeed.rmsSmoother", ParamIds::cf_rms_smoother},
-    {"control.crossfeed.limiterRelease", ParamIds::cf_limiter_release},
-    {"control.crossfeed.input", ParamIds::cf_input},
-    {"control.crossfeed.output", ParamIds::cf_output}};
-const CrossfeedControl crossfeedSelector{"control.crossfeed.targetLevel", ParamIds::cf_targetSampleRate};
+    {"control.crossfeed.feedback", Param::cf_feedback_param_db},
+    {"control.crossfeed.wetDry", Param::cf_wetdry},
+    {"control.crossfeed.boost", Param::cf_boost_db},
+    {"control.crossfeed.cutoff", Param::cf_cutoff},
+    {"control.crossfeed.focus", Param::cf_focus},
+    {"control.crossfeed.width", Param::cf_width},
+    {"control.crossfeed.highShelf", Param::cf_highshelf},
+    {"control.crossfeed.peakSmoother", Param::cf_peak_smoother},
+    {"control.crossfeed.rmsSmoother", Param::cf_rms_smoother},
+    {"control.crossfeed.limiterRelease", Param::cf_limiter_release},
+    {"control.crossfeed.input", Param::cf_input},
+    {"control.crossfeed.output", Param::cf_output}};
+const CrossfeedControl crossfeedSelector{"control.crossfeed.targetLevel", Param::cf_targetSampleRate};
 const CrossfeedControl crossfeedToggles[CrossfeedPanel::toggleCount] = {
-    {"toggle.crossfeed.enabled", ParamIds::cf_enabled},
-    {"toggle.crossfeed.filterEnabled", ParamIds::cf_enable_fc},
-    {"toggle.crossfeed.regulate", ParamIds::cf_Regulate},
-    {"toggle.crossfeed.approach", ParamIds::cf_approach},
-    {"toggle.crossfeed.legacyWarping", ParamIds::cf_legacyWarping},
-    {"toggle.crossfeed.insertionPoint", ParamIds::cf_insertion_point}};
+    {"toggle.crossfeed.enabled", Param::cf_enabled},
+    {"toggle.crossfeed.filterEnabled", Param::cf_enable_fc},
+    {"toggle.crossfeed.regulate", Param::cf_Regulate},
+    {"toggle.crossfeed.approach", Param::cf_approach},
+    {"toggle.crossfeed.legacyWarping", Param::cf_legacyWarping},
+    {"toggle.crossfeed.insertionPoint", Param::cf_insertion_point}};
 
-juce::String crossfeedParameterName(juce::AudioProcessorValueTreeState& tree, const char* id)
+juce::String crossfeedParameterName(const ParameterHandle& handle)
 {
-    auto* parameter = tree.getParameter(id);
-    return parameter != nullptr ? parameter->getName(40).toUpperCase() : juce::String(id);
+    return handle.parameter()->getName(40).toUpperCase();
 }
 } // namespace
 
-CrossfeedPanel::SliderRow::SliderRow(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
-    : slider(juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight), attachment(tree, parameterId, slider)
+CrossfeedPanel::SliderRow::SliderRow(const ParameterHandle& parameter)
+    : slider(juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight), attachment(parameter.attach(slider))
 {
-    label.setText(crossfeedParameterName(tree, parameterId.toRawUTF8()), juce::dontSendNotification);
+    label.setText(crossfeedParameterName(parameter), juce::dontSendNotification);
     label.setFont(juce::Font(11.0f, juce::Font::bold));
     label.setColour(juce::Label::textColourId, TemplateConstantsV2::Text::PRIMARY.withAlpha(0.8f));
     slider.setTextBoxStyle(juce::Slider::TextBoxRight, false, 64, 18);
@@ -63,30 +62,29 @@ void CrossfeedPanel::SliderRow::resized()
     slider.setBounds(area);
 }
 
-CrossfeedPanel::CrossfeedPanel(juce::AudioProcessorValueTreeState& crossfeedTree) : tree(crossfeedTree)
+CrossfeedPanel::CrossfeedPanel(const ParameterModel& parameters)
 {
     for (size_t i = 0; i < rows.size(); ++i)
-        if (tree.getParameter(crossfeedRows[i].parameter) != nullptr)
+        if (parameters.holds(crossfeedRows[i].parameter))
         {
-            rows[i] = std::make_unique<SliderRow>(tree, crossfeedRows[i].parameter);
+            rows[i] = std::make_unique<SliderRow>(parameters.handle(crossfeedRows[i].parameter));
             addAndMakeVisible(*rows[i]);
         }
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(tree.getParameter(crossfeedSelector.parameter)))
-    {
-        targetSelector = std::make_unique<juce::ComboBox>();
-        targetSelector->addItemList(choice->choices, 1);
-        selectorAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            tree, crossfeedSelector.parameter, *targetSelector);
-        addAndMakeVisible(*targetSelector);
-    }
-    for (size_t i = 0; i < toggles.size(); ++i)
-        if (tree.getParameter(crossfeedToggles[i].parameter) != nullptr)
+    if (parameters.holds(crossfeedSelector.parameter))
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameters.parameter(crossfeedSelector.parameter)))
         {
-            toggles[i] =
-                std::make_unique<juce::ToggleButton>(crossfeedParameterName(tree, crossfeedToggles[i].parameter));
+            targetSelector = std::make_unique<juce::ComboBox>();
+            targetSelector->addItemList(choice->choices, 1);
+            selectorAttachment = parameters.handle(crossfeedSelector.parameter).attach(*targetSelector);
+            addAndMakeVisible(*targetSelector);
+        }
+    for (size_t i = 0; i < toggles.size(); ++i)
+        if (parameters.holds(crossfeedToggles[i].parameter))
+        {
+            const auto& toggle = parameters.handle(crossfeedToggles[i].parameter);
+            toggles[i] = std::make_unique<juce::ToggleButton>(crossfeedParameterName(toggle));
             toggles[i]->setColour(juce::ToggleButton::textColourId, TemplateConstantsV2::Text::PRIMARY);
-            toggleAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-                tree, crossfeedToggles[i].parameter, *toggles[i]);
+            toggleAttachments[i] = toggle.attach(*toggles[i]);
             addAndMakeVisible(*toggles[i]);
         }
 }
@@ -101,19 +99,18 @@ CrossfeedPanel::~CrossfeedPanel()
 void CrossfeedPanel::registerDemoTargets(TargetRegistry& registry)
 {
     using namespace LegacyDemoRegistration;
-    constexpr auto crossfeedTree = RegisteredTarget::VtsSource::Crossfeed;
     registerPanel(registry, "panel.crossfeed", this, {});
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i] != nullptr)
-            registerVtsControl(registry, crossfeedRows[i].id, &rows[i]->slider, crossfeedRows[i].parameter,
-                               crossfeedTree, {}, "slider");
+            registerVtsControl(registry, crossfeedRows[i].id, &rows[i]->slider, crossfeedRows[i].parameter, {},
+                               "slider");
     if (targetSelector != nullptr)
-        registerVtsControl(registry, crossfeedSelector.id, targetSelector.get(), crossfeedSelector.parameter,
-                           crossfeedTree, {}, "dropdown");
+        registerVtsControl(registry, crossfeedSelector.id, targetSelector.get(), crossfeedSelector.parameter, {},
+                           "dropdown");
     for (size_t i = 0; i < toggles.size(); ++i)
         if (toggles[i] != nullptr)
-            registerVtsControl(registry, crossfeedToggles[i].id, toggles[i].get(), crossfeedToggles[i].parameter,
-                               crossfeedTree, {}, "toggle");
+            registerVtsControl(registry, crossfeedToggles[i].id, toggles[i].get(), crossfeedToggles[i].parameter, {},
+                               "toggle");
 }
 
 void CrossfeedPanel::paint(juce::Graphics& g)

@@ -1,9 +1,10 @@
 #pragma once
 // The advanced editor's crossfeed module panel: twelve slider rows, the target selector and six
-// toggles, all bound to the crossfeed parameter tree (a control whose parameter the tree lacks is
-// not built).
+// toggles, all bound to the crossfeed parameters (a control whose parameter the model lacks is not
+// built).
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -18,30 +19,29 @@ public:
     class SliderRow : public juce::Component
     {
     public:
-        SliderRow(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
+        explicit SliderRow(const ParameterHandle& parameter);
         void resized() override;
         juce::Label label;
         juce::Slider slider;
 
     private:
-        juce::AudioProcessorValueTreeState::SliderAttachment attachment;
+        std::unique_ptr<ParameterHandle::SliderAttachment> attachment;
     };
 
     static constexpr int rowCount = 12;
     static constexpr int toggleCount = 6;
 
-    explicit CrossfeedPanel(juce::AudioProcessorValueTreeState& crossfeedTree);
+    explicit CrossfeedPanel(const ParameterModel& parameters);
     ~CrossfeedPanel() override;
 
     void registerDemoTargets(TargetRegistry& registry);
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    juce::AudioProcessorValueTreeState& tree;
     std::array<std::unique_ptr<SliderRow>, rowCount> rows;
     std::unique_ptr<juce::ComboBox> targetSelector;
     std::array<std::unique_ptr<juce::ToggleButton>, toggleCount> toggles;
     // They refer to the controls above: whoever removes a control lets go of its attachment first.
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> selectorAttachment;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, toggleCount> toggleAttachments;
+    std::unique_ptr<ParameterHandle::ComboBoxAttachment> selectorAttachment;
+    std::array<std::unique_ptr<ParameterHandle::ButtonAttachment>, toggleCount> toggleAttachments;
 };

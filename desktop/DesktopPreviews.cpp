@@ -22,8 +22,8 @@ template <typename Panel>
 class PanelHost : public juce::Component
 {
 public:
-    PanelHost(juce::AudioProcessorValueTreeState& mainTree, std::unique_ptr<Panel> content)
-        : backdrop(mainTree, true), panel(std::move(content))
+    PanelHost(const ParameterModel& parameters, std::unique_ptr<Panel> content)
+        : backdrop(parameters, true), panel(std::move(content))
     {
         addAndMakeVisible(backdrop);
         addAndMakeVisible(*panel);
@@ -41,9 +41,8 @@ public:
 std::unique_ptr<juce::Component> createPostDspEqPanel(ProcessorModels& models)
 {
     return std::make_unique<PanelHost<PostDSPEQPanel>>(
-        models.parameters.mainTree(),
-        std::make_unique<PostDSPEQPanel>(models.parameters.postEqTree(), models.stages.postEq(),
-                                         &models.monitors.displayRing(1)));
+        models.parameters, std::make_unique<PostDSPEQPanel>(models.parameters, models.state, models.stages.postEq(),
+                                                            &models.monitors.displayRing(1)));
 }
 
 std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor& processor)
@@ -55,28 +54,28 @@ std::unique_ptr<juce::Component> createAdvancedEditor(ONYRLimiterAudioProcessor&
 
 std::unique_ptr<juce::Component> createEssentialsHome(ProcessorModels& models)
 {
-    auto& tree = models.parameters.mainTree();
-    return std::make_unique<PanelHost<EssentialsHomePanel>>(tree, std::make_unique<EssentialsHomePanel>(tree, &models));
+    return std::make_unique<PanelHost<EssentialsHomePanel>>(models.parameters,
+                                                            std::make_unique<EssentialsHomePanel>(&models));
 }
 
 std::unique_ptr<juce::Component> createNavigationPanel(ProcessorModels& models)
 {
     auto column = std::make_unique<NavigationPanel>();
-    column->tree = &models.parameters.mainTree();
+    column->parameters = &models.parameters;
     column->inputCard.setToggleState(true, juce::dontSendNotification);
-    return std::make_unique<PanelHost<NavigationPanel>>(models.parameters.mainTree(), std::move(column));
+    return std::make_unique<PanelHost<NavigationPanel>>(models.parameters, std::move(column));
 }
 
 std::unique_ptr<juce::Component> createBottomBar(ProcessorModels& models)
 {
-    auto& tree = models.parameters.mainTree();
-    return std::make_unique<PanelHost<BottomBarPanel>>(tree, std::make_unique<BottomBarPanel>(tree, &models.services));
+    return std::make_unique<PanelHost<BottomBarPanel>>(
+        models.parameters, std::make_unique<BottomBarPanel>(models.parameters, &models.services));
 }
 
 std::unique_ptr<juce::Component> createControlPanel(ProcessorModels& models)
 {
-    auto& tree = models.parameters.mainTree();
-    return std::make_unique<PanelHost<ControlPanel>>(tree, std::make_unique<ControlPanel>(tree));
+    return std::make_unique<PanelHost<ControlPanel>>(models.parameters,
+                                                     std::make_unique<ControlPanel>(models.parameters));
 }
 
 void fillEssentialsHomeDemo(juce::Component& view, ProcessorModels& models)

@@ -3,7 +3,6 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "params/ParamIds.h"
-#include "processor/MainParameters.h"
 
 NavigationPanel::NavigationPanel()
     : slots{&graphsCard,    &limiterCard,   &multibandCard,  &inputCard, &safetyCard,      &reserveCard,  &metersCard,
@@ -111,14 +110,12 @@ void VerticalTabBar::resized()
         tab->setBounds(area.removeFromTop(h).reduced(0, 3));
 }
 
-WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTree, AdaptiveStateFeed* feed)
-    : tree(mainTree)
+WaveformContainer::WaveformContainer(const ParameterModel& parametersToUse, AdaptiveStateFeed* feed)
+    : parameters(parametersToUse)
 {
     graphToggle.setClickingTogglesState(true);
     addAndMakeVisible(graphToggle);
-    if (tree.getParameter(MainParameters::id(ONYR_PARAM_waveformON)) != nullptr)
-        graphAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-            tree, ParamIds::waveformON, graphToggle);
+    graphAttachment = parameters.handle(Param::waveformON).attach(graphToggle);
     for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})
     {
         source->setClickingTogglesState(true);
@@ -128,7 +125,7 @@ WaveformContainer::WaveformContainer(juce::AudioProcessorValueTreeState& mainTre
     }
     outputButton.setToggleState(true, juce::dontSendNotification);
     relabel();
-    overlay = std::make_unique<WaveformAdaptTimelineOverlay>(&tree, feed, 0);
+    overlay = std::make_unique<WaveformAdaptTimelineOverlay>(&parameters, feed, 0);
     overlay->setControlStripEnabled(false); // the input view switches it on
     addChildComponent(*overlay);
     for (auto* source : {&inputRawButton, &outputButton, &gainReductionButton})

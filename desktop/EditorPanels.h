@@ -10,7 +10,7 @@
 #include "ui/widgets/ToggleIconButtonComponent.h"
 #include "ui/widgets/WaveformAdaptTimelineOverlay.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -53,7 +53,7 @@ public:
     /** The card slots the targets use, in the order C1, C2, C3, C5, C6, C7, C8, Inspector,
         Crossfeed, Essentials, Macro, Convolution, Post-DSP EQ; an empty slot registers nothing. */
     std::array<NavigationCardButton*, 13> slots;
-    juce::AudioProcessorValueTreeState* tree = nullptr;
+    const ParameterModel* parameters = nullptr;
     ONYRLimiterAudioProcessorEditorV2* editor = nullptr;
 };
 
@@ -87,16 +87,16 @@ public:
 class WaveformContainer : public juce::Component
 {
 public:
-    WaveformContainer(juce::AudioProcessorValueTreeState& mainTree, AdaptiveStateFeed* feed);
+    WaveformContainer(const ParameterModel& parameters, AdaptiveStateFeed* feed);
     ~WaveformContainer() override;
     void relabel();
     void resized() override;
     void paint(juce::Graphics& g) override;
-    juce::AudioProcessorValueTreeState& tree;
+    const ParameterModel& parameters;
     ToggleIconButtonComponent graphToggle;
     HorizontalButton inputRawButton{juce::String()}, outputButton{juce::String()}, gainReductionButton{juce::String()};
     std::unique_ptr<WaveformAdaptTimelineOverlay> overlay;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> graphAttachment;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> graphAttachment;
 };

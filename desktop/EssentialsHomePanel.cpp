@@ -12,6 +12,7 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/TextFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -304,6 +305,7 @@ void EssentialsPromptBar::relabel()
     const auto undo = essentialsText("desktop_essentials_undo");
     undoButton->setStateTexts(undo, undo);
     receiptLabel.setColour(juce::Label::textColourId, Text::PRIMARY.withAlpha(0.8f));
+    resized(); // the buttons' width follows their texts
     repaint();
 }
 
@@ -368,14 +370,22 @@ void EssentialsPromptBar::resized()
 {
     auto area = getLocalBounds().reduced(12, 8);
     auto top = area.removeFromTop(juce::jmin(area.getHeight(), 32));
+    // The two buttons stand in one column, one width: 88 px, or what the longer text needs to read
+    // whole at its size (German RÜCKGÄNGIG), up to a third of the bar.
+    int buttonWidth = 88;
     if (askButton != nullptr)
-        askButton->setBounds(top.removeFromRight(juce::jmin(top.getWidth(), 88)));
+        buttonWidth = std::max(buttonWidth, askButton->getWidthToShowWhole(top.getHeight()));
+    if (undoButton != nullptr)
+        buttonWidth = std::max(buttonWidth, undoButton->getWidthToShowWhole(24));
+    buttonWidth = juce::jmin(buttonWidth, area.getWidth() / 3);
+    if (askButton != nullptr)
+        askButton->setBounds(top.removeFromRight(juce::jmin(top.getWidth(), buttonWidth)));
     top.removeFromRight(8);
     promptField.setBounds(top);
     area.removeFromTop(4);
     if (undoButton != nullptr)
-        undoButton->setBounds(area.removeFromRight(juce::jmin(area.getWidth(), 88))
-                                  .withSizeKeepingCentre(88, juce::jmin(area.getHeight(), 24)));
+        undoButton->setBounds(area.removeFromRight(juce::jmin(area.getWidth(), buttonWidth))
+                                  .withSizeKeepingCentre(buttonWidth, juce::jmin(area.getHeight(), 24)));
     receiptLabel.setBounds(area);
 }
 
@@ -405,8 +415,8 @@ juce::String EssentialsHomePanel::essentialsIdFor(const juce::String& id)
     return head + ".essentials." + tail;
 }
 
-EssentialsHomePanel::EssentialsHomePanel(juce::AudioProcessorValueTreeState& mainTree, ProcessorModels* models)
-    : tree(mainTree), banner(std::make_unique<Banner>()), graph(std::make_unique<TargetGraph>()),
+EssentialsHomePanel::EssentialsHomePanel(ProcessorModels* models)
+    : banner(std::make_unique<Banner>()), graph(std::make_unique<TargetGraph>()),
       explainer(std::make_unique<GraphExplainer>())
 {
     addAndMakeVisible(*banner);

@@ -118,7 +118,7 @@ public:
     static juce::String essentialsIdFor(const juce::String& id);
 
     /** The pages come from the models; without them the panel has no cards. */
-    EssentialsHomePanel(juce::AudioProcessorValueTreeState& mainTree, ProcessorModels* models);
+    explicit EssentialsHomePanel(ProcessorModels* models);
     ~EssentialsHomePanel() override;
 
     void registerDemoTargets(TargetRegistry& registry);
@@ -132,7 +132,6 @@ public:
     class TargetGraph;
     class GraphExplainer;
 
-    juce::AudioProcessorValueTreeState& tree;
     std::unique_ptr<Banner> banner;
     std::unique_ptr<TargetGraph> graph;
     std::unique_ptr<GraphExplainer> explainer;

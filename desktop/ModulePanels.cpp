@@ -102,23 +102,22 @@ void LimiterSlotPanel::resized()
 void LimiterSlotPanel::registerDemoTargets(TargetRegistry& registry)
 {
     auto add = [&registry](const juce::String& id, juce::Component* component, std::function<void()> action,
-                           const juce::String& parameterId) {
+                           ParamId parameter) {
         RegisteredTarget target;
         target.component = component;
         target.trigger = std::move(action);
         target.type = "button";
-        target.vtsSource = RegisteredTarget::VtsSource::Main;
-        target.vtsParamId = parameterId;
+        target.parameter = parameter;
         registry.registerTarget(id, std::move(target));
     };
     add("button.limiterSlot.globalNav", globalNavButton.get(), clickTarget(*this, &LimiterSlotPanel::globalNavButton),
-        ParamIds::globalNavButton);
+        Param::globalNavButton);
     add("button.limiterSlot.pass2Nav", pass2NavButton.get(), clickTarget(*this, &LimiterSlotPanel::pass2NavButton),
-        ParamIds::pass2NavButton);
+        Param::pass2NavButton);
     add("button.limiterSlot.autoNav", autoNavButton.get(), clickTarget(*this, &LimiterSlotPanel::autoNavButton),
-        ParamIds::autoNavButton);
+        Param::autoNavButton);
     add("button.limiterSlot.safetyNav", safetyNavButton.get(), clickTarget(*this, &LimiterSlotPanel::safetyNavButton),
-        ParamIds::safetyNavButton);
+        Param::safetyNavButton);
 }
 
 MacroGraphPanel::MacroGraphPanel() : ModuleSurface("desktop_panel_macro_graph")

@@ -3,9 +3,10 @@
 #include "desktop/EditorPanels.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "params/ParamIds.h"
+
+#include <optional>
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
-#include "processor/MainParameters.h"
 
 namespace
 {
@@ -14,25 +15,25 @@ using SafeNavigation = juce::Component::SafePointer<NavigationPanel>;
 struct NavigationCardSlot
 {
     const char* id;
-    const char* parameter; // empty: the card is not bound
-    const char* powerId;   // empty: no power-switch target
+    std::optional<ParamId> parameter; // none: the card is not bound
+    const char* powerId;              // empty: no power-switch target
 };
 
 // In the order of NavigationPanel::slots.
 const NavigationCardSlot navigationSlots[13] = {
-    {"button.nav.c1", ParamIds::nav1_button, ""},
-    {"button.nav.c2", ParamIds::nav2_button, "toggle.nav.limiterPower"},
-    {"button.nav.c3", ParamIds::nav3_button, ""},
-    {"button.nav.c5", ParamIds::nav5_button, "toggle.nav.autoPower"},
-    {"button.nav.c6", ParamIds::nav6_button, ""},
-    {"button.nav.c7", ParamIds::nav7_button, ""},
-    {"button.nav.c8", ParamIds::nav8_button, ""},
-    {"button.nav.inspector", ParamIds::right_column_open, ""},
-    {"button.nav.crossfeed", ParamIds::nav10_button, "toggle.nav.crossfeedPower"},
-    {"button.nav.essentials", "", ""},
-    {"button.nav.macro", "", "toggle.nav.macroPower"},
-    {"button.nav.convolution", ParamIds::nav9_button, "toggle.nav.convolutionPower"},
-    {"button.nav.postDSPEQ", ParamIds::nav11_button, "toggle.nav.postDSPEQPower"},
+    {"button.nav.c1", Param::nav1_button, ""},
+    {"button.nav.c2", Param::nav2_button, "toggle.nav.limiterPower"},
+    {"button.nav.c3", Param::nav3_button, ""},
+    {"button.nav.c5", Param::nav5_button, "toggle.nav.autoPower"},
+    {"button.nav.c6", Param::nav6_button, ""},
+    {"button.nav.c7", Param::nav7_button, ""},
+    {"button.nav.c8", Param::nav8_button, ""},
+    {"button.nav.inspector", Param::right_column_open, ""},
+    {"button.nav.crossfeed", Param::nav10_button, "toggle.nav.crossfeedPower"},
+    {"button.nav.essentials", std::nullopt, ""},
+    {"button.nav.macro", std::nullopt, "toggle.nav.macroPower"},
+    {"button.nav.convolution", Param::nav9_button, "toggle.nav.convolutionPower"},
+    {"button.nav.postDSPEQ", Param::nav11_button, "toggle.nav.postDSPEQPower"},
 };
 constexpr size_t navC5 = 3, navEssentials = 9, navMacro = 10;
 // The power switches in their registration order: C2, C5, Macro, Convolution, Crossfeed, Post-DSP EQ.
@@ -53,9 +54,8 @@ void NavigationPanel::setAdaptiveInput(bool on)
     if (c5 == nullptr)
         return;
     c5->setToggleState(on, juce::dontSendNotification);
-    if (tree != nullptr)
-        if (auto* parameter = tree->getParameter(MainParameters::id(ONYR_PARAM_nav5_button)))
-            parameter->setValueNotifyingHost(on ? 1.0f : 0.0f);
+    if (parameters != nullptr)
+        parameters->handle(Param::nav5_button).setNormalised(on ? 1.0f : 0.0f);
     if (editor == nullptr)
         return;
     if (on)
@@ -90,8 +90,7 @@ void NavigationPanel::registerDemoTargets(TargetRegistry& registry)
         RegisteredTarget target;
         target.component = card;
         target.type = "button";
-        target.vtsParamId = slot.parameter;
-        target.vtsSource = RegisteredTarget::VtsSource::Main;
+        target.parameter = slot.parameter;
         if (i == navC5)
         {
             target.trigger = [safe] {

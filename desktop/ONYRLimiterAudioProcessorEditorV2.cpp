@@ -19,7 +19,6 @@
 #include "settings/SettingsGeneralPanel.h"
 #include "onboarding/devices/AudioSettingsDrawerPanel.h"
 #include "ui/demo/TargetRegistry.h"
-#include "processor/MainParameters.h"
 
 namespace
 {
@@ -99,7 +98,7 @@ ONYRLimiterAudioProcessorEditorV2::PlayerPanelTargets& ONYRLimiterAudioProcessor
 }
 
 ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiterAudioProcessor& owner)
-    : juce::AudioProcessorEditor(owner), processor(owner), parameters(owner.models().parameters.mainTree())
+    : juce::AudioProcessorEditor(owner), processor(owner), models(owner.models()), parameters(owner.models().parameters)
 {
     setOpaque(true);
     LocaleManager::getInstance().addLocaleListener(this);
@@ -134,7 +133,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     navigationPlayer = std::make_unique<NavigationPlayerPanel>();
     verticalTabBar = std::make_unique<VerticalTabBar>();
     navigationPanel = std::make_unique<NavigationPanel>();
-    navigationPanel->tree = &parameters;
+    navigationPanel->parameters = &parameters;
     navigationPanel->editor = this;
     meterContainer = std::make_unique<MeterContainerWithSliders>();
     meterRow = std::make_unique<MeterRowWithSliders>();
@@ -142,30 +141,30 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     limiterSlotPanel->controlPanel = std::make_unique<ControlPanel>(parameters);
     limiterSlotPanel->addAndMakeVisible(*limiterSlotPanel->controlPanel);
     graphsPanel = std::make_unique<WorkspacePanel>("desktop_panel_graphs");
-    waveformContainer = std::make_unique<WaveformContainer>(parameters, &processor.models().monitors.adaptiveFeed());
+    waveformContainer =
+        std::make_unique<WaveformContainer>(processor.models().parameters, &processor.models().monitors.adaptiveFeed());
     macroGraphPanel = std::make_unique<MacroGraphPanel>();
     macroDesktopPanel = std::make_unique<MacroDesktopPanel>();
     macroVisualizationPanel = std::make_unique<MacroVisualizationPanel>();
     macroSelectorPanel = std::make_unique<MacroPresetSelectorPanel>();
     macroKnobPanel = std::make_unique<MacroCurveEditor>();
-    auto& models = processor.models();
-    crossfeedPanel = std::make_unique<CrossfeedPanel>(models.parameters.crossfeedTree());
+    crossfeedPanel = std::make_unique<CrossfeedPanel>(parameters);
     reservePanel = std::make_unique<ReservePanel>(&models.stages);
     multibandEditor = std::make_unique<MultibandEditorPanel>();
     driveReductionEditor = std::make_unique<DriveReductionEditor>();
-    postDspEqPanel = std::make_unique<PostDSPEQPanel>(models.parameters.postEqTree(), models.stages.postEq(),
+    postDspEqPanel = std::make_unique<PostDSPEQPanel>(parameters, models.state, models.stages.postEq(),
                                                       &models.monitors.displayRing(1));
-    convolutionPanel = std::make_unique<ConvolutionPanel>(models.parameters.correctionTree(), parameters, nullptr,
+    convolutionPanel = std::make_unique<ConvolutionPanel>(parameters.correctionTree(), parameters.mainTree(), nullptr,
                                                           &models.stages.correction());
     libraryPanel = std::make_unique<LibraryPanel>(LibraryPanel::HostMode::drawer);
-    aiOverlay = std::make_unique<AIOverlayPanel>(parameters);
-    syncPanel = std::make_unique<SyncPanel>(parameters);
+    aiOverlay = std::make_unique<AIOverlayPanel>(models.view());
+    syncPanel = std::make_unique<SyncPanel>(models.view());
     if (auto& factory = playerPanelFactory())
         audioPlayerPanel = factory(processor);
     if (auto& factory = presetPanelFactory())
         presetPanel = factory(processor);
     deviceOverlay = std::make_unique<DeviceOverlayPanel>();
-    essentialsPanel = std::make_unique<EssentialsHomePanel>(parameters, &processor.models());
+    essentialsPanel = std::make_unique<EssentialsHomePanel>(&processor.models());
 
     addAndMakeVisible(*navigationMaster);
     addAndMakeVisible(*bottomBar);
@@ -225,17 +224,14 @@ ONYRLimiterAudioProcessorEditorV2::~ONYRLimiterAudioProcessorEditorV2()
     }
 }
 
-void ONYRLimiterAudioProcessorEditorV2::writeNav(const char* id, bool on)
+void ONYRLimiterAudioProcessorEditorV2::writeNav(ParamId id, bool on)
 {
-    if (auto* parameter = parameters.getParameter(id))
-        parameter->setValueNotifyingHost(on ? 1.0f : 0.0f);
+    parameters.handle(id).setNormalised(on ? 1.0f : 0.0f);
 }
 
-bool ONYRLimiterAudioProcessorEditorV2::navOn(const char* id) const
+bool ONYRLimiterAudioProcessorEditorV2::navOn(ParamId id) const
 {
-    if (auto* raw = parameters.getRawParameterValue(id))
-        return raw->load() > 0.5f;
-    return false;
+    return parameters.isOn(id);
 }
 
 void ONYRLimiterAudioProcessorEditorV2::applyOverlayRouteRule()
@@ -285,13 +281,13 @@ void ONYRLimiterAudioProcessorEditorV2::setActiveMainRoute(MainRoute route)
     {
         if (navigationPanel != nullptr)
             navigationPanel->inputCard.setToggleState(false, juce::dontSendNotification);
-        writeNav(ParamIds::nav5_button, false);
+        writeNav(Param::nav5_button, false);
     }
-    writeNav(ParamIds::nav1_button, route == MainRoute::Graphs);
-    writeNav(ParamIds::nav2_button, route == MainRoute::Limiter);
+    writeNav(Param::nav1_button, route == MainRoute::Graphs);
+    writeNav(Param::nav2_button, route == MainRoute::Limiter);
     applyOverlayRouteRule();
     if (persistMainRoute)
-        parameters.state.setProperty("ui_editor_last_main_route", persistedTextFor(static_cast<int>(route)), nullptr);
+        models.state.set(StateKeys::lastMainRoute, persistedTextFor(static_cast<int>(route)));
 }
 
 void ONYRLimiterAudioProcessorEditorV2::refreshMeterViews()
@@ -394,7 +390,7 @@ void ONYRLimiterAudioProcessorEditorV2::setAdaptGainInPanelVisible(bool)
     refreshMeterViews();
     if (navigationPanel != nullptr)
         navigationPanel->inputCard.setToggleState(false, juce::dontSendNotification);
-    writeNav(ParamIds::nav5_button, false);
+    writeNav(Param::nav5_button, false);
     resized();
 }
 
@@ -404,15 +400,14 @@ void ONYRLimiterAudioProcessorEditorV2::openWaveformAdaptInput()
     setConvolutionPanelVisible(false);
     setCrossfeedPanelVisible(false);
     setPostDSPEQPanelVisible(false);
-    writeNav(ParamIds::nav9_button, false);
-    writeNav(ParamIds::nav10_button, false);
-    writeNav(ParamIds::nav11_button, false);
+    writeNav(Param::nav9_button, false);
+    writeNav(Param::nav10_button, false);
+    writeNav(Param::nav11_button, false);
     setMacroPanelVisible(false);
     if (waveformContainer != nullptr)
     {
         waveformContainer->setVisible(true);
-        if (auto* parameter = waveformContainer->tree.getParameter(MainParameters::id(ONYR_PARAM_waveformON)))
-            parameter->setValueNotifyingHost(1.0f);
+        waveformContainer->parameters.handle(Param::waveformON).setNormalised(1.0f);
         waveformContainer->graphToggle.setToggleState(true, juce::dontSendNotification);
         if (auto* overlay = waveformContainer->overlay.get())
         {
@@ -428,7 +423,7 @@ void ONYRLimiterAudioProcessorEditorV2::openWaveformAdaptInput()
     }
     if (navigationPanel != nullptr)
         navigationPanel->inputCard.setToggleState(true, juce::dontSendNotification);
-    writeNav(ParamIds::nav5_button, true);
+    writeNav(Param::nav5_button, true);
     setActiveMainRoute(MainRoute::Input);
     resized();
 }
@@ -484,8 +479,8 @@ void ONYRLimiterAudioProcessorEditorV2::hideDrawer(Drawer drawer)
         if (topBar != nullptr)
             topBar->setAudioSettingsButtonToggled(false);
     }
-    else if (drawer == Drawer::optimizationData && navOn(ParamIds::nav4_button))
-        writeNav(ParamIds::nav4_button, false);
+    else if (drawer == Drawer::optimizationData && navOn(Param::nav4_button))
+        writeNav(Param::nav4_button, false);
     if (auto* host = hostOf(drawer))
         host->hide();
 }
@@ -539,7 +534,7 @@ void ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer()
                 editor->enforceOverlayZOrder();
         };
         settingsGeneralDrawerHost = makeHost(raise, raise);
-        auto panel = std::make_unique<SettingsGeneralPanel>(parameters, &processor.models().services);
+        auto panel = std::make_unique<SettingsGeneralPanel>(processor.models().view(), &processor.models().services);
         settingsGeneralPanel = panel.get();
         panel->onCloseRequested = [safe = SafeEditor(this)] {
             if (auto* editor = safe.getComponent())
@@ -569,8 +564,8 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
     if (graphsPanel != nullptr)
         graphsPanel->setVisible(false);
     resized();
-    if (!navOn(ParamIds::nav4_button))
-        writeNav(ParamIds::nav4_button, true);
+    if (!navOn(Param::nav4_button))
+        writeNav(Param::nav4_button, true);
     if (optimizationDataDrawerHost == nullptr)
     {
         const auto safe = SafeEditor(this);
@@ -578,17 +573,16 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
             [safe] {
                 if (auto* editor = safe.getComponent())
                 {
-                    if (editor->parameters.getParameter(MainParameters::id(ONYR_PARAM_nav4_button)) != nullptr
-                        && !editor->navOn(ParamIds::nav4_button))
-                        editor->writeNav(ParamIds::nav4_button, true);
+                    if (!editor->navOn(Param::nav4_button))
+                        editor->writeNav(Param::nav4_button, true);
                     editor->enforceOverlayZOrder();
                 }
             },
             [safe] {
                 if (auto* editor = safe.getComponent())
                 {
-                    if (editor->navOn(ParamIds::nav4_button))
-                        editor->writeNav(ParamIds::nav4_button, false);
+                    if (editor->navOn(Param::nav4_button))
+                        editor->writeNav(Param::nav4_button, false);
                     editor->enforceOverlayZOrder();
                 }
             });
@@ -610,9 +604,9 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
         optimizationDataPanel->prepareToShow();
         enforceOverlayZOrder();
     }
-    else if (navOn(ParamIds::nav4_button))
+    else if (navOn(Param::nav4_button))
     {
-        writeNav(ParamIds::nav4_button, false);
+        writeNav(Param::nav4_button, false);
     }
 }
 
@@ -644,7 +638,7 @@ void ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer()
                     editor->enforceOverlayZOrder();
                 }
             });
-        auto drawer = std::make_unique<AudioSettingsDrawerPanel>(parameters);
+        auto drawer = std::make_unique<AudioSettingsDrawerPanel>(models.view());
         audioSettingsDrawer = drawer.get();
         drawer->onCloseRequested = [safe] {
             if (auto* editor = safe.getComponent())

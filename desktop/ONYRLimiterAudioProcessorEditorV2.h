@@ -30,6 +30,7 @@
 #include <optional>
 
 class AccountPanelComponent;
+class ProcessorModels;
 class AIOverlayPanel;
 class ColorPanel;
 class CrossfeedPanel;
@@ -185,7 +186,8 @@ public:
     void localeChanged() override;
 
     ONYRLimiterAudioProcessor& processor;
-    juce::AudioProcessorValueTreeState& parameters;
+    ProcessorModels& models;
+    const ParameterModel& parameters;
 
     std::unique_ptr<TopBarPanel> topBar;
     std::unique_ptr<BottomBarPanel> bottomBar;
@@ -256,8 +258,8 @@ public:
     std::function<juce::String()> essentialsTourScript;
 
 private:
-    void writeNav(const char* id, bool on);
-    bool navOn(const char* id) const;
+    void writeNav(ParamId id, bool on);
+    bool navOn(ParamId id) const;
     void applyOverlayRouteRule();
     void refreshMeterViews();
     void refreshPanels(NavigationCardButton* card, bool on, bool withEssentials = false);

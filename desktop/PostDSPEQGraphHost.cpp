@@ -47,8 +47,6 @@ void paintViewFrame(juce::Graphics& g, juce::Rectangle<float> area)
 }
 } // namespace
 
-const juce::Identifier PostDSPEQGraphHost::kExpandedLayoutStateProperty{"postdsp_graph_host_expanded"};
-
 PostDSPEQGraphHost::VectorscopeView::VectorscopeView(DisplaySampleRing* ring) : source(ring)
 {
     setInterceptsMouseClicks(false, false);
@@ -184,8 +182,7 @@ void PostDSPEQGraphHost::LevelView::paint(juce::Graphics& g)
                area.reduced(10.0f, 6.0f), juce::Justification::centred, true);
 }
 
-PostDSPEQGraphHost::PostDSPEQGraphHost(juce::AudioProcessorValueTreeState& tree, DisplaySampleRing* ring)
-    : hostTree(tree)
+PostDSPEQGraphHost::PostDSPEQGraphHost(const StateModel& stateToUse, DisplaySampleRing* ring) : state(stateToUse)
 {
     views[0] = std::make_unique<VectorscopeView>(ring);
     views[1] = std::make_unique<LevelView>("POLAR SAMPLE", ring);
@@ -215,7 +212,7 @@ PostDSPEQGraphHost::PostDSPEQGraphHost(juce::AudioProcessorValueTreeState& tree,
             host->toggleLayout();
     };
     addAndMakeVisible(*layoutButton);
-    layoutExpanded = static_cast<bool>(hostTree.state.getProperty(kExpandedLayoutStateProperty, false));
+    layoutExpanded = static_cast<bool>(state.get(StateKeys::postEqGraphExpanded, false));
     relabel();
     layoutButton->setToggleState(layoutExpanded, juce::dontSendNotification);
 }
@@ -324,7 +321,7 @@ void PostDSPEQGraphHost::toggleLayout()
                                      ? LocaleManager::getInstance().getString("postdspeq_graph_restore_tooltip")
                                      : LocaleManager::getInstance().getString("postdspeq_graph_expand_tooltip"));
     }
-    hostTree.state.setProperty(kExpandedLayoutStateProperty, layoutExpanded, nullptr);
+    state.set(StateKeys::postEqGraphExpanded, layoutExpanded);
     if (onExpandedChanged)
         onExpandedChanged(layoutExpanded);
     repaint();

@@ -5,10 +5,10 @@
 // (stored as "postdsp_graph_host_expanded" in the given tree's state). The views draw the
 // processor's recent output frames. Message thread.
 
+#include "common/StateModel.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -24,7 +24,6 @@ class PostDSPEQGraphHost : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int numModes = 6;
-    static const juce::Identifier kExpandedLayoutStateProperty;
 
     /** A scatter of the last output frames, left against right. */
     class VectorscopeView : public juce::Component, public juce::Timer
@@ -85,8 +84,8 @@ public:
         DisplaySampleRing* source;
     };
 
-    /** `ring` (may be null) feeds the views; `tree` takes the layout property. */
-    PostDSPEQGraphHost(juce::AudioProcessorValueTreeState& tree, DisplaySampleRing* ring);
+    /** `ring` (may be null) feeds the views; `state` keeps the layout (StateKeys::postEqGraphExpanded). */
+    PostDSPEQGraphHost(const StateModel& state, DisplaySampleRing* ring);
     ~PostDSPEQGraphHost() override;
 
     /** Shows the view of `visualMode` while visuals are on, hides every other. */
@@ -118,7 +117,7 @@ public:
 private:
     void timerCallback() override;
 
-    juce::AudioProcessorValueTreeState& hostTree;
+    const StateModel& state;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PostDSPEQGraphHost)
 };

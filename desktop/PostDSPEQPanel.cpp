@@ -53,10 +53,10 @@ void PostDSPEQPanel::SettingRow::resized()
         hosted->setBounds(area.reduced(0, 2));
 }
 
-PostDSPEQPanel::PostDSPEQPanel(juce::AudioProcessorValueTreeState& tree, PostDSPEQProcessor& processor,
-                               DisplaySampleRing* displayRing)
-    : postDspEqTree(tree), postDspEqProcessor(processor), topologyButton({}), firPhaseButton({}), sosSpacingButton({}),
-      importButton({}), clearButton({})
+PostDSPEQPanel::PostDSPEQPanel(const ParameterModel& parametersToUse, const StateModel& stateToUse,
+                               PostDSPEQProcessor& processor, DisplaySampleRing* displayRing)
+    : parameters(parametersToUse), state(stateToUse), postDspEqProcessor(processor), topologyButton({}),
+      firPhaseButton({}), sosSpacingButton({}), importButton({}), clearButton({})
 {
     LocaleManager::getInstance().addLocaleListener(this);
     addAndMakeVisible(titleLabel);
@@ -109,32 +109,31 @@ PostDSPEQPanel::PostDSPEQPanel(juce::AudioProcessorValueTreeState& tree, PostDSP
     statusLabel.setFont(juce::Font(13.0f));
     addAndMakeVisible(statusLabel);
 
-    graphPanel = std::make_unique<FilterGraphPanel>(postDspEqTree, nullptr, true);
+    graphPanel = std::make_unique<FilterGraphPanel>(nullptr, nullptr, true);
     addAndMakeVisible(*graphPanel);
-    graphHost = std::make_unique<PostDSPEQGraphHost>(postDspEqTree, displayRing);
+    graphHost = std::make_unique<PostDSPEQGraphHost>(state, displayRing);
     addAndMakeVisible(*graphHost);
 
-    using Attachment = juce::AudioProcessorValueTreeState;
-    auto attachButton = [this](const char* id, juce::Button& button) {
-        if (postDspEqTree.getParameter(id) != nullptr)
-            buttonAttachments.push_back(std::make_unique<Attachment::ButtonAttachment>(postDspEqTree, id, button));
+    auto attachButton = [this](ParamId id, juce::Button& button) {
+        if (parameters.holds(id))
+            buttonAttachments.push_back(parameters.handle(id).attach(button));
     };
-    attachButton(ParamIds::postdsp_use_sos_filters, topologyButton);
-    attachButton(ParamIds::postdsp_fir_linear_phase, firPhaseButton);
-    attachButton(ParamIds::postdsp_sos_freq_spacing, sosSpacingButton);
-    attachButton(ParamIds::postdsp_enabled, *powerToggle);
-    if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_gain_db)) != nullptr)
-        sliderAttachments.push_back(std::make_unique<Attachment::SliderAttachment>(
-            postDspEqTree, ParamIds::postdsp_gain_db, gainKnob->getSlider()));
-    if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_wet_dry)) != nullptr)
-        sliderAttachments.push_back(std::make_unique<Attachment::SliderAttachment>(
-            postDspEqTree, ParamIds::postdsp_wet_dry, mixKnob->getSlider()));
-    if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_fir_size)) != nullptr)
-        comboAttachments.push_back(std::make_unique<Attachment::ComboBoxAttachment>(
-            postDspEqTree, ParamIds::postdsp_fir_size, firSizeSelector.getComboBox()));
-    if (postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_sos_oversample)) != nullptr)
-        comboAttachments.push_back(std::make_unique<Attachment::ComboBoxAttachment>(
-            postDspEqTree, ParamIds::postdsp_sos_oversample, sosRateSelector.getComboBox()));
+    attachButton(Param::postdsp_use_sos_filters, topologyButton);
+    attachButton(Param::postdsp_fir_linear_phase, firPhaseButton);
+    attachButton(Param::postdsp_sos_freq_spacing, sosSpacingButton);
+    attachButton(Param::postdsp_enabled, *powerToggle);
+    auto attachSlider = [this](ParamId id, juce::Slider& slider) {
+        if (parameters.holds(id))
+            sliderAttachments.push_back(parameters.handle(id).attach(slider));
+    };
+    attachSlider(Param::postdsp_gain_db, gainKnob->getSlider());
+    attachSlider(Param::postdsp_wet_dry, mixKnob->getSlider());
+    auto attachBox = [this](ParamId id, juce::ComboBox& box) {
+        if (parameters.holds(id))
+            comboAttachments.push_back(parameters.handle(id).attach(box));
+    };
+    attachBox(Param::postdsp_fir_size, firSizeSelector.getComboBox());
+    attachBox(Param::postdsp_sos_oversample, sosRateSelector.getComboBox());
     topologyButton.onStateChange = [safe = SafePanel(this), last = topologyButton.getToggleState()]() mutable {
         auto* panel = safe.getComponent();
         if (panel == nullptr || panel->topologyButton.getToggleState() == last)
@@ -261,9 +260,9 @@ void PostDSPEQPanel::refreshStatus()
     // The rows' topology, not the toggle's: the parameter's attachment flips the toggle first.
     const bool wasSos = rowsShowSos;
     bool useSos = topologyButton.getToggleState();
-    if (auto* sos = dynamic_cast<juce::AudioParameterBool*>(
-            postDspEqTree.getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_use_sos_filters))))
-        useSos = sos->get();
+    if (parameters.holds(Param::postdsp_use_sos_filters))
+        if (auto* sos = dynamic_cast<juce::AudioParameterBool*>(parameters.parameter(Param::postdsp_use_sos_filters)))
+            useSos = sos->get();
     topologyButton.setToggleState(useSos, juce::dontSendNotification);
     applyButtonTexts();
 
@@ -409,31 +408,29 @@ void PostDSPEQPanel::refreshThemeColours()
 void PostDSPEQPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Reg = LegacyDemoRegistration;
-    using Source = RegisteredTarget::VtsSource;
     const auto safe = SafePanel(this);
     Reg::registerPanel(registry, "panel.postDSPEQ", this, {});
-    auto control = [&registry](const char* id, juce::Component* component, const char* parameter, const char* type,
+    auto control = [&registry](const char* id, juce::Component* component, ParamId parameter, const char* type,
                                const juce::String& description) {
         RegisteredTarget target;
         target.component = component;
-        target.vtsParamId = parameter;
-        target.vtsSource = Source::PostDspEq;
+        target.parameter = parameter;
         target.type = type;
         target.description = description;
         registry.registerTarget(id, std::move(target));
     };
-    control("control.postDSPEQ.gain", gainKnob != nullptr ? &gainKnob->getSlider() : nullptr, ParamIds::postdsp_gain_db,
+    control("control.postDSPEQ.gain", gainKnob != nullptr ? &gainKnob->getSlider() : nullptr, Param::postdsp_gain_db,
             "slider", {});
-    control("control.postDSPEQ.wetDry", mixKnob != nullptr ? &mixKnob->getSlider() : nullptr, ParamIds::postdsp_wet_dry,
+    control("control.postDSPEQ.wetDry", mixKnob != nullptr ? &mixKnob->getSlider() : nullptr, Param::postdsp_wet_dry,
             "slider", {});
-    control("control.postDSPEQ.firSize", &firSizeSelector.getComboBox(), ParamIds::postdsp_fir_size, "comboBox", {});
-    control("button.postDSPEQ.topology", &topologyButton, ParamIds::postdsp_use_sos_filters, "toggle", {});
-    control("button.postDSPEQ.firPhase", &firPhaseButton, ParamIds::postdsp_fir_linear_phase, "toggle", {});
-    control("control.postDSPEQ.sosOversample", &sosRateSelector.getComboBox(), ParamIds::postdsp_sos_oversample,
+    control("control.postDSPEQ.firSize", &firSizeSelector.getComboBox(), Param::postdsp_fir_size, "comboBox", {});
+    control("button.postDSPEQ.topology", &topologyButton, Param::postdsp_use_sos_filters, "toggle", {});
+    control("button.postDSPEQ.firPhase", &firPhaseButton, Param::postdsp_fir_linear_phase, "toggle", {});
+    control("control.postDSPEQ.sosOversample", &sosRateSelector.getComboBox(), Param::postdsp_sos_oversample,
             "comboBox", {});
-    control("toggle.postDSPEQ.power", powerToggle.get(), ParamIds::postdsp_enabled, "toggle",
+    control("toggle.postDSPEQ.power", powerToggle.get(), Param::postdsp_enabled, "toggle",
             text("tooltip_postdspeqpanel_power"));
-    control("button.postDSPEQ.sosSpacing", &sosSpacingButton, ParamIds::postdsp_sos_freq_spacing, "toggle", {});
+    control("button.postDSPEQ.sosSpacing", &sosSpacingButton, Param::postdsp_sos_freq_spacing, "toggle", {});
 
     Reg::registerButton(registry, "button.postDSPEQ.importCsv", &importButton,
                         [safe] {
@@ -458,7 +455,7 @@ void PostDSPEQPanel::registerDemoTargets(TargetRegistry& registry)
             auto* panel = safe.getComponent();
             if (panel == nullptr)
                 return {};
-            return panel->postDspEqTree.state.getProperty(CorrectionCurveBlob::propertyName).toString();
+            return panel->state.get(StateKeys::postEqCurveBlob).toString();
         },
         [safe](const juce::var& value) {
             auto* panel = safe.getComponent();
@@ -474,7 +471,7 @@ void PostDSPEQPanel::registerDemoTargets(TargetRegistry& registry)
                 CorrectionCurve decoded;
                 if (!CorrectionCurveBlob::decode(blob, decoded))
                     return;
-                panel->postDspEqTree.state.setProperty(CorrectionCurveBlob::propertyName, blob, nullptr);
+                panel->state.set(StateKeys::postEqCurveBlob, blob);
                 panel->postDspEqProcessor.reloadCorrectionFromVTS(true);
             }
             panel->refreshStatus();

@@ -19,7 +19,6 @@
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -47,7 +46,7 @@ public:
         juce::Component* hosted = nullptr;
     };
 
-    PostDSPEQPanel(juce::AudioProcessorValueTreeState& postDspEqTree, PostDSPEQProcessor& processor,
+    PostDSPEQPanel(const ParameterModel& parameters, const StateModel& state, PostDSPEQProcessor& processor,
                    DisplaySampleRing* displayRing);
     ~PostDSPEQPanel() override;
 
@@ -69,7 +68,8 @@ public:
     /** Counts full layouts, so a test can tell a relayout from none. */
     int layoutCount = 0;
 
-    juce::AudioProcessorValueTreeState& postDspEqTree;
+    const ParameterModel& parameters;
+    const StateModel& state;
     PostDSPEQProcessor& postDspEqProcessor;
     std::shared_ptr<juce::FileChooser> activeChooser;
     std::unique_ptr<CustomErrorDialog> errorDialog;
@@ -96,9 +96,9 @@ private:
 
     bool rowsShowSos = false;
 
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboAttachments;
+    std::vector<std::unique_ptr<ParameterHandle::ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<ParameterHandle::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<ParameterHandle::ComboBoxAttachment>> comboAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PostDSPEQPanel)
 };

@@ -25,7 +25,7 @@ bool wantsOn(const juce::var& value)
 }
 } // namespace
 
-TopBarPanel::TopBarPanel(ProcessorModels& models) : history(models.history), tree(&models.parameters.mainTree())
+TopBarPanel::TopBarPanel(ProcessorModels& models) : history(models.history), parameters(models.parameters)
 {
     bypassButton = std::make_unique<HorizontalButton>(LocaleManager::getInstance().getString("desktop_topbar_bypass"));
     presetCategory = std::make_unique<RoundedDropDownContainer>();
@@ -98,7 +98,8 @@ void TopBarPanel::switchAudioSettings(bool want)
     auto* access = StandaloneAudioAccess::current();
     if (getParentComponent() == nullptr || access == nullptr)
         return;
-    NativeAudioSettingsDialog::show(this, access->getAudioDeviceManager(), nativeDialog, nativeLookAndFeel, tree);
+    NativeAudioSettingsDialog::show(this, access->getAudioDeviceManager(), nativeDialog, nativeLookAndFeel,
+                                    &parameters);
     if (registry != nullptr)
         NativeAudioSettingsDialog::registerDemoTargets(
             *registry, nativeDialog.getComponent(),

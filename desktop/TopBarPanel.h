@@ -12,7 +12,7 @@
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -63,7 +63,7 @@ public:
 
 private:
     HistoryModel& history;
-    juce::AudioProcessorValueTreeState* tree;
+    const ParameterModel& parameters;
     NativeAudioSettingsDialog::WindowPointer nativeDialog;
     std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> nativeLookAndFeel;
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 MobileAccountDrawerPanel::MobileAccountDrawerPanel(ProcessorModels& models)
-    : bottomSafeArea(34.0f, &models.parameters.mainTree())
+    : bottomSafeArea(34.0f, models.parameters.handle(Param::editor_mode))
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;

@@ -35,12 +35,9 @@
 #include "ui/widgets/MobileTopSafeArea.h"
 
 namespace
-{
-const juce::Identifier playerExpandedId{"player_expanded"};
-} // namespace
+{} // namespace
 
-MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& owner)
-    : valueTreeState(tree), processor(owner)
+MobilePanel::MobilePanel(ONYRLimiterAudioProcessor& owner) : processor(owner), models(owner.models())
 {
     LocaleManager::getInstance().addLocaleListener(this);
     const auto safe = juce::Component::SafePointer<MobilePanel>(this);
@@ -48,7 +45,7 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     topSafeArea = std::make_unique<MobileTopSafeArea>(44.0f);
     topBar = std::make_unique<MobileTopBarPanel>(processor.models());
 
-    scrollPanel = std::make_unique<MobileScrollPanel>(valueTreeState, processor);
+    scrollPanel = std::make_unique<MobileScrollPanel>(processor);
 
     previewContent = std::make_unique<MobilePreviewContent>(processor.models());
     previewContent->setShowTabBar(false);
@@ -69,7 +66,8 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     };
 
     tabBarPanel = std::make_unique<MobileTabBarPanel>();
-    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f, &valueTreeState);
+    bottomSafeArea =
+        std::make_unique<MobileBottomSafeArea>(34.0f, processor.models().parameters.handle(Param::editor_mode));
 
     stage = std::make_unique<MobileStagePanel>(*topSafeArea, *topBar, *scrollPanel, *previewContent, *tabBarPanel,
                                                *bottomSafeArea);
@@ -85,7 +83,7 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
         scrollPanel->setPlayerLibraryContentView(playerContentView.get());
     playerContentView->showLanding();
 
-    devicesView = std::make_unique<MobileDevicesContentView>(valueTreeState);
+    devicesView = std::make_unique<MobileDevicesContentView>(models.view());
     devicesView->setShowCloseButton(true);
     addChildComponent(*devicesView);
     devicesView->onClose = [safe] {
@@ -160,15 +158,13 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
                     panel->showColorPanelOverlay();
             };
 
-    if ((bool) valueTreeState.state.getProperty("force_volume_slider", false))
+    if ((bool) models.state.get(StateKeys::forceVolumeSlider, false))
         topSafeArea->setForceVolumeSlider(true);
 
-    aiOverlay = std::make_unique<AIOverlayPanel>(valueTreeState);
+    aiOverlay = std::make_unique<AIOverlayPanel>(models.view());
     aiOverlay->embedded = true;
     aiOverlay->setFrostedBackgroundDisabled(true);
-    aiOverlay->mainTree = &valueTreeState;
-    aiOverlay->correctionTree = &processor.models().parameters.correctionTree();
-    aiOverlay->crossfeedTree = &processor.models().parameters.crossfeedTree();
+    aiOverlay->hostState = true;
     aiOverlay->processor = &processor;
     aiOverlay->setVisible(false);
     addChildComponent(*aiOverlay);
@@ -177,7 +173,7 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
             panel->closeAssistantOverlay();
     };
 
-    syncPanel = std::make_unique<SyncPanel>(valueTreeState);
+    syncPanel = std::make_unique<SyncPanel>(models.view());
     syncPanel->setCompactMode(true);
     syncPanelCompact = true;
     syncPanel->setVisible(false);
@@ -191,7 +187,7 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
             panel->onSignInRequested();
     };
 
-    mobileAudioDevicesPanel = std::make_unique<MobileAudioDevicesPanel>(valueTreeState);
+    mobileAudioDevicesPanel = std::make_unique<MobileAudioDevicesPanel>(models.view());
     mobileAudioDevicesPanel->setVisible(false);
     addChildComponent(*mobileAudioDevicesPanel);
     mobileAudioDevicesPanel->onClosed = [safe] {
@@ -207,8 +203,9 @@ MobilePanel::MobilePanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAu
     if (tabBarPanel != nullptr)
         setupTabBarCallbacks();
 
-    playerExpanded = (bool) valueTreeState.state.getProperty(playerExpandedId, false);
-    valueTreeState.state.addListener(this);
+    playerExpanded = (bool) models.state.get(StateKeys::playerExpanded, false);
+    expandedListening = models.state.listen({StateKeys::playerExpanded}, [this] { playerExpandedStored(); });
+    cloudListening = models.state.listen({StateKeys::cloudSyncMode}, [this] { refreshPlayerHomeReadinessSummaries(); });
     showActiveDeviceFromState();
 
     MessageThreadRelay::postToMessageThread(
@@ -321,8 +318,8 @@ void MobilePanel::wireScrollPanel()
 
 void MobilePanel::showActiveDeviceFromState()
 {
-    const auto name = valueTreeState.state.getProperty("selected_device_name").toString();
-    const auto uuid = valueTreeState.state.getProperty("selected_device_uuid").toString();
+    const auto name = models.state.get(StateKeys::selectedDeviceName).toString();
+    const auto uuid = models.state.get(StateKeys::selectedDeviceUuid).toString();
     if (name.isNotEmpty())
         showActiveDevice(name, uuid == ClientDeviceId::getOrCreate());
     else
@@ -352,8 +349,7 @@ void MobilePanel::regenerateMoodSlot(int slot, std::function<void(bool)> done)
             done(false);
         return;
     }
-    MoodPresetGenerator::regenerateSlotAsync(slot, valueTreeState, &processor.models().parameters.correctionTree(),
-                                             &processor.models().stages.router(), std::move(done));
+    MoodPresetGenerator::regenerateSlotAsync(slot, models.parameters, &models.stages.router(), std::move(done));
 }
 
 void MobilePanel::checkAndGenerateMoodPresetsIfNeeded()
@@ -361,16 +357,15 @@ void MobilePanel::checkAndGenerateMoodPresetsIfNeeded()
     if (moodPresetsChecked)
         return;
     moodPresetsChecked = true;
-    const bool cloud = (bool) valueTreeState.state.getProperty("cloud_sync_mode", true);
+    const bool cloud = (bool) models.state.get(StateKeys::cloudSyncMode, true);
     if (MoodPresetGenerator::needsGeneration())
     {
-        MoodPresetGenerator::generateAsync(valueTreeState, &processor.models().parameters.correctionTree(),
-                                           &processor.models().stages.router());
+        MoodPresetGenerator::generateAsync(models.parameters, &models.stages.router());
         return;
     }
     if (!cloud)
         return;
-    auto id = valueTreeState.state.getProperty("selected_device_uuid").toString();
+    auto id = models.state.get(StateKeys::selectedDeviceUuid).toString();
     if (id.isEmpty())
         id = ClientDeviceId::getOrCreate();
     if (auto* network = TaskManager::getInstance().network())
@@ -434,17 +429,10 @@ void MobilePanel::localeChanged()
     refreshPlayerHomeReadinessSummaries();
 }
 
-void MobilePanel::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+void MobilePanel::playerExpandedStored()
 {
-    if (property == playerExpandedId)
-    {
-        playerExpanded = (bool) tree.getProperty(playerExpandedId, false);
-        updatePlayerVisibility();
-        resized();
-        repaint();
-    }
-    else if (property == juce::Identifier("cloud_sync_mode"))
-    {
-        refreshPlayerHomeReadinessSummaries();
-    }
+    playerExpanded = (bool) models.state.get(StateKeys::playerExpanded, false);
+    updatePlayerVisibility();
+    resized();
+    repaint();
 }

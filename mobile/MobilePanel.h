@@ -13,12 +13,13 @@
 #include "common/LocaleListener.h"
 #include "chrome/MobileAccountContentView.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/StateModel.h"
 
 #include <functional>
 #include <memory>
 
 class AIOverlayPanel;
+class ProcessorModels;
 class InboxPanel;
 class MigrationDialog;
 class ColorPanel;
@@ -39,10 +40,10 @@ class ONYRLimiterAudioProcessor;
 class SyncPanel;
 class TargetRegistry;
 
-class MobilePanel : public juce::Component, private LocaleListener, private juce::ValueTree::Listener
+class MobilePanel : public juce::Component, private LocaleListener
 {
 public:
-    MobilePanel(juce::AudioProcessorValueTreeState& valueTreeState, ONYRLimiterAudioProcessor& processor);
+    explicit MobilePanel(ONYRLimiterAudioProcessor& processor);
     ~MobilePanel() override;
 
     // Filled by the view that builds the panel; each is skipped while empty.
@@ -121,7 +122,8 @@ public:
 
 private:
     void localeChanged() override;
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    /** The player's expanded flag changed in the state. */
+    void playerExpandedStored();
 
     void checkAndGenerateMoodPresetsIfNeeded();
     void openSoundModule(int module, bool animate);
@@ -146,8 +148,8 @@ private:
     void registerLibraryScreenTargets(TargetRegistry& registry);
     void registerAudioDevicesSheetTargets(TargetRegistry& registry);
 
-    juce::AudioProcessorValueTreeState& valueTreeState;
     ONYRLimiterAudioProcessor& processor;
+    ProcessorModels& models;
 
     std::unique_ptr<MobileStagePanel> stage;
     std::unique_ptr<MobileTopSafeArea> topSafeArea;
@@ -176,6 +178,7 @@ private:
     bool syncPanelCompact = false;
     juce::String readinessDetail;
     TargetRegistry* demoTargetRegistry = nullptr;
+    StateListening expandedListening, cloudListening; // the player's expanded flag, the cloud mode
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobilePanel)
 };

@@ -26,6 +26,7 @@
 #include "player/home/DspPagePlayerHome.h"
 #include "player/mobile/MobilePlayerContentView.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "onboarding/devices/MobileAudioDevicesPanel.h"
 #include "ui/theme/ColorPanel.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -36,7 +37,6 @@
 
 namespace
 {
-const juce::Identifier playerExpandedId{"player_expanded"};
 
 juce::String text(const char* key)
 {
@@ -47,7 +47,8 @@ juce::String text(const char* key)
 MobilePanel::~MobilePanel()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
-    valueTreeState.state.removeListener(this);
+    expandedListening.reset();
+    cloudListening.reset();
     onOpenCloudSync = nullptr;
     onOpenHearingTest = nullptr;
     onOpenOnboarding = nullptr;
@@ -320,7 +321,7 @@ void MobilePanel::switchToTab(int tab)
 
 void MobilePanel::writeExpanded(bool expanded)
 {
-    valueTreeState.state.setProperty(playerExpandedId, expanded, nullptr);
+    models.state.set(StateKeys::playerExpanded, expanded);
 }
 
 void MobilePanel::setPlayerExpanded(bool expanded)

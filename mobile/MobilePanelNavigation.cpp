@@ -121,7 +121,7 @@ void MobilePanel::setupNavigationCallbacks()
             return;
         }
         panel->closeAssistantOverlay();
-        const bool cloud = (bool) panel->valueTreeState.state.getProperty("cloud_sync_mode", true);
+        const bool cloud = (bool) panel->models.state.get(StateKeys::cloudSyncMode, true);
         if (panel->syncPanel->isPanelShown())
         {
             panel->syncPanel->hide();
@@ -555,7 +555,7 @@ void MobilePanel::registerDemoTargets(TargetRegistry& registry)
             if (want && !panel->syncPanel->isPanelShown())
             {
                 panel->closeAssistantOverlay();
-                panel->syncPanel->show((bool) panel->valueTreeState.state.getProperty("cloud_sync_mode", true));
+                panel->syncPanel->show((bool) panel->models.state.get(StateKeys::cloudSyncMode, true));
             }
             else if (!want && panel->syncPanel->isPanelShown())
             {

@@ -1,6 +1,7 @@
 // The root panel's overlays: the account drawer and the theme editor over it, the audio-devices
 // sheet and the assistant in the bottom sheet.
 
+#include "processor/ProcessorModels.h"
 #include "mobile/MobilePanel.h"
 
 #include "assistant/overlay/AIOverlayPanel.h"
@@ -66,7 +67,7 @@ void MobilePanel::showColorPanelOverlay()
         return;
     if (colorPanel == nullptr)
     {
-        colorPanel = std::make_unique<ColorPanel>(valueTreeState);
+        colorPanel = std::make_unique<ColorPanel>(models.parameters, models.state);
         colorPanel->setCompactLayout(true);
         colorPanelCompact = true;
         colorPanel->onCloseRequested = [safe = juce::Component::SafePointer<MobilePanel>(this)] {

@@ -14,7 +14,6 @@
 
 namespace
 {
-const juce::Identifier playerExpandedId{"player_expanded"};
 
 const char* const kCollapseChevronSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#FFFFFF" d="M7.41 8.59L12 13.17l4.59-4.58L18 10l-6 6-6-6 1.41-1.41z"/></svg>)";
@@ -70,12 +69,12 @@ MobilePreviewContent::MobilePreviewContent(ProcessorModels& modelsToUse) : model
     };
 
     expanded = readExpanded();
-    models.state.tree().addListener(this);
+    expandedListening = models.state.listen({StateKeys::playerExpanded}, [this] { followExpanded(); });
 }
 
 MobilePreviewContent::~MobilePreviewContent()
 {
-    models.state.tree().removeListener(this);
+    expandedListening.reset();
     if (nowPlaying != nullptr)
     {
         nowPlaying->removeMouseListener(&swipeListener);
@@ -95,12 +94,12 @@ MobilePreviewContent::~MobilePreviewContent()
 
 bool MobilePreviewContent::readExpanded() const
 {
-    return (bool) models.state.get(playerExpandedId, false);
+    return (bool) models.state.get(StateKeys::playerExpanded, false);
 }
 
 void MobilePreviewContent::writeExpanded(bool value)
 {
-    models.state.set(playerExpandedId, value);
+    models.state.set(StateKeys::playerExpanded, value);
 }
 
 void MobilePreviewContent::collapsePlayer()
@@ -183,11 +182,9 @@ void MobilePreviewContent::refreshThemeColours()
     repaint();
 }
 
-void MobilePreviewContent::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+void MobilePreviewContent::followExpanded()
 {
-    if (property != playerExpandedId)
-        return;
-    const bool value = (bool) tree.getProperty(playerExpandedId, false);
+    const bool value = readExpanded();
     if (value == expanded)
         return;
     expanded = value;

@@ -10,7 +10,7 @@
 #include "chrome/MobileStagePanel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/StateModel.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,6 @@ class TargetRegistry;
 class MobilePreviewContent : public juce::Component,
                              public Theme::ThemeRefreshable,
                              public LocaleListener,
-                             public juce::ValueTree::Listener,
                              public MobilePreviewStripForm
 {
 public:
@@ -58,7 +57,8 @@ public:
     void resized() override;
     void refreshThemeColours() override;
     void localeChanged() override {}
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    /** Follows "player_expanded" as another view writes it. */
+    void followExpanded();
 
 private:
     struct ExpandedSwipeListener : juce::MouseListener
@@ -83,6 +83,8 @@ private:
     bool swipeTracking = false;
     std::unique_ptr<MobileTabBarPanel> tabBar;
     int layoutCount = 0;
+
+    StateListening expandedListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobilePreviewContent)
 };

@@ -24,9 +24,9 @@ struct PreviewStripBackdrop : PreviewBackdrop
     PreviewStripBackdrop(const MainStateModel& mainState, int width, int height, bool expand)
         : PreviewBackdrop(width, height), state(mainState)
     {
-        state.set(MainStateKeys::playerExpanded, expand);
+        state.set(StateKeys::playerExpanded, expand);
     }
-    ~PreviewStripBackdrop() override { state.set(MainStateKeys::playerExpanded, false); }
+    ~PreviewStripBackdrop() override { state.set(StateKeys::playerExpanded, false); }
     const MainStateModel& state;
 };
 /** The state properties a picture changes are put back when it is done (the processor is shared). */
@@ -35,11 +35,10 @@ struct PanelBackdrop : PreviewBackdrop
     PanelBackdrop(const MainStateModel& mainState, int panelVariant)
         : PreviewBackdrop(390, 844), state(mainState), variant(panelVariant)
     {
-        for (const auto& key :
-             {MainStateKeys::playerExpanded, MainStateKeys::cloudSyncMode, MainStateKeys::selectedDeviceName})
-            saved.set(key, state.get(key));
-        state.set(MainStateKeys::cloudSyncMode, false);
-        state.set(MainStateKeys::playerExpanded, variant == 5);
+        for (const auto* key : {&StateKeys::playerExpanded, &StateKeys::cloudSyncMode, &StateKeys::selectedDeviceName})
+            saved.emplace_back(*key, state.get(*key));
+        state.set(StateKeys::cloudSyncMode, false);
+        state.set(StateKeys::playerExpanded, variant == 5);
     }
     ~PanelBackdrop() override
     {
@@ -47,8 +46,8 @@ struct PanelBackdrop : PreviewBackdrop
             inbox->removeListener(inboxListenerId);
         if (auto* panel = find<MobilePanel>())
             panel->setVisible(false);
-        for (const auto& entry : saved)
-            state.set(entry.name, entry.value);
+        for (const auto& [key, value] : saved)
+            state.set(key, value);
     }
     void followInbox(Inbox::Registry& registry, std::function<void()> onChange)
     {
@@ -58,7 +57,7 @@ struct PanelBackdrop : PreviewBackdrop
         inboxListenerId = registry.addListener(std::move(onChange));
     }
     const MainStateModel& state;
-    juce::NamedValueSet saved;
+    std::vector<std::pair<StateKey, juce::var>> saved;
     int variant;
     Inbox::Registry* inbox = nullptr;
     int inboxListenerId = -1;
@@ -81,7 +80,7 @@ void showDemoTrack(MobilePreviewContent& strip)
 std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, int variant)
 {
     auto backdrop = std::make_unique<PanelBackdrop>(processor.models().state, variant);
-    auto& panel = backdrop->place(std::make_unique<MobilePanel>(processor.models().parameters.mainTree(), processor));
+    auto& panel = backdrop->place(std::make_unique<MobilePanel>(processor));
     if (variant >= 1 && variant <= 3)
         panel.getTabBarPanel()->getTabBar().setSelectedTab(static_cast<MobileTabBarComponent::Tab>(variant));
     if (variant == 4)
@@ -143,10 +142,10 @@ void fillTopBarDemo(juce::Component& view, ProcessorModels& models)
         return;
     const bool sound = bar->getActiveTab() == MobileTabBarComponent::Sound;
     bar->setActiveDeviceName(sound ? "Living Room Mac" : "Studio MacBook", !sound);
-    models.state.set(MainStateKeys::currentPresetName, "Warm Evening");
+    models.state.set(StateKeys::currentPresetName, "Warm Evening");
     {
         // The names alone, as a chosen file and a fetched average leave them.
-        HearingProfileSlots slots(models.parameters.correctionTree(), nullptr);
+        HearingProfileSlots slots(models.parameters, nullptr);
         slots.setName(0, "profiles/My Ears [id=41].csv");
         slots.setName(1, "Average 40-49");
     }

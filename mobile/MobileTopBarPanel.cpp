@@ -53,8 +53,7 @@ void MobileTopBarPanel::ActiveDeviceLinkArea::mouseUp(const juce::MouseEvent& ev
         onClick();
 }
 
-MobileTopBarPanel::MobileTopBarPanel(ProcessorModels& modelsToUse)
-    : valueTreeState(modelsToUse.parameters.mainTree()), models(modelsToUse)
+MobileTopBarPanel::MobileTopBarPanel(ProcessorModels& modelsToUse) : models(modelsToUse)
 {
     borderThickness = 1.4f;
     useMobileBacking = true;
@@ -90,8 +89,8 @@ MobileTopBarPanel::MobileTopBarPanel(ProcessorModels& modelsToUse)
     searchStrip->onSearchDismissed = forward(*this, &Bar::onSearchDismissed);
     addChildComponent(*searchStrip);
 
-    soundStrip = std::make_unique<MobileTopBarSoundComponent>(valueTreeState);
-    soundStrip->setHearingCorrectionState(&models.parameters.correctionTree());
+    soundStrip = std::make_unique<MobileTopBarSoundComponent>(models.view());
+    soundStrip->followProfiles(true);
     soundStrip->onHearingTest = forward(*this, &Bar::onHearingTestRequested);
     soundStrip->onSetup = forward(*this, &Bar::onOnboardingRequested);
     soundStrip->onAccount = forward(*this, &Bar::onAccountRequested);

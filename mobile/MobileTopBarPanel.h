@@ -108,7 +108,6 @@ private:
     void reregister();
     MobileTopBarHomeSearchComponent* stripFor(int tab) const;
 
-    juce::AudioProcessorValueTreeState& valueTreeState;
     ProcessorModels& models;
     int activeTab = MobileTabBarComponent::Home;
     std::unique_ptr<MobileTopBarHomeSearchComponent> homeStrip, libraryStrip, searchStrip;

@@ -9,8 +9,8 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "ui/widgets/TextFit.h"
 #include "processor/HearingProfileSlots.h"
-#include "processor/MainParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,26 +32,22 @@ const char* const personSvg = SOUNDBAR_SVG(
     "M12 2a10 10 0 1 0 0 20 10 10 0 0 0 0-20zm0 4a3.5 3.5 0 1 1 0 7 3.5 3.5 0 0 1 0-7zm0 14a8 8 0 0 1-6.2-3c.9-1.7 3.7-2.6 6.2-2.6s5.3.9 6.2 2.6A8 8 0 0 1 12 20z");
 #undef SOUNDBAR_SVG
 
-const juce::Identifier presetNameId{"currentPresetName"};
-const juce::Identifier presetDirtyId{"currentPresetDirty"};
-
 bool isPopupClick(const juce::MouseEvent& event)
 {
     return event.mods.isPopupMenu() || event.mods.isCtrlDown();
 }
 } // namespace
 
-MobileTopBarSoundComponent::MobileTopBarSoundComponent(juce::AudioProcessorValueTreeState& mainTree)
-    : valueTreeState(mainTree)
+MobileTopBarSoundComponent::MobileTopBarSoundComponent(ViewModels modelsToUse) : models(modelsToUse)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     Theme::ThemeManager::getInstance().addChangeListener(this);
 
     bypassToggle.setClickingTogglesState(true);
     bypassToggle.setWantsKeyboardFocus(false);
-    if (valueTreeState.getParameter(MainParameters::id(ONYR_PARAM_bypass)) != nullptr)
-        bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-            valueTreeState, ParamIds::bypass, bypassToggle);
+    const auto& parameters = models.parameters;
+    if (parameters.holds(Param::bypass))
+        bypassAttachment = parameters.handle(Param::bypass).attach(bypassToggle);
 
     const auto safe = juce::Component::SafePointer<MobileTopBarSoundComponent>(this);
     bypassButton = std::make_unique<ToggleIconButtonComponent>();
@@ -63,10 +59,12 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(juce::AudioProcessorValue
     };
     addAndMakeVisible(*bypassButton);
 
-    if (auto* raw = valueTreeState.getRawParameterValue(MainParameters::id(ONYR_PARAM_bypass)))
-        bypassed = raw->load() > 0.5f;
+    if (parameters.holds(Param::bypass))
+    {
+        bypassed = parameters.value(Param::bypass) > 0.5f;
+        bypassListening = parameters.handle(Param::bypass).listen(*this);
+    }
     bypassButton->setToggleState(!bypassed, juce::dontSendNotification);
-    valueTreeState.addParameterListener(ParamIds::bypass, this);
 
     presetNameLabel.setFont(presetFont);
     presetNameLabel.setJustification(juce::Justification::centredLeft);
@@ -78,7 +76,10 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(juce::AudioProcessorValue
     addAndMakeVisible(presetNameLabel);
     addAndMakeVisible(profilesLabel);
 
-    valueTreeState.state.addListener(this);
+    presetListening = models.state.listen({StateKeys::currentPresetName, StateKeys::currentPresetDirty}, [this] {
+        pendingPreset.store(true);
+        notePending();
+    });
     readPresetState();
 
     const auto button = [&](std::unique_ptr<ToggleIconButtonComponent>& target, juce::Label& caption, const char* svg,
@@ -119,8 +120,8 @@ MobileTopBarSoundComponent::~MobileTopBarSoundComponent()
     cancelPendingUpdate();
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
-    valueTreeState.removeParameterListener(ParamIds::bypass, this);
-    valueTreeState.state.removeListener(this);
+    bypassListening.reset();
+    presetListening.reset();
     slotWatch.reset();
     for (auto* b : {bypassButton.get(), hearingTestButton.get(), setupButton.get(), accountButton.get()})
         if (b != nullptr)
@@ -134,17 +135,38 @@ void MobileTopBarSoundComponent::configureActionLabel(juce::Label& label, const 
     label.setJustificationType(juce::Justification::centred);
     label.setMinimumHorizontalScale(0.55f);
     label.setInterceptsMouseClicks(false, false);
+    // The caption may use its column's whole width: the columns stand 5 px apart.
+    label.setBorderSize({1, 0, 1, 0});
     label.setText(caption, juce::dontSendNotification);
 }
 
-void MobileTopBarSoundComponent::setHearingCorrectionState(juce::AudioProcessorValueTreeState* state)
+void MobileTopBarSoundComponent::shareCaptionSize()
 {
-    if (state == hearingCorrectionState)
+    // The three captions read at one size: the largest at which each of them fits its column (a
+    // caption that needs less takes the others with it, rather than standing smaller than they).
+    const juce::Font font(10.0f, juce::Font::bold);
+    float shared = font.getHeight();
+    for (auto* caption : {&testLabel, &setupLabel, &accountLabel})
+        if (caption->isVisible() && !caption->getBounds().isEmpty())
+        {
+            const auto room = caption->getBorderSize().subtractedFrom(caption->getLocalBounds()).toFloat();
+            shared = std::min(
+                shared,
+                TextFit::layout(caption->getText(), font, room.getWidth(), room.getHeight(), 1).font.getHeight());
+        }
+    for (auto* caption : {&testLabel, &setupLabel, &accountLabel})
+        caption->setFont(font.withHeight(shared));
+}
+
+void MobileTopBarSoundComponent::followProfiles(bool follow)
+{
+    follow = follow && models.parameters.trees().correction != nullptr;
+    if (follow == followsProfiles)
         return;
     slotWatch.reset();
-    hearingCorrectionState = state;
-    if (hearingCorrectionState != nullptr)
-        slotWatch = std::make_unique<HearingProfileSlots::Watch>(*hearingCorrectionState,
+    followsProfiles = follow;
+    if (followsProfiles)
+        slotWatch = std::make_unique<HearingProfileSlots::Watch>(models.parameters,
                                                                  [this](int, HearingProfileSlots::Field field) {
                                                                      if (field != HearingProfileSlots::Field::name)
                                                                          return;
@@ -166,8 +188,8 @@ void MobileTopBarSoundComponent::setCardTitle(const juce::String& newTitle)
 
 void MobileTopBarSoundComponent::readPresetState()
 {
-    presetName = valueTreeState.state.getProperty(presetNameId).toString();
-    presetDirty = (bool) valueTreeState.state.getProperty(presetDirtyId, false);
+    presetName = models.state.get(StateKeys::currentPresetName).toString();
+    presetDirty = (bool) models.state.get(StateKeys::currentPresetDirty, false);
     presetNameLabel.setText(presetName);
     applyPresetDimming();
     repaint(presetArea.getIntersection(getLocalBounds()));
@@ -199,9 +221,9 @@ void MobileTopBarSoundComponent::applyPresetDimming()
 
 void MobileTopBarSoundComponent::updateProfileNames()
 {
-    if (hearingCorrectionState != nullptr)
+    if (followsProfiles)
     {
-        const HearingProfileSlots slots(*hearingCorrectionState, nullptr);
+        const HearingProfileSlots slots(models.parameters, nullptr);
         profile0Name = cleanProfileName(slots.name(0));
         profile1Name = cleanProfileName(slots.name(1));
     }
@@ -285,6 +307,7 @@ void MobileTopBarSoundComponent::resized()
     column(accountButton.get(), accountLabel);
     column(setupButton.get(), setupLabel);
     column(hearingTestButton.get(), testLabel);
+    shareCaptionSize();
 
     if (bypassButton != nullptr)
         bypassButton->setBounds(8, t, s, s);
@@ -373,9 +396,9 @@ int MobileTopBarSoundComponent::profileSlotAt(int x) const
     return e >= std::max(boundary, 0.0f) ? 1 : 0;
 }
 
-void MobileTopBarSoundComponent::parameterChanged(const juce::String& parameterId, float newValue)
+void MobileTopBarSoundComponent::parameterChanged(ParamId id, float newValue)
 {
-    if (parameterId != ParamIds::bypass)
+    if (!(id == Param::bypass))
         return;
     pendingBypass.store(newValue > 0.5f ? 1 : 0);
     notePending();
@@ -391,15 +414,6 @@ void MobileTopBarSoundComponent::timerCallback()
 {
     if (pendingBypass.load() >= 0 || pendingPreset.load() || pendingProfiles.load())
         handleAsyncUpdate();
-}
-
-void MobileTopBarSoundComponent::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == presetNameId || property == presetDirtyId)
-        pendingPreset.store(true);
-    else
-        return;
-    notePending();
 }
 
 void MobileTopBarSoundComponent::handleAsyncUpdate()
@@ -457,9 +471,8 @@ void MobileTopBarSoundComponent::registerDemoTargets(TargetRegistry& registry)
     using Strip = MobileTopBarSoundComponent;
     namespace Ids = MobileDemoTargetIds::Button;
     if (bypassButton != nullptr)
-        MobileDemoRegistration::registerVtsControl(registry, Ids::bypass, bypassButton.get(), ParamIds::bypass,
-                                                   RegisteredTarget::VtsSource::Main, text("tooltip_mobiledsp_bypass"),
-                                                   "toggle");
+        MobileDemoRegistration::registerVtsControl(registry, Ids::bypass, bypassButton.get(), Param::bypass,
+                                                   text("tooltip_mobiledsp_bypass"), "toggle");
     if (hearingTestButton != nullptr)
         MobileDemoRegistration::registerButton(registry, Ids::hearingTest, hearingTestButton.get(),
                                                callbackAction(*this, &Strip::onHearingTest),

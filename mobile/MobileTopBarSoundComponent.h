@@ -16,7 +16,7 @@
 #include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
 
 #include <atomic>
 #include <functional>
@@ -28,13 +28,12 @@ class MobileTopBarSoundComponent : public juce::Component,
                                    public Theme::ThemeRefreshable,
                                    public juce::ChangeListener,
                                    public LocaleListener,
-                                   public juce::AudioProcessorValueTreeState::Listener,
-                                   public juce::ValueTree::Listener,
+                                   public ParameterListener,
                                    private juce::AsyncUpdater,
                                    private juce::Timer
 {
 public:
-    explicit MobileTopBarSoundComponent(juce::AudioProcessorValueTreeState& mainTree);
+    explicit MobileTopBarSoundComponent(ViewModels models);
     ~MobileTopBarSoundComponent() override;
 
     std::function<void()> onHearingTest;
@@ -43,7 +42,9 @@ public:
     std::function<void()> onPresetClicked;
     std::function<void(int)> onProfileSlotClicked;
 
-    void setHearingCorrectionState(juce::AudioProcessorValueTreeState* state);
+    /** Follows the names of the hearing-correction slots (where the parameters hold that tree),
+        or stops following them and shows none. */
+    void followProfiles(bool follow);
     void setCardTitle(const juce::String& text);
     const juce::String& getCardTitle() const noexcept { return cardTitle; }
 
@@ -70,8 +71,7 @@ public:
     void refreshThemeColours() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     /** Any thread: stores the flag and triggers the refresh. */
-    void parameterChanged(const juce::String& parameterId, float newValue) override;
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void localeChanged() override;
 
     juce::Rectangle<int> presetArea, captionArea, presetNameArea, profileArea;
@@ -100,12 +100,14 @@ private:
     void applyColours();
     void applyTooltipsAndCaptions();
     void configureActionLabel(juce::Label& label, const juce::String& text);
+    /** The three button captions at one size, the one the longest of them needs in its column. */
+    void shareCaptionSize();
 
-    juce::AudioProcessorValueTreeState& valueTreeState;
-    juce::AudioProcessorValueTreeState* hearingCorrectionState = nullptr;
+    ViewModels models;
+    bool followsProfiles = false;
     /** The slots' names, which the bar follows. */
     std::unique_ptr<HearingProfileSlots::Watch> slotWatch;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> bypassAttachment;
 
     bool bypassed = false;
     juce::String cardTitle, cardTitleUpper;
@@ -119,6 +121,8 @@ private:
     // What the asynchronous update has to do; set from any thread.
     std::atomic<int> pendingBypass{-1};
     std::atomic<bool> pendingPreset{false}, pendingProfiles{false};
+    ParameterListening bypassListening; // "bypass"
+    StateListening presetListening;     // the preset's name and its edited mark
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileTopBarSoundComponent)
 };

@@ -209,8 +209,8 @@ void CompactAudioSettingsPanel::CircleButtonLookAndFeel::drawButtonText(juce::Gr
 
 // ---- panel -------------------------------------------------------------------------------------
 
-CompactAudioSettingsPanel::CompactAudioSettingsPanel(juce::AudioProcessorValueTreeState& tree)
-    : parameters(tree), pluginForm(!TESSALY_STANDALONE_WINDOW || StandaloneWindowLink::isPluginWrapper())
+CompactAudioSettingsPanel::CompactAudioSettingsPanel(const ParameterModel& parametersToUse)
+    : parameters(parametersToUse), pluginForm(!TESSALY_STANDALONE_WINDOW || StandaloneWindowLink::isPluginWrapper())
 {
     LocaleManager::getInstance().addLocaleListener(this);
     auto* window = pluginForm ? nullptr : StandaloneWindowLink::get();

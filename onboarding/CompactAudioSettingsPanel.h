@@ -19,7 +19,7 @@
 #include "ui/widgets/HiddenTimerPause.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <functional>
@@ -73,7 +73,7 @@ public:
     static constexpr int separatorY = 50;
     static constexpr float cornerRadiusPx = 15.0f;
 
-    explicit CompactAudioSettingsPanel(juce::AudioProcessorValueTreeState& parameters);
+    explicit CompactAudioSettingsPanel(const ParameterModel& parameters);
     ~CompactAudioSettingsPanel() override;
 
     std::function<void()> onClose;
@@ -120,7 +120,7 @@ private:
     /** Writes JUCE's English buffer texts in the language on the next message. */
     void relabelSelectorTextsLater();
 
-    juce::AudioProcessorValueTreeState& parameters;
+    const ParameterModel& parameters;
     std::unique_ptr<DynamicBackgroundContainer> background;
     juce::Label titleLabel;
     juce::TextButton closeButton;

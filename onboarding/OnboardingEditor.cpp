@@ -196,14 +196,14 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
     // The compact layout's safe-area strips; the layout shows them in compact mode only.
     topSafeArea = std::make_unique<MobileTopSafeArea>(44.0f);
     addChildComponent(*topSafeArea);
-    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f, nullptr);
+    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(34.0f);
     addChildComponent(*bottomSafeArea);
 
     drawerBackdrop = std::make_unique<DrawerBackdrop>();
     drawerBackdrop->onClick = [this] { toggleDrawer(); };
     addChildComponent(*drawerBackdrop);
 
-    audioSettingsPanel = std::make_unique<CompactAudioSettingsPanel>(processor.models().parameters.mainTree());
+    audioSettingsPanel = std::make_unique<CompactAudioSettingsPanel>(processor.models().parameters);
     audioSettingsPanel->onClose = [this] { audioSettingsPanel->setVisible(false); };
     addChildComponent(*audioSettingsPanel);
     buildAccountViews();
@@ -224,8 +224,8 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
 
     // Phase 2: reached only by setting the phase; no pathway reaches the panel, so its continue
     // button stays inert.
-    soundCheckPanel = std::make_unique<SoundCheckPanel>(processor.models().players.onboarding(),
-                                                        &processor.models().parameters.mainTree());
+    soundCheckPanel =
+        std::make_unique<SoundCheckPanel>(processor.models().players.onboarding(), &processor.models().parameters);
     soundCheckPanel->onContinueToTest = [this](Pathway pathway) {
         stateMachine.setPathway(pathway);
         stateMachine.advanceToNextPhase();
@@ -235,7 +235,8 @@ OnboardingEditor::OnboardingEditor(ONYRLimiterAudioProcessor& p) : processor(p)
 
     if (auto* player = processor.models().players.onboarding())
     {
-        demonstrationPanel = std::make_unique<DemonstrationPanel>(*player, &processor.models().parameters.mainTree());
+        demonstrationPanel =
+            std::make_unique<DemonstrationPanel>(*player, &processor.models().parameters, &processor.models().state);
         demonstrationPanel->mainProcessor = &processor;
         demonstrationPanel->onNavigateBack = [this] { stateMachine.previousDemoStep(); };
         demonstrationPanel->onNavigateForward = [this] { stateMachine.nextDemoStep(); };

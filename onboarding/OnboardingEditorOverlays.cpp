@@ -126,7 +126,7 @@ void OnboardingEditor::buildAccountViews()
             safe->accountTopBar->setActiveSubView(view);
     };
 
-    accountPanel = std::make_unique<AccountPanelComponent>(&processor.models().parameters.mainTree(), false);
+    accountPanel = std::make_unique<AccountPanelComponent>(false);
     setupAccountPanelOverlay();
     addChildComponent(*accountPanel);
 }
@@ -302,7 +302,7 @@ void OnboardingEditor::showColorPanelOverlay()
     };
     if (colorPanel == nullptr)
     {
-        colorPanel = std::make_unique<ColorPanel>(processor.models().parameters.mainTree());
+        colorPanel = std::make_unique<ColorPanel>(processor.models().parameters, processor.models().state);
         colorPanel->setCompactLayout(true);
         layOutOnce();
         colorPanel->onCloseRequested = [safe = juce::Component::SafePointer<OnboardingEditor>(this)] {

@@ -119,7 +119,7 @@ public:
     explicit AudioSettingsPreview(ProcessorModels& models) : PreviewBackdrop(340, 560)
     {
         const StandaloneWindowLink::Scoped installed(window);
-        place(std::make_unique<CompactAudioSettingsPanel>(models.parameters.mainTree()));
+        place(std::make_unique<CompactAudioSettingsPanel>(models.parameters));
     }
 };
 } // namespace
@@ -199,7 +199,7 @@ std::unique_ptr<juce::Component> createPostDemoChoice(bool compact)
 
 std::unique_ptr<juce::Component> createSoundCheck(ProcessorModels& models, bool compact)
 {
-    auto panel = std::make_unique<SoundCheckPanel>(models.players.onboarding(), &models.parameters.mainTree());
+    auto panel = std::make_unique<SoundCheckPanel>(models.players.onboarding(), &models.parameters);
     if (compact)
         return onBackdrop<CompactBackdrop>(std::move(panel), 370, 700);
     return onBackdrop(std::move(panel), 668, 800, 0);

@@ -41,7 +41,7 @@ constexpr int warningHeight = 50;
 constexpr int listGap = 12;
 } // namespace
 
-SoundCheckPanel::SoundCheckPanel(AudioPlayerProcessor* player, juce::AudioProcessorValueTreeState* tree)
+SoundCheckPanel::SoundCheckPanel(AudioPlayerProcessor* player, const ParameterModel* parameters)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     surfaceStyle = HeroSubtle;
@@ -69,7 +69,7 @@ SoundCheckPanel::SoundCheckPanel(AudioPlayerProcessor* player, juce::AudioProces
 
     if (player != nullptr)
     {
-        audioPlayerCard = std::make_unique<DemoAudioPlayerCard>(*player, tree);
+        audioPlayerCard = std::make_unique<DemoAudioPlayerCard>(*player, parameters);
         audioPlayerCard->loadDemoTrack();
         audioPlayerCard->showLoadButton = false;
         audioPlayerCard->repaint();

@@ -10,6 +10,7 @@
 // thread and are posted there.
 
 #include "common/LocaleListener.h"
+#include "common/ParameterModel.h"
 #include "onboarding/InstructionCard.h"
 #include "onboarding/OnboardingStateMachine.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -42,8 +43,8 @@ public:
     };
     static Columns columnLayout(int contentWidth);
 
-    /** player: the onboarding player (null: no player card); tree: the main parameter tree. */
-    SoundCheckPanel(AudioPlayerProcessor* player, juce::AudioProcessorValueTreeState* tree);
+    /** player: the onboarding player (null: no player card); parameters: the processor's (or null). */
+    SoundCheckPanel(AudioPlayerProcessor* player, const ParameterModel* parameters);
     ~SoundCheckPanel() override;
 
     std::function<void(OnboardingStateMachine::Pathway)> onContinueToTest;

@@ -54,7 +54,8 @@ extern const onyr_param_row onyr_param_table[ONYR_PARAM_COUNT];
 /** 1 for the rows whose changes have side effects in the engine beyond storing the value. */
 extern const uint8_t ONYR_PARAM_MAIN_LISTENER[ONYR_PARAM_COUNT];
 
-/** The first row whose identifier equals the given one (linear scan), or -1. */
+/** The row whose identifier equals the given one, or -1: one hash of the text and, nearly always,
+ *  one comparison (identifiers are unique). */
 int32_t onyr_param_find(const char* identifier);
 
 #ifdef __cplusplus

@@ -1,5 +1,7 @@
 #include "processor/ConvolutionParameterManager.h"
 
+#include "params/ParamFamilies.h"
+
 #include "common/JoinThread.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/HearingProfileSlots.h"
@@ -123,22 +125,31 @@ void ConvolutionParameterManager::requestSnapshotChangedCallback()
     notify();
 }
 
+int ConvolutionParameterManager::familyOfRow(int32_t row)
+{
+    for (int f = 0; f < ConvolutionParameterSnapshot::numFamilies; ++f)
+        if (row >= ParamFamilies::bandFamilies[f]
+            && row < ParamFamilies::bandFamilies[f] + ParamFamilies::rowsPerBandFamily)
+            return f;
+    return -1;
+}
+
 int ConvolutionParameterManager::familyOfIdentifier(const juce::String& id)
 {
-    for (int f = 0; f < 7; ++f)
-        if (id.contains(ConvolutionParameterSnapshot::familyNames[f]))
-            return f;
-    if (id.contains("Cr") && !id.contains("Corr"))
-        return 7;
-    return -1;
+    return familyOfRow(onyr_param_find(id.toRawUTF8()));
 }
 
 bool ConvolutionParameterManager::updateConvolutionParameters(const juce::String& id, float value)
 {
+    return updateRow(onyr_param_find(id.toRawUTF8()), value);
+}
+
+bool ConvolutionParameterManager::updateRow(int32_t row, float value)
+{
     using GlobalKind = ConvolutionParameterSnapshot::GlobalKind;
     for (const auto& g : ConvolutionParameterSnapshot::globalFields)
     {
-        if (id != HearingCorrectionParameters::id(g.row))
+        if (g.row != row)
             continue;
         switch (g.kind)
         {
@@ -149,39 +160,23 @@ bool ConvolutionParameterManager::updateConvolutionParameters(const juce::String
         return true;
     }
 
-    for (int f = 0; f < ConvolutionParameterSnapshot::numFamilies; ++f)
+    const int f = familyOfRow(row);
+    if (f < 0)
+        return false;
+    // A family's rows: its band count, its crossover frequencies, then each band's parameters.
+    const int place = row - ParamFamilies::bandFamilies[f];
+    if (place == 0)
     {
-        const juce::String name = ConvolutionParameterSnapshot::familyNames[f];
-        if (id == "numBand" + name)
-        {
-            int n = (int) std::trunc(value);
-            n = std::min(n, 6);
-            snapshot.numBand[f].store(n <= 1 ? 1 : n);
-            snapshot.markDesignInputsWritten();
-            return true;
-        }
-        for (int e = 0; e < 5; ++e)
-            if (id == "cvBandFreq" + name + juce::String(e))
-            {
-                snapshot.cvBandFreq[f][e].store(value > 20000.0f ? 20000.0f : (value < 20.0f ? 20.0f : value));
-                snapshot.markDesignInputsWritten();
-                return true;
-            }
-        const juce::String prefix = "bandParam" + name + "B";
-        if (id.startsWith(prefix))
-        {
-            const auto rest = id.substring(prefix.length()); // "<b>P<p>"
-            if (rest.length() == 3 && rest[1] == 'P' && rest[0] >= '0' && rest[0] <= '5' && rest[2] >= '0'
-                && rest[2] <= '2')
-            {
-                const int b = rest[0] - '0', p = rest[2] - '0';
-                snapshot.bandParam[f][b * 3 + p].store(value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value));
-                snapshot.markDesignInputsWritten();
-                return true;
-            }
-        }
+        const int n = std::min((int) std::trunc(value), 6);
+        snapshot.numBand[f].store(n <= 1 ? 1 : n);
     }
-    return false;
+    else if (place <= ParamFamilies::crossovers)
+        snapshot.cvBandFreq[f][place - 1].store(value > 20000.0f ? 20000.0f : (value < 20.0f ? 20.0f : value));
+    else
+        snapshot.bandParam[f][place - 1 - ParamFamilies::crossovers].store(
+            value > 1.0f ? 1.0f : (value < 0.0f ? 0.0f : value));
+    snapshot.markDesignInputsWritten();
+    return true;
 }
 
 MBECurveService::BandParams ConvolutionParameterManager::buildBandParamsForFamily(int f) const

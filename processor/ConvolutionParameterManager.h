@@ -21,8 +21,13 @@ public:
 
     void run() override;
 
-    /** Stores one tree value into its snapshot field; false for an identifier the snapshot lacks. */
+    /** Stores one tree value into its snapshot field; false for an identifier the snapshot lacks.
+        The row is found once by the identifier's hash, then as updateRow. */
     bool updateConvolutionParameters(const juce::String& identifier, float value);
+    /** Stores one value into the snapshot field of an engine row; false for a row the snapshot
+        lacks. By the row alone (its family and place from ParamFamilies): no text is compared or
+        made, as the writer under host automation is the audio thread. */
+    bool updateRow(int32_t row, float value);
 
     void recomputeAllFamilyCurves();
     MBECurveService::BandParams buildBandParamsForFamily(int family) const;
@@ -34,8 +39,9 @@ public:
     /** Recomputes the curves asked for since the last call. */
     void recomputeRequestedFamilyCurves();
 
-    /** The band family an identifier belongs to (-1 for none), tested in the order Ref, Htb, MsM,
-     *  MsS, LrP, LrL, LrR, then Cr when the identifier does not contain "Corr". */
+    /** The band family (0 Ref .. 7 Cr) a row of the hearing correction belongs to, -1 for a row of
+     *  none; and the same for an identifier. */
+    static int familyOfRow(int32_t row);
     static int familyOfIdentifier(const juce::String& identifier);
 
     // Hearing-profile slots.

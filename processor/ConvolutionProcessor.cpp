@@ -287,17 +287,17 @@ void ConvolutionProcessor::initializeParameterManager()
 
 void ConvolutionProcessor::parameterChanged(const juce::String& id, float value)
 {
-    if (managerPtr != nullptr && managerPtr->updateConvolutionParameters(id, value))
-        managerPtr->requestFamilyCurve(ConvolutionParameterManager::familyOfIdentifier(id));
-    namespace HC = HearingCorrectionParameters;
-    if (id == HC::id(ONYR_PARAM_hearingCorrectionEnabled))
+    // The row, found once by the identifier's hash: this may run on the audio thread.
+    const int32_t row = onyr_param_find(id.toRawUTF8());
+    if (managerPtr != nullptr && managerPtr->updateRow(row, value))
+        managerPtr->requestFamilyCurve(ConvolutionParameterManager::familyOfRow(row));
+    if (row == ONYR_PARAM_hearingCorrectionEnabled)
     {
         // The switch is no part of the design: the design in place plays on when it comes back.
         updateEnabled(value > 0.5f);
         return;
     }
-    if ((id == HC::id(ONYR_PARAM_firSize) || id == HC::id(ONYR_PARAM_stdHq) || id == HC::id(ONYR_PARAM_useSOSFilters))
-        && onLatencyChanged)
+    if ((row == ONYR_PARAM_firSize || row == ONYR_PARAM_stdHq || row == ONYR_PARAM_useSOSFilters) && onLatencyChanged)
         onLatencyChanged();
     redesignRequested.store(true, std::memory_order_release);
 }

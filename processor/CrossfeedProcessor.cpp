@@ -1,3 +1,4 @@
+#include "params/onyr_param_table.h"
 #include "processor/CrossfeedProcessor.h"
 
 #include "processor/CrossfeedValueTreeState.h"
@@ -29,14 +30,17 @@ CrossfeedProcessor::~CrossfeedProcessor()
 
 void CrossfeedProcessor::parameterChanged(const juce::String& id, float value)
 {
-    manager.updateParameter(id, value);
-    if (id == "cf_targetSampleRate")
+    // The row, found once by the identifier's hash: this may run on the audio thread.
+    const int32_t row = onyr_param_find(id.toRawUTF8());
+    manager.updateRow(row, value);
+    if (row == ONYR_PARAM_cf_targetSampleRate)
         rateChanged.store(true);
-    if (id == "cf_enabled")
+    if (row == ONYR_PARAM_cf_enabled)
         enabled.store(value > 0.5f);
-    else if (id == "cf_insertion_point")
+    else if (row == ONYR_PARAM_cf_insertion_point)
         preLimiter.store((int) value == 1 ? 1 : 0);
-    if ((id == "cf_enabled" || id == "cf_targetSampleRate" || id == "cf_bypass") && onLatencyChanged)
+    if ((row == ONYR_PARAM_cf_enabled || row == ONYR_PARAM_cf_targetSampleRate || row == ONYR_PARAM_cf_bypass)
+        && onLatencyChanged)
         onLatencyChanged();
 }
 

@@ -99,6 +99,21 @@ void HearingProfileSlots::write(juce::ValueTree& state, Field field, int slot, c
     state.setProperty(key(field, slot), value, nullptr);
 }
 
+namespace
+{
+juce::AudioProcessorValueTreeState& correctionTreeOf(const ParameterModel& parameters)
+{
+    if (parameters.trees().correction == nullptr)
+        throw ParameterModel::Fault("the hearing-profile slots need the model's hearing-correction tree");
+    return *parameters.trees().correction;
+}
+} // namespace
+
+HearingProfileSlots::HearingProfileSlots(const ParameterModel& parameters, ConvolutionProcessor* correctionProcessor)
+    : HearingProfileSlots(correctionTreeOf(parameters), correctionProcessor)
+{
+}
+
 HearingProfileSlots::HearingProfileSlots(juce::AudioProcessorValueTreeState& correctionTree,
                                          ConvolutionProcessor* correctionProcessor)
     : tree(correctionTree), correction(correctionProcessor)
@@ -314,6 +329,11 @@ void HearingProfileSlots::restoreFrom(const juce::XmlElement& element, const Giv
 }
 
 // ---- notices --------------------------------------------------------------------------------------------
+
+HearingProfileSlots::Watch::Watch(const ParameterModel& parameters, Changed onChanged)
+    : Watch(correctionTreeOf(parameters), std::move(onChanged))
+{
+}
 
 HearingProfileSlots::Watch::Watch(juce::AudioProcessorValueTreeState& watched, Changed onChanged)
     : state(watched.state), changed(std::move(onChanged))

@@ -13,6 +13,7 @@
 // carry as they are; key() is the one place these names are built, and no code outside the
 // processor names them. A model is a view of the tree, cheap to make. Message thread.
 
+#include "common/ParameterModel.h"
 #include "processor/HearingProfileSlotData.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -79,6 +80,8 @@ public:
     /** The slots of the tree; correction is its processor, null where there is none (a preview),
      *  when the tree alone is written. Both must outlive the model. */
     HearingProfileSlots(juce::AudioProcessorValueTreeState& tree, ConvolutionProcessor* correction);
+    /** Over the model's hearing-correction tree (a model without one fails: ParameterModel::Fault). */
+    HearingProfileSlots(const ParameterModel& parameters, ConvolutionProcessor* correction);
 
     juce::String name(int slot) const;
     juce::String path(int slot) const;
@@ -155,6 +158,7 @@ public:
         /** slot: 0 or 1; field: the value that changed. */
         using Changed = std::function<void(int slot, Field field)>;
         Watch(juce::AudioProcessorValueTreeState& tree, Changed changed);
+        Watch(const ParameterModel& parameters, Changed changed);
         ~Watch() override;
         Watch(const Watch&) = delete;
         Watch& operator=(const Watch&) = delete;

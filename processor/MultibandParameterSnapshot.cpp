@@ -39,43 +39,46 @@ int32_t MultibandParameterSnapshot::storeRow(const char* identifier, float value
 {
     if (identifier == nullptr)
         return notStored;
+    if (const int32_t row = onyr_param_find(identifier); row >= 0)
+        return storeAt(row, value);
+    // The one field of no engine row.
+    if (std::strcmp(identifier, "language_selection") == 0)
+    {
+        language_selection.store(truncateToInt(value), std::memory_order_release);
+        return ONYR_PARAM_COUNT;
+    }
+    return notStored;
+}
+
+int32_t MultibandParameterSnapshot::storeAt(int32_t row, float value) noexcept
+{
     constexpr auto release = std::memory_order_release;
 #define TESSALY_STORE_FLOAT(name)                                                                                      \
-    if (std::strcmp(identifier, #name) == 0)                                                                           \
-    {                                                                                                                  \
+    case ONYR_PARAM_##name:                                                                                            \
         name.store(value, release);                                                                                    \
-        return ONYR_PARAM_##name;                                                                                      \
-    }
+        return row;
 #define TESSALY_STORE_INT(name)                                                                                        \
-    if (std::strcmp(identifier, #name) == 0)                                                                           \
-    {                                                                                                                  \
+    case ONYR_PARAM_##name:                                                                                            \
         name.store(truncateToInt(value), release);                                                                     \
-        return ONYR_PARAM_##name;                                                                                      \
-    }
+        return row;
 #define TESSALY_STORE_BOOL(name)                                                                                       \
-    if (std::strcmp(identifier, #name) == 0)                                                                           \
-    {                                                                                                                  \
+    case ONYR_PARAM_##name:                                                                                            \
         name.store(value > 0.5f, release);                                                                             \
-        return ONYR_PARAM_##name;                                                                                      \
-    }
+        return row;
 #define TESSALY_STORE_TRUNCATED(name)                                                                                  \
-    if (std::strcmp(identifier, #name) == 0)                                                                           \
-    {                                                                                                                  \
+    case ONYR_PARAM_##name:                                                                                            \
         name.store(static_cast<float>(truncateToInt(value)), release);                                                 \
-        return ONYR_PARAM_##name;                                                                                      \
+        return row;
+#define TESSALY_STORE_LANGUAGE(name)
+    switch (row)
+    {
+        TESSALY_MULTIBAND_SNAPSHOT_FIELDS(TESSALY_STORE_FLOAT, TESSALY_STORE_INT, TESSALY_STORE_BOOL,
+                                          TESSALY_STORE_TRUNCATED, TESSALY_STORE_LANGUAGE)
+        default: return notStored;
     }
-#define TESSALY_STORE_LANGUAGE(name)                                                                                   \
-    if (std::strcmp(identifier, #name) == 0)                                                                           \
-    {                                                                                                                  \
-        name.store(truncateToInt(value), release);                                                                     \
-        return ONYR_PARAM_COUNT;                                                                                       \
-    }
-    TESSALY_MULTIBAND_SNAPSHOT_FIELDS(TESSALY_STORE_FLOAT, TESSALY_STORE_INT, TESSALY_STORE_BOOL,
-                                      TESSALY_STORE_TRUNCATED, TESSALY_STORE_LANGUAGE)
 #undef TESSALY_STORE_FLOAT
 #undef TESSALY_STORE_INT
 #undef TESSALY_STORE_BOOL
 #undef TESSALY_STORE_TRUNCATED
 #undef TESSALY_STORE_LANGUAGE
-    return notStored;
 }

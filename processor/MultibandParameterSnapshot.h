@@ -138,8 +138,13 @@ struct MultibandParameterSnapshot
     /** What storeRow returns for a name no field has; a field of no engine row ("language_selection")
         returns ONYR_PARAM_COUNT. */
     static constexpr int32_t notStored = -1;
-    /** As store, returning the engine row of the field it stored into. */
+    /** As store, returning the engine row of the field it stored into: the row is found once, by
+        the identifier's hash (onyr_param_find), and the value stored as storeAt does. */
     int32_t storeRow(const char* identifier, float value) noexcept;
+    /** Stores one value into the field of an engine row, by the field's type; returns the row, or
+        notStored for a row no field has (a row of another tree, or none). One switch on the row,
+        no text compared: the writer under host automation is the audio thread. */
+    int32_t storeAt(int32_t row, float value) noexcept;
 
     /** Calls visit(name, field) for every field in record order; field is a std::atomic of
         float, int32_t or bool. */

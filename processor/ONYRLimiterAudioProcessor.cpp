@@ -5,7 +5,7 @@
 #include "processor/player/AudioPlayerProcessor.h"
 #include "processor/player/NowPlayingInfo.h"
 #include "processor/player/PlayerController.h"
-#include "processor/MainStateKeys.h"
+#include "common/StateKeys.h"
 #include "processor/host/OnyrPortEngine.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "processor/HostTransitions.h"
@@ -114,6 +114,9 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
       parameters(*this, nullptr, "Parameters", createParameterLayout())
 {
     resetLoudnessReadouts();
+    resetLevelValue = parameters.getRawParameterValue(ParamIds::reset_level);
+    inputLevelingValue = parameters.getRawParameterValue(ParamIds::inputLevelingEnabled);
+    forceResetParameter = parameters.getParameter(ParamIds::force_reset);
     // The network and account dispatchers live while any processor lives.
     const auto& services = ProcessorServices::installed();
     if (services.retain)
@@ -386,7 +389,7 @@ void ONYRLimiterAudioProcessor::writeStateDefaults()
     state.setProperty("profile_sync_last_attempt_ms", juce::var(static_cast<juce::int64>(0)), nullptr);
     state.setProperty("profile_sync_last_success_ms", juce::var(static_cast<juce::int64>(0)), nullptr);
     state.setProperty("profile_sync_last_error", juce::String(), nullptr);
-    state.setProperty(MainStateKeys::cloudSyncMode, true, nullptr);
+    state.setProperty(StateKeys::cloudSyncMode.name, true, nullptr);
     state.setProperty("mood_macro_override", 1, nullptr);
     state.setProperty("graph_layout_defaults_revision", graphLayoutDefaultsRevision, nullptr);
     state.setProperty("background_default_revision", backgroundDefaultRevision, nullptr);

@@ -686,6 +686,12 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState> postDspTree;
     std::unique_ptr<PostDSPEQProcessor> postDspProcessor;
     ParameterUpdateManager parameterUpdateManager;
+    /** What parameterChanged reads on the changing thread, found once when the trees stand. */
+    std::atomic<float>* resetLevelValue = nullptr;
+    std::atomic<float>* inputLevelingValue = nullptr;
+    juce::RangedAudioParameter* forceResetParameter = nullptr;
+    /** parameterChanged once the row is known (a row below 0 names none). */
+    void parameterChangedAt(int32_t row, float newValue);
     std::unique_ptr<ParameterRouter> parameterRouter;
     std::atomic<const MacroModifierSnapshot*> macroModifiers{nullptr};
     std::unique_ptr<OnyrPortEngine> portEngine;

@@ -10,6 +10,8 @@
 #include "processor/player/PlayerController.h"
 #include "processor/host/OnyrPortEngine.h"
 
+#include <array>
+
 namespace
 {
 
@@ -19,16 +21,25 @@ bool isMessageThread()
     return mm != nullptr && mm->isThisTheMessageThread();
 }
 
-const juce::StringArray& adaptiveInputIDs()
+float currentValue(juce::AudioProcessorValueTreeState& tree, const char* id, float fallback)
 {
-    static const juce::StringArray ids{"adaptTargetPercent",     "adaptAccelThreshold",   "adaptGrEngagementDb",
-                                       "adaptGrEngagementEvals", "adaptVelocityFloor",    "adaptWeightA1Momentary",
-                                       "adaptWeightBRms",        "adaptWeightBMomentary", "adaptWeightCRms",
-                                       "adaptWeightCMomentary",  "macro_enabled",         "macro_knob_0",
-                                       "macro_knob_1",           "macro_knob_2",          "macro_knob_3",
-                                       "macro_toggle_1",         "macro_toggle_2"};
-    return ids;
+    if (auto* value = tree.getRawParameterValue(id))
+        return value->load();
+    return fallback;
 }
+
+/** The rows the adaptive drive derives its settings from: a change of one re-derives them. */
+constexpr std::array<bool, ONYR_PARAM_COUNT> adaptiveInputRows = [] {
+    std::array<bool, ONYR_PARAM_COUNT> rows{};
+    for (const int row :
+         {ONYR_PARAM_adaptTargetPercent, ONYR_PARAM_adaptAccelThreshold, ONYR_PARAM_adaptGrEngagementDb,
+          ONYR_PARAM_adaptGrEngagementEvals, ONYR_PARAM_adaptVelocityFloor, ONYR_PARAM_adaptWeightA1Momentary,
+          ONYR_PARAM_adaptWeightBRms, ONYR_PARAM_adaptWeightBMomentary, ONYR_PARAM_adaptWeightCRms,
+          ONYR_PARAM_adaptWeightCMomentary, ONYR_PARAM_macro_enabled, ONYR_PARAM_macro_knob_0, ONYR_PARAM_macro_knob_1,
+          ONYR_PARAM_macro_knob_2, ONYR_PARAM_macro_knob_3, ONYR_PARAM_macro_toggle_1, ONYR_PARAM_macro_toggle_2})
+        rows[(size_t) row] = true;
+    return rows;
+}();
 
 const juce::StringArray& mainHistoryProperties()
 {
@@ -37,13 +48,6 @@ const juce::StringArray& mainHistoryProperties()
         "selectedPresetCategory", "persist_device_selection", "force_volume_slider",   "selected_device_uuid",
         "selected_device_name",   "cloud_sync_mode",          "aiAgentMode",           "bypass_on_offline_render"};
     return ids;
-}
-
-float currentValue(juce::AudioProcessorValueTreeState& tree, const char* id, float fallback)
-{
-    if (auto* value = tree.getRawParameterValue(id))
-        return value->load();
-    return fallback;
 }
 
 } // namespace
@@ -133,27 +137,39 @@ juce::String ONYRLimiterAudioProcessor::historyLabelForProperty(const juce::Stri
 
 void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    if (parameterID == "cf_insertion_point" || parameterID == "cf_Regulate")
+    // The row, found once by the identifier's hash; everything below goes by the row. Under host
+    // automation this runs on the audio thread: it compares no text and allocates nothing.
+    parameterChangedAt(onyr_param_find(parameterID.toRawUTF8()), newValue);
+}
+
+void ONYRLimiterAudioProcessor::parameterChangedAt(int32_t row, float newValue)
+{
+    if (row == ONYR_PARAM_cf_insertion_point || row == ONYR_PARAM_cf_Regulate)
     {
         crossfeedPinRecheckRequested.store(true);
         triggerAsyncUpdate();
         return;
     }
-    if (parameterID == "editor_mode")
+    if (row == ONYR_PARAM_editor_mode)
     {
         crossfeedPinRecheckRequested.store(true);
         triggerAsyncUpdate();
     }
-    parameterUpdateManager.updateParameter(parameterID, newValue);
+    if (row < 0 || row >= ONYR_PARAM_COUNT)
+    {
+        chainParametersChanged.store(true);
+        return;
+    }
+    parameterUpdateManager.updateRow(row, newValue);
 
-    if (adaptiveInputIDs().contains(parameterID))
+    if (adaptiveInputRows[(size_t) row])
     {
         adaptiveInputsChanged.store(true);
         adaptiveRederiveRequested.store(true);
         if (captureWorker != nullptr)
             captureWorker->rederiveRequested.store(true);
     }
-    if (parameterID == "macro_enabled")
+    if (row == ONYR_PARAM_macro_enabled)
     {
         const bool enabled = newValue > 0.5f;
         if (convolutionProcessor != nullptr)
@@ -163,7 +179,7 @@ void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID
         if (crossfeedProcessor != nullptr)
             crossfeedProcessor->macroModifiersActive.store(enabled);
     }
-    if (parameterID == "demoPlayerEnabled")
+    if (row == ONYR_PARAM_demoPlayerEnabled)
     {
         // The player controller takes locks and posts messages: from a host's audio thread the
         // switch is only noted, and the message thread hands the player over.
@@ -176,50 +192,50 @@ void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID
             triggerAsyncUpdate();
         }
     }
-    if (parameterID == "useMathFunctions")
+    if (row == ONYR_PARAM_useMathFunctions)
         chainParametersChanged.store(true);
 
-    const int level = static_cast<int>(currentValue(parameters, "reset_level", 0.0f));
-    const bool leveling = currentValue(parameters, "inputLevelingEnabled", 0.0f) > 0.5f;
+    const int level = resetLevelValue != nullptr ? static_cast<int>(resetLevelValue->load()) : 0;
+    const bool leveling = inputLevelingValue != nullptr && inputLevelingValue->load() > 0.5f;
     auto requestBlockReset = [&](bool keepsState) {
         requestReset(static_cast<ResetLevel>(juce::jlimit(0, 3, level)), keepsState);
         if (level >= 2 && leveling)
             meteringResetRequested.store(true);
     };
-    // Band re-initialisation and hold-filter clearing follow these identifiers through the
-    // chain's parameter listener; the settling transition covers the chain and the lanes.
+    // Band re-initialisation and hold-filter clearing follow these rows through the chain's
+    // parameter listener; the settling transition covers the chain and the lanes.
 
-    if (parameterID == "typeLimiter1Slot1")
+    if (row == ONYR_PARAM_typeLimiter1Slot1)
         limiterLayoutChanged.store(true);
-    if (parameterID == "typeLimiter1Slot1" || parameterID == "typeLimiter2Slot1")
+    if (row == ONYR_PARAM_typeLimiter1Slot1 || row == ONYR_PARAM_typeLimiter2Slot1)
     {
         requestSettlingTransition();
         requestBlockReset(resetRequestKeepsState.load());
     }
-    if (parameterID == "enabledSimpleLimiter2Slot1" && newValue > 0.5f)
+    if (row == ONYR_PARAM_enabledSimpleLimiter2Slot1 && newValue > 0.5f)
         requestSettlingTransition();
-    if (parameterID == "multibandEnabled" || parameterID == "tone")
+    if (row == ONYR_PARAM_tone)
     {
         limiterLayoutChanged.store(true);
         if (newValue > 0.5f)
             requestSettlingTransition();
         requestBlockReset(resetRequestKeepsState.load());
     }
-    if (parameterID == "lookaheadSimpleLimiter1Slot1")
+    if (row == ONYR_PARAM_lookaheadSimpleLimiter1Slot1)
     {
         const double rate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
         simpleLookaheadSamples.store(juce::jmax(1, juce::roundToInt(rate * newValue / 1000.0)));
     }
-    if (parameterID == "force_reset" && newValue > 0.5f)
+    if (row == ONYR_PARAM_force_reset && newValue > 0.5f)
     {
         requestBlockReset(false);
-        if (auto* parameter = parameters.getParameter("force_reset"))
-            parameter->setValue(0.0f);
+        if (forceResetParameter != nullptr)
+            forceResetParameter->setValue(0.0f);
         return;
     }
-    if ((parameterID == "safety_enabled" || parameterID == "outputLevelingEnabled") && newValue > 0.5f)
+    if ((row == ONYR_PARAM_safety_enabled || row == ONYR_PARAM_outputLevelingEnabled) && newValue > 0.5f)
         requestSettlingTransition();
-    if (parameterID == "inputLevelingEnabled")
+    if (row == ONYR_PARAM_inputLevelingEnabled)
     {
         if (newValue <= 0.5f)
             resetShadowAnalysisState();

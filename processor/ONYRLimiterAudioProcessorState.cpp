@@ -4,7 +4,7 @@
 
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/HostTransitions.h"
-#include "processor/MainStateKeys.h"
+#include "common/StateKeys.h"
 
 #include "common/BoundedParse.h"
 #include "processor/host/OnyrPortEngine.h"
@@ -230,15 +230,15 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
 
 juce::String ONYRLimiterAudioProcessor::personalSoundTestFile()
 {
-    return parameters.copyState().getProperty(MainStateKeys::personalSoundTestFile).toString();
+    return parameters.copyState().getProperty(StateKeys::personalSoundTestFile.name).toString();
 }
 
 void ONYRLimiterAudioProcessor::setPersonalSoundTestFile(const juce::String& path)
 {
     auto copy = parameters.copyState();
     if (path.isNotEmpty())
-        copy.setProperty(MainStateKeys::personalSoundTestFile, path, nullptr);
+        copy.setProperty(StateKeys::personalSoundTestFile.name, path, nullptr);
     else
-        copy.removeProperty(MainStateKeys::personalSoundTestFile, nullptr);
+        copy.removeProperty(StateKeys::personalSoundTestFile.name, nullptr);
     parameters.replaceState(copy);
 }

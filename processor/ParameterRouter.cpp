@@ -6,6 +6,7 @@
 #include "processor/PostDSPEQParameters.h"
 
 #include <juce_events/juce_events.h>
+#include <iterator>
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +159,7 @@ void ParameterRouter::buildRegistry()
 {
     static const std::vector<RouteSpec> routes = routesInRegistryOrder();
     registry.clear();
+    registryPlaceOfRow.fill(-1);
     for (const auto& spec : routes)
     {
         auto* tree = trees[static_cast<size_t>(spec.tree)];
@@ -200,6 +202,8 @@ void ParameterRouter::buildRegistry()
                 }
             }
         }
+        if (const int32_t engineRow = onyr_param_find(spec.identifier); engineRow >= 0)
+            registryPlaceOfRow[(size_t) engineRow] = static_cast<int16_t>(registry.size());
         registry.push_back(row);
     }
 }
@@ -294,28 +298,35 @@ bool mayChangeStateHere()
 
 void ParameterRouter::deferChange(const juce::String& id, float value)
 {
-    const auto& controls = controlParameterIDs();
-    for (int i = 0; i < controls.size(); ++i)
-        if (controls[i] == id)
+    // Off the message thread (a host's audio thread): the row, found once by the identifier's
+    // hash, and no text compared after it.
+    static constexpr int32_t controlRows[] = {
+        ONYR_PARAM_macro_knob_0,   ONYR_PARAM_macro_bipolar_0, ONYR_PARAM_macro_knob_1, ONYR_PARAM_macro_bipolar_1,
+        ONYR_PARAM_macro_knob_2,   ONYR_PARAM_macro_bipolar_2, ONYR_PARAM_macro_knob_3, ONYR_PARAM_macro_bipolar_3,
+        ONYR_PARAM_macro_toggle_1, ONYR_PARAM_macro_toggle_2}; // in the order of controlParameterIDs()
+    static_assert(std::size(controlRows) == 2 * numMacros + numToggles);
+    const int32_t row = onyr_param_find(id.toRawUTF8());
+    for (size_t i = 0; i < std::size(controlRows); ++i)
+        if (controlRows[i] == row)
         {
-            pendingControlValues[static_cast<size_t>(i)].store(value);
-            pendingControls[static_cast<size_t>(i)].store(true);
+            pendingControlValues[i].store(value);
+            pendingControls[i].store(true);
             triggerAsyncUpdate();
             return;
         }
-    deferFollowBack(id);
+    deferFollowBack(row);
 }
 
-void ParameterRouter::deferFollowBack(const juce::String& id)
+void ParameterRouter::deferFollowBack(int32_t row)
 {
     // The registry's rows are fixed once the router is built, so other threads may look them up.
-    for (size_t i = 0; i < registry.size() && i < numPendingFollowBacks; ++i)
-        if (registry[i].paramID == id)
-        {
-            pendingFollowBacks[i].store(true);
-            triggerAsyncUpdate();
-            return;
-        }
+    if (row < 0 || row >= ONYR_PARAM_COUNT)
+        return;
+    const int place = registryPlaceOfRow[(size_t) row];
+    if (place < 0 || (size_t) place >= numPendingFollowBacks)
+        return;
+    pendingFollowBacks[(size_t) place].store(true);
+    triggerAsyncUpdate();
 }
 
 void ParameterRouter::handleAsyncUpdate()
@@ -383,7 +394,7 @@ void ParameterRouter::parameterChanged(const juce::String& id, float value)
         // Written from inside this target's listener call, the toggle would take its listener
         // lock under the target's: the opposite of a toggle writing its target.
         if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-            deferFollowBack(id);
+            deferFollowBack(onyr_param_find(id.toRawUTF8()));
         else
             syncToggleStateFromTarget(id);
     }

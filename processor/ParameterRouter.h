@@ -13,6 +13,8 @@
 // opposite to a toggle writing its target, so a host and the interface changing a toggle and
 // its target together could deadlock. Without a message manager everything runs at once.
 
+#include "params/ParamIds.h"
+#include "params/onyr_param_table.h"
 #include "processor/MacroModifierSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,6 +36,12 @@ public:
     static const std::array<const char*, numMacros> macroKnobIds;
     static const std::array<const char*, numMacros> macroBipolarIds;
     static const std::array<const char*, numToggles> macroToggleIds;
+    /** The same parameters by their typed ids, for the views. */
+    static constexpr std::array<ParamId, numMacros> macroKnobs{Param::macro_knob_0, Param::macro_knob_1,
+                                                               Param::macro_knob_2, Param::macro_knob_3};
+    static constexpr std::array<ParamId, numMacros> macroBipolars{Param::macro_bipolar_0, Param::macro_bipolar_1,
+                                                                  Param::macro_bipolar_2, Param::macro_bipolar_3};
+    static constexpr std::array<ParamId, numToggles> macroToggles{Param::macro_toggle_1, Param::macro_toggle_2};
 
     struct Breakpoint
     {
@@ -134,7 +142,9 @@ private:
     void setThroughHost(juce::RangedAudioParameter& parameter, float value);
     /** Leaves a change to the message thread: a control's value, or a target to follow back. */
     void deferChange(const juce::String& parameterID, float value);
-    void deferFollowBack(const juce::String& parameterID);
+    /** Marks the registry row of an engine row to follow back on the message thread; by the row,
+        as it runs on whatever thread changed the target. */
+    void deferFollowBack(int32_t row);
 
     MacroModifierSnapshot modifierSnapshot;
     std::map<juce::String, float> modifierSums;
@@ -146,6 +156,8 @@ private:
     std::array<std::atomic<bool>, 2 * numMacros + numToggles> pendingControls{};
     std::unique_ptr<std::atomic<bool>[]> pendingFollowBacks;
     size_t numPendingFollowBacks = 0;
+    /** Each engine row's place in the registry (-1 for none), written by buildRegistry. */
+    std::array<int16_t, ONYR_PARAM_COUNT> registryPlaceOfRow{};
     /** Listeners in order of adding; calls skip any listener removed during the call. */
     std::vector<Listener*> listeners;
     void callListeners();

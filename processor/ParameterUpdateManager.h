@@ -4,14 +4,13 @@
 
 #include "processor/MultibandParameterSnapshot.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
-class ParameterUpdateManager
+class ParameterUpdateManager : private juce::AsyncUpdater
 {
 public:
     /** The drive-reduction tables, in the order of their callbacks and of their runs of rows
@@ -26,16 +25,21 @@ public:
     };
 
     ParameterUpdateManager() = default;
-    ~ParameterUpdateManager() { alive->store(false); }
+    ~ParameterUpdateManager() override { cancelPendingUpdate(); }
 
     ParameterUpdateManager(const ParameterUpdateManager&) = delete;
     ParameterUpdateManager& operator=(const ParameterUpdateManager&) = delete;
 
-    /** Stores one value into the field of its identifier (unknown identifiers are ignored). After
-        a change of a drive-reduction point, posts a copy of that table's callback to the message
-        thread, when the callback is set; a copy still queued when the manager (and with it the
-        processor the callback works on) is gone is dropped unrun. */
+    /** Stores one value into the field of its identifier (unknown identifiers are ignored), the row
+        found once by the identifier's hash; then as updateRow. */
     void updateParameter(const juce::String& identifier, float value);
+    /** Stores one value into the field of an engine row (a row no field has is ignored). After a
+        change of a drive-reduction point, marks that table and asks the message thread to run the
+        marked tables' callbacks (those set then), once for any number of changes meanwhile; a
+        request still pending when the manager (and with it the processor the callbacks work on)
+        is gone is dropped. No allocation, no text compared: under host automation this is the
+        audio thread. */
+    void updateRow(int32_t row, float value);
 
     const MultibandParameterSnapshot& getSnapshot() const noexcept { return snapshot; }
 
@@ -49,7 +53,10 @@ public:
     std::function<void()> driveTableCallbacks[driveTableCount];
 
 private:
+    void stored(int32_t row);
+    void handleAsyncUpdate() override;
+
     MultibandParameterSnapshot snapshot;
     std::atomic<uint64_t> storeCount{0};
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    std::atomic<uint32_t> tablesToRebuild{0}; // one bit per drive-reduction table
 };

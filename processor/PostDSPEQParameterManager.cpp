@@ -1,3 +1,4 @@
+#include "params/onyr_param_table.h"
 #include "processor/PostDSPEQParameterManager.h"
 
 #include "common/JoinThread.h"
@@ -38,8 +39,14 @@ const std::vector<juce::String>& PostDSPEQParameterManager::getAllParameterIDs()
 
 bool PostDSPEQParameterManager::isDesignParameter(const juce::String& id)
 {
-    return id == "postdsp_fir_size" || id == "postdsp_use_sos_filters" || id == "postdsp_fir_linear_phase"
-           || id == "postdsp_sos_oversample" || id == "postdsp_sos_freq_spacing";
+    return isDesignRow(onyr_param_find(id.toRawUTF8()));
+}
+
+bool PostDSPEQParameterManager::isDesignRow(int32_t row)
+{
+    return row == ONYR_PARAM_postdsp_fir_size || row == ONYR_PARAM_postdsp_use_sos_filters
+           || row == ONYR_PARAM_postdsp_fir_linear_phase || row == ONYR_PARAM_postdsp_sos_oversample
+           || row == ONYR_PARAM_postdsp_sos_freq_spacing;
 }
 
 void PostDSPEQParameterManager::initializeFromVTS(juce::AudioProcessorValueTreeState& tree)
@@ -51,26 +58,25 @@ void PostDSPEQParameterManager::initializeFromVTS(juce::AudioProcessorValueTreeS
 
 void PostDSPEQParameterManager::updateParameter(const juce::String& id, float v)
 {
+    updateRow(onyr_param_find(id.toRawUTF8()), v);
+}
+
+void PostDSPEQParameterManager::updateRow(int32_t row, float v)
+{
     const auto flag = [v] { return v > 0.5f ? 1 : 0; };
-    if (id == "postdsp_enabled")
-        enabled.store(flag());
-    else if (id == "postdsp_gain_db")
-        gainDb.store(std::clamp(v, -12.0f, 12.0f));
-    else if (id == "postdsp_wet_dry")
-        wetDry.store(std::clamp(v, 0.0f, 100.0f));
-    else if (id == "postdsp_fir_size")
-        firSizeIndex.store(std::clamp((int) std::trunc(v), 0, 4));
-    else if (id == "postdsp_use_sos_filters")
-        useSosFilters.store(flag());
-    else if (id == "postdsp_fir_linear_phase")
-        firLinearPhase.store(flag());
-    else if (id == "postdsp_sos_oversample")
-        sosOversample.store(std::clamp((int) std::trunc(v), 0, 2));
-    else if (id == "postdsp_sos_freq_spacing")
-        sosFreqSpacing.store(flag());
-    else
-        return;
-    if (isDesignParameter(id))
+    switch (row)
+    {
+        case ONYR_PARAM_postdsp_enabled: enabled.store(flag()); break;
+        case ONYR_PARAM_postdsp_gain_db: gainDb.store(std::clamp(v, -12.0f, 12.0f)); break;
+        case ONYR_PARAM_postdsp_wet_dry: wetDry.store(std::clamp(v, 0.0f, 100.0f)); break;
+        case ONYR_PARAM_postdsp_fir_size: firSizeIndex.store(std::clamp((int) std::trunc(v), 0, 4)); break;
+        case ONYR_PARAM_postdsp_use_sos_filters: useSosFilters.store(flag()); break;
+        case ONYR_PARAM_postdsp_fir_linear_phase: firLinearPhase.store(flag()); break;
+        case ONYR_PARAM_postdsp_sos_oversample: sosOversample.store(std::clamp((int) std::trunc(v), 0, 2)); break;
+        case ONYR_PARAM_postdsp_sos_freq_spacing: sosFreqSpacing.store(flag()); break;
+        default: return;
+    }
+    if (isDesignRow(row))
     {
         changePending.store(true);
         notify();

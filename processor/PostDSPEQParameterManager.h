@@ -15,12 +15,19 @@ public:
 
     void initializeFromVTS(juce::AudioProcessorValueTreeState& tree);
     /** Stores the converted value; the five design parameters also mark a change. */
+    /** updateRow of the identifier's row, found once by its hash. */
     void updateParameter(const juce::String& identifier, float value);
+    /** Stores one value by its engine row (a row of another tree changes nothing); no text is
+        compared, as under host automation the writer is the audio thread. */
+    void updateRow(int32_t row, float value);
     /** Copies the eight values into a snapshot. */
     void copyTo(PostDSPEQParameterSnapshot& snapshot) const;
 
     static const std::vector<juce::String>& getAllParameterIDs();
     static bool isDesignParameter(const juce::String& identifier);
+    /** The row is one a design is made from (the FIR size, the filter kind, the phase, the SOS
+        oversampling and spacing). */
+    static bool isDesignRow(int32_t row);
 
     std::atomic<int> enabled{0};
     std::atomic<float> gainDb{0.0f};

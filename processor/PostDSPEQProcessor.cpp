@@ -1,3 +1,4 @@
+#include "params/onyr_param_table.h"
 #include "processor/PostDSPEQProcessor.h"
 
 #include "processor/AudioShadow.h"
@@ -111,10 +112,12 @@ void PostDSPEQProcessor::copySnapshotFromManager()
 
 void PostDSPEQProcessor::parameterChanged(const juce::String& id, float value)
 {
-    manager.updateParameter(id, value);
-    if (id == "postdsp_enabled")
+    // The row, found once by the identifier's hash: this may run on the audio thread.
+    const int32_t row = onyr_param_find(id.toRawUTF8());
+    manager.updateRow(row, value);
+    if (row == ONYR_PARAM_postdsp_enabled)
         processingEnabled.store(value >= 0.5f);
-    if (PostDSPEQParameterManager::isDesignParameter(id) && correctionLoaded.load())
+    if (PostDSPEQParameterManager::isDesignRow(row) && correctionLoaded.load())
         redesignRequested.store(true, std::memory_order_release);
 }
 

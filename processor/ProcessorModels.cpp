@@ -1,77 +1,19 @@
 #include "processor/ProcessorModels.h"
 
-#include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
-// ---- parameters -----------------------------------------------------------------------------------
-
-ParameterModel::ParameterModel(ONYRLimiterAudioProcessor& owner) : processor(owner)
+namespace
 {
-    const std::array<juce::AudioProcessorValueTreeState*, 4> trees{
-        &processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-        processor.getPostDSPTree()};
-    handles.reserve(ONYR_PARAM_COUNT);
-    for (int row = 0; row < ONYR_PARAM_COUNT; ++row)
-    {
-        const auto id = ParamId::ofRow(static_cast<onyr_param_id>(row));
-        auto* tree = id.tree() >= 0 && id.tree() < 4 ? trees[(size_t) id.tree()] : nullptr;
-        handles.push_back(tree != nullptr ? ParameterHandle(*tree, id) : ParameterHandle{});
-    }
-}
-
-const ParameterHandle& ParameterModel::handle(ParamId id) const
+ParameterTrees treesOf(ONYRLimiterAudioProcessor& processor)
 {
-    return handles[(size_t) id.row()];
+    return {&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
+            processor.getPostDSPTree()};
 }
+} // namespace
 
-int ParameterModel::language() const
-{
-    return LocaleStrings::getCurrentLanguageIndex(processor.getMainTree());
-}
+// ---- the state ----------------------------------------------------------------------------------------
 
-void ParameterModel::setLanguage(int index) const
-{
-    LocaleStrings::setLanguageForAllParams(processor.getMainTree(), index);
-}
-
-juce::AudioProcessorValueTreeState& ParameterModel::mainTree() const
-{
-    return processor.getMainTree();
-}
-
-juce::AudioProcessorValueTreeState& ParameterModel::correctionTree() const
-{
-    return *processor.getConvolutionTree();
-}
-
-juce::AudioProcessorValueTreeState& ParameterModel::crossfeedTree() const
-{
-    return *processor.getCrossfeedTree();
-}
-
-juce::AudioProcessorValueTreeState& ParameterModel::postEqTree() const
-{
-    return *processor.getPostDSPTree();
-}
-
-// ---- the main state ---------------------------------------------------------------------------------
-
-MainStateModel::MainStateModel(ONYRLimiterAudioProcessor& owner) : processor(owner) {}
-
-juce::var MainStateModel::get(const juce::Identifier& key, const juce::var& missing) const
-{
-    return tree().getProperty(key, missing);
-}
-
-void MainStateModel::set(const juce::Identifier& key, const juce::var& value) const
-{
-    tree().setProperty(key, value, nullptr);
-}
-
-bool MainStateModel::has(const juce::Identifier& key) const
-{
-    return tree().hasProperty(key);
-}
+MainStateModel::MainStateModel(ONYRLimiterAudioProcessor& owner) : StateModel(treesOf(owner)), processor(owner) {}
 
 juce::ValueTree& MainStateModel::tree() const
 {
@@ -407,8 +349,8 @@ void HistoryModel::setEssentialsReceipt(const juce::String& text) const
 // ---- all of them ------------------------------------------------------------------------------------
 
 ProcessorModels::ProcessorModels(ONYRLimiterAudioProcessor& owner)
-    : parameters(owner), state(owner), stages(owner), monitors(owner), players(owner), services(owner), history(owner),
-      processor(owner)
+    : parameters(treesOf(owner)), state(owner), stages(owner), monitors(owner), players(owner), services(owner),
+      history(owner), processor(owner)
 {
 }
 

@@ -4,13 +4,14 @@
 // made once with the processor (ONYRLimiterAudioProcessor::models()). A view holds these models,
 // or the one it needs, in place of the processor and its trees: it names a parameter by its typed
 // id (Param::drive), which knows its row and its tree, and holds the parameter's handle; it names a state
-// property by its key (MainStateKeys). The models are views of the processor, valid while it
+// property by its key (StateKeys). The models are views of the processor, valid while it
 // lives; message thread unless a member says otherwise.
 
-#include "common/ParameterHandle.h"
+#include "common/ParameterModel.h"
+#include "common/StateModel.h"
+#include "common/ViewModels.h"
 #include "processor/AdaptiveDriveStatus.h"
 #include "processor/HearingProfileSlots.h"
-#include "processor/MainStateKeys.h"
 #include "params/ParamIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -55,68 +56,20 @@ struct Row;
 class ActionStateListener;
 } // namespace ProductState
 
-/** The four parameter trees by their parameters' typed ids (Param::drive): each id names its row
-    and the tree that holds it, and the model keeps every row's handle, found once in that tree
-    when the processor was built. A text names no parameter here: code that has only a text asks
-    Param::find for the id. */
-class ParameterModel
-{
-public:
-    explicit ParameterModel(ONYRLimiterAudioProcessor& processor);
-
-    /** The handle of that parameter (one that holds nothing when the processor has no such tree). */
-    const ParameterHandle& handle(ParamId id) const;
-    /** The parameter; null when the processor has no such tree. */
-    juce::RangedAudioParameter* parameter(ParamId id) const { return handle(id).parameter(); }
-    /** Its plain value as the audio path reads it (any thread); null as above. */
-    std::atomic<float>* raw(ParamId id) const { return handle(id).raw(); }
-    /** The plain value, or `missing` as above. */
-    float value(ParamId id, float missing = 0.0f) const { return handle(id).value(missing); }
-    /** The plain value is above 0.5. */
-    bool isOn(ParamId id) const { return handle(id).isOn(); }
-    /** Writes a plain value and tells the host; nothing as above. */
-    void set(ParamId id, float plainValue) const { handle(id).set(plainValue); }
-    /** Hears every change of one parameter (on the changing thread) until removed. */
-    void addListener(ParamId id, ParameterHandle::Listener* listener) const { handle(id).addListener(listener); }
-    void removeListener(ParamId id, ParameterHandle::Listener* listener) const { handle(id).removeListener(listener); }
-    /** The tree that holds the parameter; null as above. */
-    juce::AudioProcessorValueTreeState* treeOf(ParamId id) const { return handle(id).tree(); }
-
-    /** The interface language, the main tree's "current_language" (0 English .. 6). */
-    int language() const;
-    /** Sets the interface language (an index outside 0 .. 6 changes nothing), telling the host. */
-    void setLanguage(int index) const;
-
-    /** The trees themselves, for what takes JUCE's trees: the widget kit's attachments and
-        listeners, the target registry, the preset and state formats. Each is always there while
-        the processor lives. */
-    juce::AudioProcessorValueTreeState& mainTree() const;
-    juce::AudioProcessorValueTreeState& correctionTree() const;
-    juce::AudioProcessorValueTreeState& crossfeedTree() const;
-    juce::AudioProcessorValueTreeState& postEqTree() const;
-
-private:
-    ONYRLimiterAudioProcessor& processor;
-    std::vector<ParameterHandle> handles; // one per row of the table, in row order
-};
-
-/** The main state tree's own properties, by their keys. */
-class MainStateModel
+/** The main state's own properties and those of the other trees' states, by their keys
+    (common/StateKeys.h), with the processor's own reading of the personal sound's test file. */
+class MainStateModel : public StateModel
 {
 public:
     explicit MainStateModel(ONYRLimiterAudioProcessor& processor);
-
-    juce::var get(const juce::Identifier& key, const juce::var& missing = {}) const;
-    void set(const juce::Identifier& key, const juce::var& value) const;
-    bool has(const juce::Identifier& key) const;
-    /** The state tree, for a listener on its properties and for what takes JUCE's trees. */
-    juce::ValueTree& tree() const;
 
     /** The local test file of the hearing test the personal sound is made from (empty for a test
         of the web service). */
     juce::String personalSoundTestFile() const;
     /** Names that file; an empty path forgets it. */
     void setPersonalSoundTestFile(const juce::String& path) const;
+    /** The main state tree, for the views that still hold it. */
+    juce::ValueTree& tree() const;
 
 private:
     ONYRLimiterAudioProcessor& processor;
@@ -325,6 +278,8 @@ public:
     PlayerModel players;
     ServiceModel services;
     HistoryModel history;
+    /** The parameter and state models together, as a view that reads both holds them. */
+    ViewModels view() const { return {parameters, state}; }
 
     /** The hearing test's processor; null for a processor built without it. */
     TessalyProcessor* hearingTest() const;

@@ -1,5 +1,6 @@
 #include "settings/OptimizationPanel.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
 #include "common/LocaleStrings.h"
@@ -13,8 +14,10 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -172,12 +175,12 @@ void OptimizationPanel::updateMetricsDisplay()
     const int spikes = resetPending ? 0 : glitches.clippingCount.load();
     const int overruns = resetPending ? 0 : glitches.overrunCount.load();
 
-    setTextIfChanged(cpuLoadValue, fixed(load, 1) + "%");
-    setTextIfChanged(peakValue, fixed(peak, 1) + "%");
-    setTextIfChanged(averageValue, fixed(average, 1) + "%");
+    setTextIfChanged(cpuLoadValue, LocaleForms::percent(fixed(load, 1)));
+    setTextIfChanged(peakValue, LocaleForms::percent(fixed(peak, 1)));
+    setTextIfChanged(averageValue, LocaleForms::percent(fixed(average, 1)));
     const auto ms = text(LocaleStrings::optimizationpanel_unit_ms);
     setTextIfChanged(blockTimeValue, fixed(blockMs, 2) + ms);
-    setTextIfChanged(bufferValue, fixed(buffer, 1) + "%");
+    setTextIfChanged(bufferValue, LocaleForms::percent(fixed(buffer, 1)));
 
     const double rate = monitors.sampleRate();
     if (!(rate > 0.0))
@@ -298,7 +301,6 @@ void OptimizationPanel::localeChanged()
     resetGlitchButton.setStateTexts(reset, reset);
     const auto resetCpu = text(LocaleStrings::optimizationpanel_reset_cpu);
     resetCpuButton.setStateTexts(resetCpu, resetCpu);
-    resized(); // the reset buttons are as wide as their texts need
     cpuLoadCaption.setText(text(LocaleStrings::optimizationpanel_cpu_load), juce::dontSendNotification);
     peakCaption.setText(text(LocaleStrings::optimizationpanel_peak_cpu), juce::dontSendNotification);
     averageCaption.setText(text(LocaleStrings::optimizationpanel_avg_cpu), juce::dontSendNotification);
@@ -309,6 +311,7 @@ void OptimizationPanel::localeChanged()
     spikesCaption.setText(text(LocaleStrings::optimizationpanel_spikes), juce::dontSendNotification);
     overrunsCaption.setText(text(LocaleStrings::optimizationpanel_overruns), juce::dontSendNotification);
     realtimeNotice.setText(text(LocaleStrings::optimizationpanel_realtime_refused), juce::dontSendNotification);
+    resized(); // the reset buttons and, where a language needs it, the columns as wide as their texts
     updateMetricsDisplay();
     repaint();
 }
@@ -377,10 +380,85 @@ void OptimizationPanel::layoutWide(int width, int height)
     // the latency line, whatever the buttons' widths.
     const int statusX = 130 + leftW + gap;
     statusLine.setBounds(statusX, top + 32, juce::jmax(0, width - 10 - statusX), 14);
+
+    // Where a language's captions do not fit those columns, the first row is laid out by what its
+    // texts need instead: each column as wide as its caption (or its figure) with a little air,
+    // the whole row at one size, the largest down to the fit rule's floor at which it holds them
+    // beside the two buttons; the latency caption as wide as its word.
+    const juce::Font captionFont(14.0f, juce::Font::plain);
+    const auto needed = [&captionFont](const juce::Label& label, float scale) {
+        const auto border = label.getBorderSize();
+        return (int) std::ceil(captionFont.getStringWidthFloat(label.getText()) * scale) + border.getLeftAndRight() + 1;
+    };
+    std::array<juce::Label*, 5> leftCaptions{&cpuLoadCaption, &peakCaption, &averageCaption, &blockTimeCaption,
+                                             &bufferCaption};
+    std::array<juce::Label*, 3> rightCaptions{&dropoutsCaption, &spikesCaption, &overrunsCaption};
+    const bool fits =
+        std::all_of(leftCaptions.begin(), leftCaptions.end(),
+                    [&](juce::Label* c) { return c->getWidth() == 0 || needed(*c, 1.0f) <= c->getWidth(); })
+        && std::all_of(rightCaptions.begin(), rightCaptions.end(),
+                       [&](juce::Label* c) { return needed(*c, 1.0f) <= c->getWidth(); });
+    float scale = 1.0f;
+    bool byNeed = false;
+    constexpr int air = 10, figure = 48, step = 10;
+    const auto columnWidth = [&](juce::Label& caption, float at) {
+        return juce::jmax(figure, needed(caption, at)) + air;
+    };
+    if (!fits && bufferW > 0)
+    {
+        const auto rowWidth = [&](float at) {
+            int sum = cpuButtonW + glitchButtonW + 3 * step - 2 * air; // as placed below
+            for (auto* caption : leftCaptions)
+                sum += columnWidth(*caption, at);
+            for (auto* caption : rightCaptions)
+                sum += columnWidth(*caption, at);
+            return sum;
+        };
+        const int room = width - 10 - 130;
+        while (scale > TextFit::floorScale && rowWidth(scale) > room)
+            scale = std::max(scale - 0.025f, TextFit::floorScale);
+        // Where the row does not hold its texts even at the floor, the columns above stand.
+        byNeed = rowWidth(scale) <= room;
+        if (!byNeed)
+            scale = 1.0f;
+    }
+    if (byNeed)
+    {
+        const std::array<juce::Label*, 5> leftValues{&cpuLoadValue, &peakValue, &averageValue, &blockTimeValue,
+                                                     &bufferValue};
+        const std::array<juce::Label*, 3> rightValues{&dropoutsValue, &spikesValue, &overrunsValue};
+        int x = 130;
+        for (size_t i = 0; i < leftCaptions.size(); ++i)
+        {
+            const int w = columnWidth(*leftCaptions[i], scale);
+            placePair(*leftCaptions[i], *leftValues[i], x, top, w);
+            x += w;
+        }
+        resetCpuButton.setBounds(x + step - air, top - 3, cpuButtonW, 35);
+        x = resetCpuButton.getRight() + step;
+        for (size_t i = 0; i < rightCaptions.size(); ++i)
+        {
+            const int w = columnWidth(*rightCaptions[i], scale);
+            placePair(*rightCaptions[i], *rightValues[i], x, top, w);
+            x += w;
+        }
+        resetGlitchButton.setBounds(juce::jmax(x + step - air, juce::jmin(x + 50, width - 10 - glitchButtonW)), top - 3,
+                                    glitchButtonW, 35);
+        const int latencyW = juce::jmax(70, needed(latencyCaption, 1.0f));
+        latencyCaption.setBounds(130, top + 32, latencyW, 14);
+        latencyValue.setBounds(130 + latencyW, top + 32, juce::jmax(0, leftW - latencyW), 14);
+    }
+    for (auto* caption : leftCaptions)
+        caption->setFont(captionFont.withHeight(14.0f * scale));
+    for (auto* caption : rightCaptions)
+        caption->setFont(captionFont.withHeight(14.0f * scale));
 }
 
 void OptimizationPanel::layoutNarrow(int width, int height)
 {
+    for (auto* caption : {&cpuLoadCaption, &peakCaption, &averageCaption, &blockTimeCaption, &bufferCaption,
+                          &dropoutsCaption, &spikesCaption, &overrunsCaption})
+        caption->setFont(juce::Font(14.0f, juce::Font::plain));
     const int contentW = juce::jmax(0, width - 28);
     int valueW = (width - 28 < 246) ? 82 : juce::jmin(contentW / 3, 118);
     valueW = juce::jmin(valueW, contentW);

@@ -2,12 +2,12 @@
 
 #include "account/InboxLauncher.h"
 #include "account/InboxPanel.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TooltipStrings.h"
 #include "migration/dialog/MigrationDialog.h"
-#include "params/ParamIds.h"
 #include "services/presets/GraphLayout.h"
 #include "services/presets/PresetService.h"
 #include "processor/ProcessorModels.h"
@@ -18,7 +18,6 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/MobileStepperPreferences.h"
-#include "processor/MainParameters.h"
 
 #include <cmath>
 
@@ -26,30 +25,32 @@ namespace
 {
 using Safe = juce::Component::SafePointer<SettingsGeneralPanel>;
 
-const juce::Identifier kForceVolumeSliderProperty{"force_volume_slider"};
-const juce::Identifier kPersistDeviceSelectionProperty{"persist_device_selection"};
-const juce::Identifier kOfflineRenderBypassProperty{"bypass_on_offline_render"};
-const juce::Identifier kMoodMacroOverrideProperty{"mood_macro_override"};
-const juce::Identifier kCrossfeedSimplePinProperty{"cf_simple_pin"};
-const juce::Identifier kCoreEngineProperty{"core_engine"};
-
 const char* const powerIconSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><path d="M0 0h24v24H0z" fill="none"/>)"
     R"(<path fill="#FFFFFF" d="M13 3h-2v10h2V3zm4.830 2.17l-1.42 1.42C17.99 7.86 19 9.81 19 12c0 3.87-3.13 7-7 7s-7-3.13-7-7c0-2.19 1.01-4.14 2.58-5.42L6.17 5.17C4.23 6.82 3 9.26 3 12c0 4.97 4.03 9 9 9s9-4.03 9-9c0-2.740-1.23-5.18-3.17-6.83z"/></svg>)";
+
+/** The step sizes as the shown language writes a percentage ("10%", "10 %"). */
+juce::StringArray stepSizeItems(const juce::Array<double>& options)
+{
+    juce::StringArray items;
+    for (double option : options)
+        items.add(LocaleForms::percent((juce::int64) option));
+    return items;
+}
 
 juce::String key(const char* k)
 {
     return LocaleManager::getInstance().getString(k);
 }
 
-bool boolProperty(const juce::ValueTree& state, const juce::Identifier& id, bool fallback)
+bool boolProperty(const StateModel& state, const StateKey& key, bool fallback)
 {
-    return state.hasProperty(id) ? static_cast<bool>(state.getProperty(id)) : fallback;
+    return state.has(key) ? static_cast<bool>(state.get(key)) : fallback;
 }
 
-int intProperty(const juce::ValueTree& state, const juce::Identifier& id, int fallback)
+int intProperty(const StateModel& state, const StateKey& key, int fallback)
 {
-    return state.hasProperty(id) ? static_cast<int>(state.getProperty(id)) : fallback;
+    return state.has(key) ? static_cast<int>(state.get(key)) : fallback;
 }
 
 void showIndex(RoundedDropDownContainer* dropdown, int index)
@@ -58,9 +59,10 @@ void showIndex(RoundedDropDownContainer* dropdown, int index)
         dropdown->setSelectedItemIndex(index, juce::dontSendNotification);
 }
 
-juce::RangedAudioParameter* parameterOf(juce::AudioProcessorValueTreeState& tree, const char* id)
+/** The parameter of that row, or null where the model lacks it. */
+juce::RangedAudioParameter* parameterOf(const ParameterModel& parameters, ParamId id)
 {
-    return tree.getParameter(id);
+    return parameters.holds(id) ? parameters.parameter(id) : nullptr;
 }
 } // namespace
 
@@ -97,9 +99,8 @@ juce::Font SettingsGeneralPanel::MenuLookAndFeel::getPopupMenuFont()
     return juce::Font(14.0f, juce::Font::bold);
 }
 
-SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& mainTree,
-                                           const ServiceModel* servicesToUse)
-    : tree(mainTree), services(servicesToUse)
+SettingsGeneralPanel::SettingsGeneralPanel(ViewModels models, const ServiceModel* servicesToUse)
+    : parameters(models.parameters), state(models.state), services(servicesToUse)
 {
     using namespace TemplateConstantsV2;
     LocaleManager::getInstance().addLocaleListener(this);
@@ -133,14 +134,14 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
     closeButton = DrawerCloseButton::create(*this, &SettingsGeneralPanel::onCloseRequested);
     addAndMakeVisible(*closeButton);
 
-    if (parameterOf(tree, ParamIds::factory_drive_mode) != nullptr)
+    if (parameters.holds(Param::factory_drive_mode))
     {
         factoryDriveDropdown = makeDropdown(factoryDriveCard);
         updateFactoryDriveDropdownItems();
-        factoryDriveAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            tree, ParamIds::factory_drive_mode, factoryDriveDropdown->getComboBox());
+        factoryDriveAttachment =
+            parameters.handle(Param::factory_drive_mode).attach(factoryDriveDropdown->getComboBox());
     }
-    if (parameterOf(tree, ParamIds::macro_enabled) != nullptr)
+    if (parameters.holds(Param::macro_enabled))
     {
         moodMacroDropdown = makeDropdown(moodMacroCard);
         updateMoodMacroDropdownItems();
@@ -148,10 +149,7 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
     stepSizeDropdown = makeDropdown(stepSizeCard);
     stepSizeOptions = {4.0, 8.0, 10.0, 15.0, 20.0};
     {
-        juce::StringArray items;
-        for (double option : stepSizeOptions)
-            items.add(juce::String(static_cast<int>(option)) + "%");
-        stepSizeDropdown->setItems(items);
+        stepSizeDropdown->setItems(stepSizeItems(stepSizeOptions));
         stepSizeDropdown->setTooltip(text(LocaleStrings::tooltip_mobilesettings_step_size));
         showIndex(stepSizeDropdown.get(),
                   stepSizeItemFor(stepSizeOptions, MobileStepperPreferences::getStepSizePercent()));
@@ -164,16 +162,27 @@ SettingsGeneralPanel::SettingsGeneralPanel(juce::AudioProcessorValueTreeState& m
     updatePreferenceDropdownItems();
     graphLayoutDropdown = makeDropdown(graphLayoutCard);
     updateGraphLayoutNewInstanceDropdownItems();
-    tree.state.addListener(this);
-    if (parameterOf(tree, ParamIds::buff_defense) != nullptr)
+    stateListening =
+        state.listen({StateKeys::forceVolumeSlider, StateKeys::persistDeviceSelection, StateKeys::bypassOnOfflineRender,
+                      StateKeys::moodMacroOverride, StateKeys::crossfeedSimplePin},
+                     [safe = Safe(this)] {
+                         juce::MessageManager::callAsync([safe] {
+                             if (auto* panel = safe.getComponent())
+                             {
+                                 panel->syncPreferenceDropdownsFromVTSProperties();
+                                 panel->syncMoodMacroDropdownFromVTSProperty();
+                             }
+                         });
+                     });
+    if (parameters.holds(Param::buff_defense))
     {
         bufferDefenseDropdown = makeDropdown(bufferDefenseCard);
-        tree.addParameterListener(ParamIds::buff_defense, this);
+        listening.add(parameters.handle(Param::buff_defense).listen(*this));
     }
-    if (parameterOf(tree, ParamIds::bgAnimationPaused) != nullptr)
+    if (parameters.holds(Param::bgAnimationPaused))
     {
         animationDropdown = makeDropdown(animationCard);
-        tree.addParameterListener(ParamIds::bgAnimationPaused, this);
+        listening.add(parameters.handle(Param::bgAnimationPaused).listen(*this));
     }
     updateSystemDropdownItems();
     for (auto* dropdown :
@@ -203,11 +212,8 @@ SettingsGeneralPanel::~SettingsGeneralPanel()
     migrationDialog.reset();
     inboxPanel.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
-    tree.state.removeListener(this);
-    if (bufferDefenseDropdown != nullptr)
-        tree.removeParameterListener(ParamIds::buff_defense, this);
-    if (animationDropdown != nullptr)
-        tree.removeParameterListener(ParamIds::bgAnimationPaused, this);
+    stateListening.reset();
+    listening.reset();
     factoryDriveAttachment.reset();
     bufferDefenseAttachment.reset();
     animationAttachment.reset();
@@ -240,7 +246,7 @@ std::array<SettingCard*, 14> SettingsGeneralPanel::cards()
 
 juce::String SettingsGeneralPanel::text(const char** table) const
 {
-    return LocaleStrings::getLocalizedText(table, tree);
+    return LocaleStrings::getLocalizedText(table, parameters.language());
 }
 
 void SettingsGeneralPanel::configureSectionLabel(juce::Label& label)
@@ -384,10 +390,10 @@ void SettingsGeneralPanel::updateFactoryDriveDropdownItems()
                                     text(LocaleStrings::presetsettings_mode_neutral),
                                     text(LocaleStrings::presetsettings_mode_personalized)});
     factoryDriveDropdown->setTooltip(text(LocaleStrings::presetsettings_factory_drive_label));
-    showIndex(factoryDriveDropdown.get(), juce::jlimit(0, 2, PresetService::getFactoryDriveMode(tree)));
+    showIndex(factoryDriveDropdown.get(), juce::jlimit(0, 2, PresetService::getFactoryDriveMode(parameters)));
     if (hadAttachment)
-        factoryDriveAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            tree, ParamIds::factory_drive_mode, factoryDriveDropdown->getComboBox());
+        factoryDriveAttachment =
+            parameters.handle(Param::factory_drive_mode).attach(factoryDriveDropdown->getComboBox());
 }
 
 void SettingsGeneralPanel::updateMoodMacroDropdownItems()
@@ -438,29 +444,29 @@ void SettingsGeneralPanel::updateSystemDropdownItems()
     {
         bufferDefenseAttachment.reset();
         bufferDefenseDropdown->setItems({text(LocaleStrings::defense_off), text(LocaleStrings::defense_on)});
-        bufferDefenseDropdown->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::global_buffer_defense, tree));
+        bufferDefenseDropdown->setTooltip(
+            TooltipStrings::getTooltipText(TooltipStrings::global_buffer_defense, parameters.language()));
     }
     if (animationDropdown != nullptr)
     {
         animationAttachment.reset();
         animationDropdown->setItems({text(LocaleStrings::animated), text(LocaleStrings::paused)});
-        animationDropdown->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::global_animation, tree));
+        animationDropdown->setTooltip(
+            TooltipStrings::getTooltipText(TooltipStrings::global_animation, parameters.language()));
     }
     syncSystemDropdownsFromVTS();
     if (bufferDefenseDropdown != nullptr)
-        bufferDefenseAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            tree, ParamIds::buff_defense, bufferDefenseDropdown->getComboBox());
+        bufferDefenseAttachment = parameters.handle(Param::buff_defense).attach(bufferDefenseDropdown->getComboBox());
     if (animationDropdown != nullptr)
-        animationAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-            tree, ParamIds::bgAnimationPaused, animationDropdown->getComboBox());
+        animationAttachment = parameters.handle(Param::bgAnimationPaused).attach(animationDropdown->getComboBox());
 }
 
 void SettingsGeneralPanel::syncSystemDropdownsFromVTS()
 {
-    const std::pair<RoundedDropDownContainer*, const char*> rows[] = {
-        {bufferDefenseDropdown.get(), ParamIds::buff_defense}, {animationDropdown.get(), ParamIds::bgAnimationPaused}};
+    const std::pair<RoundedDropDownContainer*, ParamId> rows[] = {{bufferDefenseDropdown.get(), Param::buff_defense},
+                                                                  {animationDropdown.get(), Param::bgAnimationPaused}};
     for (const auto& [dropdown, id] : rows)
-        if (auto* parameter = parameterOf(tree, id); dropdown != nullptr && parameter != nullptr)
+        if (auto* parameter = parameterOf(parameters, id); dropdown != nullptr && parameter != nullptr)
             showIndex(dropdown, parameter->getValue() > 0.5f ? 1 : 0);
 }
 
@@ -494,28 +500,27 @@ int SettingsGeneralPanel::stepSizeItemFor(const juce::Array<double>& options, do
 
 void SettingsGeneralPanel::syncPreferenceDropdownsFromVTSProperties()
 {
-    const auto& state = tree.state;
     if (rememberDeviceDropdown != nullptr)
-        showIndex(rememberDeviceDropdown.get(), boolProperty(state, kPersistDeviceSelectionProperty, false) ? 0 : 1);
+        showIndex(rememberDeviceDropdown.get(), boolProperty(state, StateKeys::persistDeviceSelection, false) ? 0 : 1);
     if (bypassOnBounceDropdown != nullptr)
-        showIndex(bypassOnBounceDropdown.get(), boolProperty(state, kOfflineRenderBypassProperty, true) ? 0 : 1);
+        showIndex(bypassOnBounceDropdown.get(), boolProperty(state, StateKeys::bypassOnOfflineRender, true) ? 0 : 1);
     if (crossfeedPinDropdown != nullptr)
-        showIndex(crossfeedPinDropdown.get(), intProperty(state, kCrossfeedSimplePinProperty, 1) != 0 ? 0 : 1);
+        showIndex(crossfeedPinDropdown.get(), intProperty(state, StateKeys::crossfeedSimplePin, 1) != 0 ? 0 : 1);
     if (dspEngineDropdown != nullptr)
-        showIndex(dspEngineDropdown.get(), coreEngineItemFor(state.getProperty(kCoreEngineProperty)));
+        showIndex(dspEngineDropdown.get(), coreEngineItemFor(state.get(StateKeys::coreEngine)));
     if (volumeSliderDropdown != nullptr)
-        showIndex(volumeSliderDropdown.get(), boolProperty(state, kForceVolumeSliderProperty, false) ? 0 : 1);
+        showIndex(volumeSliderDropdown.get(), boolProperty(state, StateKeys::forceVolumeSlider, false) ? 0 : 1);
 }
 
 void SettingsGeneralPanel::syncMoodMacroDropdownFromVTSProperty()
 {
     if (moodMacroDropdown != nullptr)
-        showIndex(moodMacroDropdown.get(), intProperty(tree.state, kMoodMacroOverrideProperty, 1) > 0 ? 1 : 0);
+        showIndex(moodMacroDropdown.get(), intProperty(state, StateKeys::moodMacroOverride, 1) > 0 ? 1 : 0);
 }
 
-void SettingsGeneralPanel::writeStateProperty(const juce::Identifier& id, const juce::var& value)
+void SettingsGeneralPanel::writeStateProperty(const StateKey& key, const juce::var& value)
 {
-    tree.state.setProperty(id, value, nullptr);
+    state.set(key, value);
 }
 
 void SettingsGeneralPanel::dropdownChanged(RoundedDropDownContainer* source, int index)
@@ -523,7 +528,7 @@ void SettingsGeneralPanel::dropdownChanged(RoundedDropDownContainer* source, int
     if (source == nullptr || index < 0 || index >= source->getComboBox().getNumItems())
         return;
     if (source == moodMacroDropdown.get())
-        writeStateProperty(kMoodMacroOverrideProperty, index);
+        writeStateProperty(StateKeys::moodMacroOverride, index);
     else if (source == stepSizeDropdown.get())
     {
         if (index >= stepSizeOptions.size())
@@ -532,15 +537,15 @@ void SettingsGeneralPanel::dropdownChanged(RoundedDropDownContainer* source, int
         MobileStepperPreferences::setStepSizePercent(value);
     }
     else if (source == rememberDeviceDropdown.get())
-        writeStateProperty(kPersistDeviceSelectionProperty, index == 0);
+        writeStateProperty(StateKeys::persistDeviceSelection, index == 0);
     else if (source == bypassOnBounceDropdown.get())
-        writeStateProperty(kOfflineRenderBypassProperty, index == 0);
+        writeStateProperty(StateKeys::bypassOnOfflineRender, index == 0);
     else if (source == crossfeedPinDropdown.get())
-        writeStateProperty(kCrossfeedSimplePinProperty, index == 0 ? 1 : 0);
+        writeStateProperty(StateKeys::crossfeedSimplePin, index == 0 ? 1 : 0);
     else if (source == dspEngineDropdown.get())
-        writeStateProperty(kCoreEngineProperty, index);
+        writeStateProperty(StateKeys::coreEngine, index);
     else if (source == volumeSliderDropdown.get())
-        writeStateProperty(kForceVolumeSliderProperty, index == 0);
+        writeStateProperty(StateKeys::forceVolumeSlider, index == 0);
     else if (source == graphLayoutDropdown.get())
         GraphLayout::Store::setNewInstanceLayout(index == 1 ? GraphLayout::Store::NewInstanceLayout::Empty
                                                             : GraphLayout::Store::NewInstanceLayout::LastUsed);
@@ -549,7 +554,7 @@ void SettingsGeneralPanel::dropdownChanged(RoundedDropDownContainer* source, int
 juce::PopupMenu SettingsGeneralPanel::createResetLevelMenu()
 {
     int level = 3;
-    if (auto* parameter = parameterOf(tree, ParamIds::reset_level))
+    if (auto* parameter = parameterOf(parameters, Param::reset_level))
         level = static_cast<int>(parameter->getValue() * 3.0f + 0.5f);
     juce::PopupMenu menu;
     menu.setLookAndFeel(&menuLookAndFeel);
@@ -579,14 +584,14 @@ void SettingsGeneralPanel::resetLevelChosen(int result)
 {
     if (result <= 0)
         return;
-    if (auto* parameter = parameterOf(tree, ParamIds::reset_level))
+    if (auto* parameter = parameterOf(parameters, Param::reset_level))
         parameter->setValueNotifyingHost(static_cast<float>(result - 1) / 3.0f);
 }
 
 void SettingsGeneralPanel::showStoredValues()
 {
     if (factoryDriveDropdown != nullptr)
-        showIndex(factoryDriveDropdown.get(), juce::jlimit(0, 2, PresetService::getFactoryDriveMode(tree)));
+        showIndex(factoryDriveDropdown.get(), juce::jlimit(0, 2, PresetService::getFactoryDriveMode(parameters)));
     syncMoodMacroDropdownFromVTSProperty();
     if (stepSizeDropdown != nullptr && !stepSizeOptions.isEmpty())
         showIndex(stepSizeDropdown.get(),
@@ -770,7 +775,12 @@ void SettingsGeneralPanel::localeChanged()
     updateFactoryDriveDropdownItems();
     updateMoodMacroDropdownItems();
     if (stepSizeDropdown != nullptr)
+    {
+        stepSizeDropdown->setItems(stepSizeItems(stepSizeOptions));
+        showIndex(stepSizeDropdown.get(),
+                  stepSizeItemFor(stepSizeOptions, MobileStepperPreferences::getStepSizePercent()));
         stepSizeDropdown->setTooltip(text(LocaleStrings::tooltip_mobilesettings_step_size));
+    }
     updatePreferenceDropdownItems();
     updateGraphLayoutNewInstanceDropdownItems();
     updateSystemDropdownItems();
@@ -782,7 +792,7 @@ void SettingsGeneralPanel::localeChanged()
             resetButton->setButtonText(reset);
             resetButton->repaint();
         }
-        resetButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::topbar_reset, tree));
+        resetButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::topbar_reset, parameters.language()));
     }
     resetCard.descriptionLabel.setText(text(LocaleStrings::mobilesettings_desc_reset), juce::dontSendNotification);
     resetCard.resized();
@@ -806,13 +816,13 @@ void SettingsGeneralPanel::buttonClicked(juce::Button* button)
 {
     if (button != resetButton.get())
         return;
-    if (auto* parameter = parameterOf(tree, ParamIds::force_reset))
+    if (auto* parameter = parameterOf(parameters, Param::force_reset))
         parameter->setValueNotifyingHost(1.0f);
 }
 
-void SettingsGeneralPanel::parameterChanged(const juce::String& parameterID, float)
+void SettingsGeneralPanel::parameterChanged(ParamId id, float)
 {
-    if (parameterID != ParamIds::buff_defense && parameterID != ParamIds::bgAnimationPaused)
+    if (id != Param::buff_defense && id != Param::bgAnimationPaused)
         return;
     juce::MessageManager::callAsync([safe = Safe(this)] {
         if (auto* panel = safe.getComponent())
@@ -820,27 +830,9 @@ void SettingsGeneralPanel::parameterChanged(const juce::String& parameterID, flo
     });
 }
 
-void SettingsGeneralPanel::valueTreePropertyChanged(juce::ValueTree& changed, const juce::Identifier& property)
-{
-    if (changed != tree.state)
-        return;
-    if (property != kForceVolumeSliderProperty && property != kPersistDeviceSelectionProperty
-        && property != kOfflineRenderBypassProperty && property != kMoodMacroOverrideProperty
-        && property != kCrossfeedSimplePinProperty)
-        return;
-    juce::MessageManager::callAsync([safe = Safe(this)] {
-        if (auto* panel = safe.getComponent())
-        {
-            panel->syncPreferenceDropdownsFromVTSProperties();
-            panel->syncMoodMacroDropdownFromVTSProperty();
-        }
-    });
-}
-
 void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Reg = LegacyDemoRegistration;
-    using Source = RegisteredTarget::VtsSource;
     const auto safe = Safe(this);
     Reg::registerPanel(registry, "panel.settingsGeneral", this, "General settings drawer opened from the bottom menu.");
     if (closeButton != nullptr)
@@ -848,10 +840,10 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
                             DemoTargetRegistration::callbackAction(*this, &SettingsGeneralPanel::onCloseRequested), {});
     if (bufferDefenseDropdown != nullptr)
         Reg::registerVtsControl(registry, "toggle.bottomMenu.bufferDefense", bufferDefenseDropdown.get(),
-                                ParamIds::buff_defense, Source::Main, {}, "comboBox");
+                                Param::buff_defense, {}, "comboBox");
     if (animationDropdown != nullptr)
         Reg::registerVtsControl(registry, "toggle.bottomMenu.animation", animationDropdown.get(),
-                                ParamIds::bgAnimationPaused, Source::Main, {}, "comboBox");
+                                Param::bgAnimationPaused, {}, "comboBox");
     if (moodMacroDropdown != nullptr)
         Reg::registerGetSet(
             registry, "control.moodMacroOverride", moodMacroDropdown.get(),
@@ -867,7 +859,7 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
                     return;
                 const int item = static_cast<int>(value) > 0 ? 1 : 0;
                 showIndex(panel->moodMacroDropdown.get(), item);
-                panel->writeStateProperty(kMoodMacroOverrideProperty, item);
+                panel->writeStateProperty(StateKeys::moodMacroOverride, item);
             },
             "Mood macro override selector in general settings.", "comboBox");
     if (crossfeedPinDropdown != nullptr)
@@ -885,7 +877,7 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
                     return;
                 const bool on = static_cast<bool>(value);
                 showIndex(panel->crossfeedPinDropdown.get(), on ? 0 : 1);
-                panel->writeStateProperty(kCrossfeedSimplePinProperty, on ? 1 : 0);
+                panel->writeStateProperty(StateKeys::crossfeedSimplePin, on ? 1 : 0);
             },
             "Simple View crossfeed routing pin (On/Off dropdown, value: true = On): while on, the Simple/mobile surface "
             "holds crossfeed at Pre Limiter with Regulate off; turn off to let presets and the assistant set them freely.",
@@ -921,8 +913,7 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
                             {});
         RegisteredTarget level;
         level.component = resetButton.get();
-        level.vtsParamId = ParamIds::reset_level;
-        level.vtsSource = Source::Main;
+        level.parameter = Param::reset_level;
         level.type = "choice";
         level.trigger = [safe] {
             if (auto* panel = safe.getComponent())
@@ -930,16 +921,14 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
         };
         level.getter = [safe]() -> juce::var {
             auto* panel = safe.getComponent();
-            auto* parameter =
-                panel != nullptr ? panel->tree.getParameter(MainParameters::id(ONYR_PARAM_reset_level)) : nullptr;
+            auto* parameter = panel != nullptr ? parameterOf(panel->parameters, Param::reset_level) : nullptr;
             if (parameter == nullptr)
                 return {};
             return static_cast<int>(parameter->getValue() * 3.0f + 0.5f);
         };
         level.setter = [safe](const juce::var& value) {
             auto* panel = safe.getComponent();
-            auto* parameter =
-                panel != nullptr ? panel->tree.getParameter(MainParameters::id(ONYR_PARAM_reset_level)) : nullptr;
+            auto* parameter = panel != nullptr ? parameterOf(panel->parameters, Param::reset_level) : nullptr;
             if (parameter != nullptr)
                 parameter->setValueNotifyingHost(static_cast<float>(juce::jlimit(0, 3, static_cast<int>(value)))
                                                  / 3.0f);

@@ -1,16 +1,17 @@
 #pragma once
 // The desktop general-settings drawer: a title and a close button above a scrolled column of
 // setting cards under four section headings (Playback, Preferences, System, DSP engine). Each
-// card's control edits one stored setting: a main-tree parameter (through an attachment), a
-// property of the main state tree, the mobile steppers' step size, or the graph layout a new
-// instance opens with; the System section also holds the reset button with its level menu and the
-// migrations and inbox rows. A row whose parameter the tree lacks is not built.
+// card's control edits one stored setting: a parameter (through its handle's attachment), a state
+// property (by its key), the mobile steppers' step size, or the graph layout a new instance opens
+// with; the System section also holds the reset button with its level menu and the migrations and
+// inbox rows. A row whose parameter the model lacks is not built.
 //
 // Message thread. Parameter and state-tree notifications may come from any thread: they post
 // their re-read there behind a safe pointer. Refreshing a control never writes back.
 
 #include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
+#include "common/ViewModels.h"
 #include "settings/SettingCard.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -33,8 +34,7 @@ class TargetRegistry;
 class SettingsGeneralPanel : public juce::Component,
                              public Theme::ThemeRefreshable,
                              private juce::Button::Listener,
-                             private juce::AudioProcessorValueTreeState::Listener,
-                             private juce::ValueTree::Listener,
+                             private ParameterListener,
                              private LocaleListener,
                              private RoundedDropDownContainer::Listener
 {
@@ -60,8 +60,9 @@ public:
         juce::Font getPopupMenuFont() override;
     };
 
-    /** On the main tree; the migrations and inbox rows follow the services (none without them). */
-    explicit SettingsGeneralPanel(juce::AudioProcessorValueTreeState& mainTree, const ServiceModel* services = nullptr);
+    /** On the processor's models (or a preview's or a test's); the migrations and inbox rows
+        follow the services (none without them). */
+    explicit SettingsGeneralPanel(ViewModels models, const ServiceModel* services = nullptr);
     ~SettingsGeneralPanel() override;
 
     /** Set by the owner; run by the close button and the close target. */
@@ -100,7 +101,8 @@ public:
     void refreshThemeColours() override;
     void localeChanged() override;
 
-    juce::AudioProcessorValueTreeState& tree;
+    const ParameterModel& parameters;
+    const StateModel& state;
     MenuLookAndFeel menuLookAndFeel;
     juce::Label titleLabel;
     std::unique_ptr<ToggleIconButtonComponent> closeButton;
@@ -143,9 +145,9 @@ public:
     std::unique_ptr<InboxPanel> inboxPanel;
     int inboxListenerId = -1;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> factoryDriveAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> bufferDefenseAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> animationAttachment;
+    std::unique_ptr<ParameterHandle::ComboBoxAttachment> factoryDriveAttachment;
+    std::unique_ptr<ParameterHandle::ComboBoxAttachment> bufferDefenseAttachment;
+    std::unique_ptr<ParameterHandle::ComboBoxAttachment> animationAttachment;
 
     std::array<int, 4> sectionTops{-1, -1, -1, -1};
 
@@ -160,14 +162,17 @@ private:
     void setupMigrationsRow();
     void setupInboxRow();
     void paintDividers(juce::Graphics& g);
-    void writeStateProperty(const juce::Identifier& id, const juce::var& value);
+    void writeStateProperty(const StateKey& key, const juce::var& value);
     void showStoredValues();
     std::array<SettingCard*, 14> cards();
 
     void buttonClicked(juce::Button* button) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
-    void valueTreePropertyChanged(juce::ValueTree& changed, const juce::Identifier& property) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void dropdownChanged(RoundedDropDownContainer* source, int selectedIndex) override;
+
+    // Last: they stop before anything they reach goes.
+    StateListening stateListening;
+    ParameterListening listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsGeneralPanel)
 };

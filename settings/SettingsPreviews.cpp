@@ -18,8 +18,8 @@ namespace
 class Host : public juce::Component
 {
 public:
-    Host(juce::AudioProcessorValueTreeState& tree, std::unique_ptr<juce::Component> content)
-        : backdrop(tree, true), view(std::move(content))
+    Host(const ParameterModel& parameters, std::unique_ptr<juce::Component> content)
+        : backdrop(parameters, true), view(std::move(content))
     {
         addAndMakeVisible(backdrop);
         addAndMakeVisible(*view);
@@ -36,18 +36,18 @@ public:
 
 std::unique_ptr<juce::Component> createGeneralSettings(ProcessorModels& models)
 {
-    auto& tree = models.parameters.mainTree();
-    return std::make_unique<Host>(tree, std::make_unique<SettingsGeneralPanel>(tree, &models.services));
+    return std::make_unique<Host>(models.parameters,
+                                  std::make_unique<SettingsGeneralPanel>(models.view(), &models.services));
 }
 
 std::unique_ptr<juce::Component> createPerformancePanel(ProcessorModels& models)
 {
-    return std::make_unique<Host>(models.parameters.mainTree(), std::make_unique<OptimizationPanel>(models));
+    return std::make_unique<Host>(models.parameters, std::make_unique<OptimizationPanel>(models));
 }
 
 std::unique_ptr<juce::Component> createPerformanceDrawer(ProcessorModels& models)
 {
-    return std::make_unique<Host>(models.parameters.mainTree(), std::make_unique<OptimizationDataPanel>(models));
+    return std::make_unique<Host>(models.parameters, std::make_unique<OptimizationDataPanel>(models));
 }
 
 namespace

@@ -16,16 +16,15 @@ juce::String text(const char* key)
 } // namespace
 
 std::unique_ptr<SystemOutputVolumeSection>
-SystemOutputVolumeSection::createIfAvailable(juce::AudioProcessorValueTreeState& tree,
-                                             const OutputVolumeOptions& options)
+SystemOutputVolumeSection::createIfAvailable(ViewModels models, const OutputVolumeOptions& options)
 {
     auto* hook = OutputVolumeHook::get();
-    return hook != nullptr ? std::make_unique<SystemOutputVolumeSection>(tree, options, *hook) : nullptr;
+    return hook != nullptr ? std::make_unique<SystemOutputVolumeSection>(models, options, *hook) : nullptr;
 }
 
-SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree, Orientation orientation)
+SystemOutputVolumeSection::SystemOutputVolumeSection(ViewModels modelsToUse, Orientation orientation)
     : SystemOutputVolumeSection(
-        tree,
+        modelsToUse,
         [orientation] {
             auto o = OutputVolumeOptions::playerPopup();
             o.orientation = orientation;
@@ -35,15 +34,15 @@ SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTr
 {
 }
 
-SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree,
-                                                     const OutputVolumeOptions& opts, OutputVolumeHook& volumeHook)
-    : SystemOutputVolumeSection(tree, opts, &volumeHook)
+SystemOutputVolumeSection::SystemOutputVolumeSection(ViewModels modelsToUse, const OutputVolumeOptions& opts,
+                                                     OutputVolumeHook& volumeHook)
+    : SystemOutputVolumeSection(modelsToUse, opts, &volumeHook)
 {
 }
 
-SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& tree,
-                                                     const OutputVolumeOptions& opts, OutputVolumeHook* volumeHook)
-    : apvts(tree), options(opts), hook(volumeHook)
+SystemOutputVolumeSection::SystemOutputVolumeSection(ViewModels modelsToUse, const OutputVolumeOptions& opts,
+                                                     OutputVolumeHook* volumeHook)
+    : models(modelsToUse), options(opts), hook(volumeHook)
 {
     const auto justification =
         options.orientation == Orientation::vertical ? juce::Justification::centred : juce::Justification::centredLeft;
@@ -67,7 +66,7 @@ SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTr
     slider->setDoubleClickReturnValue(false, 0.0);
     slider->setMouseCursor(juce::MouseCursor::PointingHandCursor);
     if (options.sliderTooltip)
-        slider->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_output, apvts));
+        slider->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_output, models.parameters.language()));
     slider->onValueChange = [weak = juce::WeakReference<SystemOutputVolumeSection>(this)] {
         auto* section = weak.get();
         if (section == nullptr || section->syncingSlider || section->slider == nullptr)
@@ -84,7 +83,7 @@ SystemOutputVolumeSection::SystemOutputVolumeSection(juce::AudioProcessorValueTr
         readDeviceName();
     }
 
-    forceVolumeSlider = static_cast<bool>(apvts.state.getProperty("force_volume_slider", false));
+    forceVolumeSlider = static_cast<bool>(models.state.get(StateKeys::forceVolumeSlider, false));
     const auto state = queryState();
     volumeSettable = state.volumeSettable;
     muted = state.muted;

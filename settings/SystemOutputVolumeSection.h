@@ -12,7 +12,7 @@
 #include "settings/OutputVolumeSection.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -27,13 +27,12 @@ public:
     using Orientation = OutputVolumeOptions::Orientation;
 
     /** A block on the installed output-volume hook, or null where there is none (the plug-in). */
-    static std::unique_ptr<SystemOutputVolumeSection> createIfAvailable(juce::AudioProcessorValueTreeState& apvts,
+    static std::unique_ptr<SystemOutputVolumeSection> createIfAvailable(ViewModels models,
                                                                         const OutputVolumeOptions& options);
 
     /** The player popup's block on the installed hook (none: a block that reads nothing). */
-    SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& apvts, Orientation orientation);
-    SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& apvts, const OutputVolumeOptions& options,
-                              OutputVolumeHook& hook);
+    SystemOutputVolumeSection(ViewModels models, Orientation orientation);
+    SystemOutputVolumeSection(ViewModels models, const OutputVolumeOptions& options, OutputVolumeHook& hook);
     ~SystemOutputVolumeSection() override;
 
     class VolumeSliderLookAndFeel : public KitLookAndFeel
@@ -80,13 +79,12 @@ public:
     static constexpr float moveThreshold = 0.005f;
 
 private:
-    SystemOutputVolumeSection(juce::AudioProcessorValueTreeState& apvts, const OutputVolumeOptions& options,
-                              OutputVolumeHook* hook);
+    SystemOutputVolumeSection(ViewModels models, const OutputVolumeOptions& options, OutputVolumeHook* hook);
     OutputVolumeHook::State queryState() const;
     void rearmPoll();
     void readDeviceName();
 
-    juce::AudioProcessorValueTreeState& apvts;
+    ViewModels models;
     OutputVolumeOptions options;
     OutputVolumeHook* hook = nullptr; // outlives the block: the window removes it after its editor
     juce::Label titleLabel;

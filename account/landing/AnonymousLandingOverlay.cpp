@@ -288,7 +288,7 @@ void AnonymousLandingOverlay::ensureSignupDialog()
 
 void AnonymousLandingOverlay::setupAccountPanel()
 {
-    accountPanel = std::make_unique<AccountPanelComponent>(nullptr, false);
+    accountPanel = std::make_unique<AccountPanelComponent>(false);
     addChildComponent(*accountPanel);
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     accountPanel->onLogout = [weak] {

@@ -56,8 +56,7 @@ AccountPanelComponent::DeleteAccountAccordionPanel::DeleteAccountAccordionPanel(
     transparentBackground = mobileLayout;
 }
 
-AccountPanelComponent::AccountPanelComponent(juce::AudioProcessorValueTreeState* state, bool mobile)
-    : mobileLayout(mobile), deleteAccountAccordion(mobile), parameterTree(state)
+AccountPanelComponent::AccountPanelComponent(bool mobile) : mobileLayout(mobile), deleteAccountAccordion(mobile)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     for (auto& card : sectionCards)

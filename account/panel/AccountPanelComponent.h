@@ -18,8 +18,6 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -52,8 +50,8 @@ public:
         void paint(juce::Graphics& g) override;
     };
 
-    /** state may be null and is not used. The desktop layouts size the panel 480 by 735. */
-    AccountPanelComponent(juce::AudioProcessorValueTreeState* state, bool mobileLayout);
+    /** The desktop layouts size the panel 480 by 735. */
+    explicit AccountPanelComponent(bool mobileLayout);
     ~AccountPanelComponent() override;
 
     // ---- owner ------------------------------------------------------------------------------------
@@ -162,7 +160,6 @@ private:
     bool deleteAccountExpanded = false;
     bool emailNoteShown = false;
     int mobilePickerWidth = 0; // the mobile column's picker width, also DELETE ACCOUNT's widest
-    juce::AudioProcessorValueTreeState* parameterTree = nullptr;
     std::array<int, 5> dividerY{-1, -1, -1, -1, -1};
     std::unique_ptr<CustomNoticeDialog> deleteAccountNotice;
 

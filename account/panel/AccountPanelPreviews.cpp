@@ -11,7 +11,7 @@ std::unique_ptr<juce::Component> desktop(bool signedIn, const juce::String& emai
 {
     auto preview =
         std::make_unique<PreviewBackdrop>(AccountPanelComponent::defaultWidth, AccountPanelComponent::defaultHeight);
-    auto& panel = preview->place(std::make_unique<AccountPanelComponent>(nullptr, false));
+    auto& panel = preview->place(std::make_unique<AccountPanelComponent>(false));
     panel.isLoggedIn = signedIn;
     panel.userName = signedIn ? "Ann Lee" : "";
     panel.accountEmail = email;
@@ -49,7 +49,7 @@ std::unique_ptr<juce::Component> createAccordionOpen()
 std::unique_ptr<juce::Component> createMobile()
 {
     auto preview = std::make_unique<PreviewBackdrop>(390, 480);
-    auto& panel = preview->place(std::make_unique<AccountPanelComponent>(nullptr, true));
+    auto& panel = preview->place(std::make_unique<AccountPanelComponent>(true));
     panel.showCloseInMobileLayout = true;
     panel.closeButton->setVisible(true);
     panel.isLoggedIn = true;

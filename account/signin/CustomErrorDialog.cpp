@@ -1,5 +1,6 @@
 #include "account/signin/CustomErrorDialog.h"
 
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
@@ -34,7 +35,8 @@ DialogPillButtonLookAndFeel& CustomErrorDialog::getDialogLookAndFeel()
 CustomErrorDialog::CustomErrorDialog(const juce::String& titleText, const juce::String& messageText)
     : title(titleText), message(messageText)
 {
-    DialogFrame::addAnswerButton(*this, okButton, "OK", getDialogLookAndFeel(), [this] { onClose(); });
+    DialogFrame::addAnswerButton(*this, okButton, LocaleManager::getInstance().getString("common_ok"),
+                                 getDialogLookAndFeel(), [this] { onClose(); });
     refreshThemeColours();
     setSize(defaultWidth, defaultHeight);
 }

@@ -3,6 +3,7 @@
 #include "account/signin/OAuthBrowserFlow.h"
 #include "account/signin/QrCodeComponent.h"
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/DialogPillButtonLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -82,6 +83,10 @@ private:
     PhoneSignInStatus status = PhoneSignInStatus::Starting;
     juce::String userCode;
     DialogPillButtonLookAndFeel buttonLook;
+    /** The keys and clicks behind the dialog are its own until it is answered: Escape cancels as
+        CANCEL does, Return and Space press the button the keyboard is at (CANCEL first: a new code
+        is never asked for by a stray key), Tab goes between CANCEL and NEW CODE. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { cancel(); }, &cancelButton};
 
     JUCE_DECLARE_NON_COPYABLE(PhoneSignInDialog)
 };

@@ -39,8 +39,8 @@ struct Registration
         };
         ONYRLimiterAudioProcessorEditorV2::playerPanelFactory() =
             [](ONYRLimiterAudioProcessor& processor) -> std::unique_ptr<juce::Component> {
-            return std::make_unique<AudioPlayerPanel>(processor.models().players.music(),
-                                                      &processor.models().parameters.mainTree(), &processor);
+            return std::make_unique<AudioPlayerPanel>(processor.models().players.music(), processor.models().view(),
+                                                      &processor);
         };
         ONYRLimiterAudioProcessorEditorV2::playerPanelTargets() = [](juce::Component& panel, TargetRegistry& registry) {
             if (auto* player = dynamic_cast<AudioPlayerPanel*>(&panel))

@@ -20,7 +20,7 @@ namespace
 class PhoneSoundPageSet : public MobileSoundPageSlots
 {
 public:
-    PhoneSoundPageSet(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor)
+    explicit PhoneSoundPageSet(ONYRLimiterAudioProcessor& processor)
     {
         auto relayout = [this] {
             if (onLayoutChanged)
@@ -47,12 +47,12 @@ public:
         drive->onLayoutChanged = relayout;
         pages[5] = std::move(drive);
 
-        auto crossfeed = std::make_unique<DspPageCrossfeed>(&processor.models().parameters.crossfeedTree());
+        auto crossfeed = std::make_unique<DspPageCrossfeed>(&processor.models().parameters);
         crossfeed->onLayoutChanged = relayout;
         pages[7] = std::move(crossfeed);
 
-        auto headphoneEq = std::make_unique<DspPagePostDSPEQ>(&processor.models().parameters.postEqTree(),
-                                                              &processor.models().stages.postEq());
+        auto headphoneEq =
+            std::make_unique<DspPagePostDSPEQ>(&processor.models().parameters, &processor.models().stages.postEq());
         headphoneEq->onLayoutChanged = relayout;
         pages[8] = std::move(headphoneEq);
 
@@ -60,7 +60,7 @@ public:
         essentials->onLayoutChanged = relayout;
         essentialsPanel = essentials.get();
         mainPanel = std::move(essentials);
-        buildSearchAndSoundHome(tree, processor);
+        buildSearchAndSoundHome(processor);
     }
 
     void prepareMainPanelForSheet() override
@@ -82,9 +82,8 @@ struct Registration
 {
     Registration()
     {
-        MobileSoundPageSet::setFactory([](juce::AudioProcessorValueTreeState& tree,
-                                          ONYRLimiterAudioProcessor& processor) -> std::unique_ptr<MobileSoundPageSet> {
-            return std::make_unique<PhoneSoundPageSet>(tree, processor);
+        MobileSoundPageSet::setFactory([](ONYRLimiterAudioProcessor& processor) -> std::unique_ptr<MobileSoundPageSet> {
+            return std::make_unique<PhoneSoundPageSet>(processor);
         });
     }
 };

@@ -12,10 +12,11 @@ struct Registration
 {
     Registration()
     {
-        PresetStepperDataSource::setLoader(
-            [](const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree) {
-                return PresetService::loadFullStatePresetSoft(presetFile, mainTree);
-            });
+        PresetStepperDataSource::setLoader([](const juce::File& presetFile, const ParameterModel& parameters) {
+            if (parameters.trees().main == nullptr)
+                return juce::String("No main tree to load the preset into");
+            return PresetService::loadFullStatePresetSoft(presetFile, *parameters.trees().main);
+        });
     }
 };
 

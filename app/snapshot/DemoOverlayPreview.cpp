@@ -85,8 +85,7 @@ private:
 };
 
 DemoOverlayPreview::DemoOverlayPreview(ProcessorModels& models)
-    : registry(std::make_unique<TargetRegistry>(&models.parameters.mainTree(), &models.parameters.correctionTree(),
-                                                &models.parameters.crossfeedTree(), &models.parameters.postEqTree())),
+    : registry(std::make_unique<TargetRegistry>(&models.parameters)),
       column(std::make_unique<Shape>(Shape::Kind::Column)), graph(std::make_unique<Shape>(Shape::Kind::Graph)),
       play(std::make_unique<Shape>(Shape::Kind::Pill)), loop(std::make_unique<Shape>(Shape::Kind::Pill)),
       overlay(std::make_unique<DemoOverlayManager>(registry.get())),

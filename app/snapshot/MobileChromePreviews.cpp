@@ -88,9 +88,8 @@ std::unique_ptr<juce::Component> createAccountDrawer(ProcessorModels& models)
 std::unique_ptr<juce::Component> createResponseCard(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 220);
-    backdrop->place(
-        std::make_unique<MobileDspResponsePanel>(&models.stages.correction(), &models.parameters.correctionTree()),
-        {8, 8, 344, 204});
+    backdrop->place(std::make_unique<MobileDspResponsePanel>(&models.stages.correction(), &models.parameters),
+                    {8, 8, 344, 204});
     return backdrop;
 }
 
@@ -168,7 +167,7 @@ void fillTopSafeDemo(juce::Component& view)
 std::unique_ptr<juce::Component> createBottomSafe(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(390, 34);
-    backdrop->place(std::make_unique<MobileBottomSafeArea>(34.0f, &models.parameters.mainTree()));
+    backdrop->place(std::make_unique<MobileBottomSafeArea>(34.0f, models.parameters.handle(Param::editor_mode)));
     return backdrop;
 }
 
@@ -208,7 +207,7 @@ std::unique_ptr<juce::Component> createCarousel(ProcessorModels& models)
         if (page == 0)
         {
             auto hero = std::make_unique<MobileHeroPanel>();
-            hero->setConvolutionVTS(&models.parameters.correctionTree());
+            hero->setParameters(&models.parameters);
             column->addAndMakeVisible(*hero);
             backdrop->pages.push_back(std::move(hero));
         }
@@ -248,13 +247,13 @@ std::unique_ptr<juce::Component> createHero(ProcessorModels& models)
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 64);
     auto& hero = backdrop->place(std::make_unique<MobileHeroPanel>());
     {
-        HearingProfileSlots slots(models.parameters.correctionTree(), nullptr);
+        HearingProfileSlots slots(models.parameters, nullptr);
         if (slots.name(0).isEmpty())
             slots.setName(0, "factory/Mild high-frequency loss [id=3]");
         if (slots.name(1).isEmpty())
             slots.setName(1, "Average");
     }
-    hero.setConvolutionVTS(&models.parameters.correctionTree());
+    hero.setParameters(&models.parameters);
     return backdrop;
 }
 
@@ -269,8 +268,8 @@ std::unique_ptr<juce::Component> createModuleRows(ProcessorModels& models)
 {
     auto& parameters = models.parameters;
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 28 + 86 * 5);
-    auto& rows = backdrop->place(std::make_unique<MobileDspModulesPanel>(parameters.mainTree()));
-    rows.buildSoundPageRows(&parameters.correctionTree(), &parameters.crossfeedTree(), &parameters.postEqTree());
+    auto& rows = backdrop->place(std::make_unique<MobileDspModulesPanel>(parameters));
+    rows.buildSoundPageRows();
     backdrop->resized();
     return backdrop;
 }

@@ -67,8 +67,8 @@ void writeDemoLibrary()
 std::unique_ptr<juce::Component> createProfilePopup(ProcessorModels& models, bool embedded)
 {
     auto backdrop = std::make_unique<ProfilePreview>(390, 600);
-    auto popup = std::make_unique<MobileProfilePopup>(models.parameters.correctionTree(), models.parameters.mainTree(),
-                                                      &models.stages.correction());
+    auto popup = std::make_unique<MobileProfilePopup>(models.parameters, models.state, &models.stages.correction(),
+                                                      &models.services);
     if (embedded)
         popup->setEmbedded();
     backdrop->place(std::move(popup));
@@ -78,20 +78,19 @@ std::unique_ptr<juce::Component> createProfilePopup(ProcessorModels& models, boo
 std::unique_ptr<juce::Component> createProfilesPage(ProcessorModels& models)
 {
     auto backdrop = std::make_unique<ProfilePreview>(390, 640);
-    backdrop->place(std::make_unique<MobileProfilesPage>(models.parameters.correctionTree(),
-                                                         models.parameters.mainTree(), &models.stages.correction()));
+    backdrop->place(std::make_unique<MobileProfilesPage>(models));
     return backdrop;
 }
 
 void fillProfilesDemo(juce::Component& view, ProcessorModels& models)
 {
     writeDemoLibrary();
-    models.state.set(MainStateKeys::cloudSyncMode, false);
+    models.state.set(StateKeys::cloudSyncMode, false);
     auto& backdrop = static_cast<ProfilePreview&>(view);
     if (auto* page = backdrop.find<MobileProfilesPage>())
     {
         // The names alone, as a chosen file and a fetched average leave them.
-        HearingProfileSlots slots(models.parameters.correctionTree(), nullptr);
+        HearingProfileSlots slots(models.parameters, nullptr);
         slots.setName(0, "Factory/Warm lift");
         slots.setName(1, "Living room [id=anon-42]");
         page->showForSlot(0);
@@ -109,7 +108,7 @@ void fillProfilesDemo(juce::Component& view, ProcessorModels& models)
 std::unique_ptr<juce::Component> createPresetList(ONYRLimiterAudioProcessor& processor)
 {
     auto backdrop = std::make_unique<ProfilePreview>(390, 700);
-    auto list = std::make_unique<MobilePresetListView>(processor.models().parameters.mainTree(), processor);
+    auto list = std::make_unique<MobilePresetListView>(processor);
     list->getEngine().presetSource = [] {
         struct Demo
         {
@@ -161,8 +160,7 @@ void fillPresetListDemo(juce::Component& view)
 std::unique_ptr<juce::Component> createSoundHost(ONYRLimiterAudioProcessor& processor, int state)
 {
     auto backdrop = std::make_unique<ProfilePreview>(390, 800);
-    auto& host =
-        backdrop->place(std::make_unique<MobileScrollPanel>(processor.models().parameters.mainTree(), processor));
+    auto& host = backdrop->place(std::make_unique<MobileScrollPanel>(processor));
     backdrop->setSize(390, 800);
     host.setBounds(0, 0, 390, 800);
     host.getCarousel().goToPage(3, false);
@@ -179,8 +177,7 @@ std::unique_ptr<juce::Component> createIntroCard(ProcessorModels& models)
     parameters.set(Param::inputLevelingEnabled, 0.0f);
     parameters.set(Param::drive, 0.2f);
     auto backdrop = std::make_unique<ProfilePreview>(360, 260);
-    auto card = std::make_unique<MobileDspIntroPanel>(parameters.mainTree(), &parameters.correctionTree(),
-                                                      &parameters.crossfeedTree(), &parameters.postEqTree());
+    auto card = std::make_unique<MobileDspIntroPanel>(parameters);
     card->setBounds(12, 12, 336, card->getPreferredHeightForWidth(336));
     if (card->isCollapsed())
         card->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {20.0f, 20.0f}, {},
@@ -211,9 +208,7 @@ struct SoundHomePreview : PreviewBackdrop
     {
         auto& page = place(std::make_unique<DspPageHome>());
         page.setTopPanel(&strip);
-        auto& parameters = models.parameters;
-        page.attachSectionPanels(parameters.mainTree(), &models.stages.correction(), &parameters.correctionTree(),
-                                 &parameters.crossfeedTree(), &parameters.postEqTree());
+        page.attachSectionPanels(models.parameters, &models.stages.correction());
         page.attachInbox(models.services.inbox());
     }
     ~SoundHomePreview() override

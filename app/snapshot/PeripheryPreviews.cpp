@@ -4,7 +4,6 @@
 #include "common/LocaleNumbers.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
-#include "params/ParamIds.h"
 #include "ui/widgets/HorizontalButtonWToggle.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "presets/views/PresetSettingsComponent.h"
@@ -22,7 +21,7 @@ namespace
 class CardBackdrop : public juce::Component
 {
 public:
-    explicit CardBackdrop(juce::AudioProcessorValueTreeState& mainTree) : card(mainTree)
+    explicit CardBackdrop(const ParameterModel& parameters) : card(*parameters.trees().main)
     {
         setSize(card.getWidth(), card.getHeight());
         addAndMakeVisible(card);
@@ -70,12 +69,12 @@ std::vector<PresetStepperEntry> demoPresets()
 }
 } // namespace
 
-std::unique_ptr<juce::Component> createPresetSettings(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createPresetSettings(const ParameterModel& parameters)
 {
-    return std::make_unique<CardBackdrop>(mainTree);
+    return std::make_unique<CardBackdrop>(parameters);
 }
 
-std::unique_ptr<juce::Component> createStepperTiles(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createStepperTiles(const ParameterModel& parameters)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(760, 180);
     constexpr int gap = 7, top = 8, height = 164;
@@ -91,7 +90,7 @@ std::unique_ptr<juce::Component> createStepperTiles(juce::AudioProcessorValueTre
     drive.decimalPlaces = 1;
     drive.unitSuffix = "dB";
     drive.setLabel(capitals("stepperpreview_drive"));
-    drive.attachToParameter(ParameterHandle(mainTree, Param::drive));
+    drive.attachToParameter(parameters.handle(Param::drive));
     drive.setSecondaryValueText(capitals("stepperpreview_peak") + "\n+"
                                 + LocaleNumbers::fixed(1.5, 1, LocaleManager::getInstance().getCurrentLanguage())
                                 + " dB");
@@ -99,27 +98,27 @@ std::unique_ptr<juce::Component> createStepperTiles(juce::AudioProcessorValueTre
     auto& link = backdrop->place(std::make_unique<MobileStepperComponent>(), next(146));
     link.bipolar = true;
     link.setLabel(capitals("stepperpreview_channel_link"));
-    link.attachToParameter(ParameterHandle(mainTree, Param::ch_link));
+    link.attachToParameter(parameters.handle(Param::ch_link));
 
     auto& leveling = backdrop->place(std::make_unique<MobileStepperComponent>(), next(112));
     leveling.toggleMode = true;
     leveling.setLabel(capitals("stepperpreview_leveling"));
-    leveling.attachToParameter(ParameterHandle(mainTree, Param::inputLevelingEnabled));
+    leveling.attachToParameter(parameters.handle(Param::inputLevelingEnabled));
 
     auto& shadow = backdrop->place(std::make_unique<MobileStepperComponent>(), next(132));
     shadow.segmentMode = true;
     shadow.segmentOptions = {{"F", 0.0f}, {"S", 1.0f}};
     shadow.setLabel(capitals("stepperpreview_shadow"));
-    shadow.attachToParameter(ParameterHandle(mainTree, Param::adaptShadowAnalysisMode));
+    shadow.attachToParameter(parameters.handle(Param::adaptShadowAnalysisMode));
     shadow.resized();
 
     auto& presets = backdrop->place(std::make_unique<MobileStepperComponent>(), next(170));
-    presets.attachToValueTreeState(mainTree);
+    presets.attachToPresets(parameters);
     presets.setPresetBrowserSource(demoPresets(), {0, 2, 4});
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createStepperRows(const ParameterModel& parameters)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(390, 300);
     int y = 2;
@@ -135,7 +134,7 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
     drive->unitSuffix = "dB";
     drive->setRowLayout(true);
     drive->setLabel(text("stepperpreview_drive"));
-    drive->attachToParameter(ParameterHandle(mainTree, Param::drive));
+    drive->attachToParameter(parameters.handle(Param::drive));
     drive->setSecondaryValueText(text("stepperpreview_auto"));
     drive->setRowDescription(text("stepperpreview_drive_description"));
     place(std::move(drive), 48);
@@ -145,7 +144,7 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
     output->unitSuffix = "dB";
     output->setRowLayout(true);
     output->setLabel(text("stepperpreview_output"));
-    output->attachToParameter(ParameterHandle(mainTree, Param::output));
+    output->attachToParameter(parameters.handle(Param::output));
     output->setRowDescription(text("stepperpreview_output_description"));
     output->expanded = true;
     const auto* layout = output->rowDescriptionLayoutForWidth(390.0f - 24.0f);
@@ -153,13 +152,13 @@ std::unique_ptr<juce::Component> createStepperRows(juce::AudioProcessorValueTree
 
     auto dual = std::make_unique<MobileStepperComponent>();
     dual->setRowLayout(true);
-    dual->attachToValueTreeState(mainTree);
     dual->setDualToggleLabels(text("stepperpreview_leveling"), text("stepperpreview_peak_gate"));
-    dual->setDualToggleParameters(ParamIds::inputLevelingEnabled, ParamIds::adaptPeakGateMode);
+    dual->setDualToggleParameters(parameters.handle(Param::inputLevelingEnabled),
+                                  parameters.handle(Param::adaptPeakGateMode));
     place(std::move(dual), 48);
 
     auto presets = std::make_unique<MobileStepperComponent>();
-    presets->attachToValueTreeState(mainTree);
+    presets->attachToPresets(parameters);
     presets->presetRowTitle = capitals("stepperpreview_limiter_preset");
     presets->setPresetBrowserSource(demoPresets(), {0, 2, 4});
     presets->setPresetRowLayout(true);
@@ -192,10 +191,10 @@ std::unique_ptr<juce::Component> createNestedTogglePill()
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createAdaptStrip(juce::AudioProcessorValueTreeState& mainTree, AdaptiveStateFeed& feed)
+std::unique_ptr<juce::Component> createAdaptStrip(const ParameterModel& parameters, AdaptiveStateFeed& feed)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(1200, 400);
-    auto& overlay = backdrop->place(std::make_unique<WaveformAdaptTimelineOverlay>(&mainTree, &feed, 1));
+    auto& overlay = backdrop->place(std::make_unique<WaveformAdaptTimelineOverlay>(&parameters, &feed, 1));
     overlay.setAdvancedShown(true);
     return backdrop;
 }

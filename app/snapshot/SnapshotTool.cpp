@@ -8,6 +8,8 @@
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
+#include "processor/player/PlayerController.h"
+#include "processor/player/PlaylistManager.h"
 #include "ui/backgrounds/HeroWaveLayerCache.h"
 #include "ui/theme/FactoryThemes.h"
 #include "ui/theme/LanguageFonts.h"
@@ -179,6 +181,18 @@ void useTemporaryHomeOfItsOwn()
 {
     static std::vector<std::unique_ptr<TemporaryHome>> homes;
     homes.push_back(std::make_unique<TemporaryHome>());
+    // The player's stores are process-wide and outlive the views: what a view before left in them
+    // (its demonstration's queue, history, loaded playlist, modes, playlists) would show in the
+    // next. They start again as a fresh process finds them over an empty home.
+    auto& player = PlayerController::getInstance();
+    player.clearQueue();
+    player.clearHistory();
+    player.clearLoadedPlaylistSession();
+    player.setRepeatMode(PlayerController::RepeatMode::off);
+    player.setShuffleMode(PlayerController::ShuffleMode::off);
+    player.setPlayerEnabled(false);
+    player.flushSave();
+    PlaylistManager::getInstance().loadPlaylistList();
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
@@ -366,7 +380,7 @@ void applyLanguage(const juce::String& code, ProcessorModels& models)
         return;
     // The editors adopt the language of the main tree when they are built.
     models.parameters.setLanguage(index);
-    models.state.set(MainStateKeys::currentLanguage, index);
+    models.state.set(StateKeys::currentLanguage, index);
     auto& locales = LocaleManager::getInstance();
     LanguageFonts::follow(locales);
     if (locales.getCurrentLanguage() != code)

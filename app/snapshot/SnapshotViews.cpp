@@ -82,7 +82,6 @@
 #include "hearing/editor/TessalyEditorPreviews.h"
 #include "ui/widgets/KitButtonsPreview.h"
 #include "app/snapshot/PeripheryPreviews.h"
-#include "processor/MainParameters.h"
 
 #include <cmath>
 #include <string>
@@ -147,17 +146,24 @@ void migrationDialogDemo(juce::Component& view, Context&)
     MigrationDialogPreview::fillDemo(view);
 }
 
-/** A view bound to the processor's main parameter tree. */
-template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
-std::unique_ptr<juce::Component> onMainTree(Context& context)
+/** A view over the processor's parameter model. */
+template <std::unique_ptr<juce::Component> (*create)(const ParameterModel&)>
+std::unique_ptr<juce::Component> onParameters(Context& context)
 {
-    return create(context.models.parameters.mainTree());
+    return create(context.models.parameters);
+}
+
+/** A view over the processor's parameter and state models. */
+template <std::unique_ptr<juce::Component> (*create)(const ParameterModel&, const StateModel&)>
+std::unique_ptr<juce::Component> onParameterModels(Context& context)
+{
+    return create(context.models.parameters, context.models.state);
 }
 
 /** The A/B switch with the processor bypassed: it shows Original. */
 void bypassProcessor(juce::Component& view, Context& context)
 {
-    ControlPreviews::showAbToggleOriginal(view, context.models.parameters.mainTree());
+    ControlPreviews::showAbToggleOriginal(view, context.models.parameters);
 }
 
 /** The backgrounds are drawn on a stopped clock: phase 0 as built, a fixed later phase with demo
@@ -190,10 +196,9 @@ void recolourCrossfeed(juce::Component* background)
 std::unique_ptr<juce::Component> backgroundView(Context& context, int style)
 {
     BackgroundClock::setSource([] { return clockStartMs; });
-    auto& tree = context.models.parameters.mainTree();
-    if (auto* parameter = tree.getParameter(MainParameters::id(ONYR_PARAM_backgroundStyle)))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1((float) style));
-    auto view = std::make_unique<DynamicBackgroundContainer>(tree, false);
+    const auto& parameters = context.models.parameters;
+    parameters.set(Param::backgroundStyle, (float) style);
+    auto view = std::make_unique<DynamicBackgroundContainer>(parameters, false);
     view->setAudioFrameSource(&context.models.monitors.displayRing(0));
     view->setSize(1280, 800);
     waitForHeroWave(view->getBackground());
@@ -495,8 +500,7 @@ std::unique_ptr<juce::Component> demoOverlayPreview(Context& context)
 /** The adaptive-gain timeline overlay on the processor's main tree and adaptive state feed. */
 std::unique_ptr<juce::Component> adaptStrip(Context& context)
 {
-    return PeripheryPreviews::createAdaptStrip(context.models.parameters.mainTree(),
-                                               context.models.monitors.adaptiveFeed());
+    return PeripheryPreviews::createAdaptStrip(context.models.parameters, context.models.monitors.adaptiveFeed());
 }
 
 template <LearnPanelPreview::Show show>
@@ -514,18 +518,17 @@ void runDemoWalkthrough(juce::Component& view, Context&)
 template <int view>
 std::unique_ptr<juce::Component> filterGraph(Context& context)
 {
-    return FilterGraphPreview::create(context.models.parameters.correctionTree(), &context.models.stages.correction(),
-                                      view);
+    return FilterGraphPreview::create(context.models.parameters, &context.models.stages.correction(), view);
 }
 
 std::unique_ptr<juce::Component> filterGraphChrome(Context& context)
 {
-    return FilterGraphPreview::createWithChrome(context.models.parameters.correctionTree());
+    return FilterGraphPreview::createWithChrome(context.models.parameters);
 }
 
 void filterGraphDemo(juce::Component&, Context& context)
 {
-    FilterGraphPreview::fillDemo(context.models.parameters.correctionTree());
+    FilterGraphPreview::fillDemo(context.models.parameters);
 }
 
 /** The hearing-profile browser filling a view of the given size. */
@@ -633,7 +636,7 @@ void chatDemo(juce::Component& view, Context&)
 template <bool embedded>
 std::unique_ptr<juce::Component> assistantOverlay(Context& context)
 {
-    return AssistantOverlayPreview::create(context.models.parameters.mainTree(), embedded);
+    return AssistantOverlayPreview::create(context.models.view(), embedded);
 }
 
 void assistantOverlayDemo(juce::Component& view, Context&)
@@ -732,8 +735,7 @@ std::unique_ptr<juce::Component> demonstration(Context& context)
 template <DemoCardPreviews::AudioCardLook look>
 std::unique_ptr<juce::Component> demoAudioCard(Context& context)
 {
-    return DemoCardPreviews::createAudioCard(*context.models.players.onboarding(), context.models.parameters.mainTree(),
-                                             look);
+    return DemoCardPreviews::createAudioCard(*context.models.players.onboarding(), context.models.parameters, look);
 }
 
 /** The demonstration track loaded, its waveform read and 40 % of it played. */
@@ -858,7 +860,7 @@ void presetPanelUnreadableDemo(juce::Component& view, Context&)
 /** The sync screen, floating from 600 px of width and compact below. */
 std::unique_ptr<juce::Component> syncPanel(Context& context)
 {
-    return SyncPanelPreviews::createPanel(context.models.parameters.mainTree());
+    return SyncPanelPreviews::createPanel(context.models.view());
 }
 
 void syncPanelDemo(juce::Component& view, Context&)
@@ -868,7 +870,7 @@ void syncPanelDemo(juce::Component& view, Context&)
 
 std::unique_ptr<juce::Component> devicesView(Context& context)
 {
-    return DevicesPreviews::createDevicesView(context.models.parameters.mainTree());
+    return DevicesPreviews::createDevicesView(context.models.view());
 }
 
 void devicesDemo(juce::Component& view, Context&)
@@ -914,8 +916,8 @@ const std::vector<View>& views()
         {"learn-playlist-tutorials-phone", 390, 844, learnPanel<LearnPanelPreview::Show::TutorialsTab>, nullptr},
         {"learn-speed-popup-phone", 390, 844, learnPanel<LearnPanelPreview::Show::SpeedPopup>, nullptr},
         {"transport-bar", 600, 64, standalone<ControlPreviews::createTransportBar>, nullptr},
-        {"ab-toggle", 240, 32, onMainTree<ControlPreviews::createAbToggle>, bypassProcessor},
-        {"dropdown", 240, 270, onMainTree<ControlPreviews::createDropdowns>, nullptr},
+        {"ab-toggle", 240, 32, onParameters<ControlPreviews::createAbToggle>, bypassProcessor},
+        {"dropdown", 240, 270, onParameters<ControlPreviews::createDropdowns>, nullptr},
         {"frosted-card", 440, 268, standalone<ControlPreviews::createFrostedCard>, nullptr},
         {"table", 400, 300, standalone<ControlPreviews::createTable>, nullptr},
         {"pill-selector", 300, 32, standalone<DialogPreviews::createPillSelectorPreview>, nullptr},
@@ -927,9 +929,9 @@ const std::vector<View>& views()
         {"filter-graph-chrome", 360, 220, filterGraphChrome, filterGraphDemo},
         {"profile-browser", 1000, 660, profileBrowser<1000, 660>, profileBrowserDemo},
         {"profile-browser-stacked", 700, 660, profileBrowser<700, 660>, profileBrowserDemo},
-        {"preset-settings", 440, 268, onMainTree<PeripheryPreviews::createPresetSettings>, nullptr},
-        {"stepper-tiles", 760, 180, onMainTree<PeripheryPreviews::createStepperTiles>, nullptr},
-        {"stepper-rows", 390, 300, onMainTree<PeripheryPreviews::createStepperRows>, nullptr},
+        {"preset-settings", 440, 268, onParameters<PeripheryPreviews::createPresetSettings>, nullptr},
+        {"stepper-tiles", 760, 180, onParameters<PeripheryPreviews::createStepperTiles>, nullptr},
+        {"stepper-rows", 390, 300, onParameters<PeripheryPreviews::createStepperRows>, nullptr},
         {"tab-row", 300, 32, standalone<PeripheryPreviews::createTabRow>, nullptr},
         {"nested-toggle-pill", 160, 40, standalone<PeripheryPreviews::createNestedTogglePill>, nullptr},
         {"adapt-strip", 1200, 400, adaptStrip, nullptr},
@@ -1018,8 +1020,8 @@ const std::vector<View>& views()
         {"account-panel-open", 480, 735, standalone<AccountPanelPreviews::createAccordionOpen>, nullptr},
         {"account-panel-mobile", 390, 480, standalone<AccountPanelPreviews::createMobile>, nullptr},
         {"terms-dialog", 480, 640, standalone<LandingPreviews::createTermsDialog>, nullptr},
-        {"colour-panel", 480, 896, onMainTree<ColorPanelPreviews::createPanel>, nullptr},
-        {"colour-panel-compact", 390, 820, onMainTree<ColorPanelPreviews::createCompactPanel>, nullptr},
+        {"colour-panel", 480, 896, onParameterModels<ColorPanelPreviews::createPanel>, nullptr},
+        {"colour-panel-compact", 390, 820, onParameterModels<ColorPanelPreviews::createCompactPanel>, nullptr},
         {"colour-picker", 280, 350, standalone<ColorPanelPreviews::createPicker>, nullptr},
         {"colour-slot-menu", ColorPanelPreviews::slotMenuWidth, ColorPanelPreviews::slotMenuHeight,
          standalone<ColorPanelPreviews::createSlotMenu>, nullptr},
@@ -1042,8 +1044,7 @@ const std::vector<View>& views()
          panelPartDemo, true},
         {"player-transport", 944, 80,
          [](Context& context) {
-             return LibraryPreviews::createTransportCard(context.models.players.music(),
-                                                         context.models.parameters.mainTree());
+             return LibraryPreviews::createTransportCard(context.models.players.music(), context.models.parameters);
          },
          libraryDemo, true},
         {"player-playlist-card", 520, 480, [](Context&) { return LibraryPreviews::createPlaylistCard(); }, libraryDemo,
@@ -1053,8 +1054,8 @@ const std::vector<View>& views()
         {"player-library-lists", 520, 480, [](Context&) { return PlayerPanelPreviews::createLibraryLists(); },
          panelPartDemo, true},
         {"player-volume-popup", 600, 250,
-         [](Context& context) { return PlayerPanelPreviews::createVolumePopup(context.models.parameters.mainTree()); },
-         panelPartDemo, true},
+         [](Context& context) { return PlayerPanelPreviews::createVolumePopup(context.models.view()); }, panelPartDemo,
+         true},
         {"player-panel", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::songs>, playerPanelDemo, true},
         {"player-panel-queue", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::queue>, playerPanelDemo, true},
         {"player-panel-playlist", 1200, 800, playerPanel<PlayerPanelPreviews::PanelPicture::playlist>, playerPanelDemo,
@@ -1105,12 +1106,11 @@ const std::vector<View>& views()
         {"preset-panel-compact", 400, 300, presetPanel<PresetPanelPreviews::Layout::compact, 400, 300>,
          presetPanelDemo},
         {"sync-panel", 840, 600, syncPanel, syncPanelDemo},
-        {"output-volume", 280, 70,
-         [](Context& c) { return OutputVolumePreview::create(c.models.parameters.mainTree()); }, nullptr},
+        {"output-volume", 280, 70, [](Context& c) { return OutputVolumePreview::create(c.models.view()); }, nullptr},
         {"mobile-audio-devices", 390, 760,
-         [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.models.parameters.mainTree()); }, nullptr},
+         [](Context& c) { return AudioDevicePreviews::createMobileSheet(c.models.view()); }, nullptr},
         {"player-audio-devices", 420, 720,
-         [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.models.parameters.mainTree()); }, nullptr},
+         [](Context& c) { return AudioDevicePreviews::createPlayerSheet(c.models.view()); }, nullptr},
         {"settings-general", 420, 760, [](Context& c) { return SettingsPreviews::createGeneralSettings(c.models); },
          nullptr},
         {"performance-panel", 396, 400, [](Context& c) { return SettingsPreviews::createPerformancePanel(c.models); },
@@ -1127,8 +1127,7 @@ const std::vector<View>& views()
          nullptr},
         {"advanced-editor", 1280, 800, [](Context& c) { return DesktopPreviews::createAdvancedEditor(c.processor); },
          [](juce::Component& v, Context&) { DesktopPreviews::fillAdvancedEditorDemo(v); }, true},
-        {"simple-editor", 430, 932,
-         [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor, c.models.parameters.mainTree()); },
+        {"simple-editor", 430, 932, [](Context& c) { return std::make_unique<SimpleEditorView>(c.processor); },
          [](juce::Component& view, Context&) {
              if (auto* simple = dynamic_cast<SimpleEditorView*>(&view))
                  if (auto* phone = simple->getMobilePanel())
@@ -1138,7 +1137,7 @@ const std::vector<View>& views()
         {"performance-drawer", 420, 520, [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.models); },
          performanceDemo},
         {"audio-settings-drawer", 420, 560,
-         [](Context& c) { return AudioDevicePreviews::createDrawer(c.models.parameters.mainTree()); }, nullptr},
+         [](Context& c) { return AudioDevicePreviews::createDrawer(c.models.view()); }, nullptr},
         // The card; also "dsp-main-sheet" at 390x760 (the bottom sheet's rows).
         {"dsp-main", 300, 600, [](Context& c) { return DspPagePreviews::createMainPanel(c.models, false); },
          [](juce::Component& v, Context& c) { DspPagePreviews::fillMainPanelDemo(v, c.models); }, true},
@@ -1152,8 +1151,8 @@ const std::vector<View>& views()
          [](juce::Component& v, Context& c) { DspPagePreviews::fillCorrectiveEqDemo(v, c.models); }, true},
         {"dsp-crossfeed", 390, 640, [](Context& c) { return DspPagePreviews::createCrossfeedPage(c.models); }, nullptr,
          true},
-        {"library-sheet", 390, 700,
-         [](Context& c) { return LibraryPreviews::createSheet(c.models.parameters.mainTree()); }, nullptr},
+        {"library-sheet", 390, 700, [](Context& c) { return LibraryPreviews::createSheet(c.models.parameters); },
+         nullptr},
         {"devices", 390, 700, devicesView, devicesDemo},
         {"device-card", 365, 130, [](Context&) { return DevicesPreviews::createDeviceCard(); }, nullptr},
         {"preset-filter-menu", 260, 400, [](Context&) { return PresetPanelPreviews::createFilterMenu(); }, nullptr},

@@ -329,7 +329,9 @@ juce::String folded(const juce::String& text)
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        if (!isSpaceLike(c) && c != 0x2026)
+        if (c == 0x2011) // a no-break hyphen ("Built‑in", kept whole on its line) reads as a hyphen
+            result += '-';
+        else if (!isSpaceLike(c) && c != 0x2026)
             result += juce::CharacterFunctions::toLowerCase(c);
     }
     return result;

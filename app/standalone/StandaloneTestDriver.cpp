@@ -1098,7 +1098,7 @@ void StandaloneTestDriver::changeLanguage()
     {
         const auto index = LocaleManager::languageCodes().indexOf(language);
         processor->models().parameters.setLanguage(index);
-        processor->models().state.set(MainStateKeys::currentLanguage, index);
+        processor->models().state.set(StateKeys::currentLanguage, index);
     }
     auto& locales = LocaleManager::getInstance();
     if (locales.getCurrentLanguage() != language)

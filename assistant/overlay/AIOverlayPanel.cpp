@@ -89,7 +89,7 @@ void AIOverlayPanel::ChatClock::timerCallback()
 
 // --- construction ---
 
-AIOverlayPanel::AIOverlayPanel(juce::AudioProcessorValueTreeState& parametersToUse) : parameters(parametersToUse)
+AIOverlayPanel::AIOverlayPanel(ViewModels modelsToUse) : models(modelsToUse)
 {
     borderThickness = 1.4f;
     setOpaque(false);
@@ -114,7 +114,7 @@ AIOverlayPanel::AIOverlayPanel(juce::AudioProcessorValueTreeState& parametersToU
     frostedCard.setSettings(frost);
     frostedCard.setInterceptsMouseClicks(false, false);
 
-    backgroundContainer = std::make_unique<DynamicBackgroundContainer>(parameters, true);
+    backgroundContainer = std::make_unique<DynamicBackgroundContainer>(models.parameters, true);
     backgroundContainer->setRoundedCorners(true, 15.0f);
     addChildComponent(*backgroundContainer);
 
@@ -141,7 +141,7 @@ AIOverlayPanel::AIOverlayPanel(juce::AudioProcessorValueTreeState& parametersToU
     };
 
     setUpChatSession();
-    chatPanel->attachAgentToVTS(parameters);
+    chatPanel->attachAgentMode(models.state);
     applyModeSpecificSelectorState(false);
 
     showProgress = 0.0f;
@@ -502,9 +502,9 @@ void AIOverlayPanel::timerCallback()
 
 bool AIOverlayPanel::isCloudMode() const
 {
-    if (mainTree == nullptr)
+    if (!hostState)
         return true;
-    return static_cast<bool>(mainTree->state.getProperty("cloud_sync_mode", true));
+    return static_cast<bool>(models.state.get(StateKeys::cloudSyncMode, true));
 }
 
 juce::String AIOverlayPanel::placeholderKey() const

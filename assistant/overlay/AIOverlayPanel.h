@@ -14,7 +14,7 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -91,7 +91,7 @@ public:
     static constexpr juce::int64 tutorialLimitMs = 120000 + 10000;
     static constexpr juce::int64 adjustLimitMs = 600000;
 
-    explicit AIOverlayPanel(juce::AudioProcessorValueTreeState& parameters);
+    explicit AIOverlayPanel(ViewModels models);
     ~AIOverlayPanel() override;
 
     // Host callbacks; each runs only while the overlay has a parent, except onPlayTutorial.
@@ -102,11 +102,10 @@ public:
     std::function<void(const juce::String&)> onRequestFailed;
     std::function<void(const juce::String& id, const juce::String& title)> onPlayTutorial;
 
-    // Host context (null until set). Without mainTree the overlay counts as cloud mode and an
+    // Host context (off and null until set). With hostState the models' state is the base of an
+    // adjustment and its cloud mode counts; without it the overlay counts as cloud mode and an
     // adjustment has no base state.
-    juce::AudioProcessorValueTreeState* mainTree = nullptr;
-    juce::AudioProcessorValueTreeState* correctionTree = nullptr;
-    juce::AudioProcessorValueTreeState* crossfeedTree = nullptr;
+    bool hostState = false;
     ONYRLimiterAudioProcessor* processor = nullptr;
     /** The user-interface target manifest sent with tutorial requests. */
     std::function<juce::var()> targetManifestProvider;
@@ -265,7 +264,7 @@ private:
     juce::Array<HearingTestInfo> hearingTests;
     int savedModelIndex = 0;
     bool hasSavedModelIndex = false;
-    juce::AudioProcessorValueTreeState& parameters;
+    ViewModels models;
     bool frostedBackgroundDisabled = false;
 
     RequestKind requestKind = RequestKind::none;

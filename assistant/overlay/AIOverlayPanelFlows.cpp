@@ -172,9 +172,9 @@ bool AIOverlayPanel::resolveHearingData(juce::String& reference, int& testId) co
 {
     reference.clear();
     testId = hearingTestId;
-    if (correctionTree != nullptr)
+    if (hostState && models.parameters.trees().correction != nullptr)
     {
-        const HearingProfileSlots slots(*correctionTree, nullptr);
+        const HearingProfileSlots slots(models.parameters, nullptr);
         reference = slots.reference(0).trim();
         auto serverId = serverTestIdOf(slots.path(0));
         if (serverId.isEmpty())
@@ -195,9 +195,7 @@ void AIOverlayPanel::submitGoal(const juce::String& text, const AgentSelection* 
     if (!isCloudMode() || refuseWhileBusy())
         return;
 
-    const auto baseState = mainTree != nullptr
-                               ? QuozFullPresetXml::buildFromCurrentState(*mainTree, correctionTree, crossfeedTree)
-                               : juce::String();
+    const auto baseState = hostState ? QuozFullPresetXml::buildFromCurrentState(models.parameters) : juce::String();
     if (baseState.isEmpty())
     {
         if (chatPanel != nullptr)
@@ -364,9 +362,9 @@ void AIOverlayPanel::submitTutorialRequest(const juce::String& text, bool routed
 
     juce::String profile = "advanced_editor";
     juce::String editorMode = "Advanced";
-    if (auto* value = parameters.getRawParameterValue(MainParameters::id(ONYR_PARAM_editor_mode)))
+    if (models.parameters.holds(Param::editor_mode))
     {
-        const int rounded = (int) std::lround(value->load());
+        const int rounded = (int) std::lround(models.parameters.value(Param::editor_mode));
         if (rounded == 1)
         {
             profile = "simple_editor";

@@ -12,12 +12,12 @@ namespace
 class Preview : public PreviewBackdrop
 {
 public:
-    Preview(juce::AudioProcessorValueTreeState& mainTree, bool embedded)
-        : PreviewBackdrop(width, height), overlay(place(std::make_unique<AIOverlayPanel>(mainTree)))
+    Preview(ViewModels models, bool embedded)
+        : PreviewBackdrop(width, height), overlay(place(std::make_unique<AIOverlayPanel>(models)))
     {
         overlay.setClocks([this] { return nowMs; }, [this] { return (double) nowMs; });
         overlay.getChatPanel()->getTranscript().setClock([this] { return (double) nowMs; });
-        overlay.mainTree = &mainTree;
+        overlay.hostState = true;
         overlay.topInset = 0;
         overlay.panelWidth = width;
         overlay.embedded = embedded;
@@ -59,9 +59,9 @@ public:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> create(juce::AudioProcessorValueTreeState& mainTree, bool embedded)
+std::unique_ptr<juce::Component> create(ViewModels models, bool embedded)
 {
-    return std::make_unique<Preview>(mainTree, embedded);
+    return std::make_unique<Preview>(models, embedded);
 }
 
 void fillDemo(juce::Component& view)

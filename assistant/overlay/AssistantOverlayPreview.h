@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -13,7 +14,7 @@ namespace AssistantOverlayPreview
 inline constexpr int width = 420;
 inline constexpr int height = 600;
 
-std::unique_ptr<juce::Component> create(juce::AudioProcessorValueTreeState& mainTree, bool embedded);
+std::unique_ptr<juce::Component> create(ViewModels models, bool embedded);
 
 /** A conversation in the overlay: a tutorial that was built (a system line, its line and the
     "Play Tutorial" button) and an adjustment still running (a system line and the working line

@@ -730,7 +730,7 @@ void AIChatPanel::selectAgentSilently(int index)
     syncColoursTwice(*agentSelector);
 }
 
-void AIChatPanel::attachAgentToVTS(juce::AudioProcessorValueTreeState& state)
+void AIChatPanel::attachAgentMode(const StateModel& state)
 {
     if (agentSelector == nullptr)
     {
@@ -740,23 +740,22 @@ void AIChatPanel::attachAgentToVTS(juce::AudioProcessorValueTreeState& state)
     auto& box = agentSelector->getComboBox();
     box.onChange = nullptr;
     attachedState = &state;
-    const int m = (int) state.state.getProperty("aiAgentMode", 0);
+    const int m = (int) state.get(StateKeys::aiAgentMode, 0);
 
     if (onboardingAgentsOnly)
     {
         selectAgentSilently(0);
         box.onChange = [this] {
             if (attachedState != nullptr)
-                attachedState->state.setProperty(
-                    "aiAgentMode", AIAgentConfig::onboardingRowForIndex(selectedAgentDropdownIndex(*agentSelector)),
-                    nullptr);
+                attachedState->set(StateKeys::aiAgentMode,
+                                   AIAgentConfig::onboardingRowForIndex(selectedAgentDropdownIndex(*agentSelector)));
         };
         return;
     }
     selectAgentSilently(m >= 0 && m < AIAgentConfig::pickerAgentCount ? m : 0);
     box.onChange = [this] {
         if (attachedState != nullptr)
-            attachedState->state.setProperty("aiAgentMode", selectedAgentDropdownIndex(*agentSelector), nullptr);
+            attachedState->set(StateKeys::aiAgentMode, selectedAgentDropdownIndex(*agentSelector));
     };
 }
 

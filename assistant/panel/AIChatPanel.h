@@ -13,6 +13,8 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
+#include "common/StateModel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -78,7 +80,7 @@ public:
     int getSelectedModelIndex() const;
     /** Binds the agent picker to the integer state property "aiAgentMode": read once now,
         written on every selection change. Call after useOnboardingAgents. */
-    void attachAgentToVTS(juce::AudioProcessorValueTreeState& state);
+    void attachAgentMode(const StateModel& state);
 
     OnyrChat::ChatQueue& getQueue() noexcept { return *chatQueue; }
     ChatTranscriptView& getTranscript() noexcept { return *transcriptView; }
@@ -167,7 +169,7 @@ private:
     juce::String privacyUrl;
     bool inputEnabled = true;
     bool onboardingAgentsOnly = false;
-    juce::AudioProcessorValueTreeState* attachedState = nullptr;
+    const StateModel* attachedState = nullptr;
     bool modelSelectorLocked = false;
     bool agentSelectorLocked = false;
     bool showTitle = true;

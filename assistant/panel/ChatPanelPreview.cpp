@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace ChatPanelPreview
 {
@@ -42,7 +43,23 @@ public:
     ~Preview() override { panel.setHeaderControls(nullptr, nullptr, nullptr, nullptr, 100); }
 
     void paint(juce::Graphics& g) override { g.fillAll(TemplateConstantsV2::CorePalette::DARK_BG); }
-    void resized() override { panel.setBounds(getLocalBounds()); }
+    void resized() override
+    {
+        panel.setBounds(getLocalBounds());
+        fitModeButtons();
+    }
+
+    /** The mode buttons keep one size: where one word needs a smaller one in its pill, the row
+        takes it together, rather than that one standing smaller than its neighbours. */
+    void fitModeButtons()
+    {
+        if (controls[0] == nullptr)
+            return;
+        std::vector<HorizontalButton*> row;
+        for (auto& control : controls)
+            row.push_back(control.get());
+        HorizontalButton::shareShownFontSize(row, 12.0f);
+    }
 
     std::array<std::unique_ptr<HorizontalButton>, 4> controls;
     AIChatPanel panel;

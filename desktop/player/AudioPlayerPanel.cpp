@@ -33,7 +33,6 @@
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomInputDialog.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
-#include "processor/MainParameters.h"
 
 #include <algorithm>
 
@@ -133,9 +132,9 @@ std::function<void(Args...)> guarded(AudioPlayerPanel& panel, Body body)
 
 // ---- construction ---------------------------------------------------------------------------------
 
-AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::AudioProcessorValueTreeState* stateToUse,
+AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, std::optional<ViewModels> modelsToUse,
                                    ONYRLimiterAudioProcessor* processorToUse)
-    : playerProcessor(playerToUse), state(stateToUse), processor(processorToUse),
+    : playerProcessor(playerToUse), models(modelsToUse), processor(processorToUse),
       metricsTimer([this] { updateMetrics(); }), metrics(std::make_unique<PlayerPanelMetricsPresenter>())
 {
     dialogOverlay.setOpaque(false);
@@ -160,9 +159,9 @@ AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::Audi
     frostedBackground.setSettings(frost);
     frostedBackground.releaseCapturedBackground();
 
-    if (state != nullptr)
+    if (models)
     {
-        dynamicBackground = std::make_unique<DynamicBackgroundContainer>(*state, true);
+        dynamicBackground = std::make_unique<DynamicBackgroundContainer>(models->parameters, true);
         dynamicBackground->setRoundedCorners(true, 15.0f);
         dynamicBackground->setInterceptsMouseClicks(false, false);
         addChildComponent(*dynamicBackground);
@@ -172,12 +171,12 @@ AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::Audi
     navigation = std::make_unique<NavigationComponent>();
     homeComponent = std::make_unique<AudioHomeComponent>();
     searchComponent = std::make_unique<AudioSearchComponent>();
-    homeComponent->attachProcessor(state, processor);
+    homeComponent->attachProcessor(models, processor);
     playlistBrowser = std::make_unique<PlaylistBrowserComponent>();
     librarySearch = std::make_unique<LibrarySearchComponent>();
     libraryComponent = std::make_unique<AudioLibraryComponent>();
     playlistComponent = std::make_unique<AudioPlaylistComponent>();
-    playerComponent = std::make_unique<AudioPlayerComponent>(playerProcessor, state);
+    playerComponent = std::make_unique<AudioPlayerComponent>(playerProcessor, models ? &models->parameters : nullptr);
     historyComponent = std::make_unique<AudioHistoryComponent>();
     buildOverlays();
     fileInfoPanel = std::make_unique<PlayerFileInfoPanel>();
@@ -218,16 +217,15 @@ AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::Audi
     addAndMakeVisible(dialogOverlay);
 
     LocaleManager::getInstance().addLocaleListener(this);
-    if (state != nullptr)
-        state->addParameterListener(ParamIds::demoPlayerEnabled, this);
+    if (models && models->parameters.holds(Param::demoPlayerEnabled))
+        demoPlayerListening = models->parameters.handle(Param::demoPlayerEnabled).listen(*this);
 
     player().claimAudioProcessor(&playerProcessor, &playerProcessor, false);
     player().addListener(this);
 
     playerEnabled = player().isPlayerEnabled();
-    if (state != nullptr)
-        if (auto* parameter = state->getRawParameterValue(MainParameters::id(ONYR_PARAM_demoPlayerEnabled)))
-            playerEnabled = parameter->load() > 0.5f;
+    if (models && models->parameters.holds(Param::demoPlayerEnabled))
+        playerEnabled = models->parameters.isOn(Param::demoPlayerEnabled);
     topBar->getPowerButton().setToggleState(playerEnabled, juce::dontSendNotification);
 
     wireCallbacks();
@@ -237,12 +235,12 @@ AudioPlayerPanel::AudioPlayerPanel(AudioPlayerProcessor& playerToUse, juce::Audi
 
 void AudioPlayerPanel::buildOverlays()
 {
-    if (state == nullptr)
+    if (!models)
         return;
-    audioDevicesPanel = std::make_unique<AudioDevicesPanel>(*state);
+    audioDevicesPanel = std::make_unique<AudioDevicesPanel>(*models);
     volumePopup = std::make_unique<VolumePopup>();
     volumePopup->setOutputSection(
-        std::make_unique<SystemOutputVolumeSection>(*state, SystemOutputVolumeSection::Orientation::vertical));
+        std::make_unique<SystemOutputVolumeSection>(*models, SystemOutputVolumeSection::Orientation::vertical));
 }
 
 void AudioPlayerPanel::connectRequests()
@@ -421,15 +419,15 @@ void AudioPlayerPanel::restoreState()
     syncHistoryFromController();
     syncTrackFromController();
     repaint();
-    if (state == nullptr)
+    if (!models)
         return;
 
-    auto tree = state->state;
-    const double storedPosition = tree.getProperty("player_position_seconds", 0.0);
-    const int storedSelection = tree.getProperty("player_selected_index", -1);
-    navWidth = tree.getProperty("player_panel_nav_width", defaultNavWidth);
-    navPlaylistIndex = tree.getProperty("player_panel_nav_playlist_index", -1);
-    const int storedView = tree.getProperty("player_panel_main_view", 0);
+    const auto& state = models->state;
+    const double storedPosition = state.get(StateKeys::playerPositionSeconds, 0.0);
+    const int storedSelection = state.get(StateKeys::playerSelectedIndex, -1);
+    navWidth = state.get(StateKeys::playerPanelNavWidth, defaultNavWidth);
+    navPlaylistIndex = state.get(StateKeys::playerPanelNavPlaylistIndex, -1);
+    const int storedView = state.get(StateKeys::playerPanelMainView, 0);
     mainView = storedView >= 0 && storedView <= 8 ? storedView : static_cast<int>(MainView::Home);
 
     player().setLoadedPlaylistSelectionIndex(storedSelection);
@@ -464,8 +462,8 @@ void AudioPlayerPanel::restoreState()
     }
 
     playerEnabled = player().isPlayerEnabled();
-    if (auto* parameter = state->getRawParameterValue(MainParameters::id(ONYR_PARAM_demoPlayerEnabled)))
-        playerEnabled = parameter->load() > 0.5f;
+    if (models->parameters.holds(Param::demoPlayerEnabled))
+        playerEnabled = models->parameters.isOn(Param::demoPlayerEnabled);
     topBar->getPowerButton().setToggleState(playerEnabled, juce::dontSendNotification);
 
     if (mainView == static_cast<int>(MainView::History))
@@ -484,8 +482,7 @@ AudioPlayerPanel::~AudioPlayerPanel()
 {
     searchController.detach();
     player().removeListener(this);
-    if (state != nullptr)
-        state->removeParameterListener(ParamIds::demoPlayerEnabled, this);
+    demoPlayerListening.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
     stopTimer();
     metricsTimer.stopTimer();
@@ -583,16 +580,16 @@ void AudioPlayerPanel::saveFiles()
 
 void AudioPlayerPanel::saveStateToVTS()
 {
-    if (state == nullptr)
+    if (!models)
         return;
-    auto tree = state->state;
-    tree.setProperty("player_playlist_index", playlistComponent->getPlayingIndex(), nullptr);
-    tree.setProperty("player_selected_index", playlistComponent->getSelectedIndex(), nullptr);
-    tree.setProperty("player_position_seconds", player().getPosition(), nullptr);
-    tree.setProperty("player_panel_collapsed", !expanded, nullptr);
-    tree.setProperty("player_panel_nav_width", navWidth, nullptr);
-    tree.setProperty("player_panel_main_view", mainView == static_cast<int>(MainView::Search) ? 0 : mainView, nullptr);
-    tree.setProperty("player_panel_nav_playlist_index", navPlaylistIndex, nullptr);
+    const auto& state = models->state;
+    state.set(StateKeys::playerPlaylistIndex, playlistComponent->getPlayingIndex());
+    state.set(StateKeys::playerSelectedIndex, playlistComponent->getSelectedIndex());
+    state.set(StateKeys::playerPositionSeconds, player().getPosition());
+    state.set(StateKeys::playerPanelCollapsed, !expanded);
+    state.set(StateKeys::playerPanelNavWidth, navWidth);
+    state.set(StateKeys::playerPanelMainView, mainView == static_cast<int>(MainView::Search) ? 0 : mainView);
+    state.set(StateKeys::playerPanelNavPlaylistIndex, navPlaylistIndex);
 }
 
 // ---- views ----------------------------------------------------------------------------------------
@@ -682,9 +679,10 @@ void AudioPlayerPanel::refreshLibrarySearchView()
 
 void AudioPlayerPanel::refreshChildTooltips()
 {
-    if (state == nullptr)
+    if (!models)
         return;
-    auto tip = [this](const char** table) { return TooltipStrings::getTooltipText(table, *state); };
+    const int language = models->parameters.language();
+    auto tip = [language](const char** table) { return TooltipStrings::getTooltipText(table, language); };
     topBar->getPowerButton().setTooltip(tip(TooltipStrings::player_power));
     topBar->getDismissButton().setTooltip(tip(TooltipStrings::player_dismiss));
     if (auto& add = navigation->getContent().addPlaylistButton)
@@ -699,7 +697,7 @@ void AudioPlayerPanel::refreshChildTooltips()
     historyComponent->addToPlaylistButton.setTooltip(tip(TooltipStrings::history_add_to_playlist));
     historyComponent->clearQueueButton.setTooltip(tip(TooltipStrings::queue_clear));
     historyComponent->closeButton.setTooltip(tip(TooltipStrings::history_close));
-    libraryComponent->setTooltipState(state);
+    libraryComponent->setTooltipParameters(&models->parameters);
     libraryComponent->applyContextTooltips();
 }
 
@@ -1026,9 +1024,9 @@ void AudioPlayerPanel::applyDemoPlayerSwitch(bool enabled)
     repaint();
 }
 
-void AudioPlayerPanel::parameterChanged(const juce::String& parameterID, float newValue)
+void AudioPlayerPanel::parameterChanged(ParamId id, float newValue)
 {
-    if (parameterID != ParamIds::demoPlayerEnabled)
+    if (!(id == Param::demoPlayerEnabled))
         return;
     const bool enabled = newValue > 0.5f;
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<AudioPlayerPanel>(this), enabled] {
@@ -1212,7 +1210,8 @@ void AudioPlayerPanel::updateMetrics()
         return;
     auto* link = StandaloneWindowLink::isPluginWrapper() ? nullptr : StandaloneWindowLink::get();
     const auto sources = PlayerPanelMetrics::gatherMetricsSources(
-        &playerProcessor, link != nullptr ? &link->getAudioDeviceManager() : nullptr, processor, state);
+        &playerProcessor, link != nullptr ? &link->getAudioDeviceManager() : nullptr, processor,
+        models ? &models->parameters : nullptr);
     metrics->apply(sources, &playerComponent->getFileInfoButton(), fileInfoPanel.get());
 }
 
@@ -1464,7 +1463,7 @@ void AudioPlayerPanel::showCreatePlaylistDialog()
                                         p.reloadPlaylistList();
                                         p.refreshLibraryPlaylists();
                                     }),
-        "OK", "Cancel", text("audiolibrary_default_playlist_name"));
+        text("common_ok"), text("common_cancel"), text("audiolibrary_default_playlist_name"));
 }
 
 void AudioPlayerPanel::showNewPlaylistFromFilesDialog(const std::vector<juce::File>& files)
@@ -1523,7 +1522,7 @@ void AudioPlayerPanel::showRenameLoadedPlaylistDialog()
                 else
                     player().setLoadedPlaylistSession(id, name, player().getLoadedPlaylistFile(), tracks, selection);
             }),
-        "OK", "Cancel", text("audiolibrary_default_playlist_name"));
+        text("common_ok"), text("common_cancel"), text("audiolibrary_default_playlist_name"));
 }
 
 void AudioPlayerPanel::showDeleteSelectedPlaylistDialog()
@@ -1546,7 +1545,7 @@ void AudioPlayerPanel::showDeleteSelectedPlaylistDialog()
                                                                 if (id == player().getLoadedPlaylistId())
                                                                     player().clearLoadedPlaylistSession();
                                                             }),
-                                              "OK", "Cancel");
+                                              text("common_ok"), text("common_cancel"));
 }
 
 void AudioPlayerPanel::showDeleteLoadedPlaylistDialog()
@@ -1569,7 +1568,7 @@ void AudioPlayerPanel::showDeleteLoadedPlaylistDialog()
                                                                 if (id == player().getLoadedPlaylistId())
                                                                     player().clearLoadedPlaylistSession();
                                                             }),
-                                              "OK", "Cancel");
+                                              text("common_ok"), text("common_cancel"));
 }
 
 void AudioPlayerPanel::addItemsToSavedPlaylist(const juce::String& id, const juce::String& name,

@@ -33,12 +33,13 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/SlideTimeline.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AudioDevicesPanel;
@@ -63,7 +64,7 @@ struct PlaylistItem;
 class AudioPlayerPanel : public RoundedPanelBase,
                          public Theme::ThemeRefreshable,
                          private juce::Timer,
-                         public juce::AudioProcessorValueTreeState::Listener,
+                         public ParameterListener,
                          public PlayerController::Listener,
                          public LocaleListener
 {
@@ -124,8 +125,8 @@ public:
     static constexpr int maxNavWidth = 360;
     static constexpr int defaultNavWidth = 240;
 
-    /** The tree and the processor may be null. Message thread. */
-    AudioPlayerPanel(AudioPlayerProcessor& player, juce::AudioProcessorValueTreeState* state,
+    /** The models and the processor may be absent. Message thread. */
+    AudioPlayerPanel(AudioPlayerProcessor& player, std::optional<ViewModels> models,
                      ONYRLimiterAudioProcessor* processor);
     ~AudioPlayerPanel() override;
 
@@ -255,7 +256,7 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void refreshThemeColours() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void onQueueChanged() override;
     void onTrackChanged(int index, const PlayerController::Track* track) override;
     void onTransportStateChanged(PlayerController::TransportState state) override;
@@ -290,7 +291,7 @@ private:
                                  const std::vector<PlaylistItem>& items);
 
     AudioPlayerProcessor& playerProcessor;
-    juce::AudioProcessorValueTreeState* state;
+    std::optional<ViewModels> models;
     ONYRLimiterAudioProcessor* processor;
 
     std::unique_ptr<AudioPlayerTopBarComponent> topBar;
@@ -335,6 +336,7 @@ private:
     MetricsUpdateTimer metricsTimer;
     int mirroredUpNextCount = 0; // engine entries after the current one that the up-next list shows
     std::unique_ptr<PlayerPanelMetricsPresenter> metrics;
+    ParameterListening demoPlayerListening; // "demoPlayerEnabled", while the panel lives
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPlayerPanel)
 };

@@ -1,5 +1,6 @@
 #include "desktop/player/PlayerPanelMetrics.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -35,18 +36,21 @@ juce::String nameOrDashes(const juce::String& name, int maxLength)
     return name.isEmpty() ? juce::String("--") : name.substring(0, maxLength);
 }
 
-float gainOf(juce::AudioProcessorValueTreeState* state, const char* parameterId)
+/** A device's name kept whole on its line: its spaces and hyphens made no-break ones (a line of
+    Japanese then never leaves "Audio" alone under "Built-in", nor "in Audio" under "Built-"). */
+juce::String wholeName(const juce::String& name)
 {
-    if (state == nullptr)
-        return 0.0f;
-    const auto* value = state->getRawParameterValue(parameterId);
-    return value != nullptr ? value->load() : 0.0f;
+    return name.replaceCharacter(' ', (juce::juce_wchar) 0x00A0).replaceCharacter('-', (juce::juce_wchar) 0x2011);
+}
+
+float gainOf(const ParameterModel* parameters, ParamId id)
+{
+    return parameters != nullptr && parameters->holds(id) ? parameters->value(id) : 0.0f;
 }
 } // namespace
 
 MetricsSources gatherMetricsSources(const AudioPlayerProcessor* player, juce::AudioDeviceManager* devices,
-                                    const ONYRLimiterAudioProcessor* processor,
-                                    juce::AudioProcessorValueTreeState* state)
+                                    const ONYRLimiterAudioProcessor* processor, const ParameterModel* parameters)
 {
     MetricsSources s;
     if (player != nullptr)
@@ -80,9 +84,9 @@ MetricsSources gatherMetricsSources(const AudioPlayerProcessor* player, juce::Au
         s.dspLoadPercent = processor->engineLoadPercent.load(std::memory_order_relaxed);
     }
 
-    s.inputGain = gainOf(state, ParamIds::input);
-    s.driveGain = gainOf(state, ParamIds::drive);
-    s.outputGain = gainOf(state, ParamIds::output);
+    s.inputGain = gainOf(parameters, Param::input);
+    s.driveGain = gainOf(parameters, Param::drive);
+    s.outputGain = gainOf(parameters, Param::output);
     return s;
 }
 
@@ -109,16 +113,18 @@ std::array<juce::String, 2> summaryLines(const MetricsSources& sources)
 {
     const auto& p = sources.player;
     const auto format = shownFormatName(p.formatName);
-    juce::String line1 = format.isEmpty() ? juce::String("Audio") : format;
+    const auto empty = PlayerFileInfoSummaryButton::linesWithNoFile();
+    juce::String line1 = format.isEmpty() ? empty[0] : format;
     if (format.isNotEmpty() && p.bitsPerSample >= 1)
         line1 << " " << p.bitsPerSample << "-bit";
 
-    juce::String line2 = "-- kHz";
+    juce::String line2 = empty[1];
     if (p.fileSampleRate > 0.0)
     {
         const double kiloHertz = p.fileSampleRate / 1000.0;
-        line2 =
-            (kiloHertz == std::floor(kiloHertz) ? shortForm(kiloHertz) : LocaleNumbers::shown(kiloHertz, 1)) + " kHz";
+        line2 = LocaleForms::withUnit(kiloHertz == std::floor(kiloHertz) ? shortForm(kiloHertz)
+                                                                         : LocaleNumbers::shown(kiloHertz, 1),
+                                      LocaleForms::Unit::kilohertz);
     }
     return {line1, line2};
 }
@@ -140,13 +146,14 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
             + juce::String(s.outputBufferSize),
         label("playerpanel_metric_player") + formatSampleRate(p.preparedSampleRate) + " "
             + juce::String(p.preparedBlockSize) + " " + LocaleNumbers::shown(p.blockTimeMs, 2) + "ms "
-            + LocaleNumbers::shown(p.loadPercent, 1) + "%",
+            + LocaleForms::percent(LocaleNumbers::shown(p.loadPercent, 1)),
         label("playerpanel_metric_dsp") + formatSampleRate(s.dspRate) + " " + juce::String(s.dspBlockSize) + " "
-            + LocaleNumbers::shown(s.dspBlockMs, 2) + "ms " + LocaleNumbers::shown(s.dspLoadPercent, 1) + "%",
+            + LocaleNumbers::shown(s.dspBlockMs, 2) + "ms "
+            + LocaleForms::percent(LocaleNumbers::shown(s.dspLoadPercent, 1)),
         label("playerpanel_metric_gain") + LocaleNumbers::shown(s.inputGain, 1) + "/"
             + LocaleNumbers::shown(s.driveGain, 1) + "/" + LocaleNumbers::shown(s.outputGain, 1) + "dB",
-        label("playerpanel_metric_io") + nameOrDashes(s.inputDeviceName, 18) + " -> "
-            + nameOrDashes(s.outputDeviceName, 18),
+        label("playerpanel_metric_io") + nameOrDashes(wholeName(s.inputDeviceName), 18) + " -> "
+            + nameOrDashes(wholeName(s.outputDeviceName), 18),
         label("playerpanel_metric_read_ahead") + juce::String(p.readAheadSize) + " " + tag("playerpanel_metric_locks")
             + formatMetricCount(lockedBlocks) + " " + tag("playerpanel_metric_gaps") + formatMetricCount(dropouts) + " "
             + tag("playerpanel_metric_silence") + LocaleNumbers::shown(p.silentSeconds, 1) + "s",

@@ -12,7 +12,7 @@
 #include "desktop/player/AudioPlayerPanel.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -39,10 +39,9 @@ struct MetricsSources
 };
 
 /** Reads the sources; every pointer may be null (no player, no standalone device, no main
-    processor, no parameter tree), which leaves its values at 0 and its names empty. */
+    processor, no parameters), which leaves its values at 0 and its names empty. */
 MetricsSources gatherMetricsSources(const AudioPlayerProcessor* player, juce::AudioDeviceManager* devices,
-                                    const ONYRLimiterAudioProcessor* processor,
-                                    juce::AudioProcessorValueTreeState* state);
+                                    const ONYRLimiterAudioProcessor* processor, const ParameterModel* parameters);
 
 /** "--" for 0 or less; below 1000 the short form (500); else kHz with one decimal below 100 kHz
     (44.1k, 48.0k) and the short form from there (192k). */

@@ -63,10 +63,10 @@ public:
 class VolumePopupHost : public StripedBackdrop
 {
 public:
-    explicit VolumePopupHost(juce::AudioProcessorValueTreeState& tree)
+    explicit VolumePopupHost(ViewModels models)
     {
         popup.setOutputSection(
-            std::make_unique<SystemOutputVolumeSection>(tree, SystemOutputVolumeSection::Orientation::vertical));
+            std::make_unique<SystemOutputVolumeSection>(models, SystemOutputVolumeSection::Orientation::vertical));
         addAndMakeVisible(popup);
     }
     void resized() override
@@ -85,9 +85,9 @@ std::unique_ptr<juce::Component> createFileInfoSheet()
     return std::make_unique<SheetHost>();
 }
 
-std::unique_ptr<juce::Component> createVolumePopup(juce::AudioProcessorValueTreeState& tree)
+std::unique_ptr<juce::Component> createVolumePopup(ViewModels models)
 {
-    return std::make_unique<VolumePopupHost>(tree);
+    return std::make_unique<VolumePopupHost>(models);
 }
 
 std::unique_ptr<juce::Component> createNavigation()
@@ -109,8 +109,7 @@ class PanelHost : public juce::Component
 {
 public:
     PanelHost(ONYRLimiterAudioProcessor& processor, PanelPicture shown)
-        : picture(shown),
-          panel(processor.models().players.music(), &processor.models().parameters.mainTree(), &processor)
+        : picture(shown), panel(processor.models().players.music(), processor.models().view(), &processor)
     {
         panel.getSlideTimeline().setClock([this] { return clock; });
         if (auto* sheet = panel.getAudioDevicesPanel())

@@ -2,7 +2,7 @@
 // The desktop player panel's parts as tessaly-snapshot draws them, filled with demonstration rows
 // that have no file behind them (the library's own views are LibraryPreviews').
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -27,7 +27,7 @@ std::unique_ptr<juce::Component> createLibraryLists();
 
 /** The output-volume popup over the panel's backdrop, its card placed over the middle of the
     area as the panel places it under a centred volume button. */
-std::unique_ptr<juce::Component> createVolumePopup(juce::AudioProcessorValueTreeState& tree);
+std::unique_ptr<juce::Component> createVolumePopup(ViewModels models);
 
 /** What the whole panel shows in a picture. */
 enum class PanelPicture

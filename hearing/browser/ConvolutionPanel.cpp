@@ -126,11 +126,12 @@ void ConvolutionPanel::ControlGroup::resized()
 ConvolutionPanel::ConvolutionPanel(juce::AudioProcessorValueTreeState& correction,
                                    juce::AudioProcessorValueTreeState& mainTree, ConvolutionParameterManager* manager,
                                    ConvolutionProcessor* owner, Parts parts)
-    : correctionTree(correction), parameterManager(manager), processor(owner)
+    : correctionTree(correction), parameters(ParameterTrees{&mainTree, &correction}), parameterManager(manager),
+      processor(owner)
 {
     if (parts.filterGraph)
     {
-        filterGraph = std::make_unique<FilterGraphPanel>(correctionTree, processor, false);
+        filterGraph = std::make_unique<FilterGraphPanel>(&parameters, processor, false);
         addAndMakeVisible(*filterGraph);
     }
     if (parts.profileControls)

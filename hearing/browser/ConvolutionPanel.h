@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/ParameterModel.h"
 // The desktop panel of the hearing correction: the filter graph, the profile controls, the
 // hearing-correction controls (with a mid/side sub-panel) and the controls of the filter design.
 // Each part may be left out. It names every control of its parts as a demonstration target, and
@@ -87,6 +89,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& correctionTree;
+    const ParameterModel parameters;
     ConvolutionParameterManager* parameterManager = nullptr;
     ConvolutionProcessor* processor = nullptr;
 

@@ -84,7 +84,9 @@ HearingProfileBrowserPanel::HearingProfileBrowserPanel(juce::AudioProcessorValue
     frostCard.setSettings(frost);
     frostCard.setInterceptsMouseClicks(false, false);
 
-    background = std::make_unique<DynamicBackgroundContainer>(correctionTree, true);
+    // The browser's background follows no parameter (the background parameters are the main
+    // tree's): it shows the default style, still.
+    background = std::make_unique<DynamicBackgroundContainer>(true);
     background->setRoundedCorners(true, 15.0f);
     addChildComponent(*background);
 

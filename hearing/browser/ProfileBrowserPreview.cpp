@@ -1,6 +1,6 @@
 #include "hearing/browser/ProfileBrowserPreview.h"
 
-#include "processor/MainStateKeys.h"
+#include "common/StateKeys.h"
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -110,7 +110,7 @@ void fillDemo(juce::Component& view, juce::AudioProcessorValueTreeState& mainTre
     auto* preview = dynamic_cast<Preview*>(&view);
     if (preview == nullptr)
         return;
-    mainTree.state.setProperty(MainStateKeys::cloudSyncMode, false, nullptr);
+    mainTree.state.setProperty(StateKeys::cloudSyncMode.name, false, nullptr);
     // After the browser's own reaction to the change, which it posts and which clears selections.
     juce::Component::SafePointer<Preview> safe(preview);
     juce::MessageManager::callAsync([safe] {

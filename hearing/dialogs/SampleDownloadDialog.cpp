@@ -1,5 +1,6 @@
 #include "hearing/dialogs/SampleDownloadDialog.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -128,7 +129,7 @@ void SampleDownloadDialog::onDownloadClicked()
 juce::String SampleDownloadDialog::progressText(float fraction)
 {
     const auto percent = static_cast<int>(std::trunc(fraction * 100.0f));
-    return text("sample_download_progress").replace("{percent}", juce::String(percent));
+    return text("sample_download_progress").replace("{percent}", LocaleForms::percent(percent));
 }
 
 void SampleDownloadDialog::showProgress(float fraction)

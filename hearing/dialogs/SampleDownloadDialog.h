@@ -70,8 +70,8 @@ public:
     juce::ProgressBar& getProgressBar() noexcept { return progressBar; }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
 
-    /** The fraction as the status line writes it: "Downloading... {percent}%" with the whole
-        percent, truncated. */
+    /** The fraction as the status line writes it: "Downloading... 50%" with the whole percent,
+        truncated, and the sign as the language sets it ("50 %" in French). */
     static juce::String progressText(float fraction);
 
     void paint(juce::Graphics& g) override;

@@ -207,7 +207,7 @@ void TessalyEditor::buildChildren()
         addChildComponent(*button);
 
     topSafeArea = std::make_unique<MobileTopSafeArea>(20.0f);
-    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(20.0f, nullptr);
+    bottomSafeArea = std::make_unique<MobileBottomSafeArea>(20.0f);
     addChildComponent(*topSafeArea);
     addChildComponent(*bottomSafeArea);
 }

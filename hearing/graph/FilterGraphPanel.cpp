@@ -27,9 +27,6 @@ namespace
 {
 namespace Colours = TemplateConstantsV2;
 
-const juce::String viewParameterId = ParamIds::filterGraphData;
-const juce::String modeParameterId = ParamIds::htMode;
-
 /** The test frequencies of each sub-profile (1 "PART1" .. 4 "PART2"); 0 "FULL" shows all. */
 const std::array<std::vector<float>, 4> subProfileFrequencies{{
     {125, 250, 500, 1000, 2000, 4000, 6000, 8000, 9000, 10000, 11200, 12500, 14000, 16000, 18000, 20000},
@@ -52,17 +49,10 @@ juce::String displayName(const juce::String& stored)
     return ProfileNames::readable(name.trim());
 }
 
-float rawValue(juce::AudioProcessorValueTreeState& tree, const juce::String& id, float fallback)
-{
-    if (auto* value = tree.getRawParameterValue(id))
-        return value->load();
-    return fallback;
-}
 } // namespace
 
-FilterGraphPanel::FilterGraphPanel(juce::AudioProcessorValueTreeState& correctionTree, ConvolutionProcessor* owner,
-                                   bool preview)
-    : tree(correctionTree), processor(owner), previewMode(preview)
+FilterGraphPanel::FilterGraphPanel(const ParameterModel* parametersToUse, ConvolutionProcessor* owner, bool preview)
+    : parameters(parametersToUse), processor(owner), previewMode(preview)
 {
     grid.setBufferedToImage(true);
     grid.setCardStyle(true);
@@ -85,7 +75,8 @@ FilterGraphPanel::FilterGraphPanel(juce::AudioProcessorValueTreeState& correctio
 
     if (!previewMode)
     {
-        currentView = juce::jlimit(0, 2, juce::roundToInt(rawValue(tree, viewParameterId, 0.0f)));
+        const float view = parameters != nullptr ? parameters->value(Param::filterGraphData) : 0.0f;
+        currentView = juce::jlimit(0, 2, juce::roundToInt(view));
         header.viewPills.setSelectedIndex(currentView);
         header.selectedView = currentView;
     }
@@ -93,16 +84,17 @@ FilterGraphPanel::FilterGraphPanel(juce::AudioProcessorValueTreeState& correctio
     LocaleManager::getInstance().addLocaleListener(this);
     localeChanged();
 
-    if (!previewMode)
+    if (!previewMode && parameters != nullptr)
     {
-        grid.attachWarpParameter(ParameterHandle(tree, Param::gridWarp));
-        tree.addParameterListener(viewParameterId, this);
-        tree.addParameterListener(modeParameterId, this);
+        grid.attachWarpParameter(parameters->handle(Param::gridWarp));
+        listening = parameters->listen({Param::filterGraphData, Param::htMode}, *this);
     }
-    slotWatch = std::make_unique<HearingProfileSlots::Watch>(tree, [this](int, HearingProfileSlots::Field field) {
-        if (field == HearingProfileSlots::Field::name)
-            requestProfileNamesUpdate();
-    });
+    if (parameters != nullptr)
+        slotWatch =
+            std::make_unique<HearingProfileSlots::Watch>(*parameters, [this](int, HearingProfileSlots::Field field) {
+                if (field == HearingProfileSlots::Field::name)
+                    requestProfileNamesUpdate();
+            });
     updateProfileNames();
 
     if (processor != nullptr)
@@ -118,11 +110,7 @@ FilterGraphPanel::FilterGraphPanel(juce::AudioProcessorValueTreeState& correctio
 FilterGraphPanel::~FilterGraphPanel()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
-    if (!previewMode)
-    {
-        tree.removeParameterListener(viewParameterId, this);
-        tree.removeParameterListener(modeParameterId, this);
-    }
+    listening.reset();
     if (processor != nullptr)
         processor->removeResponseCallback(this);
     slotWatch.reset();
@@ -307,9 +295,9 @@ void FilterGraphPanel::setCurrentView(int index)
 
 // ---- parameters, state and names -----------------------------------------------------------
 
-void FilterGraphPanel::parameterChanged(const juce::String& parameterId, float newValue)
+void FilterGraphPanel::parameterChanged(ParamId id, float newValue)
 {
-    if (parameterId == viewParameterId)
+    if (id == Param::filterGraphData)
     {
         const int view = juce::jlimit(0, 2, static_cast<int>(newValue)); // truncated toward zero
         juce::Component::SafePointer<FilterGraphPanel> safe(this);
@@ -318,7 +306,7 @@ void FilterGraphPanel::parameterChanged(const juce::String& parameterId, float n
                 panel->setCurrentView(view);
         });
     }
-    else if (parameterId == modeParameterId)
+    else if (id == Param::htMode)
         requestProfileNamesUpdate();
 }
 
@@ -338,11 +326,18 @@ void FilterGraphPanel::requestProfileNamesUpdate()
 
 void FilterGraphPanel::updateProfileNames()
 {
-    if (auto* mode = tree.getRawParameterValue(modeParameterId))
-        twoProfiles = mode->load() > 0.5f;
-    const HearingProfileSlots slots(tree, nullptr);
-    profileName0 = displayName(slots.name(0));
-    profileName1 = twoProfiles ? displayName(slots.name(1)) : juce::String();
+    if (parameters != nullptr)
+    {
+        twoProfiles = parameters->isOn(Param::htMode);
+        const HearingProfileSlots slots(*parameters, nullptr);
+        profileName0 = displayName(slots.name(0));
+        profileName1 = twoProfiles ? displayName(slots.name(1)) : juce::String();
+    }
+    else
+    {
+        profileName0 = {};
+        profileName1 = {};
+    }
 
     if (profileName0.isEmpty())
         captionText = {};
@@ -523,9 +518,7 @@ void FilterGraphPanel::paintHearingTest(juce::Graphics& g)
         g.strokePath(line, juce::PathStrokeType(3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    int subProfile = 0;
-    if (auto* value = tree.getRawParameterValue(HearingCorrectionParameters::id(ONYR_PARAM_htSubProfile0)))
-        subProfile = juce::roundToInt(value->load());
+    const int subProfile = parameters != nullptr ? juce::roundToInt(parameters->value(Param::htSubProfile0)) : 0;
     const auto inPlot = [&](float y) { return y >= plot.getY() && y <= plot.getBottom(); };
     for (size_t i = 0; i < displayFrequencies.size(); ++i)
     {
@@ -603,10 +596,9 @@ void FilterGraphPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = LegacyDemoTargetIds;
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::filterGraph, this, {});
-    if (!previewMode)
+    if (!previewMode && parameters != nullptr)
         LegacyDemoRegistration::registerVtsControl(
-            registry, Ids::Control::filterGraphData, &header, viewParameterId,
-            RegisteredTarget::VtsSource::HearingCorrection,
+            registry, Ids::Control::filterGraphData, &header, Param::filterGraphData,
             "Graph view switch (TARGET / FILTER / TEST pills in the header bar).", "dropdown");
     juce::Component::SafePointer<FilterGraphPanel> safe(this);
     LegacyDemoRegistration::registerButton(registry, Ids::Button::filterGraphLeftChannel, &header.leftToggle,

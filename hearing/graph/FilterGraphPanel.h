@@ -2,13 +2,15 @@
 // The response graph of the hearing correction: one data set per view (the target response the
 // correction aims at, the response of the filter designed or of its impulse response, and the
 // hearing test it comes from), drawn over a GridComponent that fills the panel. The view is the
-// hearing-correction parameter "filterGraphData", so every graph bound to the tree follows a
-// choice made in any of them; "htMode" and the state properties "htProfile0Name" and
+// hearing-correction parameter "filterGraphData", so every graph bound to the hearing correction
+// follows a choice made in any of them; "htMode" and the state properties "htProfile0Name" and
 // "htProfile1Name" drive a caption naming the profiles; "gridWarp" drives the grid's warp.
 //
 // With a ConvolutionProcessor the panel pulls the three data sets whenever the processor reports
 // a finished design; owners without one feed data sets through setGraphData. A preview panel
-// (cards that show a graph of their own) listens to no parameter and switches its view itself.
+// (cards that show a graph of their own) listens to no parameter and switches its view itself; a
+// graph given no parameter model (one that shows another stage's data, the post-DSP EQ's) follows
+// nothing of the hearing correction at all.
 //
 // Its controls come in two forms: the header bar (view pills, L and R toggles, a lock slot) or,
 // after setInPlotChrome, a small view chip inside the plot with an optional gear that opens a
@@ -22,8 +24,6 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,7 +33,7 @@ class ConvolutionProcessor;
 class TargetRegistry;
 
 class FilterGraphPanel : public GraphCard,
-                         public juce::AudioProcessorValueTreeState::Listener,
+                         public ParameterListener,
                          public Theme::ThemeRefreshable,
                          public LocaleListener
 {
@@ -54,8 +54,9 @@ public:
         bool valid = false; // all three are non-empty
     };
 
-    FilterGraphPanel(juce::AudioProcessorValueTreeState& correctionTree, ConvolutionProcessor* processor,
-                     bool previewMode);
+    /** parameters: the model whose hearing correction the graph follows (it outlives the panel),
+        or null for a graph of another stage's data. */
+    FilterGraphPanel(const ParameterModel* parameters, ConvolutionProcessor* processor, bool previewMode);
     ~FilterGraphPanel() override;
 
     /** Called with the new view after every change of the current view. */
@@ -85,8 +86,8 @@ public:
 
     // ---- controls (header bar and in-plot chrome) ----
     /** A view chosen by the user: clamped to the pills shown, then written to "filterGraphData"
-     *  (only when it differs); the view follows when the change comes back. A preview panel, or a
-     *  tree without the parameter, switches directly. */
+     *  (only when it differs); the view follows when the change comes back. A preview panel, or one
+     *  without the hearing correction, switches directly. */
     void applyViewFromUser(int index);
     void syncViewControls();
     /** The three view names, in view order, in the current language. */
@@ -124,7 +125,7 @@ public:
     void visibilityChanged() override;
     void resized() override;
     void refreshThemeColours() override;
-    void parameterChanged(const juce::String& parameterId, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void localeChanged() override;
 
 private:
@@ -149,7 +150,7 @@ private:
     void paintChannelCurves(juce::Graphics& g);
     void paintHearingTest(juce::Graphics& g);
 
-    juce::AudioProcessorValueTreeState& tree;
+    const ParameterModel* const parameters;
     /** The slots' names, which the caption follows. */
     std::unique_ptr<HearingProfileSlots::Watch> slotWatch;
     ConvolutionProcessor* processor = nullptr;
@@ -176,6 +177,9 @@ private:
     bool inPlotChrome = false;
     int headerLayoutMode = GraphHeaderBar::automatic;
     bool showViewChip = false, showSettingsButton = false, popoverOpen = false;
+
+    // Last, so that no parameter is heard once the panel starts to go.
+    ParameterListening listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilterGraphPanel)
 };

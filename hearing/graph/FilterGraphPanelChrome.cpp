@@ -87,9 +87,9 @@ int FilterGraphPanel::headerPillCount() const
 void FilterGraphPanel::applyViewFromUser(int index)
 {
     index = juce::jlimit(0, headerPillCount() - 1, index);
-    auto* choice = previewMode ? nullptr
-                               : dynamic_cast<juce::AudioParameterChoice*>(
-                                   tree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_filterGraphData)));
+    auto* choice = previewMode || parameters == nullptr
+                       ? nullptr
+                       : dynamic_cast<juce::AudioParameterChoice*>(parameters->parameter(Param::filterGraphData));
     if (choice == nullptr)
     {
         // Switched here: a preview listens to no parameter, so writing one would change nothing

@@ -50,20 +50,19 @@ void fill(FilterGraphPanel& panel)
 }
 } // namespace
 
-std::unique_ptr<juce::Component> create(juce::AudioProcessorValueTreeState& correctionTree,
-                                        ConvolutionProcessor* processor, int view)
+std::unique_ptr<juce::Component> create(const ParameterModel& parameters, ConvolutionProcessor* processor, int view)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(600, 320);
-    auto& panel = backdrop->place(std::make_unique<FilterGraphPanel>(correctionTree, processor, false));
+    auto& panel = backdrop->place(std::make_unique<FilterGraphPanel>(&parameters, processor, false));
     fill(panel);
     panel.setCurrentView(view);
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createWithChrome(juce::AudioProcessorValueTreeState& correctionTree)
+std::unique_ptr<juce::Component> createWithChrome(const ParameterModel& parameters)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(360, 220);
-    auto& panel = backdrop->place(std::make_unique<FilterGraphPanel>(correctionTree, nullptr, true));
+    auto& panel = backdrop->place(std::make_unique<FilterGraphPanel>(&parameters, nullptr, true));
     fill(panel);
     panel.setInPlotChrome();
     panel.ensureInPlotChrome();
@@ -73,9 +72,9 @@ std::unique_ptr<juce::Component> createWithChrome(juce::AudioProcessorValueTreeS
     return backdrop;
 }
 
-void fillDemo(juce::AudioProcessorValueTreeState& correctionTree)
+void fillDemo(const ParameterModel& parameters)
 {
-    HearingProfileSlots slots(correctionTree, nullptr);
+    HearingProfileSlots slots(parameters, nullptr);
     slots.setName(0, "Home Test [id=anon-1].csv");
     slots.setName(1, "Gentle highs.csv");
 }

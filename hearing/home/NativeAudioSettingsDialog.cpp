@@ -220,8 +220,7 @@ void NativeAudioSettingsDialog::BorderedContentWrapper::resized()
 
 NativeAudioSettingsDialog::WindowPointer
 NativeAudioSettingsDialog::show(juce::Component* parent, juce::AudioDeviceManager& deviceManager, WindowPointer& dialog,
-                                std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel,
-                                juce::AudioProcessorValueTreeState* tree)
+                                std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel, const ParameterModel* parameters)
 {
     if (auto* open = dialog.getComponent())
     {
@@ -240,7 +239,7 @@ NativeAudioSettingsDialog::show(juce::Component* parent, juce::AudioDeviceManage
     }
     auto* laf = lookAndFeel.get();
 
-    auto wrapper = createContent(deviceManager, *laf, tree);
+    auto wrapper = createContent(deviceManager, *laf, parameters);
     auto* wrapperRaw = wrapper.get();
 
     juce::DialogWindow::LaunchOptions options;
@@ -282,7 +281,7 @@ NativeAudioSettingsDialog::show(juce::Component* parent, juce::AudioDeviceManage
 
 std::unique_ptr<NativeAudioSettingsDialog::BorderedContentWrapper>
 NativeAudioSettingsDialog::createContent(juce::AudioDeviceManager& deviceManager, juce::LookAndFeel& lookAndFeel,
-                                         juce::AudioProcessorValueTreeState* tree)
+                                         const ParameterModel* parameters)
 {
     auto selector =
         std::make_unique<juce::AudioDeviceSelectorComponent>(deviceManager, 0, 2, 0, 2, false, false, false, true);
@@ -301,9 +300,9 @@ NativeAudioSettingsDialog::createContent(juce::AudioDeviceManager& deviceManager
 
     auto wrapper = std::make_unique<BorderedContentWrapper>();
     wrapper->setComponentID(wrapperId);
-    if (tree != nullptr)
+    if (parameters != nullptr)
     {
-        wrapper->background = std::make_unique<DynamicBackgroundContainer>(*tree, true);
+        wrapper->background = std::make_unique<DynamicBackgroundContainer>(*parameters, true);
         wrapper->addAndMakeVisible(*wrapper->background);
         wrapper->background->toBack();
     }

@@ -7,7 +7,8 @@
 #include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <memory>
@@ -118,14 +119,13 @@ public:
     /** Opens the dialog (or brings the showing one to the front), stores the window in `dialog`
         and creates the look-and-feel when the holder is empty. `parent` only centres it. */
     static WindowPointer show(juce::Component* parent, juce::AudioDeviceManager& deviceManager, WindowPointer& dialog,
-                              std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel,
-                              juce::AudioProcessorValueTreeState* tree);
+                              std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel, const ParameterModel* parameters);
     /** The window's content on the device manager: the selector (450 x 360) under the mute toggle
         in a 474 x 464 wrapper, every part dressed in the look-and-feel; an animated background
-        when a tree is given. */
+        when the parameters are given. */
     static std::unique_ptr<BorderedContentWrapper> createContent(juce::AudioDeviceManager& deviceManager,
                                                                  juce::LookAndFeel& lookAndFeel,
-                                                                 juce::AudioProcessorValueTreeState* tree);
+                                                                 const ParameterModel* parameters);
     /** Closes and deletes a window, empties `dialog` and deletes a held look-and-feel 250 ms later. */
     static void cleanup(WindowPointer& dialog, std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel);
     static void registerDemoTargets(TargetRegistry& registry, juce::DialogWindow* dialog, const DemoTargetIds& ids);

@@ -363,23 +363,29 @@ void SharedSpectrogramContainer::layOutSettingsOverlay()
 {
     const int w = getWidth(), h = getHeight();
 
+    // The control row along the top (the channel pills and the settings button) is as tall as the
+    // band b; the card opens below it, so that none of its captions runs under a pill.
+    const float e = juce::jlimit(0.8f, 1.5f, juce::jmin((float) w / 340.0f, (float) h / 250.0f));
+    const int b = juce::jlimit(18, 30, juce::roundToInt(22.0f * e));
     if (settingsButton != nullptr)
     {
         if (settingsButtonLayoutEnabled)
         {
-            const float e = juce::jlimit(0.8f, 1.5f, juce::jmin((float) w / 340.0f, (float) h / 250.0f));
             const int g = juce::jlimit(24, 30, juce::roundToInt(30.0f * e));
-            const int b = juce::jlimit(18, 30, juce::roundToInt(22.0f * e));
             settingsButton->setBounds(w - juce::roundToInt(10.0f * e) - g, 3 + (b - g) / 2, g, g);
         }
         else
             settingsButton->setBounds({});
     }
 
+    // The close button has a strip of its own along the card's top, so that the captions of the
+    // first row take their whole columns ("Mittelung" beside it).
+    constexpr int closeStrip = 28;
+    const int cardY = juce::jmax(16, 3 + b + 4);
     const int outerW = juce::jmax(0, w - 16);
     const int o = juce::jmin(300, juce::jmax(0, juce::jmin(outerW, 536) - 16));
-    const juce::Rectangle<int> card(outerW - o + 16, 16, juce::jmax(0, o - 16),
-                                    juce::jmax(0, juce::jmin(juce::jmax(0, h - 16), 254) - 16));
+    const juce::Rectangle<int> card(outerW - o + 16, cardY, juce::jmax(0, o - 16),
+                                    juce::jmax(0, juce::jmin(h - cardY - 8, 238 + closeStrip)));
     for (auto& panel : overlayPanels)
     {
         panel->setBounds(card);
@@ -388,9 +394,9 @@ void SharedSpectrogramContainer::layOutSettingsOverlay()
     // The card's backing lets the plot through; the plot leaves its axis labels out under it.
     spectrogram.setLabelsCoveredArea(settingsOverlayVisible ? card : juce::Rectangle<int>());
 
-    const int cw = juce::jmax(card.getWidth(), 24), ch = juce::jmax(card.getHeight(), 24);
-    closeButton->setBounds(card.getX() + cw - 36, 28, 24, 24);
-    const juce::Rectangle<int> content(card.getX() + 12, 28, cw - 24, ch - 24);
+    const int cw = juce::jmax(card.getWidth(), 24), ch = juce::jmax(card.getHeight() - closeStrip, 24);
+    closeButton->setBounds(card.getX() + cw - 32, cardY + 6, 24, 24);
+    const juce::Rectangle<int> content(card.getX() + 12, cardY + 6 + closeStrip, cw - 24, ch - 24);
 
     const int column = (cw - 44) / 3;
     int columnX[3], columnW[3];
@@ -428,13 +434,10 @@ void SharedSpectrogramContainer::layOutSettingsOverlay()
         const int r = i / 3, c = i % 3;
         // The close button sits in the top right corner, beside the third column's first caption
         // and drop-down; the last setting of the grid has the rest of its row for its long names.
-        const bool besideClose = i == Average;
         const bool lastInRow = i == numSettings - 1 && c < 2;
         const int width = lastInRow ? columnX[2] + columnW[2] - columnX[c] : columnW[c];
-        const int captionWidth = besideClose ? juce::jmax(columnW[c], 24) - 24 : width;
-        settingLabels[(size_t) i].setBounds(columnX[c], rowY[r], captionWidth, captionH[r]);
-        const int dropWidth = besideClose ? juce::jmax(columnW[c], 20) - 20 : width;
-        settingDropDowns[(size_t) i]->setBounds(columnX[c], rowY[r] + captionH[r], dropWidth, dropH[r]);
+        settingLabels[(size_t) i].setBounds(columnX[c], rowY[r], width, captionH[r]);
+        settingDropDowns[(size_t) i]->setBounds(columnX[c], rowY[r] + captionH[r], width, dropH[r]);
     }
 
     for (int i = 0; i < numSettings; ++i)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace TC = TemplateConstantsV2;
 
@@ -447,8 +448,12 @@ void SpectrogramComponent::resized()
     // The slider sits in the lower part of its zone: its thumb keeps clear of the frequency labels
     // just above it (the "200" of the wide view).
     warpSlider.setBounds(getWarpZone().translated(0, warpSliderDrop));
+    // The row at one size: fh, or the size at which every channel's text fits its pill (a longer
+    // word, "MITTE", takes the others down with it rather than standing smaller than they do).
+    std::vector<HorizontalButton*> row;
     for (auto& button : channelButtons)
-        button->setFontSize(fh);
+        row.push_back(button.get());
+    HorizontalButton::shareShownFontSize(row, fh);
 }
 
 bool SpectrogramComponent::isInWarpZone(juce::Point<int> p) const

@@ -1,5 +1,6 @@
 #include "hearing/testscreen/BreakpointModal.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -25,6 +26,7 @@ BreakpointModal::BreakpointModal()
     for (auto* backdrop : {&backdropTop, &backdropBottom, &backdropLeft, &backdropRight})
     {
         backdrop->setAlpha(0.0f);
+        backdrop->setWantsKeyboardFocus(false); // the screen around the card is the mouse's way back
         addAndMakeVisible(*backdrop);
         backdrop->onClick = [this] {
             if (onResume)
@@ -64,6 +66,9 @@ BreakpointModal::BreakpointModal()
             onConcludeNow();
     };
     concludeHintLabel.toFront(false);
+    // While a conclusion runs every button is disabled: the keyboard stays with the card, which
+    // answers no key, and never passes to the screen behind it ("I heard it" under Space).
+    setWantsKeyboardFocus(true);
     refreshThemeColours();
     setVisible(false);
     LocaleManager::getInstance().addLocaleListener(this);
@@ -122,7 +127,9 @@ void BreakpointModal::updateTextsForType()
     };
     const int index = static_cast<int>(currentType) - 1;
     const bool known = index >= 0 && index < 3;
-    progressLabel.setText(known ? text(lines[index][0]) : juce::String());
+    // How far the test has come, with the percent sign as the language sets it ("25 %" in French).
+    progressLabel.setText(known ? text(lines[index][0]).replace("{percent}", LocaleForms::percent(25 * (index + 1)))
+                                : juce::String());
     titleLabel.setText(known ? text(lines[index][1]) : juce::String());
     descriptionLabel.setText(known ? text(lines[index][2]) : juce::String());
 }

@@ -5,6 +5,7 @@
 // click outside the card resumes. It reports the choice through its callbacks and decides nothing.
 
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/LabelComponent.h"
@@ -82,6 +83,16 @@ private:
     LabelComponent concludeHintLabel;
     bool concludeAvailable = false;
     juce::String resumeText = "Resume", saveText = "Save & Exit", concludeText = "Conclude Test Now";
+    /** The keys behind the card are its own while it stands (Space never reaches the screen's
+        "I heard it"): Return and Space press the button the keyboard is at, Resume first; Tab goes
+        among Resume, Save and Conclude; Escape resumes, as a click outside the card does, unless a
+        conclusion is running. */
+    DialogFrame::BlockBehind blockBehind{*this,
+                                         [this] {
+                                             if (resumeButton.isEnabled() && onResume)
+                                                 onResume();
+                                         },
+                                         &resumeButton};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(BreakpointModal)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BreakpointModal)

@@ -39,6 +39,7 @@ RestartDialog::RestartDialog(const RestartContext& restartContext) : context(res
 {
     backdropButton.setButtonText({});
     backdropButton.setAlpha(0.0f);
+    backdropButton.setWantsKeyboardFocus(false); // the dimmed screen is the mouse's way out, not a control
     backdropButton.onClick = [this] { close(); };
     addAndMakeVisible(backdropButton);
 
@@ -89,6 +90,7 @@ RestartDialog::RestartDialog(const RestartContext& restartContext) : context(res
     okButton.onClick = [this] { close(); };
     addChildComponent(okButton);
 
+    blockBehind.setDefaultControl(isSelectionPage() ? &cancelButton : &restartButton);
     setVisible(false);
     LocaleManager::getInstance().addLocaleListener(this);
     refreshThemeColours();
@@ -200,6 +202,9 @@ void RestartDialog::showSuccess(const juce::String& message)
     for (auto* button : {&restartButton, &cancelButton, &currentButton, &priorButton, &checkpointButton})
         button->setVisible(false);
     okButton.setVisible(true);
+    blockBehind.setDefaultControl(&okButton);
+    if (blockBehind.keyboardControl() != nullptr && juce::Component::isShowing())
+        blockBehind.keyboardControl()->grabKeyboardFocus();
     titleText = TextCase::toUpperCase(text("dialog_success_title"));
     infoText = {};
     resized();

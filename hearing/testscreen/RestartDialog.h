@@ -7,6 +7,7 @@
 
 #include "common/LocaleListener.h"
 #include "hearing/testscreen/TestScreenSheets.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/RoundCloseButtonLookAndFeel.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -98,6 +99,11 @@ private:
     bool showingSuccess = false;
     juce::String successMessage;
     HorizontalButton okButton{{}};
+    /** The keys and clicks behind the card are its own until it is answered: Escape closes it as
+        the close button does, Return and Space press the button the keyboard is at (Cancel on the
+        choice page, where a choice restarts at once; Restart on a confirmation page; OK on the
+        success page). */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { close(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RestartDialog)
 };

@@ -43,9 +43,9 @@ public:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createDevicesView(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createDevicesView(ViewModels models)
 {
-    auto view = std::make_unique<MobileDevicesContentView>(mainTree);
+    auto view = std::make_unique<MobileDevicesContentView>(models);
     view->setShowCloseButton(true);
     return view;
 }

@@ -3,14 +3,14 @@
 // data gives the sheet three cards (this computer, a selected phone with two moods, a tablet);
 // the card is drawn editing its name when given 160 px of height or more.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
 namespace DevicesPreviews
 {
-std::unique_ptr<juce::Component> createDevicesView(juce::AudioProcessorValueTreeState& mainTree);
+std::unique_ptr<juce::Component> createDevicesView(ViewModels models);
 void fillDevicesDemo(juce::Component& view);
 
 std::unique_ptr<juce::Component> createDeviceCard();

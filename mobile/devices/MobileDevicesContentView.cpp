@@ -81,8 +81,7 @@ std::unique_ptr<juce::XmlElement> findPreset(const juce::File& folder, const juc
 }
 } // namespace
 
-MobileDevicesContentView::MobileDevicesContentView(juce::AudioProcessorValueTreeState& mainTree)
-    : valueTreeState(mainTree), watchedState(mainTree.state)
+MobileDevicesContentView::MobileDevicesContentView(ViewModels modelsToUse) : models(modelsToUse)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(true);
@@ -164,7 +163,13 @@ MobileDevicesContentView::MobileDevicesContentView(juce::AudioProcessorValueTree
     localNoticeLabel->setColour(juce::Label::textColourId, TC::Status::MUTE.withAlpha((juce::uint8) 0xCC));
     addChildComponent(*localNoticeLabel);
 
-    watchedState.addListener(this);
+    cloudListening = models.state.listen({StateKeys::cloudSyncMode}, [safe = Safe(this)] {
+        juce::MessageManager::callAsync([safe] {
+            if (auto* view = safe.getComponent())
+                view->updateLocalModeState();
+        });
+    });
+    deviceListening = models.state.listen({StateKeys::selectedDeviceUuid}, [this] { activeDeviceStored(); });
     thisDeviceUuid = ClientDeviceId::getOrCreate();
 
     updateLocalModeState();
@@ -181,7 +186,8 @@ MobileDevicesContentView::MobileDevicesContentView(juce::AudioProcessorValueTree
 MobileDevicesContentView::~MobileDevicesContentView()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
-    watchedState.removeListener(this);
+    cloudListening.reset();
+    deviceListening.reset();
     closeButton->onClick = nullptr;
     refreshButton->onClick = nullptr;
     onClose = nullptr;
@@ -245,7 +251,7 @@ void MobileDevicesContentView::showError(const char* titleKey, const juce::Strin
 
 void MobileDevicesContentView::updateLocalModeState()
 {
-    const bool cloud = static_cast<bool>(state().getProperty("cloud_sync_mode", true));
+    const bool cloud = static_cast<bool>(state().get(StateKeys::cloudSyncMode, true));
     localMode = !cloud;
     cardList->setVisible(cloud);
     refreshButton->setEnabled(!localMode);
@@ -331,7 +337,7 @@ void MobileDevicesContentView::applyDevices(const juce::Array<DeviceInfo>& devic
     cardList->setDevices(props);
     setStatus(Plurals::format("devices_status_loaded", devices.size()), false);
 
-    const auto stored = state().getProperty("selected_device_uuid").toString();
+    const auto stored = state().get(StateKeys::selectedDeviceUuid).toString();
     juce::String toSelect;
     bool listed = false;
     for (const auto& device : devices)
@@ -344,8 +350,8 @@ void MobileDevicesContentView::applyDevices(const juce::Array<DeviceInfo>& devic
     {
         if (stored.isNotEmpty())
         {
-            state().removeProperty("selected_device_uuid", nullptr);
-            state().removeProperty("selected_device_name", nullptr);
+            state().remove(StateKeys::selectedDeviceUuid);
+            state().remove(StateKeys::selectedDeviceName);
         }
         toSelect = thisDeviceUuid;
     }
@@ -362,8 +368,8 @@ void MobileDevicesContentView::handleDeviceSelected(const juce::String& deviceUu
     selectedDeviceUuid = deviceUuid;
     const auto found = deviceNames.find(deviceUuid);
     const auto name = found != deviceNames.end() ? found->second : juce::String();
-    state().setProperty("selected_device_uuid", deviceUuid, nullptr);
-    state().setProperty("selected_device_name", name, nullptr);
+    state().set(StateKeys::selectedDeviceUuid, deviceUuid);
+    state().set(StateKeys::selectedDeviceName, name);
     if (onActiveDeviceChanged)
         onActiveDeviceChanged(deviceUuid, name, deviceUuid == thisDeviceUuid);
     if (deviceUuid != moodPresetsFetchedFor)
@@ -373,31 +379,21 @@ void MobileDevicesContentView::handleDeviceSelected(const juce::String& deviceUu
         });
 }
 
-void MobileDevicesContentView::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+void MobileDevicesContentView::activeDeviceStored()
 {
-    if (property == juce::Identifier("cloud_sync_mode"))
-    {
-        juce::MessageManager::callAsync([safe = Safe(this)] {
-            if (auto* view = safe.getComponent())
-                view->updateLocalModeState();
-        });
-    }
-    else if (property == juce::Identifier("selected_device_uuid"))
-    {
-        const auto value = tree.getProperty(property).toString();
-        if (value == selectedDeviceUuid)
+    const auto value = models.state.get(StateKeys::selectedDeviceUuid).toString();
+    if (value == selectedDeviceUuid)
+        return;
+    juce::MessageManager::callAsync([safe = Safe(this), value] {
+        auto* view = safe.getComponent();
+        if (view == nullptr)
             return;
-        juce::MessageManager::callAsync([safe = Safe(this), value] {
-            auto* view = safe.getComponent();
-            if (view == nullptr)
-                return;
-            view->selectedDeviceUuid = value;
-            view->cardList->selectDevice(value);
-            const auto name = view->state().getProperty("selected_device_name").toString();
-            if (view->onActiveDeviceChanged)
-                view->onActiveDeviceChanged(value, name, value == view->thisDeviceUuid);
-        });
-    }
+        view->selectedDeviceUuid = value;
+        view->cardList->selectDevice(value);
+        const auto name = view->state().get(StateKeys::selectedDeviceName).toString();
+        if (view->onActiveDeviceChanged)
+            view->onActiveDeviceChanged(value, name, value == view->thisDeviceUuid);
+    });
 }
 
 // ---- rename and remove ----------------------------------------------------------------------

@@ -13,7 +13,7 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -25,10 +25,10 @@ class CustomErrorDialog;
 class CustomNotificationDialog;
 class TargetRegistry;
 
-class MobileDevicesContentView : public RoundedPanelBase, public LocaleListener, public juce::ValueTree::Listener
+class MobileDevicesContentView : public RoundedPanelBase, public LocaleListener
 {
 public:
-    explicit MobileDevicesContentView(juce::AudioProcessorValueTreeState& mainTree);
+    explicit MobileDevicesContentView(ViewModels models);
     ~MobileDevicesContentView() override;
 
     std::function<void()> onClose;
@@ -61,7 +61,8 @@ public:
     void resized() override;
     void paintContent(juce::Graphics&) override {}
     void localeChanged() override;
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    /** The active device changed in the state: the list follows it (on the message thread). */
+    void activeDeviceStored();
 
     LabelComponent& getTitleLabel() noexcept { return titleLabel; }
     DeviceCardList& getCardList() noexcept { return *cardList; }
@@ -83,10 +84,10 @@ private:
     void applyDevices(const juce::Array<DeviceInfo>& devices);
     void clearPendingCopy();
     juce::String slotPresetOf(const juce::String& deviceUuid, int slot) const;
-    juce::ValueTree state() const { return valueTreeState.state; }
+    const StateModel& state() const { return models.state; }
 
-    juce::AudioProcessorValueTreeState& valueTreeState;
-    juce::ValueTree watchedState; // listeners belong to the object they were added to
+    ViewModels models;
+    StateListening cloudListening, deviceListening; // the cloud mode, the active device
     LabelComponent titleLabel;
     std::unique_ptr<DeviceCardList> cardList;
     std::unique_ptr<ToggleIconButtonComponent> closeButton;

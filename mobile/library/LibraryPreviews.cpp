@@ -27,8 +27,8 @@ public:
 class SheetHost : public juce::Component
 {
 public:
-    explicit SheetHost(juce::AudioProcessorValueTreeState& tree)
-        : backdrop(tree, true), panel(LibraryPanel::HostMode::sheet)
+    explicit SheetHost(const ParameterModel& parameters)
+        : backdrop(parameters, true), panel(LibraryPanel::HostMode::sheet)
     {
         addAndMakeVisible(backdrop);
         addChildComponent(panel);
@@ -49,8 +49,8 @@ public:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createSheet(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createSheet(const ParameterModel& parameters)
 {
-    return std::make_unique<SheetHost>(mainTree);
+    return std::make_unique<SheetHost>(parameters);
 }
 } // namespace LibraryPreviews

@@ -1,5 +1,6 @@
 #include "mobile/pages/DspPageAdaptDrive.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleNumbers.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
@@ -17,7 +18,6 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
-#include "processor/MainParameters.h"
 #include "common/Plurals.h"
 
 #include <algorithm>
@@ -112,8 +112,7 @@ void DspPageAdaptDrive::AdaptMetricReadout::paint(juce::Graphics& g)
 
 // ---- page --------------------------------------------------------------------------------------
 
-DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
-    : tree(modelsToUse.parameters.mainTree()), models(modelsToUse)
+DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse) : models(modelsToUse)
 {
     borderThickness = 1.4f;
     transparentBackground = false;
@@ -125,9 +124,9 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
     enableButton->setClickingTogglesState(true);
     if (hasLevelingParameter())
     {
-        enableButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_power, tree));
-        enableAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-            tree, ParamIds::inputLevelingEnabled, *enableButton);
+        enableButton->setTooltip(
+            TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_power, models.parameters.language()));
+        enableAttachment = models.parameters.handle(Param::inputLevelingEnabled).attach(*enableButton);
     }
     else
         enableButton->setEnabled(false);
@@ -149,7 +148,8 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
     commitButton = std::make_unique<ToggleIconButtonComponent>();
     commitButton->setIconFromSvg(kCommitIcon);
     commitButton->setIconPadding(6.0f);
-    commitButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_commit, tree));
+    commitButton->setTooltip(
+        TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_commit, models.parameters.language()));
     commitButton->onClick = [safe] {
         if (auto* page = safe.getComponent())
             page->commitLearnedDrive();
@@ -157,7 +157,8 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
     resetButton = std::make_unique<ToggleIconButtonComponent>();
     resetButton->setIconFromSvg(kResetIcon);
     resetButton->setIconPadding(5.0f);
-    resetButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_reset, tree));
+    resetButton->setTooltip(
+        TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_reset, models.parameters.language()));
     resetButton->onClick = [safe] {
         if (auto* page = safe.getComponent())
             page->resetAnalysis();
@@ -202,7 +203,9 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
         row = std::make_unique<MobileStepperComponent>();
         row->stepSize = spec.step;
         if (spec.row == &DspPageAdaptDrive::targetRow)
-            row->valueFormatter = [](float v) { return juce::String(juce::roundToInt(v * 100.0f)) + "%"; };
+            row->valueFormatter = [](float v) {
+                return LocaleForms::percent((juce::int64) juce::roundToInt(v * 100.0f));
+            };
         else if (spec.row == &DspPageAdaptDrive::grCountRow)
             row->valueFormatter = [](float v) { return juce::String(juce::roundToInt(v)); };
         else if (spec.row == &DspPageAdaptDrive::bendRow)
@@ -212,7 +215,7 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
             row->decimalPlaces = 1;
             row->unitSuffix = "dB";
         }
-        row->attachToParameter(ParameterHandle(tree, spec.parameter));
+        row->attachToParameter(models.parameters.handle(spec.parameter));
         row->setCustomRange(spec.clampLow, spec.clampHigh);
         row->updateValueText();
         configureRow(*row, spec.descriptionKey);
@@ -223,19 +226,17 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse)
     }
 
     if (hasLevelingParameter())
-        tree.addParameterListener(ParamIds::inputLevelingEnabled, this);
+        levelingListening = models.parameters.handle(Param::inputLevelingEnabled).listen(*this);
 
     applyThemeColours();
     refreshLocalizedText();
-    const auto* leveling = tree.getRawParameterValue(MainParameters::id(ONYR_PARAM_inputLevelingEnabled));
-    syncEnabledState(leveling != nullptr && leveling->load() >= 0.5f);
+    syncEnabledState(hasLevelingParameter() && models.parameters.value(Param::inputLevelingEnabled) >= 0.5f);
 }
 
 DspPageAdaptDrive::~DspPageAdaptDrive()
 {
     stopTimer();
-    if (hasLevelingParameter())
-        tree.removeParameterListener(ParamIds::inputLevelingEnabled, this);
+    levelingListening.reset();
     for (const auto& spec : kAdaptRows)
         if (auto& row = this->*spec.row)
             row->onExpandedChanged = nullptr;
@@ -247,7 +248,7 @@ DspPageAdaptDrive::~DspPageAdaptDrive()
 
 bool DspPageAdaptDrive::hasLevelingParameter() const
 {
-    return tree.getParameter(MainParameters::id(ONYR_PARAM_inputLevelingEnabled)) != nullptr;
+    return models.parameters.holds(Param::inputLevelingEnabled);
 }
 
 void DspPageAdaptDrive::configureRow(MobileStepperComponent& row, const char* descriptionKey)
@@ -310,8 +311,8 @@ void DspPageAdaptDrive::updateMetricReadout()
 {
     if (metricReadout == nullptr)
         return;
-    const auto next =
-        AdaptDriveReadout::buildStatusLines(models.monitors.adaptiveDrive(), tree, laneValues, laneValuesCleared);
+    const auto next = AdaptDriveReadout::buildStatusLines(models.monitors.adaptiveDrive(), models.parameters,
+                                                          laneValues, laneValuesCleared);
     if (next == metricReadout->lines)
         return;
     metricReadout->lines = next;
@@ -335,9 +336,9 @@ void DspPageAdaptDrive::resetAnalysis()
     updateMetricReadout();
 }
 
-void DspPageAdaptDrive::parameterChanged(const juce::String& parameterID, float newValue)
+void DspPageAdaptDrive::parameterChanged(ParamId id, float newValue)
 {
-    if (parameterID != ParamIds::inputLevelingEnabled)
+    if (!(id == Param::inputLevelingEnabled))
         return;
     juce::MessageManager::callAsync(
         [safe = juce::Component::SafePointer<DspPageAdaptDrive>(this), on = newValue >= 0.5f] {
@@ -409,9 +410,12 @@ void DspPageAdaptDrive::refreshLocalizedText()
     for (auto& slot : presetSlotButtons)
         slot->setTooltip(adaptText("mobileadaptdrive_preset_soon"));
     if (hasLevelingParameter())
-        enableButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_power, tree));
-    commitButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_commit, tree));
-    resetButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_reset, tree));
+        enableButton->setTooltip(
+            TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_power, models.parameters.language()));
+    commitButton->setTooltip(
+        TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_commit, models.parameters.language()));
+    resetButton->setTooltip(
+        TooltipStrings::getTooltipText(TooltipStrings::adapt_timeline_reset, models.parameters.language()));
     updateMetricReadout();
     relayoutAndNotify();
     repaint();
@@ -522,7 +526,6 @@ void DspPageAdaptDrive::paintContent(juce::Graphics& g)
 void DspPageAdaptDrive::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = MobileDemoTargetIds;
-    using Source = RegisteredTarget::VtsSource;
     MobileDemoRegistration::registerPanel(
         registry, Ids::Panel::dspAdaptDrivePage, this,
         "Adaptive Drive module sheet (Sound offset 2): monitor the adaptive input-leveling engine, set the target, and "
@@ -532,7 +535,7 @@ void DspPageAdaptDrive::registerDemoTargets(TargetRegistry& registry)
         "Open (true) or collapse (false) the ADVANCED accordion so BEND, GR COUNT and MAX DRIVE are visible.");
     if (hasLevelingParameter())
         MobileDemoRegistration::registerVtsControl(
-            registry, Ids::Button::adaptDriveEnable, enableButton.get(), ParamIds::inputLevelingEnabled, Source::Main,
+            registry, Ids::Button::adaptDriveEnable, enableButton.get(), Param::inputLevelingEnabled,
             "Enable or disable the adaptive input-leveling engine that powers the "
             "Adaptive Drive page.",
             "toggle");
@@ -555,19 +558,18 @@ void DspPageAdaptDrive::registerDemoTargets(TargetRegistry& registry)
     {
         const juce::String& id;
         MobileStepperComponent* row;
-        const char* parameter;
+        ParamId parameter;
         const char* description;
     } rows[] = {
-        {Ids::Control::adaptDriveTargetPercent, targetRow.get(), ParamIds::adaptTargetPercent,
+        {Ids::Control::adaptDriveTargetPercent, targetRow.get(), Param::adaptTargetPercent,
          "Adjust the adaptive target level as a percentage."},
-        {Ids::Control::adaptDriveBend, bendRow.get(), ParamIds::adaptAccelThreshold,
+        {Ids::Control::adaptDriveBend, bendRow.get(), Param::adaptAccelThreshold,
          "Adjust the adaptive bend (acceleration) threshold."},
-        {Ids::Control::adaptDriveGrCount, grCountRow.get(), ParamIds::adaptGrEngagementEvals,
+        {Ids::Control::adaptDriveGrCount, grCountRow.get(), Param::adaptGrEngagementEvals,
          "Adjust the adaptive gain-reduction engagement count (1..5)."},
-        {Ids::Control::adaptDriveMaxDb, maxDriveRow.get(), ParamIds::adaptMaxDriveDb,
+        {Ids::Control::adaptDriveMaxDb, maxDriveRow.get(), Param::adaptMaxDriveDb,
          "Adjust the adaptive maximum drive in dB."},
     };
     for (const auto& r : rows)
-        MobileDemoRegistration::registerVtsControl(registry, r.id, r.row, r.parameter, Source::Main, r.description,
-                                                   "slider");
+        MobileDemoRegistration::registerVtsControl(registry, r.id, r.row, r.parameter, r.description, "slider");
 }

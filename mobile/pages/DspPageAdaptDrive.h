@@ -10,7 +10,7 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <array>
 #include <functional>
@@ -26,7 +26,7 @@ class DspPageAdaptDrive : public RoundedPanelBase,
                           public Theme::ThemeRefreshable,
                           public LocaleListener,
                           public juce::ChangeListener,
-                          public juce::AudioProcessorValueTreeState::Listener,
+                          public ParameterListener,
                           public juce::Timer
 {
 public:
@@ -69,14 +69,13 @@ public:
     void refreshThemeColours() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void localeChanged() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void timerCallback() override;
 
-    juce::AudioProcessorValueTreeState& tree;
     ProcessorModels& models;
     juce::Label titleLabel;
     std::unique_ptr<ToggleIconButtonComponent> enableButton;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> enableAttachment;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> enableAttachment;
     juce::Label driveCaptionLabel, driveValueLabel;
     std::unique_ptr<ToggleIconButtonComponent> commitButton, resetButton;
     juce::Label commitCaptionLabel, resetCaptionLabel;
@@ -93,5 +92,6 @@ private:
     void handleDescriptionToggled(MobileStepperComponent* row, bool opened);
     void relayoutAndNotify();
     bool hasLevelingParameter() const;
+    ParameterListening levelingListening; // "inputLevelingEnabled", while the page lives
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspPageAdaptDrive)
 };

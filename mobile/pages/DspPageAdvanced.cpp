@@ -9,21 +9,8 @@
 
 #include <algorithm>
 
-namespace
+DspPageAdvanced::DspPageAdvanced(ProcessorModels& modelsToUse) : models(modelsToUse)
 {
-bool declares(juce::AudioProcessorValueTreeState* tree, const char* id)
-{
-    return tree != nullptr && tree->getParameter(id) != nullptr;
-}
-
-} // namespace
-
-DspPageAdvanced::DspPageAdvanced(ProcessorModels& modelsToUse)
-    : mainTree(modelsToUse.parameters.mainTree()), models(modelsToUse)
-{
-    hearingCorrectionTree = &models.parameters.correctionTree();
-    crossfeedTree = &models.parameters.crossfeedTree();
-
     expandPanel = std::make_unique<MobileDspExpandPanel>(models);
     expandPanel->setHeaderVisible(false);
     expandPanel->setExpanded(true);
@@ -42,13 +29,9 @@ DspPageAdvanced::DspPageAdvanced(ProcessorModels& modelsToUse)
             page->onLayoutChanged();
     };
 
-    if (declares(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled))
-        hearingCorrectionTree->addParameterListener(ParamIds::hearingCorrectionEnabled, this);
-    for (const auto* id : {ParamIds::limiter_bypass, ParamIds::bypass})
-        if (declares(&mainTree, id))
-            mainTree.addParameterListener(id, this);
-    if (declares(crossfeedTree, ParamIds::cf_enabled))
-        crossfeedTree->addParameterListener(ParamIds::cf_enabled, this);
+    for (const auto id : {Param::hearingCorrectionEnabled, Param::limiter_bypass, Param::bypass, Param::cf_enabled})
+        if (models.parameters.holds(id))
+            listening.add(models.parameters.handle(id).listen(*this));
     refreshStatusCaption();
     LocaleManager::getInstance().addLocaleListener(this);
 }
@@ -56,13 +39,7 @@ DspPageAdvanced::DspPageAdvanced(ProcessorModels& modelsToUse)
 DspPageAdvanced::~DspPageAdvanced()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
-    if (declares(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled))
-        hearingCorrectionTree->removeParameterListener(ParamIds::hearingCorrectionEnabled, this);
-    for (const auto* id : {ParamIds::limiter_bypass, ParamIds::bypass})
-        if (declares(&mainTree, id))
-            mainTree.removeParameterListener(id, this);
-    if (declares(crossfeedTree, ParamIds::cf_enabled))
-        crossfeedTree->removeParameterListener(ParamIds::cf_enabled, this);
+    listening.reset();
     if (expandPanel != nullptr)
     {
         expandPanel->onPresetBrowserRequested = nullptr;
@@ -80,12 +57,11 @@ void DspPageAdvanced::applySheetTexts()
     expandPanel->setSheetBlurb(locale.getString("mobiledsp_blurb_advanced_hearing"));
 }
 
-bool DspPageAdvanced::switchOn(juce::AudioProcessorValueTreeState* tree, const char* id, bool missing)
+bool DspPageAdvanced::switchOn(const ParameterModel* parameters, ParamId id, bool missing)
 {
-    if (tree == nullptr)
+    if (parameters == nullptr || !parameters->holds(id))
         return missing;
-    const auto* value = tree->getRawParameterValue(id);
-    return value != nullptr ? value->load() > 0.5f : missing;
+    return parameters->value(id) > 0.5f;
 }
 
 const char* DspPageAdvanced::captionKey(bool bypassed, bool correctionOn, bool limiterActive, bool crossfeedOn)
@@ -103,21 +79,22 @@ void DspPageAdvanced::refreshStatusCaption()
 {
     if (expandPanel == nullptr)
         return;
-    if (!declares(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled))
+    const auto* parameters = &models.parameters;
+    if (!parameters->holds(Param::hearingCorrectionEnabled))
     {
         expandPanel->setSheetStatus({}, false);
         return;
     }
-    const bool correctionOn = switchOn(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled, false);
-    const bool limiterActive = !switchOn(&mainTree, ParamIds::limiter_bypass, false);
-    const bool bypassed = switchOn(&mainTree, ParamIds::bypass, false);
-    const bool crossfeedOn = switchOn(crossfeedTree, ParamIds::cf_enabled, false);
+    const bool correctionOn = switchOn(parameters, Param::hearingCorrectionEnabled, false);
+    const bool limiterActive = !switchOn(parameters, Param::limiter_bypass, false);
+    const bool bypassed = switchOn(parameters, Param::bypass, false);
+    const bool crossfeedOn = switchOn(parameters, Param::cf_enabled, false);
     expandPanel->setSheetStatus(
         LocaleManager::getInstance().getString(captionKey(bypassed, correctionOn, limiterActive, crossfeedOn)),
         !bypassed);
 }
 
-void DspPageAdvanced::parameterChanged(const juce::String&, float)
+void DspPageAdvanced::parameterChanged(ParamId, float)
 {
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DspPageAdvanced>(this)] {
         if (auto* page = safe.getComponent())

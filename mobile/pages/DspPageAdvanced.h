@@ -6,7 +6,7 @@
 
 #include "common/LocaleListener.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <functional>
 #include <memory>
@@ -15,9 +15,7 @@ class MobileDspExpandPanel;
 class MobileHeroPanel;
 class ProcessorModels;
 
-class DspPageAdvanced : public juce::Component,
-                        public LocaleListener,
-                        public juce::AudioProcessorValueTreeState::Listener
+class DspPageAdvanced : public juce::Component, public LocaleListener, public ParameterListener
 {
 public:
     explicit DspPageAdvanced(ProcessorModels& models);
@@ -28,24 +26,22 @@ public:
 
     /** The caption key for the four switches (the first matching row of the chain table). */
     static const char* captionKey(bool bypassed, bool correctionOn, bool limiterActive, bool crossfeedOn);
-    /** The parameter's raw value is above 0.5; `missing` without the tree or the parameter. */
-    static bool switchOn(juce::AudioProcessorValueTreeState* tree, const char* id, bool missing);
+    /** The parameter's raw value is above 0.5; `missing` without the parameters or that parameter. */
+    static bool switchOn(const ParameterModel* parameters, ParamId id, bool missing);
     void refreshStatusCaption();
     void setHeroPanel(MobileHeroPanel* hero);
 
     void paint(juce::Graphics&) override {}
     void resized() override;
     void localeChanged() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
 
-    juce::AudioProcessorValueTreeState& mainTree;
     ProcessorModels& models;
-    juce::AudioProcessorValueTreeState* hearingCorrectionTree = nullptr;
-    juce::AudioProcessorValueTreeState* crossfeedTree = nullptr;
     juce::Component::SafePointer<juce::Component> heroPanel;
     std::unique_ptr<MobileDspExpandPanel> expandPanel;
 
 private:
     void applySheetTexts();
+    ParameterListening listening; // the four switches of the caption
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspPageAdvanced)
 };

@@ -71,24 +71,26 @@ void DspPageCrossfeed::installMissingFactoryPresets()
     FactoryPresets::installMissingIn(factoryFolder());
 }
 
-DspPageCrossfeed::DspPageCrossfeed(juce::AudioProcessorValueTreeState* crossfeedTree) : tree(crossfeedTree)
+DspPageCrossfeed::DspPageCrossfeed(const ParameterModel* parametersToUse)
+    : parameters(parametersToUse != nullptr && parametersToUse->trees().crossfeed != nullptr ? parametersToUse
+                                                                                             : nullptr)
 {
     transparentBackground = false;
     borderThickness = 1.4f;
     useMobileBacking = true;
     Theme::ThemeManager::getInstance().addChangeListener(this);
     LocaleManager::getInstance().addLocaleListener(this);
-    if (tree != nullptr)
+    if (parameters != nullptr)
         installMissingFactoryPresets();
 
     powerToggle = std::make_unique<ToggleIconButtonComponent>();
     powerToggle->setClickingTogglesState(true);
-    powerToggle->setEnabled(tree != nullptr);
-    if (tree != nullptr)
+    powerToggle->setEnabled(parameters != nullptr);
+    if (parameters != nullptr)
     {
-        powerToggle->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::crossfeed_enabled, *tree));
-        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-            *tree, ParamIds::cf_enabled, *powerToggle);
+        powerToggle->setTooltip(
+            TooltipStrings::getTooltipText(TooltipStrings::crossfeed_enabled, parameters->language()));
+        powerAttachment = parameters->handle(Param::cf_enabled).attach(*powerToggle);
     }
     addAndMakeVisible(*powerToggle);
 
@@ -152,7 +154,7 @@ void DspPageCrossfeed::setCrossfeedPanel(MobileCrossfeedPanel* panel)
 
 void DspPageCrossfeed::selectPreset(int index)
 {
-    if (index < 0 || index > 2 || tree == nullptr)
+    if (index < 0 || index > 2 || parameters == nullptr)
         return;
     if (index == selectedPreset)
     {
@@ -179,11 +181,11 @@ void DspPageCrossfeed::applyPresetFile(const juce::File& file)
         return;
     for (int i = 0; i < root->getNumAttributes(); ++i)
     {
-        const auto name = root->getAttributeName(i);
-        const int row = onyr_param_find(name.toRawUTF8());
-        if (row < 0 || onyr_param_table[row].tree != ONYR_TREE_CROSSFEED)
+        // The file names its parameters by their identifiers: one lookup each.
+        const auto id = Param::find(root->getAttributeName(i).toRawUTF8());
+        if (!id || id->tree() != ONYR_TREE_CROSSFEED || !parameters->holds(*id))
             continue;
-        auto* parameter = tree->getParameter(name);
+        auto* parameter = parameters->parameter(*id);
         float value = 0.0f;
         // A damaged value leaves its parameter as it is rather than driving it to the minimum.
         if (parameter == nullptr || !CorrectionFileImport::parseFloatToken(root->getAttributeValue(i), value))
@@ -199,8 +201,9 @@ void DspPageCrossfeed::refreshLocalizedText()
     blurbText = crossfeedPageText("mobiledsp_blurb_crossfeed");
     presetSectionText = crossfeedPageText("mobiledsp_section_preset");
     titleLabel.setText(crossfeedPageText("mobilecrossfeed_title"), juce::dontSendNotification);
-    if (powerToggle != nullptr && tree != nullptr)
-        powerToggle->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::crossfeed_enabled, *tree));
+    if (powerToggle != nullptr && parameters != nullptr)
+        powerToggle->setTooltip(
+            TooltipStrings::getTooltipText(TooltipStrings::crossfeed_enabled, parameters->language()));
     for (int i = 0; i < 3; ++i)
     {
         const auto& preset = kCrossfeedPresets[(size_t) i];
@@ -355,10 +358,10 @@ void DspPageCrossfeed::registerDemoTargets(TargetRegistry& registry)
         "load factory voicings, and fine-tune the stereo image.");
     if (powerToggle != nullptr)
     {
-        if (tree != nullptr)
+        if (parameters != nullptr)
             MobileDemoRegistration::registerVtsControl(registry, Ids::Button::crossfeedEnable, powerToggle.get(),
-                                                       ParamIds::cf_enabled, RegisteredTarget::VtsSource::Crossfeed,
-                                                       TooltipStrings::crossfeed_enabled[0], "toggle");
+                                                       Param::cf_enabled, TooltipStrings::crossfeed_enabled[0],
+                                                       "toggle");
         else
             MobileDemoRegistration::registerSemantic(registry, Ids::Button::crossfeedEnable, powerToggle.get(),
                                                      "Enable or disable the crossfeed module.");
@@ -372,7 +375,7 @@ void DspPageCrossfeed::registerDemoTargets(TargetRegistry& registry)
                 if (auto* page = safe.getComponent())
                     page->selectPreset(i);
             },
-            kPresetTargetDescriptions[i], tree != nullptr);
+            kPresetTargetDescriptions[i], parameters != nullptr);
     if (auto* panel = crossfeedPanel.getComponent())
         panel->registerDemoTargets(registry);
 }

@@ -8,7 +8,7 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <array>
 #include <functional>
@@ -41,7 +41,7 @@ public:
     /** Writes the embedded factory preset files that are missing from the factory folder. */
     static void installMissingFactoryPresets();
 
-    explicit DspPageCrossfeed(juce::AudioProcessorValueTreeState* crossfeedTree);
+    explicit DspPageCrossfeed(const ParameterModel* parameters);
     ~DspPageCrossfeed() override;
 
     std::function<void()> onLayoutChanged;
@@ -63,10 +63,11 @@ public:
 
     juce::Rectangle<int> blurbBounds, presetSectionBounds;
     juce::String blurbText, presetSectionText;
-    juce::AudioProcessorValueTreeState* const tree;
+    /** Null without parameters or without a crossfeed tree among them. */
+    const ParameterModel* const parameters;
     juce::Label titleLabel;
     std::unique_ptr<ToggleIconButtonComponent> powerToggle;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> powerAttachment;
     juce::Component::SafePointer<MobileCrossfeedPanel> crossfeedPanel;
     std::array<std::unique_ptr<HorizontalButton>, 3> presetButtons;
     int selectedPreset = -1;

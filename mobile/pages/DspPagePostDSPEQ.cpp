@@ -18,7 +18,6 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
-#include "processor/PostDSPEQParameters.h"
 
 #include <algorithm>
 
@@ -74,7 +73,9 @@ juce::String DspPagePostDSPEQ::gainText(float v)
     return (x > 0.0f ? "+" : "") + dbText(x);
 }
 
-DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDSPEQProcessor* p) : tree(t), processor(p)
+DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDSPEQProcessor* p)
+    : parameters(parametersToUse),
+      postEqBound(parametersToUse != nullptr && parametersToUse->trees().postEq != nullptr), processor(p)
 {
     borderThickness = 1.4f;
     transparentBackground = false;
@@ -88,10 +89,9 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
 
     powerToggle = std::make_unique<ToggleIconButtonComponent>();
     powerToggle->setClickingTogglesState(true);
-    powerToggle->setEnabled(tree != nullptr);
-    if (tree != nullptr)
-        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-            *tree, ParamIds::postdsp_enabled, *powerToggle);
+    powerToggle->setEnabled(postEqBound);
+    if (postEqBound)
+        powerAttachment = parameters->handle(Param::postdsp_enabled).attach(*powerToggle);
     addAndMakeVisible(*powerToggle);
 
     juce::Component::SafePointer<DspPagePostDSPEQ> safe(this);
@@ -125,9 +125,9 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
     mixRow->stepSize = 1.0f;
     mixRow->decimalPlaces = 0;
     mixRow->unitSuffix = "%";
-    mixRow->setEnabled(tree != nullptr);
-    if (tree != nullptr)
-        mixRow->attachToParameter(ParameterHandle(*tree, Param::postdsp_wet_dry));
+    mixRow->setEnabled(postEqBound);
+    if (parameters != nullptr)
+        mixRow->attachToParameter(parameters->handle(Param::postdsp_wet_dry));
     configureRow(*mixRow, "mobiledsp_row_desc_eq_mix");
     addAndMakeVisible(*mixRow);
 
@@ -138,27 +138,26 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
     gainRow->bipolar = true;
     gainRow->valueFormatter = [](float v) { return gainText(v); };
     gainRow->onManualValueChanged = [this](float v) {
-        if (tree == nullptr)
+        if (!postEqBound)
             return;
         const float x = 24.0f * v - 12.0f;
-        if (auto* parameter = tree->getParameter(PostDSPEQParameters::id(ONYR_PARAM_postdsp_gain_db)))
-            parameter->setValueNotifyingHost(parameter->convertTo0to1(x));
+        if (parameters->holds(Param::postdsp_gain_db))
+            parameters->set(Param::postdsp_gain_db, x);
         gainRow->setSecondaryValueText(dbText(x));
     };
-    if (tree != nullptr)
-        if (const auto* gain = tree->getRawParameterValue(PostDSPEQParameters::id(ONYR_PARAM_postdsp_gain_db)))
-        {
-            const float x = gain->load();
-            gainRow->setManualValue(juce::jlimit(0.0f, 1.0f, (x + 12.0f) / 24.0f), juce::dontSendNotification);
-            gainRow->setSecondaryValueText(dbText(x));
-        }
+    if (postEqBound && parameters->holds(Param::postdsp_gain_db))
+    {
+        const float x = parameters->value(Param::postdsp_gain_db);
+        gainRow->setManualValue(juce::jlimit(0.0f, 1.0f, (x + 12.0f) / 24.0f), juce::dontSendNotification);
+        gainRow->setSecondaryValueText(dbText(x));
+    }
     gainRow->updateValueText();
     configureRow(*gainRow, "mobiledsp_row_desc_eq_gain");
     addAndMakeVisible(*gainRow);
 
-    if (tree != nullptr)
+    if (postEqBound)
     {
-        responseGraph = std::make_unique<FilterGraphPanel>(*tree, nullptr, true);
+        responseGraph = std::make_unique<FilterGraphPanel>(nullptr, nullptr, true);
         responseGraph->setShowHeaderControls(true);
         responseGraph->setVisibleViewCount(2);
         responseGraph->setHeaderLayoutMode(0);
@@ -166,8 +165,7 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* t, PostDS
         responseGraph->setVisibleChannels(true, true);
         addAndMakeVisible(*responseGraph);
         emptyGraphNote.toFront(false);
-        tree->addParameterListener(ParamIds::postdsp_enabled, this);
-        tree->addParameterListener(ParamIds::postdsp_gain_db, this);
+        listening = parameters->listen({Param::postdsp_enabled, Param::postdsp_gain_db}, *this);
     }
 
     localeChanged();
@@ -206,11 +204,7 @@ DspPagePostDSPEQ::~DspPagePostDSPEQ()
     errorDialog.reset();
     notificationDialog.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
-    if (tree != nullptr)
-    {
-        tree->removeParameterListener(ParamIds::postdsp_enabled, this);
-        tree->removeParameterListener(ParamIds::postdsp_gain_db, this);
-    }
+    listening.reset();
 }
 
 void DspPagePostDSPEQ::configureRow(MobileStepperComponent& row, const juce::String& descriptionKey)
@@ -237,9 +231,8 @@ void DspPagePostDSPEQ::handleDescriptionToggled(MobileStepperComponent* row, boo
 
 void DspPagePostDSPEQ::refreshEnabledState()
 {
-    const auto* enabled =
-        tree != nullptr ? tree->getRawParameterValue(PostDSPEQParameters::id(ONYR_PARAM_postdsp_enabled)) : nullptr;
-    const bool on = enabled != nullptr && enabled->load() >= 0.5f;
+    const bool on =
+        postEqBound && parameters->holds(Param::postdsp_enabled) && parameters->value(Param::postdsp_enabled) >= 0.5f;
     setEditorText(statusLine, eqText(on ? "dsppage_postdspeq_status_enabled" : "dsppage_postdspeq_status_disabled"));
     setEditorColour(statusLine, on ? TemplateConstantsV2::Status::SUCCESS : TemplateConstantsV2::Text::SECONDARY);
 }
@@ -432,10 +425,10 @@ void DspPagePostDSPEQ::refreshThemeColours()
     repaint();
 }
 
-void DspPagePostDSPEQ::parameterChanged(const juce::String& parameterID, float newValue)
+void DspPagePostDSPEQ::parameterChanged(ParamId id, float newValue)
 {
     juce::Component::SafePointer<DspPagePostDSPEQ> safe(this);
-    if (parameterID == ParamIds::postdsp_enabled)
+    if (id == Param::postdsp_enabled)
         juce::MessageManager::callAsync([safe] {
             if (auto* page = safe.getComponent())
             {
@@ -443,7 +436,7 @@ void DspPagePostDSPEQ::parameterChanged(const juce::String& parameterID, float n
                 page->refreshStatus();
             }
         });
-    else if (parameterID == ParamIds::postdsp_gain_db)
+    else if (id == Param::postdsp_gain_db)
         juce::MessageManager::callAsync([safe, v = (newValue + 12.0f) / 24.0f, x = newValue] {
             if (auto* page = safe.getComponent())
             {
@@ -538,14 +531,13 @@ void DspPagePostDSPEQ::paintContent(juce::Graphics& g)
 void DspPagePostDSPEQ::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = MobileDemoTargetIds;
-    using Source = RegisteredTarget::VtsSource;
     juce::Component::SafePointer<DspPagePostDSPEQ> safe(this);
     MobileDemoRegistration::registerPanel(
         registry, Ids::Panel::postDSPEQPage, this,
         "Corrective EQ module sheet (Sound offset 5): final-stage correction, wet/dry MIX and "
         "GAIN rows under ESSENTIALS, and the response preview.");
     MobileDemoRegistration::registerVtsControl(registry, Ids::Toggle::postDSPEQEnabled, powerToggle.get(),
-                                               ParamIds::postdsp_enabled, Source::PostDspEq,
+                                               Param::postdsp_enabled,
                                                "Enable or disable the Post DSP EQ correction stage.", "toggle");
     MobileDemoRegistration::registerButton(
         registry, Ids::Button::postDSPEQImport, importButton.get(),
@@ -562,11 +554,9 @@ void DspPagePostDSPEQ::registerDemoTargets(TargetRegistry& registry)
         },
         "Clear the currently loaded Post DSP EQ correction file.");
     MobileDemoRegistration::registerVtsControl(registry, Ids::Control::postDSPEQWetDry, mixRow.get(),
-                                               ParamIds::postdsp_wet_dry, Source::PostDspEq,
-                                               "Adjust the Post DSP EQ wet dry mix.", "slider");
+                                               Param::postdsp_wet_dry, "Adjust the Post DSP EQ wet dry mix.", "slider");
     MobileDemoRegistration::registerVtsControl(registry, Ids::Control::postDSPEQGain, gainRow.get(),
-                                               ParamIds::postdsp_gain_db, Source::PostDspEq,
-                                               "Adjust the Post DSP EQ output gain.", "slider");
+                                               Param::postdsp_gain_db, "Adjust the Post DSP EQ output gain.", "slider");
     juce::Component* selector = responseGraph != nullptr ? &responseGraph->getHeaderBar().viewPills : nullptr;
     MobileDemoRegistration::registerGetSet(
         registry, Ids::Control::postDSPEQGraphMode, selector,

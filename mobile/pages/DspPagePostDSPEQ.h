@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/ParameterModel.h"
 // The corrective-EQ page: the final correction stage's power and title, a blurb, the response
 // graph of the imported correction and the designed filter (or, until a design exists, its impulse
 // response), a status line, IMPORT FILE and CLEAR, and the MIX and GAIN rows. Either the tree or
@@ -10,7 +12,7 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <functional>
 #include <memory>
@@ -27,13 +29,14 @@ class ToggleIconButtonComponent;
 class DspPagePostDSPEQ : public RoundedPanelBase,
                          public Theme::ThemeRefreshable,
                          public juce::ChangeListener,
-                         public juce::AudioProcessorValueTreeState::Listener,
+                         public ParameterListener,
                          public LocaleListener
 {
 public:
     static constexpr int kGraphCardHeight = 190;
 
-    DspPagePostDSPEQ(juce::AudioProcessorValueTreeState* tree, PostDSPEQProcessor* processor);
+    /** parameters: the parameter model (outliving the page), or null for a page bound to nothing. */
+    DspPagePostDSPEQ(const ParameterModel* parameters, PostDSPEQProcessor* processor);
     ~DspPagePostDSPEQ() override;
 
     std::function<void()> onLayoutChanged;
@@ -58,19 +61,21 @@ public:
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void localeChanged() override;
 
     juce::Rectangle<int> blurbArea, graphCardArea;
     juce::ColourGradient cardBorderGradient;
     juce::Rectangle<int> gradientRect, sectionLabelArea;
     juce::String blurbText, sectionLabelText;
-    juce::AudioProcessorValueTreeState* const tree;
+    const ParameterModel* const parameters;
+    /** The parameters hold the post-DSP tree. */
+    const bool postEqBound;
     PostDSPEQProcessor* const processor;
     juce::Label titleLabel, cardTitleLabel;
     juce::TextEditor statusLine, emptyGraphNote;
     std::unique_ptr<ToggleIconButtonComponent> powerToggle;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> powerAttachment;
     std::unique_ptr<HorizontalButton> importButton, clearButton;
     std::shared_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<MobileStepperComponent> mixRow, gainRow;
@@ -81,5 +86,6 @@ public:
 private:
     void handleDescriptionToggled(MobileStepperComponent* row, bool opened);
     void setButtonText(HorizontalButton& button, const juce::String& text);
+    ParameterListening listening; // "postdsp_enabled" and "postdsp_gain_db" while bound
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspPagePostDSPEQ)
 };

@@ -49,8 +49,7 @@ public:
 class CrossfeedPreview : public juce::Component
 {
 public:
-    explicit CrossfeedPreview(ProcessorModels& models)
-        : panel(&models.parameters.crossfeedTree()), page(&models.parameters.crossfeedTree())
+    explicit CrossfeedPreview(ProcessorModels& models) : panel(&models.parameters), page(&models.parameters)
     {
         page.setCrossfeedPanel(&panel);
         addAndMakeVisible(page);
@@ -66,7 +65,7 @@ namespace DspPagePreviews
 {
 std::unique_ptr<juce::Component> createCorrectiveEqPage(ProcessorModels& models)
 {
-    return std::make_unique<DspPagePostDSPEQ>(&models.parameters.postEqTree(), &models.stages.postEq());
+    return std::make_unique<DspPagePostDSPEQ>(&models.parameters, &models.stages.postEq());
 }
 
 void fillCorrectiveEqDemo(juce::Component& view, ProcessorModels& models)

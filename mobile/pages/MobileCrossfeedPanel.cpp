@@ -10,7 +10,6 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
-#include "processor/CrossfeedParameters.h"
 #include "common/Plurals.h"
 
 #include <algorithm>
@@ -59,7 +58,9 @@ juce::String crossfeedText(const char* key)
 }
 } // namespace
 
-MobileCrossfeedPanel::MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* crossfeedTree) : tree(crossfeedTree)
+MobileCrossfeedPanel::MobileCrossfeedPanel(const ParameterModel* parametersToUse)
+    : parameters(parametersToUse),
+      crossfeedBound(parametersToUse != nullptr && parametersToUse->trees().crossfeed != nullptr)
 {
     transparentBackground = true;
     borderThickness = 0.0f;
@@ -80,8 +81,8 @@ MobileCrossfeedPanel::MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* c
         row->decimalPlaces = spec.decimals;
         row->unitSuffix = spec.unit;
         row->updateValueText();
-        if (tree != nullptr)
-            row->attachToParameter(ParameterHandle(*tree, spec.parameter));
+        if (parameters != nullptr)
+            row->attachToParameter(parameters->handle(spec.parameter));
         configureRow(*row);
         if (spec.row == &MobileCrossfeedPanel::mixRow)
             addAndMakeVisible(*row);
@@ -89,12 +90,10 @@ MobileCrossfeedPanel::MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* c
             advancedSection->addAndMakeVisible(*row);
     }
 
-    if (tree != nullptr)
+    if (crossfeedBound)
     {
-        tree->addParameterListener(ParamIds::cf_wetdry, this);
-        tree->addParameterListener(ParamIds::cf_enabled, this);
-        const auto* enabled = tree->getRawParameterValue(CrossfeedParameters::id(ONYR_PARAM_cf_enabled));
-        syncStepperEnabledState(enabled != nullptr && enabled->load() >= 0.5f);
+        listening = parameters->listen({Param::cf_wetdry, Param::cf_enabled}, *this);
+        syncStepperEnabledState(parameters->value(Param::cf_enabled) >= 0.5f);
     }
     refreshLocalizedText();
 }
@@ -108,11 +107,7 @@ MobileCrossfeedPanel::~MobileCrossfeedPanel()
     if (advancedSection != nullptr)
         advancedSection->onToggle = nullptr;
     onLayoutChanged = nullptr;
-    if (tree != nullptr)
-    {
-        tree->removeParameterListener(ParamIds::cf_wetdry, this);
-        tree->removeParameterListener(ParamIds::cf_enabled, this);
-    }
+    listening.reset();
     advancedSection.reset(); // holds the five advanced rows as children
 }
 
@@ -238,9 +233,9 @@ void MobileCrossfeedPanel::localeChanged()
     refreshLocalizedText();
 }
 
-void MobileCrossfeedPanel::parameterChanged(const juce::String& parameterID, float newValue)
+void MobileCrossfeedPanel::parameterChanged(ParamId id, float newValue)
 {
-    const bool isSwitch = parameterID == ParamIds::cf_enabled;
+    const bool isSwitch = id == Param::cf_enabled;
     const bool on = newValue >= 0.5f;
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MobileCrossfeedPanel>(this), isSwitch, on] {
         if (auto* panel = safe.getComponent())
@@ -280,9 +275,8 @@ void MobileCrossfeedPanel::registerDemoTargets(TargetRegistry& registry)
         auto* row = (this->*spec.row).get();
         if (row == nullptr)
             continue;
-        if (tree != nullptr)
-            MobileDemoRegistration::registerVtsControl(registry, *spec.targetId, row, spec.parameter.identifier(),
-                                                       RegisteredTarget::VtsSource::Crossfeed, spec.tooltip[0],
+        if (crossfeedBound)
+            MobileDemoRegistration::registerVtsControl(registry, *spec.targetId, row, spec.parameter, spec.tooltip[0],
                                                        "slider");
         else
             MobileDemoRegistration::registerSemantic(registry, *spec.targetId, row, spec.plainDescription);

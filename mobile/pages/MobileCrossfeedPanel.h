@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/ParameterModel.h"
 // The crossfeed controls of the crossfeed page: a section label, the MIX row and a collapsible
 // ADVANCED section with the FEEDBACK, BOOST, CUTOFF, FOCUS and WIDTH rows, each bound to its
 // parameter of the crossfeed tree. The rows are greyed out while crossfeed is off, at most one
@@ -18,12 +20,11 @@ class MobileStepperComponent;
 class MobileAccordionSection;
 class TargetRegistry;
 
-class MobileCrossfeedPanel : public RoundedPanelBase,
-                             public juce::AudioProcessorValueTreeState::Listener,
-                             public LocaleListener
+class MobileCrossfeedPanel : public RoundedPanelBase, public ParameterListener, public LocaleListener
 {
 public:
-    explicit MobileCrossfeedPanel(juce::AudioProcessorValueTreeState* crossfeedTree);
+    /** parameters: the parameter model (outliving the panel), or null for a panel bound to nothing. */
+    explicit MobileCrossfeedPanel(const ParameterModel* parameters);
     ~MobileCrossfeedPanel() override;
 
     std::function<void()> onLayoutChanged;
@@ -39,10 +40,12 @@ public:
 
     void resized() override;
     void paintContent(juce::Graphics& g) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void localeChanged() override;
 
-    juce::AudioProcessorValueTreeState* const tree;
+    const ParameterModel* const parameters;
+    /** The parameters hold the crossfeed tree. */
+    const bool crossfeedBound;
     std::unique_ptr<MobileStepperComponent> mixRow, focusRow, widthRow, boostRow, cutoffRow, feedbackRow;
     std::unique_ptr<MobileAccordionSection> advancedSection;
     juce::Rectangle<int> sectionLabelBounds;
@@ -54,5 +57,6 @@ public:
 private:
     void handleDescriptionToggled(MobileStepperComponent* row, bool opened);
     void relayoutAndNotify();
+    ParameterListening listening; // "cf_wetdry" and "cf_enabled" while bound
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileCrossfeedPanel)
 };

@@ -16,8 +16,6 @@
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/PresetStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
-#include "processor/HearingCorrectionParameters.h"
-#include "processor/MainParameters.h"
 #include "processor/ParameterRouter.h"
 #include "mobile/pages/PresetStepperPosition.h"
 
@@ -28,8 +26,6 @@ namespace
 {
 const char* const kMacroPowerIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M0 0h24v24H0z" fill="none"/><path fill="#FFFFFF" d="M3 17v2h6v-2H3zM3 5v2h10V5H3zm10 16v-2h8v-2h-8v-2h-2v6h2zM7 9v2H3v2h4v2h2V9H7zm14 4v-2H11v2h10zm-6-4h2V7h4V5h-4V3h-2v6z"/></svg>)";
-const char* const kListenedMainParameters[] = {ParamIds::macro_bipolar_2, ParamIds::macro_bipolar_3,
-                                               ParamIds::macro_enabled};
 
 // Shared by every panel: a language change that arrives while one relabels itself is dropped.
 bool expandPanelRelabelling = false;
@@ -51,16 +47,15 @@ juce::uint8 alphaByte(float a)
 } // namespace
 
 MobileDspExpandPanel::MobileDspExpandPanel(ProcessorModels& modelsToUse)
-    : mainTree(modelsToUse.parameters.mainTree()), models(modelsToUse), levelCoefficients(smootherCoefficients()),
-      reductionCoefficients(smootherCoefficients())
+    : models(modelsToUse), levelCoefficients(smootherCoefficients()), reductionCoefficients(smootherCoefficients())
 {
-    hearingCorrectionTree = &models.parameters.correctionTree();
+    const auto& parameters = models.parameters;
     setTitle(expandText("mobiledsp_expand_advanced"));
     LocaleManager::getInstance().addLocaleListener(this);
     borderThickness = 1.4f;
     repaint();
 
-    presetStepper = std::make_unique<PresetStepperComponent>(mainTree);
+    presetStepper = std::make_unique<PresetStepperComponent>(models.parameters);
     presetStepper->onPresetLoaded =
         [safe = juce::Component::SafePointer<MobileDspExpandPanel>(this)](int index, const PresetStepperEntry&) {
             if (auto* panel = safe.getComponent())
@@ -70,17 +65,17 @@ MobileDspExpandPanel::MobileDspExpandPanel(ProcessorModels& modelsToUse)
 
     intensityRow = std::make_unique<MobileStepperComponent>();
     intensityRow->setLabel(expandText("mobiledsp_macro3"));
-    intensityRow->attachToParameter(ParameterHandle(mainTree, Param::macro_knob_2));
+    intensityRow->attachToParameter(models.parameters.handle(Param::macro_knob_2));
     intensityRow->stepSize = 0.02f;
     addAndMakeVisible(*intensityRow);
     smoothRow = std::make_unique<MobileStepperComponent>();
     smoothRow->setLabel(expandText("mobiledsp_expand_macro4"));
-    smoothRow->attachToParameter(ParameterHandle(mainTree, Param::macro_knob_3));
+    smoothRow->attachToParameter(models.parameters.handle(Param::macro_knob_3));
     smoothRow->stepSize = 0.02f;
     addAndMakeVisible(*smoothRow);
     toggleRow = std::make_unique<MobileStepperComponent>();
-    toggleRow->attachToValueTreeState(mainTree);
-    toggleRow->setDualToggleParameters(ParamIds::macro_toggle_1, ParamIds::macro_toggle_2);
+    toggleRow->setDualToggleParameters(models.parameters.handle(Param::macro_toggle_1),
+                                       models.parameters.handle(Param::macro_toggle_2));
     toggleRow->setDualToggleLabels(expandText("mobiledsp_expand_toggle1"), expandText("mobiledsp_expand_toggle2"));
     addAndMakeVisible(*toggleRow);
 
@@ -89,17 +84,13 @@ MobileDspExpandPanel::MobileDspExpandPanel(ProcessorModels& modelsToUse)
     macroPowerToggle->setIconFromSvg(kMacroPowerIcon);
     macroPowerToggle->setClickingTogglesState(true);
     macroPowerToggle->setTooltip(expandText("tooltip_macro_enabled"));
-    macroPowerToggle->setToggleState(rawValue(&mainTree, ParamIds::macro_enabled, 0.0f) > 0.5f,
-                                     juce::dontSendNotification);
+    macroPowerToggle->setToggleState(rawValue(Param::macro_enabled, 0.0f) > 0.5f, juce::dontSendNotification);
     macroPowerToggle->onClick = [safe] {
         auto* panel = safe.getComponent();
-        if (panel == nullptr)
+        if (panel == nullptr || !panel->models.parameters.holds(Param::macro_enabled))
             return;
-        if (auto* parameter = panel->mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)))
-        {
-            const float next = panel->rawValue(&panel->mainTree, ParamIds::macro_enabled, 0.0f) > 0.5f ? 0.0f : 1.0f;
-            parameter->setValueNotifyingHost(parameter->convertTo0to1(next));
-        }
+        const float next = panel->rawValue(Param::macro_enabled, 0.0f) > 0.5f ? 0.0f : 1.0f;
+        panel->models.parameters.set(Param::macro_enabled, next);
     };
     addAndMakeVisible(*macroPowerToggle);
 
@@ -135,69 +126,69 @@ MobileDspExpandPanel::MobileDspExpandPanel(ProcessorModels& modelsToUse)
         addAndMakeVisible(*s.button);
     }
 
-    mainTree.state.addListener(this);
-    for (const auto* id : kListenedMainParameters)
-        mainTree.addParameterListener(id, this);
+    const auto& names = StateKeys::macroDisplayNames;
+    stateListening = models.state.listen(
+        {names[2], names[3], names[4], names[5], StateKeys::presetStepperIndex, StateKeys::presetStepperCount}, [safe] {
+            juce::MessageManager::callAsync([safe] {
+                if (auto* panel = safe.getComponent())
+                    panel->followState();
+            });
+        });
+    for (const auto id : {Param::macro_bipolar_2, Param::macro_bipolar_3, Param::macro_enabled, Param::stereoMode})
+        if (parameters.holds(id))
+            listening.add(parameters.handle(id).listen(*this));
 
-    if (hearingCorrectionTree != nullptr)
+    if (parameters.holds(Param::hearingCorrectionEnabled))
     {
-        hearingCorrectionTree->addParameterListener(ParamIds::stereoMode, this);
-        if (hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled))
-            != nullptr)
-        {
-            hearingPowerToggle = std::make_unique<ToggleIconButtonComponent>();
-            hearingPowerToggle->setClickingTogglesState(true);
-            hearingPowerToggle->setTooltip(
-                TooltipStrings::getTooltipText(TooltipStrings::convo_hearing_correction, mainTree));
-            hearingPowerToggle->setToggleState(rawValue(hearingCorrectionTree, ParamIds::hearingCorrectionEnabled, 0.0f)
-                                                   > 0.5f,
-                                               juce::dontSendNotification);
-            hearingPowerToggle->onClick = [safe] {
-                auto* panel = safe.getComponent();
-                if (panel == nullptr || panel->hearingCorrectionTree == nullptr || panel->hearingPowerToggle == nullptr)
-                    return;
-                if (auto* parameter = panel->hearingCorrectionTree->getParameter(
-                        HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)))
-                    parameter->setValueNotifyingHost(panel->hearingPowerToggle->getToggleState() ? 1.0f : 0.0f);
-            };
-            addChildComponent(*hearingPowerToggle);
-            hearingCorrectionTree->addParameterListener(ParamIds::hearingCorrectionEnabled, this);
-        }
+        hearingPowerToggle = std::make_unique<ToggleIconButtonComponent>();
+        hearingPowerToggle->setClickingTogglesState(true);
+        hearingPowerToggle->setTooltip(
+            TooltipStrings::getTooltipText(TooltipStrings::convo_hearing_correction, parameters.language()));
+        hearingPowerToggle->setToggleState(rawValue(Param::hearingCorrectionEnabled, 0.0f) > 0.5f,
+                                           juce::dontSendNotification);
+        hearingPowerToggle->onClick = [safe] {
+            auto* panel = safe.getComponent();
+            if (panel == nullptr || panel->hearingPowerToggle == nullptr)
+                return;
+            panel->models.parameters.handle(Param::hearingCorrectionEnabled)
+                .setNormalised(panel->hearingPowerToggle->getToggleState() ? 1.0f : 0.0f);
+        };
+        addChildComponent(*hearingPowerToggle);
+        listening.add(parameters.handle(Param::hearingCorrectionEnabled).listen(*this));
     }
 
     for (const int n : {2, 3})
     {
-        const auto name = mainTree.state.getProperty("macro_display_name_" + juce::String(n)).toString();
+        const auto name = models.state.get(names[(size_t) n]).toString();
         if (name.isNotEmpty())
             updateSliderLabel(n, name);
-        const juce::String id = ParameterRouter::macroBipolarIds[(size_t) n];
-        if (mainTree.getParameter(id) != nullptr)
+        const auto id = ParameterRouter::macroBipolars[(size_t) n];
+        if (parameters.holds(id))
         {
             auto& row = n == 2 ? *intensityRow : *smoothRow;
-            row.bipolar = rawValue(&mainTree, id.toRawUTF8(), 0.0f) > 0.5f;
+            row.bipolar = rawValue(id, 0.0f) > 0.5f;
             row.updateValueText();
             row.repaint();
         }
     }
     for (const int n : {4, 5})
     {
-        const auto name = mainTree.state.getProperty("macro_display_name_" + juce::String(n)).toString();
+        const auto name = models.state.get(names[(size_t) n]).toString();
         if (name.isNotEmpty())
             updateToggleLabel(n - 4, name);
     }
 
     int mode = 2;
-    if (hearingCorrectionTree != nullptr)
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(
-                hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode))))
+    if (parameters.holds(Param::stereoMode))
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameters.parameter(Param::stereoMode)))
             mode = choice->getIndex();
     showStereoMode(mode);
 
-    setMacroComponentsEnabled(rawValue(&mainTree, ParamIds::macro_enabled, 0.0f) > 0.5f);
+    setMacroComponentsEnabled(rawValue(Param::macro_enabled, 0.0f) > 0.5f);
     localeChanged();
 
-    presetIndex = PresetStepperPosition::storedIndex(mainTree.state, presetIndex);
-    presetCount = std::max(PresetStepperPosition::storedCount(mainTree.state, presetCount), 1);
+    presetIndex = PresetStepperPosition::storedIndex(models.state, presetIndex);
+    presetCount = std::max(PresetStepperPosition::storedCount(models.state, presetCount), 1);
     retime();
 }
 
@@ -207,28 +198,17 @@ MobileDspExpandPanel::~MobileDspExpandPanel()
     for (auto* row : {intensityRow.get(), smoothRow.get(), toggleRow.get()})
         row->onExpandedChanged = nullptr;
     onLayoutChanged = nullptr;
-    if (hearingCorrectionTree != nullptr)
-    {
-        hearingCorrectionTree->removeParameterListener(ParamIds::stereoMode, this);
-        if (hearingPowerToggle != nullptr)
-        {
-            hearingCorrectionTree->removeParameterListener(ParamIds::hearingCorrectionEnabled, this);
-            hearingPowerToggle->onClick = nullptr;
-        }
-    }
-    for (const auto* id : kListenedMainParameters)
-        mainTree.removeParameterListener(id, this);
-    mainTree.state.removeListener(this);
+    listening.reset();
+    stateListening.reset();
+    if (hearingPowerToggle != nullptr)
+        hearingPowerToggle->onClick = nullptr;
     LocaleManager::getInstance().removeLocaleListener(this);
     macroPowerToggle->onClick = nullptr;
 }
 
-float MobileDspExpandPanel::rawValue(juce::AudioProcessorValueTreeState* tree, const char* id, float fallback) const
+float MobileDspExpandPanel::rawValue(ParamId id, float fallback) const
 {
-    if (tree == nullptr)
-        return fallback;
-    const auto* value = tree->getRawParameterValue(id);
-    return value != nullptr ? value->load() : fallback;
+    return models.parameters.holds(id) ? models.parameters.value(id) : fallback;
 }
 
 // ---- controls ----------------------------------------------------------------------------------
@@ -243,16 +223,14 @@ void MobileDspExpandPanel::onPresetSelected(int index)
         presetStepper->updateNameLabel();
         presetStepper->repaint();
     }
-    PresetStepperPosition::store(mainTree.state, presetIndex, presetCount);
+    PresetStepperPosition::store(models.state, presetIndex, presetCount);
     repaint();
 }
 
 void MobileDspExpandPanel::setStereoMode(int mode)
 {
-    if (hearingCorrectionTree == nullptr)
-        return;
-    if (auto* parameter = hearingCorrectionTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode)))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1((float) mode));
+    if (models.parameters.holds(Param::stereoMode))
+        models.parameters.set(Param::stereoMode, (float) mode);
 }
 
 void MobileDspExpandPanel::showStereoMode(int mode)
@@ -623,13 +601,13 @@ void MobileDspExpandPanel::timerCallback()
 
 // ---- following the trees and the language ------------------------------------------------------
 
-void MobileDspExpandPanel::parameterChanged(const juce::String& parameterID, float newValue)
+void MobileDspExpandPanel::parameterChanged(ParamId id, float newValue)
 {
     juce::Component::SafePointer<MobileDspExpandPanel> safe(this);
     const bool on = newValue > 0.5f;
-    if (parameterID == ParamIds::macro_bipolar_2 || parameterID == ParamIds::macro_bipolar_3)
+    if (id == Param::macro_bipolar_2 || id == Param::macro_bipolar_3)
     {
-        const bool intensity = parameterID == ParamIds::macro_bipolar_2;
+        const bool intensity = id == Param::macro_bipolar_2;
         juce::MessageManager::callAsync([safe, intensity, on] {
             if (auto* panel = safe.getComponent())
             {
@@ -640,7 +618,7 @@ void MobileDspExpandPanel::parameterChanged(const juce::String& parameterID, flo
             }
         });
     }
-    else if (parameterID == ParamIds::macro_enabled)
+    else if (id == Param::macro_enabled)
         juce::MessageManager::callAsync([safe, on] {
             if (auto* panel = safe.getComponent())
             {
@@ -648,52 +626,31 @@ void MobileDspExpandPanel::parameterChanged(const juce::String& parameterID, flo
                 panel->macroPowerToggle->setToggleState(on, juce::dontSendNotification);
             }
         });
-    else if (parameterID == ParamIds::stereoMode)
+    else if (id == Param::stereoMode)
         juce::MessageManager::callAsync([safe, mode = juce::roundToInt(newValue)] {
             if (auto* panel = safe.getComponent())
                 panel->showStereoMode(mode);
         });
-    else if (parameterID == ParamIds::hearingCorrectionEnabled)
+    else if (id == Param::hearingCorrectionEnabled)
         juce::MessageManager::callAsync([safe] {
             if (auto* panel = safe.getComponent(); panel != nullptr && panel->hearingPowerToggle != nullptr)
-                panel->hearingPowerToggle->setToggleState(
-                    panel->rawValue(panel->hearingCorrectionTree, ParamIds::hearingCorrectionEnabled, 0.0f) > 0.5f,
-                    juce::dontSendNotification);
+                panel->hearingPowerToggle->setToggleState(panel->rawValue(Param::hearingCorrectionEnabled, 0.0f) > 0.5f,
+                                                          juce::dontSendNotification);
         });
 }
 
-void MobileDspExpandPanel::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
+void MobileDspExpandPanel::followState()
 {
-    const auto name = property.toString();
-    juce::Component::SafePointer<MobileDspExpandPanel> safe(this);
-    if (PresetStepperPosition::isPositionProperty(property))
-    {
-        const int index = PresetStepperPosition::storedIndex(mainTree.state, presetIndex);
-        int count = PresetStepperPosition::storedCount(mainTree.state, presetCount);
-        if (count < 2)
-            count = 1;
-        juce::MessageManager::callAsync([safe, index, count] {
-            if (auto* panel = safe.getComponent())
-                panel->applyPresetPosition(index, count);
-        });
-        return;
-    }
-    if (!name.startsWith("macro_display_name_"))
-        return;
-    const int n = name.getTrailingIntValue();
-    const auto text = mainTree.state.getProperty(property).toString();
-    if (text.isEmpty())
-        return;
-    if (n == 2 || n == 3)
-        juce::MessageManager::callAsync([safe, n, text] {
-            if (auto* panel = safe.getComponent())
-                panel->updateSliderLabel(n, text);
-        });
-    else if (n == 4 || n == 5)
-        juce::MessageManager::callAsync([safe, n, text] {
-            if (auto* panel = safe.getComponent())
-                panel->updateToggleLabel(n - 4, text);
-        });
+    const auto& names = StateKeys::macroDisplayNames;
+    for (const int n : {2, 3})
+        if (const auto text = models.state.get(names[(size_t) n]).toString(); text.isNotEmpty())
+            updateSliderLabel(n, text);
+    for (const int n : {4, 5})
+        if (const auto text = models.state.get(names[(size_t) n]).toString(); text.isNotEmpty())
+            updateToggleLabel(n - 4, text);
+    const int index = PresetStepperPosition::storedIndex(models.state, presetIndex);
+    const int count = PresetStepperPosition::storedCount(models.state, presetCount);
+    applyPresetPosition(index, count < 2 ? 1 : count);
 }
 
 void MobileDspExpandPanel::applyPresetPosition(int index, int count)
@@ -774,7 +731,7 @@ void MobileDspExpandPanel::localeChanged()
         macroPowerToggle->setTooltip(expandText("tooltip_macro_enabled"));
         if (hearingPowerToggle != nullptr)
             hearingPowerToggle->setTooltip(
-                TooltipStrings::getTooltipText(TooltipStrings::convo_hearing_correction, mainTree));
+                TooltipStrings::getTooltipText(TooltipStrings::convo_hearing_correction, models.parameters.language()));
         if (sheetRowLayout)
             applySheetRowDescriptions();
         const auto presets = expandText("mobiledsp_expand_presets");
@@ -789,7 +746,7 @@ void MobileDspExpandPanel::localeChanged()
         stereoLrsButton->setTooltip(expandText("tooltip_mobiledsp_stereo_lrs"));
         for (const int n : {2, 3, 4, 5})
         {
-            const auto name = mainTree.state.getProperty("macro_display_name_" + juce::String(n)).toString();
+            const auto name = models.state.get(StateKeys::macroDisplayNames[(size_t) n]).toString();
             if (name.isEmpty())
                 continue;
             if (n < 4)
@@ -808,7 +765,6 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry,
                                                const std::function<juce::String(const juce::String&)>& idFor)
 {
     namespace Ids = MobileDemoTargetIds;
-    using Source = RegisteredTarget::VtsSource;
     auto id = [&idFor](const juce::String& catalogueId) { return idFor ? idFor(catalogueId) : catalogueId; };
     juce::Component::SafePointer<MobileDspExpandPanel> safe(this);
     auto clickAction = [safe](std::unique_ptr<HorizontalButton> MobileDspExpandPanel::*button) {
@@ -827,8 +783,7 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry,
                                                "Open preset browsing from the expanded Advanced Hearing section.");
     if (hearingPowerToggle != nullptr && sheetRowLayout)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Toggle::hearingPower), hearingPowerToggle.get(), ParamIds::hearingCorrectionEnabled,
-            Source::HearingCorrection,
+            registry, id(Ids::Toggle::hearingPower), hearingPowerToggle.get(), Param::hearingCorrectionEnabled,
             "Power toggle in the ADVANCED HEARING title row: the hearing-correction curve on (1) / off (0). The limiter, "
             "Crossfeed and Headphone EQ keep running.",
             "toggle");
@@ -842,12 +797,12 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry,
                                            clickAction(&MobileDspExpandPanel::stereoLrsButton),
                                            "Switch the stereo mode to Left/Right/Side.");
     MobileDemoRegistration::registerVtsControl(
-        registry, id(Ids::Control::macroSlider3), intensityRow.get(), ParamIds::macro_knob_2, Source::Main,
+        registry, id(Ids::Control::macroSlider3), intensityRow.get(), Param::macro_knob_2,
         "INTENSITY row (third macro, macro_knob_2) in the Advanced Hearing section. Its "
         "label and effect follow the current macro assignment.",
         "slider");
     MobileDemoRegistration::registerVtsControl(
-        registry, id(Ids::Control::macroSlider4), smoothRow.get(), ParamIds::macro_knob_3, Source::Main,
+        registry, id(Ids::Control::macroSlider4), smoothRow.get(), Param::macro_knob_3,
         "SMOOTH row (fourth macro, macro_knob_3) in the Advanced Hearing section. Its "
         "label and effect follow the current macro assignment.",
         "slider");
@@ -855,12 +810,12 @@ void MobileDspExpandPanel::registerDemoTargets(TargetRegistry& registry,
                                              "MS WIDTH / LOUD dual toggle row in the Advanced Hearing section.");
     if (toggleRow->dualToggleButtonA != nullptr)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Control::macroToggle1), toggleRow->dualToggleButtonA.get(), ParamIds::macro_toggle_1,
-            Source::Main, "MS WIDTH toggle (macro_toggle_1) in the Advanced Hearing section.", "toggle");
+            registry, id(Ids::Control::macroToggle1), toggleRow->dualToggleButtonA.get(), Param::macro_toggle_1,
+            "MS WIDTH toggle (macro_toggle_1) in the Advanced Hearing section.", "toggle");
     if (toggleRow->dualToggleButtonB != nullptr)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Control::macroToggle2), toggleRow->dualToggleButtonB.get(), ParamIds::macro_toggle_2,
-            Source::Main, "LOUD toggle (macro_toggle_2) in the Advanced Hearing section.", "toggle");
+            registry, id(Ids::Control::macroToggle2), toggleRow->dualToggleButtonB.get(), Param::macro_toggle_2,
+            "LOUD toggle (macro_toggle_2) in the Advanced Hearing section.", "toggle");
 
     auto registerDescriptionOpen = [&](const juce::String& targetId, MobileStepperComponent* row,
                                        const char* description) {

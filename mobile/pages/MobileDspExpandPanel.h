@@ -11,7 +11,7 @@
 #include "mobile/pages/MobileDspExpandablePanelBase.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/StateModel.h"
 
 #include <array>
 #include <functional>
@@ -27,8 +27,7 @@ class ToggleIconButtonComponent;
 class MobileDspExpandPanel : public MobileDspExpandablePanelBase,
                              public LocaleListener,
                              public juce::Timer,
-                             public juce::ValueTree::Listener,
-                             public juce::AudioProcessorValueTreeState::Listener,
+                             public ParameterListener,
                              public Theme::ThemeRefreshable
 {
 public:
@@ -62,8 +61,7 @@ public:
     void resized() override;
     void paintContent(juce::Graphics& g) override;
     void localeChanged() override;
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void refreshThemeColours() override;
     void timerCallback() override;
 
@@ -77,14 +75,12 @@ public:
     bool sheetStatusActive = true;
     juce::Rectangle<int> sheetStatusBounds;
     std::unique_ptr<ToggleIconButtonComponent> hearingPowerToggle;
-    juce::AudioProcessorValueTreeState& mainTree;
     ProcessorModels& models;
     std::unique_ptr<PresetStepperComponent> presetStepper;
     std::unique_ptr<MobileStepperComponent> intensityRow, smoothRow, toggleRow;
     std::unique_ptr<ToggleIconButtonComponent> macroPowerToggle;
     std::unique_ptr<HorizontalButton> presetsButton;
     std::unique_ptr<HorizontalButton> stereoMsButton, stereoLrcButton, stereoLrsButton;
-    juce::AudioProcessorValueTreeState* hearingCorrectionTree = nullptr;
     int presetIndex = 0;
     int presetCount = 12;
     juce::Rectangle<float> presetBarBounds;
@@ -112,6 +108,11 @@ private:
     void applyPresetPosition(int index, int count);
     void handleDescriptionToggled(MobileStepperComponent* row, bool opened);
     void sheetTextChanged(bool relayout);
-    float rawValue(juce::AudioProcessorValueTreeState* tree, const char* id, float fallback) const;
+    /** The parameter's value, or the fallback for one the parameters lack. */
+    float rawValue(ParamId id, float fallback) const;
+    /** The macro names and the stepper's position as the state now keeps them. */
+    void followState();
+    ParameterListening listening;  // the macro switches, the stereo mode and the correction's power
+    StateListening stateListening; // the macro names and the stepper's position
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspExpandPanel)
 };

@@ -25,8 +25,6 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
-#include "processor/HearingCorrectionParameters.h"
-#include "processor/MainParameters.h"
 #include "mobile/pages/PresetStepperPosition.h"
 
 #include <algorithm>
@@ -34,8 +32,8 @@
 
 namespace
 {
-const char* const kMoodParameters[3] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
-                                        ParamIds::mobile_mood_aggressive};
+const ParamId kMoodParameters[3] = {Param::mobile_mood_smooth, Param::mobile_mood_balanced,
+                                    Param::mobile_mood_aggressive};
 const char* const kMoodCaptionKeys[3] = {"mobiledsp_mood_calm", "mobiledsp_mood_natural", "mobiledsp_mood_intense"};
 const char* const kMoodTooltipKeys[3] = {"tooltip_mobiledsp_mood_relaxed", "tooltip_mobiledsp_mood_balanced",
                                          "tooltip_mobiledsp_mood_energetic"};
@@ -48,18 +46,18 @@ const char* const kMoodRowDescriptionKeys[2][2] = {{"mobiledsp_row_lead_moods", 
                                                    {"mobiledsp_row_lead_save", "mobiledsp_row_desc_save"}};
 // One flag for every panel: a language change that arrives while one is being applied is ignored.
 bool mainPanelRelabelling = false;
-const char* const kListenedParameters[] = {ParamIds::macro_bipolar_0,
-                                           ParamIds::macro_bipolar_1,
-                                           ParamIds::macro_bipolar_2,
-                                           ParamIds::macro_enabled,
-                                           ParamIds::drive,
-                                           ParamIds::macro_knob_0,
-                                           ParamIds::inputLevelingEnabled,
-                                           ParamIds::outputLevelingEnabled,
-                                           ParamIds::factory_drive_mode,
-                                           ParamIds::mobile_mood_smooth,
-                                           ParamIds::mobile_mood_balanced,
-                                           ParamIds::mobile_mood_aggressive};
+const ParamId kListenedParameters[] = {Param::macro_bipolar_0,
+                                       Param::macro_bipolar_1,
+                                       Param::macro_bipolar_2,
+                                       Param::macro_enabled,
+                                       Param::drive,
+                                       Param::macro_knob_0,
+                                       Param::inputLevelingEnabled,
+                                       Param::outputLevelingEnabled,
+                                       Param::factory_drive_mode,
+                                       Param::mobile_mood_smooth,
+                                       Param::mobile_mood_balanced,
+                                       Param::mobile_mood_aggressive};
 
 // 24 by 24 icons, white fill; the buttons retint them.
 const char* const kMoodIcons[3] = {
@@ -148,7 +146,7 @@ MobileDspMainPanel::SlotPresets MobileDspMainPanel::readSlotPresets(const juce::
 // ---- construction ----------------------------------------------------------------------------
 
 MobileDspMainPanel::MobileDspMainPanel(ProcessorModels& modelsToUse, Clock clockToUse)
-    : mainTree(modelsToUse.parameters.mainTree()), models(modelsToUse), clock(std::move(clockToUse))
+    : models(modelsToUse), clock(std::move(clockToUse))
 {
     LocaleManager::getInstance().addLocaleListener(this);
     borderThickness = 1.4f;
@@ -187,7 +185,7 @@ MobileDspMainPanel::MobileDspMainPanel(ProcessorModels& modelsToUse, Clock clock
     auto makeMacroRow = [this](const char* labelKey, ParamId parameterID) {
         auto row = std::make_unique<MobileStepperComponent>();
         row->setLabel(text(labelKey));
-        row->attachToParameter(ParameterHandle(mainTree, parameterID));
+        row->attachToParameter(models.parameters.handle(parameterID));
         row->stepSize = 0.02f;
         addAndMakeVisible(*row);
         return row;
@@ -198,15 +196,15 @@ MobileDspMainPanel::MobileDspMainPanel(ProcessorModels& modelsToUse, Clock clock
     presetRow = std::make_unique<MobileStepperComponent>();
     presetRow->setListMode(true);
     presetRow->resized();
-    presetRow->attachToValueTreeState(mainTree);
+    presetRow->attachToPresets(models.parameters);
     presetRow->setDirectEntryEnabled(false);
-    presetRow->setModernSelected(parameterPlain(MainParameters::id(ONYR_PARAM_outputLevelingEnabled), 0.0f) > 0.5f);
+    presetRow->setModernSelected(parameterPlain(Param::outputLevelingEnabled, 0.0f) > 0.5f);
     presetRow->onListIndexChanged = [this](int index, const PresetStepperEntry&) {
         updateStepperPosition(index, (int) presetRow->listEntries.size());
     };
     presetRow->onModernToggled = [this](bool on) {
-        if (auto* p = mainTree.getParameter(MainParameters::id(ONYR_PARAM_outputLevelingEnabled)))
-            p->setValueNotifyingHost(on ? 1.0f : 0.0f);
+        if (models.parameters.holds(Param::outputLevelingEnabled))
+            models.parameters.handle(Param::outputLevelingEnabled).setNormalised(on ? 1.0f : 0.0f);
     };
     addAndMakeVisible(*presetRow);
 
@@ -228,29 +226,36 @@ MobileDspMainPanel::MobileDspMainPanel(ProcessorModels& modelsToUse, Clock clock
 
     lastShowing = isShowing();
     startTimer(lastShowing ? kShowingRateMs : kHiddenRateMs);
-    mainTree.state.addListener(this);
+    const auto& names = StateKeys::macroDisplayNames;
+    for (const int i : {0, 1})
+        nameListening[(size_t) i] = models.state.listen(
+            {names[(size_t) i]}, [safe = juce::Component::SafePointer<MobileDspMainPanel>(this), i] {
+                if (auto* panel = safe.getComponent())
+                    panel->macroNameChanged(i);
+            });
     router = &models.stages.router();
     if (router != nullptr)
         router->addListener(this);
-    for (const auto* id : kListenedParameters)
-        mainTree.addParameterListener(id, this);
+    for (const auto id : kListenedParameters)
+        if (models.parameters.holds(id))
+            listening.add(models.parameters.handle(id).listen(*this));
 
     for (int i = 0; i < 2; ++i)
     {
-        const auto name = mainTree.state.getProperty("macro_display_name_" + juce::String(i)).toString();
+        const auto name = models.state.get(names[(size_t) i]).toString();
         if (name.isNotEmpty())
             updateSliderLabel(i, name);
         auto* row = i == 0 ? macroOneRow.get() : macroTwoRow.get();
-        const juce::String bipolarId = MainParameters::id(ONYR_PARAM_macro_bipolar_0 + i);
-        if (mainTree.getParameter(bipolarId) != nullptr)
+        const auto bipolarId = ParameterRouter::macroBipolars[(size_t) i];
+        if (models.parameters.holds(bipolarId))
         {
             row->bipolar = parameterPlain(bipolarId, 0.0f) > 0.5f;
             row->updateValueText();
             row->repaint();
         }
     }
-    setMacroComponentsEnabled(mainTree.getParameter(MainParameters::id(ONYR_PARAM_macro_enabled)) != nullptr
-                              && parameterPlain(MainParameters::id(ONYR_PARAM_macro_enabled), 0.0f) > 0.5f);
+    setMacroComponentsEnabled(models.parameters.holds(Param::macro_enabled)
+                              && parameterPlain(Param::macro_enabled, 0.0f) > 0.5f);
     setLowDriveHintVisible(lowDriveRule());
     applyWarningRule();
     localeChanged();
@@ -262,16 +267,15 @@ MobileDspMainPanel::~MobileDspMainPanel()
 {
     if (router != nullptr)
         router->removeListener(this);
-    if (correctionState != nullptr)
-        correctionState->removeParameterListener(ParamIds::hearingCorrectionEnabled, this);
+    correctionListening.reset();
     onLayoutChanged = nullptr;
     onWarningLinkClicked = nullptr;
     warningLink->onClick = nullptr;
     for (auto* row : {macroOneRow.get(), macroTwoRow.get(), presetRow.get()})
         row->onExpandedChanged = nullptr;
-    for (const auto* id : kListenedParameters)
-        mainTree.removeParameterListener(id, this);
-    mainTree.state.removeListener(this);
+    listening.reset();
+    for (auto& l : nameListening)
+        l.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
     stopTimer();
     for (auto& button : moodButtons)
@@ -291,19 +295,19 @@ juce::int64 MobileDspMainPanel::nowMs() const
     return clock ? clock() : juce::Time::currentTimeMillis();
 }
 
-float MobileDspMainPanel::parameterPlain(const juce::String& id, float fallback) const
+float MobileDspMainPanel::parameterPlain(ParamId id, float fallback) const
 {
-    if (auto* p = mainTree.getParameter(id))
-        return p->convertFrom0to1(p->getValue());
-    return fallback;
+    if (!models.parameters.holds(id))
+        return fallback;
+    auto* p = models.parameters.parameter(id);
+    return p->convertFrom0to1(p->getValue());
 }
 
 bool MobileDspMainPanel::lowDriveRule() const
 {
-    const bool levelingOn = mainTree.getParameter(MainParameters::id(ONYR_PARAM_inputLevelingEnabled)) != nullptr
-                            && parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f;
-    return !levelingOn && mainTree.getParameter(MainParameters::id(ONYR_PARAM_drive)) != nullptr
-           && parameterPlain(MainParameters::id(ONYR_PARAM_drive), 0.0f) < 0.5f;
+    const bool levelingOn = models.parameters.holds(Param::inputLevelingEnabled)
+                            && parameterPlain(Param::inputLevelingEnabled, 0.0f) > 0.5f;
+    return !levelingOn && models.parameters.holds(Param::drive) && parameterPlain(Param::drive, 0.0f) < 0.5f;
 }
 
 // ---- preset row --------------------------------------------------------------------------------
@@ -318,8 +322,8 @@ void MobileDspMainPanel::fillPresetRowFromAssignmentFile()
     if (slots.entries.empty())
         return;
 
-    const int savedCount = PresetStepperPosition::storedCount(mainTree.state, 3);
-    const int savedIndex = PresetStepperPosition::storedIndex(mainTree.state, 1);
+    const int savedCount = PresetStepperPosition::storedCount(models.state, 3);
+    const int savedIndex = PresetStepperPosition::storedIndex(models.state, 1);
     const int entries = (int) slots.entries.size();
 
     presetRow->setPresetBrowserSource(slots.entries, slots.quickIndices);
@@ -375,8 +379,8 @@ void MobileDspMainPanel::moveRowTo(int position)
 
 void MobileDspMainPanel::restoreStoredStepperPosition()
 {
-    stepperPosition = std::max(PresetStepperPosition::storedIndex(mainTree.state, stepperPosition), 0);
-    stepperCount = std::max(PresetStepperPosition::storedCount(mainTree.state, stepperCount), 1);
+    stepperPosition = std::max(PresetStepperPosition::storedIndex(models.state, stepperPosition), 0);
+    stepperCount = std::max(PresetStepperPosition::storedCount(models.state, stepperCount), 1);
     moveRowTo(stepperPosition);
     repaint();
 }
@@ -387,7 +391,7 @@ void MobileDspMainPanel::updateStepperPosition(int index, int count)
     stepperCount = count < 2 ? 1 : count;
     moveRowTo(stepperPosition);
     repaint();
-    PresetStepperPosition::store(mainTree.state, stepperPosition, stepperCount);
+    PresetStepperPosition::store(models.state, stepperPosition, stepperCount);
 }
 
 // ---- moods and Save ----------------------------------------------------------------------------
@@ -395,8 +399,8 @@ void MobileDspMainPanel::updateStepperPosition(int index, int count)
 void MobileDspMainPanel::setMoodParameters(int mood)
 {
     for (int i = 0; i < 3; ++i)
-        if (auto* p = mainTree.getParameter(kMoodParameters[i]))
-            p->setValueNotifyingHost(i == mood ? 1.0f : 0.0f);
+        if (models.parameters.holds(kMoodParameters[i]))
+            models.parameters.handle(kMoodParameters[i]).setNormalised(i == mood ? 1.0f : 0.0f);
 }
 
 void MobileDspMainPanel::activateMood(int mood)
@@ -489,7 +493,7 @@ void MobileDspMainPanel::syncMoodButtonsByStateMatch()
         const auto file = MobileStateXml::findByUuid(uuid);
         if (file == juce::File() || !file.existsAsFile())
             continue;
-        if (MobileStateXml::matchesCurrentState(file, mainTree, &models.parameters.correctionTree(), 0.001f))
+        if (MobileStateXml::matchesCurrentState(file, models.parameters, 0.001f))
             match = slot;
     }
     for (int i = 0; i < 3; ++i)
@@ -511,7 +515,7 @@ void MobileDspMainPanel::syncMoodButtonsFromVTS()
 
 juce::String MobileDspMainPanel::getMacroOneDisplayLabel() const
 {
-    return MacroDisplayNames::localized(0, mainTree.state.getProperty("macro_display_name_0").toString());
+    return MacroDisplayNames::localized(0, models.state.get(StateKeys::macroDisplayNames[0]).toString());
 }
 
 void MobileDspMainPanel::updateSliderLabel(int macroIndex, const juce::String& displayName)
@@ -536,7 +540,7 @@ bool MobileDspMainPanel::isPureDriveMacro() const
         if (slot.enabled && slot.paramID.isNotEmpty())
         {
             ++assigned;
-            drive = slot.paramID == ParamIds::drive;
+            drive = slot.paramID == Param::drive.identifier();
         }
     return assigned == 1 && drive;
 }
@@ -553,16 +557,16 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
     }
     if (isPureDriveMacro())
     {
-        float drive = parameterPlain(MainParameters::id(ONYR_PARAM_drive), 0.0f);
-        if (parameterPlain(MainParameters::id(ONYR_PARAM_macro_enabled), 0.0f) > 0.5f)
+        float drive = parameterPlain(Param::drive, 0.0f);
+        if (parameterPlain(Param::macro_enabled, 0.0f) > 0.5f)
         {
             float factor = 1.0f;
-            if (router->getModifierSnapshot().findFactor(ParamIds::drive, factor))
+            if (router->getModifierSnapshot().findFactor(Param::drive.identifier(), factor))
                 drive += (factor - 1.0f) * 20.0f * 0.5f;
         }
         drive = juce::jlimit(0.0f, 20.0f, drive);
         auto note = LocaleNumbers::shown(drive, 1);
-        if (parameterPlain(MainParameters::id(ONYR_PARAM_inputLevelingEnabled), 0.0f) > 0.5f)
+        if (parameterPlain(Param::inputLevelingEnabled, 0.0f) > 0.5f)
             note << "\nA" << LocaleNumbers::shown(models.monitors.adaptiveDrive().driveDb, 1);
         if (!wasApplied || driveNoteCleared || note != lastDriveNoteText)
         {
@@ -580,27 +584,20 @@ void MobileDspMainPanel::refreshEffectiveDriveDisplay()
     }
 }
 
-void MobileDspMainPanel::setCorrectionState(juce::AudioProcessorValueTreeState* tree)
+void MobileDspMainPanel::followCorrection(bool follow)
 {
-    if (correctionState != nullptr)
-        correctionState->removeParameterListener(ParamIds::hearingCorrectionEnabled, this);
-    correctionState =
-        tree != nullptr
-                && tree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)) != nullptr
-            ? tree
-            : nullptr;
-    if (correctionState != nullptr)
-        correctionState->addParameterListener(ParamIds::hearingCorrectionEnabled, this);
+    correctionListening.reset();
+    correctionFollowed = follow && models.parameters.holds(Param::hearingCorrectionEnabled);
+    if (correctionFollowed)
+        correctionListening = models.parameters.handle(Param::hearingCorrectionEnabled).listen(*this);
     syncCorrectionRowFromState();
 }
 
 void MobileDspMainPanel::syncCorrectionRowFromState()
 {
     bool off = false;
-    if (sheetRowLayout && correctionState != nullptr)
-        if (auto* p =
-                correctionState->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)))
-            off = p->convertFrom0to1(p->getValue()) <= 0.5f;
+    if (sheetRowLayout && correctionFollowed)
+        off = parameterPlain(Param::hearingCorrectionEnabled, 1.0f) <= 0.5f;
     const auto note = off ? text("mobiledsp_row_correction_off") : juce::String();
     auto& row = *macroTwoRow;
     if (off == row.showsSubLabel && note == row.subLabelText)
@@ -640,39 +637,38 @@ void MobileDspMainPanel::setLowDriveHintVisible(bool visible)
 
 // ---- listeners -----------------------------------------------------------------------------------
 
-void MobileDspMainPanel::parameterChanged(const juce::String& parameterID, float)
+void MobileDspMainPanel::parameterChanged(ParamId id, float)
 {
-    const auto id = parameterID;
     MessageThreadRelay::postIfOffMessageThread(
         *this, [id](MobileDspMainPanel& p) { p.parameterChanged(id, 0.0f); }, false);
     if (!juce::MessageManager::existsAndIsCurrentThread())
         return;
     if (std::find(std::begin(kMoodParameters), std::end(kMoodParameters), id) != std::end(kMoodParameters))
         syncMoodButtonsFromVTS();
-    else if (id == ParamIds::hearingCorrectionEnabled)
+    else if (id == Param::hearingCorrectionEnabled)
         syncCorrectionRowFromState();
-    else if (id == ParamIds::macro_enabled)
+    else if (id == Param::macro_enabled)
     {
         setMacroComponentsEnabled(parameterPlain(id, 0.0f) > 0.5f);
         refreshEffectiveDriveDisplay();
     }
-    else if (id == ParamIds::drive || id == ParamIds::inputLevelingEnabled)
+    else if (id == Param::drive || id == Param::inputLevelingEnabled)
     {
         if (getParentComponent() != nullptr)
             setLowDriveHintVisible(lowDriveRule());
         refreshEffectiveDriveDisplay();
     }
-    else if (id == ParamIds::macro_knob_0)
+    else if (id == Param::macro_knob_0)
         refreshEffectiveDriveDisplay();
-    else if (id == ParamIds::outputLevelingEnabled)
+    else if (id == Param::outputLevelingEnabled)
         presetRow->setModernSelected(parameterPlain(id, 0.0f) > 0.5f);
-    else if (id == ParamIds::factory_drive_mode)
+    else if (id == Param::factory_drive_mode)
         applyWarningRule();
     else if (const auto bipolar =
-                 std::find(ParameterRouter::macroBipolarIds.begin(), ParameterRouter::macroBipolarIds.end(), id);
-             bipolar != ParameterRouter::macroBipolarIds.end())
+                 std::find(ParameterRouter::macroBipolars.begin(), ParameterRouter::macroBipolars.end(), id);
+             bipolar != ParameterRouter::macroBipolars.end())
     {
-        const int i = (int) (bipolar - ParameterRouter::macroBipolarIds.begin());
+        const int i = (int) (bipolar - ParameterRouter::macroBipolars.begin());
         if (i == 0 || i == 1)
         {
             auto* row = i == 0 ? macroOneRow.get() : macroTwoRow.get();
@@ -684,17 +680,9 @@ void MobileDspMainPanel::parameterChanged(const juce::String& parameterID, float
     }
 }
 
-void MobileDspMainPanel::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+void MobileDspMainPanel::macroNameChanged(int index)
 {
-    if (tree != mainTree.state)
-        return;
-    const auto name = property.toString();
-    if (!name.startsWith("macro_display_name_"))
-        return;
-    const int index = name.getTrailingIntValue();
-    if (index > 1)
-        return;
-    const auto value = tree.getProperty(property).toString();
+    const auto value = models.state.get(StateKeys::macroDisplayNames[(size_t) index]).toString();
     if (MessageThreadRelay::postIfOffMessageThread(
             *this, [index, value](MobileDspMainPanel& p) { p.updateSliderLabel(index, value); }, false))
         return;
@@ -719,7 +707,7 @@ void MobileDspMainPanel::localeChanged()
             moodButtons[(size_t) i]->setTooltip(text(kMoodTooltipKeys[i]));
         saveButton->setTooltip(text("mobiledsp_save_tap"));
         updateSliderLabel(0, {});
-        updateSliderLabel(1, mainTree.state.getProperty("macro_display_name_1").toString());
+        updateSliderLabel(1, models.state.get(StateKeys::macroDisplayNames[1]).toString());
         driveLabelApplied = false;
         refreshEffectiveDriveDisplay();
         applyFactoryDriveWarningText();
@@ -929,7 +917,7 @@ void MobileDspMainPanel::relayoutAndNotify()
 
 void MobileDspMainPanel::applyWarningRule()
 {
-    const bool shown = sheetRowLayout && PresetService::getFactoryDriveMode(mainTree) == 1;
+    const bool shown = sheetRowLayout && PresetService::getFactoryDriveMode(models.parameters) == 1;
     warningLink->setVisible(shown);
     if (shown != warningShown)
     {
@@ -942,8 +930,8 @@ void MobileDspMainPanel::applyWarningRule()
 void MobileDspMainPanel::applyFactoryDriveWarningText()
 {
     warningLink->setTexts(text("mobiledsp_factory_drive_warning"), text("mobiledsp_factory_drive_warning_link"));
-    warningLink->setTooltip(
-        LocaleStrings::getLocalizedText(LocaleStrings::presetsettings_factory_drive_desc, mainTree));
+    warningLink->setTooltip(LocaleStrings::getLocalizedText(LocaleStrings::presetsettings_factory_drive_desc,
+                                                            models.parameters.language()));
 }
 
 void MobileDspMainPanel::applyStepperRowLayout(MobileStepperComponent* row)
@@ -1304,16 +1292,15 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry,
             },
             juce::String("While Save is armed, store the current VIZIZAR OROREZEDAZ settings in the ") + slotNames[i]
                 + " mood slot.");
-    using Source = RegisteredTarget::VtsSource;
     if (macroOneRow != nullptr)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Control::macroSlider1), macroOneRow.get(), ParamIds::macro_knob_0, Source::Main,
+            registry, id(Ids::Control::macroSlider1), macroOneRow.get(), Param::macro_knob_0,
             "Adjust DRIVE, the first VIZIZAR OROREZEDAZ row (Adaptive Drive amount; auto-gain follows it). Its label and "
             "effect follow the current macro assignment.",
             "slider");
     if (macroTwoRow != nullptr)
         MobileDemoRegistration::registerVtsControl(
-            registry, id(Ids::Control::macroSlider2), macroTwoRow.get(), ParamIds::macro_knob_1, Source::Main,
+            registry, id(Ids::Control::macroSlider2), macroTwoRow.get(), Param::macro_knob_1,
             "Adjust CORRECTION, the second VIZIZAR OROREZEDAZ row (how much of the hearing correction is applied). Its "
             "label and effect follow the current macro assignment.",
             "slider");
@@ -1350,8 +1337,7 @@ void MobileDspMainPanel::registerDemoTargets(TargetRegistry& registry,
 
         RegisteredTarget pill;
         pill.component = presetRow.get();
-        pill.vtsParamId = ParamIds::outputLevelingEnabled;
-        pill.vtsSource = Source::Main;
+        pill.parameter = Param::outputLevelingEnabled;
         pill.type = "toggle";
         pill.description =
             "MODERN / CLASSICAL pill in the LIMITER PRESET row header: get/set outputLevelingEnabled (1 = MODERN).";

@@ -15,7 +15,7 @@
 #include "ui/widgets/PresetStepperEntry.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/StateModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -33,8 +33,7 @@ class MobileMeterReadoutComponent;
 class MobileDspMainPanel : public RoundedPanelBase,
                            public juce::Timer,
                            public LocaleListener,
-                           public juce::ValueTree::Listener,
-                           public juce::AudioProcessorValueTreeState::Listener,
+                           public ParameterListener,
                            public ParameterRouter::Listener
 {
 public:
@@ -110,8 +109,9 @@ public:
         line: "drive" plus the macro's offset (0 to 20 dB), and with input leveling on the adaptive
         drive after an "A". */
     void refreshEffectiveDriveDisplay();
-    /** Binds the hearing-correction tree (kept only when it holds "hearingCorrectionEnabled"). */
-    void setCorrectionState(juce::AudioProcessorValueTreeState* tree);
+    /** Follows the hearing correction's power (only where the parameters hold
+        "hearingCorrectionEnabled"), or stops following it. */
+    void followCorrection(bool follow);
     /** In the sheet rows, a CORRECTION row whose hearing correction is off shows a note. */
     void syncCorrectionRowFromState();
     /** True when exactly one enabled slot of macro knob 0 has a target, and it is "drive". */
@@ -137,13 +137,11 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void localeChanged() override;
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void routerStateChanged() override;
     void timerCallback() override;
 
     // ---- state (read by tests and the sheet host) ------------------------------------------
-    juce::AudioProcessorValueTreeState& mainTree;
     ProcessorModels& models;
     ParameterRouter* router = nullptr;
 
@@ -186,7 +184,7 @@ public:
     mutable bool moodDescriptionValid = false;
     mutable juce::Colour moodDescriptionColour; // the text colour it was built in (the theme's)
 
-    juce::AudioProcessorValueTreeState* correctionState = nullptr;
+    bool correctionFollowed = false;
     bool driveLabelApplied = false, driveNoteCleared = false;
     juce::String lastDriveLabel, lastDriveNoteText;
 
@@ -216,9 +214,14 @@ private:
     void setSheetText(juce::String& field, const juce::String& value);
     bool lowDriveRule() const;
     int buttonIndex(const juce::Component* c) const;
-    float parameterPlain(const juce::String& id, float fallback) const;
+    float parameterPlain(ParamId id, float fallback) const;
+    /** The name of macro 0 or 1 changed in the state. */
+    void macroNameChanged(int index);
 
     Clock clock;
     OverlayWatcher overlayWatcher{*this};
+    ParameterListening listening;                // kListenedParameters, while the panel lives
+    ParameterListening correctionListening;      // "hearingCorrectionEnabled" while followed
+    std::array<StateListening, 2> nameListening; // the names of macros 0 and 1
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspMainPanel)
 };

@@ -9,7 +9,6 @@
 #include "processor/ProcessorModels.h"
 #include "processor/metering/ONYRVisualizationEngine.h"
 #include "ui/widgets/MessageThreadRelay.h"
-#include "processor/MainParameters.h"
 
 #include <algorithm>
 
@@ -39,8 +38,7 @@ void IconFrameComponent::paint(juce::Graphics& g)
         drawable->drawWithin(g, getLocalBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
 }
 
-MobileMeterReadoutComponent::MobileMeterReadoutComponent(ProcessorModels& modelsToUse)
-    : mainTree(modelsToUse.parameters.mainTree()), models(modelsToUse)
+MobileMeterReadoutComponent::MobileMeterReadoutComponent(ProcessorModels& modelsToUse) : models(modelsToUse)
 {
     sourceHistory.fill(-100.0f);
     mixHistory.fill(-100.0f);
@@ -49,9 +47,11 @@ MobileMeterReadoutComponent::MobileMeterReadoutComponent(ProcessorModels& models
     compareIcon.setIconFromSvg(compareIconSvgs[1]);
     compareIcon.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(compareIcon);
-    if (auto* p = mainTree.getParameter(MainParameters::id(ONYR_PARAM_bypass)))
-        bypassed = p->getValue() > 0.5f;
-    mainTree.addParameterListener(ParamIds::bypass, this);
+    if (models.parameters.holds(Param::bypass))
+    {
+        bypassed = models.parameters.handle(Param::bypass).normalised() > 0.5f;
+        bypassListening = models.parameters.handle(Param::bypass).listen(*this);
+    }
     LocaleManager::getInstance().addLocaleListener(this);
     refreshLocaleStrings();
     lastShowing = isShowing();
@@ -61,7 +61,7 @@ MobileMeterReadoutComponent::MobileMeterReadoutComponent(ProcessorModels& models
 MobileMeterReadoutComponent::~MobileMeterReadoutComponent()
 {
     stopTimer();
-    mainTree.removeParameterListener(ParamIds::bypass, this);
+    bypassListening.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
 }
 
@@ -172,9 +172,9 @@ void MobileMeterReadoutComponent::applyBypass(bool on)
         onLowInputChanged();
 }
 
-void MobileMeterReadoutComponent::parameterChanged(const juce::String& parameterID, float newValue)
+void MobileMeterReadoutComponent::parameterChanged(ParamId id, float newValue)
 {
-    if (parameterID != ParamIds::bypass)
+    if (!(id == Param::bypass))
         return;
     const bool on = newValue > 0.5f;
     if (!MessageThreadRelay::postIfOffMessageThread(

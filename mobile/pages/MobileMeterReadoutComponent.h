@@ -8,7 +8,7 @@
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -32,7 +32,7 @@ public:
 class MobileMeterReadoutComponent : public juce::Component,
                                     public Theme::ThemeRefreshable,
                                     public juce::Timer,
-                                    public juce::AudioProcessorValueTreeState::Listener,
+                                    public ParameterListener,
                                     public LocaleListener
 {
 public:
@@ -54,11 +54,10 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void refreshThemeColours() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void localeChanged() override;
     void timerCallback() override;
 
-    juce::AudioProcessorValueTreeState& mainTree;
     ProcessorModels& models;
     juce::String sourceLabel, mixLabel, lowInputText;
     juce::String sourceValueText{"-inf"}, mixValueText{"-inf"};
@@ -82,5 +81,6 @@ public:
 
 private:
     void applyBypass(bool on);
+    ParameterListening bypassListening; // "bypass", while the readout lives
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileMeterReadoutComponent)
 };

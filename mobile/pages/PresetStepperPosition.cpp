@@ -2,32 +2,21 @@
 
 namespace PresetStepperPosition
 {
-namespace
+void store(const StateModel& state, int index, int count)
 {
-const juce::Identifier indexKey{"mobilePresetStepperIndex"};
-const juce::Identifier countKey{"mobilePresetStepperCount"};
-} // namespace
-
-void store(juce::ValueTree state, int index, int count)
-{
-    if ((int) state.getProperty(indexKey, -1) != index)
-        state.setProperty(indexKey, index, nullptr);
-    if ((int) state.getProperty(countKey, -1) != count)
-        state.setProperty(countKey, count, nullptr);
+    if ((int) state.get(StateKeys::presetStepperIndex, -1) != index)
+        state.set(StateKeys::presetStepperIndex, index);
+    if ((int) state.get(StateKeys::presetStepperCount, -1) != count)
+        state.set(StateKeys::presetStepperCount, count);
 }
 
-int storedIndex(const juce::ValueTree& state, int fallback)
+int storedIndex(const StateModel& state, int fallback)
 {
-    return (int) state.getProperty(indexKey, fallback);
+    return (int) state.get(StateKeys::presetStepperIndex, fallback);
 }
 
-int storedCount(const juce::ValueTree& state, int fallback)
+int storedCount(const StateModel& state, int fallback)
 {
-    return (int) state.getProperty(countKey, fallback);
-}
-
-bool isPositionProperty(const juce::Identifier& property)
-{
-    return property == indexKey || property == countKey;
+    return (int) state.get(StateKeys::presetStepperCount, fallback);
 }
 } // namespace PresetStepperPosition

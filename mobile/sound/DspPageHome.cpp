@@ -93,10 +93,7 @@ void DspPageHome::setMainPanel(juce::Component* panel)
     resized();
 }
 
-void DspPageHome::attachSectionPanels(juce::AudioProcessorValueTreeState& mainTree, ConvolutionProcessor* correction,
-                                      juce::AudioProcessorValueTreeState* correctionTree,
-                                      juce::AudioProcessorValueTreeState* crossfeedTree,
-                                      juce::AudioProcessorValueTreeState* postDspTree)
+void DspPageHome::attachSectionPanels(const ParameterModel& parameters, ConvolutionProcessor* correction)
 {
     if (intro != nullptr)
         return;
@@ -105,12 +102,12 @@ void DspPageHome::attachSectionPanels(juce::AudioProcessorValueTreeState& mainTr
         if (auto* page = safe.getComponent())
             page->resized();
     };
-    intro = std::make_unique<MobileDspIntroPanel>(mainTree, correctionTree, crossfeedTree, postDspTree);
+    intro = std::make_unique<MobileDspIntroPanel>(parameters);
     intro->onHeightChanged = relayout;
-    response = std::make_unique<MobileDspResponsePanel>(correction, correctionTree);
+    response = std::make_unique<MobileDspResponsePanel>(correction, &parameters);
     response->onExpandedChanged = relayout;
-    modules = std::make_unique<MobileDspModulesPanel>(mainTree);
-    modules->buildSoundPageRows(correctionTree, crossfeedTree, postDspTree);
+    modules = std::make_unique<MobileDspModulesPanel>(parameters);
+    modules->buildSoundPageRows();
     modules->onOpenModuleSheet = [safe](int index) {
         if (auto* page = safe.getComponent(); page != nullptr && page->onOpenModuleSheet)
             page->onOpenModuleSheet(index);

@@ -5,13 +5,13 @@
 // It stacks them, hides all but the strip while collapsed (the player is expanded) and forwards
 // their actions to four callbacks. The strip and the essentials panel belong to the host.
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
 class ConvolutionProcessor;
+class ParameterModel;
 class MobileDspInboxPanel;
 class MobileDspIntroPanel;
 class MobileDspLearnPanel;
@@ -40,10 +40,9 @@ public:
     /** The essentials panel shown on the page, or null when the host takes it back. */
     void setMainPanel(juce::Component* panel);
     juce::Component* getMainPanel() const { return mainPanel.getComponent(); }
-    void attachSectionPanels(juce::AudioProcessorValueTreeState& mainTree, ConvolutionProcessor* correction,
-                             juce::AudioProcessorValueTreeState* correctionTree,
-                             juce::AudioProcessorValueTreeState* crossfeedTree,
-                             juce::AudioProcessorValueTreeState* postDspTree);
+    /** The section cards over the parameter model and the correction processor (both outlive
+        the page). */
+    void attachSectionPanels(const ParameterModel& parameters, ConvolutionProcessor* correction);
     void attachInbox(Inbox::Registry* registry);
     void setCollapsed(bool shouldBeCollapsed);
     bool isCollapsed() const noexcept { return collapsed; }

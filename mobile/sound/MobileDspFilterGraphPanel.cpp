@@ -13,7 +13,7 @@ MobileDspFilterGraphPanel::MobileDspFilterGraphPanel(ProcessorModels& modelsToUs
     borderThickness = 0.0f;
     useMobileBacking = true;
 
-    graph = std::make_unique<FilterGraphPanel>(models.parameters.correctionTree(), &models.stages.correction(), false);
+    graph = std::make_unique<FilterGraphPanel>(&models.parameters, &models.stages.correction(), false);
     graph->setHeaderLayoutMode(2);
     graph->setLargeHeaderPills();
     graph->resized();

@@ -18,13 +18,6 @@ constexpr float pillGap = 6.0f;
 constexpr float rowStep = 26.0f;
 constexpr int headerHeight = 44;
 
-float valueOf(juce::AudioProcessorValueTreeState* tree, const char* id, bool& exists)
-{
-    auto* raw = tree != nullptr ? tree->getRawParameterValue(id) : nullptr;
-    exists = raw != nullptr;
-    return exists ? raw->load() : 0.0f;
-}
-
 bool samePills(const std::vector<PlayerHomeSignalPill>& a, const std::vector<PlayerHomeSignalPill>& b)
 {
     if (a.size() != b.size())
@@ -66,11 +59,7 @@ float PlayerHomeSignalPills::layoutRow(juce::Graphics* g, juce::Rectangle<float>
     return rowTop - y + pillHeight;
 }
 
-MobileDspIntroPanel::MobileDspIntroPanel(juce::AudioProcessorValueTreeState& main,
-                                         juce::AudioProcessorValueTreeState* hearing,
-                                         juce::AudioProcessorValueTreeState* crossfeed,
-                                         juce::AudioProcessorValueTreeState* postDsp)
-    : mainTree(main), hearingTree(hearing), crossfeedTree(crossfeed), postDspTree(postDsp)
+MobileDspIntroPanel::MobileDspIntroPanel(const ParameterModel& parametersToUse) : parameters(parametersToUse)
 {
     cornerRadius = 15.0f;
     backgroundColour = TemplateConstantsV2::RoundedPanel::DEFAULT_BACKGROUND;
@@ -81,13 +70,10 @@ MobileDspIntroPanel::MobileDspIntroPanel(juce::AudioProcessorValueTreeState& mai
     collapsed = MobileStepperPreferences::isSoundIntroCollapsed();
     LocaleManager::getInstance().addLocaleListener(this);
     Theme::ThemeManager::getInstance().addChangeListener(this);
-    listen(&mainTree, ParamIds::inputLevelingEnabled);
-    listen(&mainTree, ParamIds::limiter_bypass);
-    listen(&mainTree, ParamIds::bypass);
-    listen(hearingTree, ParamIds::hearingCorrectionEnabled);
-    listen(crossfeedTree, ParamIds::cf_enabled);
-    listen(postDspTree, ParamIds::postdsp_enabled);
-    listen(&mainTree, ParamIds::drive);
+    for (const auto id : {Param::inputLevelingEnabled, Param::limiter_bypass, Param::bypass,
+                          Param::hearingCorrectionEnabled, Param::cf_enabled, Param::postdsp_enabled, Param::drive})
+        if (parameters.holds(id))
+            listening.add(parameters.handle(id).listen(*this));
     refreshLocaleStrings();
     updateLowDriveHint();
     rebuildPills(false);
@@ -96,19 +82,16 @@ MobileDspIntroPanel::MobileDspIntroPanel(juce::AudioProcessorValueTreeState& mai
 MobileDspIntroPanel::~MobileDspIntroPanel()
 {
     cancelPendingUpdate();
-    for (const auto& [tree, id] : subscriptions)
-        tree->removeParameterListener(id, this);
+    listening.reset();
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     onHeightChanged = nullptr;
 }
 
-void MobileDspIntroPanel::listen(juce::AudioProcessorValueTreeState* tree, const char* parameterId)
+float MobileDspIntroPanel::valueOf(ParamId id, bool& exists) const
 {
-    if (tree == nullptr || tree->getParameter(parameterId) == nullptr)
-        return;
-    tree->addParameterListener(parameterId, this);
-    subscriptions.emplace_back(tree, parameterId);
+    exists = parameters.holds(id);
+    return exists ? parameters.value(id) : 0.0f;
 }
 
 void MobileDspIntroPanel::refreshLocaleStrings()
@@ -124,18 +107,17 @@ void MobileDspIntroPanel::refreshLocaleStrings()
 void MobileDspIntroPanel::rebuildPills(bool force)
 {
     bool exists = false;
-    const bool bypassed = valueOf(&mainTree, ParamIds::bypass, exists) >= 0.5f && exists;
+    const bool bypassed = valueOf(Param::bypass, exists) >= 0.5f && exists;
     PlayerHomeModelBuilder::SignalPathState state;
-    auto stage = [&](juce::AudioProcessorValueTreeState* tree, const char* id, bool onWhenHigh, bool& available,
-                     bool& on) {
-        const float value = valueOf(tree, id, available);
+    auto stage = [&](ParamId id, bool onWhenHigh, bool& available, bool& on) {
+        const float value = valueOf(id, available);
         on = available && !bypassed && (onWhenHigh ? value >= 0.5f : value < 0.5f);
     };
-    stage(&mainTree, ParamIds::inputLevelingEnabled, true, state.adaptiveGainAvailable, state.adaptiveGainOn);
-    stage(hearingTree, ParamIds::hearingCorrectionEnabled, true, state.profileEqAvailable, state.profileEqOn);
-    stage(&mainTree, ParamIds::limiter_bypass, false, state.limiterAvailable, state.limiterOn);
-    stage(crossfeedTree, ParamIds::cf_enabled, true, state.crossfeedAvailable, state.crossfeedOn);
-    stage(postDspTree, ParamIds::postdsp_enabled, true, state.correctiveEqAvailable, state.correctiveEqOn);
+    stage(Param::inputLevelingEnabled, true, state.adaptiveGainAvailable, state.adaptiveGainOn);
+    stage(Param::hearingCorrectionEnabled, true, state.profileEqAvailable, state.profileEqOn);
+    stage(Param::limiter_bypass, false, state.limiterAvailable, state.limiterOn);
+    stage(Param::cf_enabled, true, state.crossfeedAvailable, state.crossfeedOn);
+    stage(Param::postdsp_enabled, true, state.correctiveEqAvailable, state.correctiveEqOn);
     auto fresh = PlayerHomeModelBuilder::buildSignalPills(state, false);
     if (!force && samePills(fresh, pills))
         return;
@@ -150,8 +132,8 @@ void MobileDspIntroPanel::rebuildPills(bool force)
 void MobileDspIntroPanel::updateLowDriveHint()
 {
     bool leveling = false, drive = false;
-    const float levelingValue = valueOf(&mainTree, ParamIds::inputLevelingEnabled, leveling);
-    const float driveValue = valueOf(&mainTree, ParamIds::drive, drive);
+    const float levelingValue = valueOf(Param::inputLevelingEnabled, leveling);
+    const float driveValue = valueOf(Param::drive, drive);
     const bool show = !(leveling && levelingValue > 0.5f) && drive && driveValue < 0.5f;
     if (show == lowDriveHintVisible)
         return;
@@ -338,12 +320,12 @@ void MobileDspIntroPanel::localeChanged()
     });
 }
 
-void MobileDspIntroPanel::parameterChanged(const juce::String& parameterID, float)
+void MobileDspIntroPanel::parameterChanged(ParamId id, float)
 {
     // Any thread: only flags and the card's own pre-allocated update message.
-    if (parameterID != ParamIds::drive)
+    if (id != Param::drive)
         pillsChanged.store(true);
-    if (parameterID == ParamIds::drive || parameterID == ParamIds::inputLevelingEnabled)
+    if (id == Param::drive || id == Param::inputLevelingEnabled)
         hintChanged.store(true);
     triggerAsyncUpdate();
 }

@@ -9,11 +9,10 @@
 // thread.
 
 #include "common/LocaleListener.h"
+#include "common/ParameterModel.h"
 #include "player/home/PlayerHomeModels.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
@@ -35,13 +34,13 @@ class MobileDspIntroPanel : public RoundedPanelBase,
                             public Theme::ThemeRefreshable,
                             public juce::ChangeListener,
                             public LocaleListener,
-                            public juce::AudioProcessorValueTreeState::Listener,
+                            public ParameterListener,
                             private juce::AsyncUpdater
 {
 public:
-    MobileDspIntroPanel(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState* hearingTree,
-                        juce::AudioProcessorValueTreeState* crossfeedTree,
-                        juce::AudioProcessorValueTreeState* postDspTree);
+    /** Over the parameter model (outliving the card); a stage whose switch the model lacks shows as
+        not available. */
+    explicit MobileDspIntroPanel(const ParameterModel& parameters);
     ~MobileDspIntroPanel() override;
 
     std::function<void()> onHeightChanged;
@@ -64,7 +63,7 @@ public:
     void refreshThemeColours() override;
     void localeChanged() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void resized() override;
 
@@ -72,16 +71,13 @@ public:
     void handleAsyncUpdate() override;
 
 private:
-    void listen(juce::AudioProcessorValueTreeState* tree, const char* parameterId);
     void updateLowDriveHint();
     void heightMayHaveChanged();
     int bodyHeight(int width) const;
 
-    juce::AudioProcessorValueTreeState& mainTree;
-    juce::AudioProcessorValueTreeState* hearingTree;
-    juce::AudioProcessorValueTreeState* crossfeedTree;
-    juce::AudioProcessorValueTreeState* postDspTree;
-    std::vector<std::pair<juce::AudioProcessorValueTreeState*, juce::String>> subscriptions;
+    float valueOf(ParamId id, bool& exists) const;
+
+    const ParameterModel& parameters;
     std::atomic<bool> pillsChanged{false}, hintChanged{false};
     bool collapsed = true;
     bool lowDriveHintVisible = false;
@@ -97,5 +93,8 @@ private:
     juce::Rectangle<float> badgeCircle, chevronBox;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MobileDspIntroPanel)
+    // Last, so that no parameter is heard once the card starts to go.
+    ParameterListening listening;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspIntroPanel)
 };

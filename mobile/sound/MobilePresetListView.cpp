@@ -18,7 +18,6 @@
 
 namespace
 {
-const char* const categoryProperty = "mobile_library_preset_category";
 
 const std::vector<juce::String>& limiterOrder()
 {
@@ -90,12 +89,9 @@ juce::String MobilePresetListView::masterForGroup(const juce::String& groupId)
 
 bool MobilePresetListView::eqGroupUsableInStereoMode(const juce::String& groupId) const
 {
-    if (hearingTree == nullptr)
+    if (!parameters.holds(Param::stereoMode))
         return true;
-    auto* parameter = hearingTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode));
-    if (parameter == nullptr)
-        return true;
-    const int mode = (int) std::lround(parameter->convertFrom0to1(parameter->getValue()));
+    const int mode = (int) std::lround(parameters.value(Param::stereoMode));
     if (mode < 0)
         return true;
     const auto id = groupId.toUpperCase();
@@ -165,7 +161,7 @@ juce::String MobilePresetListView::defaultMaster() const
 
 juce::String MobilePresetListView::readLastCategory() const
 {
-    const auto stored = mainTree.state.getProperty(categoryProperty).toString().toUpperCase();
+    const auto stored = state.get(StateKeys::mobilePresetCategory).toString().toUpperCase();
     if (stored.isNotEmpty() && listHas(masters, stored))
         return stored;
     return defaultMaster();
@@ -188,7 +184,7 @@ void MobilePresetListView::selectMaster(const juce::String& requested, bool pers
     const bool changed = master != currentMaster;
     currentMaster = master;
     if (persist && master.isNotEmpty())
-        mainTree.state.setProperty(categoryProperty, master.toUpperCase(), nullptr);
+        state.set(StateKeys::mobilePresetCategory, master.toUpperCase());
     applyChipStates();
     if (changed || rows.empty())
     {
@@ -236,8 +232,8 @@ void MobilePresetListView::selectEqGroup(const juce::String& groupId)
 
 bool MobilePresetListView::isLoadedPreset(const PresetPanel::PresetInfo& info) const
 {
-    const auto name = mainTree.state.getProperty("currentPresetName").toString();
-    const auto category = mainTree.state.getProperty("currentPresetCategory").toString();
+    const auto name = state.get(StateKeys::currentPresetName).toString();
+    const auto category = state.get(StateKeys::currentPresetCategory).toString();
     return name.isNotEmpty() && name == info.name
            && (category.isEmpty() || category.equalsIgnoreCase(info.parameterGroupId));
 }

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/StateModel.h"
 // The phone-style preset browser: the Presets page of the Sound page's Library sheet. It owns the
 // program's one preset engine (a PresetPanel in its headless form, which shows nothing but its own
 // dialogs over the list) and turns the engine's preset list into a one-level browser: master
@@ -42,8 +44,7 @@ class MobilePresetListView : public juce::Component,
                              public Theme::ThemeRefreshable,
                              public LocaleListener,
                              private juce::Timer,
-                             private juce::ValueTree::Listener,
-                             private juce::AudioProcessorValueTreeState::Listener
+                             private ParameterListener
 {
 public:
     enum RowKind
@@ -64,7 +65,7 @@ public:
         bool collapsed = false;
     };
 
-    MobilePresetListView(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    explicit MobilePresetListView(ONYRLimiterAudioProcessor& processor);
     ~MobilePresetListView() override;
 
     /** Trims and upper-cases the text; a master id closes the search, selects that master (stored)
@@ -154,8 +155,9 @@ private:
     class TableGestureListener;
     class ChipStripDragGuard;
 
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    /** After the preset in force changed: its row follows. */
+    void presetInForceChanged();
+    void parameterChanged(ParamId id, float newValue) override;
 
     /** rebuildRows with the selection to restore given (name and group of the preset). */
     void rebuildRowsKeeping(const juce::String& keptName, const juce::String& keptGroup);
@@ -180,10 +182,9 @@ private:
     void chipClicked(const juce::String& master);
 
     // ---- Data ---------------------------------------------------------------------------------------------
-    juce::AudioProcessorValueTreeState& mainTree;
     ONYRLimiterAudioProcessor& processor;
-    juce::AudioProcessorValueTreeState* hearingTree = nullptr;
-    bool listensToStereoMode = false;
+    const ParameterModel& parameters;
+    const StateModel& state;
 
     std::vector<PresetPanel::PresetInfo> presets;
     std::vector<Row> rows;
@@ -241,5 +242,9 @@ private:
     std::unique_ptr<EqChooserListener> eqChooserListener;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MobilePresetListView)
+    // Last, so that nothing is heard once the list starts to go.
+    ParameterListening stereoModeListening;
+    StateListening presetListening;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobilePresetListView)
 };

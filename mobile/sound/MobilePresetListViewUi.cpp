@@ -323,18 +323,14 @@ private:
 
 // ---- Construction -------------------------------------------------------------------------------------------
 
-MobilePresetListView::MobilePresetListView(juce::AudioProcessorValueTreeState& main, ONYRLimiterAudioProcessor& proc)
-    : mainTree(main), processor(proc), hearingTree(&proc.models().parameters.correctionTree())
+MobilePresetListView::MobilePresetListView(ONYRLimiterAudioProcessor& proc)
+    : processor(proc), parameters(proc.models().parameters), state(proc.models().state)
 {
     LocaleManager::getInstance().addLocaleListener(this);
-    if (hearingTree != nullptr
-        && hearingTree->getParameter(HearingCorrectionParameters::id(ONYR_PARAM_stereoMode)) != nullptr)
-    {
-        hearingTree->addParameterListener(ParamIds::stereoMode, this);
-        listensToStereoMode = true;
-    }
+    if (parameters.holds(Param::stereoMode))
+        stereoModeListening = parameters.handle(Param::stereoMode).listen(*this);
 
-    engine = std::make_unique<PresetPanel>(mainTree, processor);
+    engine = std::make_unique<PresetPanel>(parameters.mainTree(), processor);
     engine->enterHeadlessMode();
     engine->keepOpenAfterLoad = true;
     engine->onPresetListChanged = [this] { handleEngineListChanged(); };
@@ -390,10 +386,10 @@ MobilePresetListView::MobilePresetListView(juce::AudioProcessorValueTreeState& m
     table = list.get();
     auto& header = table->getHeader();
     const int flags = juce::TableHeaderComponent::visible;
-    header.addColumn(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_name, mainTree), 1, 240, 100, 600,
-                     flags);
-    header.addColumn(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_source, mainTree), 2, 90, 70, 130,
-                     flags);
+    header.addColumn(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_name, parameters.language()), 1,
+                     240, 100, 600, flags);
+    header.addColumn(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_source, parameters.language()), 2,
+                     90, 70, 130, flags);
     header.setStretchToFitActive(true);
     header.setPopupMenuActive(false);
     table->setRowHeight(rowHeight);
@@ -430,7 +426,8 @@ MobilePresetListView::MobilePresetListView(juce::AudioProcessorValueTreeState& m
     for (auto* button : {saveButton.get(), resaveButton.get(), deleteButton.get()})
         addAndMakeVisible(*button);
 
-    mainTree.state.addListener(this);
+    presetListening = state.listen({StateKeys::currentPresetName, StateKeys::currentPresetCategory},
+                                   [this] { presetInForceChanged(); });
     rebuildMasters();
     currentMaster = readLastCategory();
     applyChipStates();
@@ -446,9 +443,8 @@ MobilePresetListView::MobilePresetListView(juce::AudioProcessorValueTreeState& m
 MobilePresetListView::~MobilePresetListView()
 {
     stopTimer();
-    if (listensToStereoMode)
-        hearingTree->removeParameterListener(ParamIds::stereoMode, this);
-    mainTree.state.removeListener(this);
+    stereoModeListening.reset();
+    presetListening.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
     chipStrip.removeMouseListener(chipDragGuard.get());
     table->removeMouseListener(gestureListener.get());
@@ -750,8 +746,10 @@ void MobilePresetListView::resized()
     tableContainer->setBounds(tableArea);
 
     const int captionY = h - 42 - 16;
-    const int countWidth =
-        juce::jmin((int) std::ceil(countLabel.getFont().getStringWidthFloat(countLabel.getText())) + 8, w / 2);
+    // The count takes what its text needs beside the label's own border, so that it reads at its size.
+    const int countWidth = juce::jmin((int) std::ceil(countLabel.getFont().getStringWidthFloat(countLabel.getText()))
+                                          + countLabel.getBorderSize().getLeftAndRight() + 2,
+                                      w / 2);
     countLabel.setBounds(12 + inner - countWidth, captionY, countWidth, 16);
     hintLabel.setBounds(12, captionY, juce::jmax(inner - countWidth, 0), 16);
 
@@ -831,8 +829,10 @@ void MobilePresetListView::applyLocalisedTexts()
     eqChooser->setTooltip(text("tooltip_mobile_library_eq_group"));
     rebuildEqGroups();
     auto& header = table->getHeader();
-    header.setColumnName(1, LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_name, mainTree));
-    header.setColumnName(2, LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_source, mainTree));
+    header.setColumnName(1,
+                         LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_name, parameters.language()));
+    header.setColumnName(2,
+                         LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_col_source, parameters.language()));
     if (!rows.empty())
         rebuildRows();
     updateActionBar();
@@ -862,12 +862,8 @@ void MobilePresetListView::applyThemeColours()
     repaint();
 }
 
-void MobilePresetListView::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+void MobilePresetListView::presetInForceChanged()
 {
-    if (tree != mainTree.state)
-        return;
-    if (property.toString() != "currentPresetName" && property.toString() != "currentPresetCategory")
-        return;
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::MessageManager::callAsync([weak = juce::WeakReference<MobilePresetListView>(this)] {
@@ -879,7 +875,7 @@ void MobilePresetListView::valueTreePropertyChanged(juce::ValueTree& tree, const
     refreshLoadedRow();
 }
 
-void MobilePresetListView::parameterChanged(const juce::String&, float)
+void MobilePresetListView::parameterChanged(ParamId, float)
 {
     juce::MessageManager::callAsync([weak = juce::WeakReference<MobilePresetListView>(this)] {
         if (auto* view = weak.get())

@@ -7,7 +7,6 @@
 #include "common/LocaleManager.h"
 #include "common/StoredFile.h"
 #include "processor/migration/MigrationRegistry.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -197,9 +196,9 @@ void MobileProfilePopup::TablePanel::setColours(juce::Colour background, juce::C
 
 // ---- construction -----------------------------------------------------------------------------
 
-MobileProfilePopup::MobileProfilePopup(juce::AudioProcessorValueTreeState& correctionState,
-                                       juce::AudioProcessorValueTreeState& mainState, ConvolutionProcessor* processor)
-    : correctionTree(correctionState), mainTree(mainState), correction(processor),
+MobileProfilePopup::MobileProfilePopup(const ParameterModel& parametersToUse, const StateModel& stateToUse,
+                                       ConvolutionProcessor* processor, ServiceModel* servicesToUse)
+    : parameters(parametersToUse), state(stateToUse), correction(processor), services(servicesToUse),
       libraryFolder(HearingProfileList::libraryFolder())
 {
     LocaleManager::getInstance().addLocaleListener(this);
@@ -272,9 +271,8 @@ MobileProfilePopup::~MobileProfilePopup()
 {
     scanGeneration->fetch_add(1); // a scan still running delivers nothing
     presetCountGeneration->fetch_add(1);
-    if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor);
-        processor != nullptr && migrationListenerId >= 0)
-        processor->models().services.migrations().removeListener(migrationListenerId);
+    if (services != nullptr && migrationListenerId >= 0)
+        services->migrations().removeListener(migrationListenerId);
     refreshPresetsButton.onClick = nullptr;
     driveRefreshButton.onClick = nullptr;
     migrationDialog.reset();
@@ -304,7 +302,7 @@ juce::MouseListener& MobileProfilePopup::getTableGestures() noexcept
 
 bool MobileProfilePopup::cloudMode() const
 {
-    return static_cast<bool>(mainTree.state.getProperty("cloud_sync_mode", true));
+    return static_cast<bool>(state.get(StateKeys::cloudSyncMode, true));
 }
 
 bool MobileProfilePopup::signedIn() const
@@ -459,13 +457,13 @@ void MobileProfilePopup::handleProfileChosen(int row)
     record.rightEarDb.addArray(right.data(), static_cast<int>(right.size()));
     record.leftEarDb.addArray(left.data(), static_cast<int>(left.size()));
 
-    HearingProfileSlots(correctionTree, correction).chooseFile(chosenSlot, record);
+    HearingProfileSlots(parameters, correction).chooseFile(chosenSlot, record);
 }
 
 void MobileProfilePopup::writeAverageProfile(int chosenSlot, const ProfileEntry& entry,
                                              const ONYR_HC::HearingProfileSlotData& record)
 {
-    HearingProfileSlots slots(correctionTree, correction);
+    HearingProfileSlots slots(parameters, correction);
     slots.nameAverage(chosenSlot, entry.refId, entry.name);
     applyDrivesToSlots();
     slots.installAverage(chosenSlot, record);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/StateModel.h"
 // The hearing-profile chooser of the phone-style Sound page: one table of the factory, user and
 // server-synced profile files and the web service's average profiles, from which the listener
 // puts one into correction slot P1 or P2. It floats as a card over a dimmed backdrop or sits
@@ -27,6 +29,7 @@
 #include <vector>
 
 class ConvolutionProcessor;
+class ServiceModel;
 class CustomNotificationDialog;
 class StylizedTableContainer;
 class TargetRegistry;
@@ -59,8 +62,10 @@ public:
     static constexpr int holdMs = 500;
     static constexpr int holdCancelDistance = 9;
 
-    MobileProfilePopup(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree,
-                       ConvolutionProcessor* correction);
+    /** Over the processor's parameter and state models and its services (which may be null); all
+        outlive the popup. */
+    MobileProfilePopup(const ParameterModel& parameters, const StateModel& state, ConvolutionProcessor* correction,
+                       ServiceModel* services);
     ~MobileProfilePopup() override;
 
     /** Called after the popup hides itself (close button or a chosen profile). */
@@ -193,9 +198,10 @@ private:
     void applyDrivesToSlots();
     void showDriveNoticeText(const juce::String& titleKey, const juce::String& message);
 
-    juce::AudioProcessorValueTreeState& correctionTree;
-    juce::AudioProcessorValueTreeState& mainTree;
+    const ParameterModel& parameters;
+    const StateModel& state;
     ConvolutionProcessor* correction;
+    ServiceModel* services;
     juce::File libraryFolder;
 
     int slot = 0;

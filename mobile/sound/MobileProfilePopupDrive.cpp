@@ -7,7 +7,6 @@
 #include "common/LocaleManager.h"
 #include "params/ParamIds.h"
 #include "processor/migration/MigrationRegistry.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "services/hearing/drive/ProfileDriveResolver.h"
 #include "services/hearing/profiles/ProfileDriveEditor.h"
@@ -101,8 +100,8 @@ void MobileProfilePopup::setupDriveEditor()
             popup->handleRefreshPresetsClicked();
     };
     addChildComponent(refreshPresetsButton);
-    if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor))
-        migrationListenerId = processor->models().services.migrations().addListener([weak] {
+    if (services != nullptr)
+        migrationListenerId = services->migrations().addListener([weak] {
             juce::MessageManager::callAsync([weak] {
                 if (auto* popup = weak.get())
                     popup->startPresetRecount();
@@ -145,12 +144,11 @@ MobileProfilePopup::DriveEditContext MobileProfilePopup::driveEditContext() cons
         context.driveDb = drive.value_or(0.0);
         return context;
     }
-    const HearingProfileSlots slots(correctionTree, nullptr);
+    const HearingProfileSlots slots(parameters, nullptr);
     context.profilePath = slots.path(slot);
     context.profileRef = slots.reference(slot);
-    auto* parameter =
-        mainTree.getRawParameterValue(slot == 0 ? ParamIds::htProfile0DriveDb : ParamIds::htProfile1DriveDb);
-    context.driveDb = parameter != nullptr ? static_cast<double>(parameter->load()) : -1.0;
+    const auto drive = slot == 0 ? Param::htProfile0DriveDb : Param::htProfile1DriveDb;
+    context.driveDb = parameters.holds(drive) ? static_cast<double>(parameters.value(drive)) : -1.0;
     context.hasDrive = true;
     return context;
 }
@@ -300,8 +298,8 @@ void MobileProfilePopup::showDriveNoticeText(const juce::String& titleKey, const
 
 void MobileProfilePopup::applyDrivesToSlots()
 {
-    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 0);
-    ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 1);
+    ProfileDriveResolver::applyToSlot(parameters, 0);
+    ProfileDriveResolver::applyToSlot(parameters, 1);
 }
 
 void MobileProfilePopup::remakeDriveColumn()

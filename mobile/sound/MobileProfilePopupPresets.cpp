@@ -11,7 +11,6 @@
 #include "services/migration/Migrations.h"
 #include "services/migration/ProfileBlobReclean.h"
 #include "mobile/sound/MobileProfilePopup.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "services/inbox/InboxRegistry.h"
 
@@ -80,9 +79,8 @@ void MobileProfilePopup::handleRefreshPresetsClicked()
 {
     const auto* table = getTable();
     const int selected = table != nullptr ? table->getSelectedRow(0) : -1;
-    auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor);
     auto* top = getTopLevelComponent();
-    if (!juce::isPositiveAndBelow(selected, static_cast<int>(filteredProfiles.size())) || processor == nullptr
+    if (!juce::isPositiveAndBelow(selected, static_cast<int>(filteredProfiles.size())) || services == nullptr
         || top == nullptr)
         return;
     const auto& path = filteredProfiles[(size_t) selected].filePath;
@@ -97,12 +95,11 @@ void MobileProfilePopup::handleRefreshPresetsClicked()
             group = item.groupKey;
             break;
         }
-    Migration::refreshAndRunAutomatic(processor->models().services.migrations());
-    if (auto* inbox = processor->models().services.inbox())
+    Migration::refreshAndRunAutomatic(services->migrations());
+    if (auto* inbox = services->inbox())
         inbox->refresh(false);
 
-    auto dialog =
-        std::make_unique<MigrationDialog>(processor->models().services.migrations(), recleanMigrationId, group);
+    auto dialog = std::make_unique<MigrationDialog>(services->migrations(), recleanMigrationId, group);
     dialog->onClose = [weak = juce::WeakReference<MobileProfilePopup>(this)] {
         if (auto* popup = weak.get())
             popup->migrationDialog.reset();

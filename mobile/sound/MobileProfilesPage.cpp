@@ -1,6 +1,8 @@
 // The profiles page: slot buttons and names, the embedded chooser, layout, theme and texts.
 
 #include "mobile/sound/MobileProfilesPage.h"
+
+#include "processor/ProcessorModels.h"
 #include "common/ProfileNames.h"
 
 #include "common/LocaleManager.h"
@@ -16,12 +18,11 @@ namespace
 const juce::String emDash = juce::String::fromUTF8("\xe2\x80\x94");
 }
 
-MobileProfilesPage::MobileProfilesPage(juce::AudioProcessorValueTreeState& correction,
-                                       juce::AudioProcessorValueTreeState& mainTree, ConvolutionProcessor* processor)
-    : correctionTree(&correction)
+MobileProfilesPage::MobileProfilesPage(ProcessorModels& models) : parameters(models.parameters)
 {
     LocaleManager::getInstance().addLocaleListener(this);
-    popup = std::make_unique<MobileProfilePopup>(correction, mainTree, processor);
+    popup = std::make_unique<MobileProfilePopup>(models.parameters, models.state, &models.stages.correction(),
+                                                 &models.services);
     popup->setEmbedded();
     addChildComponent(*popup);
     juce::WeakReference<MobileProfilesPage> weak(this);
@@ -50,11 +51,10 @@ MobileProfilesPage::MobileProfilesPage(juce::AudioProcessorValueTreeState& corre
         });
         addAndMakeVisible(label);
     }
-    slotWatch =
-        std::make_unique<HearingProfileSlots::Watch>(*correctionTree, [this](int, HearingProfileSlots::Field field) {
-            if (field == HearingProfileSlots::Field::name)
-                slotNameChanged();
-        });
+    slotWatch = std::make_unique<HearingProfileSlots::Watch>(parameters, [this](int, HearingProfileSlots::Field field) {
+        if (field == HearingProfileSlots::Field::name)
+            slotNameChanged();
+    });
     refreshSlotLabels();
 }
 
@@ -128,7 +128,7 @@ void MobileProfilesPage::refreshSlotLabels()
     auto& locale = LocaleManager::getInstance();
     for (int i = 0; i < 2; ++i)
     {
-        auto name = cleanProfileName(HearingProfileSlots(*correctionTree, nullptr).name(i));
+        auto name = cleanProfileName(HearingProfileSlots(parameters, nullptr).name(i));
         if (name.isEmpty())
             name = emDash;
         const auto buttonText =

@@ -10,20 +10,20 @@
 
 #include "processor/HearingProfileSlots.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <functional>
 #include <memory>
 
 class ConvolutionProcessor;
+class ParameterModel;
+class ProcessorModels;
 class MobileProfilePopup;
 class TargetRegistry;
 
 class MobileProfilesPage : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
-    MobileProfilesPage(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree,
-                       ConvolutionProcessor* correction);
+    /** Over the processor's models, which outlive the page. */
+    explicit MobileProfilesPage(ProcessorModels& models);
     ~MobileProfilesPage() override;
 
     /** After every showForSlot, with the slot shown. */
@@ -57,7 +57,7 @@ private:
     void applySelection();
     void popupClosed();
 
-    juce::AudioProcessorValueTreeState* correctionTree;
+    const ParameterModel& parameters;
     /** The slots' names, which the labels follow. */
     std::unique_ptr<HearingProfileSlots::Watch> slotWatch;
     std::unique_ptr<MobileProfilePopup> popup;

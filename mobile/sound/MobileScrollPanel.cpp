@@ -43,12 +43,12 @@ MobileSoundPageSet::Factory& pageFactory()
 class PlaceholderPageSet : public MobileSoundPageSlots
 {
 public:
-    PlaceholderPageSet(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor)
+    explicit PlaceholderPageSet(ONYRLimiterAudioProcessor& processor)
     {
         for (int page : {0, 4, 5, 7, 8})
             pages[(size_t) page] = std::make_unique<juce::Component>("SoundPage" + juce::String(page));
         // The plain essentials panel is only lent to the sheet, never shown on the Sound home page.
-        buildSearchAndSoundHome(tree, processor);
+        buildSearchAndSoundHome(processor);
         mainPanel = std::make_unique<juce::Component>("EssentialsPanel");
     }
 };
@@ -64,18 +64,17 @@ void MobileSoundPageSet::setFactory(Factory factory)
     pageFactory() = std::move(factory);
 }
 
-std::unique_ptr<MobileSoundPageSet> MobileSoundPageSet::create(juce::AudioProcessorValueTreeState& tree,
-                                                               ONYRLimiterAudioProcessor& processor)
+std::unique_ptr<MobileSoundPageSet> MobileSoundPageSet::create(ONYRLimiterAudioProcessor& processor)
 {
     if (pageFactory())
-        if (auto set = pageFactory()(tree, processor))
+        if (auto set = pageFactory()(processor))
             return set;
-    return std::make_unique<PlaceholderPageSet>(tree, processor);
+    return std::make_unique<PlaceholderPageSet>(processor);
 }
 
 // ---- Construction and destruction ------------------------------------------------------------------------
 
-MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& proc)
+MobileScrollPanel::MobileScrollPanel(ONYRLimiterAudioProcessor& proc)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     juce::WeakReference<MobileScrollPanel> weak(this);
@@ -88,9 +87,9 @@ MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, O
     addAndMakeVisible(*carousel);
 
     heroPanel = std::make_unique<MobileHeroPanel>();
-    heroPanel->setConvolutionVTS(&proc.models().parameters.correctionTree());
+    heroPanel->setParameters(&proc.models().parameters);
 
-    pages = MobileSoundPageSet::create(tree, proc);
+    pages = MobileSoundPageSet::create(proc);
     pages->onListeningAction = [weak](int action, const juce::File& file) {
         if (auto* host = weak.get())
             host->handleListeningAction(action, file);
@@ -104,7 +103,7 @@ MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, O
     processor = &proc;
     if (auto* home = getPlayerHomePage())
     {
-        home->attachProcessor(&tree, &proc);
+        home->attachProcessor(proc.models().view(), &proc);
         home->onOpenInbox = [weak] {
             if (auto* host = weak.get(); host != nullptr && host->processor != nullptr)
                 InboxLauncher::open(host->processor->models().services, host, host->inboxPanel, host->migrationDialog,
@@ -156,12 +155,12 @@ MobileScrollPanel::MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, O
             host->openLibrarySheet(presetsPageId, true);
     };
 
-    createLibrarySheet(tree, proc);
+    createLibrarySheet(proc);
     addChildComponent(*librarySheet);
     carousel->setVisible(true);
 }
 
-void MobileScrollPanel::createLibrarySheet(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& proc)
+void MobileScrollPanel::createLibrarySheet(ONYRLimiterAudioProcessor& proc)
 {
     librarySheet = std::make_unique<LibraryPanel>(LibraryPanel::HostMode::sheet);
     librarySheet->setVisible(false);
@@ -171,7 +170,7 @@ void MobileScrollPanel::createLibrarySheet(juce::AudioProcessorValueTreeState& t
             host->sheetHost->hide(true);
     };
 
-    auto presets = std::make_unique<MobilePresetListView>(tree, proc);
+    auto presets = std::make_unique<MobilePresetListView>(proc);
     presetListView = presets.get();
     juce::WeakReference<MobilePresetListView> weakList(presetListView);
     LibraryPanel::PageHooks presetHooks;
@@ -198,8 +197,7 @@ void MobileScrollPanel::createLibrarySheet(juce::AudioProcessorValueTreeState& t
     librarySheet->addPage(presetsPageId, "mobile_library_tab_presets", std::move(presets), std::move(presetHooks));
 
     {
-        auto profiles = std::make_unique<MobileProfilesPage>(proc.models().parameters.correctionTree(), tree,
-                                                             &proc.models().stages.correction());
+        auto profiles = std::make_unique<MobileProfilesPage>(proc.models());
         profilesPage = profiles.get();
         juce::Component::SafePointer<MobileProfilesPage> weakPage(profilesPage);
         profilesPage->onSlotShown = [weak, weakPage](int) {

@@ -80,12 +80,10 @@ public:
     std::function<void(int action, const juce::File& file, const juce::String& playlistId, int playlistIndex)>
         onSearchHit;
 
-    using Factory = std::function<std::unique_ptr<MobileSoundPageSet>(juce::AudioProcessorValueTreeState&,
-                                                                      ONYRLimiterAudioProcessor&)>;
+    using Factory = std::function<std::unique_ptr<MobileSoundPageSet>(ONYRLimiterAudioProcessor&)>;
     /** Installed once at start-up by the phone layout's registration. */
     static void setFactory(Factory factory);
-    static std::unique_ptr<MobileSoundPageSet> create(juce::AudioProcessorValueTreeState& tree,
-                                                      ONYRLimiterAudioProcessor& processor);
+    static std::unique_ptr<MobileSoundPageSet> create(ONYRLimiterAudioProcessor& processor);
 };
 
 class MobileScrollPanel : public juce::Component, public LocaleListener
@@ -93,7 +91,7 @@ class MobileScrollPanel : public juce::Component, public LocaleListener
 public:
     static constexpr int pageCount = 9;
 
-    MobileScrollPanel(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor);
+    explicit MobileScrollPanel(ONYRLimiterAudioProcessor& processor);
     ~MobileScrollPanel() override;
 
     std::function<void(int)> onPageChanged;
@@ -163,7 +161,7 @@ public:
     void localeChanged() override;
 
 private:
-    void createLibrarySheet(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor);
+    void createLibrarySheet(ONYRLimiterAudioProcessor& processor);
     void applySheetHostFrame();
     void parkMainPanel();
     void applyMainPanelSheetStrings();

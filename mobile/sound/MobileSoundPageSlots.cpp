@@ -35,8 +35,7 @@ void MobileSoundPageSlots::setPlayerExpanded(bool expanded)
         soundHome->setCollapsed(expanded);
 }
 
-void MobileSoundPageSlots::buildSearchAndSoundHome(juce::AudioProcessorValueTreeState& tree,
-                                                   ONYRLimiterAudioProcessor& processor)
+void MobileSoundPageSlots::buildSearchAndSoundHome(ONYRLimiterAudioProcessor& processor)
 {
     auto search = std::make_unique<DspPageSearch>();
     search->onResultActivated = [this](const PlayerSearchResult& hit, int) {
@@ -50,9 +49,7 @@ void MobileSoundPageSlots::buildSearchAndSoundHome(juce::AudioProcessorValueTree
     soundHome = home.get();
     home->setTopPanel(promptStrip.get());
     home->setMainPanel(mainPanel.get());
-    home->attachSectionPanels(
-        tree, &processor.models().stages.correction(), &processor.models().parameters.correctionTree(),
-        &processor.models().parameters.crossfeedTree(), &processor.models().parameters.postEqTree());
+    home->attachSectionPanels(processor.models().parameters, &processor.models().stages.correction());
     home->attachInbox(processor.models().services.inbox());
     pages[3] = std::move(home);
 }

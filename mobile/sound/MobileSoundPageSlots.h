@@ -25,7 +25,7 @@ protected:
     MobileSoundPageSlots();
     /** Builds the search page (page 2) and the Sound home page (page 3) with its prompt strip,
         showing the essentials panel when there is one. */
-    void buildSearchAndSoundHome(juce::AudioProcessorValueTreeState& tree, ONYRLimiterAudioProcessor& processor);
+    void buildSearchAndSoundHome(ONYRLimiterAudioProcessor& processor);
 
     std::array<std::unique_ptr<juce::Component>, MobileScrollPanel::pageCount> pages;
     std::unique_ptr<juce::Component> mainPanel;

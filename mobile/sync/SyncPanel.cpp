@@ -66,7 +66,7 @@ void onPanel(SyncPanel& panel, Call call)
 }
 } // namespace
 
-SyncPanel::SyncPanel(juce::AudioProcessorValueTreeState& tree) : parameters(tree)
+SyncPanel::SyncPanel(ViewModels modelsToUse) : models(modelsToUse)
 {
     borderThickness = 1.4f;
     transparentBackground = true;
@@ -88,7 +88,7 @@ SyncPanel::SyncPanel(juce::AudioProcessorValueTreeState& tree) : parameters(tree
     backgroundCard.setSettings(settings);
     backgroundCard.setInterceptsMouseClicks(false, false);
 
-    themeBackground = std::make_unique<DynamicBackgroundContainer>(parameters, true);
+    themeBackground = std::make_unique<DynamicBackgroundContainer>(models.parameters, true);
     themeBackground->setRoundedCorners(true, 15.0f);
     addAndMakeVisible(*themeBackground);
 
@@ -133,11 +133,6 @@ SyncPanel::~SyncPanel()
     compactContent.reset();
     errorDialog.reset();
     masterReference.clear();
-}
-
-juce::ValueTree SyncPanel::state() const
-{
-    return parameters.state;
 }
 
 void SyncPanel::createTitleBarButton()
@@ -578,7 +573,7 @@ void SyncPanel::setProgress(float fraction, const juce::String& message)
 void SyncPanel::performSync()
 {
     // A machine set to Local Only never syncs, whoever presses the (hidden) button.
-    if (!static_cast<bool>(state().getProperty("cloud_sync_mode", true)))
+    if (!static_cast<bool>(models.state.get(StateKeys::cloudSyncMode, true)))
         return;
     setSyncStatus(SyncStatus::Syncing);
     setProgress(0.0f, "Starting sync...");
@@ -615,15 +610,14 @@ void SyncPanel::handleOutcome(const FullSyncResult& full)
 {
     const auto result = makeResult(full);
     const auto now = juce::Time::currentTimeMillis();
-    auto tree = state();
     if (result.success)
     {
-        tree.setProperty("profile_sync_last_error", juce::String(), nullptr);
-        tree.setProperty("profile_sync_last_success_ms", now, nullptr);
+        models.state.set(StateKeys::profileSyncLastError, juce::String());
+        models.state.set(StateKeys::profileSyncLastSuccessMs, now);
     }
     else
     {
-        tree.setProperty("profile_sync_last_error", result.message, nullptr);
+        models.state.set(StateKeys::profileSyncLastError, result.message);
     }
     lastResult = result;
     setSyncResult(result);

@@ -19,7 +19,7 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/SlideTimeline.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -36,7 +36,7 @@ struct HearingTestInfo;
 class SyncPanel : public RoundedPanelBase, public Theme::ThemeRefreshable, public juce::Timer, public LocaleListener
 {
 public:
-    explicit SyncPanel(juce::AudioProcessorValueTreeState& parameters);
+    explicit SyncPanel(ViewModels models);
     ~SyncPanel() override;
 
     std::function<void()> onShown;
@@ -116,11 +116,10 @@ private:
     juce::Rectangle<int> slideBounds() const;
     void relabel();
     void handleOutcome(const FullSyncResult& result);
-    juce::ValueTree state() const;
 
     std::unique_ptr<DynamicBackgroundContainer> themeBackground;
     FrostedGlassCard backgroundCard;
-    juce::AudioProcessorValueTreeState& parameters;
+    ViewModels models;
     std::unique_ptr<juce::Label> titleLabel;
     std::unique_ptr<ToggleIconButtonComponent> closeButton;
     std::unique_ptr<SyncStatusPanel> statusPanel;

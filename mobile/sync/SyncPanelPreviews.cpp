@@ -10,7 +10,7 @@ namespace
 class PanelHost : public juce::Component
 {
 public:
-    explicit PanelHost(juce::AudioProcessorValueTreeState& tree) : backdrop(tree, true), panel(tree)
+    explicit PanelHost(ViewModels models) : backdrop(models.parameters, true), panel(models)
     {
         addAndMakeVisible(backdrop);
         addChildComponent(panel);
@@ -70,9 +70,9 @@ SyncPresetItem preset(const char* name, const char* group, const char* category,
 }
 } // namespace
 
-std::unique_ptr<juce::Component> createPanel(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createPanel(ViewModels models)
 {
-    return std::make_unique<PanelHost>(mainTree);
+    return std::make_unique<PanelHost>(models);
 }
 
 SyncPanel* panelOf(juce::Component& host)

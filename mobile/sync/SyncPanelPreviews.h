@@ -3,7 +3,7 @@
 // themed background it frosts; floating from 600 px of width, compact below. The demonstration
 // data fills both tables and a finished run with one warning.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -12,7 +12,7 @@ class SyncPanel;
 
 namespace SyncPanelPreviews
 {
-std::unique_ptr<juce::Component> createPanel(juce::AudioProcessorValueTreeState& mainTree);
+std::unique_ptr<juce::Component> createPanel(ViewModels models);
 
 /** Rows in both tables and a finished run, in the host made by createPanel. */
 void fillDemo(juce::Component& host);

@@ -89,8 +89,8 @@ std::unique_ptr<juce::Component> DemonstrationPanel::createChatControl(const juc
     {
         auto toggle = std::make_unique<OriginalToggleComponent>();
         toggle->setUniformLabelColours(true);
-        if (parameterTree != nullptr)
-            toggle->attachToParameter(ParameterHandle(*parameterTree, Param::bypass));
+        if (parameters != nullptr)
+            toggle->attachToParameter(parameters->handle(Param::bypass));
         toggle->setEnabled(personalSoundMade);
         if (!personalSoundMade)
             toggle->setTooltip(LocaleManager::getInstance().getString("demo_personal_unavailable"));

@@ -8,6 +8,7 @@
 #include "services/assistant/fitting/PresetAudition.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "assistant/transcript/ChatTranscriptView.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -44,8 +45,9 @@ void setOutputGain(DemoAudioPlayerCard& card, double db)
 }
 } // namespace
 
-DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::AudioProcessorValueTreeState* tree)
-    : playerProcessor(player), parameterTree(tree)
+DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, const ParameterModel* parametersToUse,
+                                       const StateModel* stateToUse)
+    : playerProcessor(player), parameters(parametersToUse), state(stateToUse)
 {
     // 1. The panel's surface.
     cornerRadius = 15.0f;
@@ -79,8 +81,8 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
 
     masterToggleCard = std::make_unique<MasterToggleCard>();
     masterToggleCard->getToggle().onUserToggled = [this](bool personal) { handleComparisonToggle(personal ? 1 : 0); };
-    if (parameterTree != nullptr)
-        masterToggleCard->getToggle().attachToParameter(ParameterHandle(*parameterTree, Param::bypass));
+    if (parameters != nullptr)
+        masterToggleCard->getToggle().attachToParameter(parameters->handle(Param::bypass));
     setPersonalSoundAvailable(false, false); // until a personal preset is made
     addAndMakeVisible(*masterToggleCard);
 
@@ -94,12 +96,12 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     statusCard->title = "Baseline Preset";
     statusCard->status = "Ready";
     statusCard->addInfoLine(text("demo_profile_label"), text("demo_hearing_based"));
-    statusCard->addInfoLine(text("demo_correction_label"), "85%");
+    statusCard->addInfoLine(text("demo_correction_label"), LocaleForms::percent(85));
     statusCard->addInfoLine(text("demo_character_label"), text("demo_natural"));
     addAndMakeVisible(*statusCard);
 
     // 10, 11. The player card; the demo track is loaded once the panel is hosted.
-    audioPlayerCard = std::make_unique<DemoAudioPlayerCard>(playerProcessor, parameterTree);
+    audioPlayerCard = std::make_unique<DemoAudioPlayerCard>(playerProcessor, parameters);
     audioPlayerCard->showSkipButtons = true;
     audioPlayerCard->getRestartButton().setVisible(true);
     audioPlayerCard->getNextButton().setVisible(true);
@@ -129,8 +131,8 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, juce::Audio
     chatPanel->setScrollbarThumbColour(TC::Slider::MINI_THUMB_INNER);
     chatPanel->useOnboardingAgents();
     chatPanel->getModelSelector().addListener(&modelPickerWatcher);
-    if (parameterTree != nullptr)
-        chatPanel->attachAgentToVTS(*parameterTree);
+    if (state != nullptr)
+        chatPanel->attachAgentMode(*state);
     // Offline the assistant cannot answer, and its box says so rather than invite a question.
     chatPanel->unavailableReason = [] {
         return assistantOffline() ? text("demo_assistant_offline_hint") : juce::String();

@@ -1,4 +1,7 @@
 #pragma once
+
+#include "common/ParameterModel.h"
+#include "common/StateModel.h"
 // The A/B listening demonstration of the onboarding: the listener plays the demo track (or a
 // dropped music file) on the processor's onboarding player and switches between the unprocessed
 // sound (ORIGINAL, "bypass" 1) and the personal preset made from the hearing test (PERSONAL,
@@ -105,7 +108,9 @@ public:
     static constexpr int keyboardClearancePx = 328;
     static constexpr const char* noLocalTestFileError = "No local test file found for offline Vezi Rozoza generation";
 
-    DemonstrationPanel(AudioPlayerProcessor& player, juce::AudioProcessorValueTreeState* parameterTree);
+    /** parameters and state: the processor's models (outliving the panel), or null for none. */
+    DemonstrationPanel(AudioPlayerProcessor& player, const ParameterModel* parameters,
+                       const StateModel* state = nullptr);
     ~DemonstrationPanel() override;
 
     // Callbacks of the host; each is tested before it is called.
@@ -335,7 +340,8 @@ private:
     };
 
     AudioPlayerProcessor& playerProcessor;
-    juce::AudioProcessorValueTreeState* parameterTree = nullptr;
+    const ParameterModel* parameters = nullptr;
+    const StateModel* state = nullptr;
     TargetRegistry* targetRegistry = nullptr;
 
     int currentStep = intro;

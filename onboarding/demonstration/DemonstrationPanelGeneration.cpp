@@ -23,7 +23,6 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomInputDialog.h"
-#include "processor/MainParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,9 +270,8 @@ void DemonstrationPanel::setPersonalSoundAvailable(bool made, bool selectOrigina
     auto& toggle = masterToggleCard->getToggle();
     toggle.setEnabled(made);
     toggle.setTooltip(made ? juce::String() : text("demo_personal_unavailable"));
-    if (!made && selectOriginal && parameterTree != nullptr)
-        if (auto* bypass = parameterTree->getParameter(MainParameters::id(ONYR_PARAM_bypass)))
-            bypass->setValueNotifyingHost(bypass->convertTo0to1(1.0f)); // ORIGINAL
+    if (!made && selectOriginal && parameters != nullptr && parameters->holds(Param::bypass))
+        parameters->set(Param::bypass, 1.0f); // ORIGINAL
 }
 
 void DemonstrationPanel::showGenerationId(const juce::String& generationId)

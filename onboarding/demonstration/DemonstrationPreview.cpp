@@ -11,7 +11,7 @@ class Host : public juce::Component, public CompactLayoutProvider
 {
 public:
     Host(ONYRLimiterAudioProcessor& processor, DemonstrationPreview::Look lookToShow)
-        : look(lookToShow), panel(*processor.models().players.onboarding(), &processor.models().parameters.mainTree())
+        : look(lookToShow), panel(*processor.models().players.onboarding(), &processor.models().parameters)
     {
         panel.mainProcessor = &processor;
         panel.getRequestRunner().backend = {}; // nothing leaves the machine

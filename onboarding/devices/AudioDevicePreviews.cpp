@@ -15,11 +15,11 @@ template <typename View>
 class Host : public juce::Component
 {
 public:
-    explicit Host(juce::AudioProcessorValueTreeState& tree) : backdrop(tree, true)
+    explicit Host(ViewModels models) : backdrop(models.parameters, true)
     {
         addAndMakeVisible(backdrop);
         OutputVolumeHook::Scoped hook{PreviewOutputVolume::instance()};
-        view = std::make_unique<View>(tree);
+        view = std::make_unique<View>(models);
         addAndMakeVisible(*view);
     }
     void resized() override
@@ -47,18 +47,18 @@ public:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createMobileSheet(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createMobileSheet(ViewModels models)
 {
-    return std::make_unique<Host<MobileAudioDevicesPanel>>(mainTree);
+    return std::make_unique<Host<MobileAudioDevicesPanel>>(models);
 }
 
-std::unique_ptr<juce::Component> createPlayerSheet(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createPlayerSheet(ViewModels models)
 {
-    return std::make_unique<Host<AudioDevicesPanel>>(mainTree);
+    return std::make_unique<Host<AudioDevicesPanel>>(models);
 }
 
-std::unique_ptr<juce::Component> createDrawer(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createDrawer(ViewModels models)
 {
-    return std::make_unique<Host<AudioSettingsDrawerPanel>>(mainTree);
+    return std::make_unique<Host<AudioSettingsDrawerPanel>>(models);
 }
 } // namespace AudioDevicePreviews

@@ -12,7 +12,7 @@ namespace
 constexpr int closedOverhang = 16;
 } // namespace
 
-AudioDevicesPanel::SheetSurface::SheetSurface(juce::AudioProcessorValueTreeState& tree)
+AudioDevicesPanel::SheetSurface::SheetSurface(const ParameterModel& parameters)
 {
     borderThickness = 1.4f;
     transparentBackground = false;
@@ -24,7 +24,7 @@ AudioDevicesPanel::SheetSurface::SheetSurface(juce::AudioProcessorValueTreeState
     backgroundCard.setSettings(frost);
     backgroundCard.setInterceptsMouseClicks(false, false);
 
-    auto container = std::make_unique<DynamicBackgroundContainer>(tree, true);
+    auto container = std::make_unique<DynamicBackgroundContainer>(parameters, true);
     container->setRoundedCorners(true, 15.0f);
     container->repaint();
     container->setInterceptsMouseClicks(false, false);
@@ -52,9 +52,9 @@ AudioDevicesPanel::ContentSurface::ContentSurface()
     setInterceptsMouseClicks(false, true);
 }
 
-AudioDevicesPanel::AudioDevicesPanel(juce::AudioProcessorValueTreeState& tree) : AudioDevicesSheetFrame(tree)
+AudioDevicesPanel::AudioDevicesPanel(ViewModels modelsToUse) : AudioDevicesSheetFrame(modelsToUse)
 {
-    sheetSurface = std::make_unique<SheetSurface>(apvts);
+    sheetSurface = std::make_unique<SheetSurface>(models.parameters);
     addAndMakeVisible(*sheetSurface);
     contentSurface = std::make_unique<ContentSurface>();
     sheetSurface->addAndMakeVisible(*contentSurface);

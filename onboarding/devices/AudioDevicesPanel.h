@@ -13,7 +13,6 @@
 #include "ui/widgets/FrostedGlassCard.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -26,7 +25,7 @@ public:
     class SheetSurface : public RoundedPanelBase
     {
     public:
-        explicit SheetSurface(juce::AudioProcessorValueTreeState& tree);
+        explicit SheetSurface(const ParameterModel& parameters);
         void paint(juce::Graphics& g) override;
         void resized() override;
         std::unique_ptr<juce::Component> background; // kept hidden: the frosted card stands for it
@@ -43,7 +42,7 @@ public:
 
     static constexpr int maxCardWidth = 420;
 
-    explicit AudioDevicesPanel(juce::AudioProcessorValueTreeState& apvts);
+    explicit AudioDevicesPanel(ViewModels models);
     ~AudioDevicesPanel() override;
 
     /** True when opening starts, false when closing starts or the sheet is closed at once. */

@@ -10,7 +10,7 @@ constexpr int margin = 12;
 constexpr int sectionHeight = 74;
 } // namespace
 
-AudioDevicesSheetFrame::AudioDevicesSheetFrame(juce::AudioProcessorValueTreeState& tree) : apvts(tree)
+AudioDevicesSheetFrame::AudioDevicesSheetFrame(ViewModels modelsToUse) : models(modelsToUse)
 {
     setInterceptsMouseClicks(true, true);
     setVisible(false);
@@ -25,11 +25,11 @@ void AudioDevicesSheetFrame::buildContents(juce::Component& card, bool embeddedL
 {
     if (auto* hook = OutputVolumeHook::get())
     {
-        outputSection = std::make_unique<DesktopOutputSection>(apvts, *hook);
+        outputSection = std::make_unique<DesktopOutputSection>(models, *hook);
         card.addAndMakeVisible(*outputSection);
     }
 
-    audioSettings = std::make_unique<CompactAudioSettingsPanel>(apvts);
+    audioSettings = std::make_unique<CompactAudioSettingsPanel>(models.parameters);
     if (embeddedLook)
         audioSettings->setEmbeddedMode(true);
     audioSettings->onClose = [safe = juce::Component::SafePointer<AudioDevicesSheetFrame>(this)] {

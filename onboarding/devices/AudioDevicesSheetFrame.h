@@ -15,7 +15,6 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/SlideTimeline.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -32,8 +31,8 @@ public:
     class DesktopOutputSection : public SystemOutputVolumeSection
     {
     public:
-        DesktopOutputSection(juce::AudioProcessorValueTreeState& tree, OutputVolumeHook& hook)
-            : SystemOutputVolumeSection(tree, OutputVolumeOptions::deviceSheet(), hook)
+        DesktopOutputSection(ViewModels models, OutputVolumeHook& hook)
+            : SystemOutputVolumeSection(models, OutputVolumeOptions::deviceSheet(), hook)
         {
         }
     };
@@ -54,12 +53,12 @@ public:
     void localeChanged() override;
     void timerCallback() override;
 
-    juce::AudioProcessorValueTreeState& apvts;
+    ViewModels models;
     std::unique_ptr<CompactAudioSettingsPanel> audioSettings;
     std::unique_ptr<DesktopOutputSection> outputSection;
 
 protected:
-    explicit AudioDevicesSheetFrame(juce::AudioProcessorValueTreeState& tree);
+    explicit AudioDevicesSheetFrame(ViewModels models);
 
     /** Builds the block (where a hook is installed) and the compact panel (in its embedded look
      *  when asked) into the card, and starts following the language. */

@@ -10,7 +10,7 @@ constexpr int margin = 12;
 constexpr int sectionHeight = 74;
 } // namespace
 
-AudioSettingsDrawerPanel::AudioSettingsDrawerPanel(juce::AudioProcessorValueTreeState& tree) : apvts(tree)
+AudioSettingsDrawerPanel::AudioSettingsDrawerPanel(ViewModels modelsToUse) : models(modelsToUse)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(false);
@@ -18,11 +18,11 @@ AudioSettingsDrawerPanel::AudioSettingsDrawerPanel(juce::AudioProcessorValueTree
 
     if (auto* hook = OutputVolumeHook::get())
     {
-        outputSection = std::make_unique<DesktopOutputVolumeSection>(apvts, *hook);
+        outputSection = std::make_unique<DesktopOutputVolumeSection>(models, *hook);
         addAndMakeVisible(*outputSection);
     }
 
-    audioSettings = std::make_unique<CompactAudioSettingsPanel>(apvts);
+    audioSettings = std::make_unique<CompactAudioSettingsPanel>(models.parameters);
     audioSettings->setEmbeddedMode(true);
     audioSettings->onClose = [safe = juce::Component::SafePointer<AudioSettingsDrawerPanel>(this)] {
         if (safe != nullptr && safe->onCloseRequested)

@@ -14,7 +14,6 @@
 #include "settings/SystemOutputVolumeSection.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -29,13 +28,13 @@ public:
     class DesktopOutputVolumeSection : public SystemOutputVolumeSection
     {
     public:
-        DesktopOutputVolumeSection(juce::AudioProcessorValueTreeState& tree, OutputVolumeHook& hook)
-            : SystemOutputVolumeSection(tree, OutputVolumeOptions::settingsDrawer(), hook)
+        DesktopOutputVolumeSection(ViewModels models, OutputVolumeHook& hook)
+            : SystemOutputVolumeSection(models, OutputVolumeOptions::settingsDrawer(), hook)
         {
         }
     };
 
-    explicit AudioSettingsDrawerPanel(juce::AudioProcessorValueTreeState& apvts);
+    explicit AudioSettingsDrawerPanel(ViewModels models);
     ~AudioSettingsDrawerPanel() override;
 
     /** Called when the compact panel's close button is pressed. */
@@ -57,7 +56,7 @@ public:
 private:
     void localeChanged() override;
 
-    juce::AudioProcessorValueTreeState& apvts;
+    ViewModels models;
     std::unique_ptr<CompactAudioSettingsPanel> audioSettings;
     std::unique_ptr<DesktopOutputVolumeSection> outputSection;
 

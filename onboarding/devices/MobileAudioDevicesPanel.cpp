@@ -11,13 +11,13 @@ namespace
 constexpr int inset = 15;
 } // namespace
 
-MobileAudioDevicesPanel::SheetSurface::SheetSurface(juce::AudioProcessorValueTreeState& tree)
+MobileAudioDevicesPanel::SheetSurface::SheetSurface(const ParameterModel& parameters)
 {
     borderThickness = 0.0f;
     useMobileBacking = true;
     forceMobileBacking = true;
     backingPastelOffset = 0.55f;
-    auto container = std::make_unique<DynamicBackgroundContainer>(tree, true);
+    auto container = std::make_unique<DynamicBackgroundContainer>(parameters, true);
     container->setRoundedCorners(true, 15.0f);
     container->repaint();
     background = std::move(container);
@@ -31,10 +31,9 @@ void MobileAudioDevicesPanel::SheetSurface::resized()
         background->setBounds(getLocalBounds());
 }
 
-MobileAudioDevicesPanel::MobileAudioDevicesPanel(juce::AudioProcessorValueTreeState& tree)
-    : AudioDevicesSheetFrame(tree)
+MobileAudioDevicesPanel::MobileAudioDevicesPanel(ViewModels modelsToUse) : AudioDevicesSheetFrame(modelsToUse)
 {
-    sheetSurface = std::make_unique<SheetSurface>(apvts);
+    sheetSurface = std::make_unique<SheetSurface>(models.parameters);
     addAndMakeVisible(*sheetSurface);
     buildContents(*sheetSurface, false);
 }

@@ -12,7 +12,6 @@
 #include "onboarding/devices/AudioDevicesSheetFrame.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -25,13 +24,13 @@ public:
     class SheetSurface : public RoundedPanelBase
     {
     public:
-        explicit SheetSurface(juce::AudioProcessorValueTreeState& tree);
+        explicit SheetSurface(const ParameterModel& parameters);
         void resized() override;
         void paintContent(juce::Graphics&) override {}
         std::unique_ptr<juce::Component> background;
     };
 
-    explicit MobileAudioDevicesPanel(juce::AudioProcessorValueTreeState& apvts);
+    explicit MobileAudioDevicesPanel(ViewModels models);
     ~MobileAudioDevicesPanel() override;
 
     /** Called when the sheet has finished closing (or was closed at once) and the close asked for it. */

@@ -177,9 +177,8 @@ void AudioHomeComponent::refreshFromPlayerState()
 
 void AudioHomeComponent::refreshDspState()
 {
-    PlayerHomePageParts::readProfileNames(bindings.convolutionVTS, profile1Name, profile2Name);
-    signal = PlayerHomeSignalFlags::read(bindings.limiterVTS, bindings.convolutionVTS, bindings.crossfeedVTS,
-                                         bindings.postDSPEQVTS);
+    PlayerHomePageParts::readProfileNames(bindings.parameters, profile1Name, profile2Name);
+    signal = PlayerHomeSignalFlags::read(bindings.parameters);
     signalPills =
         PlayerHomeModelBuilder::buildSignalPills(PlayerHomePageParts::signalPathState(signal), essentialsMode);
     PlayerHomePageParts::pushCurrentSound(cards.currentSound.get(), profile1Name, profile2Name, {}, true, signalPills);
@@ -234,7 +233,7 @@ void AudioHomeComponent::syncPrimarySoundCards()
 
 void AudioHomeComponent::refreshLowDriveHint()
 {
-    PlayerHomePageParts::refreshLowDriveHint(cards.currentSound.get(), bindings.limiterVTS);
+    PlayerHomePageParts::refreshLowDriveHint(cards.currentSound.get(), bindings.parameters);
 }
 
 void AudioHomeComponent::syncTessalyCardState()
@@ -261,7 +260,7 @@ void AudioHomeComponent::applyFallbackResponsePreview()
 void AudioHomeComponent::updateCrossfeedResponsePreview()
 {
     if (cards.crossfeed != nullptr)
-        PlayerHomePreviews::updateCrossfeed(cards.crossfeed->getPreview(), bindings.crossfeedVTS, signal.crossfeedOn);
+        PlayerHomePreviews::updateCrossfeed(cards.crossfeed->getPreview(), bindings.parameters, signal.crossfeedOn);
 }
 
 void AudioHomeComponent::updateHeadphoneCorrectionPreview()

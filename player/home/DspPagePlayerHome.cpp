@@ -519,19 +519,18 @@ void DspPagePlayerHome::syncContinueListeningCards()
 
 void DspPagePlayerHome::updateProfileNames()
 {
-    PlayerHomePageParts::readProfileNames(bindings.convolutionVTS, profile1Name, profile2Name);
+    PlayerHomePageParts::readProfileNames(bindings.parameters, profile1Name, profile2Name);
 }
 
 void DspPagePlayerHome::refreshLowDriveHint()
 {
-    PlayerHomePageParts::refreshLowDriveHint(cards.currentSound.get(), bindings.limiterVTS);
+    PlayerHomePageParts::refreshLowDriveHint(cards.currentSound.get(), bindings.parameters);
 }
 
 void DspPagePlayerHome::refreshDspState()
 {
     updateProfileNames();
-    signal = PlayerHomeSignalFlags::read(bindings.limiterVTS, bindings.convolutionVTS, bindings.crossfeedVTS,
-                                         bindings.postDSPEQVTS);
+    signal = PlayerHomeSignalFlags::read(bindings.parameters);
     signalPills = PlayerHomeModelBuilder::buildSignalPills(PlayerHomePageParts::signalPathState(signal), false);
     PlayerHomePageParts::pushCurrentSound(cards.currentSound.get(), profile1Name, profile2Name, activeDeviceName,
                                           activeDeviceIsLocal, signalPills);
@@ -637,7 +636,7 @@ void DspPagePlayerHome::applyFallbackResponsePreview()
 void DspPagePlayerHome::updateCrossfeedResponsePreview()
 {
     if (cards.crossfeed != nullptr)
-        PlayerHomePreviews::updateCrossfeed(cards.crossfeed->getPreview(), bindings.crossfeedVTS, signal.crossfeedOn);
+        PlayerHomePreviews::updateCrossfeed(cards.crossfeed->getPreview(), bindings.parameters, signal.crossfeedOn);
 }
 
 void DspPagePlayerHome::applyFallbackCrossfeedResponsePreview()

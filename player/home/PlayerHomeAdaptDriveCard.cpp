@@ -16,14 +16,14 @@ constexpr float kLaneThreshold = 0.0001f;
 
 struct LaneWeight
 {
-    const char* parameter;
+    ParamId parameter;
     float fallback;
 };
-constexpr LaneWeight kLaneWeights[5] = {{ParamIds::adaptWeightA1Momentary, 1.0f},
-                                        {ParamIds::adaptWeightBRms, 0.7f},
-                                        {ParamIds::adaptWeightBMomentary, 1.0f},
-                                        {ParamIds::adaptWeightCRms, 1.5f},
-                                        {ParamIds::adaptWeightCMomentary, 1.0f}};
+constexpr LaneWeight kLaneWeights[5] = {{Param::adaptWeightA1Momentary, 1.0f},
+                                        {Param::adaptWeightBRms, 0.7f},
+                                        {Param::adaptWeightBMomentary, 1.0f},
+                                        {Param::adaptWeightCRms, 1.5f},
+                                        {Param::adaptWeightCMomentary, 1.0f}};
 
 juce::String phaseWord(const AdaptiveDriveStatus& s)
 {
@@ -53,7 +53,7 @@ juce::String formatFloatArray(const std::array<float, 5>& values, int decimals)
     return text + "]";
 }
 
-juce::StringArray buildStatusLines(const AdaptiveDriveStatus& s, juce::AudioProcessorValueTreeState& tree,
+juce::StringArray buildStatusLines(const AdaptiveDriveStatus& s, const ParameterModel& parameters,
                                    std::array<float, 5>& laneDeltas, bool& sessionLatched)
 {
     const bool active = !((s.stage == 0 || s.stage == 5) && !s.reRampActive && !s.shadowRampActive);
@@ -72,8 +72,9 @@ juce::StringArray buildStatusLines(const AdaptiveDriveStatus& s, juce::AudioProc
     std::array<float, 5> weights{};
     for (size_t i = 0; i < 5; ++i)
     {
-        const auto* raw = tree.getRawParameterValue(kLaneWeights[i].parameter);
-        weights[i] = raw != nullptr ? juce::jlimit(0.0f, 2.0f, raw->load()) : kLaneWeights[i].fallback;
+        const auto& lane = kLaneWeights[i];
+        weights[i] = parameters.holds(lane.parameter) ? juce::jlimit(0.0f, 2.0f, parameters.value(lane.parameter))
+                                                      : lane.fallback;
     }
 
     bool anyLatched = false;
@@ -106,10 +107,11 @@ juce::StringArray buildStatusLines(const AdaptiveDriveStatus& s, juce::AudioProc
     return lines;
 }
 
-juce::StringArray buildStatusLines(ONYRLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
-                                   std::array<float, 5>& laneDeltas, bool& sessionLatched)
+juce::StringArray buildStatusLines(ONYRLimiterAudioProcessor& processor, std::array<float, 5>& laneDeltas,
+                                   bool& sessionLatched)
 {
-    return buildStatusLines(AdaptiveDriveStatus::read(processor), tree, laneDeltas, sessionLatched);
+    return buildStatusLines(AdaptiveDriveStatus::read(processor), processor.models().parameters, laneDeltas,
+                            sessionLatched);
 }
 } // namespace AdaptDriveReadout
 
@@ -156,8 +158,7 @@ void PlayerHomeAdaptDriveCard::rebuildMetricLines()
         }
         return;
     }
-    auto next = AdaptDriveReadout::buildStatusLines(*processor, processor->models().parameters.mainTree(), laneDeltas,
-                                                    sessionLatched);
+    auto next = AdaptDriveReadout::buildStatusLines(*processor, laneDeltas, sessionLatched);
     if (next != lines)
     {
         lines = std::move(next);

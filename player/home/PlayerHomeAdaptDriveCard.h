@@ -8,7 +8,7 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "player/home/PlayerHomeCardPanel.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <array>
 
@@ -17,12 +17,13 @@ class ONYRLimiterAudioProcessor;
 namespace AdaptDriveReadout
 {
 /** The status lines; latches non-zero lane values into laneDeltas (cleared when a session
-    starts) and keeps sessionLatched for the next call. Weights come from the tree, clamped to
-    0..2; with all weights 0 every contribution reads 0.0. */
-juce::StringArray buildStatusLines(const AdaptiveDriveStatus& status, juce::AudioProcessorValueTreeState& tree,
+    starts) and keeps sessionLatched for the next call. Weights come from the parameters (a
+    default for one they lack), clamped to 0..2; with all weights 0 every contribution reads 0.0. */
+juce::StringArray buildStatusLines(const AdaptiveDriveStatus& status, const ParameterModel& parameters,
                                    std::array<float, 5>& laneDeltas, bool& sessionLatched);
-juce::StringArray buildStatusLines(ONYRLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
-                                   std::array<float, 5>& laneDeltas, bool& sessionLatched);
+/** The same for the processor's own status and parameters. */
+juce::StringArray buildStatusLines(ONYRLimiterAudioProcessor& processor, std::array<float, 5>& laneDeltas,
+                                   bool& sessionLatched);
 /** "[a, b, c, d, e]" with that many decimals each. */
 juce::String formatFloatArray(const std::array<float, 5>& values, int decimals);
 } // namespace AdaptDriveReadout

@@ -11,39 +11,24 @@
 
 namespace
 {
-const juce::StringArray kLimiterParams{ParamIds::limiter_bypass, ParamIds::inputLevelingEnabled, ParamIds::drive};
-const juce::StringArray kConvolutionParams{ParamIds::hearingCorrectionEnabled};
-const juce::StringArray kDesktopCrossfeedParams{ParamIds::cf_enabled};
-const juce::StringArray kMobileCrossfeedParams{
-    ParamIds::cf_enabled,           ParamIds::cf_cutoff,           ParamIds::cf_highshelf,
-    ParamIds::cf_feedback_param_db, ParamIds::cf_boost_db,         ParamIds::cf_enable_fc,
-    ParamIds::cf_approach,          ParamIds::cf_targetSampleRate, ParamIds::cf_legacyWarping};
-const juce::StringArray kPostDSPEQParams{ParamIds::postdsp_enabled};
+const std::vector<ParamId> kLimiterParams{Param::limiter_bypass, Param::inputLevelingEnabled, Param::drive};
+const std::vector<ParamId> kConvolutionParams{Param::hearingCorrectionEnabled};
+const std::vector<ParamId> kDesktopCrossfeedParams{Param::cf_enabled};
+const std::vector<ParamId> kMobileCrossfeedParams{
+    Param::cf_enabled,           Param::cf_cutoff,           Param::cf_highshelf,
+    Param::cf_feedback_param_db, Param::cf_boost_db,         Param::cf_enable_fc,
+    Param::cf_approach,          Param::cf_targetSampleRate, Param::cf_legacyWarping};
+const std::vector<ParamId> kPostDSPEQParams{Param::postdsp_enabled};
 
-void addListenerIfPresent(juce::AudioProcessorValueTreeState* tree,
-                          juce::AudioProcessorValueTreeState::Listener* listener, const juce::String& id,
-                          juce::StringArray& registered)
+juce::AudioProcessorValueTreeState* treeOf(const ParameterModel* parameters, PlayerHomeBindings::Tree tree)
 {
-    if (tree == nullptr || listener == nullptr || tree->getParameter(id) == nullptr)
-        return;
-    tree->addParameterListener(id, listener);
-    registered.add(id);
+    return parameters != nullptr ? parameters->trees().ofColumn(static_cast<int32_t>(tree)) : nullptr;
 }
 
-void removeListeners(juce::AudioProcessorValueTreeState* tree, juce::AudioProcessorValueTreeState::Listener* listener,
-                     juce::StringArray& registered)
+std::optional<float> valueOf(const ParameterModel* parameters, ParamId id)
 {
-    if (tree != nullptr)
-        for (const auto& id : registered)
-            tree->removeParameterListener(id, listener);
-    registered.clear();
-}
-
-std::optional<float> rawValue(juce::AudioProcessorValueTreeState* tree, const char* id)
-{
-    if (tree != nullptr)
-        if (auto* value = tree->getRawParameterValue(id))
-            return value->load();
+    if (parameters != nullptr && parameters->holds(id))
+        return parameters->value(id);
     return std::nullopt;
 }
 } // namespace
@@ -57,25 +42,24 @@ PlayerHomeBindings::~PlayerHomeBindings()
 {
     stopTimer();
     cancelPendingUpdate();
-    removeListeners(limiterVTS, this, limiterParamIds);
-    detachConvolutionTree();
-    removeListeners(crossfeedVTS, this, crossfeedParamIds);
-    removeListeners(postDSPEQVTS, this, postDSPEQParamIds);
+    slotWatch.reset();
+    for (auto& l : listening)
+        l.reset();
 }
 
-const juce::StringArray& PlayerHomeBindings::limiterParams()
+const std::vector<ParamId>& PlayerHomeBindings::limiterParams()
 {
     return kLimiterParams;
 }
-const juce::StringArray& PlayerHomeBindings::convolutionParams()
+const std::vector<ParamId>& PlayerHomeBindings::convolutionParams()
 {
     return kConvolutionParams;
 }
-const juce::StringArray& PlayerHomeBindings::crossfeedParams(PageKind k)
+const std::vector<ParamId>& PlayerHomeBindings::crossfeedParams(PageKind k)
 {
     return k == PageKind::mobile ? kMobileCrossfeedParams : kDesktopCrossfeedParams;
 }
-const juce::StringArray& PlayerHomeBindings::postDSPEQParams()
+const std::vector<ParamId>& PlayerHomeBindings::postDSPEQParams()
 {
     return kPostDSPEQParams;
 }
@@ -92,13 +76,18 @@ bool PlayerHomeBindings::onMessageThread(std::function<void(PlayerHomeBindings&)
     return false;
 }
 
-void PlayerHomeBindings::rebind(juce::AudioProcessorValueTreeState*& field, juce::StringArray& ids,
-                                const juce::StringArray& wanted, juce::AudioProcessorValueTreeState* tree)
+void PlayerHomeBindings::rebind(Tree tree, const std::vector<ParamId>& wanted)
 {
-    removeListeners(field, this, ids);
-    field = tree;
-    for (const auto& id : wanted)
-        addListenerIfPresent(tree, this, id, ids);
+    listening[tree].reset();
+    listenedIds[tree].clear();
+    if (trees[tree] == nullptr)
+        return;
+    for (const auto id : wanted)
+        if (parameters->holds(id))
+        {
+            listening[tree].add(parameters->handle(id).listen(*this));
+            listenedIds[tree].push_back(id);
+        }
 }
 
 void PlayerHomeBindings::setAdaptiveProcessor(ONYRLimiterAudioProcessor* processor)
@@ -110,42 +99,40 @@ void PlayerHomeBindings::setAdaptiveProcessor(ONYRLimiterAudioProcessor* process
         hooks.adaptiveProcessorAttached(processor);
 }
 
-void PlayerHomeBindings::setLimiterVTS(juce::AudioProcessorValueTreeState* tree)
+void PlayerHomeBindings::setModels(const ParameterModel* parametersToUse, const StateModel* stateToUse)
 {
-    if (!onMessageThread([tree](auto& b) { b.setLimiterVTS(tree); }) || tree == limiterVTS)
+    if (!onMessageThread([parametersToUse, stateToUse](auto& b) { b.setModels(parametersToUse, stateToUse); }))
         return;
-    rebind(limiterVTS, limiterParamIds, kLimiterParams, tree);
+    state = stateToUse;
+    std::array<bool, treeCount> changed{};
+    for (size_t t = 0; t < treeCount; ++t)
+        changed[t] = treeOf(parametersToUse, static_cast<Tree>(t)) != trees[t];
+    parameters = parametersToUse;
+    const std::array<const std::vector<ParamId>*, treeCount> wanted{&kLimiterParams, &kConvolutionParams,
+                                                                    &crossfeedParams(kind), &kPostDSPEQParams};
+    for (size_t t = 0; t < treeCount; ++t)
+        if (changed[t])
+        {
+            if (t == convolution)
+                slotWatch.reset();
+            trees[t] = treeOf(parameters, static_cast<Tree>(t));
+            rebind(static_cast<Tree>(t), *wanted[t]);
+        }
+    if (changed[convolution] && trees[convolution] != nullptr)
+        slotWatch =
+            std::make_unique<HearingProfileSlots::Watch>(*parameters, [this](int, HearingProfileSlots::Field field) {
+                if (field == HearingProfileSlots::Field::name)
+                    raise(pendingProfileNames);
+            });
+    if (changed[postDSPEQ] && kind == PageKind::mobile)
+        postDSPEQProcessor = nullptr;
     updatePolling();
-    if (hooks.limiterTreeAttached)
-        hooks.limiterTreeAttached();
-}
-
-void PlayerHomeBindings::detachConvolutionTree()
-{
-    slotWatch.reset();
-    removeListeners(convolutionVTS, this, convolutionParamIds);
-    convolutionVTS = nullptr;
-}
-
-void PlayerHomeBindings::setConvolutionVTS(juce::AudioProcessorValueTreeState* tree)
-{
-    if (!onMessageThread([tree](auto& b) { b.setConvolutionVTS(tree); }) || tree == convolutionVTS)
-        return;
-    auto* previous = convolutionVTS;
-    detachConvolutionTree();
-    convolutionVTS = tree;
-    if (tree != nullptr)
-    {
-        slotWatch = std::make_unique<HearingProfileSlots::Watch>(*tree, [this](int, HearingProfileSlots::Field field) {
-            if (field == HearingProfileSlots::Field::name)
-                raise(pendingProfileNames);
-        });
-        for (const auto& id : kConvolutionParams)
-            addListenerIfPresent(tree, this, id, convolutionParamIds);
-    }
-    updatePolling();
-    if (hooks.convolutionTreeAttached)
-        hooks.convolutionTreeAttached(previous);
+    const std::array<std::function<void()>*, treeCount> attached{
+        &hooks.limiterTreeAttached, &hooks.convolutionTreeAttached, &hooks.crossfeedTreeAttached,
+        &hooks.postDSPEQTreeAttached};
+    for (size_t t = 0; t < treeCount; ++t)
+        if (changed[t] && *attached[t])
+            (*attached[t])();
 }
 
 void PlayerHomeBindings::setConvolutionProcessor(ConvolutionProcessor* processor)
@@ -157,29 +144,6 @@ void PlayerHomeBindings::setConvolutionProcessor(ConvolutionProcessor* processor
         hooks.convolutionProcessorAttached();
 }
 
-void PlayerHomeBindings::setCrossfeedVTS(juce::AudioProcessorValueTreeState* tree)
-{
-    if (!onMessageThread([tree](auto& b) { b.setCrossfeedVTS(tree); }) || tree == crossfeedVTS)
-        return;
-    rebind(crossfeedVTS, crossfeedParamIds, crossfeedParams(kind), tree);
-    updatePolling();
-    if (hooks.crossfeedTreeAttached)
-        hooks.crossfeedTreeAttached();
-}
-
-void PlayerHomeBindings::setPostDSPEQVTS(juce::AudioProcessorValueTreeState* tree)
-{
-    if (!onMessageThread([tree](auto& b) { b.setPostDSPEQVTS(tree); }) || tree == postDSPEQVTS)
-        return;
-    removeListeners(postDSPEQVTS, this, postDSPEQParamIds);
-    if (kind == PageKind::mobile)
-        postDSPEQProcessor = nullptr;
-    rebind(postDSPEQVTS, postDSPEQParamIds, kPostDSPEQParams, tree);
-    updatePolling();
-    if (hooks.postDSPEQTreeAttached)
-        hooks.postDSPEQTreeAttached();
-}
-
 void PlayerHomeBindings::setPostDSPEQProcessor(PostDSPEQProcessor* processor)
 {
     if (!onMessageThread([processor](auto& b) { b.setPostDSPEQProcessor(processor); }))
@@ -189,17 +153,13 @@ void PlayerHomeBindings::setPostDSPEQProcessor(PostDSPEQProcessor* processor)
         hooks.postDSPEQProcessorAttached();
 }
 
-void PlayerHomeBindings::attachProcessor(juce::AudioProcessorValueTreeState* mainTree,
-                                         ONYRLimiterAudioProcessor* processor)
+void PlayerHomeBindings::attachProcessor(std::optional<ViewModels> models, ONYRLimiterAudioProcessor* processor)
 {
-    setLimiterVTS(mainTree);
+    setModels(models ? &models->parameters : nullptr, models ? &models->state : nullptr);
     if (processor == nullptr)
         return;
     setAdaptiveProcessor(processor);
-    setConvolutionVTS(&processor->models().parameters.correctionTree());
     setConvolutionProcessor(&processor->models().stages.correction());
-    setCrossfeedVTS(&processor->models().parameters.crossfeedTree());
-    setPostDSPEQVTS(&processor->models().parameters.postEqTree());
     setPostDSPEQProcessor(&processor->models().stages.postEq());
 }
 
@@ -211,9 +171,9 @@ void PlayerHomeBindings::raise(unsigned k) noexcept
         triggerAsyncUpdate();
 }
 
-void PlayerHomeBindings::parameterChanged(const juce::String& parameterId, float)
+void PlayerHomeBindings::parameterChanged(ParamId id, float)
 {
-    raise(parameterId == ParamIds::drive ? pendingDrive : pendingParameters);
+    raise(id == Param::drive ? pendingDrive : pendingParameters);
 }
 
 bool PlayerHomeBindings::hasPendingChanges() const noexcept
@@ -253,8 +213,7 @@ void PlayerHomeBindings::timerCallback()
 
 void PlayerHomeBindings::updatePolling()
 {
-    const bool anyTree =
-        limiterVTS != nullptr || convolutionVTS != nullptr || crossfeedVTS != nullptr || postDSPEQVTS != nullptr;
+    const bool anyTree = std::any_of(trees.begin(), trees.end(), [](auto* tree) { return tree != nullptr; });
     if (anyTree && !isTimerRunning())
         startTimer(pollIntervalMs);
     else if (!anyTree)
@@ -275,32 +234,30 @@ juce::String cleanProfileName(const juce::String& storedName)
     return ProfileNames::readable(name.trim());
 }
 
-bool shouldShowLowDriveHint(juce::AudioProcessorValueTreeState* mainTree)
+bool shouldShowLowDriveHint(const ParameterModel* parameters)
 {
-    if (mainTree == nullptr || mainTree->processor.getParameters().isEmpty())
+    if (parameters == nullptr || parameters->trees().main == nullptr
+        || parameters->trees().main->processor.getParameters().isEmpty())
         return false;
-    if (const auto leveling = rawValue(mainTree, ParamIds::inputLevelingEnabled); leveling && *leveling > 0.5f)
+    if (const auto leveling = valueOf(parameters, Param::inputLevelingEnabled); leveling && *leveling > 0.5f)
         return false;
-    const auto drive = rawValue(mainTree, ParamIds::drive);
+    const auto drive = valueOf(parameters, Param::drive);
     return drive && *drive < 0.5f;
 }
 
-PlayerHomeSignalFlags PlayerHomeSignalFlags::read(juce::AudioProcessorValueTreeState* limiter,
-                                                  juce::AudioProcessorValueTreeState* convolution,
-                                                  juce::AudioProcessorValueTreeState* crossfeed,
-                                                  juce::AudioProcessorValueTreeState* postDSPEQ)
+PlayerHomeSignalFlags PlayerHomeSignalFlags::read(const ParameterModel* parameters)
 {
     PlayerHomeSignalFlags f;
-    const auto onPair = [](juce::AudioProcessorValueTreeState* tree, const char* id, bool& present, bool& on) {
-        const auto value = rawValue(tree, id);
+    const auto onPair = [parameters](ParamId id, bool& present, bool& on) {
+        const auto value = valueOf(parameters, id);
         present = value.has_value();
         on = present && *value >= 0.5f;
     };
-    onPair(convolution, ParamIds::hearingCorrectionEnabled, f.correctionPresent, f.correctionOn);
-    onPair(crossfeed, ParamIds::cf_enabled, f.crossfeedPresent, f.crossfeedOn);
-    onPair(limiter, ParamIds::inputLevelingEnabled, f.levelingPresent, f.levelingOn);
-    onPair(postDSPEQ, ParamIds::postdsp_enabled, f.headphonePresent, f.headphoneOn);
-    const auto bypass = rawValue(limiter, ParamIds::limiter_bypass);
+    onPair(Param::hearingCorrectionEnabled, f.correctionPresent, f.correctionOn);
+    onPair(Param::cf_enabled, f.crossfeedPresent, f.crossfeedOn);
+    onPair(Param::inputLevelingEnabled, f.levelingPresent, f.levelingOn);
+    onPair(Param::postdsp_enabled, f.headphonePresent, f.headphoneOn);
+    const auto bypass = valueOf(parameters, Param::limiter_bypass);
     f.limiterPresent = bypass.has_value();
     f.limiterActive = f.limiterPresent && *bypass < 0.5f;
     return f;

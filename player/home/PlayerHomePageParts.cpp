@@ -150,17 +150,18 @@ void pushCurrentSound(PlayerHomeCurrentSoundCard* card, const juce::String& prof
     card->refreshLocalizedText();
 }
 
-void readProfileNames(juce::AudioProcessorValueTreeState* tree, juce::String& profile1, juce::String& profile2)
+void readProfileNames(const ParameterModel* parameters, juce::String& profile1, juce::String& profile2)
 {
-    profile1 = tree != nullptr ? cleanProfileName(HearingProfileSlots(*tree, nullptr).name(0)) : juce::String();
-    profile2 = tree != nullptr ? cleanProfileName(HearingProfileSlots(*tree, nullptr).name(1)) : juce::String();
+    const bool correction = parameters != nullptr && parameters->trees().correction != nullptr;
+    profile1 = correction ? cleanProfileName(HearingProfileSlots(*parameters, nullptr).name(0)) : juce::String();
+    profile2 = correction ? cleanProfileName(HearingProfileSlots(*parameters, nullptr).name(1)) : juce::String();
 }
 
-void refreshLowDriveHint(PlayerHomeCurrentSoundCard* card, juce::AudioProcessorValueTreeState* mainTree)
+void refreshLowDriveHint(PlayerHomeCurrentSoundCard* card, const ParameterModel* parameters)
 {
     if (card == nullptr)
         return;
-    const bool hint = shouldShowLowDriveHint(mainTree);
+    const bool hint = shouldShowLowDriveHint(parameters);
     if (hint != card->showLowDriveHint)
     {
         card->showLowDriveHint = hint;
@@ -210,10 +211,10 @@ PlayerHomeBasicCardModel adaptDriveModel(const juce::String& title, const juce::
     return m;
 }
 
-bool cloudMode(juce::AudioProcessorValueTreeState* mainTree)
+bool cloudMode(const StateModel* state)
 {
-    if (mainTree == nullptr || !mainTree->state.hasProperty("cloud_sync_mode"))
+    if (state == nullptr || !state->has(StateKeys::cloudSyncMode))
         return true;
-    return static_cast<bool>(mainTree->state.getProperty("cloud_sync_mode"));
+    return static_cast<bool>(state->get(StateKeys::cloudSyncMode));
 }
 } // namespace PlayerHomePageParts

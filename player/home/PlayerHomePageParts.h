@@ -88,12 +88,11 @@ void growFeatureCards(juce::Component& parent, std::vector<std::unique_ptr<Playe
 void pushCurrentSound(PlayerHomeCurrentSoundCard* card, const juce::String& profile1, const juce::String& profile2,
                       const juce::String& device, bool deviceIsLocal, const std::vector<PlayerHomeSignalPill>& pills);
 
-/** The cleaned names of correction slots 1 and 2 (empty without a tree). */
-void readProfileNames(juce::AudioProcessorValueTreeState* correctionTree, juce::String& profile1,
-                      juce::String& profile2);
+/** The cleaned names of correction slots 1 and 2 (empty without a correction tree). */
+void readProfileNames(const ParameterModel* parameters, juce::String& profile1, juce::String& profile2);
 
-/** Sets the card's hint from the main tree; repaints only on a change. */
-void refreshLowDriveHint(PlayerHomeCurrentSoundCard* card, juce::AudioProcessorValueTreeState* mainTree);
+/** Sets the card's hint from the parameters; repaints only on a change. */
+void refreshLowDriveHint(PlayerHomeCurrentSoundCard* card, const ParameterModel* parameters);
 
 /** The card's copy of the page's hearing-test state. */
 void syncTessalyCard(PlayerHomeTessalyCard* card, const PlayerHomeTessalyFeed& feed);
@@ -104,8 +103,8 @@ void updateHearingTestPreview(PlayerHomeTessalyCard* card, ConvolutionProcessor*
 /** The adaptive-drive card's model. */
 PlayerHomeBasicCardModel adaptDriveModel(const juce::String& title, const juce::String& subtitle, bool levelingOn);
 
-/** The page's cloud mode: the main tree's "cloud_sync_mode", true when missing. */
-bool cloudMode(juce::AudioProcessorValueTreeState* mainTree);
+/** The page's cloud mode: the state's "cloud_sync_mode", true when missing. */
+bool cloudMode(const StateModel* state);
 
 /** The hearing-test summary's hooks of a page, whose content is repainted with it. */
 template <typename Page>
@@ -119,7 +118,7 @@ PlayerHomeTessalyFeed::Hooks tessalyHooks(Page& page)
         if (auto* content = page.getContent())
             content->repaint();
     };
-    h.cloudMode = [&page] { return cloudMode(page.getBindings().limiterVTS); };
+    h.cloudMode = [&page] { return cloudMode(page.getBindings().state); };
     return h;
 }
 
@@ -138,9 +137,9 @@ PlayerHomeBindings::Hooks bindingHooks(Page& page, bool dspRefreshRunsPreviews)
         const auto& feed = page.getTessalyFeed();
         page.requestTessalyTestsRefresh(feed.requested && !feed.fetchInFlight && !feed.hasTests);
     };
-    h.convolutionTreeAttached = [&page, dspRefreshRunsPreviews](juce::AudioProcessorValueTreeState*) {
+    h.convolutionTreeAttached = [&page, dspRefreshRunsPreviews] {
         if (auto* card = page.getTessalyCard())
-            card->setConvolutionVTS(page.getBindings().convolutionVTS);
+            card->setParameters(page.getBindings().parameters);
         page.refreshDspState();
         if (!dspRefreshRunsPreviews)
             page.updateHearingTestPreview();

@@ -1,5 +1,6 @@
 #include "player/home/PlayerHomePagePreviews.h"
 
+#include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "processor/player/PlayerController.h"
 #include "player/home/AudioHomeComponent.h"
@@ -15,7 +16,10 @@ namespace
 std::vector<PlayerController::Track> demoQueue()
 {
     const char* const titles[] = {"Harbour Lines", "Slow Tide", "Paper Moons", "Northern Room", "Glass Garden"};
-    const auto folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Music/Demo");
+    // The folder the page names under the track, in the language shown.
+    const auto folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                            .getChildFile("Music")
+                            .getChildFile(LocaleManager::getInstance().getString("dsppage_home_preview_folder"));
     // The page's test reader makes its folders under the same Music folder on its own thread meanwhile.
     (void) PathConstants::createFolder(folder);
     std::vector<PlayerController::Track> tracks;
@@ -54,10 +58,7 @@ std::unique_ptr<Page> attached(ONYRLimiterAudioProcessor& processor)
 {
     auto page = std::make_unique<Page>();
     page->setAdaptiveProcessor(&processor);
-    page->setLimiterVTS(&processor.models().parameters.mainTree());
-    page->setConvolutionVTS(&processor.models().parameters.correctionTree());
-    page->setCrossfeedVTS(&processor.models().parameters.crossfeedTree());
-    page->setPostDSPEQVTS(&processor.models().parameters.postEqTree());
+    page->setModels(&processor.models().parameters, &processor.models().state);
     page->setConvolutionProcessor(&processor.models().stages.correction());
     page->setPostDSPEQProcessor(&processor.models().stages.postEq());
     return page;

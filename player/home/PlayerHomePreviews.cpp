@@ -1,6 +1,7 @@
 #include "player/home/PlayerHomePreviews.h"
 
 #include "common/LocaleManager.h"
+#include "common/ParameterModel.h"
 #include "params/ParamIds.h"
 #include "player/home/PlayerHomeHeights.h"
 #include "processor/ConvolutionProcessor.h"
@@ -50,10 +51,10 @@ Curves reducedCurves(const CurveSource& source)
     return reduced;
 }
 
-std::optional<float> rawValue(juce::AudioProcessorValueTreeState& tree, const char* id)
+std::optional<float> rawValue(const ParameterModel& parameters, ParamId id)
 {
-    if (auto* value = tree.getRawParameterValue(id))
-        return value->load();
+    if (parameters.holds(id))
+        return parameters.value(id);
     return std::nullopt;
 }
 } // namespace
@@ -104,18 +105,18 @@ void makeFallbackResponse(std::vector<float>& frequencies, std::vector<float>& l
     }
 }
 
-CrossfeedResponseModel::Parameters crossfeedParameters(juce::AudioProcessorValueTreeState& tree)
+CrossfeedResponseModel::Parameters crossfeedParameters(const ParameterModel& parameters)
 {
     CrossfeedResponseModel::Parameters p;
     p.sampleRate = 48000.0;
-    p.cutoffHz = rawValue(tree, ParamIds::cf_cutoff).value_or(700.0f);
-    p.highShelfHz = rawValue(tree, ParamIds::cf_highshelf).value_or(950.0f);
-    p.feedbackDb = rawValue(tree, ParamIds::cf_feedback_param_db).value_or(6.0f);
-    p.boostDb = rawValue(tree, ParamIds::cf_boost_db).value_or(2.0f);
-    p.enableFc = rawValue(tree, ParamIds::cf_enable_fc).value_or(1.0f) > 0.5f;
-    p.approach = rawValue(tree, ParamIds::cf_approach).value_or(1.0f) > 0.5f;
-    p.legacyWarping = rawValue(tree, ParamIds::cf_legacyWarping).value_or(0.0f) > 0.5f;
-    p.targetSampleRate = (int) std::round(rawValue(tree, ParamIds::cf_targetSampleRate).value_or(1.0f));
+    p.cutoffHz = rawValue(parameters, Param::cf_cutoff).value_or(700.0f);
+    p.highShelfHz = rawValue(parameters, Param::cf_highshelf).value_or(950.0f);
+    p.feedbackDb = rawValue(parameters, Param::cf_feedback_param_db).value_or(6.0f);
+    p.boostDb = rawValue(parameters, Param::cf_boost_db).value_or(2.0f);
+    p.enableFc = rawValue(parameters, Param::cf_enable_fc).value_or(1.0f) > 0.5f;
+    p.approach = rawValue(parameters, Param::cf_approach).value_or(1.0f) > 0.5f;
+    p.legacyWarping = rawValue(parameters, Param::cf_legacyWarping).value_or(0.0f) > 0.5f;
+    p.targetSampleRate = (int) std::round(rawValue(parameters, Param::cf_targetSampleRate).value_or(1.0f));
     return p;
 }
 
@@ -170,15 +171,15 @@ void applyCrossfeedFallback(DemoFrequencyResponseCard* plot)
     plot->setResponseData(f, l, {});
 }
 
-void updateCrossfeed(DemoFrequencyResponseCard* plot, juce::AudioProcessorValueTreeState* tree, bool crossfeedOn)
+void updateCrossfeed(DemoFrequencyResponseCard* plot, const ParameterModel* parameters, bool crossfeedOn)
 {
-    if (tree == nullptr)
+    if (parameters == nullptr || parameters->trees().crossfeed == nullptr)
     {
         applyCrossfeedFallback(plot);
         return;
     }
-    const auto parameters = crossfeedParameters(*tree);
-    const auto responses = CrossfeedResponseModel::calculateResponses(parameters);
+    const auto model = crossfeedParameters(*parameters);
+    const auto responses = CrossfeedResponseModel::calculateResponses(model);
     if (responses.frequencies.empty())
     {
         applyCrossfeedFallback(plot);
@@ -189,7 +190,7 @@ void updateCrossfeed(DemoFrequencyResponseCard* plot, juce::AudioProcessorValueT
     plot->setEmbeddedSummary(text("dsppage_home_crossfeed_response"),
                              text(crossfeedOn ? "dsppage_home_crossfeed_on" : "dsppage_home_crossfeed_ready"),
                              rows("dsppage_home_meta_curve", text("dsppage_home_combined"), "dsppage_home_meta_cutoff",
-                                  cutoffText(parameters.cutoffHz)));
+                                  cutoffText(model.cutoffHz)));
     plot->setResponseData(responses.frequencies, responses.combinedDb, {});
 }
 

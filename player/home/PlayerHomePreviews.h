@@ -3,7 +3,7 @@
 // correction), shared by the desktop and the mobile page: each fills one sound card's embedded
 // frequency-response plot with curves and a two-row summary, or with its placeholder when its
 // source is missing or has nothing to show. Curves from the processors are reduced to at most 96
-// points before they reach a plot; the crossfeed curve is computed from the crossfeed tree.
+// points before they reach a plot; the crossfeed curve is computed from the crossfeed parameters.
 //
 // A null plot is skipped without a trace. Message thread (the processors copy their curves under
 // their own locks).
@@ -15,11 +15,8 @@
 #include <functional>
 #include <vector>
 
-namespace juce
-{
-class AudioProcessorValueTreeState;
-}
 class ConvolutionProcessor;
+class ParameterModel;
 class DemoFrequencyResponseCard;
 class PostDSPEQProcessor;
 
@@ -49,9 +46,9 @@ void makeLogFrequencyGrid(std::vector<float>& out, int count);
 void makeFallbackResponse(std::vector<float>& frequencies, std::vector<float>& left, std::vector<float>& right,
                           float phase);
 
-/** The model's parameters from the crossfeed tree's raw values, defaults for absent ones; the
+/** The model's parameters from the crossfeed parameters' values, defaults for absent ones; the
     rate is always 48000 Hz. */
-CrossfeedResponseModel::Parameters crossfeedParameters(juce::AudioProcessorValueTreeState& crossfeedTree);
+CrossfeedResponseModel::Parameters crossfeedParameters(const ParameterModel& parameters);
 /** A cutoff as the summary row shows it: general notation, six significant digits, " Hz". */
 juce::String cutoffText(double cutoffHz);
 
@@ -63,9 +60,8 @@ bool updateHearing(DemoFrequencyResponseCard* plot, const CurveSource& source, b
 
 // ---- crossfeed ----
 void applyCrossfeedFallback(DemoFrequencyResponseCard* plot);
-/** The model's combined curve for the tree (placeholder without a tree). */
-void updateCrossfeed(DemoFrequencyResponseCard* plot, juce::AudioProcessorValueTreeState* crossfeedTree,
-                     bool crossfeedOn);
+/** The model's combined curve for the crossfeed parameters (placeholder without a crossfeed tree). */
+void updateCrossfeed(DemoFrequencyResponseCard* plot, const ParameterModel* parameters, bool crossfeedOn);
 
 // ---- headphone correction ----
 void applyHeadphoneFallback(DemoFrequencyResponseCard* plot);

@@ -61,15 +61,16 @@ bool PlayerHomeTessalyCard::showsCountLine() const noexcept
     return summary.hasTests || (summary.requested && !summary.checking);
 }
 
-void PlayerHomeTessalyCard::setConvolutionVTS(juce::AudioProcessorValueTreeState* tree)
+void PlayerHomeTessalyCard::setParameters(const ParameterModel* parameters)
 {
-    if (tree == convolutionVTS)
+    auto* tree = parameters != nullptr ? parameters->trees().correction : nullptr;
+    if (tree == correctionTree)
         return;
-    convolutionVTS = tree;
+    correctionTree = tree;
     graph.reset();
     if (tree != nullptr)
     {
-        graph = std::make_unique<FilterGraphPanel>(*tree, nullptr, true);
+        graph = std::make_unique<FilterGraphPanel>(parameters, nullptr, true);
         graph->setShowHeaderControls(false);
         graph->setHeaderLayoutMode(3);
         graph->setVisibleChannels(true, true);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/ParameterModel.h"
 // The hearing-test card of both player home pages: an eyebrow with the page's action label, the
 // newest test's name, date and state (or, without tests, the page's hint), a count line, and below
 // them a response graph bound to the hearing-correction tree that shows the active hearing-test
@@ -44,9 +46,9 @@ public:
     void setSummaryState(SummaryState state);
     const SummaryState& getSummaryState() const noexcept { return summary; }
 
-    /** Attaches the hearing-correction tree: builds the graph on it (another tree rebuilds it,
-        null removes it and brings back the placeholder art). */
-    void setConvolutionVTS(juce::AudioProcessorValueTreeState* tree);
+    /** Attaches the parameters: builds the graph on their hearing-correction tree (another tree
+        rebuilds it; none, or no such tree, removes it and brings back the placeholder art). */
+    void setParameters(const ParameterModel* parameters);
     FilterGraphPanel* getGraph() const noexcept { return graph.get(); }
 
     /** The preview the page fills from the active hearing-test profile. */
@@ -79,7 +81,7 @@ private:
     void pushPreview(bool withData);
     void paintPlaceholder(juce::Graphics& g) const;
 
-    juce::AudioProcessorValueTreeState* convolutionVTS = nullptr;
+    juce::AudioProcessorValueTreeState* correctionTree = nullptr; // the graph's, for a change
     std::unique_ptr<FilterGraphPanel> graph;
     SummaryState summary;
     juce::String eyebrowText, titleText, dateLine, statusLine, countLine;

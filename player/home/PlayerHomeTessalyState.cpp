@@ -9,8 +9,8 @@
 #include "common/PathConstants.h"
 #include "net/LoginUtilities.h"
 #include "net/TempSession.h"
-#include "net/WebRequest.h"
 #include "services/cloud/SavedTestListRequest.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 
 #include <algorithm>
 
@@ -57,28 +57,27 @@ void readLocalTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
     }
 }
 
-/** The service's list; false when it could not be read. */
+/** The service's list, as the web client gives it; false when it could not be read. */
 bool readCloudTests(const juce::String& token, std::vector<PlayerHomeTessalyTestInfo>& tests)
 {
     SavedTestListRequest::Options options;
     options.timeoutMs = listTimeoutMs;
     options.redirectsAllowed = listRedirects;
     options.bearer = SavedTestListRequest::Bearer::always;
-    const auto answer = WebRequest::send(SavedTestListRequest::make(WebRequest::headerSafe(token), options));
-    if (!answer.connected || answer.status < 200 || answer.status > 299)
+    const auto list = HearingTestWebClient::fetchSavedTestsNow(token, options);
+    if (list.status < 200 || list.status > 299 || !list.body.isArray())
         return false;
-    juce::var root;
-    if (BoundedParse::parseJson(answer.body, root).failed() || !root.isArray())
-        return false;
-    for (const auto& element : *root.getArray())
+    for (const auto& test : list.tests)
     {
-        if (element.getDynamicObject() == nullptr)
-            continue;
-        auto info = commonFields(element, false);
-        info.name = element["name"].toString();
-        if (info.name.isEmpty())
-            info.name = text("dsppage_home_untitled_test");
-        info.createdAt = element["created_at"].toString();
+        PlayerHomeTessalyTestInfo info;
+        info.id = test.id;
+        info.isCompleted = test.completed;
+        info.isLocal = false;
+        info.currentStep = test.currentStep;
+        info.hasDriveDb = test.hasDrive;
+        info.driveDb = test.driveDb;
+        info.name = test.name.isNotEmpty() ? test.name : text("dsppage_home_untitled_test");
+        info.createdAt = test.createdAt;
         tests.push_back(std::move(info));
     }
     return true;

@@ -539,9 +539,9 @@ void AudioLibraryComponent::setHeaderHidden(bool shouldHide)
     resized();
 }
 
-void AudioLibraryComponent::setTooltipState(juce::AudioProcessorValueTreeState* state)
+void AudioLibraryComponent::setTooltipParameters(const ParameterModel* parameters)
 {
-    tooltipState = state;
+    tooltipParameters = parameters;
     applyContextTooltips();
 }
 
@@ -624,10 +624,10 @@ void AudioLibraryComponent::updateButtonsForView()
 
 void AudioLibraryComponent::applyContextTooltips()
 {
-    if (tooltipState == nullptr)
+    if (tooltipParameters == nullptr)
         return;
-    auto& tree = *tooltipState;
-    const auto tip = [&tree](const char** table) { return TooltipStrings::getTooltipText(table, tree); };
+    const int language = tooltipParameters->language();
+    const auto tip = [language](const char** table) { return TooltipStrings::getTooltipText(table, language); };
     upButton.setTooltip(tip(TooltipStrings::library_back));
     collapseButton.setTooltip(tip(TooltipStrings::library_close));
     switch (viewMode)
@@ -783,15 +783,37 @@ void AudioLibraryComponent::resized()
         const int R = std::min(K, 30);
         collapseButton.setBounds(8, 8 - (30 - R) / 2, 30, 30);
         const int J = G - std::min(G, 34);
-        const int titleWidth = std::min(J, 70);
-        titleLabel.setBounds(8 + std::min(G, 34), 8, titleWidth, R);
         fitTitleFont(titleLabel);
-        const int gap = std::min(J - titleWidth, 4);
-        viewTabs.setBounds(titleLabel.getRight() + gap, 8, J - titleWidth - gap, R);
+        // The title takes what its text needs at its size, the tabs what is left, when each tab's
+        // name then reads whole; otherwise (a long title or long names: German BIBLIOTHEK beside
+        // PLAYLISTS) the tabs take a row of their own under the title, the panel's width.
+        const auto tabsHold = [this](int width) {
+            const auto& names = viewTabs.getTabNames();
+            const juce::Font font(viewTabs.fontHeight, juce::Font::bold);
+            for (const auto& name : names)
+                if (font.getStringWidthFloat(name) + 8.0f > (float) (width / std::max(names.size(), 1)))
+                    return false;
+            return true;
+        };
+        const int titleWanted =
+            std::max(70, (int) std::ceil(titleLabel.getFont().getStringWidthFloat(titleLabel.getText()))
+                             + titleLabel.getBorderSize().getLeftAndRight() + 2);
+        const int gap = std::min(std::max(J - titleWanted, 0), 4);
+        const bool oneRow = titleWanted + gap < J && tabsHold(J - titleWanted - gap);
+        const int titleWidth = oneRow ? titleWanted : J;
+        titleLabel.setBounds(8 + std::min(G, 34), 8, titleWidth, R);
+        int rowGap = std::min(K - R, 4);
+        if (oneRow)
+            viewTabs.setBounds(titleLabel.getRight() + gap, 8, J - titleWidth - gap, R);
+        else
+        {
+            K -= R + rowGap;
+            viewTabs.setBounds(8, 8 + R + rowGap, G, std::min(K, R));
+        }
         viewTabs.updateTabBounds();
-        const int rowGap = std::min(K - R, 4);
-        K -= R + rowGap;
-        y = 8 + R + rowGap;
+        rowGap = std::min(K - viewTabs.getHeight(), 4);
+        K -= viewTabs.getHeight() + rowGap;
+        y = viewTabs.getBottom() + rowGap;
     }
     const int B = std::min(K, 30);
     if (viewMode == ViewMode::Folders && !folderStack.empty())

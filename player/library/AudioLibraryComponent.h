@@ -23,7 +23,7 @@
 #include "ui/widgets/SegmentedTabControl.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <functional>
 #include <memory>
@@ -148,7 +148,7 @@ public:
     void setExpanded(bool shouldExpand);
     bool isExpanded() const noexcept { return expanded; }
     void setHeaderHidden(bool shouldHide);
-    void setTooltipState(juce::AudioProcessorValueTreeState* state);
+    void setTooltipParameters(const ParameterModel* parameters);
     void rebuildPlaylistCountStrings();
     void updateButtonsForView();
     void applyContextTooltips();
@@ -234,7 +234,7 @@ private:
     juce::Font collapsedTitleFont{11.0f, juce::Font::bold};
     juce::Font collapsedArrowFont{12.0f};
     bool headerHidden = false;
-    juce::AudioProcessorValueTreeState* tooltipState = nullptr;
+    const ParameterModel* tooltipParameters = nullptr;
     std::unique_ptr<LibraryScanner> scanner;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioLibraryComponent)

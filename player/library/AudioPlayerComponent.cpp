@@ -41,14 +41,15 @@ constexpr const char* audioSettingsIcon =
 constexpr const char* queueIcon = "M3 6h12v2H3zm0 4h12v2H3zm0 4h8v2H3zm14-4l4 3-4 3zm-4 0l4 3-4 3z";
 } // namespace
 
-AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, juce::AudioProcessorValueTreeState* tree)
-    : AudioPlayerComponent(processor, tree, PlayerController::getInstance(), std::make_unique<NowPlayingInfo>())
+AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, const ParameterModel* parametersToUse)
+    : AudioPlayerComponent(processor, parametersToUse, PlayerController::getInstance(),
+                           std::make_unique<NowPlayingInfo>())
 {
 }
 
-AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, juce::AudioProcessorValueTreeState* tree,
+AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, const ParameterModel* parametersToUse,
                                            PlayerController& c, std::unique_ptr<NowPlayingInfo> nowPlaying)
-    : playerProcessor(processor), state(tree), controller(c), nowPlayingInfo(std::move(nowPlaying))
+    : playerProcessor(processor), parameters(parametersToUse), controller(c), nowPlayingInfo(std::move(nowPlaying))
 {
     borderThickness = 1.4f;
     setRepaintsOnMouseActivity(true);
@@ -136,7 +137,8 @@ AudioPlayerComponent::AudioPlayerComponent(AudioPlayerProcessor& processor, juce
     showRepeatMode();
 
     fileInfoButton = std::make_unique<PlayerFileInfoSummaryButton>();
-    fileInfoButton->setLines("Audio", "-- kHz");
+    const auto empty = PlayerFileInfoSummaryButton::linesWithNoFile();
+    fileInfoButton->setLines(empty[0], empty[1]);
     fileInfoButton->onClick = [this] {
         if (onFileInfoClicked)
             onFileInfoClicked();
@@ -310,13 +312,14 @@ void AudioPlayerComponent::updateTransportButtonAvailability()
 
 void AudioPlayerComponent::applyTransportTooltips()
 {
-    if (state == nullptr)
+    if (parameters == nullptr)
         return;
-    previousButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_previous, *state));
-    playPauseButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_play_pause, *state));
-    nextButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_next, *state));
-    repeatButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_repeat, *state));
-    queueButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_queue, *state));
+    previousButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_previous, parameters->language()));
+    playPauseButton->setTooltip(
+        TooltipStrings::getTooltipText(TooltipStrings::player_play_pause, parameters->language()));
+    nextButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_next, parameters->language()));
+    repeatButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_repeat, parameters->language()));
+    queueButton->setTooltip(TooltipStrings::getTooltipText(TooltipStrings::player_queue, parameters->language()));
 }
 
 void AudioPlayerComponent::showRepeatMode()
@@ -452,10 +455,11 @@ void AudioPlayerComponent::resized()
 }
 
 void AudioPlayerComponent::drawNameLine(juce::Graphics& g, ScrollingNameLabel& marquee, const juce::String& name,
-                                        juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour)
+                                        juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour,
+                                        float smallest)
 {
-    const bool scrolls =
-        !box.isEmpty() && TextFit::layout(name, font, (float) box.getWidth(), (float) box.getHeight(), 1).cut;
+    const auto fitted = TextFit::layout(name, font, (float) box.getWidth(), (float) box.getHeight(), 1);
+    const bool scrolls = !box.isEmpty() && (fitted.cut || fitted.font.getHeight() < smallest - 0.01f);
     if (scrolls)
     {
         marquee.setBounds(box);
@@ -500,7 +504,7 @@ void AudioPlayerComponent::paintContent(juce::Graphics& g)
     // Beside the centred transport the names may have little room: they fit by the kit's rule, and
     // a name still too wide scrolls.
     drawNameLine(g, titleMarquee, showingSystemMedia ? systemTitle : trackTitle, layout.title, titleFont,
-                 TC::AudioPlayer::NOW_PLAYING_TEXT_PRIMARY);
+                 TC::AudioPlayer::NOW_PLAYING_TEXT_PRIMARY, artistFont.getHeight());
     drawNameLine(g, artistMarquee, showingSystemMedia ? systemArtist : trackArtist, layout.subtitle, artistFont,
                  TC::AudioPlayer::NOW_PLAYING_TEXT_SECONDARY);
 

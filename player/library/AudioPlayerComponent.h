@@ -23,7 +23,7 @@
 #include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <functional>
 #include <memory>
@@ -38,9 +38,9 @@ class AudioPlayerComponent : public RoundedPanelBase,
 {
 public:
     /** On the process's player controller and system now-playing reader. */
-    AudioPlayerComponent(AudioPlayerProcessor& processor, juce::AudioProcessorValueTreeState* state);
+    AudioPlayerComponent(AudioPlayerProcessor& processor, const ParameterModel* parameters);
     /** On the given controller and now-playing reader (tests). */
-    AudioPlayerComponent(AudioPlayerProcessor& processor, juce::AudioProcessorValueTreeState* state,
+    AudioPlayerComponent(AudioPlayerProcessor& processor, const ParameterModel* parameters,
                          PlayerController& controller, std::unique_ptr<NowPlayingInfo> nowPlaying);
     ~AudioPlayerComponent() override;
 
@@ -124,12 +124,13 @@ private:
     double shownLength() const;
     void playerEnabledChangedOnMessageThread();
     /** Draws a name line in its box by the kit's rule, or, when it does not fit even at the rule's
-        smallest size, hands it to its marquee over the box. */
+        smallest size (or would be drawn below `smallest`: the title never smaller than the line
+        under it), hands it to its marquee over the box. */
     void drawNameLine(juce::Graphics& g, ScrollingNameLabel& marquee, const juce::String& name,
-                      juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour);
+                      juce::Rectangle<int> box, const juce::Font& font, juce::Colour colour, float smallest = 0.0f);
 
     AudioPlayerProcessor& playerProcessor;
-    juce::AudioProcessorValueTreeState* state;
+    const ParameterModel* parameters;
     PlayerController& controller;
     juce::String trackTitle, trackArtist;
     juce::Image albumArt;

@@ -121,12 +121,11 @@ static NowPlayingBridgeState& previewNowPlaying()
 
 constexpr double previewClockSeconds = 1.8e9;
 
-std::unique_ptr<juce::Component> createTransportCard(AudioPlayerProcessor& processor,
-                                                     juce::AudioProcessorValueTreeState& tree)
+std::unique_ptr<juce::Component> createTransportCard(AudioPlayerProcessor& processor, const ParameterModel& parameters)
 {
     auto nowPlaying = std::make_unique<NowPlayingInfo>(previewNowPlaying(), [] { return previewClockSeconds; });
     return std::make_unique<Backdrop>(std::make_unique<AudioPlayerComponent>(
-        processor, &tree, PlayerController::getInstance(), std::move(nowPlaying)));
+        processor, &parameters, PlayerController::getInstance(), std::move(nowPlaying)));
 }
 
 std::unique_ptr<juce::Component> createLibrary()

@@ -5,7 +5,7 @@
 #include "processor/player/PlaylistItem.h"
 #include "player/library/AudioLibraryComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -21,9 +21,8 @@ std::unique_ptr<juce::Component> createDraggableTable();
 /** The playlist card, empty until fillDemo. */
 std::unique_ptr<juce::Component> createPlaylistCard();
 
-/** The transport card on the player's processor and the main parameter tree (tooltips). */
-std::unique_ptr<juce::Component> createTransportCard(AudioPlayerProcessor& processor,
-                                                     juce::AudioProcessorValueTreeState& tree);
+/** The transport card on the player's processor and the parameters (the tooltips' language). */
+std::unique_ptr<juce::Component> createTransportCard(AudioPlayerProcessor& processor, const ParameterModel& parameters);
 
 /** The library, expanded, in its Folders view; fillDemo adds two demonstration folders (made in
     the product folder, which the tool points at a temporary home). */

@@ -1,11 +1,19 @@
 #include "player/library/PlayerFileInfoSummaryButton.h"
 
+#include "common/LocaleForms.h"
+#include "common/LocaleManager.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace TC = TemplateConstantsV2;
+
+std::array<juce::String, 2> PlayerFileInfoSummaryButton::linesWithNoFile()
+{
+    return {LocaleManager::getInstance().getString("player_summary_no_file"),
+            LocaleForms::withUnit("--", LocaleForms::Unit::kilohertz)};
+}
 
 PlayerFileInfoSummaryButton::PlayerFileInfoSummaryButton()
 {

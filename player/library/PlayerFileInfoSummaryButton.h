@@ -9,6 +9,7 @@
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
+#include <array>
 #include <functional>
 
 class PlayerFileInfoSummaryButton : public RoundedPanelBase, public Theme::ThemeRefreshable
@@ -18,6 +19,10 @@ public:
 
     /** Called on a completed click (press and release inside the button). */
     std::function<void()> onClick;
+
+    /** What the button reads before anything is loaded: "Audio" over "-- kHz", in the shown
+        language. */
+    static std::array<juce::String, 2> linesWithNoFile();
 
     /** Sets each line whose text differs from the one it shows; unchanged lines are not touched. */
     void setLines(const juce::String& line1, const juce::String& line2);

@@ -77,7 +77,7 @@ NowPlayingDisplay::NowPlayingDisplay(ProcessorModels* m, const Sources& sources)
     addAndMakeVisible(*artistWindow);
 
     if (models != nullptr)
-        models->parameters.addListener(Param::demoPlayerEnabled, this);
+        demoPlayerListening = models->parameters.handle(Param::demoPlayerEnabled).listen(*this);
 
     juce::WeakReference<NowPlayingDisplay> weak(this);
     nowPlayingInfo->onUpdate = [weak](const NowPlayingInfo::Metadata& metadata) {
@@ -110,8 +110,7 @@ NowPlayingDisplay::~NowPlayingDisplay()
 {
     controller.removeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
-    if (models != nullptr)
-        models->parameters.removeListener(Param::demoPlayerEnabled, this);
+    demoPlayerListening.reset();
     stopTimer();
     nowPlayingInfo->onUpdate = nullptr;
     blackoutButton.reset();
@@ -371,9 +370,9 @@ void NowPlayingDisplay::onRepeatModeChanged(PlayerController::RepeatMode mode)
     repaint();
 }
 
-void NowPlayingDisplay::parameterChanged(const juce::String& parameterID, float newValue)
+void NowPlayingDisplay::parameterChanged(ParamId id, float newValue)
 {
-    if (parameterID != ParamIds::demoPlayerEnabled)
+    if (id != Param::demoPlayerEnabled)
         return;
     MessageThreadRelay::postToMessageThread(
         *this,

@@ -10,6 +10,7 @@
 // posted there; a posted call does nothing once the bar is gone.
 
 #include "common/LocaleListener.h"
+#include "common/ParameterHandle.h"
 #include "processor/player/NowPlayingInfo.h"
 #include "processor/player/PlayerController.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -30,7 +31,7 @@ class TargetRegistry;
 class NowPlayingDisplay : public RoundedPanelBase,
                           public Theme::ThemeRefreshable,
                           public juce::Timer,
-                          public juce::AudioProcessorValueTreeState::Listener,
+                          public ParameterListener,
                           public juce::SettableTooltipClient,
                           public LocaleListener,
                           public PlayerController::Listener
@@ -119,7 +120,7 @@ public:
     void parentHierarchyChanged() override;
     void refreshThemeColours() override;
     void timerCallback() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void localeChanged() override;
     void onTrackChanged(int index, const PlayerController::Track* track) override;
     void onTransportStateChanged(PlayerController::TransportState state) override;
@@ -258,6 +259,8 @@ private:
     juce::Font expandedTitleFont{18.0f, juce::Font::bold};
     juce::Font expandedArtistFont{14.0f};
     juce::Font expandedTimeFont{11.0f};
+
+    ParameterListening demoPlayerListening;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(NowPlayingDisplay)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NowPlayingDisplay)

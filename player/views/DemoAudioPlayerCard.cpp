@@ -36,8 +36,8 @@ const juce::String DemoAudioPlayerCard::pauseIconSvg = svgOf("M6 19h4V5H6v14zm8-
 const juce::String DemoAudioPlayerCard::skipBackIconSvg = svgOf("M6 6h2v12H6zm3.5 6l8.5 6V6z");
 const juce::String DemoAudioPlayerCard::skipForwardIconSvg = svgOf("M6 18l8.5-6L6 6v12zM16 6v12h2V6h-2z");
 
-DemoAudioPlayerCard::DemoAudioPlayerCard(AudioPlayerProcessor& p, juce::AudioProcessorValueTreeState* tree)
-    : player(p), parameters(tree)
+DemoAudioPlayerCard::DemoAudioPlayerCard(AudioPlayerProcessor& p, const ParameterModel* parametersToUse)
+    : player(p), parameters(parametersToUse)
 {
     cornerRadius = 15.0f;
     borderThickness = 1.4f;
@@ -60,9 +60,8 @@ DemoAudioPlayerCard::DemoAudioPlayerCard(AudioPlayerProcessor& p, juce::AudioPro
     outputGain->setValueSuffix(" dB");
     outputGain->setDecimalPlaces(1);
     outputGain->setTooltip(text("demo_player_output_tooltip"));
-    if (parameters != nullptr && parameters->getParameter(gainParameterId) != nullptr)
-        gainAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-            *parameters, gainParameterId, outputGain->getSlider());
+    if (parameters != nullptr && parameters->holds(gainParameter))
+        gainAttachment = parameters->handle(gainParameter).attach(outputGain->getSlider());
     addAndMakeVisible(*outputGain);
 
     const auto iconButton = [this](int style, const juce::String& svg, std::function<void()> action, bool shown) {

@@ -22,7 +22,7 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <functional>
 #include <memory>
@@ -58,12 +58,12 @@ public:
     static constexpr int compactBelowHeight = 131;
     static constexpr int timerIntervalMs = 33;
     static constexpr int restingIntervalMs = 500;
-    static constexpr const char* gainParameterId = ParamIds::demoOutputGain;
+    static constexpr ParamId gainParameter = Param::demoOutputGain;
     static constexpr const char* audioFilePatterns = "*.wav;*.mp3;*.aiff;*.flac;*.m4a;*.ogg";
 
     static const juce::String playIconSvg, pauseIconSvg, skipBackIconSvg, skipForwardIconSvg;
 
-    DemoAudioPlayerCard(AudioPlayerProcessor& player, juce::AudioProcessorValueTreeState* parameters);
+    DemoAudioPlayerCard(AudioPlayerProcessor& player, const ParameterModel* parameters);
     ~DemoAudioPlayerCard() override;
 
     /** Called after each click of the play button, once the transport has changed. */
@@ -139,14 +139,14 @@ private:
     void paintLoadLink(juce::Graphics& g, const Layout& layout);
 
     AudioPlayerProcessor& player;
-    juce::AudioProcessorValueTreeState* parameters;
+    const ParameterModel* parameters;
     juce::String title, subtitle;
     int trackLabelMode = Empty;
     bool dragOver = false;
     bool showingPause = false; // the play button shows the pause glyph
     std::unique_ptr<AudioThumbnailComponent> waveform;
     std::unique_ptr<RotaryKnobContainer> outputGain;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gainAttachment;
+    std::unique_ptr<ParameterHandle::SliderAttachment> gainAttachment;
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<ToggleIconButtonComponent> playButton, restartButton, nextButton;
     juce::Rectangle<float> loadLinkBounds;

@@ -10,10 +10,10 @@
 
 namespace DemoCardPreviews
 {
-std::unique_ptr<juce::Component> createAudioCard(AudioPlayerProcessor& player,
-                                                 juce::AudioProcessorValueTreeState& mainTree, AudioCardLook look)
+std::unique_ptr<juce::Component> createAudioCard(AudioPlayerProcessor& player, const ParameterModel& parameters,
+                                                 AudioCardLook look)
 {
-    auto card = std::make_unique<DemoAudioPlayerCard>(player, &mainTree);
+    auto card = std::make_unique<DemoAudioPlayerCard>(player, &parameters);
     if (look == AudioCardLook::Compact)
         card->showLoadButton = false;
     if (look == AudioCardLook::Full)

@@ -5,7 +5,7 @@
 
 #include "processor/player/AudioPlayerProcessor.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -19,8 +19,8 @@ enum class AudioCardLook
     Bare     // regular without the waveform and the skip buttons
 };
 
-std::unique_ptr<juce::Component> createAudioCard(AudioPlayerProcessor& player,
-                                                 juce::AudioProcessorValueTreeState& mainTree, AudioCardLook look);
+std::unique_ptr<juce::Component> createAudioCard(AudioPlayerProcessor& player, const ParameterModel& parameters,
+                                                 AudioCardLook look);
 /** Loads the demonstration track into the card and moves the player to 40 % of it. */
 void fillAudioCard(juce::Component& card, AudioPlayerProcessor& player);
 /** The card's waveform has read the whole track. */

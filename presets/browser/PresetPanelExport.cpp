@@ -46,7 +46,7 @@ void PresetPanel::showExportMessage(const juce::String& message, bool success)
             if (auto* panel = safe.getComponent())
                 panel->exportMessageDialog.reset();
         },
-        text("customnotificationdialog_ok"), success ? juce::String() : juce::String("Cancel"), success ? 100 : 0);
+        text("customnotificationdialog_ok"), success ? juce::String() : text("common_cancel"), success ? 100 : 0);
 }
 
 void PresetPanel::exportSelectedPreset()

@@ -44,6 +44,17 @@ void setBoundsIfPresent(juce::Component* component, juce::Rectangle<int> bounds)
     if (component != nullptr)
         component->setBounds(bounds);
 }
+
+/** A row of buttons at one size: the one at which each of its texts fits its pill, so that none
+    stands smaller than its neighbours. */
+void shareRowSize(std::initializer_list<HorizontalButton*> row)
+{
+    std::vector<HorizontalButton*> buttons;
+    for (auto* button : row)
+        if (button != nullptr)
+            buttons.push_back(button);
+    HorizontalButton::shareShownFontSize(buttons, 14.0f);
+}
 } // namespace
 
 void PresetPanel::resized()
@@ -115,6 +126,9 @@ void PresetPanel::layoutCompact()
     tables.takeStart(5);
     x = tables.takeStart(tables.length, &width);
     setBoundsIfPresent(presetTable.get(), {x, column.start, width, column.length});
+
+    shareRowSize({sourceAllButton.get(), sourceFactoryButton.get(), sourceUserButton.get()});
+    shareRowSize({loadButton.get(), saveButton.get(), resaveButton.get(), deleteButton.get()});
 }
 
 void PresetPanel::layoutNormal()
@@ -223,6 +237,11 @@ void PresetPanel::layoutNormal()
     placeInBar(resaveButton.get(), false, 80);
     bar.takeStart(10);
     placeInBar(deleteButton.get(), false, 80);
+
+    shareRowSize({filterButton.get(), sourceAllButton.get(), sourceFactoryButton.get(), sourceUserButton.get(),
+                  exportButton.get()});
+    shareRowSize({loadButton.get(), saveButton.get(), resaveButton.get(), deleteButton.get(), openButton.get(),
+                  closeButton.get()});
 
     // Tables.
     body.takeStart(5);

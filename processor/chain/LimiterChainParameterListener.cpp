@@ -1,46 +1,48 @@
 #include "processor/chain/LimiterChainParameterListener.h"
 
+#include "params/onyr_param_table.h"
 #include "processor/chain/OnyrLimiterChain.h"
 
-const char* const LimiterChainParameterListener::identifiers[] = {"useMathFunctions",
-                                                                  "onyrMaxFilterBufferLength",
-                                                                  "onyrMaxFilterHoldSamples",
-                                                                  "typeLimiter1Slot1",
-                                                                  "typeLimiter2Slot1",
-                                                                  "enabledSimpleLimiter2Slot1",
-                                                                  "multibandEnabled",
-                                                                  "tone",
-                                                                  "safety_enabled",
-                                                                  "outputLevelingEnabled",
-                                                                  nullptr};
+const int32_t LimiterChainParameterListener::rows[] = {ONYR_PARAM_useMathFunctions,
+                                                       ONYR_PARAM_onyrMaxFilterBufferLength,
+                                                       ONYR_PARAM_onyrMaxFilterHoldSamples,
+                                                       ONYR_PARAM_typeLimiter1Slot1,
+                                                       ONYR_PARAM_typeLimiter2Slot1,
+                                                       ONYR_PARAM_enabledSimpleLimiter2Slot1,
+                                                       ONYR_PARAM_tone,
+                                                       ONYR_PARAM_safety_enabled,
+                                                       ONYR_PARAM_outputLevelingEnabled};
+const int LimiterChainParameterListener::rowCount = (int) (sizeof(rows) / sizeof(rows[0]));
 
 LimiterChainParameterListener::LimiterChainParameterListener(juce::AudioProcessorValueTreeState& t, OnyrLimiterChain& c)
     : tree(t), chain(c)
 {
-    for (int i = 0; identifiers[i] != nullptr; ++i)
-        if (tree.getParameter(identifiers[i]) != nullptr)
-            tree.addParameterListener(identifiers[i], this);
+    for (int i = 0; i < rowCount; ++i)
+        if (tree.getParameter(onyr_param_table[rows[i]].identifier) != nullptr)
+            tree.addParameterListener(onyr_param_table[rows[i]].identifier, this);
 }
 
 LimiterChainParameterListener::~LimiterChainParameterListener()
 {
-    for (int i = 0; identifiers[i] != nullptr; ++i)
-        tree.removeParameterListener(identifiers[i], this);
+    for (int i = 0; i < rowCount; ++i)
+        tree.removeParameterListener(onyr_param_table[rows[i]].identifier, this);
 }
 
 void LimiterChainParameterListener::parameterChanged(const juce::String& id, float newValue)
 {
+    // The row, found once by the identifier's hash: this may run on the audio thread.
+    const int32_t row = onyr_param_find(id.toRawUTF8());
     const bool on = newValue > 0.5f;
-    if (id == "onyrMaxFilterBufferLength" || id == "onyrMaxFilterHoldSamples")
+    if (row == ONYR_PARAM_onyrMaxFilterBufferLength || row == ONYR_PARAM_onyrMaxFilterHoldSamples)
         chain.holdFilterClearRequest.store(true); // served by the next block, on the audio thread
-    if (id == "typeLimiter1Slot1" || id == "multibandEnabled" || id == "tone")
+    if (row == ONYR_PARAM_typeLimiter1Slot1 || row == ONYR_PARAM_tone)
         chain.multibandResetRequest.store(true);
-    if (id == "multibandEnabled" || id == "tone")
+    if (row == ONYR_PARAM_tone)
         for (auto& x : chain.crossovers)
             x.requestResetAndUpdate();
-    if (id == "typeLimiter1Slot1" || id == "typeLimiter2Slot1"
-        || ((id == "enabledSimpleLimiter2Slot1" || id == "multibandEnabled" || id == "tone" || id == "safety_enabled"
-             || id == "outputLevelingEnabled")
+    if (row == ONYR_PARAM_typeLimiter1Slot1 || row == ONYR_PARAM_typeLimiter2Slot1
+        || ((row == ONYR_PARAM_enabledSimpleLimiter2Slot1 || row == ONYR_PARAM_tone || row == ONYR_PARAM_safety_enabled
+             || row == ONYR_PARAM_outputLevelingEnabled)
             && on))
         chain.requestSettle();
     chain.parametersChanged.store(true);

@@ -15,8 +15,9 @@ public:
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
-    /** Identifiers the listener registers for (null-terminated). */
-    static const char* const identifiers[];
+    /** The rows the listener registers for. */
+    static const int32_t rows[];
+    static const int rowCount;
 
 private:
     juce::AudioProcessorValueTreeState& tree;

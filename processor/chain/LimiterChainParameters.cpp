@@ -4,8 +4,6 @@
 #include "processor/MainParameters.h"
 #include "processor/MultibandParameterSnapshot.h"
 
-#include <cstring>
-
 namespace
 {
 struct FieldRow
@@ -61,12 +59,19 @@ LimiterChainParameters::LimiterChainParameters()
 
 float* LimiterChainParameters::find(const char* identifier) noexcept
 {
-    if (identifier == nullptr)
-        return nullptr;
-    for (const auto& row : fieldRows)
-        if (std::strcmp(row.identifier, identifier) == 0)
-            return &(this->*(row.field));
-    return nullptr;
+    return identifier != nullptr ? findAt(onyr_param_find(identifier)) : nullptr;
+}
+
+float* LimiterChainParameters::findAt(int32_t row) noexcept
+{
+    switch (row)
+    {
+#define TESSALY_CHAIN_CASE(name)                                                                                       \
+    case ONYR_PARAM_##name: return &name;
+        TESSALY_LIMITER_CHAIN_PARAMETERS(TESSALY_CHAIN_CASE)
+#undef TESSALY_CHAIN_CASE
+        default: return nullptr;
+    }
 }
 
 bool LimiterChainParameters::set(const char* identifier, float value) noexcept

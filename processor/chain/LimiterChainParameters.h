@@ -71,8 +71,11 @@ struct LimiterChainParameters
     /** Writes the field named by a parameter identifier; false when the chain does not read it. */
     bool set(const char* identifier, float value) noexcept;
 
-    /** The field named by a parameter identifier, or nullptr. */
+    /** The field named by a parameter identifier, or nullptr: the row found once by the
+        identifier's hash, then findAt. */
     float* find(const char* identifier) noexcept;
+    /** The field of an engine row, or nullptr: one switch on the row, no text compared. */
+    float* findAt(int32_t row) noexcept;
 
     /** Number of fields. */
     static std::size_t size() noexcept;

@@ -1,5 +1,7 @@
 #include "processor/chain/OnyrLimiterShadowProcessor.h"
 
+#include "params/onyr_param_table.h"
+
 #include "engine/LaneRmsMeter.h"
 #include "engine/PeakDetectors.h"
 #include "processor/ConvolutionValueTreeState.h"
@@ -639,7 +641,9 @@ void OnyrLimiterShadowProcessor::writeCaptureFrame(const EvaluationInputs& in) n
 
 void OnyrLimiterShadowProcessor::parameterChanged(const juce::String& id, float value)
 {
-    float* field = working.find(id.toRawUTF8());
+    // The row, found once by the identifier's hash: this may run on the audio thread.
+    const int32_t row = onyr_param_find(id.toRawUTF8());
+    float* field = working.findAt(row);
     if (field != nullptr)
     {
         *field = value;
@@ -659,26 +663,26 @@ void OnyrLimiterShadowProcessor::parameterChanged(const juce::String& id, float 
                                                                : 0);
         }
     };
-    if (id == "useMathFunctions")
+    if (row == ONYR_PARAM_useMathFunctions)
     {
         parametersChanged.store(true);
         return;
     }
-    if (id == "typeLimiter1Slot1" || id == "typeLimiter2Slot1")
+    if (row == ONYR_PARAM_typeLimiter1Slot1 || row == ONYR_PARAM_typeLimiter2Slot1)
     {
         chooseModeUnlessSettling();
         requestSettle();
         requestDeepReset(resetPrepare, true);
         return;
     }
-    if (id == "enabledSimpleLimiter2Slot1")
+    if (row == ONYR_PARAM_enabledSimpleLimiter2Slot1)
     {
         chooseModeUnlessSettling();
         if (value > 0.5f)
             requestSettle();
         return;
     }
-    if (id == "multibandEnabled" || id == "tone")
+    if (row == ONYR_PARAM_tone)
     {
         if (value > 0.5f)
             requestSettle();
@@ -688,28 +692,26 @@ void OnyrLimiterShadowProcessor::parameterChanged(const juce::String& id, float 
         // The multiband Simple timing is re-derived on the audio thread by the deep reset.
         return;
     }
-    if (id == "lookaheadSimpleLimiter1Slot1")
+    if (row == ONYR_PARAM_lookaheadSimpleLimiter1Slot1)
     {
         chain.recordedSimple1 = std::max(1, (int) std::floor(storedRate * value / 1000.0 + 0.5));
         return;
     }
-    if (id == "force_reset" && value > 0.5f)
+    if (row == ONYR_PARAM_force_reset && value > 0.5f)
     {
         requestDeepReset(resetPrepare, false);
         return;
     }
-    if (id == "onyrMaxFilterBufferLength" || id == "onyrMaxFilterHoldSamples")
+    if (row == ONYR_PARAM_onyrMaxFilterBufferLength || row == ONYR_PARAM_onyrMaxFilterHoldSamples)
         chain.holdFilterClearRequest.store(true);
-    if (id == "safety_enabled")
+    if (row == ONYR_PARAM_safety_enabled)
     {
         if (value > 0.5f)
             requestSettle();
         chain.safety.timingChanged = true;
     }
-    if (id == "outputLevelingEnabled" && value > 0.5f)
+    if (row == ONYR_PARAM_outputLevelingEnabled && value > 0.5f)
         requestSettle();
-    if (id == "safetyAttack" || id == "safetyRelease" || id == "safetyThreshold" || id == "safetyKnee")
-        chain.safety.timingChanged = true;
     parametersChanged.store(true);
 }
 

@@ -156,6 +156,21 @@ void MoodPresetGenerator::generate(juce::AudioProcessorValueTreeState& state,
     selectBalancedMood(state);
 }
 
+void MoodPresetGenerator::generateAsync(const ParameterModel& parameters, ParameterRouter* router)
+{
+    if (auto* main = parameters.trees().main)
+        generateAsync(*main, parameters.trees().correction, router);
+}
+
+void MoodPresetGenerator::regenerateSlotAsync(int slot, const ParameterModel& parameters, ParameterRouter* router,
+                                              std::function<void(bool)> done)
+{
+    if (auto* main = parameters.trees().main)
+        regenerateSlotAsync(slot, *main, parameters.trees().correction, router, std::move(done));
+    else if (done)
+        done(false);
+}
+
 void MoodPresetGenerator::generateAsync(juce::AudioProcessorValueTreeState& state,
                                         juce::AudioProcessorValueTreeState* hearingCorrection, ParameterRouter* router)
 {

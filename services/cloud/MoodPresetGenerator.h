@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ParameterModel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -63,6 +65,12 @@ public:
     // before this call returns.
     static void regenerateSlotAsync(int slot, juce::AudioProcessorValueTreeState& state,
                                     juce::AudioProcessorValueTreeState* hearingCorrection, ParameterRouter* router,
+                                    std::function<void(bool)> done);
+
+    // The same two over the main and the hearing-correction trees of the parameters (nothing
+    // without a main tree; done then receives false).
+    static void generateAsync(const ParameterModel& parameters, ParameterRouter* router);
+    static void regenerateSlotAsync(int slot, const ParameterModel& parameters, ParameterRouter* router,
                                     std::function<void(bool)> done);
 
     // True when the cache holds no preset for any of this device's slots, when the shared mobile

@@ -262,6 +262,12 @@ juce::File findByUuid(const juce::String& presetUuid)
     return findPresetFileByUuidInDirectory(PathConstants::getSharedMobileUserDirectory(), presetUuid);
 }
 
+bool matchesCurrentState(const juce::File& presetFile, const ParameterModel& parameters, float tolerance)
+{
+    const auto& trees = parameters.trees();
+    return trees.main != nullptr && matchesCurrentState(presetFile, *trees.main, trees.correction, tolerance);
+}
+
 bool matchesCurrentState(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree,
                          juce::AudioProcessorValueTreeState* hearingTree, float tolerance)
 {

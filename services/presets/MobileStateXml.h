@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ParameterModel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class ParameterRouter;
@@ -47,4 +49,7 @@ juce::File findByUuid(const juce::String& presetUuid);
 // or another root.
 bool matchesCurrentState(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree,
                          juce::AudioProcessorValueTreeState* hearingTree, float tolerance);
+/** The same against the main and the hearing-correction trees of the parameters (false without a
+    main tree). */
+bool matchesCurrentState(const juce::File& presetFile, const ParameterModel& parameters, float tolerance);
 }

@@ -2,6 +2,8 @@
 
 #include "processor/HearingProfileSlotData.h"
 
+#include "common/ParameterModel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -122,6 +124,8 @@ public:
 
     // 0 "Baseline", 1 "Neutral", 2 "Personalized"; 1 when the tree has no "factory_drive_mode".
     static int getFactoryDriveMode(juce::AudioProcessorValueTreeState& mainTree);
+    /** The same for the main tree of the parameters (1 without it). */
+    static int getFactoryDriveMode(const ParameterModel& parameters);
 
     // What a preset's drive value becomes under the drive lock and the factory-drive mode.
     // Changes nothing.

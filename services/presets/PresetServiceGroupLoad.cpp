@@ -142,6 +142,11 @@ bool PresetService::isMeterParameterLockedForPresetLoad(const juce::String& para
     return lock->convertFrom0to1(lock->getValue()) >= 0.5f;
 }
 
+int PresetService::getFactoryDriveMode(const ParameterModel& parameters)
+{
+    return parameters.trees().main != nullptr ? getFactoryDriveMode(*parameters.trees().main) : 1;
+}
+
 int PresetService::getFactoryDriveMode(juce::AudioProcessorValueTreeState& mainTree)
 {
     auto* parameter = mainTree.getParameter(MainParameters::id(ONYR_PARAM_factory_drive_mode));

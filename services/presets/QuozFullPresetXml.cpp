@@ -30,6 +30,13 @@ void appendLimiter(juce::XmlElement& root, juce::AudioProcessorValueTreeState& m
     writeParameters(*root.createNewChildElement("LIMITER_PARAMS"), mainTree, PresetParameterGroups::FULL_STATE_PARAMS);
 }
 
+juce::String buildFromCurrentState(const ParameterModel& parameters)
+{
+    const auto& trees = parameters.trees();
+    return trees.main != nullptr ? buildFromCurrentState(*trees.main, trees.correction, trees.crossfeed)
+                                 : juce::String();
+}
+
 juce::String buildFromCurrentState(juce::AudioProcessorValueTreeState& mainTree,
                                    juce::AudioProcessorValueTreeState* hearingTree,
                                    juce::AudioProcessorValueTreeState* crossfeedTree)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ParameterModel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <string>
@@ -16,6 +18,8 @@ namespace QuozFullPresetXml
 juce::String buildFromCurrentState(juce::AudioProcessorValueTreeState& mainTree,
                                    juce::AudioProcessorValueTreeState* hearingTree,
                                    juce::AudioProcessorValueTreeState* crossfeedTree);
+// The same over the trees of the parameters (empty without a main tree).
+juce::String buildFromCurrentState(const ParameterModel& parameters);
 
 // One attribute per identifier of ids that names a parameter of the tree, in the list's order,
 // in the value form of PresetService::saveParameterToXml.

@@ -11,7 +11,7 @@ namespace
 class Host : public juce::Component
 {
 public:
-    explicit Host(juce::AudioProcessorValueTreeState& tree) : mainTree(tree), backdrop(tree, true)
+    explicit Host(ViewModels modelsToUse) : models(modelsToUse), backdrop(modelsToUse.parameters, true)
     {
         addAndMakeVisible(backdrop);
     }
@@ -26,20 +26,20 @@ public:
         {
             auto options = wanted == OutputVolumeOptions::Orientation::vertical ? OutputVolumeOptions::playerPopup()
                                                                                 : OutputVolumeOptions::settingsDrawer();
-            section = std::make_unique<SystemOutputVolumeSection>(mainTree, options, volume);
+            section = std::make_unique<SystemOutputVolumeSection>(models, options, volume);
             addAndMakeVisible(*section);
         }
         section->setBounds(getLocalBounds());
     }
-    juce::AudioProcessorValueTreeState& mainTree;
+    ViewModels models;
     StandaloneOutputVolume volume{[] { return juce::String(); }}; // the system's default output
     DynamicBackgroundContainer backdrop;                          // what the block sits on in its hosts
     std::unique_ptr<SystemOutputVolumeSection> section;
 };
 } // namespace
 
-std::unique_ptr<juce::Component> create(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> create(ViewModels models)
 {
-    return std::make_unique<Host>(mainTree);
+    return std::make_unique<Host>(models);
 }
 } // namespace OutputVolumePreview

@@ -2,12 +2,13 @@
 // The output-volume block as tessaly-snapshot draws it: horizontal when wider than high, else the
 // player popup's vertical form, on the system mixer of the machine that draws it.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ViewModels.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
 namespace OutputVolumePreview
 {
-std::unique_ptr<juce::Component> create(juce::AudioProcessorValueTreeState& mainTree);
+std::unique_ptr<juce::Component> create(ViewModels models);
 }

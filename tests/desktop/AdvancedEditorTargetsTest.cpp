@@ -45,8 +45,7 @@ protected:
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree()};
+    TargetRegistry registry{&processor.models().parameters};
     juce::Component parent;
     std::unique_ptr<ONYRLimiterAudioProcessorEditorV2> editor;
 };
@@ -175,7 +174,7 @@ TEST_F(EditorVocabulary, EveryExistingPanelRegistersAndASecondRunReanchorsOnTheC
 
     auto ids = registry.getTargetIds();
     auto* oldHome = e.essentialsPanel.get();
-    e.essentialsPanel = std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor.models());
+    e.essentialsPanel = std::make_unique<EssentialsHomePanel>(&processor.models());
     EXPECT_EQ(registry.getComponent("panel.essentials"), nullptr) << "the old home is gone";
     (void) oldHome;
     e.registerDemoTargets(registry);

@@ -51,9 +51,9 @@ protected:
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), nullptr, nullptr, nullptr};
+    TargetRegistry registry{&processor.models().parameters};
     juce::Component window;
-    BottomBarPanel bar{processor.getMainTree(), &processor.models().services};
+    BottomBarPanel bar{processor.models().parameters, &processor.models().services};
     juce::StringArray items, ticked;
     std::function<void(int)> result;
 };

@@ -15,8 +15,8 @@ class ControlTargets : public ::testing::Test
 protected:
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), nullptr, nullptr, nullptr};
-    ControlPanel panel{processor.getMainTree()};
+    TargetRegistry registry{&processor.models().parameters};
+    ControlPanel panel{processor.models().parameters};
 };
 } // namespace
 

@@ -13,8 +13,8 @@ TEST(CrossfeedTargets, ControlsAreBoundToTheCrossfeedTreeAndAnchoredToTheirSlide
     ONYRLimiterAudioProcessor processor;
     auto* tree = processor.getCrossfeedTree();
     ASSERT_NE(tree, nullptr);
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), tree, processor.getPostDSPTree()};
-    CrossfeedPanel panel(*tree);
+    TargetRegistry registry{&processor.models().parameters};
+    CrossfeedPanel panel(processor.models().parameters);
     panel.registerDemoTargets(registry);
 
     auto* enabled = tree->getParameter("cf_enabled");
@@ -30,7 +30,7 @@ TEST(CrossfeedTargets, ControlsAreBoundToTheCrossfeedTreeAndAnchoredToTheirSlide
               panel.targetSelector != nullptr ? "cf_targetSampleRate" : "");
 
     // Without its controls (their attachments go first, as they refer to them).
-    TargetRegistry bare{&processor.getMainTree(), nullptr, tree, nullptr};
+    TargetRegistry bare{&processor.models().parameters};
     panel.selectorAttachment.reset();
     for (auto& attachment : panel.toggleAttachments)
         attachment.reset();

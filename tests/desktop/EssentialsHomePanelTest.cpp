@@ -18,7 +18,7 @@ class EssentialsHome : public ::testing::Test
 protected:
     EssentialsHome()
     {
-        home = std::make_unique<EssentialsHomePanel>(processor.getMainTree(), &processor.models());
+        home = std::make_unique<EssentialsHomePanel>(&processor.models());
         window.addAndMakeVisible(*home);
         window.setBounds(0, 0, 900, 640);
         home->setBounds(window.getLocalBounds());
@@ -34,8 +34,7 @@ protected:
 
     TempHome temp;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree()};
+    TargetRegistry registry{&processor.models().parameters};
     juce::Component window;
     std::unique_ptr<EssentialsHomePanel> home;
 };

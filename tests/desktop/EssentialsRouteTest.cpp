@@ -1,3 +1,4 @@
+#include "processor/ProcessorModels.h"
 #include "common/LocaleManager.h"
 #include "desktop/EssentialsHomePanel.h"
 #include "desktop/EssentialsJourneyFlags.h"
@@ -74,8 +75,7 @@ protected:
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree()};
+    TargetRegistry registry{&processor.models().parameters};
     DemoOverlayManager overlay{&registry};
     std::unique_ptr<DemoScriptRunner> runner = std::make_unique<DemoScriptRunner>(registry, overlay);
     bool hostPresent = true;

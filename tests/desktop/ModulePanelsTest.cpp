@@ -1,3 +1,4 @@
+#include "processor/ProcessorModels.h"
 #include "common/LocaleManager.h"
 #include "desktop/MeterSections.h"
 #include "desktop/ModulePanels.h"
@@ -19,10 +20,7 @@ namespace
 class ModuleTargets : public ::testing::Test
 {
 protected:
-    ModuleTargets() : registry(&processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr)
-    {
-        window.setSize(800, 600);
-    }
+    ModuleTargets() : registry(&processor.models().parameters) { window.setSize(800, 600); }
     TempHome home;
     ONYRLimiterAudioProcessor processor;
     TargetRegistry registry;

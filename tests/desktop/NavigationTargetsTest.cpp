@@ -1,3 +1,4 @@
+#include "processor/ProcessorModels.h"
 #include "desktop/EditorPanels.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -14,13 +15,13 @@ namespace
 class NavigationTargets : public ::testing::Test
 {
 protected:
-    NavigationTargets() { panel->tree = &processor.getMainTree(); }
+    NavigationTargets() { panel->parameters = &processor.models().parameters; }
     float nav(const char* id) { return processor.getMainTree().getRawParameterValue(id)->load(); }
     void setNav(const char* id, float v) { processor.getMainTree().getParameter(id)->setValueNotifyingHost(v); }
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), nullptr, nullptr, nullptr};
+    TargetRegistry registry{&processor.models().parameters};
     std::unique_ptr<NavigationPanel> panel = std::make_unique<NavigationPanel>();
 };
 } // namespace
@@ -32,7 +33,7 @@ TEST_F(NavigationTargets, TwentyEntriesWithEveryCardAndNoneForAnEmptySlot)
     EXPECT_FALSE(registry.hasTarget("button.nav.c4"));
     EXPECT_EQ(registry.getTargetInfo("button.nav.inspector")["vtsParamId"].toString(), "right_column_open");
 
-    TargetRegistry second{&processor.getMainTree(), nullptr, nullptr, nullptr};
+    TargetRegistry second{&processor.models().parameters};
     panel->slots[1] = nullptr;
     panel->registerDemoTargets(second);
     EXPECT_EQ(second.getTargetIds().size(), 18);

@@ -1,3 +1,4 @@
+#include "processor/ProcessorModels.h"
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/RightSlidePanelHost.h"
@@ -117,7 +118,7 @@ TEST_F(PlayerHomeRouting, LearnAndTheHearingTestReachTheTopLevelEditorWhenThereI
     e.openTessalyFromAudioPlayerHome();
     EXPECT_FALSE(e.verticalTabBar->learnTab.getToggleState()) << "without a top-level editor only the player closes";
 
-    TargetRegistry registry{&processor.getMainTree(), nullptr, nullptr, nullptr};
+    TargetRegistry registry{&processor.models().parameters};
     DemoOverlayManager overlay{&registry};
     int hearingTests = 0;
     ONYRLimiterAudioProcessorEditorV2::walkthroughHostFinder() = [&](juce::Component&) {

@@ -1,3 +1,4 @@
+#include "processor/ProcessorModels.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "common/LocaleManager.h"
 #include "desktop/PostDSPEQPanel.h"
@@ -25,10 +26,11 @@ protected:
     {
         LocaleManager::getInstance().loadLocale("en");
         window.setSize(900, 560);
-        panel = std::make_unique<PostDSPEQPanel>(tree(), postEq(), &processor.displaySampleRings[1]);
+        panel = std::make_unique<PostDSPEQPanel>(processor.models().parameters, processor.models().state, postEq(),
+                                                 &processor.displaySampleRings[1]);
         window.addAndMakeVisible(*panel);
         panel->setBounds(window.getLocalBounds());
-        registry.emplace(&processor.getMainTree(), processor.getConvolutionTree(), nullptr, processor.getPostDSPTree());
+        registry.emplace(&processor.models().parameters);
         panel->registerDemoTargets(*registry);
     }
     ~PostEqPanel() override

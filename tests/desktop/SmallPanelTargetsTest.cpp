@@ -1,3 +1,4 @@
+#include "processor/ProcessorModels.h"
 #include "desktop/EditorPanels.h"
 #include "desktop/SmallPanels.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -30,7 +31,7 @@ struct FakeSelfTest
 
 TEST(ReserveTargets, TheRunWaitsForTheSelfTestAndOffersItAgainOnceItEnded)
 {
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
     ReservePanel panel(nullptr);
     FakeSelfTest test;
     test.attach(panel);
@@ -62,7 +63,7 @@ TEST(ReserveTargets, TheRunWaitsForTheSelfTestAndOffersItAgainOnceItEnded)
 
 TEST(ReserveTargets, ViewControlsReadTheirFallbacksWithoutTheirSliders)
 {
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
     ReservePanel panel(nullptr);
     panel.registerDemoTargets(registry);
     registry.setValue("control.reserve.zoom", 4.0);
@@ -85,7 +86,7 @@ TEST(SmallPanelTargets, TabsWaveformSourcesAndMacroVisualisationClickTheirButton
 {
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), nullptr, nullptr, nullptr};
+    TargetRegistry registry{&processor.models().parameters};
     MacroVisualizationPanel viz;
     viz.registerDemoTargets(registry);
     int clicks = 0;

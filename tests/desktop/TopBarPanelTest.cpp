@@ -22,7 +22,7 @@ protected:
         bar = std::make_unique<TopBarPanel>(processor.models());
         window.addAndMakeVisible(*bar);
         bar->setBounds(window.getLocalBounds());
-        registry.emplace(&processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr);
+        registry.emplace(&processor.models().parameters);
         bar->registerDemoTargets(*registry);
     }
 

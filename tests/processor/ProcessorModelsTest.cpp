@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -32,13 +33,13 @@ struct HostNotices : juce::AudioProcessorParameter::Listener
     void parameterGestureChanged(int, bool) override {}
 };
 
-/** Hears one tree parameter's changes as a view's listener does. */
-struct TreeNotices : juce::AudioProcessorValueTreeState::Listener
+/** Hears one parameter's changes as a view's listener does. */
+struct TreeNotices : ParameterListener
 {
-    juce::String lastId;
+    std::optional<ParamId> lastId;
     float lastValue = -1.0f;
     int calls = 0;
-    void parameterChanged(const juce::String& id, float value) override
+    void parameterChanged(ParamId id, float value) override
     {
         lastId = id;
         lastValue = value;
@@ -83,8 +84,7 @@ TEST_F(ModelsFixture, EveryRowHasItsHandleInTheTreeOfItsRow)
         SCOPED_TRACE(id.identifier());
         const auto& handle = models.parameters.handle(id);
         ASSERT_TRUE(handle.isValid());
-        EXPECT_EQ(handle.tree(), trees[id.tree()]);
-        EXPECT_EQ(handle.parameter(), handle.tree()->getParameter(id.identifier()));
+        EXPECT_EQ(handle.parameter(), trees[id.tree()]->getParameter(id.identifier()));
         EXPECT_EQ(handle.parameter()->getParameterID(), id.identifier());
     }
     EXPECT_EQ(Param::msBlend.tree(), ONYR_TREE_HEARING_CORRECTION);
@@ -113,14 +113,14 @@ TEST_F(ModelsFixture, AHandleFollowsItsParameterWhoeverMovesIt)
         SCOPED_TRACE(c.id.identifier());
         const auto& handle = models.parameters.handle(c.id);
         TreeNotices notices;
-        handle.addListener(&notices);
+        auto listening = handle.listen(notices);
         // The host moves the parameter through the processor's own list.
         auto* hosted = processor.getParameters()[handle.parameter()->getParameterIndex()];
         hosted->setValueNotifyingHost(c.normalised);
         const float plain = handle.parameter()->convertFrom0to1(c.normalised);
         EXPECT_FLOAT_EQ(handle.value(), plain);
         EXPECT_EQ(notices.calls, 1);
-        EXPECT_EQ(notices.lastId, c.id.identifier());
+        EXPECT_EQ(notices.lastId, c.id);
         EXPECT_FLOAT_EQ(notices.lastValue, plain);
 
         // A slider attached through the handle shows it and moves it.
@@ -128,7 +128,7 @@ TEST_F(ModelsFixture, AHandleFollowsItsParameterWhoeverMovesIt)
         auto attachment = handle.attach(slider);
         ASSERT_NE(attachment, nullptr);
         EXPECT_NEAR(slider.getValue(), plain, 1e-4);
-        handle.removeListener(&notices);
+        listening.reset();
         hosted->setValueNotifyingHost(0.0f);
         EXPECT_EQ(notices.calls, 1) << "a removed listener hears nothing";
     }
@@ -166,11 +166,11 @@ TEST_F(ModelsFixture, TheLanguageIsKeptWithinItsSevenTexts)
 
 TEST_F(ModelsFixture, StateKeysReadAndWriteTheMainState)
 {
-    EXPECT_TRUE(models.state.has(MainStateKeys::cloudSyncMode)); // every fresh state holds it
-    models.state.set(MainStateKeys::currentPresetName, "Warm Evening");
+    EXPECT_TRUE(models.state.has(StateKeys::cloudSyncMode)); // every fresh state holds it
+    models.state.set(StateKeys::currentPresetName, "Warm Evening");
     EXPECT_EQ(processor.getMainTree().state.getProperty("currentPresetName").toString(), "Warm Evening");
-    EXPECT_EQ(models.state.get(MainStateKeys::currentPresetName).toString(), "Warm Evening");
-    EXPECT_EQ(models.state.get(MainStateKeys::selectedDeviceName, "none").toString(), "none");
+    EXPECT_EQ(models.state.get(StateKeys::currentPresetName).toString(), "Warm Evening");
+    EXPECT_EQ(models.state.get(StateKeys::selectedDeviceName, "none").toString(), "none");
 }
 
 TEST_F(ModelsFixture, ATreeLeadsBackToItsOwnProcessorsModels)

@@ -100,7 +100,7 @@ TEST_F(MobileSettings, LanguageRowFollowsAndSetsTheStoredLanguage)
     EXPECT_EQ(page->migrationsButton->getButtonText(), "MIGRATIONEN");
     EXPECT_TRUE(page->inboxDescription.getText().startsWith("Melden Sie sich an")) << page->inboxDescription.getText();
 
-    TargetRegistry registry(&processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr);
+    TargetRegistry registry(&processor.models().parameters);
     page->registerDemoTargets(registry);
     struct Case
     {

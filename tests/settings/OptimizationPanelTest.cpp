@@ -432,7 +432,7 @@ TEST_F(PerformancePanel, DrawerShowsCurrentFiguresAtOnceAndPostsFromOtherThreads
     pumpFor(20);
     EXPECT_EQ(drawer->panel->cpuLoadValue.getText(), "43.0%");
 
-    TargetRegistry registry(&processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr);
+    TargetRegistry registry(&processor.models().parameters);
     drawer->registerDemoTargets(registry);
     for (const char* id : {"panel.optimizationData", "button.optimizationData.close", "panel.optimization",
                            "button.optimization.resetGlitch", "button.optimization.resetCpu"})

@@ -1,3 +1,4 @@
+#include "tests/support/ParameterModelOver.h"
 #include "common/LocaleManager.h"
 #include "processor/migration/MigrationRegistry.h"
 #include "services/presets/GraphLayout.h"
@@ -38,7 +39,7 @@ protected:
 
     SettingsGeneralPanel& build()
     {
-        panel = std::make_unique<SettingsGeneralPanel>(processor.getMainTree(), &processor.models().services);
+        panel = std::make_unique<SettingsGeneralPanel>(processor.models().view(), &processor.models().services);
         window.addAndMakeVisible(*panel);
         panel->setBounds(0, 0, 420, 760);
         return *panel;
@@ -127,7 +128,8 @@ TEST_F(GeneralSettings, PanelGeometryAndRowsOfATreeWithoutTheOptionalParameters)
 
     BareAudioProcessor bare;
     juce::AudioProcessorValueTreeState bareTree(bare, nullptr, "Parameters", generalSettingsBareLayout());
-    SettingsGeneralPanel lean(bareTree);
+    const tessaly::test::ModelsOver bareModels(bareTree);
+    SettingsGeneralPanel lean(bareModels.view());
     window.addAndMakeVisible(lean);
     lean.setBounds(0, 0, 420, 760);
     EXPECT_EQ(lean.factoryDriveDropdown, nullptr);
@@ -143,7 +145,7 @@ TEST_F(GeneralSettings, PanelGeometryAndRowsOfATreeWithoutTheOptionalParameters)
     EXPECT_EQ(lean.inboxCard.getY(), lean.resetCard.getBottom() + 6);
     EXPECT_EQ(lean.inboxCard.descriptionLabel.getText(),
               LocaleManager::getInstance().getString("settings_inbox_description_signed_out"));
-    TargetRegistry registry(&bareTree, &bareTree, nullptr, nullptr);
+    TargetRegistry registry(bareModels.parameters.get());
     lean.registerDemoTargets(registry);
     EXPECT_FALSE(registry.hasTarget("toggle.bottomMenu.bufferDefense"));
     EXPECT_TRUE(registry.hasTarget("control.crossfeedSimplePin"));
@@ -227,7 +229,7 @@ TEST_F(GeneralSettings, ResetLevelMenuTicksTheLevelAndTheTargetClampsWrites)
     p.resetLevelChosen(0); // dismissed
     EXPECT_NEAR(level->getValue(), 1.0f / 3.0f, 1.0e-6f);
 
-    TargetRegistry registry(&processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr);
+    TargetRegistry registry(&processor.models().parameters);
     p.registerDemoTargets(registry);
     for (const auto& [written, stored] : {std::pair{7, 1.0f}, std::pair{-2, 0.0f}, std::pair{2, 2.0f / 3.0f}})
     {

@@ -11,10 +11,14 @@ Looked at:
   addItem, addItemList, addSectionHeader, addSubMenu, setItems, setTextIfChanged, setUpLabel, setStateTexts,
   setButtonLabel, setTitle, setCaption, drawText, drawFittedText,
   drawMultiLineText and showMessageBoxAsync;
+- the texts handed to the kit's own calls that show them: a dialog's show (its title, message and
+  button texts: CustomConfirmDialog::show(parent, title, message, callback, "OK", "Cancel")), a
+  dialog's answer button (addAnswerButton) and a two-line summary (setLines);
 - a TextButton, ToggleButton or HorizontalButton declared with a text ({"WAKE"}: its name is its
   text), and a Label declared with a text after its component name.
 
-Not refused: a text key (lower-case words joined by underscores, "inbox_title"), a field or
+Not refused: a text key (lower-case words joined by underscores, "inbox_title", or the end of one
+joined to its start: "_title"), a field or
 component name (one lower-case word, or words joined in camel case: "LockToggleButton"), a placeholder
 ("{count}"), and a literal that holds no word once the product's names, units and single letters
 (a channel's "L", a close "X") are taken out: "0.00 ms", " dB", "TESSALY". The previews of the
@@ -33,15 +37,16 @@ AREAS = ("account app assistant chrome common engine hearing migration net onboa
          "services settings desktop mobile ui").split()
 
 CALLS = ("setText", "setButtonText", "setTooltip", "setTextToShowWhenEmpty", "setHelpText", "addItem",
-         "addItemList", "addSectionHeader", "addSubMenu", "setTextIfChanged", "setUpLabel", "setStateTexts", "setButtonLabel", "setTitle", "setCaption", "setItems", "drawText", "drawFittedText",
-         "drawMultiLineText", "showMessageBoxAsync")
+         "addItemList", "addSectionHeader", "addSubMenu", "setTextIfChanged", "setUpLabel", "setStateTexts",
+         "setButtonLabel", "setTitle", "setCaption", "setItems", "drawText", "drawFittedText",
+         "drawMultiLineText", "showMessageBoxAsync", "show", "addAnswerButton", "setLines")
 CALL = re.compile(r"\b(" + "|".join(CALLS) + r")\s*\(")
 BUTTON = re.compile(r"\b(?:juce::)?(TextButton|ToggleButton|HorizontalButton)\s+\w+\s*[({]")
 DECLARATOR = re.compile(r"\s*,\s*\w+\s*[({]")
 LABEL = re.compile(r"\b(?:juce::)?(Label)\s+\w+\s*[({]")
 
 # A text key ("inbox_title"), a field or component name ("description", "LockToggleButton").
-KEY = re.compile(r"[a-z][a-z0-9]*(?:_[a-z0-9]+)+|[a-z][a-z0-9]*|[A-Za-z][a-z0-9]*(?:[A-Z][a-z0-9]+)+")
+KEY = re.compile(r"[a-z][a-z0-9]*(?:_[a-z0-9]+)+|(?:_[a-z0-9]+)+|[a-z][a-z0-9]*|[A-Za-z][a-z0-9]*(?:[A-Z][a-z0-9]+)+")
 PLACEHOLDER = re.compile(r"\{[a-z_]+\}")
 # The product's names and the units the views show next to numbers.
 NAMES_AND_UNITS = re.compile(

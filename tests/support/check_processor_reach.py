@@ -22,7 +22,11 @@ The measures (comments and the insides of literals are skipped):
 - getters: how many of the processor's own getters (the public get... and is... member functions
   that DIR/processor/ONYRLimiterAudioProcessor.h declares for class ONYRLimiterAudioProcessor,
   overrides of JUCE's processor aside) are called anywhere outside processor/;
-- processor-includes: the files outside processor/ that include that header.
+- processor-includes: the files outside processor/ that include that header;
+- view-parameter-texts: in the views' folders (VIEW_FOLDERS), the parameters named by their text
+  constant (ParamIds::) and the tree calls that find one by a text (getParameter(,
+  getRawParameterValue(, addParameterListener(, removeParameterListener(): a view asks the
+  parameter model for a handle by the parameter's typed id instead.
 
 The ceilings file holds "measure ceiling" lines ("#" starts a comment); a measure without a line
 is only printed.
@@ -44,9 +48,13 @@ CALLS = {
     "post-eq-tree": re.compile(r"\bgetPostDSPTree\s*\(\s*\)"),
     "trees-handed-on": re.compile(r"(?:\.|->)\s*(?:mainTree|correctionTree|crossfeedTree|postEqTree)\s*\(\s*\)"),
 }
+VIEW_FOLDERS = ("account", "app", "assistant", "chrome", "desktop", "hearing", "mobile", "onboarding", "player",
+                "settings", "ui")
+VIEW_TEXTS = re.compile(
+    r"\bParamIds\s*::|\b(?:getParameter|getRawParameterValue|addParameterListener|removeParameterListener)\s*\(")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"processor/ONYRLimiterAudioProcessor\.h"', re.M)
 ORDER = ("main-tree", "correction-tree", "crossfeed-tree", "post-eq-tree", "trees-handed-on", "getters",
-         "processor-includes")
+         "processor-includes", "view-parameter-texts")
 
 
 def without_comments(text):
@@ -145,6 +153,10 @@ def measure(root):
                 called.setdefault(getter, set()).add(relative)
         if INCLUDE.search(raw):
             counts["processor-includes"][relative] = 1
+        if relative.split(os.sep, 1)[0] in VIEW_FOLDERS:
+            found = len(VIEW_TEXTS.findall(text))
+            if found:
+                counts["view-parameter-texts"][relative] = found
     for getter, files in called.items():
         counts["getters"][getter] = len(files)
     return counts

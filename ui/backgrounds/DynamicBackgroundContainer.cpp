@@ -1,30 +1,48 @@
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 
-#include "params/ParamIds.h"
 #include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/BackgroundStyles.h"
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 
 namespace
 {
-const juce::String styleParameter = ParamIds::backgroundStyle;
-const juce::String pausedParameter = ParamIds::bgAnimationPaused;
+ParameterHandle heldHandle(const ParameterModel& parameters, ParamId id)
+{
+    return parameters.holds(id) ? parameters.handle(id) : ParameterHandle{};
+}
 } // namespace
 
-DynamicBackgroundContainer::DynamicBackgroundContainer(juce::AudioProcessorValueTreeState& tree, bool keep)
-    : parameters(tree), keepPaused(keep)
+DynamicBackgroundContainer::DynamicBackgroundContainer(const ParameterModel& parameters, bool keep)
+    : style(heldHandle(parameters, Param::backgroundStyle)), paused(heldHandle(parameters, Param::bgAnimationPaused)),
+      keepPaused(keep)
 {
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameters.getParameter(styleParameter)))
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(style.parameter()))
         currentStyle.store(choice->getIndex());
     createBackground(currentStyle.load());
-    parameters.addParameterListener(styleParameter, this);
-    parameters.addParameterListener(pausedParameter, this);
+    listening = style.listen(*this);
+    listening.add(paused.listen(*this));
+}
+
+DynamicBackgroundContainer::DynamicBackgroundContainer(bool keep) : keepPaused(keep)
+{
+    createBackground(currentStyle.load());
+}
+
+DynamicBackgroundContainer::DynamicBackgroundContainer(juce::AudioProcessorValueTreeState& mainTree, bool keep)
+    : ownParameters(std::make_unique<ParameterModel>(ParameterTrees{&mainTree})),
+      style(heldHandle(*ownParameters, Param::backgroundStyle)),
+      paused(heldHandle(*ownParameters, Param::bgAnimationPaused)), keepPaused(keep)
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(style.parameter()))
+        currentStyle.store(choice->getIndex());
+    createBackground(currentStyle.load());
+    listening = style.listen(*this);
+    listening.add(paused.listen(*this));
 }
 
 DynamicBackgroundContainer::~DynamicBackgroundContainer()
 {
-    parameters.removeParameterListener(styleParameter, this);
-    parameters.removeParameterListener(pausedParameter, this);
+    listening.reset();
     snapshot = {};
     background.reset();
 }
@@ -88,8 +106,7 @@ void DynamicBackgroundContainer::setAudioFrameSource(BackgroundAudioRing* ring)
 
 bool DynamicBackgroundContainer::animationPausedByParameter() const
 {
-    const auto* parameter = parameters.getParameter(pausedParameter);
-    return parameter == nullptr || parameter->getValue() > 0.5f;
+    return !paused.isValid() || paused.normalised() > 0.5f;
 }
 
 void DynamicBackgroundContainer::syncSnapshotState()
@@ -170,10 +187,10 @@ void DynamicBackgroundContainer::refreshThemeColours()
     repaint();
 }
 
-void DynamicBackgroundContainer::parameterChanged(const juce::String& parameterID, float newValue)
+void DynamicBackgroundContainer::parameterChanged(ParamId id, float newValue)
 {
     const auto self = weakSelf; // a copy: the reference itself is made on the message thread
-    if (parameterID == styleParameter)
+    if (id == Param::backgroundStyle)
     {
         const int style = (int) newValue;
         if (style == currentStyle.exchange(style))
@@ -188,7 +205,7 @@ void DynamicBackgroundContainer::parameterChanged(const juce::String& parameterI
             self->repaint();
         });
     }
-    else if (parameterID == pausedParameter)
+    else if (id == Param::bgAnimationPaused)
     {
         juce::MessageManager::callAsync([self] {
             if (self == nullptr)

@@ -1,36 +1,40 @@
 #pragma once
 
+#include "common/ParameterModel.h"
 #include "ui/backgrounds/BackgroundAudioRing.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <memory>
 
 /** The painted background behind a panel. It builds the style chosen by the parameter
     "backgroundStyle" (through BackgroundStyles::create), lays it over its whole bounds and follows
-    that parameter and "bgAnimationPaused". While the animation is paused, or always when built
+    that parameter and "bgAnimationPaused"; built without the parameter model (or over a model
+    without them) it shows the second style, paused, and follows nothing. While the animation is paused, or always when built
     with keepPaused, it hides the live background and paints a still snapshot of it instead, taken
     again at every resize, theme refresh and content change of the background.
 
     Parameter callbacks may come from any thread (automation included): they only compare and
     store the style and post the work to the message thread. Everything else runs there. */
-class DynamicBackgroundContainer : public juce::Component,
-                                   public Theme::ThemeRefreshable,
-                                   public juce::AudioProcessorValueTreeState::Listener
+class DynamicBackgroundContainer : public juce::Component, public Theme::ThemeRefreshable, public ParameterListener
 {
 public:
     /** keepPaused: the background never animates and the container always shows the snapshot
         (every panel but the simple view). */
-    DynamicBackgroundContainer(juce::AudioProcessorValueTreeState& parameters, bool keepPaused);
+    DynamicBackgroundContainer(const ParameterModel& parameters, bool keepPaused);
+    /** A background that follows no parameter. */
+    explicit DynamicBackgroundContainer(bool keepPaused);
+    /** Over a main tree of its own, for the views that still hold one. */
+    DynamicBackgroundContainer(juce::AudioProcessorValueTreeState& mainTree, bool keepPaused);
     ~DynamicBackgroundContainer() override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
     /** After a theme change: repaints the background and takes the snapshot again. */
     void refreshThemeColours() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
 
     /** Rounded corners for the background's clip (panels use true, 15). */
     void setRoundedCorners(bool enabled, float radius);
@@ -54,7 +58,8 @@ private:
     /** "bgAnimationPaused" above one half, or missing. */
     bool animationPausedByParameter() const;
 
-    juce::AudioProcessorValueTreeState& parameters;
+    std::unique_ptr<ParameterModel> ownParameters; // over the main tree a view handed in
+    ParameterHandle style, paused;                 // empty when there is no such parameter
     std::unique_ptr<juce::Component> background;
     BackgroundAudioRing* audioFrameSource = nullptr;
     std::atomic<int> currentStyle{1};
@@ -66,6 +71,8 @@ private:
     // Made at construction, copied by the parameter callbacks on whatever thread they arrive;
     // the listeners are removed before it goes.
     const juce::Component::SafePointer<DynamicBackgroundContainer> weakSelf{this};
+    // Last, so that no parameter is heard once the container starts to go.
+    ParameterListening listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DynamicBackgroundContainer)
 };

@@ -43,6 +43,14 @@ void registerGetSet(TargetRegistry& registry, const juce::String& id, juce::Comp
     registry.registerTarget(id, std::move(target));
 }
 
+void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component, ParamId parameter,
+                        const juce::String& description, const juce::String& type)
+{
+    auto target = entryFor(component, type, description);
+    target.parameter = parameter;
+    registry.registerTarget(id, std::move(target));
+}
+
 void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component,
                         const juce::String& parameterId, RegisteredTarget::VtsSource source,
                         const juce::String& description, const juce::String& type)

@@ -23,6 +23,9 @@ void registerGetSet(TargetRegistry& registry, const juce::String& id, juce::Comp
                     const juce::String& description, const juce::String& type);
 /** A control bound to a parameter; without a component the entry is stored anyway and stays
     usable through its parameter (it has no bounds and cannot be spotlighted). */
+void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component, ParamId parameter,
+                        const juce::String& description, const juce::String& type);
+/** The same for a control whose records name a parameter by a text of their own. */
 void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component,
                         const juce::String& parameterId, RegisteredTarget::VtsSource source,
                         const juce::String& description, const juce::String& type);

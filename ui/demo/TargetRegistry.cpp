@@ -8,10 +8,15 @@
 
 namespace
 {
+bool isParameterBacked(const RegisteredTarget& target)
+{
+    return target.parameter.has_value()
+           || (target.vtsParamId.isNotEmpty() && target.vtsSource != RegisteredTarget::VtsSource::None);
+}
+
 bool isUsable(const RegisteredTarget& target)
 {
-    return target.component != nullptr || target.getter != nullptr
-           || (target.vtsParamId.isNotEmpty() && target.vtsSource != RegisteredTarget::VtsSource::None);
+    return target.component != nullptr || target.getter != nullptr || isParameterBacked(target);
 }
 
 /** Parameters in real units: the normalised value through the parameter's range. */
@@ -46,17 +51,11 @@ const std::array<const char*, 15>& TargetRegistry::preservedMainProperties()
     return names;
 }
 
-TargetRegistry::TargetRegistry(juce::AudioProcessorValueTreeState* mainTree,
-                               juce::AudioProcessorValueTreeState* hearingCorrectionTree,
-                               juce::AudioProcessorValueTreeState* crossfeedTree,
-                               juce::AudioProcessorValueTreeState* postDspEqTree)
-    : trees{mainTree, hearingCorrectionTree, crossfeedTree, postDspEqTree}
-{
-}
+TargetRegistry::TargetRegistry(const ParameterModel* parametersToUse) : parameters(parametersToUse) {}
 
 juce::AudioProcessorValueTreeState* TargetRegistry::tree(int index) const
 {
-    return index >= 0 && index < 4 ? trees[(size_t) index] : nullptr;
+    return parameters != nullptr ? parameters->trees().ofColumn(index) : nullptr;
 }
 
 // ---- registration ------------------------------------------------------------------------------
@@ -109,6 +108,9 @@ const RegisteredTarget* TargetRegistry::findUsable(const juce::String& id) const
 
 juce::RangedAudioParameter* TargetRegistry::findParameter(const RegisteredTarget& target) const
 {
+    if (target.parameter.has_value())
+        return parameters != nullptr && parameters->holds(*target.parameter) ? parameters->parameter(*target.parameter)
+                                                                             : nullptr;
     if (target.vtsParamId.isEmpty())
         return nullptr;
     auto* source = tree((int) target.vtsSource);
@@ -175,9 +177,10 @@ juce::var TargetRegistry::getTargetInfo(const juce::String& id) const
     info->setProperty("id", id);
     info->setProperty("type", target->type);
     info->setProperty("actionable", target->trigger != nullptr || target->setter != nullptr || parameter != nullptr);
-    info->setProperty("vtsBacked",
-                      target->vtsParamId.isNotEmpty() && target->vtsSource != RegisteredTarget::VtsSource::None);
-    if (target->vtsParamId.isNotEmpty())
+    info->setProperty("vtsBacked", isParameterBacked(*target));
+    if (target->parameter.has_value())
+        info->setProperty("vtsParamId", juce::String(target->parameter->identifier()));
+    else if (target->vtsParamId.isNotEmpty())
         info->setProperty("vtsParamId", target->vtsParamId);
     if (target->description.isNotEmpty())
         info->setProperty("description", target->description);
@@ -352,14 +355,13 @@ void TargetRegistry::resetToBaseline()
             continue;
         for (auto* parameter : source->processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-                if (ranged->getParameterID() != ParamIds::editor_mode)
+                if (ranged->getParameterID() != Param::editor_mode.identifier())
                     ranged->setValueNotifyingHost(ranged->getDefaultValue());
     }
 
     const auto view = getValue(LegacyDemoTargetIds::State::activeView).toString();
     const auto essentials = getValue(LegacyDemoTargetIds::State::essentialsPanelVisible);
     if (view.equalsIgnoreCase("simple") || (!essentials.isVoid() && (double) essentials > 0.5))
-        if (auto* main = tree(0))
-            if (auto* macro = main->getParameter(ParamIds::macro_enabled))
-                macro->setValueNotifyingHost(1.0f);
+        if (parameters != nullptr && parameters->holds(Param::macro_enabled))
+            parameters->handle(Param::macro_enabled).setNormalised(1.0f);
 }

@@ -3,23 +3,26 @@
 // view-independent states under dotted identifiers ("button.topBar.bypass", "state.activeView");
 // walkthroughs, the spotlight overlay and the tutorial manifest reach the interface only through
 // it: a target's screen area, its description, its value, its action, and the listener's settings
-// saved, restored or reset around a walkthrough. It also knows the processor's four parameter
-// trees, so a target can be backed by a parameter instead of callbacks.
+// saved, restored or reset around a walkthrough. It also knows the processor's parameter model, so
+// a target can be backed by a parameter (by its typed id) instead of callbacks.
 //
 // Message thread only; no locks.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 /** One entry of the registry; a plain value. The callbacks a view stores hold a safe pointer to
     the view: once it is gone a trigger or setter does nothing, a getter returns a void var and a
     bounds provider an empty rectangle. */
 struct RegisteredTarget
 {
-    /** Which attached tree holds vtsParamId (stored as a 32-bit integer). */
+    /** Which tree holds vtsParamId, for a target named by its text (stored as a 32-bit integer). */
     enum class VtsSource : juce::int32
     {
         Main = 0,
@@ -32,6 +35,10 @@ struct RegisteredTarget
     juce::Component::SafePointer<juce::Component> component;
     /** Optional: the area to show, in the component's own coordinates. */
     std::function<juce::Rectangle<int>()> boundsProvider;
+    /** The parameter behind the target, by its typed id (which names its tree too). */
+    std::optional<ParamId> parameter;
+    /** For a target not named by a typed id: the name its records give its parameter, and the tree
+        of that name. */
     juce::String vtsParamId;
     VtsSource vtsSource = VtsSource::None;
     std::function<void()> trigger;
@@ -56,12 +63,9 @@ public:
     /** The main state properties that keep their current values across restoreUserState. */
     static const std::array<const char*, 15>& preservedMainProperties();
 
-    /** The main and hearing-correction trees are always given; crossfeed and post-DSP EQ may be
-        null, and every operation skips a null tree. None is owned. */
-    TargetRegistry(juce::AudioProcessorValueTreeState* mainTree,
-                   juce::AudioProcessorValueTreeState* hearingCorrectionTree,
-                   juce::AudioProcessorValueTreeState* crossfeedTree,
-                   juce::AudioProcessorValueTreeState* postDspEqTree);
+    /** Over the parameter model, which must outlive the registry; null for a registry without
+        parameters (every operation on them does nothing). A tree the model lacks is skipped. */
+    explicit TargetRegistry(const ParameterModel* parameters);
 
     // ---- registration: each stores a complete fresh entry, replacing any of that identifier ----
     void registerSpotlightOnly(const juce::String& id, juce::Component* component);
@@ -111,5 +115,5 @@ private:
     std::map<juce::String, RegisteredTarget> targets;
     std::map<juce::String, VtsSnapshot> snapshots;
     std::map<juce::String, std::map<juce::String, juce::var>> stateSnapshots;
-    std::array<juce::AudioProcessorValueTreeState*, 4> trees;
+    const ParameterModel* parameters;
 };

@@ -12,8 +12,10 @@ OpaqueTextEditor::OpaqueTextEditor(const juce::String& componentName, juce::juce
     : juce::TextEditor(componentName, passwordCharacter), paintTextColour(TemplateConstantsV2::Text::PRIMARY),
       hintColour(TemplateConstantsV2::Text::PRIMARY.withAlpha((juce::uint8) 0x99))
 {
-    // Only the editor's own text drawing shows while it paints for itself.
+    // Only the editor's own text drawing shows while it paints for itself: the framework's text,
+    // selected or not (a selection draws its letters in the highlighted colour), is invisible.
     setColour(juce::TextEditor::textColourId, TemplateConstantsV2::Button::TRANSPARENT_BG);
+    setColour(juce::TextEditor::highlightedTextColourId, TemplateConstantsV2::Button::TRANSPARENT_BG);
 }
 
 OpaqueTextEditor::~OpaqueTextEditor() = default;
@@ -40,6 +42,10 @@ void OpaqueTextEditor::setUseDefaultPainting(bool useDefault)
     useDefaultPainting = useDefault;
     setColour(juce::TextEditor::textColourId,
               useDefault ? paintTextColour : TemplateConstantsV2::Button::TRANSPARENT_BG);
+    if (useDefault)
+        removeColour(juce::TextEditor::highlightedTextColourId); // the look-and-feel's again
+    else
+        setColour(juce::TextEditor::highlightedTextColourId, TemplateConstantsV2::Button::TRANSPARENT_BG);
     repaint();
 }
 

@@ -46,7 +46,8 @@ std::unique_ptr<HorizontalButton> makeActionButton(std::function<void()> onClick
 }
 } // namespace
 
-ColorPanel::ColorPanel(juce::AudioProcessorValueTreeState& parametersToUse) : parameters(parametersToUse)
+ColorPanel::ColorPanel(const ParameterModel& parametersToUse, const StateModel& stateToUse)
+    : parameters(parametersToUse), state(stateToUse)
 {
     setWantsKeyboardFocus(true);
 
@@ -221,15 +222,15 @@ void ColorPanel::applyWorkingSeeds(bool pushHistory)
             undoHistory.erase(undoHistory.begin());
     }
 
-    auto state = parameters.state;
+    auto mainState = state.propertiesOf(ONYR_TREE_MAIN);
     juce::Component* topLevel = this;
     while (topLevel->getParentComponent() != nullptr)
         topLevel = topLevel->getParentComponent();
 
     const auto before = snapshotTrackedColours();
     theme.setSeeds(workingSeeds);
-    if (state.isValid())
-        theme.saveToValueTree(state);
+    if (mainState.isValid())
+        theme.saveToValueTree(mainState);
     HeroBackground::WaveLayerCache::getInstance().buildThemedWaveAsync(
         HeroBackground::Style::fromTheme(workingSeeds, true, 1.15f), {});
     const auto remap = buildRemapList(before, snapshotTrackedColours());

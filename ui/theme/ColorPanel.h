@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/StateModel.h"
+
 #include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeSeeds.h"
@@ -8,7 +10,6 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -235,7 +236,9 @@ public:
                                        int& idealWidth, int& idealHeight) override;
     };
 
-    explicit ColorPanel(juce::AudioProcessorValueTreeState& parameters);
+    /** Over the parameter model (the background style) and the state model (where the theme is
+        kept); both outlive the panel. */
+    ColorPanel(const ParameterModel& parameters, const StateModel& state);
     ~ColorPanel() override;
 
     /** Called by the close button, Done and the close target; nothing happens while it is empty. */
@@ -359,7 +362,8 @@ private:
     /** How much taller the rows must be, together, for their descriptions to fit. */
     int rowOverflow();
 
-    juce::AudioProcessorValueTreeState& parameters;
+    const ParameterModel& parameters;
+    const StateModel& state;
     bool compactLayout = false;
     bool syncingRows = false;
     Theme::ThemeSeeds workingSeeds;

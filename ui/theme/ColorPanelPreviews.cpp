@@ -10,11 +10,11 @@
 namespace
 {
 /** A panel that leaves the theme file alone: a picture never writes the listener's slots. */
-std::unique_ptr<juce::Component> panelOnBackdrop(juce::AudioProcessorValueTreeState& mainTree, int width, int height,
-                                                 bool compact)
+std::unique_ptr<juce::Component> panelOnBackdrop(const ParameterModel& parameters, const StateModel& state, int width,
+                                                 int height, bool compact)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(width, height);
-    auto panel = std::make_unique<ColorPanel>(mainTree);
+    auto panel = std::make_unique<ColorPanel>(parameters, state);
     panel->setCompactLayout(compact);
     backdrop->place(std::move(panel));
     return backdrop;
@@ -73,14 +73,14 @@ private:
 
 namespace ColorPanelPreviews
 {
-std::unique_ptr<juce::Component> createPanel(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createPanel(const ParameterModel& parameters, const StateModel& state)
 {
-    return panelOnBackdrop(mainTree, 480, 896, false);
+    return panelOnBackdrop(parameters, state, 480, 896, false);
 }
 
-std::unique_ptr<juce::Component> createCompactPanel(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createCompactPanel(const ParameterModel& parameters, const StateModel& state)
 {
-    return panelOnBackdrop(mainTree, 390, 820, true);
+    return panelOnBackdrop(parameters, state, 390, 820, true);
 }
 
 std::unique_ptr<juce::Component> createPicker()

@@ -1,19 +1,20 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/StateModel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
 /** The colour editor on the theme's background, for off-screen pictures (tessaly-snapshot). The
-    panels take the processor's main parameter tree, which must outlive them. */
+    panels take the processor's parameter and state models, which must outlive them. */
 namespace ColorPanelPreviews
 {
 /** "colour-panel", 480 by 896: the panel in its desktop layout. */
-std::unique_ptr<juce::Component> createPanel(juce::AudioProcessorValueTreeState& mainTree);
+std::unique_ptr<juce::Component> createPanel(const ParameterModel& parameters, const StateModel& state);
 
 /** "colour-panel-compact", 390 by 820: the phone-sized layout with its Save button. */
-std::unique_ptr<juce::Component> createCompactPanel(juce::AudioProcessorValueTreeState& mainTree);
+std::unique_ptr<juce::Component> createCompactPanel(const ParameterModel& parameters, const StateModel& state);
 
 /** "colour-picker", 280 by 350: the picker opened on the primary accent. */
 std::unique_ptr<juce::Component> createPicker();

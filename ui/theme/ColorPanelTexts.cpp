@@ -5,15 +5,12 @@
 
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
-#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
 #include <atomic>
 
 namespace
 {
-const juce::String backgroundStyleParameter{ParamIds::backgroundStyle};
-
 /** Set while a panel relabels; a nested relabel of any panel returns at once. */
 std::atomic<bool> localeChangeInProgress{false};
 
@@ -78,14 +75,12 @@ juce::StringArray ColorPanel::getLocalizedBackgroundStyleItems()
 
 int ColorPanel::getLoadedBackgroundStyleIndex() const
 {
-    auto* parameter = parameters.getParameter(backgroundStyleParameter);
-    if (parameter == nullptr)
+    if (!parameters.holds(Param::backgroundStyle))
         return -1;
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameter))
+    const auto& handle = parameters.handle(Param::backgroundStyle);
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(handle.parameter()))
         return choice->getIndex();
-    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-        return juce::roundToInt(ranged->convertFrom0to1(ranged->getValue()));
-    return juce::roundToInt(parameter->getValue());
+    return juce::roundToInt(handle.value());
 }
 
 void ColorPanel::fillBackgroundStyleChooser()
@@ -109,7 +104,8 @@ void ColorPanel::buildBackgroundStyleChooser()
     backgroundStyleDropDown->scheduleAsyncComboThemeSync();
     backgroundStyleDropDown->setTooltip(text("colorpanel_background_style_tooltip"));
     scrollContent.addAndMakeVisible(*backgroundStyleDropDown);
-    backgroundStyleDropDown->setParameterAttachment(ParameterHandle(parameters, Param::backgroundStyle));
+    if (parameters.holds(Param::backgroundStyle))
+        backgroundStyleDropDown->setParameterAttachment(parameters.handle(Param::backgroundStyle));
 }
 
 void ColorPanel::localeChanged()
@@ -132,7 +128,8 @@ void ColorPanel::localeChanged()
 
     backgroundStyleDropDown->clearParameterAttachment();
     fillBackgroundStyleChooser();
-    backgroundStyleDropDown->setParameterAttachment(ParameterHandle(parameters, Param::backgroundStyle));
+    if (parameters.holds(Param::backgroundStyle))
+        backgroundStyleDropDown->setParameterAttachment(parameters.handle(Param::backgroundStyle));
     backgroundStyleDropDown->setTooltip(text("colorpanel_background_style_tooltip"));
 
     setRowTexts(backgroundRow, "colorpanel_background_row", "colorpanel_background_row_description");
@@ -179,8 +176,7 @@ void ColorPanel::registerDemoTargets(TargetRegistry& registry)
                                            {});
     if (backgroundStyleDropDown != nullptr)
         LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::colorBackgroundStyle,
-                                                   backgroundStyleDropDown.get(), backgroundStyleParameter,
-                                                   RegisteredTarget::VtsSource::Main, {}, "slider");
+                                                   backgroundStyleDropDown.get(), Param::backgroundStyle, {}, "slider");
     if (undoButton != nullptr)
         LegacyDemoRegistration::registerButton(registry, Ids::Button::colorUndo, undoButton.get(),
                                                clickAction(*undoButton), {});

@@ -21,7 +21,7 @@ ThemeAutoSwitcher::~ThemeAutoSwitcher()
         detachInternal();
 }
 
-void ThemeAutoSwitcher::attach(juce::AudioProcessorValueTreeState& state)
+void ThemeAutoSwitcher::attach(const StateModel& state)
 {
     if (attachedState.load() == &state)
     {
@@ -31,7 +31,7 @@ void ThemeAutoSwitcher::attach(juce::AudioProcessorValueTreeState& state)
 
     detachInternal();
     attachedState = &state;
-    state.state.addListener(this);
+    listening = state.listen({ThemeAutoSwitch::kMode}, [this] { postReset(); });
     Theme::ThemeManager::getInstance().addChangeListener(this);
     reset();
 }
@@ -39,8 +39,8 @@ void ThemeAutoSwitcher::attach(juce::AudioProcessorValueTreeState& state)
 void ThemeAutoSwitcher::detachInternal()
 {
     stopTimer();
-    if (auto* state = attachedState.exchange(nullptr))
-        state->state.removeListener(this);
+    listening.reset();
+    attachedState = nullptr;
     Theme::ThemeManager::getInstance().removeChangeListener(this);
 }
 
@@ -64,16 +64,4 @@ void ThemeAutoSwitcher::timerCallback()
 void ThemeAutoSwitcher::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     Theme::ThemeManager::getInstance();
-}
-
-void ThemeAutoSwitcher::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
-{
-    auto* state = attachedState.load();
-    if (state != nullptr && property == ThemeAutoSwitch::kModeProperty && tree == state->state)
-        postReset();
-}
-
-void ThemeAutoSwitcher::valueTreeRedirected(juce::ValueTree&)
-{
-    postReset();
 }

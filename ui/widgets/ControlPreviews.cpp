@@ -212,25 +212,24 @@ std::unique_ptr<juce::Component> createTransportBar()
     return preview;
 }
 
-std::unique_ptr<juce::Component> createAbToggle(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createAbToggle(const ParameterModel& parameters)
 {
     auto preview = std::make_unique<PreviewBackdrop>(240, 32);
     auto& toggle = preview->place(std::make_unique<OriginalToggleComponent>());
     toggle.setUniformLabelColours(true);
-    toggle.attachToParameter(ParameterHandle(mainTree, Param::bypass));
+    toggle.attachToParameter(parameters.handle(Param::bypass));
     return preview;
 }
 
-void showAbToggleOriginal(juce::Component& preview, juce::AudioProcessorValueTreeState& mainTree)
+void showAbToggleOriginal(juce::Component& preview, const ParameterModel& parameters)
 {
-    if (auto* bypass = mainTree.getParameter(ParamIds::bypass))
-        bypass->setValueNotifyingHost(1.0f);
+    parameters.handle(Param::bypass).setNormalised(1.0f);
     if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&preview))
         if (auto* toggle = backdrop->find<OriginalToggleComponent>())
-            toggle->attachToParameter(ParameterHandle(mainTree, Param::bypass));
+            toggle->attachToParameter(parameters.handle(Param::bypass));
 }
 
-std::unique_ptr<juce::Component> createDropdowns(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createDropdowns(const ParameterModel& parameters)
 {
     auto preview = std::make_unique<PreviewBackdrop>(240, 270);
     // Each list shows its parameter's choices in the listener's language.
@@ -241,7 +240,7 @@ std::unique_ptr<juce::Component> createDropdowns(juce::AudioProcessorValueTreeSt
         list.setStyle(style);
         list.setFontHeight(fontHeight);
         list.setItems(items);
-        list.setParameterAttachment(ParameterHandle(mainTree, parameter));
+        list.setParameterAttachment(parameters.handle(parameter));
         list.setPopupAttachedToParent(true);
         return list;
     };

@@ -258,12 +258,14 @@ void GridComponent::attachWarpParameter(const ParameterHandle& handle)
     applyWarp(parameter->get());
     // The attachment sets the slider (on the message thread) whenever the parameter changes, and
     // the slider's listener below applies it; no listener of the grid's own sits in the tree.
+    warpParameter = handle;
     warpAttachment = handle.attach(warpSlider);
 }
 
 void GridComponent::detachWarpParameter()
 {
     warpAttachment.reset();
+    warpParameter = {};
 }
 
 void GridComponent::applyWarp(float warp)

@@ -12,7 +12,6 @@
 #include "common/ParameterHandle.h"
 #include "ui/widgets/LockButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -142,7 +141,8 @@ private:
     juce::Rectangle<int> lockButtonBounds;
 
     juce::Slider warpSlider{juce::Slider::LinearHorizontal, juce::Slider::NoTextBox};
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> warpAttachment;
+    ParameterHandle warpParameter;
+    std::unique_ptr<ParameterHandle::SliderAttachment> warpAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GridComponent)
 };

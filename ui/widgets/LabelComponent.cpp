@@ -1,6 +1,7 @@
 #include "ui/widgets/LabelComponent.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/TextFit.h"
 #include "ui/widgets/WidgetColours.h"
 
 #include <cmath>
@@ -168,7 +169,9 @@ void LabelComponent::ensureTextLayoutForWidth(int width) const
     attributed.setWordWrap(juce::AttributedString::byWord);
     attributed.setLineSpacing(std::max(font.getHeight() * (lineHeightFactor - 1.0f), 0.0f));
 
-    // "**" toggles bold; the markers themselves are never shown.
+    // "**" toggles bold; the markers themselves are never shown. Lines break where the kit's fit
+    // rule breaks them: never inside a short quoted name, never between a figure and its word.
+    const auto shown = TextFit::withUnbreakableSpaces(text);
     const auto boldFont = font.boldened();
     bool bold = false;
     juce::String run;
@@ -177,7 +180,7 @@ void LabelComponent::ensureTextLayoutForWidth(int width) const
             attributed.append(run, bold ? boldFont : font, textColour);
         run.clear();
     };
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    for (auto p = shown.getCharPointer(); !p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         if (c == '*' && *p == '*')

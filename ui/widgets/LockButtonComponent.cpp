@@ -64,6 +64,13 @@ LockButtonComponent::LockButtonComponent() : lookAndFeel(std::make_unique<LockBu
     addAndMakeVisible(lockButton);
 }
 
+void LockButtonComponent::attachToParameter(const ParameterHandle& handle)
+{
+    attachment.reset();
+    parameter = handle;
+    attachment = handle.attach(lockButton);
+}
+
 LockButtonComponent::~LockButtonComponent()
 {
     attachment.reset();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/ParameterHandle.h"
 #include "ui/widgets/KitLookAndFeel.h"
-#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -41,7 +42,12 @@ public:
 
     std::unique_ptr<LockButtonLookAndFeel> lookAndFeel;
     juce::ToggleButton lockButton{"LockToggleButton"};
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment; // unused so far
+    /** Binds the toggle to a boolean parameter by its handle, which it keeps (an empty handle
+        leaves it unbound). */
+    void attachToParameter(const ParameterHandle& handle);
+
+    ParameterHandle parameter;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LockButtonComponent)
 };

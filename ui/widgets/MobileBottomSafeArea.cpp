@@ -3,7 +3,6 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "params/ParamIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/DisplayInsets.h"
 #include "ui/widgets/MessageThreadRelay.h"
@@ -14,8 +13,6 @@
 
 namespace
 {
-const char* const editorModeId = ParamIds::editor_mode;
-
 juce::StringArray modeTexts()
 {
     auto& locale = LocaleManager::getInstance();
@@ -31,22 +28,21 @@ struct MobileBottomSafeArea::SelectorHandler : RoundedDropDownContainer::Listene
     MobileBottomSafeArea& owner;
 };
 
-MobileBottomSafeArea::MobileBottomSafeArea(float minimumHeightToUse, juce::AudioProcessorValueTreeState* tree)
-    : minimumHeight(minimumHeightToUse), state(tree)
+MobileBottomSafeArea::MobileBottomSafeArea(float minimumHeightToUse, const ParameterHandle& mode)
+    : minimumHeight(minimumHeightToUse), editorMode(mode)
 {
     LocaleManager::getInstance().addLocaleListener(this);
-    if (state != nullptr)
+    if (editorMode.isValid())
     {
         selector = std::make_unique<RoundedDropDownContainer>("EDITOR");
         selector->setFontHeight(11.0f);
         selector->setItems(modeTexts());
-        const auto* mode = state->getRawParameterValue(editorModeId);
-        selectWithoutNotification(indexForMode(mode != nullptr ? mode->load() : 0.0f));
+        selectWithoutNotification(indexForMode(editorMode.value()));
         selector->setTooltip(LocaleManager::getInstance().getString("tooltip_bottombar_editor_mode"));
         handler = std::make_unique<SelectorHandler>(*this);
         selector->addListener(handler.get());
         addAndMakeVisible(*selector);
-        state->addParameterListener(editorModeId, this);
+        listening = editorMode.listen(*this);
     }
     else
     {
@@ -58,8 +54,7 @@ MobileBottomSafeArea::MobileBottomSafeArea(float minimumHeightToUse, juce::Audio
 MobileBottomSafeArea::~MobileBottomSafeArea()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
-    if (state != nullptr)
-        state->removeParameterListener(editorModeId, this);
+    listening.reset();
     cancelPendingUpdate();
     if (selector != nullptr)
         selector->removeListener(handler.get());
@@ -147,9 +142,9 @@ void MobileBottomSafeArea::localeChanged()
     });
 }
 
-void MobileBottomSafeArea::parameterChanged(const juce::String& parameterID, float)
+void MobileBottomSafeArea::parameterChanged(ParamId id, float)
 {
-    if (parameterID != editorModeId)
+    if (!editorMode.is(id))
         return;
     // May run on the audio thread: no message is built here, the handler reads the value.
     modeChanged.store(true);
@@ -158,10 +153,9 @@ void MobileBottomSafeArea::parameterChanged(const juce::String& parameterID, flo
 
 void MobileBottomSafeArea::handleAsyncUpdate()
 {
-    if (!modeChanged.exchange(false) || state == nullptr || selector == nullptr || getParentComponent() == nullptr)
+    if (!modeChanged.exchange(false) || selector == nullptr || getParentComponent() == nullptr)
         return;
-    const auto* mode = state->getRawParameterValue(editorModeId);
-    selectWithoutNotification(indexForMode(mode != nullptr ? mode->load() : 0.0f));
+    selectWithoutNotification(indexForMode(editorMode.value()));
 }
 
 void MobileBottomSafeArea::selectWithoutNotification(int index)
@@ -173,9 +167,7 @@ void MobileBottomSafeArea::selectWithoutNotification(int index)
 
 void MobileBottomSafeArea::writeSelection()
 {
-    if (state == nullptr || selector == nullptr)
+    if (selector == nullptr)
         return;
-    if (auto* parameter = state->getParameter(editorModeId))
-        parameter->setValueNotifyingHost(
-            parameter->convertTo0to1((float) selector->getComboBox().getSelectedItemIndex()));
+    editorMode.set((float) selector->getComboBox().getSelectedItemIndex());
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The strip at the bottom of a phone-sized layout that keeps content clear of the display's home
 // indicator: at least its minimum height, more when the main display reports a larger bottom
-// inset. Given the main parameter tree it carries a small centred selector of the editor mode
-// (Advanced, Simple, Essentials) bound to "editor_mode" both ways.
+// inset. Given the handle of the editor mode it carries a small centred selector of it (Advanced,
+// Simple, Essentials), bound both ways.
 
 #include "common/LocaleListener.h"
+#include "common/ParameterHandle.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <memory>
@@ -16,12 +17,12 @@ class TargetRegistry;
 
 class MobileBottomSafeArea : public juce::Component,
                              public LocaleListener,
-                             public juce::AudioProcessorValueTreeState::Listener,
+                             public ParameterListener,
                              private juce::AsyncUpdater
 {
 public:
-    /** tree: the main parameter tree when the strip shows the editor-mode selector; may be null. */
-    MobileBottomSafeArea(float minimumHeightToUse, juce::AudioProcessorValueTreeState* tree);
+    /** editorMode: the editor mode's handle when the strip shows its selector; empty for none. */
+    MobileBottomSafeArea(float minimumHeightToUse, const ParameterHandle& editorMode = {});
     ~MobileBottomSafeArea() override;
 
     /** The larger of the minimum height and the main display's bottom safe-area inset. */
@@ -30,7 +31,7 @@ public:
     /** The strip's panel target and, with a selector, "simple.control.editorMode". */
     void registerDemoTargets(TargetRegistry& registry);
 
-    /** The selector, or null without a tree. */
+    /** The selector, or null without the editor mode. */
     RoundedDropDownContainer* getSelector() const noexcept { return selector.get(); }
 
     /** The selector index for a value of "editor_mode": 1 Simple, 2 Essentials, else Advanced. */
@@ -40,10 +41,10 @@ public:
     void resized() override;
     void localeChanged() override;
     /** Any thread, also the audio thread: only sets a flag and triggers the refresh. */
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
 
     const float minimumHeight;
-    juce::AudioProcessorValueTreeState* const state;
+    const ParameterHandle editorMode;
 
 private:
     void handleAsyncUpdate() override;
@@ -54,6 +55,8 @@ private:
     struct SelectorHandler;
     std::unique_ptr<SelectorHandler> handler;
     std::atomic<bool> modeChanged{false};
+    // Last, so that the mode is no longer heard once the strip starts to go.
+    ParameterListening listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileBottomSafeArea)
 };

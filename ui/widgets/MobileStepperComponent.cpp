@@ -7,6 +7,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MessageThreadRelay.h"
 
+#include "common/LocaleForms.h"
 #include "common/LocaleNumbers.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
@@ -61,7 +62,7 @@ juce::String currentLocaleText(const char* key)
 
 // ---- listeners -----------------------------------------------------------------------------------
 
-void MobileStepperComponent::ParamListener::parameterChanged(const juce::String&, float)
+void MobileStepperComponent::ParamListener::parameterChanged(ParamId, float)
 {
     juce::MessageManager::callAsync([stepper = owner->self] {
         if (stepper != nullptr)
@@ -69,7 +70,7 @@ void MobileStepperComponent::ParamListener::parameterChanged(const juce::String&
     });
 }
 
-void MobileStepperComponent::DualToggleListener::parameterChanged(const juce::String&, float)
+void MobileStepperComponent::DualToggleListener::parameterChanged(ParamId, float)
 {
     juce::MessageManager::callAsync([stepper = owner->self] {
         if (stepper != nullptr)
@@ -128,17 +129,10 @@ MobileStepperComponent::~MobileStepperComponent()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
     stopTimer();
-    if (valueTreeState != nullptr && paramListener != nullptr && parameterID.isNotEmpty())
-        valueTreeState->removeParameterListener(parameterID, paramListener.get());
+    valueListening.reset();
+    dualListening.reset();
     dualAttachmentA.reset();
     dualAttachmentB.reset();
-    if (valueTreeState != nullptr && dualToggleListener != nullptr)
-    {
-        if (dualParameterIdA.isNotEmpty())
-            valueTreeState->removeParameterListener(dualParameterIdA, dualToggleListener.get());
-        if (dualParameterIdB.isNotEmpty())
-            valueTreeState->removeParameterListener(dualParameterIdB, dualToggleListener.get());
-    }
 }
 
 void MobileStepperComponent::setClock(Clock newClock)
@@ -149,14 +143,12 @@ void MobileStepperComponent::setClock(Clock newClock)
 
 // ---- binding -----------------------------------------------------------------------------------------
 
-void MobileStepperComponent::attachToValueTreeState(juce::AudioProcessorValueTreeState& tree)
+void MobileStepperComponent::attachToPresets(const ParameterModel& parameters)
 {
-    if (valueTreeState != nullptr && paramListener != nullptr && parameterID.isNotEmpty())
-        valueTreeState->removeParameterListener(parameterID, paramListener.get());
-    valueTreeState = &tree;
-    parameterID.clear();
+    valueListening.reset();
+    boundParameter = {};
     parameter = nullptr;
-    paramListener.reset();
+    presetModel = &parameters;
     manualValueMode = false;
     if (listMode)
         updateListText();
@@ -166,15 +158,11 @@ void MobileStepperComponent::attachToValueTreeState(juce::AudioProcessorValueTre
 
 void MobileStepperComponent::attachToParameter(const ParameterHandle& handle)
 {
-    if (handle.tree() == nullptr)
-        return;
-    auto& tree = *handle.tree();
-    const auto& id = handle.identifier();
-    attachToValueTreeState(tree);
-    parameterID = id;
-    parameter = tree.getParameter(id);
-    paramListener = std::make_unique<ParamListener>(this);
-    tree.addParameterListener(id, paramListener.get());
+    valueListening.reset();
+    boundParameter = handle;
+    parameter = handle.parameter();
+    manualValueMode = false;
+    valueListening = handle.listen(paramListener);
     updateValueText();
 }
 
@@ -285,25 +273,19 @@ void MobileStepperComponent::setDirectEntryEnabled(bool enabled)
     }
 }
 
-void MobileStepperComponent::setDualToggleParameters(const juce::String& idA, const juce::String& idB)
+void MobileStepperComponent::setDualToggleParameters(const ParameterHandle& a, const ParameterHandle& b)
 {
     dualToggleMode = true;
     toggleMode = listMode = segmentMode = false;
 
+    dualListening.reset();
     dualAttachmentA.reset();
     dualAttachmentB.reset();
-    if (valueTreeState != nullptr && dualToggleListener != nullptr)
-    {
-        if (dualParameterIdA.isNotEmpty())
-            valueTreeState->removeParameterListener(dualParameterIdA, dualToggleListener.get());
-        if (dualParameterIdB.isNotEmpty())
-            valueTreeState->removeParameterListener(dualParameterIdB, dualToggleListener.get());
-    }
 
-    dualParameterIdA = idA;
-    dualParameterIdB = idB;
-    dualParameterA = valueTreeState != nullptr ? valueTreeState->getParameter(idA) : nullptr;
-    dualParameterB = valueTreeState != nullptr ? valueTreeState->getParameter(idB) : nullptr;
+    dualHandleA = a;
+    dualHandleB = b;
+    dualParameterA = a.parameter();
+    dualParameterB = b.parameter();
 
     const auto makeButton = [this](std::unique_ptr<juce::ToggleButton>& button, const char* name) {
         button = std::make_unique<juce::ToggleButton>(name);
@@ -314,21 +296,10 @@ void MobileStepperComponent::setDualToggleParameters(const juce::String& idA, co
     makeButton(dualToggleButtonA, "DualToggleA");
     makeButton(dualToggleButtonB, "DualToggleB");
 
-    if (valueTreeState != nullptr)
-    {
-        // An attachment needs its parameter; a missing one leaves that toggle unbound.
-        if (dualParameterA != nullptr)
-            dualAttachmentA = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-                *valueTreeState, idA, *dualToggleButtonA);
-        if (dualParameterB != nullptr)
-            dualAttachmentB = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-                *valueTreeState, idB, *dualToggleButtonB);
-        dualToggleListener = std::make_unique<DualToggleListener>(this);
-        if (idA.isNotEmpty())
-            valueTreeState->addParameterListener(idA, dualToggleListener.get());
-        if (idB.isNotEmpty())
-            valueTreeState->addParameterListener(idB, dualToggleListener.get());
-    }
+    dualAttachmentA = a.attach(*dualToggleButtonA);
+    dualAttachmentB = b.attach(*dualToggleButtonB);
+    dualListening = a.listen(dualToggleListener);
+    dualListening.add(b.listen(dualToggleListener));
     resized();
     repaint();
 }
@@ -397,7 +368,7 @@ void MobileStepperComponent::stepValue(int direction, float step, float snapStep
             if (onManualValueChanged)
                 onManualValueChanged(manualValue);
         }
-        else if (parameter != nullptr && valueTreeState != nullptr)
+        else if (parameter != nullptr)
         {
             flipBoolean(parameter);
             updateValueText();
@@ -420,7 +391,7 @@ void MobileStepperComponent::stepValue(int direction, float step, float snapStep
         return;
     }
 
-    if (parameter == nullptr || valueTreeState == nullptr)
+    if (parameter == nullptr)
         return;
 
     const float v = currentValue();
@@ -461,9 +432,11 @@ juce::String MobileStepperComponent::formatValue(float value) const
     if (bipolar)
     {
         const int d = (int) std::round((value - 0.5f) * 200.0f);
-        return (d > 0 ? "+" + juce::String(d) : juce::String(d)) + "%";
+        return LocaleForms::percent(d > 0 ? "+" + juce::String(d) : juce::String(d));
     }
     auto text = LocaleNumbers::shown(value, decimalPlaces);
+    if (unitSuffix == "%")
+        return LocaleForms::percent(text);
     if (unitSuffix.isNotEmpty())
         text << " " << unitSuffix;
     return text;
@@ -540,9 +513,9 @@ void MobileStepperComponent::updateListText()
 
 bool MobileStepperComponent::softLoadCurrentEntry()
 {
-    if (valueTreeState == nullptr || !hasValidListIndex())
+    if (presetModel == nullptr || !hasValidListIndex())
         return false;
-    const auto error = PresetStepperDataSource::loadPresetSoft(listEntries[(size_t) listIndex].file, *valueTreeState);
+    const auto error = PresetStepperDataSource::loadPresetSoft(listEntries[(size_t) listIndex].file, *presetModel);
     if (error.isEmpty())
         return true;
     // A preset that does not load is not the sound in use: the position may still move past it.
@@ -552,7 +525,7 @@ bool MobileStepperComponent::softLoadCurrentEntry()
 
 void MobileStepperComponent::stepList(int direction)
 {
-    if (valueTreeState == nullptr || listEntries.empty())
+    if (presetModel == nullptr || listEntries.empty())
         return;
     const int n = (int) listEntries.size();
     listIndex = direction <= 0 ? ((listIndex - 1 + n) % n + n) % n : (listIndex + 1) % n;
@@ -566,7 +539,7 @@ void MobileStepperComponent::stepList(int direction)
 
 void MobileStepperComponent::reapplyCurrentEntry()
 {
-    if (!hasValidListIndex() || valueTreeState == nullptr)
+    if (!hasValidListIndex() || presetModel == nullptr)
         return;
     listActive = true;
     syncBrowserAllIndex();
@@ -736,7 +709,7 @@ void MobileStepperComponent::mouseDown(const juce::MouseEvent& e)
             return;
         }
         if ((valueBounds.contains(p) || labelBounds.contains(p) || positionTextBounds.contains(p))
-            && hasValidListIndex() && valueTreeState != nullptr)
+            && hasValidListIndex() && presetModel != nullptr)
         {
             reapplyCurrentEntry();
             return;

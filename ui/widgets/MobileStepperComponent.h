@@ -1,13 +1,12 @@
 #pragma once
 
-#include "common/ParameterHandle.h"
+#include "common/ParameterModel.h"
 #include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/PresetStepperEntry.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -18,7 +17,7 @@
 
 /** The stepper from which the phone-style sound pages are built: one value with circular minus
     and plus buttons (press, hold to repeat, move off to cancel), a direct text entry on a
-    double-click, bound to a parameter of a tree or holding a value of its own.
+    double-click, bound to a parameter by its handle or holding a value of its own.
 
     Presentations, chosen once by the owning page: value (the default), toggle (ON/OFF), segment
     (a row of circular options), list (previous and next walk a list of preset files and
@@ -46,25 +45,23 @@ public:
         float value = 0.0f;
     };
 
-    /** Listens to the bound parameter; posts updateValueText to the message thread. */
-    class ParamListener : public juce::AudioProcessorValueTreeState::Listener
+    /** Hears the bound parameter; posts updateValueText to the message thread. */
+    class ParamListener : public ParameterListener
     {
     public:
         explicit ParamListener(MobileStepperComponent* ownerToUse) : owner(ownerToUse) {}
-        ~ParamListener() override = default;
-        void parameterChanged(const juce::String& parameterID, float newValue) override;
+        void parameterChanged(ParamId id, float newValue) override;
 
     private:
         MobileStepperComponent* owner;
     };
 
-    /** Listens to the two dual-toggle parameters; posts a repaint to the message thread. */
-    class DualToggleListener : public juce::AudioProcessorValueTreeState::Listener
+    /** Hears the two dual-toggle parameters; posts a repaint to the message thread. */
+    class DualToggleListener : public ParameterListener
     {
     public:
         explicit DualToggleListener(MobileStepperComponent* ownerToUse) : owner(ownerToUse) {}
-        ~DualToggleListener() override = default;
-        void parameterChanged(const juce::String& parameterID, float newValue) override;
+        void parameterChanged(ParamId id, float newValue) override;
 
     private:
         MobileStepperComponent* owner;
@@ -96,14 +93,14 @@ public:
     std::function<void(MobileStepperComponent*)> onValueLongPress;
 
     // ---- binding -----------------------------------------------------------------------------
-    /** Binds the tree without a parameter (list and dual-toggle modes); drops an earlier
-        parameter binding and leaves manual-value mode. */
-    void attachToValueTreeState(juce::AudioProcessorValueTreeState& tree);
-    /** Binds one parameter of the tree; an identifier the tree lacks leaves `parameter` null. */
+    /** Binds the list to the trees its chosen preset soft-loads into (list mode); drops an
+        earlier parameter binding and leaves manual-value mode. */
+    void attachToPresets(const ParameterModel& parameters);
+    /** Binds one parameter by its handle, and keeps the handle (an empty one binds nothing). */
     void attachToParameter(const ParameterHandle& handle);
 
-    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
-    juce::String parameterID;
+    /** The bound parameter's handle (empty when none is bound). */
+    ParameterHandle boundParameter;
     juce::RangedAudioParameter* parameter = nullptr;
 
     // ---- texts -------------------------------------------------------------------------------
@@ -228,15 +225,15 @@ public:
     juce::String onText, offText, modernText, classicalText, curatedText, allText;
 
     // ---- dual-toggle mode --------------------------------------------------------------------
-    void setDualToggleParameters(const juce::String& idA, const juce::String& idB);
+    void setDualToggleParameters(const ParameterHandle& a, const ParameterHandle& b);
     void setDualToggleLabels(const juce::String& labelA, const juce::String& labelB);
 
     juce::String dualLabelA, dualLabelB;
-    juce::String dualParameterIdA, dualParameterIdB;
+    ParameterHandle dualHandleA, dualHandleB;
     juce::RangedAudioParameter* dualParameterA = nullptr;
     juce::RangedAudioParameter* dualParameterB = nullptr;
     std::unique_ptr<juce::ToggleButton> dualToggleButtonA, dualToggleButtonB;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> dualAttachmentA, dualAttachmentB;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> dualAttachmentA, dualAttachmentB;
 
     // ---- layout ------------------------------------------------------------------------------
     void setRowLayout(bool enabled);
@@ -259,8 +256,10 @@ public:
 
     std::unique_ptr<juce::Label> valueLabel;
     std::unique_ptr<juce::TextEditor> directEditor;
-    std::unique_ptr<ParamListener> paramListener;
-    std::unique_ptr<DualToggleListener> dualToggleListener;
+    ParamListener paramListener{this};
+    DualToggleListener dualToggleListener{this};
+    /** The trees a chosen preset soft-loads into (list mode). */
+    const ParameterModel* presetModel = nullptr;
 
     // ---- value -------------------------------------------------------------------------------
     /** One step: direction -1 or +1 (0 in toggle mode), by `step`, snapped to a grid of
@@ -354,6 +353,8 @@ private:
 
     Clock clock;
     juce::Component::SafePointer<MobileStepperComponent> self;
+    // Last, so that no parameter is heard once the stepper starts to go.
+    ParameterListening valueListening, dualListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileStepperComponent)
 };

@@ -139,7 +139,7 @@ void MobileStepperComponent::commitListEditor(const juce::String& text, int entr
             syncBrowserAllIndex();
             listActive = true;
             updateListText();
-            if (valueTreeState != nullptr)
+            if (presetModel != nullptr)
             {
                 const bool loaded = softLoadCurrentEntry();
                 updateListText();
@@ -301,7 +301,7 @@ void MobileStepperComponent::setPresetBrowserExpanded(bool shouldBeExpanded)
     refreshPositionDisplayText();
 
     bool callBack = hasValidListIndex();
-    if (browserAllIndex != before && valueTreeState != nullptr && hasValidListIndex())
+    if (browserAllIndex != before && presetModel != nullptr && hasValidListIndex())
     {
         // Collapsing moved the selection to the nearest curated preset: that one is loaded.
         callBack = softLoadCurrentEntry();

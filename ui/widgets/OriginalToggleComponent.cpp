@@ -36,41 +36,20 @@ OriginalToggleComponent::~OriginalToggleComponent()
     LocaleManager::getInstance().removeLocaleListener(this);
     onToggleStateChanged = nullptr;
     onUserToggled = nullptr;
-    detachFromParameter();
-}
-
-void OriginalToggleComponent::detachFromParameter()
-{
-    if (attachedState != nullptr && attachedParameterID.isNotEmpty())
-        attachedState->removeParameterListener(attachedParameterID, this);
-}
-
-juce::RangedAudioParameter* OriginalToggleComponent::boundParameter() const
-{
-    if (attachedState == nullptr || attachedParameterID.isEmpty())
-        return nullptr;
-    return attachedState->getParameter(attachedParameterID);
+    listening.reset();
 }
 
 void OriginalToggleComponent::attachToParameter(const ParameterHandle& handle)
 {
-    detachFromParameter();
-    attachedState = handle.tree();
-    attachedParameterID = {};
-    if (attachedState == nullptr)
+    listening.reset();
+    bound = handle;
+    if (!bound.isValid())
         return;
-    auto& state = *attachedState;
-    const auto& parameterID = handle.identifier();
-    attachedParameterID = parameterID;
-    state.addParameterListener(parameterID, this);
-
-    if (auto* raw = state.getRawParameterValue(parameterID))
-    {
-        const bool personal = raw->load() <= 0.5f;
-        setToggleState(personal, juce::dontSendNotification);
-        shownToggleState = personal;
-        slidePosition = slideTarget = personal ? 1.0f : 0.0f;
-    }
+    listening = bound.listen(*this);
+    const bool personal = bound.value() <= 0.5f;
+    setToggleState(personal, juce::dontSendNotification);
+    shownToggleState = personal;
+    slidePosition = slideTarget = personal ? 1.0f : 0.0f;
     repaint();
 }
 
@@ -120,8 +99,7 @@ void OriginalToggleComponent::buttonStateChanged()
     if (!isTimerRunning())
         startTimer(16);
     if (!updatingFromParameter)
-        if (auto* parameter = boundParameter())
-            parameter->setValueNotifyingHost(state ? 0.0f : 1.0f);
+        bound.setNormalised(state ? 0.0f : 1.0f);
     if (onToggleStateChanged)
         onToggleStateChanged(state);
 }
@@ -137,9 +115,9 @@ void OriginalToggleComponent::timerCallback()
     repaint();
 }
 
-void OriginalToggleComponent::parameterChanged(const juce::String& parameterID, float newValue)
+void OriginalToggleComponent::parameterChanged(ParamId id, float newValue)
 {
-    if (parameterID != attachedParameterID)
+    if (!bound.is(id))
         return;
     juce::MessageManager::callAsync([toggle = self, personal = newValue <= 0.5f] {
         if (toggle == nullptr)

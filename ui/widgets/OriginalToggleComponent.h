@@ -3,7 +3,6 @@
 #include "common/ParameterHandle.h"
 #include "common/LocaleListener.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -14,10 +13,7 @@
     inverted sense: Personal writes 0 and Original 1 (the onboarding demonstration binds it to
     "bypass"). A change of the parameter from any thread is applied on the message thread and never
     written back. */
-class OriginalToggleComponent : public juce::Button,
-                                public juce::Timer,
-                                public juce::AudioProcessorValueTreeState::Listener,
-                                public LocaleListener
+class OriginalToggleComponent : public juce::Button, public juce::Timer, public ParameterListener, public LocaleListener
 {
 public:
     /** With both labels empty the labels come from the language tables and follow language
@@ -36,8 +32,8 @@ public:
     juce::Colour activeLabelColour{0xFFFFFFFFu};
     juce::Colour inactiveLabelColour{0xFFFFFFFFu};
 
-    /** Binds the switch to a parameter of `state` (which must outlive the switch), replacing any
-        earlier binding. When the parameter exists the switch shows its value at once: the thumb
+    /** Binds the switch to a parameter by its handle, which it keeps, replacing any earlier
+        binding (an empty handle binds nothing). The switch shows its value at once: the thumb
         jumps without sliding. */
     void attachToParameter(const ParameterHandle& handle);
 
@@ -67,19 +63,15 @@ public:
     void timerCallback() override;
 
     /** Any thread: posts the new state of the bound parameter to the message thread. */
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
 
     void localeChanged() override;
 
 private:
-    void detachFromParameter();
-    juce::RangedAudioParameter* boundParameter() const;
-
     juce::String originalLabel;
     juce::String personalLabel;
     bool uniformLabelColours = false;
-    juce::AudioProcessorValueTreeState* attachedState = nullptr;
-    juce::String attachedParameterID;
+    ParameterHandle bound;
     bool shownToggleState = false;
     float slidePosition = 0.0f;
     float slideTarget = 0.0f;
@@ -87,6 +79,8 @@ private:
     bool usesLocalisedLabels = false;
     // Made on the message thread, so that the parameter listener only copies it on other threads.
     const juce::Component::SafePointer<OriginalToggleComponent> self{this};
+    // Last, so that the parameter is no longer heard once the switch starts to go.
+    ParameterListening listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OriginalToggleComponent)
 };

@@ -19,7 +19,7 @@ juce::String chevronSvg(const char* pathData)
 }
 } // namespace
 
-PresetStepperComponent::PresetStepperComponent(juce::AudioProcessorValueTreeState& stateToUse) : state(stateToUse)
+PresetStepperComponent::PresetStepperComponent(const ParameterModel& parametersToUse) : parameters(parametersToUse)
 {
     transparentBackground = true;
     repaint();
@@ -82,7 +82,7 @@ void PresetStepperComponent::loadCurrent()
 {
     const auto& entry = entries[(size_t) currentIndex];
     // A preset that does not load is shown as not in use and reported to nobody.
-    currentEntryInUse = PresetStepperDataSource::loadPresetSoft(entry.file, state).isEmpty();
+    currentEntryInUse = PresetStepperDataSource::loadPresetSoft(entry.file, parameters).isEmpty();
     updateNameLabel();
     repaint();
     if (currentEntryInUse && onPresetLoaded)

@@ -5,7 +5,7 @@
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -21,7 +21,8 @@
 class PresetStepperComponent : public RoundedPanelBase, public Theme::ThemeRefreshable
 {
 public:
-    explicit PresetStepperComponent(juce::AudioProcessorValueTreeState& state);
+    /** Soft-loads its entries into the model's trees (the model outlives the stepper). */
+    explicit PresetStepperComponent(const ParameterModel& parameters);
     ~PresetStepperComponent() override;
 
     /** After every successful load made by the stepper. */
@@ -65,7 +66,7 @@ private:
     bool hasCurrentEntry() const noexcept { return currentIndex >= 0 && currentIndex < (int) entries.size(); }
     void loadCurrent();
 
-    juce::AudioProcessorValueTreeState& state;
+    const ParameterModel& parameters;
     int currentIndex = -1;
     std::unique_ptr<juce::Drawable> previousIcon, nextIcon;
     juce::String previousIconSvg, nextIconSvg;

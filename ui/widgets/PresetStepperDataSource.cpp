@@ -9,11 +9,10 @@ PresetStepperDataSource::Loader& installedLoader()
 }
 } // namespace
 
-juce::String PresetStepperDataSource::loadPresetSoft(const juce::File& presetFile,
-                                                     juce::AudioProcessorValueTreeState& mainTree)
+juce::String PresetStepperDataSource::loadPresetSoft(const juce::File& presetFile, const ParameterModel& parameters)
 {
     if (const auto& loader = installedLoader())
-        return loader(presetFile, mainTree);
+        return loader(presetFile, parameters);
     return "No preset loader is installed";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
 
 #include <functional>
 
@@ -12,13 +12,12 @@ class PresetStepperDataSource
 public:
     PresetStepperDataSource() = delete;
 
-    using Loader =
-        std::function<juce::String(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree)>;
+    using Loader = std::function<juce::String(const juce::File& presetFile, const ParameterModel& parameters)>;
 
-    // Soft-loads a full-state preset into the main tree through the installed loader.
+    // Soft-loads a full-state preset into the model's trees through the installed loader.
     // Returns an empty text on success, else why the file did not load (nothing changed then);
     // without a loader nothing loads.
-    static juce::String loadPresetSoft(const juce::File& presetFile, juce::AudioProcessorValueTreeState& mainTree);
+    static juce::String loadPresetSoft(const juce::File& presetFile, const ParameterModel& parameters);
 
     // Replaces the loader; message thread, once at start-up.
     static void setLoader(Loader loader);

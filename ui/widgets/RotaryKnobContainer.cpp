@@ -148,6 +148,7 @@ RotaryKnobContainer::RotaryKnobContainer(const juce::String& titleText)
 
 RotaryKnobContainer::~RotaryKnobContainer()
 {
+    attachment.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
     knob.removeListener(this);
     knob.setLookAndFeel(nullptr);
@@ -202,6 +203,13 @@ void RotaryKnobContainer::updateValueDisplay()
                           : juce::String((juce::int64) std::llround(v));
     if (text != valueLabel.getText())
         valueLabel.setText(text, juce::dontSendNotification);
+}
+
+void RotaryKnobContainer::attachToParameter(const ParameterHandle& handle)
+{
+    attachment.reset();
+    parameter = handle;
+    attachment = handle.attach(knob);
 }
 
 void RotaryKnobContainer::setLabelText(const juce::String& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LocaleListener.h"
+#include "common/ParameterHandle.h"
 #include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
@@ -57,6 +58,11 @@ public:
     void setAreaHeights(int knobAreaHeight, int nameLabelHeight);
     int getKnobAreaHeight() const noexcept { return knobHeight; }
 
+    /** Binds the knob to a parameter by its handle, which it keeps, replacing any earlier binding
+        (an empty handle leaves the knob unbound); the knob then takes the parameter's range. */
+    void attachToParameter(const ParameterHandle& handle);
+    const ParameterHandle& getBoundParameter() const noexcept { return parameter; }
+
     juce::Slider& getSlider() noexcept { return knob; }
     juce::Label& getValueLabel() noexcept { return valueLabel; }
     juce::Label& getNameLabel() noexcept { return nameLabel; }
@@ -94,6 +100,9 @@ private:
     int knobHeight = 100;
     int labelHeight = 20;
     float uiScale = 1.0f;
+
+    ParameterHandle parameter;
+    std::unique_ptr<ParameterHandle::SliderAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RotaryKnobContainer)
 };

@@ -229,6 +229,7 @@ void RoundedDropDownContainer::setSelectedItemIndex(int index, juce::Notificatio
 void RoundedDropDownContainer::setParameterAttachment(const ParameterHandle& handle)
 {
     attachment.reset();
+    attachedParameter = handle;
     attachment = handle.attach(comboBox);
 }
 

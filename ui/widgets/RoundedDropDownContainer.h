@@ -4,7 +4,6 @@
 #include "ui/widgets/KitLookAndFeel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -87,7 +86,13 @@ public:
     void setParameterAttachment(const ParameterHandle& handle);
     bool isAttached() const noexcept { return attachment != nullptr; }
     /** Drops the binding; the list and the parameter keep their values. */
-    void clearParameterAttachment() { attachment.reset(); }
+    void clearParameterAttachment()
+    {
+        attachment.reset();
+        attachedParameter = {};
+    }
+    /** The handle of the parameter it is attached to (empty when none). */
+    const ParameterHandle& getAttachedParameter() const noexcept { return attachedParameter; }
 
     /** Null is ignored; a listener is held at most once; removal during a notification is safe. */
     void addListener(Listener* listener);
@@ -134,7 +139,8 @@ private:
 
     std::unique_ptr<DropDownLookAndFeel> dropDownLookAndFeel;
     juce::ComboBox comboBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+    ParameterHandle attachedParameter;
+    std::unique_ptr<ParameterHandle::ComboBoxAttachment> attachment;
     float fontHeight = 16.0f;
     int style = Panel;
     bool popupAttachedToParent = false;

@@ -96,7 +96,7 @@ void StylizedTableContainer::StylizedTableLookAndFeel::drawTableHeaderBackground
 }
 
 void StylizedTableContainer::StylizedTableLookAndFeel::drawTableHeaderColumn(juce::Graphics& g,
-                                                                             juce::TableHeaderComponent&,
+                                                                             juce::TableHeaderComponent& header,
                                                                              const juce::String& columnName, int,
                                                                              int width, int height, bool, bool,
                                                                              int columnFlags)
@@ -104,10 +104,18 @@ void StylizedTableContainer::StylizedTableLookAndFeel::drawTableHeaderColumn(juc
     const bool sorted =
         (columnFlags & (juce::TableHeaderComponent::sortedForwards | juce::TableHeaderComponent::sortedBackwards)) != 0;
     g.setColour(textColour.withAlpha((juce::uint8) 0xB8));
-    // A name too wide for its column is set smaller, as the kit's buttons do, before it is squeezed.
+    // A name too wide for its column is set smaller, as the kit's buttons do, before it is squeezed;
+    // and the header's names read at one size, the one the name that needs most room sets.
+    const auto roomOf = [](int columnWidth) { return (float) std::max(columnWidth - 18, 0); };
+    float size = HorizontalButton::fittingFontSize(columnName, roomOf(width), headerFontHeight);
+    for (int i = 0; i < header.getNumColumns(true); ++i)
+    {
+        const int id = header.getColumnIdOfIndex(i, true);
+        size = std::min(size, HorizontalButton::fittingFontSize(header.getColumnName(id),
+                                                                roomOf(header.getColumnWidth(id)), headerFontHeight));
+    }
     const int room = std::max(width - 18, 0);
-    g.setFont(
-        juce::Font(HorizontalButton::fittingFontSize(columnName, (float) room, headerFontHeight), juce::Font::bold));
+    g.setFont(juce::Font(size, juce::Font::bold));
     g.drawFittedText(columnName, juce::Rectangle<int>(9, 0, room, std::max(height, 0)),
                      sorted ? juce::Justification::centred : juce::Justification::centredLeft, 1);
 }

@@ -87,15 +87,15 @@ class ParameterToggle : public ToggleIconButtonComponent
 public:
     ~ParameterToggle() override { attachment.reset(); }
 
-    void attach(juce::AudioProcessorValueTreeState* tree, const char* parameterID)
+    void attach(const ParameterHandle& handle)
     {
-        if (tree != nullptr && tree->getParameter(parameterID) != nullptr)
-            attachment =
-                std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(*tree, parameterID, *this);
+        parameter = handle;
+        attachment = handle.attach(*this);
     }
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+    ParameterHandle parameter;
+    std::unique_ptr<ParameterHandle::ButtonAttachment> attachment;
 };
 
 template <typename Button = ToggleIconButtonComponent>
@@ -111,16 +111,13 @@ std::unique_ptr<Button> makeIconButton(const juce::String& svg, bool toggles, in
 
 // ---- parts -------------------------------------------------------------------------------------------
 
-WaveformAdaptTimelineOverlay::ControlSliderRow::ControlSliderRow(juce::AudioProcessorValueTreeState* tree,
-                                                                 const juce::String& id)
-    : parameterID(id)
+WaveformAdaptTimelineOverlay::ControlSliderRow::ControlSliderRow(const ParameterHandle& handle) : parameter(handle)
 {
     slider.setSliderStyle(juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     slider.onValueChange = [this] { repaint(); };
     addAndMakeVisible(slider);
-    if (tree != nullptr && tree->getParameter(id) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(*tree, id, slider);
+    attachment = parameter.attach(slider);
     applyThemeColours();
 }
 
@@ -280,9 +277,9 @@ juce::String WaveformAdaptTimelineOverlay::collapseChevronSvg(bool up)
            + (up ? "-90" : "90") + " 12 12)\" d=\"M10 6L8.59 7.41 13.17 12l-4.58 4.59L10 18l6-6z\"/></svg>";
 }
 
-WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorValueTreeState* tree,
+WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(const ParameterModel* parametersToUse,
                                                            AdaptiveStateFeed* ring, int laneNumber)
-    : parameterTree(tree), timelineRing(ring), lane(laneNumber), self(this)
+    : parameters(parametersToUse), timelineRing(ring), lane(laneNumber), self(this)
 {
     for (auto& series : history.series)
         series.assign((size_t) historyLength, 0.0f);
@@ -293,28 +290,28 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
 
     auto levelingButton = makeIconButton<ParameterToggle>(ToggleIconButtonComponent::powerIconSvg(), true,
                                                           ToggleIconButtonComponent::ToggleDisc);
-    levelingButton->attach(tree, ParamIds::inputLevelingEnabled);
+    levelingButton->attach(handleOf(Param::inputLevelingEnabled));
     levelingToggle = std::move(levelingButton);
     statusDisplay = std::make_unique<juce::Label>("AdaptStatus", juce::String());
     statusDisplay->setFont(juce::Font(12.0f, juce::Font::bold));
     statusDisplay->setJustificationType(juce::Justification::centredLeft);
     statusDisplay->setInterceptsMouseClicks(false, false);
 
-    const auto row = [tree](const char* id) { return std::make_unique<ControlSliderRow>(tree, id); };
-    targetPercentRow = row(ParamIds::adaptTargetPercent);
-    bendRow = row(ParamIds::adaptAccelThreshold);
-    grEvalsRow = row(ParamIds::adaptGrEngagementEvals);
-    maxDriveRow = row(ParamIds::adaptMaxDriveDb);
-    grDbRow = row(ParamIds::adaptGrEngagementDb);
-    peakThresholdRow = row(ParamIds::peakAdaptThreshold);
-    rampRateRow = row(ParamIds::adaptRampRateDbSec);
-    evalIntervalRow = row(ParamIds::adaptEvalIntervalMs);
-    velocityFloorRow = row(ParamIds::adaptVelocityFloor);
-    weightA1MomentaryRow = row(ParamIds::adaptWeightA1Momentary);
-    weightBRmsRow = row(ParamIds::adaptWeightBRms);
-    weightBMomentaryRow = row(ParamIds::adaptWeightBMomentary);
-    weightCRmsRow = row(ParamIds::adaptWeightCRms);
-    weightCMomentaryRow = row(ParamIds::adaptWeightCMomentary);
+    const auto row = [this](ParamId id) { return std::make_unique<ControlSliderRow>(handleOf(id)); };
+    targetPercentRow = row(Param::adaptTargetPercent);
+    bendRow = row(Param::adaptAccelThreshold);
+    grEvalsRow = row(Param::adaptGrEngagementEvals);
+    maxDriveRow = row(Param::adaptMaxDriveDb);
+    grDbRow = row(Param::adaptGrEngagementDb);
+    peakThresholdRow = row(Param::peakAdaptThreshold);
+    rampRateRow = row(Param::adaptRampRateDbSec);
+    evalIntervalRow = row(Param::adaptEvalIntervalMs);
+    velocityFloorRow = row(Param::adaptVelocityFloor);
+    weightA1MomentaryRow = row(Param::adaptWeightA1Momentary);
+    weightBRmsRow = row(Param::adaptWeightBRms);
+    weightBMomentaryRow = row(Param::adaptWeightBMomentary);
+    weightCRmsRow = row(Param::adaptWeightCRms);
+    weightCMomentaryRow = row(Param::adaptWeightCMomentary);
 
     resetButton = makeIconButton(kResetIconSvg, false, ToggleIconButtonComponent::OutlineRing);
     resetButton->onClick = [overlay = self] {
@@ -347,7 +344,7 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
     }
     auto clamp = makeIconButton<ParameterToggle>(ToggleIconButtonComponent::powerIconSvg(), true,
                                                  ToggleIconButtonComponent::ToggleDisc);
-    clamp->attach(tree, ParamIds::adaptPeakGateMode);
+    clamp->attach(handleOf(Param::adaptPeakGateMode));
     clampModeToggle = std::move(clamp);
     shadowModeDropdown = std::make_unique<ControlDropdownRow>();
 
@@ -375,15 +372,12 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(juce::AudioProcessorV
     };
     addAndMakeVisible(*evidenceToggle);
 
-    if (parameterTree != nullptr)
+    if (parameters != nullptr)
     {
         shadowModeDropdown->getDropdown().setItems({text("adaptstrip_shadow_fast"), text("adaptstrip_shadow_slow")});
-        shadowModeDropdown->getDropdown().setParameterAttachment(
-            ParameterHandle(*parameterTree, Param::adaptShadowAnalysisMode));
-        parameterTree->addParameterListener(ParamIds::inputLevelingEnabled, this);
-        parameterTree->addParameterListener(ParamIds::adaptBaselineMs, this);
-        if (const auto* leveling = parameterTree->getRawParameterValue(ParamIds::inputLevelingEnabled))
-            levelingEnabled = leveling->load() > 0.5f;
+        shadowModeDropdown->getDropdown().setParameterAttachment(parameters->handle(Param::adaptShadowAnalysisMode));
+        listening = parameters->listen({Param::inputLevelingEnabled, Param::adaptBaselineMs}, *this);
+        levelingEnabled = parameters->isOn(Param::inputLevelingEnabled);
         selectBaselineFromParameter();
     }
 
@@ -401,11 +395,7 @@ WaveformAdaptTimelineOverlay::~WaveformAdaptTimelineOverlay()
 {
     stopTimer();
     LocaleManager::getInstance().removeLocaleListener(this);
-    if (parameterTree != nullptr)
-    {
-        parameterTree->removeParameterListener(ParamIds::inputLevelingEnabled, this);
-        parameterTree->removeParameterListener(ParamIds::adaptBaselineMs, this);
-    }
+    listening.reset();
     if (baselineDropdown != nullptr)
         baselineDropdown->getDropdown().removeListener(this);
 }
@@ -458,8 +448,7 @@ void WaveformAdaptTimelineOverlay::updateLocalizedText()
     for (const auto& [button, key] : tips)
         if (button != nullptr)
             button->setTooltip(text(key));
-    if (shadowModeDropdown != nullptr && parameterTree != nullptr
-        && parameterTree->getParameter(ParamIds::adaptShadowAnalysisMode) != nullptr)
+    if (shadowModeDropdown != nullptr && parameters != nullptr)
     {
         // New texts for the same two choices; the attachment keeps the selection in step.
         auto& combo = shadowModeDropdown->getComboBox();
@@ -499,14 +488,16 @@ void WaveformAdaptTimelineOverlay::refreshThemeColours()
 
 // ---- parameters --------------------------------------------------------------------------------------
 
+ParameterHandle WaveformAdaptTimelineOverlay::handleOf(ParamId id) const
+{
+    return parameters != nullptr ? parameters->handle(id) : ParameterHandle{};
+}
+
 void WaveformAdaptTimelineOverlay::selectBaselineFromParameter()
 {
-    if (parameterTree == nullptr || baselineDropdown == nullptr)
+    if (parameters == nullptr || baselineDropdown == nullptr)
         return;
-    const auto* value = parameterTree->getRawParameterValue(ParamIds::adaptBaselineMs);
-    if (value == nullptr)
-        return;
-    const float ms = value->load();
+    const float ms = parameters->value(Param::adaptBaselineMs);
     const auto& choices = baselineChoicesMs();
     int nearest = 0;
     for (int i = 1; i < (int) choices.size(); ++i)
@@ -517,23 +508,21 @@ void WaveformAdaptTimelineOverlay::selectBaselineFromParameter()
 
 void WaveformAdaptTimelineOverlay::dropdownChanged(RoundedDropDownContainer* source, int selectedIndex)
 {
-    if (parameterTree == nullptr || baselineDropdown == nullptr || source != &baselineDropdown->getDropdown()
+    if (parameters == nullptr || baselineDropdown == nullptr || source != &baselineDropdown->getDropdown()
         || selectedIndex < 0 || selectedIndex >= (int) baselineChoicesMs().size())
         return;
-    if (auto* parameter = parameterTree->getParameter(ParamIds::adaptBaselineMs))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(baselineChoicesMs()[(size_t) selectedIndex]));
+    parameters->set(Param::adaptBaselineMs, baselineChoicesMs()[(size_t) selectedIndex]);
 }
 
-void WaveformAdaptTimelineOverlay::parameterChanged(const juce::String& parameterID, float)
+void WaveformAdaptTimelineOverlay::parameterChanged(ParamId id, float)
 {
-    const bool leveling = parameterID == ParamIds::inputLevelingEnabled;
+    const bool leveling = id == Param::inputLevelingEnabled;
     juce::MessageManager::callAsync([overlay = self, leveling] {
-        if (overlay == nullptr || overlay->parameterTree == nullptr)
+        if (overlay == nullptr || overlay->parameters == nullptr)
             return;
         if (leveling)
         {
-            if (const auto* value = overlay->parameterTree->getRawParameterValue(ParamIds::inputLevelingEnabled))
-                overlay->levelingEnabled = value->load() > 0.5f;
+            overlay->levelingEnabled = overlay->parameters->isOn(Param::inputLevelingEnabled);
             overlay->repaint();
         }
         else
@@ -773,9 +762,8 @@ void WaveformAdaptTimelineOverlay::resetHistory()
     collapsed = true;
     history.selectedEvent = -1;
     history.eventCounter = 0;
-    if (parameterTree != nullptr)
-        if (const auto* value = parameterTree->getRawParameterValue(ParamIds::inputLevelingEnabled))
-            levelingEnabled = value->load() > 0.5f;
+    if (parameters != nullptr)
+        levelingEnabled = parameters->isOn(Param::inputLevelingEnabled);
 
     if (collapseButton != nullptr)
     {
@@ -893,7 +881,6 @@ void WaveformAdaptTimelineOverlay::paint(juce::Graphics& g)
 void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = LegacyDemoTargetIds;
-    using Source = RegisteredTarget::VtsSource;
 
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::adaptGainIn, this, {});
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::adaptGainRamp, this, {});
@@ -902,22 +889,20 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::adaptGainDropdowns, controlStrip.get(), {});
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::adaptGainStatus, statusDisplay.get(), {});
 
-    const auto control = [&](const juce::String& id, juce::Component* component, const char* parameterID,
-                             const char* type) {
+    const auto control = [&](const juce::String& id, juce::Component* component, ParamId parameter, const char* type) {
         if (component != nullptr)
-            LegacyDemoRegistration::registerVtsControl(registry, id, component, parameterID, Source::Main, {}, type);
+            LegacyDemoRegistration::registerVtsControl(registry, id, component, parameter, {}, type);
     };
     /** A complete record entered directly, with the given component as its target. */
-    const auto record = [](juce::Component* component, const char* parameterID, const char* type) {
+    const auto record = [](juce::Component* component, ParamId parameter, const char* type) {
         RegisteredTarget target;
         target.component = component;
-        target.vtsParamId = parameterID;
-        target.vtsSource = Source::Main;
+        target.parameter = parameter;
         target.type = type;
         return target;
     };
 
-    control(Ids::Toggle::adaptLeveling, levelingToggle.get(), ParamIds::inputLevelingEnabled, "toggle");
+    control(Ids::Toggle::adaptLeveling, levelingToggle.get(), Param::inputLevelingEnabled, "toggle");
     if (resetButton != nullptr)
     {
         LegacyDemoRegistration::registerButton(registry, Ids::Button::adaptReset, resetButton.get(),
@@ -933,47 +918,40 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
                                                },
                                                {});
     }
-    control(Ids::Control::adaptTargetPercent, targetPercentRow.get(), ParamIds::adaptTargetPercent, "slider");
-    control(Ids::Control::adaptBend, bendRow.get(), ParamIds::adaptAccelThreshold, "slider");
+    control(Ids::Control::adaptTargetPercent, targetPercentRow.get(), Param::adaptTargetPercent, "slider");
+    control(Ids::Control::adaptBend, bendRow.get(), Param::adaptAccelThreshold, "slider");
     if (grEvalsRow != nullptr)
     {
-        auto target = record(grEvalsRow.get(), ParamIds::adaptGrEngagementEvals, "slider");
+        auto target = record(grEvalsRow.get(), Param::adaptGrEngagementEvals, "slider");
         target.getter = [overlay = self]() -> juce::var {
-            if (overlay == nullptr || overlay->parameterTree == nullptr)
+            if (overlay == nullptr || overlay->parameters == nullptr)
                 return {};
-            const auto* value = overlay->parameterTree->getRawParameterValue(ParamIds::adaptGrEngagementEvals);
-            if (value == nullptr)
-                return {};
-            return juce::jlimit(1, 10, juce::roundToInt(value->load()));
+            return juce::jlimit(1, 10, juce::roundToInt(overlay->parameters->value(Param::adaptGrEngagementEvals)));
         };
         target.setter = [overlay = self](const juce::var& value) {
-            if (overlay == nullptr || overlay->parameterTree == nullptr)
+            if (overlay == nullptr || overlay->parameters == nullptr)
                 return;
-            if (auto* parameter = overlay->parameterTree->getParameter(ParamIds::adaptGrEngagementEvals))
-            {
-                const auto evaluations = juce::jlimit(1.0, 10.0, std::round((double) value));
-                parameter->setValueNotifyingHost(parameter->convertTo0to1((float) evaluations));
-            }
+            const auto evaluations = juce::jlimit(1.0, 10.0, std::round((double) value));
+            overlay->parameters->set(Param::adaptGrEngagementEvals, (float) evaluations);
         };
         registry.registerTarget(Ids::Control::adaptGrEvals, std::move(target));
     }
-    control(Ids::Control::adaptGrDb, grDbRow.get(), ParamIds::adaptGrEngagementDb, "slider");
-    control(Ids::Control::adaptMaxDrive, maxDriveRow.get(), ParamIds::adaptMaxDriveDb, "slider");
-    control(Ids::Control::adaptRampRate, rampRateRow.get(), ParamIds::adaptRampRateDbSec, "slider");
-    control(Ids::Control::adaptEvalInterval, evalIntervalRow.get(), ParamIds::adaptEvalIntervalMs, "slider");
-    control(Ids::Control::adaptVelFloor, velocityFloorRow.get(), ParamIds::adaptVelocityFloor, "slider");
-    control(Ids::Control::adaptPeakThreshold, peakThresholdRow.get(), ParamIds::peakAdaptThreshold, "slider");
-    control(Ids::Control::adaptWeightA1Momentary, weightA1MomentaryRow.get(), ParamIds::adaptWeightA1Momentary,
-            "slider");
-    control(Ids::Control::adaptWeightBRms, weightBRmsRow.get(), ParamIds::adaptWeightBRms, "slider");
-    control(Ids::Control::adaptWeightBMomentary, weightBMomentaryRow.get(), ParamIds::adaptWeightBMomentary, "slider");
-    control(Ids::Control::adaptWeightCRms, weightCRmsRow.get(), ParamIds::adaptWeightCRms, "slider");
-    control(Ids::Control::adaptWeightCMomentary, weightCMomentaryRow.get(), ParamIds::adaptWeightCMomentary, "slider");
+    control(Ids::Control::adaptGrDb, grDbRow.get(), Param::adaptGrEngagementDb, "slider");
+    control(Ids::Control::adaptMaxDrive, maxDriveRow.get(), Param::adaptMaxDriveDb, "slider");
+    control(Ids::Control::adaptRampRate, rampRateRow.get(), Param::adaptRampRateDbSec, "slider");
+    control(Ids::Control::adaptEvalInterval, evalIntervalRow.get(), Param::adaptEvalIntervalMs, "slider");
+    control(Ids::Control::adaptVelFloor, velocityFloorRow.get(), Param::adaptVelocityFloor, "slider");
+    control(Ids::Control::adaptPeakThreshold, peakThresholdRow.get(), Param::peakAdaptThreshold, "slider");
+    control(Ids::Control::adaptWeightA1Momentary, weightA1MomentaryRow.get(), Param::adaptWeightA1Momentary, "slider");
+    control(Ids::Control::adaptWeightBRms, weightBRmsRow.get(), Param::adaptWeightBRms, "slider");
+    control(Ids::Control::adaptWeightBMomentary, weightBMomentaryRow.get(), Param::adaptWeightBMomentary, "slider");
+    control(Ids::Control::adaptWeightCRms, weightCRmsRow.get(), Param::adaptWeightCRms, "slider");
+    control(Ids::Control::adaptWeightCMomentary, weightCMomentaryRow.get(), Param::adaptWeightCMomentary, "slider");
     if (baselineDropdown != nullptr)
         registry.registerTarget(Ids::Control::adaptBaseline,
-                                record(&baselineDropdown->getComboBox(), ParamIds::adaptBaselineMs, "dropdown"));
+                                record(&baselineDropdown->getComboBox(), Param::adaptBaselineMs, "dropdown"));
     if (shadowModeDropdown != nullptr)
-        registry.registerTarget(Ids::Control::adaptShadowMode, record(&shadowModeDropdown->getComboBox(),
-                                                                      ParamIds::adaptShadowAnalysisMode, "dropdown"));
-    control(Ids::Toggle::adaptClampMode, clampModeToggle.get(), ParamIds::adaptPeakGateMode, "toggle");
+        registry.registerTarget(Ids::Control::adaptShadowMode,
+                                record(&shadowModeDropdown->getComboBox(), Param::adaptShadowAnalysisMode, "dropdown"));
+    control(Ids::Toggle::adaptClampMode, clampModeToggle.get(), Param::adaptPeakGateMode, "toggle");
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "common/LocaleListener.h"
+#include "common/ParameterModel.h"
 #include "common/VisualisationFeed.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -29,7 +29,7 @@ class WaveformAdaptTimelineOverlay : public juce::Component,
                                      public juce::SettableTooltipClient,
                                      public Theme::ThemeRefreshable,
                                      public RoundedDropDownContainer::Listener,
-                                     public juce::AudioProcessorValueTreeState::Listener,
+                                     public ParameterListener,
                                      public LocaleListener,
                                      public juce::Timer
 {
@@ -38,11 +38,12 @@ public:
     class ControlSliderRow : public juce::Component
     {
     public:
-        ControlSliderRow(juce::AudioProcessorValueTreeState* tree, const juce::String& parameterID);
+        /** Bound to the handle's parameter (an empty handle leaves the slider unbound). */
+        explicit ControlSliderRow(const ParameterHandle& parameter);
         ~ControlSliderRow() override;
 
         void setCaption(const juce::String& caption);
-        const juce::String& getParameterID() const noexcept { return parameterID; }
+        const ParameterHandle& getBoundParameter() const noexcept { return parameter; }
         juce::Slider& getSlider() noexcept { return slider; }
         void applyThemeColours();
 
@@ -50,10 +51,10 @@ public:
         void resized() override;
 
     private:
-        juce::String parameterID;
+        ParameterHandle parameter;
         juce::String caption;
         juce::Slider slider;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<ParameterHandle::SliderAttachment> attachment;
     };
 
     /** A caption and a drop-down list; the list's inner combo box is the demonstration target. */
@@ -111,9 +112,9 @@ public:
     /** The baseline lengths the baseline list offers, in milliseconds. */
     static const std::array<float, 7>& baselineChoicesMs();
 
-    /** `tree` is the main parameter tree and `ring` the processor's adaptive state feed (either
+    /** `parameters` is the parameter model and `ring` the processor's adaptive state feed (either
         may be null); `lane` is 1 to 3 (any other value uses the feed's general mark). */
-    WaveformAdaptTimelineOverlay(juce::AudioProcessorValueTreeState* tree, AdaptiveStateFeed* ring, int lane);
+    WaveformAdaptTimelineOverlay(const ParameterModel* parameters, AdaptiveStateFeed* ring, int lane);
     ~WaveformAdaptTimelineOverlay() override;
 
     /** Runs when the reset button is clicked (the owner resets the adaptive gain). */
@@ -131,7 +132,7 @@ public:
     void setControlStripEnabled(bool enabled);
 
     // ---- members the layout, the visibility rules and the targets work on --------------------
-    juce::AudioProcessorValueTreeState* parameterTree = nullptr;
+    const ParameterModel* parameters = nullptr;
     AdaptiveStateFeed* timelineRing = nullptr;
     int lane = 1;
 
@@ -194,7 +195,7 @@ public:
     void resized() override;
     void refreshThemeColours() override;
     void dropdownChanged(RoundedDropDownContainer* source, int selectedIndex) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void localeChanged() override;
     /** Takes the newest point of the feed into the history (10 Hz while showing). */
     void timerCallback() override;
@@ -207,8 +208,12 @@ private:
     void resetHistorySeries();
     void applyEvidenceVisibility();
     juce::Rectangle<int> timelineArea() const;
+    /** The parameter's handle; an empty one without a model. */
+    ParameterHandle handleOf(ParamId id) const;
 
     juce::Component::SafePointer<WaveformAdaptTimelineOverlay> self;
+    // Last, so that no parameter is heard once the overlay starts to go.
+    ParameterListening listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WaveformAdaptTimelineOverlay)
 };

@@ -21,9 +21,7 @@ struct EditorTargetsFixture
     tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.models().parameters.mainTree(), &processor.models().parameters.correctionTree(),
-                            &processor.models().parameters.crossfeedTree(),
-                            &processor.models().parameters.postEqTree()};
+    TargetRegistry registry{&processor.models().parameters};
     std::unique_ptr<ONYRLimiterAudioProcessorEditorV2> editor;
 
     EditorTargetsFixture()

@@ -46,7 +46,8 @@ void updateFilterResponse(benchmark::State& state)
         return;
     }
 
-    FilterGraphPanel panel(*tree, &processor, false);
+    const ParameterModel parameters(ParameterTrees{nullptr, tree.get()});
+    FilterGraphPanel panel(&parameters, &processor, false);
     panel.setSize(600, 320);
     panel.setCurrentView(FilterGraphPanel::filterResponse);
     for (auto _ : state)

@@ -54,7 +54,7 @@ struct Fixture
             info.isFactory = i % 2 == 0;
             presets.push_back(info);
         }
-        list = std::make_unique<MobilePresetListView>(processor.models().parameters.mainTree(), processor);
+        list = std::make_unique<MobilePresetListView>(processor);
         host.setSize(390, 700);
         host.addAndMakeVisible(*list);
         list->setBounds(host.getLocalBounds());

@@ -4,6 +4,7 @@
 //   service id), handed to the preset table, which rebuilds its rows;
 // - BM_RepaintFilledPresetTable: the filled preset table at 820 by 300 painted whole once.
 
+#include "tests/support/ParameterModelOver.h"
 #include "common/PathConstants.h"
 #include "mobile/sync/SyncPanel.h"
 #include "tests/common/TempHome.h"
@@ -41,8 +42,9 @@ struct Fixture
     juce::ScopedJuceInitialiser_GUI gui;
     tessaly::test::BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", {}};
+    tessaly::test::ModelsOver models{tree};
     juce::Component host;
-    SyncPanel panel{tree};
+    SyncPanel panel{models.view()};
 };
 
 Fixture& fixture()

@@ -153,10 +153,8 @@ void BM_HomePageRefresh(benchmark::State& state)
     AudioHomeComponent page(PlayerServices{player.controller.get(), &player.playlists});
     page.getTessalyFeed().requested = true; // no hearing-test request from the attachments
     page.setSize(760, 1900);
-    page.setLimiterVTS(&main->tree);
-    page.setConvolutionVTS(&correction->tree);
-    page.setCrossfeedVTS(&crossfeed->tree);
-    page.setPostDSPEQVTS(&postDsp->tree);
+    tessaly::test::HomeModels models{main.get(), correction.get(), crossfeed.get(), postDsp.get()};
+    page.setModels(&models.parameters, &models.state);
     for (auto _ : state)
     {
         page.refreshFromPlayerState();

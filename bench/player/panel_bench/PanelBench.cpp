@@ -64,7 +64,7 @@ struct LargePanel
     {
         writeLargePlayerState(home.home.getChildFile("Music/large"));
         PlayerController::getInstance();
-        panel = std::make_unique<AudioPlayerPanel>(player, nullptr, nullptr);
+        panel = std::make_unique<AudioPlayerPanel>(player, std::nullopt, nullptr);
         panel->setBounds(0, 0, 1200, 800);
     }
 

@@ -123,4 +123,11 @@ void applyToSlot(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProces
     if (std::abs(normalised - parameter->getValue()) > 1.0e-6f)
         parameter->setValueNotifyingHost(normalised);
 }
+
+void applyToSlot(const ParameterModel& parameters, int slot)
+{
+    const auto& trees = parameters.trees();
+    if (trees.main != nullptr && trees.correction != nullptr)
+        applyToSlot(*trees.main, *trees.correction, slot);
+}
 }

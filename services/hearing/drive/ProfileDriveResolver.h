@@ -8,6 +8,8 @@
 //  - a factory profile: 6 dB; anything else, or a lookup that finds nothing: -1.
 // Nothing is cached and nothing is reported: every failure ends in one of those fallback values.
 
+#include "common/ParameterModel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace ProfileDriveResolver
@@ -23,4 +25,6 @@ juce::String anonProfileIdFromIdentity(const juce::String& identity);
      *  notification, only when it changes the normalised value by more than 1e-6). */
 void applyToSlot(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState& correctionTree,
                  int slot);
+/** The same over the model's main and hearing-correction trees (nothing without either). */
+void applyToSlot(const ParameterModel& parameters, int slot);
 }

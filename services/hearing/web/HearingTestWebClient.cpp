@@ -101,16 +101,33 @@ juce::var object(std::initializer_list<std::pair<const char*, juce::var>> member
 SavedTest savedTestFrom(const juce::var& element)
 {
     SavedTest test;
-    test.id = static_cast<int>(element.getProperty("id", 0));
+    // Whole numbers bounded to the int range, truncated toward zero (a number out of range or a
+    // text in its place gives a defined value, never a wrapped one).
+    test.id = BoundedParse::intValue(element.getProperty("id", 0));
     test.name = element.getProperty("name", {}).toString();
     test.createdAt = element.getProperty("created_at", {}).toString();
     test.completed = static_cast<bool>(element.getProperty("is_completed", false));
     test.imported = element.getProperty("source", {}).toString() == "imported";
-    test.currentStep = static_cast<int>(element.getProperty("current_step", 0));
+    test.currentStep = BoundedParse::intValue(element.getProperty("current_step", 0));
     test.profileCsvFileName = element.getProperty("profile_csv_filename", {}).toString();
     test.hasDrive = HearingJsonFile::hasValue(element, "drive_db");
     test.driveDb = test.hasDrive ? static_cast<double>(element.getProperty("drive_db", 0.0)) : 0.0;
     return test;
+}
+
+/** The typed list of an answer to the list request. */
+SavedTestList savedTestListFrom(const WebRequest::Response& answer)
+{
+    SavedTestList list;
+    list.status = answer.connected ? answer.status : 0;
+    list.body = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
+    if (list.status >= 200 && list.status <= 299)
+        if (const auto* elements = list.body.getArray())
+            for (const auto& element : *elements)
+                if (element.getDynamicObject() != nullptr)
+                    list.tests.push_back(savedTestFrom(element));
+    list.storedText = HearingJsonFile::toText(list.body);
+    return list;
 }
 
 /** Hands the result to done on the message thread. */
@@ -136,19 +153,13 @@ void fetchSavedTests(const juce::String& token, std::function<void(const SavedTe
     // The worker is asked to stop when its dispatcher goes: the request then ends at once.
     options.stopRequested = [] { return juce::Thread::currentThreadShouldExit(); };
     const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
-    TYTaskManager::getInstance().getDispatcher().queueTask([request, done = std::move(done)] {
-        const auto answer = WebRequest::send(request);
-        SavedTestList list;
-        list.status = answer.connected ? answer.status : 0;
-        list.body = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
-        if (list.status >= 200 && list.status <= 299)
-            if (const auto* elements = list.body.getArray())
-                for (const auto& element : *elements)
-                    if (element.getDynamicObject() != nullptr)
-                        list.tests.push_back(savedTestFrom(element));
-        list.storedText = HearingJsonFile::toText(list.body);
-        postToMessageThread(done, list);
-    });
+    TYTaskManager::getInstance().getDispatcher().queueTask(
+        [request, done = std::move(done)] { postToMessageThread(done, savedTestListFrom(WebRequest::send(request))); });
+}
+
+SavedTestList fetchSavedTestsNow(const juce::String& token, const SavedTestListRequest::Options& options)
+{
+    return savedTestListFrom(WebRequest::send(SavedTestListRequest::make(WebRequest::headerSafe(token), options)));
 }
 
 TestRecord fetchRecordForExportNow(const juce::String& testId, const juce::String& token)

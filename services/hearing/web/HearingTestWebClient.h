@@ -17,6 +17,7 @@
 // The bearer token is read when the call is made unless the caller hands it over; it is never
 // logged. An answer outside 200 to 299 is a failure with its status; no call here signs out.
 
+#include "services/cloud/SavedTestListRequest.h"
 #include "services/hearing/results/ResultEntries.h"
 #include "services/hearing/setup/AutoEqService.h"
 #include "services/hearing/setup/UserHeadphoneService.h"
@@ -75,6 +76,9 @@ struct SavedTestList
 /** GET "api/v1/hearing-test/test/" with the token as bearer and "Accept: application/json" on the
     hearing-test dispatcher, 5000 ms. */
 void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done);
+/** The same request on the calling (background) thread, with the caller's time-out, redirects and
+    stop check; the typed list as fetchSavedTests gives it. The token is made header-safe here. */
+SavedTestList fetchSavedTestsNow(const juce::String& token, const SavedTestListRequest::Options& options);
 
 /** A saved test's name and the file name of its synced profile CSV; found when the record was an
     object. */

@@ -32,7 +32,7 @@ protected:
 
     AccountPanelComponent& make(bool mobile, int width = 480, int height = 735)
     {
-        panel = std::make_unique<AccountPanelComponent>(nullptr, mobile);
+        panel = std::make_unique<AccountPanelComponent>(mobile);
         window.root.addAndMakeVisible(*panel);
         if (mobile)
             panel->setSize(width, height);
@@ -172,7 +172,7 @@ TEST_F(AccountPanel, DemonstrationTargetsCallTheOwnerEvenWhileTheirButtonIsDisab
     p.onCheckForUpdates = [&] { ++updates; };
     p.onClose = [&] { ++closes; };
     p.onDeleteAccount = [&] { ++deletions; };
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     p.registerDemoTargets(registry);
     for (const char* id : {"panel.account", "button.account.close", "button.account.signOut", "button.account.login",
                            "button.account.checkForUpdates", "button.account.deleteAccount"})

@@ -38,7 +38,7 @@ protected:
 
     AccountPanelComponent& makePanel()
     {
-        panel = std::make_unique<AccountPanelComponent>(nullptr, false);
+        panel = std::make_unique<AccountPanelComponent>(false);
         window.root.addAndMakeVisible(*panel);
         return *panel;
     }

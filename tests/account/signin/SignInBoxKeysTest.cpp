@@ -3,7 +3,9 @@
 // Return, Space and Escape answer them as their buttons do.
 
 #include "account/signin/CustomErrorDialog.h"
+#include "account/signin/PhoneSignInDialog.h"
 #include "account/signin/SocialClaimDialog.h"
+#include "account/signin/SocialDialogParts.h"
 #include "account/signin/SocialEmailNoticeDialog.h"
 #include "account/signin/TwoFactorAuthDialog.h"
 #include "tests/account/signin/SignInTestSupport.h"
@@ -26,6 +28,28 @@ std::shared_ptr<juce::Component> placed(juce::Component& view, std::shared_ptr<B
 std::function<void()> record(juce::StringArray& answers, const char* answer)
 {
     return [&answers, answer] { answers.add(answer); };
+}
+
+/** The phone sign-in over the view as the sign-in shows it, its first code arrived (or, with
+    `failed`, refused on the phone, which offers NEW CODE beside CANCEL). */
+std::shared_ptr<juce::Component> phoneSignIn(juce::Component& view, juce::StringArray& answers, bool failed)
+{
+    PhoneSignInDialog::Callbacks callbacks;
+    callbacks.onResult = [&answers](const social::SignInResult&) { answers.add("signed in"); };
+    callbacks.onCancel = record(answers, "cancelled");
+    auto box = std::make_shared<PhoneSignInDialog>("Tessaly on Linux", std::move(callbacks), false);
+    AuthTaskDispatcher::DeviceCodeSession session;
+    session.userCode = "WXYZ-1234";
+    session.verificationUriComplete = "https://corvane.example/device/authorize";
+    box->sessionArrived(session);
+    if (failed)
+    {
+        social::SignInResult refused;
+        refused.outcome = social::Outcome::Denied;
+        box->resultArrived(refused);
+    }
+    SocialDialogParts::presentOnTop(view, *box, 440, std::min(view.getHeight() - 24, box->getHeight()));
+    return box;
 }
 } // namespace
 
@@ -59,6 +83,13 @@ TEST_F(SignInFixture, TheSignInBoxesKeepTheKeyboardUntilTheyAreAnswered)
                  record(answers, "cancelled"), true, "email"));
          },
          "", nullptr, ""},
+        // CANCEL holds the keyboard first: a stray Return never asks for a new code.
+        {"phone sign-in, waiting for the phone (CANCEL its one button)",
+         [](juce::Component& view, juce::StringArray& answers) { return phoneSignIn(view, answers, false); },
+         "cancelled", "cancelled", "cancelled"},
+        {"phone sign-in, refused (Tab reaches NEW CODE, which asks a fresh code and stays)",
+         [](juce::Component& view, juce::StringArray& answers) { return phoneSignIn(view, answers, true); },
+         "cancelled", "", "cancelled"},
     };
     for (const auto& box : boxes)
         checkTheBoxKeepsTheKeyboard(box);

@@ -167,6 +167,7 @@ TEST(CustomErrorDialog, TakesItsSizeFromTheParentAndSitsOnItsCentre)
 
 TEST(CustomErrorDialog, TheButtonSitsAnEighthInAndSixtyUp)
 {
+    LocaleManager::getInstance().loadLocale("en"); // the button's word comes from the text data
     CustomErrorDialog dialog("T", "M");
     dialog.setSize(400, 250);
     EXPECT_EQ(dialog.getOkButton().getBounds(), juce::Rectangle<int>(50, 190, 300, 40));

@@ -26,10 +26,7 @@ struct StillFailing
     const char* screen; // the audit step's name (its other windows: NAME-window2, ...)
     const char* language;
 };
-const std::vector<StillFailing> stillFailing{
-    {"setup-form", "ru"},
-    {"setup-form", "de"},
-};
+const std::vector<StillFailing> stillFailing{};
 
 bool listed(const juce::String& screen, const juce::String& language)
 {

@@ -1,6 +1,7 @@
 // The advanced editor built in a product that links the editor factories holds the preset browser,
 // hidden, and registers its targets among its own: the buttons and one row per preset category.
 
+#include "processor/ProcessorModels.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "presets/browser/PresetPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -23,8 +24,7 @@ TEST(AdvancedEditorPresets, TheEditorRegistersThePresetBrowserWithItsTenCategory
         EXPECT_EQ(presets->getParentComponent(), &editor);
         EXPECT_FALSE(presets->isVisible());
 
-        TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                                processor.getPostDSPTree()};
+        TargetRegistry registry{&processor.models().parameters};
         editor.registerDemoTargets(registry);
         EXPECT_EQ(registry.getComponent("panel.preset"), presets);
         EXPECT_TRUE(registry.hasTarget("button.preset.typeUser"));

@@ -26,7 +26,7 @@ TEST(PhoneSoundPages, TheHostShowsThePlayerHomeAndTheRealModulePages)
     LocaleManager::getInstance().initialize("en");
     {
         ONYRLimiterAudioProcessor processor;
-        MobileScrollPanel host(processor.getMainTree(), processor);
+        MobileScrollPanel host(processor);
         host.setBounds(0, 0, 390, 760);
         pumpFor(50);
 

@@ -3,6 +3,7 @@
 // after the view is gone), the macro names reaching the module pages, the output-volume keys, the moods, the baseline state target, the
 // tooltip, and the editor's installation step and assistant hooks.
 
+#include "processor/ProcessorModels.h"
 #include "app/SimpleEditorView.h"
 
 #include "assistant/overlay/AIOverlayPanel.h"
@@ -42,7 +43,7 @@ protected:
     SimpleEditorView& build()
     {
         view.reset();
-        view = std::make_unique<SimpleEditorView>(proc(), proc().getMainTree());
+        view = std::make_unique<SimpleEditorView>(proc());
         parent.addAndMakeVisible(*view);
         view->setBounds(parent.getLocalBounds());
         return *view;
@@ -374,8 +375,7 @@ TEST_F(SimpleViewTest, SavingAMoodWithoutCloudSyncStoresItLocally)
 
 TEST_F(SimpleViewTest, TheBaselineStateTargetResetsOnlyOnTheExactWord)
 {
-    TargetRegistry registry(&proc().getMainTree(), proc().getConvolutionTree(), proc().getCrossfeedTree(),
-                            proc().getPostDSPTree());
+    TargetRegistry registry(&proc().models().parameters);
     auto& v = build();
     v.registerDemoTargets(registry);
     EXPECT_TRUE(registry.hasTarget("simple.panel.mobile"));

@@ -315,6 +315,38 @@ int differingPixels(const juce::Image& a, const juce::Image& b)
     return count;
 }
 
+TEST_F(SnapshotTool, AViewAuditedAfterAPlayerViewInOneProcessReadsAsInAProcessOfItsOwn)
+{
+    // The player's stores are process-wide: a view's demonstration once left its queue, loaded
+    // playlist and playlists for the next view of the process, which showed them. Each pair is
+    // audited in one process and each view in a process of its own: the texts checked and the
+    // findings are the same.
+    const auto audit = [](const juce::String& views) {
+        const auto run = snapshot({"--audit", views, "--language", "jp"});
+        juce::StringArray lines;
+        lines.addTokens(run.output, "\n", "");
+        lines.removeEmptyStrings();
+        const auto summary = lines.isEmpty() ? juce::String() : lines[lines.size() - 1];
+        lines.remove(lines.size() - 1);
+        lines.sort(false);
+        return std::make_pair(summary.fromFirstOccurrenceOf("): ", false, false).getIntValue(), lines);
+    };
+    for (const auto& [before, after] : {std::pair<const char*, const char*>{"mobile-playlists", "simple-editor"},
+                                        {"player-panel-devices", "mobile-playlist-detail"},
+                                        {"mobile-intro-card", "mobile-sound-host"}})
+    {
+        SCOPED_TRACE(juce::String(before) + " then " + after);
+        const auto together = audit(juce::String(before) + "," + after);
+        const auto first = audit(before), second = audit(after);
+        EXPECT_GT(second.first, 0);
+        EXPECT_EQ(together.first, first.first + second.first) << "texts checked";
+        auto apart = first.second;
+        apart.addArray(second.second);
+        apart.sort(false);
+        EXPECT_EQ(together.second.joinIntoString("\n"), apart.joinIntoString("\n"));
+    }
+}
+
 TEST_F(SnapshotTool, HelpNamesEveryOptionAndEndsWell)
 {
     const auto run = snapshot({"--help"});

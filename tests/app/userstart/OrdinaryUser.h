@@ -35,10 +35,12 @@ namespace tessaly::test
 class OrdinaryUser
 {
 public:
-    OrdinaryUser()
+    /** The programs and files the user's runs need: in the namespace, those that lie in the home the
+        tmpfs hides (a checkout in the developer's own home) are copied out first (reachable()). */
+    explicit OrdinaryUser(const juce::StringArray& needed = {})
     {
         if (inOwnNamespace())
-            inNamespace();
+            inNamespace(needed);
         else if (::geteuid() == 0)
             throwaway();
         else
@@ -103,6 +105,14 @@ public:
         return result;
     }
 
+    /** Where a program or file of the build stands for the user's runs: itself, or the copy made of
+        it where the home's tmpfs hides it. */
+    juce::String reachable(const juce::String& path) const
+    {
+        const auto copy = copies.find(path);
+        return copy != copies.end() ? copy->second : path;
+    }
+
     /** Whether the entry belongs to the user (false for a missing one). */
     bool owns(const juce::File& entry) const
     {
@@ -144,7 +154,7 @@ private:
         shell = entry->pw_shell;
     }
 
-    void inNamespace()
+    void inNamespace(const juce::StringArray& needed)
     {
         outerUid = anotherowner::outerIdOfRoot("/proc/self/uid_map");
         outerGid = anotherowner::outerIdOfRoot("/proc/self/gid_map");
@@ -165,12 +175,43 @@ private:
             whyNot = ("no home folder " + home.getFullPathName() + " to stand in for").toStdString();
             return;
         }
+        if (!copyOutOfTheHome(needed))
+            return;
         if (::syscall(SYS_mount, "tessaly-home", home.getFullPathName().toRawUTF8(), "tmpfs", 0UL, "mode=0700") != 0)
         {
             whyNot = "no tmpfs could stand in for the home: " + anotherowner::errorText(errno);
             return;
         }
         mountedHome = true;
+    }
+
+    /** Copies each needed entry that lies in the home into the test's folder, a plug-in with its
+        whole bundle, keeping modes. */
+    bool copyOutOfTheHome(const juce::StringArray& needed)
+    {
+        const auto programs = folder.getChildFile("programs");
+        for (const auto& path : needed)
+        {
+            const juce::File entry(path);
+            if (!entry.isAChildOf(home))
+                continue;
+            auto unit = entry;
+            for (auto parent = entry.getParentDirectory(); parent.isAChildOf(home);
+                 parent = parent.getParentDirectory())
+                if (parent.hasFileExtension(".vst3"))
+                    unit = parent;
+            const auto place = programs.getChildFile(juce::String(copies.size())).getChildFile(unit.getFileName());
+            if (!place.getParentDirectory().createDirectory().wasOk()
+                || runProgram({"cp", "-a", unit.getFullPathName(), place.getFullPathName()}).exitCode != 0)
+            {
+                whyNot =
+                    ("the test could not copy " + unit.getFullPathName() + " out of the home it hides").toStdString();
+                return false;
+            }
+            copies[path] =
+                (unit == entry ? place : place.getChildFile(entry.getRelativePathFrom(unit))).getFullPathName();
+        }
+        return true;
     }
 
     juce::StringArray withVariables(juce::StringArray words, const std::map<juce::String, juce::String>& variables,
@@ -214,6 +255,7 @@ private:
         return made;
     }
 
+    std::map<juce::String, juce::String> copies; // of the needed entries the home's tmpfs hides
     bool madeUser = false, mountedHome = false;
     uid_t uid = 0, uidSeenHere = 0;
     gid_t gid = 0;

@@ -58,13 +58,15 @@ protected:
         user itself. */
     void setUpUser()
     {
-        user = std::make_unique<OrdinaryUser>();
+        user = std::make_unique<OrdinaryUser>(
+            juce::StringArray{TESSALY_STANDALONE_BINARY, TESSALY_VST3_LIBRARY, TESSALY_INSTALL_STIMULI_BINARY,
+                              TESSALY_EDITOR_NOTICES_HOST, TESSALY_FIRST_SESSION_WALK});
         ASSERT_TRUE(user->ready()) << user->whyNot;
         std::cout << "as the user " << user->name << ", home " << user->home.getFullPathName()
                   << (tessaly::test::inOwnNamespace() ? " (a tmpfs in a user namespace of the test's own)"
                                                       : " (made for the test)")
                   << std::endl;
-        const auto stimuli = user->asUser({TESSALY_INSTALL_STIMULI_BINARY});
+        const auto stimuli = user->asUser({user->reachable(TESSALY_INSTALL_STIMULI_BINARY)});
         ASSERT_TRUE(stimuli.finished && stimuli.exitCode == 0) << stimuli.output;
     }
 
@@ -118,13 +120,14 @@ protected:
         const auto script = user->folder.getChildFile("notices.txt");
         EXPECT_TRUE(script.replaceWithText("notices 3000\nquit\n"));
         ::chmod(script.getFullPathName().toRawUTF8(), 0644);
-        return onDisplay({TESSALY_STANDALONE_BINARY}, asRoot, script.getFullPathName());
+        return onDisplay({user->reachable(TESSALY_STANDALONE_BINARY)}, asRoot, script.getFullPathName());
     }
 
     /** The plug-in's editor in the tests' host, which reads and answers its notices. */
     RunResult openEditor() const
     {
-        return onDisplay({TESSALY_EDITOR_NOTICES_HOST, TESSALY_VST3_LIBRARY, "3000"}, false);
+        return onDisplay({user->reachable(TESSALY_EDITOR_NOTICES_HOST), user->reachable(TESSALY_VST3_LIBRARY), "3000"},
+                         false);
     }
 
     /** The notices a run printed ("PREFIX notice N: TITLE<TAB>MESSAGE"); none when it did not end
@@ -234,7 +237,8 @@ TEST_F(UserStart, TheFirstSessionsWalkRunsThroughAsTheUser)
 {
     TESSALY_TEST_IN_OWN_NAMESPACE();
     ASSERT_NO_FATAL_FAILURE(setUpUser());
-    const auto run = onDisplay({TESSALY_STANDALONE_BINARY}, false, TESSALY_FIRST_SESSION_WALK);
+    const auto run =
+        onDisplay({user->reachable(TESSALY_STANDALONE_BINARY)}, false, user->reachable(TESSALY_FIRST_SESSION_WALK));
     ASSERT_TRUE(run.finished) << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.output.contains("Tessaly driver: script finished")) << run.output;

@@ -357,9 +357,8 @@ TEST_F(OverlayFlows, RefusesWhatItCannotSend)
     EXPECT_EQ(lastBody(adjustFromTestPath)["goal"].toString(), "first");
 
     // No hearing data: no test known and no average profile.
-    AIOverlayPanel fresh(processor->getMainTree());
-    fresh.mainTree = &processor->getMainTree();
-    fresh.correctionTree = processor->getConvolutionTree();
+    AIOverlayPanel fresh(processor->models().view());
+    fresh.hostState = true;
     fresh.setMode(AIPanelMode::adjust);
     server.clearRequests();
     fresh.submitGoal("anything", nullptr);
@@ -372,7 +371,7 @@ TEST_F(OverlayFlows, RefusesWhatItCannotSend)
     EXPECT_EQ(last, "No completed hearing test found. Please complete a hearing test first, then reopen this panel.");
 
     // No base state without a main tree.
-    fresh.mainTree = nullptr;
+    fresh.hostState = false;
     fresh.submitGoal("anything", nullptr);
     for (const auto& entry : shown.pending)
         if (entry.kind == OnyrChat::ChatQueue::Entry::Kind::show)
@@ -482,9 +481,8 @@ TEST_F(OverlayFlows, DestroyedWithRequestsInFlightItRunsNothingAfterwards)
         SCOPED_TRACE(path);
         gate->close();
         const int answeredBefore = *answered;
-        auto doomed = std::make_unique<AIOverlayPanel>(processor->getMainTree());
-        doomed->mainTree = &processor->getMainTree();
-        doomed->correctionTree = processor->getConvolutionTree();
+        auto doomed = std::make_unique<AIOverlayPanel>(processor->models().view());
+        doomed->hostState = true;
         doomed->processor = processor.get();
         host.addChildComponent(*doomed);
         doomed->takeHearingTests(true, {[] {

@@ -1,3 +1,4 @@
+#include "processor/ProcessorModels.h"
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIModelConfig.h"
 #include "common/LegacyDemoTargetIds.h"
@@ -442,8 +443,7 @@ TEST_F(Overlay, AsksForTheHearingTestsOnceFromTheService)
 
 TEST_F(Overlay, RegistersItsTargetsWithWorkingGettersAndSetters)
 {
-    TargetRegistry registry(&processor->getMainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree(),
-                            nullptr);
+    TargetRegistry registry(&processor->models().parameters);
     overlay->registerDemoTargets(registry);
     for (const char* id :
          {"panel.ai", "button.ai.close", "button.ai.autoMode", "button.ai.presetMode", "button.ai.helpMode",

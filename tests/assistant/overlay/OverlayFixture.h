@@ -9,6 +9,7 @@
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/assistant/panel/PanelTestSupport.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/LocalHttpServer.h"
@@ -42,11 +43,9 @@ protected:
         server.on("GET", hearingTestsPath, HttpReply::json(200, "[]"));
 
         processor = std::make_unique<ONYRLimiterAudioProcessor>();
-        overlay = std::make_unique<AIOverlayPanel>(processor->getMainTree());
+        overlay = std::make_unique<AIOverlayPanel>(processor->models().view());
         overlay->setClocks([this] { return nowMs; }, [this] { return (double) nowMs; });
-        overlay->mainTree = &processor->getMainTree();
-        overlay->correctionTree = processor->getConvolutionTree();
-        overlay->crossfeedTree = processor->getCrossfeedTree();
+        overlay->hostState = true;
         overlay->processor = processor.get();
         window.root.addAndMakeVisible(host);
         host.setBounds(0, 0, 1000, 700);

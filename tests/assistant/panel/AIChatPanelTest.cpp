@@ -1,5 +1,7 @@
 #include "assistant/panel/AIAgentConfig.h"
 #include "assistant/panel/AIModelConfig.h"
+#include "assistant/panel/ChatPanelPreview.h"
+#include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TextCase.h"
 #include "net/AppState.h"
@@ -9,6 +11,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/FakeExternalOpener.h"
+#include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/TextFit.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -56,6 +59,7 @@ struct AgentState
     int mode() const { return (int) tree.state.getProperty("aiAgentMode", -99); }
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "STATE", {}};
+    StateModel model{ParameterTrees{&tree}};
 };
 } // namespace
 
@@ -153,6 +157,35 @@ TEST_F(ChatPanel, CompactLayoutPutsTheOwnersControlsUnderTheStatusLine)
     EXPECT_EQ(panel.getAgentSelector().getBounds().getX(), 244);
     EXPECT_EQ(panel.getAgentSelector().getRight(), 392);
     panel.setHeaderControls(nullptr, nullptr, nullptr, nullptr, 100);
+}
+
+TEST_F(ChatPanel, TheCompactPicturesModeButtonsShowTheirWordsWholeAtOneSizeInEveryLanguage)
+{
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        auto preview = ChatPanelPreview::createCompact();
+        std::vector<HorizontalButton*> row;
+        std::function<void(juce::Component&)> collect = [&](juce::Component& parent) {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* button = dynamic_cast<HorizontalButton*>(child); button != nullptr && child->isVisible())
+                    row.push_back(button);
+                collect(*child);
+            }
+        };
+        collect(*preview);
+        ASSERT_EQ(row.size(), 4u);
+        for (auto* button : row)
+        {
+            EXPECT_EQ(button->getBounds().getWidth(), 64) << "the header row's width";
+            EXPECT_LE(button->getWidthToShowWhole(button->getHeight()), button->getWidth())
+                << button->getButtonText() << " is cut";
+            EXPECT_EQ(button->getFontSize(), row.front()->getFontSize()) << button->getButtonText();
+        }
+    }
+    useEnglish();
 }
 
 TEST_F(ChatPanel, ACompactModelCaptionLongerThanItsFortyPixelsTakesItsRoomFromTheAgentPicker)
@@ -314,7 +347,7 @@ TEST_F(ChatPanel, TheAgentPickerFollowsTheStateTree)
         SCOPED_TRACE(c.stored.toString());
         AIChatPanel fresh;
         AgentState state(c.stored);
-        fresh.attachAgentToVTS(state.tree);
+        fresh.attachAgentMode(state.model);
         EXPECT_EQ(fresh.getSelectedAgentIndex(), c.index);
         if (c.index == 4)
         {
@@ -323,7 +356,7 @@ TEST_F(ChatPanel, TheAgentPickerFollowsTheStateTree)
     }
 
     AgentState full(0);
-    panel.attachAgentToVTS(full.tree);
+    panel.attachAgentMode(full.model);
     pick(panel.getAgentSelector(), 5);
     EXPECT_EQ(full.mode(), 5);
     EXPECT_EQ(panel.getSelectedAgentIndex(), 5);
@@ -332,7 +365,7 @@ TEST_F(ChatPanel, TheAgentPickerFollowsTheStateTree)
     AIChatPanel onboarding;
     onboarding.useOnboardingAgents();
     AgentState state(4);
-    onboarding.attachAgentToVTS(state.tree);
+    onboarding.attachAgentMode(state.model);
     EXPECT_EQ(onboarding.getSelectedAgentIndex(), 7); // the first item, whatever was stored
     const int rows[] = {7, 2, 3, 6};
     for (const int k : {1, 2, 3, 0}) // item 0 is selected already: it comes last

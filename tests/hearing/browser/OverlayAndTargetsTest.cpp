@@ -2,6 +2,7 @@
 // demonstration targets, and the convolution panel's 31 targets with absent parts, and its
 // profile reload.
 
+#include "processor/ProcessorModels.h"
 #include "tests/hearing/browser/BrowserFixture.h"
 
 #include "hearing/browser/ConvolutionPanel.h"
@@ -93,7 +94,7 @@ TEST_F(OverlayFixture, OpenCloseAndTheDismissLayer)
     EXPECT_EQ(controls->getBrowser(), browser);
 
     // The state target reads 0 as soon as closing starts; the slide-out then detaches the browser.
-    TargetRegistry registry(&mainTree(), &correctionTree(), nullptr, nullptr);
+    TargetRegistry registry(&processor->models().parameters);
     controls->registerDemoTargets(registry);
     EXPECT_EQ(static_cast<double>(registry.getValue("state.convolution.profileBrowserVisible")), 1.0);
     layer->mouseUp(mouseAt(*layer, {100, 500}, {}));
@@ -130,7 +131,7 @@ TEST_F(OverlayFixture, HooksAndABrowserDestroyedElsewhere)
     EXPECT_EQ(childrenOfType<ProfileControlsPanel::OverlayDismissLayer>(root), 0);
 
     // The host's registry receives the browser's targets on opening, and its overlay stays on top.
-    TargetRegistry registry(&mainTree(), &correctionTree(), nullptr, nullptr);
+    TargetRegistry registry(&processor->models().parameters);
     root.registry = &registry;
     root.addAndMakeVisible(root.overlay);
     open();
@@ -191,7 +192,7 @@ TEST_F(BrowserFixture, ConvolutionPanelTargets)
     {
         SCOPED_TRACE(c.label);
         ConvolutionPanel panelUnderTest(correctionTree(), mainTree(), nullptr, nullptr, c.parts);
-        TargetRegistry registry(&mainTree(), &correctionTree(), nullptr, nullptr);
+        TargetRegistry registry(&processor->models().parameters);
         panelUnderTest.registerDemoTargets(registry);
         const auto ids = registry.getTargetIds();
         std::set<std::string> got;

@@ -277,7 +277,7 @@ TEST_F(AuditionTest, SelectionIndexFromAnotherThreadRebuildsTheListOnTheMessageT
 
 TEST_F(AuditionTest, DemoTargetsClampAndWriteLikeTheControls)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     panel->show();
     panel->registerDemoTargets(registry);
     const struct

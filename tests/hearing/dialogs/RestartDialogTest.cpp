@@ -1,6 +1,7 @@
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/testscreen/RestartDialog.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
@@ -253,6 +254,74 @@ TEST_F(RestartDialogTest, ConfirmationAnswersAndTheSuccessPage)
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
 }
 
+TEST_F(RestartDialogTest, TheCardKeepsTheKeyboardUntilItIsAnswered)
+{
+    // Shown over the screen as the test screen shows it. A restart chosen or confirmed leaves the
+    // card to its owner, which takes it once it is done: here at the answer.
+    const auto shown = [](juce::Component& view, const RestartContext& context, juce::StringArray& answers) {
+        auto card = std::make_shared<RestartDialog>(context);
+        auto* raw = card.get();
+        const auto done = [raw, &answers](const char* answer) {
+            answers.add(answer);
+            if (auto* parent = raw->getParentComponent())
+                parent->removeChildComponent(raw);
+        };
+        card->selectionCallback = [done](RestartSelection s) {
+            done(s == RestartSelection::Cancel           ? "cancel"
+                 : s == RestartSelection::RestartCurrent ? "current"
+                 : s == RestartSelection::RestartPrior   ? "prior"
+                                                         : "checkpoint");
+        };
+        card->resultCallback = [done](bool ok) { done(ok ? "restart" : "cancel"); };
+        card->setVisible(true);
+        view.addAndMakeVisible(*card);
+        card->setBounds(view.getLocalBounds());
+        card->isShowing = true;
+        card->toFront(true);
+        return card;
+    };
+    RestartContext confirmation;
+    confirmation.initialPage = RestartDialog::CurrentFrequency;
+    const AnswerBox boxes[] = {
+        // Return cancels: a choice restarts at once, with nothing to confirm it.
+        {"choices (Tab from CANCEL to the first choice)",
+         [&](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(shown(view, selectionContext(), answers));
+         },
+         "cancel", "current", "cancel", 2},
+        {"confirmation",
+         [&](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(shown(view, confirmation, answers));
+         },
+         "restart", "cancel", "cancel", 2},
+        {"success (its OK and close answer alike)",
+         [&](juce::Component& view, juce::StringArray& answers) {
+             auto card = shown(view, selectionContext(), answers);
+             card->showSuccess("Restarted 2000 Hz.");
+             // The success page answers nothing: that it is gone is its answer.
+             struct Gone : juce::ComponentListener
+             {
+                 explicit Gone(juce::StringArray& a) : answers(a) {}
+                 void componentParentHierarchyChanged(juce::Component& c) override
+                 {
+                     if (c.getParentComponent() == nullptr)
+                         answers.add("gone");
+                 }
+                 juce::StringArray& answers;
+             };
+             auto gone = std::make_shared<Gone>(answers);
+             card->addComponentListener(gone.get());
+             return std::shared_ptr<juce::Component>(card.get(), [card, gone](juce::Component*) mutable {
+                 card->removeComponentListener(gone.get());
+                 card.reset();
+             });
+         },
+         "gone", "gone", "gone"},
+    };
+    for (const auto& box : boxes)
+        checkTheBoxKeepsTheKeyboard(box);
+}
+
 TEST_F(RestartDialogTest, LanguageChangesRelabelOnlyWhileInAParent)
 {
     auto& d = open(selectionContext());
@@ -332,7 +401,7 @@ TEST_F(RestartDialogTest, TheTitleAndChoiceLabelsAreSetSmallerRatherThanCutInEve
 
 TEST_F(RestartDialogTest, DemoTargetsCoverThePageShown)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     auto& d = open(selectionContext());
     d.registerDemoTargets(registry);
     for (const auto* id : {&TestIds::restartDialog, &TestIds::restartBackdropDismiss, &TestIds::restartDismissBtn,

@@ -176,7 +176,7 @@ TEST_F(SuccessViewTest, LanguageChangesFoldIntoOneRelabelThatLandsOnTheLast)
 TEST_F(SuccessViewTest, DemoTargetsDriveTheTickBoxesAndGoQuietWithTheView)
 {
     namespace TestIds = OnboardingDemoTargetIds::Tessaly::Test;
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     view->registerDemoTargets(registry);
     for (const auto* id :
          {&TestIds::successPartOnePanel, &TestIds::successPartOneResumeBtn, &TestIds::successPartOneConcludeBtn,

@@ -133,7 +133,7 @@ TEST_F(TYDialogTest, ReplacedOrDestroyedDialogsAnswerNothingAndTheirTargetsGoQui
     int firstAnswers = 0, secondAnswers = 0;
     auto owner = TYCustomConfirmDialog::show(
         parent.get(), "T", "M", [&](bool) { ++firstAnswers; }, "Y", "N", 0, 0);
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     owner->registerDemoTargets(registry, "x.confirmDialog", "x.confirmDialog.okBtn", "x.confirmDialog.cancelBtn",
                                "Confirm");
     owner = TYCustomConfirmDialog::show(

@@ -1,6 +1,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/HearingProgressComponent.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "ui/demo/TargetRegistry.h"
@@ -146,6 +147,11 @@ TEST_F(BreakpointTest, ShowsTheLinesOfEachBreak)
         EXPECT_EQ(modal.getResumeButton().getButtonText(), "Resume");
         EXPECT_EQ(modal.getSaveButton().getButtonText(), "Save & Come Back Later");
     }
+    // Where the language sets a no-break space before the sign.
+    LocaleManager::getInstance().loadLocale("fr");
+    modal.show(BreakpointModal::ModalType::Progress75);
+    EXPECT_EQ(modal.getProgressLabel().getText(), juce::String::fromUTF8("75\xc2\xa0% TERMIN\xc3\x89"));
+    LocaleManager::getInstance().loadLocale("en");
     modal.hide();
     EXPECT_FALSE(modal.isVisible());
     EXPECT_EQ(modal.getCurrentType(), BreakpointModal::ModalType::None);
@@ -200,7 +206,7 @@ TEST_F(BreakpointTest, EveryTextResolvesInEnglish)
 TEST_F(BreakpointTest, DemoTargetsOfferConcludeOnlyWhileItIsAvailable)
 {
     namespace TestIds = OnboardingDemoTargetIds::Tessaly::Test;
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     modal.setConcludeAvailable(false);
     modal.show(BreakpointModal::ModalType::Progress25);
     modal.registerDemoTargets(registry);
@@ -226,5 +232,55 @@ TEST_F(BreakpointTest, DemoTargetsOfferConcludeOnlyWhileItIsAvailable)
     EXPECT_TRUE(registry.trigger(TestIds::breakpointConcludeBtn));
     pumpFor(20);
     EXPECT_EQ(concludes, 1);
+}
+
+TEST_F(DialogTest, TheBreakCardKeepsTheKeyboardUntilItIsAnswered)
+{
+    // Over the screen as the test screen shows it, but below the buttons the check clicks: a click
+    // anywhere around the card resumes, as it should. An answer hides the card and, here, takes it
+    // from its screen.
+    enum class Offer
+    {
+        Plain,
+        Conclude,
+        Concluding
+    };
+    const auto card = [](juce::Component& view, juce::StringArray& answers, Offer offer) {
+        auto modal = std::make_shared<BreakpointModal>();
+        auto* raw = modal.get();
+        const auto answer = [raw, &answers](const char* what) {
+            return [raw, &answers, what] {
+                answers.add(what);
+                raw->hide();
+                if (auto* parent = raw->getParentComponent())
+                    parent->removeChildComponent(raw);
+            };
+        };
+        modal->onResume = answer("resume");
+        modal->onSaveAndExit = answer("save");
+        modal->onConcludeNow = answer("conclude");
+        view.addChildComponent(*modal);
+        modal->setBounds(view.getLocalBounds().withTrimmedTop(80));
+        modal->setConcludeAvailable(offer != Offer::Plain);
+        modal->show(offer == Offer::Plain ? BreakpointModal::ModalType::Progress25
+                                          : BreakpointModal::ModalType::Progress50);
+        if (offer == Offer::Concluding)
+            modal->setConcludeInProgress(true);
+        return std::shared_ptr<juce::Component>(modal);
+    };
+    const AnswerBox boxes[] = {
+        // Resume holds the keyboard first: a stray Return or Space never ends the test.
+        {"a quarter (Tab from RESUME to SAVE)",
+         [&](juce::Component& view, juce::StringArray& answers) { return card(view, answers, Offer::Plain); }, "resume",
+         "save", "resume"},
+        {"halfway with the offer to conclude (Tab twice reaches CONCLUDE)",
+         [&](juce::Component& view, juce::StringArray& answers) { return card(view, answers, Offer::Conclude); },
+         "resume", "conclude", "resume", 2},
+        {"while the conclusion runs (no key answers it)",
+         [&](juce::Component& view, juce::StringArray& answers) { return card(view, answers, Offer::Concluding); }, "",
+         nullptr, ""},
+    };
+    for (const auto& box : boxes)
+        checkTheBoxKeepsTheKeyboard(box);
 }
 } // namespace

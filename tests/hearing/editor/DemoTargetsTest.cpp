@@ -52,7 +52,7 @@ public:
         EXPECT_EQ(registry.getBounds(id, editor.get()), expected) << id;
     }
 
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
     std::unique_ptr<TessalyEditor> editor;
 };
 

@@ -240,6 +240,11 @@ TEST_F(SampleOffer, TheDialogFitsItsParentAndNamesOnlyTheButtonsItShows)
     for (const auto& [fraction, text] : {std::pair{0.005f, "Downloading... 0%"}, std::pair{0.5f, "Downloading... 50%"},
                                          std::pair{0.999f, "Downloading... 99%"}})
         EXPECT_EQ(SampleDownloadDialog::progressText(fraction), text);
+    // Where the language sets a no-break space before the sign.
+    LocaleManager::getInstance().loadLocale("fr");
+    EXPECT_EQ(SampleDownloadDialog::progressText(0.5f), juce::String::fromUTF8("T\xc3\xa9l\xc3\xa9"
+                                                                               "chargement... 50\xc2\xa0%"));
+    LocaleManager::getInstance().loadLocale("en");
 
     // The targets per state: offer and failed name both buttons in both families, a running
     // download only the two panels. The host refuses the connection, so the download fails at once.
@@ -249,7 +254,7 @@ TEST_F(SampleOffer, TheDialogFitsItsParentAndNamesOnlyTheButtonsItShows)
     int dismissals = 0;
     auto dialog = SampleDownloadDialog::show(&parent, [&] { ++dismissals; });
     const auto targets = [&] {
-        TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+        TargetRegistry registry(nullptr);
         dialog->registerDemoTargets(registry);
         return registry.getTargetIds().size();
     };

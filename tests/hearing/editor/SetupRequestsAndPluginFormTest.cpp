@@ -130,7 +130,7 @@ TEST_F(HostRequests, InsideAPluginHostTheBarHasNoTextButtonAndTheTestViewIsNotFo
         EXPECT_EQ(e.topBar->audioSettingsButton.getParentComponent() == e.topBar.get(), !c.plugin);
         EXPECT_EQ(e.topBar->settingsIconButton->isVisible(), false) << "the wide bar shows no gear";
 
-        TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+        TargetRegistry registry(nullptr);
         e.registerDemoTargets(registry);
         juce::Component* anchor = c.plugin ? static_cast<juce::Component*>(e.topBar->settingsIconButton.get())
                                            : &e.topBar->audioSettingsButton;

@@ -43,7 +43,8 @@ struct GraphFixture : ::testing::Test
 
     BareAudioProcessor owner;
     std::unique_ptr<juce::AudioProcessorValueTreeState> tree = ConvolutionValueTreeState::create(owner);
-    FilterGraphPanel panel{*tree, nullptr, false};
+    const ParameterModel parameters{ParameterTrees{nullptr, tree.get()}};
+    FilterGraphPanel panel{&parameters, nullptr, false};
 };
 
 std::vector<float> ramp(float from, float to, int n)
@@ -110,7 +111,7 @@ TEST_F(GraphFixture, AutomaticRange)
 TEST_F(GraphFixture, ViewsFollowTheParameter)
 {
     // The parameter's value is truncated: 1.7 gives view 1.
-    panel.parameterChanged("filterGraphData", 1.7f);
+    panel.parameterChanged(Param::filterGraphData, 1.7f);
     pumpFor(10);
     EXPECT_EQ(panel.getCurrentView(), 1);
 
@@ -148,13 +149,13 @@ TEST_F(GraphFixture, UserChoiceWritesTheParameterOnlyWhenItDiffers)
     tree->getParameter("filterGraphData")->removeListener(&writes);
 
     // A graph bound to the same tree follows the choice made in another.
-    FilterGraphPanel other(*tree, nullptr, false);
+    FilterGraphPanel other(&parameters, nullptr, false);
     other.applyViewFromUser(1);
     pumpFor(20);
     EXPECT_EQ(panel.getCurrentView(), 1);
 
     // A preview with two views switches by itself and never writes the shared parameter.
-    FilterGraphPanel preview(*tree, nullptr, true);
+    FilterGraphPanel preview(&parameters, nullptr, true);
     preview.setVisibleViewCount(2);
     preview.applyViewFromUser(5);
     EXPECT_EQ(preview.getCurrentView(), 1);
@@ -279,14 +280,15 @@ TEST_F(GraphFixture, DemonstrationTargets)
 {
     BareAudioProcessor mainOwner;
     juce::AudioProcessorValueTreeState main(mainOwner, nullptr, "Parameters", {});
-    TargetRegistry registry(&main, tree.get(), nullptr, nullptr);
+    const ParameterModel registryParameters(ParameterTrees{&main, tree.get(), nullptr, nullptr});
+    TargetRegistry registry(&registryParameters);
     panel.registerDemoTargets(registry);
     for (const char* id : {"panel.filterGraph", "control.filterGraph.data", "button.filterGraph.leftChannel",
                            "button.filterGraph.rightChannel"})
         EXPECT_TRUE(registry.hasTarget(id)) << id;
 
-    TargetRegistry previewRegistry(&main, tree.get(), nullptr, nullptr);
-    FilterGraphPanel preview(*tree, nullptr, true);
+    TargetRegistry previewRegistry(&registryParameters);
+    FilterGraphPanel preview(&parameters, nullptr, true);
     preview.registerDemoTargets(previewRegistry);
     EXPECT_TRUE(previewRegistry.hasTarget("button.filterGraph.leftChannel"));
     EXPECT_FALSE(previewRegistry.hasTarget("control.filterGraph.data")) << "a preview has no view control";
@@ -304,7 +306,8 @@ TEST(FilterGraphWithProcessor, PullsTheResponsesWhenADesignIsPublished)
     setPlain(*tree, "stdHq", 0);
     ConvolutionProcessor processor(*tree);
     processor.initializeParameterManager();
-    FilterGraphPanel panel(*tree, &processor, false);
+    const ParameterModel parameters{ParameterTrees{nullptr, tree.get()}};
+    FilterGraphPanel panel(&parameters, &processor, false);
     panel.setSize(600, 270);
 
     processor.prepareToPlay(48000, 512);

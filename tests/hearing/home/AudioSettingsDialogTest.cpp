@@ -191,7 +191,7 @@ TEST_F(AudioSettingsDialogTest, MuteTargetReadsAndSetsTheToggle)
 {
     window.muted = true;
     open();
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     auto ids = TYTopBarPanel::dialogTargetIds();
     ids.deviceSelector.clear();
     NativeAudioSettingsDialog::registerDemoTargets(registry, dialog.getComponent(), ids);
@@ -246,7 +246,7 @@ TEST_F(AudioSettingsDialogTest, SearchIsPreOrderAndStartsAtTheRoot)
 
 TEST_F(AudioSettingsDialogTest, TopBarOpensTheDialogOnlyWhileAttachedAndRegistersItsTargets)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     juce::Component host;
     host.setSize(960, 600);
     TYTopBarPanel bar;

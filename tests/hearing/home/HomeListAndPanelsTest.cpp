@@ -185,7 +185,7 @@ TEST_F(HomeListTest, HomePanelForwardsOnlyDeleteAndRenameAndRegistersItsTargets)
     home.testsPanel->onDeleteTest(-3, {});
     home.testsPanel->onRenameTest(-3, "x", {}, {}); // no handler: nothing
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     home.registerDemoTargets(registry);
     for (const char* id : {"tessaly.homeTests", "tessaly.card.startTest", "tessaly.card.refresh", "tessaly.testsList",
                            "tessaly.button.testsAccordion", "tessaly.button.testsRefresh", "tessaly.testsListContent",

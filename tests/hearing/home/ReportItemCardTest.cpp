@@ -313,7 +313,7 @@ TEST_F(ReportItemCardTest, ButtonRowLaysOutFromTheRight)
 
 TEST_F(ReportItemCardTest, CardTargetsFollowWhatTheCardShows)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     ReportItemCard card(savedTest(-3, "Neg"));
     card.registerDemoTargets(registry);
     const juce::String prefix = "tessaly.savedTest.-3";
@@ -322,7 +322,7 @@ TEST_F(ReportItemCardTest, CardTargetsFollowWhatTheCardShows)
     EXPECT_FALSE(registry.hasTarget(prefix + ".resultsBtn"));
     EXPECT_FALSE(registry.hasTarget(prefix + ".saveEditBtn"));
 
-    TargetRegistry editing(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry editing(nullptr);
     card.buttonClicked(card.renameButton.get());
     card.registerDemoTargets(editing);
     EXPECT_TRUE(editing.hasTarget(prefix + ".saveEditBtn"));

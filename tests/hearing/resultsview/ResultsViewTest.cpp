@@ -321,7 +321,7 @@ TEST_F(ResultsViewTest, ButtonsAndOnboardingMode)
     pumpFor(20);
     EXPECT_EQ(view->mainButton->getButtonText(), "To Personalization");
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     view->registerDemoTargets(registry);
     EXPECT_TRUE(registry.trigger(OnboardingDemoTargetIds::Tessaly::Results::returnHomeBtn));
     pumpFor(20);

@@ -2,6 +2,7 @@
 // headphone, the catalogue completions, the setup's demonstration targets and the language
 // refresh of two views at once.
 
+#include "tests/support/ParameterModelOver.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/setupviews/CalibratedSelection.h"
@@ -300,7 +301,8 @@ TEST_F(GuidedMatchingTest, TheCompletionsSplitTheCalibratedNamesAndTheUnusedPane
 
 TEST_F(GuidedMatchingTest, TheTargetsExistUnderTheirConditionsClampAndDieWithTheView)
 {
-    TargetRegistry registry(&tree, &tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(tree);
+    TargetRegistry registry(registryParameters.get());
     view->registerDemoTargets(registry);
     for (const auto* id : TargetIds::allIds)
     {

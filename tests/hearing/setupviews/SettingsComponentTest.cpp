@@ -117,7 +117,7 @@ TEST_F(SettingsOverlayTest, OutsideChangesShowWhileOpenAndAtTheNextOpening)
 
 TEST_F(SettingsOverlayTest, TargetSettersClampAndWriteThroughTheDropDowns)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr); // targets of this overlay use no tree
+    TargetRegistry registry(nullptr); // targets of this overlay use no tree
     overlay.registerDemoTargets(registry);
     struct Case
     {

@@ -133,22 +133,24 @@ TEST_F(ContainerFixture, OverlayLayoutAt400By300)
     auto c = make(400, 300);
     c->setSettingsOverlayVisible(true);
     for (auto& panel : c->overlayPanels)
-        EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(100, 16, 284, 238));
-    EXPECT_EQ(c->closeButton->getBounds(), juce::Rectangle<int>(348, 28, 24, 24));
+        EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(100, 33, 284, 259));
+    // The card opens below the control row (the pills' band of 26 from y 3), the close button in a
+    // strip of its own above the grid.
+    EXPECT_EQ(c->closeButton->getBounds(), juce::Rectangle<int>(352, 39, 24, 24));
     const int columns[] = {112, 202, 292};
-    const int rows[] = {28, 84, 140, 196};
-    // The averaging caption keeps clear of the close button beside it; placement, the last of the
-    // grid, takes the rest of its row for its long names.
+    const int rows[] = {67, 123, 179, 235};
+    // Every caption takes its whole column, clear of the close button above it; placement, the
+    // last of the grid, takes the rest of its row for its long names.
     const int last = Container::numSettings - 1;
     for (int i = 0; i < Container::numSettings; ++i)
     {
         const int width = i == last ? 170 : 80;
         EXPECT_EQ(c->settingLabels[(size_t) i].getBounds(),
-                  juce::Rectangle<int>(columns[i % 3], rows[i / 3], i == Container::Average ? 56 : width, 18))
+                  juce::Rectangle<int>(columns[i % 3], rows[i / 3], width, 18))
             << i;
         EXPECT_FALSE(c->settingLabels[(size_t) i].getBounds().intersects(c->closeButton->getBounds())) << i;
         EXPECT_EQ(c->settingDropDowns[(size_t) i]->getBounds(),
-                  juce::Rectangle<int>(columns[i % 3], rows[i / 3] + 18, i == Container::Average ? 60 : width, 28))
+                  juce::Rectangle<int>(columns[i % 3], rows[i / 3] + 18, width, 28))
             << i;
         EXPECT_TRUE(c->settingDropDowns[(size_t) i]->isVisible());
     }

@@ -26,7 +26,7 @@ protected:
     /** The screen's registration as it stands now, in a registry of its own. */
     std::unique_ptr<TargetRegistry> registered()
     {
-        auto registry = std::make_unique<TargetRegistry>(nullptr, nullptr, nullptr, nullptr);
+        auto registry = std::make_unique<TargetRegistry>(nullptr);
         screen->registerDemoTargets(*registry);
         return registry;
     }
@@ -113,7 +113,7 @@ TEST_F(DefaultSheets, EachOverlaysTargetsAreRegisteredWhileItShows)
          true,
          {&TargetIds::manualAuditionPanel, &TargetIds::manualAuditionPlayBtn, &TargetIds::manualAuditionToneType}},
     };
-    TargetRegistry routeRegistry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry routeRegistry(nullptr);
     screen->registerDemoTargets(routeRegistry);
     for (const auto& overlay : overlays)
     {
@@ -144,7 +144,7 @@ TEST_F(DefaultSheets, EachOverlaysTargetsAreRegisteredWhileItShows)
 // their items.
 TEST_F(DefaultSheets, AuditionDropDownSettersClampToTheirItems)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     screen->registerDemoTargets(registry);
     ASSERT_TRUE(registry.setValue(TargetIds::demoOverlay, "Manual_Audition"));
     auto* audition = dynamic_cast<ManualAuditionPanel*>(screen->getAuditionSheet());

@@ -324,7 +324,7 @@ TEST_F(ScreenView, TargetsAndTheOverlayRoute)
 {
     localTest();
     makeScreen(recordingSheets());
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     auto& bar = screen->getTransportBar();
     bar.setToggleVisible(HorizontalButtonWDualToggleTY::Toggle::settings, false);
     screen->registerDemoTargets(registry);

@@ -70,7 +70,7 @@ TEST_F(AccountView, TargetsFollowThePageShown)
     namespace Ids = MobileDemoTargetIds;
     auto targetsFor = [&](int page) {
         view->switchSubView(static_cast<MobileAccountContentView::SubView>(page));
-        TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+        TargetRegistry registry(nullptr);
         view->registerDemoTargets(registry);
         return registry.getTargetIds();
     };

@@ -66,7 +66,7 @@ TEST(MobileDspResponsePanel, PendingSummaryDimsWhileTheHearingEqIsOffAndPollsOnl
     }
 
     juce::Component parent;
-    MobileDspResponsePanel card(nullptr, &params.tree);
+    MobileDspResponsePanel card(nullptr, &params.parameters);
     EXPECT_NEAR(card.getResponseCard().getAlpha(), 0.5f, 0.01f);
     EXPECT_EQ(card.getResponseCard().footerText(), "Source: Current profile");
 

@@ -20,20 +20,20 @@ struct Modules
     explicit Modules(bool withEq = true)
     {
         using M = MobileDspModulesPanel;
-        panel.buildRow(M::HearingEssentials, "mobileSoundModuleHearingEssentials", nullptr, {});
-        panel.buildRow(M::AdvancedHearing, "mobileSoundModuleAdvancedHearing", &params.tree,
-                       "hearingCorrectionEnabled");
-        panel.buildRow(M::AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", &params.tree, "inputLevelingEnabled");
-        panel.buildRow(M::Crossfeed, "mobileSoundModuleCrossfeed", &params.tree, "cf_enabled");
-        panel.buildRow(M::CorrectiveEQ, "mobileSoundModuleCorrectiveEQ", &params.tree,
-                       withEq ? "postdsp_enabled" : "missing_id");
+        panel.buildRow(M::HearingEssentials, "mobileSoundModuleHearingEssentials", std::nullopt);
+        panel.buildRow(M::AdvancedHearing, "mobileSoundModuleAdvancedHearing", Param::hearingCorrectionEnabled);
+        panel.buildRow(M::AdaptiveDrive, "mobileSoundModuleAdaptiveDrive", Param::inputLevelingEnabled);
+        panel.buildRow(M::Crossfeed, "mobileSoundModuleCrossfeed", Param::cf_enabled);
+        // A switch the model does not hold gives the row no power toggle.
+        panel.buildRow(M::CorrectiveEQ, "mobileSoundModuleCorrectiveEQ",
+                       withEq ? Param::postdsp_enabled : Param::postdsp_gain_db);
         panel.refreshLocaleStrings();
         parent.addAndMakeVisible(panel);
         panel.setBounds(0, 0, 360, panel.getWantedHeight());
     }
     ChromeTree params;
     juce::Component parent;
-    MobileDspModulesPanel panel{params.tree};
+    MobileDspModulesPanel panel{params.parameters};
 };
 
 /** Counts every change of one parameter. */
@@ -52,14 +52,14 @@ TEST(MobileDspModulesPanel, CountFollowsParametersSetElsewhereWithoutWritingBack
     EXPECT_EQ(m.panel.getCountText(), "4 / 4");
 
     ChangeCounter counter;
-    m.params.tree.addParameterListener("cf_enabled", &counter);
+    m.params.crossfeed.addParameterListener("cf_enabled", &counter);
     m.params.set("cf_enabled", 0.0f);
     pumpUntil([&] { return m.panel.getCountText() == "3 / 4"; }, 1000);
     pumpFor(10);
     EXPECT_EQ(m.panel.getCountText(), "3 / 4");
     EXPECT_FALSE(m.panel.getRow(MobileDspModulesPanel::Crossfeed).button->getPowerState());
     EXPECT_EQ(counter.changes.load(), 1) << "nothing written back";
-    m.params.tree.removeParameterListener("cf_enabled", &counter);
+    m.params.crossfeed.removeParameterListener("cf_enabled", &counter);
 
     m.panel.getRow(MobileDspModulesPanel::Crossfeed).button->setPowerToggleState(true); // the user's toggle
     EXPECT_FLOAT_EQ(m.params.value("cf_enabled"), 1.0f);
@@ -92,7 +92,7 @@ TEST(MobileDspModulesPanel, NotificationsOnAnotherThreadAllocateNothing)
     Modules m;
     std::size_t allocations = 1;
     std::thread([&] {
-        const juce::String id("cf_enabled");
+        const ParamId id = Param::cf_enabled;
         AllocationScope scope;
         for (int i = 0; i < 50; ++i)
             m.panel.parameterChanged(id, 1.0f);

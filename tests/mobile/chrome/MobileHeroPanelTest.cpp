@@ -28,17 +28,17 @@ TEST(MobileHeroPanel, DisplayNamesOfStoredProfileNames)
 
 TEST(MobileHeroPanel, FollowsTheHearingCorrectionTree)
 {
-    ChromeTree main, correction;
+    ChromeTree trees;
     juce::Component parent;
     MobileHeroPanel hero;
     parent.addAndMakeVisible(hero);
     hero.setBounds(0, 0, 360, 46);
     EXPECT_EQ(hero.getLabel(0).getText(), "P1: ") << "without a tree only the prefixes";
 
-    correction.tree.state.setProperty("htProfile0Name", "factory/Left ear [id=12]", nullptr);
-    hero.setConvolutionVTS(&correction.tree);
+    trees.correction.state.setProperty("htProfile0Name", "factory/Left ear [id=12]", nullptr);
+    hero.setParameters(&trees.parameters);
     EXPECT_EQ(hero.getLabel(0).getText(), "P1: Left ear");
-    correction.tree.state.setProperty("htProfile1Name", "Average", nullptr);
+    trees.correction.state.setProperty("htProfile1Name", "Average", nullptr);
     pumpUntil([&] { return hero.getProfileName(1) == "Average"; }, 1000);
     EXPECT_EQ(hero.getLabel(1).getText(), "P2: Average");
 }

@@ -43,7 +43,7 @@ struct Stage
     MobileTopSafeArea topSafe{20.0f};
     juce::Component topBar, scrollHost, tabBar;
     PreviewStrip preview;
-    MobileBottomSafeArea bottomSafe{20.0f, nullptr};
+    MobileBottomSafeArea bottomSafe{20.0f};
     MobileStagePanel stage;
 };
 
@@ -96,7 +96,7 @@ TEST(MobileStage, OverlayAreaJoinsHostAndVisiblePreview)
 
 TEST(MobileBottomSafeArea, HeightHairlineAndSelectorGeometry)
 {
-    ChromeTree params;
+    EditorModeTree modes;
     struct Case
     {
         int inset;
@@ -113,7 +113,7 @@ TEST(MobileBottomSafeArea, HeightHairlineAndSelectorGeometry)
     for (const auto& c : cases)
     {
         DisplayInsets::Scoped insets{bottomInset(c.inset)};
-        MobileBottomSafeArea strip(34.0f, &params.tree);
+        MobileBottomSafeArea strip(34.0f, modes.mode());
         strip.setBounds(0, 0, 390, c.stripHeight);
         EXPECT_FLOAT_EQ(strip.getEffectiveHeight(), c.effective) << c.inset;
         EXPECT_EQ(strip.getSelector()->getBounds(), c.selector) << c.inset << " " << c.stripHeight;
@@ -122,10 +122,10 @@ TEST(MobileBottomSafeArea, HeightHairlineAndSelectorGeometry)
     }
 
     DisplayInsets::Scoped noDisplay{{}};
-    MobileBottomSafeArea bare(20.0f, nullptr);
+    MobileBottomSafeArea bare(20.0f);
     EXPECT_EQ(bare.getSelector(), nullptr);
     EXPECT_FLOAT_EQ(bare.getEffectiveHeight(), 20.0f);
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     bare.registerDemoTargets(registry);
     EXPECT_TRUE(registry.hasTarget(MobileDemoTargetIds::Panel::bottomSafe));
     EXPECT_FALSE(registry.hasTarget(MobileDemoTargetIds::Control::editorMode));
@@ -141,20 +141,20 @@ struct ChangeCounter : juce::AudioProcessorValueTreeState::Listener
 TEST(MobileBottomSafeArea, SelectorFollowsEditorModeWithoutWritingBack)
 {
     DisplayInsets::Scoped none{{}};
-    ChromeTree params;
+    EditorModeTree params;
     juce::Component parent;
-    MobileBottomSafeArea strip(34.0f, &params.tree);
+    MobileBottomSafeArea strip(34.0f, params.mode());
     parent.addAndMakeVisible(strip);
     ChangeCounter counter;
     params.tree.addParameterListener("editor_mode", &counter);
 
-    params.set("editor_mode", 1.0f); // another view chooses Simple
+    params.set(1.0f); // another view chooses Simple
     pumpUntil([&] { return strip.getSelector()->getComboBox().getSelectedItemIndex() == 1; }, 1000);
     pumpFor(10);
     EXPECT_EQ(strip.getSelector()->getComboBox().getSelectedItemIndex(), 1);
     EXPECT_EQ(counter.changes.load(), 1) << "nothing written back";
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     strip.registerDemoTargets(registry);
     struct Case
     {
@@ -164,7 +164,7 @@ TEST(MobileBottomSafeArea, SelectorFollowsEditorModeWithoutWritingBack)
     for (const auto& c : {Case{-3, 0.0f}, Case{7, 2.0f}})
     {
         EXPECT_TRUE(registry.setValue(MobileDemoTargetIds::Control::editorMode, c.value));
-        EXPECT_FLOAT_EQ(params.value("editor_mode"), c.mode) << c.value;
+        EXPECT_FLOAT_EQ(params.value(), c.mode) << c.value;
         EXPECT_EQ((int) registry.getValue(MobileDemoTargetIds::Control::editorMode), (int) c.mode);
     }
     params.tree.removeParameterListener("editor_mode", &counter);
@@ -173,15 +173,15 @@ TEST(MobileBottomSafeArea, SelectorFollowsEditorModeWithoutWritingBack)
 TEST(MobileBottomSafeArea, NotificationOnAnotherThreadAllocatesNothingAndIsDroppedOnceGone)
 {
     DisplayInsets::Scoped none{{}};
-    ChromeTree params;
+    EditorModeTree params;
     juce::Component parent;
-    auto strip = std::make_unique<MobileBottomSafeArea>(34.0f, &params.tree);
+    auto strip = std::make_unique<MobileBottomSafeArea>(34.0f, params.mode());
     parent.addAndMakeVisible(*strip);
 
     // The strip's update message is prepared once; a notification only flags and posts it.
     std::size_t allocations = 0;
     std::thread([&] {
-        const juce::String id("editor_mode");
+        const ParamId id = Param::editor_mode;
         AllocationScope scope;
         strip->parameterChanged(id, 1.0f);
         for (int i = 0; i < 100; ++i)
@@ -192,7 +192,7 @@ TEST(MobileBottomSafeArea, NotificationOnAnotherThreadAllocatesNothingAndIsDropp
     pumpFor(10);
     EXPECT_EQ(strip->getSelector()->getComboBox().getSelectedItemIndex(), 0) << "the handler reads the current value";
 
-    std::thread([&params] { params.set("editor_mode", 2.0f); }).join();
+    std::thread([&params] { params.set(2.0f); }).join();
     strip.reset();
     pumpFor(20); // nothing left to run into the deleted strip
     SUCCEED();

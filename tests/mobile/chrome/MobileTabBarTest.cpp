@@ -103,7 +103,7 @@ TEST(MobileTabBar, SelectionFromAnotherThreadArrivesOnceAndNotAfterTheBarIsGone)
 
 TEST(MobileTabBar, DemoTargetsSelectTheirTabs)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     MobileTabBarComponent bar;
     bar.setBounds(0, 0, 200, 60);
     bar.registerDemoTargets(registry);

@@ -74,7 +74,7 @@ TEST(MobileTopBarAccount, TargetsFollowTheBackOption)
     bar.onBackClicked = [&backs] { ++backs; };
     bar.onInboxClicked = [&inbox] { ++inbox; };
 
-    TargetRegistry without(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry without(nullptr);
     bar.registerDemoTargets(without);
     EXPECT_FALSE(without.hasTarget(MobileDemoTargetIds::Button::topBarBack));
     EXPECT_TRUE(without.hasTarget(MobileDemoTargetIds::Button::settings));
@@ -82,7 +82,7 @@ TEST(MobileTopBarAccount, TargetsFollowTheBackOption)
     EXPECT_EQ(inbox, 1);
 
     bar.setShowBackButton(true);
-    TargetRegistry with(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry with(nullptr);
     bar.registerDemoTargets(with);
     EXPECT_TRUE(with.trigger(MobileDemoTargetIds::Button::topBarBack));
     EXPECT_TRUE(with.trigger(MobileDemoTargetIds::Button::accountDrawerBack));

@@ -147,7 +147,7 @@ TEST(DeviceCard, SlotsAndCopyModes)
     {
         RecordedCard r(device("u", false, true, true, true));
         EXPECT_EQ(r.enabled(), "000") << "an unselected card's slots cannot be clicked";
-        TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+        TargetRegistry registry(nullptr);
         r.card.registerDemoTargets(registry, "simple.deviceCard.u");
         EXPECT_TRUE(registry.trigger("simple.deviceCard.u.slot1"));
         pumpFor(20);

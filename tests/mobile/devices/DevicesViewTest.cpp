@@ -1,3 +1,4 @@
+#include "tests/support/ParameterModelOver.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -61,7 +62,7 @@ protected:
         server.on("POST", "/api/v1/presets/create",
                   HttpReply::json(200, R"({"success": true, "uuid": "cccccccc-3333-4333-8333-333333333333"})"));
         host.setSize(390, 700);
-        view = std::make_unique<MobileDevicesContentView>(tree);
+        view = std::make_unique<MobileDevicesContentView>(models.view());
         view->setBounds(0, 0, 390, 700);
         host.addChildComponent(*view);
     }
@@ -130,6 +131,7 @@ protected:
     LocalHttpServer server;
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
+    ModelsOver models{tree};
     juce::Component host;
     juce::String self;
     std::set<std::string> failPut;
@@ -332,7 +334,8 @@ TEST_F(DevicesView, LocalModeAndTargetKeys)
 
     view->refreshDevices();
     loaded();
-    TargetRegistry registry(&tree, &tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(tree);
+    TargetRegistry registry(registryParameters.get());
     view->registerDemoTargets(registry);
     for (const auto& id : {juce::String("simple.panel.devices"), juce::String("simple.button.devicesRefresh"),
                            juce::String("simple.button.devicesClose"), juce::String("simple.panel.deviceCardList"),

@@ -87,7 +87,7 @@ TEST(LibraryPanel, SheetShowsAtOnceAndRunsThePageHookWhenOpened)
     EXPECT_TRUE(r.panel.getPages()[0].tabButton->isSelected());
     EXPECT_EQ(r.take(), "");
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     r.panel.registerDemoTargets(registry);
     EXPECT_TRUE(registry.trigger("simple.button.librarySheetTab.profiles"));
     EXPECT_EQ(r.take(), "hide presets|show profiles|changed profiles");

@@ -153,7 +153,9 @@ TEST(DspPageAdaptDrive, AccordionDescriptionsAndReadoutLayout)
     EXPECT_EQ(page.advancedSection->paintedTitle, "ADVANCED");
     EXPECT_EQ(page.advancedSection->subtitle, "3 parameters");
 
-    TargetRegistry registry(&rig.tree(), nullptr, nullptr, nullptr);
+    const ParameterModel registryParameters(ParameterTrees{&rig.tree(), nullptr, nullptr, nullptr});
+
+    TargetRegistry registry(&registryParameters);
     page.registerDemoTargets(registry);
     rig.layoutCalls = 0;
     registry.setValue(MobileDemoTargetIds::Control::adaptDriveAdvancedOpen, true);

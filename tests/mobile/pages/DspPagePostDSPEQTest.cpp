@@ -2,12 +2,14 @@
 // twice failed), the status until the processor's update, Clear, the gain row both ways, the
 // description rule, the graph-mode target and the impulse-response preview.
 
+#include "tests/support/ParameterModelOver.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "hearing/graph/FilterGraphPanel.h"
 #include "mobile/pages/DspPagePostDSPEQ.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
@@ -39,7 +41,7 @@ struct PostEqPageRig
 {
     PostEqPageRig()
         : locale((LocaleManager::getInstance().loadLocale("en"), 0)),
-          page(processor.getPostDSPTree(), processor.getPostDSPEQProcessor())
+          page(&processor.models().parameters, processor.getPostDSPEQProcessor())
     {
         page.onLayoutChanged = [this] { ++layoutCalls; };
         page.setBounds(0, 0, 390, 720);
@@ -82,7 +84,7 @@ TEST(DspPagePostDSPEQ, WorksWithoutTreeOrProcessor)
         EXPECT_TRUE(page.emptyGraphNote.isVisible());
         page.gainRow->onManualValueChanged(0.75f);
         EXPECT_TRUE(page.gainRow->secondaryValueText.isEmpty()) << "no tree: nothing is written";
-        TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+        TargetRegistry registry(nullptr);
         page.registerDemoTargets(registry);
         EXPECT_TRUE(registry.getValue(MobileDemoTargetIds::Control::postDSPEQGraphMode).isVoid());
         page.openCorrectionFileChooser();
@@ -90,7 +92,7 @@ TEST(DspPagePostDSPEQ, WorksWithoutTreeOrProcessor)
         EXPECT_EQ(render(page).getWidth(), 390);
     }
     ONYRLimiterAudioProcessor processor;
-    DspPagePostDSPEQ page(processor.getPostDSPTree(), nullptr);
+    DspPagePostDSPEQ page(&processor.models().parameters, nullptr);
     EXPECT_FALSE(page.clearButton->isEnabled());
     EXPECT_EQ(page.statusLine.getText(), postEqText("postdspeqpanel_status_no_curve"));
     EXPECT_TRUE(page.emptyGraphNote.isVisible());
@@ -183,7 +185,7 @@ TEST(DspPagePostDSPEQ, GraphModeTargetAndImpulseResponsePreview)
 {
     PostEqPageRig rig;
     auto& page = rig.page;
-    TargetRegistry registry(nullptr, nullptr, nullptr, rig.processor.getPostDSPTree());
+    TargetRegistry registry(&rig.processor.models().parameters);
     page.registerDemoTargets(registry);
     int told = -1;
     page.responseGraph->onViewChanged = [&](int view) { told = view; };

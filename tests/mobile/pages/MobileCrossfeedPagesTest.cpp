@@ -8,6 +8,7 @@
 #include "mobile/pages/MobileAccordionSection.h"
 #include "mobile/pages/MobileCrossfeedPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PlainParameters.h"
@@ -39,8 +40,8 @@ struct CrossfeedRig
     {
         LocaleManager::getInstance().loadLocale("en");
         tree = processor.getCrossfeedTree();
-        panel = std::make_unique<MobileCrossfeedPanel>(tree);
-        page = std::make_unique<DspPageCrossfeed>(tree);
+        panel = std::make_unique<MobileCrossfeedPanel>(&processor.models().parameters);
+        page = std::make_unique<DspPageCrossfeed>(&processor.models().parameters);
         page->setCrossfeedPanel(panel.get());
         page->onLayoutChanged = [this] { ++layoutCalls; };
         page->setBounds(0, 0, 390, 640);
@@ -106,7 +107,7 @@ TEST(MobileCrossfeedPanel, RowsFollowTheCrossfeedSwitchAlsoFromOtherThreads)
 {
     CrossfeedRig rig;
     auto rows = rig.panel->advancedRows();
-    EXPECT_EQ(rig.panel->mixRow->valueText, "60.0 %");
+    EXPECT_EQ(rig.panel->mixRow->valueText, "60.0%");
     EXPECT_EQ(rig.panel->cutoffRow->valueText, "700.00");
     EXPECT_FALSE(rig.panel->mixRow->isEnabled()) << "crossfeed starts off";
     EXPECT_NEAR(rig.panel->mixRow->getAlpha(), 0.35f, 0.01f);
@@ -158,7 +159,7 @@ TEST(MobileCrossfeedPanel, OneDescriptionOpenAndTheSectionSizesThePanel)
     panel.feedbackRow->expanded = false;
     panel.feedbackRow->onExpandedChanged(panel.feedbackRow.get(), false);
 
-    TargetRegistry registry(&rig.processor.getMainTree(), nullptr, rig.tree, nullptr);
+    TargetRegistry registry(&rig.processor.models().parameters);
     rig.page->registerDemoTargets(registry);
     rig.layoutCalls = 0;
     panelCalls = 0;
@@ -213,7 +214,7 @@ TEST(DspPageCrossfeed, GeometryAddsUpToTheContentHeight)
     EXPECT_EQ(page.presetButtonWidths, (std::array<int, 3>{56, 56, 56}));
 
     // Another panel replaces the first; the same one twice changes nothing.
-    MobileCrossfeedPanel other(rig.tree);
+    MobileCrossfeedPanel other(&rig.processor.models().parameters);
     page.setCrossfeedPanel(&other);
     EXPECT_EQ(rig.panel->getParentComponent(), nullptr);
     EXPECT_EQ(other.getParentComponent(), &page);
@@ -280,7 +281,7 @@ TEST(DspPageCrossfeed, TargetsWithAndWithoutATree)
     namespace Ids = MobileDemoTargetIds;
     {
         CrossfeedRig rig;
-        TargetRegistry registry(&rig.processor.getMainTree(), nullptr, rig.tree, nullptr);
+        TargetRegistry registry(&rig.processor.models().parameters);
         rig.page->registerDemoTargets(registry);
         for (const auto* id :
              {&Ids::Panel::dspCrossfeedPage, &Ids::Button::crossfeedEnable, &Ids::Panel::crossfeedControls,
@@ -299,7 +300,7 @@ TEST(DspPageCrossfeed, TargetsWithAndWithoutATree)
     EXPECT_TRUE(panel.mixRow->isEnabled()) << "without a tree the rows keep their state";
     page.selectPreset(0);
     EXPECT_EQ(page.selectedPreset, -1);
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     page.registerDemoTargets(registry);
     EXPECT_EQ(registry.getTargetInfo(Ids::Button::crossfeedPresetNatural)["type"].toString(), "semantic");
     EXPECT_EQ(registry.getTargetInfo(Ids::Control::crossfeedMix)["type"].toString(), "semantic");

@@ -12,6 +12,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ParameterModelOver.h"
 #include "tests/support/PlainParameters.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -167,7 +168,7 @@ TEST(MobileDspExpandPanel, FollowsParametersAndNamesFromAnyThread)
                    && p.stereoLrsButton->getToggleState() == c.lrs;
         })) << c.mode;
     }
-    p.parameterChanged("stereoMode", 3.0f);
+    p.parameterChanged(Param::stereoMode, 3.0f);
     pumpFor(10);
     EXPECT_FALSE(p.stereoLrsButton->getToggleState()) << "out of range turns all off";
 
@@ -239,7 +240,8 @@ TEST(MobileDspExpandPanel, TargetsFollowTheLayoutAndTheMapper)
     auto& p = rig.panel;
     p.setExpanded(true);
     {
-        TargetRegistry card(&rig.main(), &rig.hearing(), nullptr, nullptr);
+        const ParameterModel cardParameters(ParameterTrees{&rig.main(), &rig.hearing(), nullptr, nullptr});
+        TargetRegistry card(&cardParameters);
         p.registerDemoTargets(card);
         EXPECT_TRUE(card.hasTarget(Ids::Button::presets));
         EXPECT_FALSE(card.hasTarget(Ids::Toggle::hearingPower));
@@ -255,7 +257,8 @@ TEST(MobileDspExpandPanel, TargetsFollowTheLayoutAndTheMapper)
     }
     p.removePresetStepper();
     p.setSheetRowLayout(true);
-    TargetRegistry sheet(&rig.main(), &rig.hearing(), nullptr, nullptr);
+    const ParameterModel sheetParameters(ParameterTrees{&rig.main(), &rig.hearing(), nullptr, nullptr});
+    TargetRegistry sheet(&sheetParameters);
     p.registerDemoTargets(sheet, [](const juce::String& id) { return "essentials." + id; });
     const auto ids = sheet.getTargetIds();
     EXPECT_EQ(ids.size(), 13);
@@ -297,9 +300,10 @@ TEST(DspPageAdvanced, CaptionFollowsTheChainSwitches)
         layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"bypass", 1}, "b", 0.0f, 1.0f, 0.5f));
         BareAudioProcessor host;
         juce::AudioProcessorValueTreeState halfTree(host, nullptr, "T", std::move(layout));
-        EXPECT_FALSE(DspPageAdvanced::switchOn(&halfTree, "bypass", true));
-        EXPECT_TRUE(DspPageAdvanced::switchOn(&halfTree, "limiter_bypass", true));
-        EXPECT_FALSE(DspPageAdvanced::switchOn(nullptr, "cf_enabled", false));
+        const auto half = modelOver(halfTree);
+        EXPECT_FALSE(DspPageAdvanced::switchOn(half.get(), Param::bypass, true));
+        EXPECT_TRUE(DspPageAdvanced::switchOn(half.get(), Param::limiter_bypass, true));
+        EXPECT_FALSE(DspPageAdvanced::switchOn(nullptr, Param::cf_enabled, false));
     }
 
     TempHome home;

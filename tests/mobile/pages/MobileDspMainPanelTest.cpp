@@ -451,17 +451,20 @@ TEST(MobileDspMainPanel, WarmupOverlayCoversThePanelInBothLayouts)
         EXPECT_EQ(panel->getChildren().getLast(), cover) << "in front of every child";
         EXPECT_EQ(panel->getComponentAt(panel->moodButtons[0]->getBounds().getCentre()), cover) << "clicks stop on it";
     }
-    TargetRegistry plain(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel plainParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry plain(&plainParameters);
     panel->registerDemoTargets(plain);
     EXPECT_EQ(plain.getTargetIds().size(), 17);
     EXPECT_TRUE(plain.getTargetIds().contains(Ids::Panel::warmupOverlay));
-    TargetRegistry mapped(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel mappedParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry mapped(&mappedParameters);
     panel->registerDemoTargets(mapped, [](const juce::String& id) { return "essentials." + id; });
     EXPECT_EQ(mapped.getTargetIds().size(), 16) << "a mapped registration leaves it out";
 
     // Hidden, it no longer covers anything; shown again, it goes back in front at the new size.
     cover->setVisible(false);
-    TargetRegistry hidden(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel hiddenParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry hidden(&hiddenParameters);
     panel->registerDemoTargets(hidden);
     EXPECT_EQ(hidden.getTargetIds().size(), 16);
     panel->moodButtons[0]->toFront(false);
@@ -734,7 +737,7 @@ TEST(MobileDspMainPanel, CorrectionNoteOnlyInTheSheetRows)
     ASSERT_NE(correction, nullptr);
     setPlain(*correction, "hearingCorrectionEnabled", 0.0f);
     auto panel = rig.makePanel();
-    panel->setCorrectionState(correction);
+    panel->followCorrection(true);
     EXPECT_FALSE(panel->macroTwoRow->showsSubLabel) << "card layout: no note";
     panel->setSheetRowLayout(true);
     EXPECT_TRUE(panel->macroTwoRow->showsSubLabel);
@@ -742,9 +745,8 @@ TEST(MobileDspMainPanel, CorrectionNoteOnlyInTheSheetRows)
     setPlain(*correction, "hearingCorrectionEnabled", 1.0f);
     EXPECT_FALSE(panel->macroTwoRow->showsSubLabel);
 
-    juce::AudioProcessorValueTreeState* none = nullptr;
-    panel->setCorrectionState(none);
-    EXPECT_EQ(panel->correctionState, nullptr);
+    panel->followCorrection(false);
+    EXPECT_FALSE(panel->correctionFollowed);
 }
 } // namespace
 
@@ -760,12 +762,14 @@ TEST(MobileDspMainPanel, TargetsOperateThePanelUnderAnyMapper)
     auto panel = rig.makePanel();
     rig.show(*panel);
     auto& tree = rig.processor.getMainTree();
-    TargetRegistry registry(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel registryParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry registry(&registryParameters);
     panel->registerDemoTargets(registry);
     panel->registerDemoTargets(registry);
     EXPECT_EQ(registry.getTargetIds().size(), 16) << "a second registration replaces the first";
     {
-        TargetRegistry mapped(&tree, nullptr, nullptr, nullptr);
+        const ParameterModel mappedParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+        TargetRegistry mapped(&mappedParameters);
         panel->registerDemoTargets(mapped, [](const juce::String& id) { return "essentials." + id; });
         const auto ids = mapped.getTargetIds();
         EXPECT_EQ(ids.size(), 16);

@@ -89,7 +89,7 @@ struct MobilePanelTest : ShellRig
     MobilePanel& build()
     {
         panel.reset();
-        panel = std::make_unique<MobilePanel>(mainTree(), processor);
+        panel = std::make_unique<MobilePanel>(processor);
         panel->setBounds(0, 0, 390, 844);
         host = panel->getScrollPanel();
         return *panel;
@@ -134,8 +134,8 @@ TEST_F(MobilePanelTest, StartsOnHomeAndShowsTheActiveDevice)
         EXPECT_EQ(p.getTopBar()->isActiveDeviceLocal(), c.local) << c.name;
         ASSERT_NE(host->getPlayerHomePage(), nullptr) << "the product's player home page";
         const auto& bindings = host->getPlayerHomePage()->getBindings();
-        EXPECT_EQ(bindings.limiterVTS, &mainTree()) << "attached to the processor's trees";
-        EXPECT_EQ(bindings.convolutionVTS, processor.getConvolutionTree());
+        EXPECT_EQ(bindings.parameters, &processor.models().parameters) << "attached to the processor's models";
+        EXPECT_EQ(bindings.attachedTree(PlayerHomeBindings::convolution), processor.getConvolutionTree());
         EXPECT_EQ(bindings.postDSPEQProcessor, processor.getPostDSPEQProcessor());
         EXPECT_EQ(host->getPlayerHomePage()->getActiveDeviceName(), c.shown);
         EXPECT_EQ(host->getPlayerHomePage()->isActiveDeviceLocal(), c.local);

@@ -27,6 +27,6 @@ struct ShellRig : ::testing::Test
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), nullptr, nullptr};
+    TargetRegistry registry{&processor.models().parameters};
 };
 } // namespace tessaly::test

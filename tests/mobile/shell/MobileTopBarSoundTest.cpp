@@ -1,5 +1,5 @@
 // The Sound strip of the top bar: profile-name cleaning, the profile line without profiles, the
-// bypassed look, the layout by height, which profile a click on the line names, clicks that do
+// bypassed look, the layout by height, the button captions at one size in each language, which profile a click on the line names, clicks that do
 // nothing, and "bypass" changes from another thread (no allocation there, one refresh, nothing
 // once the strip is gone).
 
@@ -7,7 +7,9 @@
 #include "tests/mobile/shell/MobileShellTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/ui/KitTestSupport.h"
+#include "common/LocaleManager.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 
 #include <thread>
 
@@ -19,9 +21,9 @@ using TopBarSoundTest = ShellRig;
 
 struct SoundStripRig
 {
-    explicit SoundStripRig(ShellRig& rig, int height = 66) : strip(rig.mainTree())
+    explicit SoundStripRig(ShellRig& rig, int height = 66) : strip(rig.processor.models().view())
     {
-        strip.setHearingCorrectionState(rig.processor.getConvolutionTree());
+        strip.followProfiles(true);
         parent.addAndMakeVisible(strip);
         strip.setBounds(0, 0, 382, height);
     }
@@ -51,7 +53,7 @@ TEST_F(TopBarSoundTest, ProfileNamesAreCleanedAndTheLineKeepsBothPrefixes)
     processor.getConvolutionTree()->state.setProperty("htProfile1Name", "x/Right [id=3].csv", nullptr);
     EXPECT_TRUE(pumpUntil([&] { return rig.strip.getProfilesLine() == "P1:    P2: Right"; }, 2000));
     processor.getConvolutionTree()->state.setProperty("currentPresetCategory", "ignored", nullptr);
-    rig.strip.setHearingCorrectionState(nullptr);
+    rig.strip.followProfiles(false);
     EXPECT_EQ(rig.strip.getProfilesLine(), "P1:    P2: ");
 }
 
@@ -101,6 +103,33 @@ TEST_F(TopBarSoundTest, LayoutFollowsTheHeight)
     EXPECT_EQ(strip.accountButton->getBounds().getCentreX(), 374 - 25);
     EXPECT_EQ(strip.deviceLinkArea.getRight() + 12, strip.profileArea.getX())
         << "the device link ends 12 before the profiles";
+}
+
+TEST_F(TopBarSoundTest, TheThreeCaptionsReadAtOneSizeTheOneTheLongestNeeds)
+{
+    SoundStripRig rig(*this);
+    auto& strip = rig.strip;
+    for (const auto& [language, size] : {std::pair{"en", 10.0f}, {"jp", 10.0f}, {"de", 10.0f}, {"ru", 8.0f}})
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        strip.localeChanged();
+        float shared = 0.0f;
+        for (auto* caption : {&strip.testLabel, &strip.setupLabel, &strip.accountLabel})
+        {
+            if (shared == 0.0f)
+                shared = caption->getFont().getHeight();
+            EXPECT_FLOAT_EQ(caption->getFont().getHeight(), shared) << caption->getText();
+            const auto room = caption->getBorderSize().subtractedFrom(caption->getLocalBounds()).toFloat();
+            const auto placed =
+                TextFit::layout(caption->getText(), caption->getFont(), room.getWidth(), room.getHeight(), 1);
+            EXPECT_FALSE(placed.shrunk || placed.cut) << caption->getText() << " whole at the row's size";
+        }
+        // The row as large as its longest caption allows (Russian НАСТРОЙКА at the fit rule's floor).
+        EXPECT_NEAR(shared, size, 0.45f);
+    }
+    LocaleManager::getInstance().loadLocale("en");
+    strip.localeChanged();
 }
 
 TEST_F(TopBarSoundTest, ClicksOnTheProfileLineNameTheSlotEitherSideOfTheSeparator)
@@ -154,16 +183,15 @@ TEST_F(TopBarSoundTest, BypassFromAnotherThreadAllocatesNothingAndIsDroppedOnceT
     auto rig = std::make_unique<SoundStripRig>(*this);
     std::size_t allocations = 1;
     std::thread([&] {
-        const juce::String id("bypass");
         AllocationScope scope;
         for (int i = 0; i < 50; ++i)
-            rig->strip.parameterChanged(id, (i % 2) == 0 ? 0.0f : 1.0f);
+            rig->strip.parameterChanged(Param::bypass, (i % 2) == 0 ? 0.0f : 1.0f);
         allocations = scope.count();
     }).join();
     EXPECT_EQ(allocations, 0u);
     EXPECT_TRUE(pumpUntil([&] { return rig->strip.isBypassed(); }, 2000)) << "the last value wins";
 
-    std::thread([&] { rig->strip.parameterChanged("bypass", 0.0f); }).join();
+    std::thread([&] { rig->strip.parameterChanged(Param::bypass, 0.0f); }).join();
     rig.reset();
     pumpFor(20); // the pending refresh went with the strip
 }

@@ -2,6 +2,7 @@
 // short page, collapsing to the prompt strip, the one-time section build, the hidden top inbox card
 // and the intro target.
 
+#include "processor/ProcessorModels.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "chrome/MobileDspInboxPanel.h"
@@ -30,9 +31,7 @@ struct SoundHomePage : ::testing::Test
         strip = std::make_unique<MobileDspTopPanel>();
         page = std::make_unique<DspPageHome>();
         page->setTopPanel(strip.get());
-        page->attachSectionPanels(processor.getMainTree(), processor.getConvolutionProcessor(),
-                                  processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                                  processor.getPostDSPTree());
+        page->attachSectionPanels(processor.models().parameters, processor.getConvolutionProcessor());
         page->attachInbox(processor.getInboxRegistry());
         page->setMainPanel(&mainPanel);
     }
@@ -95,14 +94,14 @@ TEST_F(SoundHomePage, CollapsingLeavesOnlyTheStripScrolledUp)
 TEST_F(SoundHomePage, SectionsAreBuiltOnceAndTheIntroTargetOnlyActsOnAChange)
 {
     auto* intro = page->getIntro();
-    page->attachSectionPanels(processor.getMainTree(), nullptr, nullptr, nullptr, nullptr);
+    const ParameterModel another(ParameterTrees{&processor.getMainTree()});
+    page->attachSectionPanels(another, nullptr);
     EXPECT_EQ(page->getIntro(), intro);
 
     int moduleSheet = -1, essentials = 0;
     page->onOpenModuleSheet = [&](int index) { moduleSheet = index; };
     page->onOpenHearingEssentials = [&] { ++essentials; };
-    TargetRegistry registry(&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree());
+    TargetRegistry registry(&processor.models().parameters);
     page->registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
     registry.trigger(Ids::Button::moduleCrossfeed);

@@ -1,6 +1,7 @@
 // The phone-style search page: the trimmed query, the scope target's clamping, the result buttons,
 // one pending rebuild for a burst of player notifications, and the content height.
 
+#include "tests/support/ParameterModelOver.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "mobile/sound/DspPageSearch.h"
@@ -68,7 +69,8 @@ TEST_F(SearchPage, TheScopeTargetClampsAndResultButtonsNeedAHit)
 {
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree(processor, nullptr, "Parameters", {});
-    TargetRegistry registry(&tree, &tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(tree);
+    TargetRegistry registry(registryParameters.get());
     page->registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
     for (const auto& [value, scope] : {std::pair<int, int>{7, 3}, {-1, 0}, {2, 2}})

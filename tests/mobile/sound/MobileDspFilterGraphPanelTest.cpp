@@ -52,7 +52,7 @@ TEST_F(GraphCard, TargetsClampTheViewAndSetOneChannelAtATime)
     auto* graph = card.getGraph();
     ASSERT_NE(graph, nullptr);
     card.setBounds(0, 0, 360, 420);
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     card.registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
     ASSERT_TRUE(registry.hasTarget(Ids::Panel::filterGraphPanel));

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 using namespace tessaly::test;
@@ -34,9 +37,10 @@ struct IntroCard : ::testing::Test
 
     std::unique_ptr<MobileDspIntroPanel> make(bool withCrossfeed = true)
     {
-        auto card = std::make_unique<MobileDspIntroPanel>(processor.getMainTree(), processor.getConvolutionTree(),
-                                                          withCrossfeed ? processor.getCrossfeedTree() : nullptr,
-                                                          processor.getPostDSPTree());
+        models.push_back(std::make_unique<ParameterModel>(
+            ParameterTrees{&processor.getMainTree(), processor.getConvolutionTree(),
+                           withCrossfeed ? processor.getCrossfeedTree() : nullptr, processor.getPostDSPTree()}));
+        auto card = std::make_unique<MobileDspIntroPanel>(*models.back());
         card->setSize(360, card->getPreferredHeightForWidth(360));
         card->onHeightChanged = [this] { ++heightReports; };
         return card;
@@ -45,6 +49,7 @@ struct IntroCard : ::testing::Test
     juce::ScopedJuceInitialiser_GUI juceInit;
     TempHome home;
     ONYRLimiterAudioProcessor processor;
+    std::vector<std::unique_ptr<ParameterModel>> models; // one per card made, outliving it
     int heightReports = 0;
 };
 } // namespace
@@ -75,17 +80,17 @@ TEST_F(IntroCard, OnlyAChangedPillRelayoutsAndDriveAloneNeverRebuilds)
     heightReports = 0;
 
     // A notification that changes no pill: no relayout, no report.
-    card->parameterChanged("limiter_bypass", 0.0f);
+    card->parameterChanged(Param::limiter_bypass, 0.0f);
     card->handleAsyncUpdate();
     EXPECT_EQ(heightReports, 0);
 
     // The limiter's value changes behind the card's back (no notification): a "drive" change
     // alone leaves the pills as they were; the limiter's own notification rebuilds them.
     processor.getMainTree().getRawParameterValue("limiter_bypass")->store(1.0f);
-    card->parameterChanged("drive", 0.3f);
+    card->parameterChanged(Param::drive, 0.3f);
     card->handleAsyncUpdate();
     EXPECT_TRUE(card->getPills()[2].on);
-    card->parameterChanged("limiter_bypass", 1.0f);
+    card->parameterChanged(Param::limiter_bypass, 1.0f);
     card->handleAsyncUpdate();
     EXPECT_FALSE(card->getPills()[2].on);
 
@@ -138,7 +143,8 @@ TEST_F(IntroCard, CollapsedHeightsAndTheHeaderClick)
     juce::AudioProcessorValueTreeState::ParameterLayout noModules;
     tessaly::test::BareAudioProcessor bareProcessor;
     juce::AudioProcessorValueTreeState bareTree(bareProcessor, nullptr, "Parameters", std::move(noModules));
-    MobileDspIntroPanel bare(bareTree, nullptr, nullptr, nullptr);
+    const ParameterModel bareParameters(ParameterTrees{&bareTree});
+    MobileDspIntroPanel bare(bareParameters);
     EXPECT_TRUE(bare.getPills().empty());
     EXPECT_EQ(bare.getPreferredHeightForWidth(360), 44);
 

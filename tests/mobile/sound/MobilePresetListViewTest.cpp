@@ -76,7 +76,7 @@ struct MobilePresetList : ::testing::Test
     MobilePresetListView& make(std::vector<PresetPanel::PresetInfo> listed)
     {
         records = std::move(listed);
-        view = std::make_unique<MobilePresetListView>(processor->getMainTree(), *processor);
+        view = std::make_unique<MobilePresetListView>(*processor);
         view->getEngine().presetSource = [this] { return records; };
         host.addAndMakeVisible(*view);
         view->setBounds(host.getLocalBounds());
@@ -488,7 +488,7 @@ struct MobilePresetListLoads : MobilePresetList
         browsertest::writeOfKind(
             *processor,
             {.name = "Hall", .groupId = "CROSSFEED", .factory = false, .uuid = {}, .description = {}, .category = {}});
-        view = std::make_unique<MobilePresetListView>(processor->getMainTree(), *processor);
+        view = std::make_unique<MobilePresetListView>(*processor);
         host.addAndMakeVisible(*view);
         view->setBounds(host.getLocalBounds());
         rescan();
@@ -589,8 +589,7 @@ TEST_F(MobilePresetListLoads, ASwipeMayDismissOnlyWhileTheTableIsAtItsTop)
 
 TEST_F(MobilePresetListLoads, DemonstrationTargetsDriveTheList)
 {
-    TargetRegistry registry(&processor->getMainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree(),
-                            processor->getPostDSPTree());
+    TargetRegistry registry(&processor->models().parameters);
     view->registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
     EXPECT_TRUE(registry.setValue(Ids::Control::librarySheetCategory, " mood "));

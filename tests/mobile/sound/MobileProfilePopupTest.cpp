@@ -113,8 +113,9 @@ struct ProfilePopup : ::testing::Test
     MobileProfilePopup& make(bool cloud = true)
     {
         mainTree().state.setProperty("cloud_sync_mode", cloud, nullptr);
-        popup = std::make_unique<MobileProfilePopup>(*processor.getConvolutionTree(), mainTree(),
-                                                     processor.getConvolutionProcessor());
+        auto& models = processor.models();
+        popup = std::make_unique<MobileProfilePopup>(models.parameters, models.state,
+                                                     processor.getConvolutionProcessor(), &models.services);
         popup->onClose = [this] { ++closes; };
         popup->setSize(390, 600);
         settle();
@@ -468,7 +469,7 @@ TEST_F(ProfilePopup, CloseEmbeddingTargetsAndSwipeVeto)
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(closes, 1);
 
-    TargetRegistry floating(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry floating(nullptr);
     popup->registerDemoTargets(floating);
     EXPECT_NE(floating.hasTarget(MobileDemoTargetIds::Button::profilePopupClose), false);
 
@@ -480,7 +481,7 @@ TEST_F(ProfilePopup, CloseEmbeddingTargetsAndSwipeVeto)
     EXPECT_EQ(popup->getTablePanel().getX(), 8);
     EXPECT_EQ(popup->getDriveRefreshButton().getBounds(), juce::Rectangle<int>(352, 9, 30, 30));
     EXPECT_EQ(popup->getTitleLabel().getWidth(), 390 - 16 - 38);
-    TargetRegistry embedded(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry embedded(nullptr);
     popup->registerDemoTargets(embedded);
     EXPECT_FALSE(embedded.hasTarget(MobileDemoTargetIds::Button::profilePopupClose));
     EXPECT_TRUE(embedded.hasTarget(MobileDemoTargetIds::Panel::profilePopup));
@@ -535,7 +536,7 @@ TEST_F(ProfilePopup, ProfilesPageSlotsNamesAndTheEmbeddedChooser)
     state.setProperty("htProfile0Name", "Path\\To/Name [id=anon-7]", nullptr);
     state.setProperty("htProfile1Name", "", nullptr);
     mainTree().state.setProperty("cloud_sync_mode", false, nullptr);
-    MobileProfilesPage page(*processor.getConvolutionTree(), mainTree(), processor.getConvolutionProcessor());
+    MobileProfilesPage page(processor.models());
     page.setSize(390, 600);
     EXPECT_EQ(page.getNameLabel(0).getText(), "Name");
     EXPECT_EQ(page.getNameLabel(1).getText(), juce::String::fromUTF8("\xe2\x80\x94"));
@@ -693,11 +694,12 @@ TEST_F(ProfilePopup, DriveFieldFollowsTheSelectionOrTheSlot)
         EXPECT_EQ(popup->getDriveEditor().getText(), c.field);
     }
 
-    // A main tree without the slot's parameter: the drive reads -1, which shows nothing.
-    auto& bareTree = *processor.getConvolutionTree();
-    ASSERT_EQ(bareTree.getParameter("htProfile0DriveDb"), nullptr);
+    // A model without the main tree, so without the slot's drive parameter: the drive reads -1,
+    // which shows nothing.
+    const ParameterModel withoutMain(ParameterTrees{nullptr, processor.getConvolutionTree()});
+    const StateModel correctionOnly(ParameterTrees{nullptr, processor.getConvolutionTree()});
     correctionState().setProperty("htProfile0Path", "User/Profile A [id=anon-42].csv", nullptr);
-    MobileProfilePopup bare(bareTree, bareTree, nullptr);
+    MobileProfilePopup bare(withoutMain, correctionOnly, nullptr, nullptr);
     EXPECT_TRUE(bare.getDriveSaveButton().isEnabled());
     EXPECT_EQ(bare.getDriveEditor().getText(), "");
     pumpUntil([&] { return !bare.isScanPending(); });

@@ -30,7 +30,7 @@ struct SoundHost : ::testing::Test
     SoundHost()
     {
         LocaleManager::getInstance().initialize("en");
-        host = std::make_unique<MobileScrollPanel>(processor.getMainTree(), processor);
+        host = std::make_unique<MobileScrollPanel>(processor);
         host->setBounds(0, 0, 390, 760);
         host->onPageChanged = [this](int page) {
             reports.push_back(page);
@@ -298,8 +298,7 @@ TEST_F(SoundHost, TheLibrarySheetAndTheProfileSlots)
 
 TEST_F(SoundHost, StateTargetsOpenAndCloseTheSheets)
 {
-    TargetRegistry registry(&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree());
+    TargetRegistry registry(&processor.models().parameters);
     host->registerDemoTargets(registry);
     namespace Ids = MobileDemoTargetIds;
 

@@ -1,6 +1,7 @@
 #pragma once
 // A sync screen on a bare processor's tree, inside a 1000 by 700 host, in a temporary home.
 
+#include "tests/support/ParameterModelOver.h"
 #include "common/LocaleManager.h"
 #include "mobile/sync/SyncPanel.h"
 #include "tests/common/TempHome.h"
@@ -24,7 +25,7 @@ struct SyncPanelHost
     {
         useEnglishTexts();
         host.setSize(1000, 700);
-        panel = std::make_unique<SyncPanel>(tree);
+        panel = std::make_unique<SyncPanel>(models.view());
         host.addChildComponent(*panel);
         panel->getSlideTimeline().setClock([this] { return nowMs; });
     }
@@ -48,6 +49,7 @@ struct SyncPanelHost
     TempHome home;
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
+    ModelsOver models{tree};
     juce::Component host;
     juce::int64 nowMs = 1000;
     std::unique_ptr<SyncPanel> panel;

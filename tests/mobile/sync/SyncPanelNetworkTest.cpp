@@ -1,3 +1,4 @@
+#include "tests/support/ParameterModelOver.h"
 #include "tests/mobile/sync/SyncPanelFixture.h"
 
 #include "account/signin/CustomErrorDialog.h"
@@ -185,7 +186,8 @@ TEST_F(SyncPanelNetwork, LocalOnlyShowsTheNoticeAndNeverSyncs)
     EXPECT_EQ(resultText(), "");
 
     // The script target runs the hidden button's action: a Local Only machine still does nothing.
-    TargetRegistry registry(&h.tree, &h.tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(h.tree);
+    TargetRegistry registry(registryParameters.get());
     panel().registerDemoTargets(registry);
     EXPECT_TRUE(registry.trigger("button.sync.syncNow"));
     pumpFor(300);

@@ -69,7 +69,7 @@ juce::ComboBox* comboLabelled(juce::Component& root, const juce::String& text)
 class AudioSettingsTargetsTest : public ::testing::Test
 {
 protected:
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
 };
 
 TEST_F(AudioSettingsTargetsTest, TheFourChoosersOfARealSelectorAreFoundByTheirLabels)
@@ -193,7 +193,7 @@ TEST_F(AudioSettingsTargetsTest, WithoutASelectorTheChoosersPointAtThePanelAndMu
     for (const auto& c : {Case{false, {}}, Case{true, {true}}})
     {
         windowMutes.clear();
-        TargetRegistry own(nullptr, nullptr, nullptr, nullptr);
+        TargetRegistry own(nullptr);
         auto panel = std::make_unique<SettingsPanel>(
             false,
             c.standalone ? std::function<void(bool)>([&](bool muted) { windowMutes.push_back(muted); }) : nullptr);

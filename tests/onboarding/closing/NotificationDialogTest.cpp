@@ -157,7 +157,7 @@ TEST_F(NotificationDialogTest, TheRelabelIsPostedAndTouchesOnlyADialogStillShown
 
 TEST_F(NotificationDialogTest, TargetsNameTheDialogAndAPostedCloseThatEndsWithTheDialog)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     auto dialog = open();
     int closes = 0;
     dialog->onClose = [&] { ++closes; };

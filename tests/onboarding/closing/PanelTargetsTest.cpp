@@ -2,6 +2,7 @@
 // demonstration the ids, kinds, components and description sentences of their tables, the
 // chooser's anonymous toggle and dialog rows, and what is left once a panel is gone.
 
+#include "processor/ProcessorModels.h"
 #include "assistant/panel/AIChatPanel.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "net/AppState.h"
@@ -52,7 +53,7 @@ class PanelTargetsTest : public OnboardingPanelTest
 {
 protected:
     PanelTargetsTest() { LocaleManager::getInstance().loadLocale("en"); }
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
 };
 
 TEST_F(PanelTargetsTest, TheChooserRegistersItsRowsWithoutPathwayCardsAndItsOpenDialogs)
@@ -116,7 +117,8 @@ TEST_F(PanelTargetsTest, TheChooserRegistersItsRowsWithoutPathwayCardsAndItsOpen
 
 TEST_F(PanelTargetsTest, TheDemonstrationRegistersItsCardsPlayerChatAndArrows)
 {
-    auto panel = std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->getMainTree());
+    auto panel =
+        std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->models().parameters);
     panel->registerDemoTargets(registry);
     auto& player = panel->getAudioPlayerCard();
     const auto base = Ids::Demo::audioPlayer;
@@ -151,7 +153,8 @@ TEST_F(PanelTargetsTest, TheDemonstrationRegistersItsCardsPlayerChatAndArrows)
     expectRows(registry, rows);
 
     // Registering twice keeps one entry per id, bound to the second call's panel.
-    auto second = std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->getMainTree());
+    auto second =
+        std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->models().parameters);
     second->registerDemoTargets(registry);
     EXPECT_EQ(registry.getComponent(Ids::Demo::panel), second.get());
     EXPECT_EQ(registry.getTargetIds().size(), static_cast<int>(rows.size()));

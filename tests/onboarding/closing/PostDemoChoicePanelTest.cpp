@@ -316,7 +316,7 @@ TEST_F(PostDemoChoicePanelTest, StoreButtonsOpenTheirPagesAndReturnHomeHandsBack
 TEST_F(PostDemoChoicePanelTest, TargetsClickThePanelsButtonsAndGoQuietWithThePanel)
 {
     namespace Ids = OnboardingDemoTargetIds::Onboarding::PostDemo;
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     int homes = 0;
     {
         PostDemoChoicePanel own;

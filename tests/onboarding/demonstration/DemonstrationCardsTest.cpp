@@ -2,6 +2,7 @@
 // switch's readable labels, the response points handed to the card, the arrows' release rule, the embedded play button and the
 // compact column's tap.
 
+#include "processor/ProcessorModels.h"
 #include "tests/onboarding/demonstration/DemonstrationFixture.h"
 #include "tests/ui/KitTestSupport.h"
 
@@ -283,8 +284,7 @@ TEST_F(DemonstrationCards, ArrowsFireOnAReleaseInsideOnly)
     EXPECT_EQ(clicks, 0);
 
     // The back arrow of the intro is dimmed and ignores clicks; its target still navigates.
-    TargetRegistry registry(&processor->getMainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree(),
-                            nullptr);
+    TargetRegistry registry(&processor->models().parameters);
     panel->registerDemoTargets(registry);
     int back = 0, forward = 0;
     panel->onNavigateBack = [&back] { ++back; };

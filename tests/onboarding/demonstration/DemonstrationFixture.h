@@ -4,6 +4,7 @@
 // panel tells it, a clock that moves only when told to, and (from the runner fixture) the local
 // server, a signed-in token and HOME in a temporary folder.
 
+#include "processor/ProcessorModels.h"
 #include "tests/net/ai_runner/RunnerFixture.h"
 #include "tests/support/MessagePump.h"
 
@@ -72,7 +73,8 @@ protected:
     {
         LocaleManager::getInstance().loadLocale("en");
         processor = std::make_unique<ONYRLimiterAudioProcessor>();
-        panel = std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->getMainTree());
+        panel =
+            std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->models().parameters);
         panel->mainProcessor = processor.get();
         panel->clock = [this] { return nowMs; };
         auto recording = std::make_unique<RecordingGuide>();
@@ -94,7 +96,8 @@ protected:
     /** A new panel that keeps the guide it builds for itself, in place of the recording one. */
     void usePanelsOwnGuide()
     {
-        panel = std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->getMainTree());
+        panel =
+            std::make_unique<DemonstrationPanel>(*processor->getOnboardingPlayer(), &processor->models().parameters);
         panel->mainProcessor = processor.get();
         panel->clock = [this] { return nowMs; };
         host.addChildComponent(*panel);

@@ -2,6 +2,7 @@
 // runner writes the answer's preset into the shared full-user folder, the real preset service
 // loads it into the processor, and the panel records the version and fills its status summary.
 
+#include "processor/ProcessorModels.h"
 #include "tests/onboarding/demonstration/DemonstrationFixture.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
 
@@ -365,8 +366,7 @@ TEST_F(PersonalPreset, TheBorrowedProfileFollowsTheTypedAge)
 TEST_F(PersonalPreset, StartListeningGeneratesFromTheAverageProfile)
 {
     server.on("POST", fromAveragePath, HttpReply::json(200, answer("Borrowed", "{}")).withDelay(200));
-    TargetRegistry registry(&processor->getMainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree(),
-                            nullptr);
+    TargetRegistry registry(&processor->models().parameters);
     panel->registerDemoTargets(registry);
     show();
     ASSERT_NE(panel->getAgeDialog(), nullptr);

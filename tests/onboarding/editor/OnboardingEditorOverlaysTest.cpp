@@ -87,14 +87,14 @@ TEST_F(OnboardingEditorOverlaysTest, TheCompactAccountTabShowsTheBarOverTheAccou
     click(*editor->accountTopBar->settingsPill);
     EXPECT_EQ(editor->accountContentView->getCurrentSubView(), MobileAccountContentView::settings);
     EXPECT_EQ(editor->accountTopBar->getActiveSubView(), 1);
-    TargetRegistry onSettings{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry onSettings{nullptr};
     editor->accountContentView->registerDemoTargets(onSettings);
     EXPECT_TRUE(onSettings.hasTarget("simple.panel.account"));
     EXPECT_TRUE(onSettings.hasTarget("simple.control.settingsLanguage"));
     click(*editor->accountTopBar->accountPill);
     EXPECT_EQ(editor->accountContentView->getCurrentSubView(), MobileAccountContentView::account);
     EXPECT_EQ(editor->accountTopBar->getActiveSubView(), 0);
-    TargetRegistry onAccount{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry onAccount{nullptr};
     editor->accountContentView->registerDemoTargets(onAccount);
     EXPECT_TRUE(onAccount.hasTarget("simple.panel.account"));
     EXPECT_FALSE(onAccount.hasTarget("simple.control.settingsLanguage"));
@@ -272,7 +272,7 @@ TEST_F(OnboardingEditorOverlaysTest, TheAccountPopUpIsCentredInTheWideLayoutOnly
     EXPECT_FALSE(popup.isVisible()) << "built hidden";
     EXPECT_EQ(popup.getParentComponent(), editor.get());
 
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
     const auto& id = OnboardingDemoTargetIds::Onboarding::Overlay::accountPanel;
     editor->registerDemoTargets(registry);
     EXPECT_FALSE(registry.hasTarget(id)) << "registered only while shown";

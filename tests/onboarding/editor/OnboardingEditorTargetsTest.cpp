@@ -87,7 +87,7 @@ protected:
 
     juce::String value(const juce::String& id) { return registry.getValue(id).toString(); }
 
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
     std::vector<juce::String> calls;
 };
 
@@ -142,7 +142,7 @@ TEST_F(OnboardingEditorTargetsTest, TheRegisteredIdsFollowTheLayoutTheProductTab
 
     for (const auto& c : cases)
     {
-        TargetRegistry fresh{nullptr, nullptr, nullptr, nullptr};
+        TargetRegistry fresh{nullptr};
         auto editor = makeEditor(c.compact, c.width, c.height);
         editor->selectTessalyProductTab(static_cast<TYTabBarComponent::Tab>(c.tab));
         // A demo dialog registers when the dialog state opens it; the next registration keeps it.

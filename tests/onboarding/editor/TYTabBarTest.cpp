@@ -111,7 +111,7 @@ TEST_F(TYTabBarTest, TheSelectedTabTargetReadsMinusOneWithoutASelectionAndTakesO
 {
     namespace Ids = OnboardingDemoTargetIds::Tessaly;
     auto& bar = panel.tabBar;
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
     bar.registerDemoTargets(registry);
     EXPECT_EQ(registry.getTargetInfo(Ids::productTabBarSelected)["type"].toString(), "state");
     EXPECT_EQ(registry.getComponent(Ids::productTabBarSelected), &bar);

@@ -149,7 +149,7 @@ TEST_F(AudioHelpPanelTest, AShortPanelPutsTheCloseButtonAtTheTopAndLeavesNoViewp
 
 TEST_F(AudioHelpPanelTest, TheCloseButtonAndItsTargetBothClose)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     panel.registerDemoTargets(registry);
     namespace Ids = OnboardingDemoTargetIds::Onboarding::Help;
     EXPECT_TRUE(registry.trigger(Ids::closeBtn)); // no onClose yet: nothing happens

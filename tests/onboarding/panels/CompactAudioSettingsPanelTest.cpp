@@ -3,6 +3,7 @@
 // when the window reports back, reports from other threads and after the panel is gone), the
 // device selector on a real device manager with its choosers' targets, and the plug-in form.
 
+#include "processor/ProcessorModels.h"
 #include "onboarding/CompactAudioSettingsPanel.h"
 
 #include "common/MobileDemoTargetIds.h"
@@ -24,7 +25,7 @@ class CompactAudioSettingsPanelTest : public OnboardingPanelTest
 protected:
     std::unique_ptr<Panel> makePanel(int width = 340, int height = 560)
     {
-        auto panel = std::make_unique<Panel>(processor->getMainTree());
+        auto panel = std::make_unique<Panel>(processor->models().parameters);
         panel->setBounds(0, 0, width, height);
         return panel;
     }
@@ -125,7 +126,7 @@ TEST_F(CompactAudioSettingsPanelTest, TheStandaloneFormHostsTheSelectorAndThePlu
     FakeStandaloneWindowLink window;
     SilentAudioDeviceType::installInto(window.deviceManager);
     const StandaloneWindowLink::Scoped installed(window);
-    TargetRegistry registry{nullptr, nullptr, nullptr, nullptr};
+    TargetRegistry registry{nullptr};
     namespace C = MobileDemoTargetIds::Control;
 
     for (const bool plugin : {false, true})

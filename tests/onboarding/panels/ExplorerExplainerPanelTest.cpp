@@ -107,14 +107,14 @@ TEST_F(ExplorerExplainerPanelTest, TheChoicesReachTheEditorAndATriggerAfterDelet
     panel.onChooseEssentials = [&] { ++essentials; };
     panel.onChooseAdvanced = [&] { ++advanced; };
     click(*panel.essentialsButton);
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     panel.registerDemoTargets(registry);
     EXPECT_TRUE(registry.trigger(OnboardingDemoTargetIds::Onboarding::Explorer::advancedBtn));
     pumpFor(10);
     EXPECT_EQ(essentials, 1);
     EXPECT_EQ(advanced, 1);
 
-    TargetRegistry other(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry other(nullptr);
     {
         ExplorerExplainerPanel doomed;
         doomed.registerDemoTargets(other);

@@ -133,7 +133,7 @@ TEST_F(MarketingTabTest, EachButtonOpensItsAddressAndHomeHandsBack)
         AppConstants::defaultProductPageUrl, AppConstants::defaultProductPageUrl, AppConstants::defaultProductPageUrl};
     EXPECT_EQ(opener.urls, expected);
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     tab.registerDemoTargets(registry);
     EXPECT_TRUE(registry.trigger(OnboardingDemoTargetIds::Onboarding::Overlay::tessalyMarketingReturnHomeBtn));
     pumpFor(10);

@@ -190,7 +190,7 @@ TEST_F(NavigationPanelTest, ALockedNavigationFadesTheButtonsWhileTheTargetsStill
     panel->onReturnHome = [&] { ++home; };
     panel->onLearnMore = [&] { ++learn; };
     panel->onAccount = [&] { ++account; };
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     panel->registerDemoTargets(registry);
 
     struct Case
@@ -321,7 +321,7 @@ TEST_F(NavigationPanelTest, AnAudioHelpToggleSwapsTheExplanationForTheHelpPanel)
     EXPECT_EQ(panel->audioHelpPanel->getBounds(),
               juce::Rectangle<int>(15, 15, panel->infoCard.getWidth() - 30, panel->infoCard.getHeight() - 30));
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     panel->registerDemoTargets(registry);
     EXPECT_TRUE(registry.getTargetIds().contains(OnboardingDemoTargetIds::Onboarding::Help::panel));
 

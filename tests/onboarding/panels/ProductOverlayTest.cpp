@@ -125,7 +125,7 @@ TEST_F(ProductOverlayTest, SwitchingTabsWhileFullyInNeedsNoSlide)
     EXPECT_FALSE(overlay->marketingTab->isVisible());
     EXPECT_FALSE(overlay->accountContent->isVisible());
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     overlay->show(Tab::Account);
     overlay->registerDemoTargets(registry);
     namespace Ids = OnboardingDemoTargetIds::Onboarding::Overlay;

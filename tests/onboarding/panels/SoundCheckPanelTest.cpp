@@ -3,6 +3,7 @@
 // the compact list and the centred full row, its texts in another language, and its cards' texts
 // set whole in every language.
 
+#include "processor/ProcessorModels.h"
 #include "onboarding/SoundCheckPanel.h"
 
 #include "tests/onboarding/panels/PanelTestSupport.h"
@@ -22,7 +23,7 @@ protected:
     std::unique_ptr<SoundCheckPanel> makePanel(bool withPlayer = true)
     {
         auto panel = std::make_unique<SoundCheckPanel>(withPlayer ? processor->getOnboardingPlayer() : nullptr,
-                                                       &processor->getMainTree());
+                                                       &processor->models().parameters);
         panel->setVisible(false);
         host.addAndMakeVisible(*panel);
         return panel;

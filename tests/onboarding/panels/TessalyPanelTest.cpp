@@ -109,7 +109,7 @@ TEST_F(TessalyPanelTest, TheEditorFillsThePanelAndTheFlagsFollowACompactParent)
     panel.setBounds(0, 0, 390, 700);
     EXPECT_EQ(panel.getEditor()->getBounds(), juce::Rectangle<int>(6, 2, 378, 696));
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     panel.registerDemoTargets(registry);
     EXPECT_TRUE(registry.getTargetIds().contains(OnboardingDemoTargetIds::Onboarding::tessalyPanel));
 }

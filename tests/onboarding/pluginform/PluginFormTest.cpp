@@ -27,7 +27,7 @@ protected:
 
 TEST_F(PluginFormTest, TheEditorHasNoAudioSettingsButtonNoMuteRowAndNoListeners)
 {
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     auto editor = std::make_unique<OnboardingEditor>(*processor);
     editor->setVisible(true);
     editor->registerDemoTargets(registry);

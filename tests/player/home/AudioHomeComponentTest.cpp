@@ -35,6 +35,7 @@ protected:
 
     // The trees outlive the page that listens to them, as the processor outlives its editor.
     std::unique_ptr<HomeTree> main = makeHomeMainTree(), crossfeed = makeHomeCrossfeedTree();
+    HomeModels models{main.get(), nullptr, crossfeed.get()};
     std::unique_ptr<AudioHomeComponent> page;
 };
 
@@ -106,9 +107,8 @@ TEST_F(DesktopHomeTest, TheHeroCardsButtonsFitItsWidthOrTheBadgeGivesWay)
 TEST_F(DesktopHomeTest, TheColumnIsLaidOutBeforeAnyPaintAtThePreferredHeight)
 {
     auto& p = makePage(760, 1900);
-    p.setLimiterVTS(&main->tree);
-    p.setCrossfeedVTS(&crossfeed->tree);
-    EXPECT_EQ(p.getBindings().crossfeedParamIds, juce::StringArray{"cf_enabled"});
+    p.setModels(&models.parameters, &models.state);
+    EXPECT_EQ(p.getBindings().listened(PlayerHomeBindings::crossfeed), std::vector<ParamId>{Param::cf_enabled});
 
     auto* content = p.getContent();
     EXPECT_EQ(content->getWidth(), 760 - 12 - 10);

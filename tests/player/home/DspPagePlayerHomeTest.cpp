@@ -53,13 +53,7 @@ protected:
         return *page;
     }
 
-    void attachTrees()
-    {
-        page->setLimiterVTS(&main->tree);
-        page->setConvolutionVTS(&correction->tree);
-        page->setCrossfeedVTS(&crossfeed->tree);
-        page->setPostDSPEQVTS(&postDsp->tree);
-    }
+    void attachTrees() { page->setModels(&models.parameters, &models.state); }
 
     /** Presses the content at down, drags to each point, releases at the last. */
     void gesture(juce::Point<float> down, std::initializer_list<juce::Point<float>> path)
@@ -92,6 +86,9 @@ protected:
     LocalHttpServer server;
     std::unique_ptr<HomeTree> main = makeHomeMainTree(), correction = makeHomeCorrectionTree(),
                               crossfeed = makeHomeCrossfeedTree(), postDsp = makeHomePostDSPTree();
+    HomeModels models{main.get(), correction.get(), crossfeed.get(), postDsp.get()};
+    HomeModels mainOnly{main.get()};
+    HomeModels withoutPostDsp{main.get(), correction.get(), crossfeed.get()};
     std::unique_ptr<DspPagePlayerHome> page;
 };
 } // namespace
@@ -237,7 +234,7 @@ TEST_F(MobileHomeTest, AFailedCloudListWithoutTestsShowsTheErrorDialogOnce)
     TempSession::setToken("t");
     auto& p = makePage();
     main->tree.state.setProperty("cloud_sync_mode", true, nullptr);
-    p.setLimiterVTS(&main->tree); // the first request
+    p.setModels(&mainOnly.parameters, &mainOnly.state); // the first request
     auto& feed = p.getTessalyFeed();
     ASSERT_TRUE(pumpUntil([&] { return feed.requested && !feed.fetchInFlight; }));
     ASSERT_NE(p.getTessalyErrorDialog(), nullptr);
@@ -283,7 +280,7 @@ TEST_F(MobileHomeTest, ChangesFromAnotherThreadEndInTheFinalStateAndAGonePageIgn
     std::thread([&] {
         main->set("limiter_bypass", 1.0f);
         crossfeed->set("cf_cutoff", 900.0f);
-        page->setPostDSPEQVTS(nullptr);
+        page->setModels(&withoutPostDsp.parameters, &withoutPostDsp.state);
     }).join();
     page.reset();
     pumpFor(PlayerHomeBindings::pollIntervalMs * 3);

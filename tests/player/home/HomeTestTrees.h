@@ -1,7 +1,8 @@
 #pragma once
 // Parameter trees with the identifiers the home pages read, each on a processor of its own, with
-// plain ranges so that a raw value can be set directly.
+// plain ranges so that a raw value can be set directly, and the models over them in their places.
 
+#include "common/StateModel.h"
 #include "tests/support/BareAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,8 +59,11 @@ inline std::unique_ptr<HomeTree> makeHomeMainTree(bool withDrive = true)
 
 inline std::unique_ptr<HomeTree> makeHomeCorrectionTree()
 {
+    // With the rows the embedded response graph reads.
     return std::make_unique<HomeTree>("ConvolutionState",
-                                      std::initializer_list<HomeParameter>{{"hearingCorrectionEnabled", 0, 1, 1}});
+                                      std::initializer_list<HomeParameter>{{"hearingCorrectionEnabled", 0, 1, 1},
+                                                                           {"htMode", 0, 1, 0},
+                                                                           {"htSubProfile0", 0, 4, 0}});
 }
 
 inline std::unique_ptr<HomeTree> makeHomeCrossfeedTree(bool withTargetRate = true)
@@ -81,4 +85,19 @@ inline std::unique_ptr<HomeTree> makeHomePostDSPTree()
     return std::make_unique<HomeTree>("PostDSPEQState",
                                       std::initializer_list<HomeParameter>{{"postdsp_enabled", 0, 1, 0}});
 }
+
+/** The parameter and state models over home trees, each in its place (any may be absent). */
+struct HomeModels
+{
+    explicit HomeModels(HomeTree* main, HomeTree* correction = nullptr, HomeTree* crossfeed = nullptr,
+                        HomeTree* postDsp = nullptr)
+        : parameters(ParameterTrees{
+            main != nullptr ? &main->tree : nullptr, correction != nullptr ? &correction->tree : nullptr,
+            crossfeed != nullptr ? &crossfeed->tree : nullptr, postDsp != nullptr ? &postDsp->tree : nullptr}),
+          state(parameters.trees())
+    {
+    }
+    ParameterModel parameters;
+    StateModel state;
+};
 } // namespace tessaly::test

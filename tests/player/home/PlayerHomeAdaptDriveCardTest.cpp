@@ -4,6 +4,7 @@
 
 #include "player/home/PlayerHomeAdaptDriveCard.h"
 #include "tests/support/BareAudioProcessor.h"
+#include "tests/support/ParameterModelOver.h"
 #include "tests/support/PlainParameters.h"
 
 #include "common/LocaleManager.h"
@@ -31,7 +32,7 @@ protected:
 
     juce::StringArray lines(const AdaptiveDriveStatus& status)
     {
-        return AdaptDriveReadout::buildStatusLines(status, *tree, deltas, latched);
+        return AdaptDriveReadout::buildStatusLines(status, *modelOver(*tree), deltas, latched);
     }
 
     void useWeights(std::initializer_list<const char*> ids)

@@ -1,4 +1,4 @@
-// The home pages' bindings to the processor's trees: what is registered on each tree, which
+// The home pages' bindings to the processor's models: what is listened to on each tree, which
 // refresh each change starts, and that a burst of changes from another thread (the audio thread
 // under automation) allocates nothing there and is refreshed once per kind on the message thread.
 
@@ -14,6 +14,7 @@
 
 using namespace tessaly::test;
 using Kind = PlayerHomeBindings::PageKind;
+using Tree = PlayerHomeBindings::Tree;
 
 namespace
 {
@@ -25,7 +26,7 @@ struct BindingsRig
     {
         PlayerHomeBindings::Hooks h;
         h.limiterTreeAttached = [this] { ++limiterAttached; };
-        h.convolutionTreeAttached = [this](auto*) { ++convolutionAttached; };
+        h.convolutionTreeAttached = [this] { ++convolutionAttached; };
         h.crossfeedTreeAttached = [this] { ++crossfeedAttached; };
         h.driveChanged = [this] { ++drive; };
         h.parametersChanged = [this] { ++parameters; };
@@ -33,13 +34,7 @@ struct BindingsRig
         return h;
     }
 
-    void attachAll()
-    {
-        bindings->setLimiterVTS(&main->tree);
-        bindings->setConvolutionVTS(&correction->tree);
-        bindings->setCrossfeedVTS(&crossfeed->tree);
-        bindings->setPostDSPEQVTS(&postDsp->tree);
-    }
+    void attachAll() { bindings->setModels(&all.parameters, &all.state); }
 
     void settle()
     {
@@ -52,6 +47,7 @@ struct BindingsRig
     juce::Component page;
     std::unique_ptr<HomeTree> main = makeHomeMainTree(), correction = makeHomeCorrectionTree(),
                               crossfeed = makeHomeCrossfeedTree(), postDsp = makeHomePostDSPTree();
+    HomeModels all{main.get(), correction.get(), crossfeed.get(), postDsp.get()};
     int limiterAttached = 0, convolutionAttached = 0, crossfeedAttached = 0;
     int drive = 0, parameters = 0, profileNames = 0;
     std::unique_ptr<PlayerHomeBindings> bindings;
@@ -64,35 +60,40 @@ TEST(PlayerHomeBindings, RegistersEachPresentIdentifierOnceAndUnregistersExactly
     {
         BindingsRig rig(kind);
         rig.attachAll();
-        EXPECT_EQ(rig.bindings->limiterParamIds, PlayerHomeBindings::limiterParams());
-        EXPECT_EQ(rig.bindings->crossfeedParamIds.size(), kind == Kind::mobile ? 9 : 1);
-        EXPECT_EQ(rig.bindings->convolutionParamIds, juce::StringArray{"hearingCorrectionEnabled"});
+        EXPECT_EQ(rig.bindings->listened(Tree::limiter), PlayerHomeBindings::limiterParams());
+        EXPECT_EQ(rig.bindings->listened(Tree::crossfeed).size(), kind == Kind::mobile ? 9u : 1u);
+        EXPECT_EQ(rig.bindings->listened(Tree::convolution), std::vector<ParamId>{Param::hearingCorrectionEnabled});
 
-        // The same tree again registers nothing and refreshes nothing.
-        rig.bindings->setLimiterVTS(&rig.main->tree);
-        rig.bindings->setConvolutionVTS(&rig.correction->tree);
-        rig.bindings->setCrossfeedVTS(&rig.crossfeed->tree);
+        // The same model again, or another model over the same trees, registers nothing and
+        // refreshes nothing.
+        HomeModels again{rig.main.get(), rig.correction.get(), rig.crossfeed.get(), rig.postDsp.get()};
+        rig.attachAll();
+        rig.bindings->setModels(&again.parameters, &again.state);
         EXPECT_EQ(rig.limiterAttached, 1);
         EXPECT_EQ(rig.convolutionAttached, 1);
         EXPECT_EQ(rig.crossfeedAttached, 1);
-        EXPECT_EQ(rig.bindings->limiterParamIds.size(), 3);
+        EXPECT_EQ(rig.bindings->listened(Tree::limiter).size(), 3u);
         rig.main->set("limiter_bypass", 1.0f);
         rig.settle();
         EXPECT_EQ(rig.parameters, 1) << "one registration, one refresh";
 
         // A main tree without "drive" gives two identifiers; drive changes never reach the hint.
         auto noDrive = makeHomeMainTree(false);
-        rig.bindings->setLimiterVTS(&noDrive->tree);
-        EXPECT_EQ(rig.bindings->limiterParamIds, (juce::StringArray{"limiter_bypass", "inputLevelingEnabled"}));
+        HomeModels withoutDrive{noDrive.get(), rig.correction.get(), rig.crossfeed.get(), rig.postDsp.get()};
+        rig.bindings->setModels(&withoutDrive.parameters, &withoutDrive.state);
+        EXPECT_EQ(rig.bindings->listened(Tree::limiter),
+                  (std::vector<ParamId>{Param::limiter_bypass, Param::inputLevelingEnabled}));
+        EXPECT_EQ(rig.limiterAttached, 2);
+        EXPECT_EQ(rig.convolutionAttached, 1) << "only the tree that changed is attached anew";
         rig.main->set("drive", 0.2f);
         rig.main->set("limiter_bypass", 0.0f);
         rig.settle();
         EXPECT_EQ(rig.refreshes(), 1) << "the old tree is no longer listened to";
 
         // Detaching leaves nothing registered.
-        rig.bindings->setLimiterVTS(nullptr);
-        rig.bindings->setConvolutionVTS(nullptr);
-        EXPECT_TRUE(rig.bindings->limiterParamIds.isEmpty() && rig.bindings->convolutionParamIds.isEmpty());
+        HomeModels detached{nullptr, nullptr, rig.crossfeed.get(), rig.postDsp.get()};
+        rig.bindings->setModels(&detached.parameters, &detached.state);
+        EXPECT_TRUE(rig.bindings->listened(Tree::limiter).empty() && rig.bindings->listened(Tree::convolution).empty());
         rig.correction->tree.state.setProperty("htProfile0Name", "x", nullptr);
         noDrive->set("limiter_bypass", 1.0f);
         rig.settle();
@@ -171,13 +172,12 @@ TEST(PlayerHomeBindings, ABurstFromAnotherThreadAllocatesNothingThereAndRefreshe
             cutoff->setValueNotifyingHost((float) (i % 7) / 7.0f);
         }
     };
-    const juce::String driveId("drive"), cutoffId("cf_cutoff"), bypassId("limiter_bypass");
     const auto direct = countOnThread([&] {
         for (int i = 0; i < 500; ++i)
         {
-            rig.bindings->parameterChanged(driveId, 0.0f);
-            rig.bindings->parameterChanged(cutoffId, 0.0f);
-            rig.bindings->parameterChanged(bypassId, 0.0f);
+            rig.bindings->parameterChanged(Param::drive, 0.0f);
+            rig.bindings->parameterChanged(Param::cf_cutoff, 0.0f);
+            rig.bindings->parameterChanged(Param::limiter_bypass, 0.0f);
         }
     });
     EXPECT_EQ(direct.first, 0u);
@@ -207,17 +207,18 @@ TEST(PlayerHomeBindings, ABurstFromAnotherThreadAllocatesNothingThereAndRefreshe
 TEST(PlayerHomeBindings, AttachingFromAnotherThreadHappensOnTheMessageThreadWhileThePageLives)
 {
     BindingsRig rig(Kind::desktop);
-    std::thread([&] { rig.bindings->setLimiterVTS(&rig.main->tree); }).join();
-    EXPECT_EQ(rig.bindings->limiterVTS, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return rig.bindings->limiterVTS != nullptr; }));
+    std::thread([&] { rig.attachAll(); }).join();
+    EXPECT_EQ(rig.bindings->attachedTree(Tree::limiter), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return rig.bindings->attachedTree(Tree::limiter) != nullptr; }));
     EXPECT_EQ(rig.limiterAttached, 1);
 
     // The page (and with it its bindings) goes before the posted call runs, with changes pending.
     auto page = std::make_unique<juce::Component>();
     auto bindings = std::make_unique<PlayerHomeBindings>(*page, Kind::desktop, PlayerHomeBindings::Hooks{});
-    bindings->setCrossfeedVTS(&rig.crossfeed->tree);
+    HomeModels crossfeedOnly{nullptr, nullptr, rig.crossfeed.get()};
+    bindings->setModels(&crossfeedOnly.parameters, &crossfeedOnly.state);
     rig.crossfeed->set("cf_enabled", 0.0f);
-    std::thread([&] { bindings->setLimiterVTS(&rig.main->tree); }).join();
+    std::thread([&] { bindings->setModels(&rig.all.parameters, &rig.all.state); }).join();
     bindings = nullptr;
     page = nullptr;
     pumpFor(100);
@@ -229,11 +230,12 @@ TEST(PlayerHomeBindings, OnlyTheMobilePageForgetsTheHeadphoneProcessorWhenItsTre
     for (const auto kind : {Kind::desktop, Kind::mobile})
     {
         auto other = makeHomePostDSPTree(); // outlives the bindings that listen to it
+        HomeModels onOther{nullptr, nullptr, nullptr, other.get()};
         BindingsRig rig(kind);
         auto* processor = reinterpret_cast<PostDSPEQProcessor*>(&rig); // only stored, never used
-        rig.bindings->setPostDSPEQVTS(&rig.postDsp->tree);
+        rig.attachAll();
         rig.bindings->setPostDSPEQProcessor(processor);
-        rig.bindings->setPostDSPEQVTS(&other->tree);
+        rig.bindings->setModels(&onOther.parameters, &onOther.state);
         EXPECT_EQ(rig.bindings->postDSPEQProcessor, kind == Kind::mobile ? nullptr : processor);
     }
 }
@@ -262,10 +264,13 @@ TEST(PlayerHomeBindings, ProfileNamesAndTheLowDriveHint)
     for (const auto& c : {HintCase{false, 0.49f, true}, HintCase{false, 0.5f, false}, HintCase{true, 0.1f, false}})
     {
         auto main = makeHomeMainTree();
+        HomeModels models{main.get()};
         main->set("inputLevelingEnabled", c.leveling ? 1.0f : 0.0f);
         main->set("drive", c.drive);
-        EXPECT_EQ(shouldShowLowDriveHint(&main->tree), c.hint) << c.drive;
+        EXPECT_EQ(shouldShowLowDriveHint(&models.parameters), c.hint) << c.drive;
     }
     EXPECT_FALSE(shouldShowLowDriveHint(nullptr));
-    EXPECT_FALSE(shouldShowLowDriveHint(&makeHomeMainTree(false)->tree));
+    auto noDrive = makeHomeMainTree(false);
+    HomeModels withoutDrive{noDrive.get()};
+    EXPECT_FALSE(shouldShowLowDriveHint(&withoutDrive.parameters));
 }

@@ -174,13 +174,14 @@ TEST_F(PreviewTextsTest, CrossfeedPreviewReadsTheTreeAndShowsTheCutoffAsRead)
     EXPECT_EQ(plot.getRightValues(), plot.getLeftValues()); // one curve for both channels
 
     auto withRate = makeHomeCrossfeedTree(true);
+    HomeModels withRateModels{nullptr, nullptr, withRate.get()};
     withRate->set("cf_cutoff", 5.0f);
-    PlayerHomePreviews::updateCrossfeed(&plot, &withRate->tree, false);
+    PlayerHomePreviews::updateCrossfeed(&plot, &withRateModels.parameters, false);
     EXPECT_EQ(plot.getSummaryStatus(), "Crossfeed Ready");
     ASSERT_EQ(plot.getSummaryItems().size(), 2u);
     EXPECT_EQ(plot.getSummaryItems()[1].second, "5 Hz");
     EXPECT_EQ(plot.getFrequencies().size(), 256u);
-    const auto read = PlayerHomePreviews::crossfeedParameters(withRate->tree);
+    const auto read = PlayerHomePreviews::crossfeedParameters(withRateModels.parameters);
     EXPECT_NEAR(read.cutoffHz, 5.0, 1e-3);
     EXPECT_EQ(read.targetSampleRate, 0); // the tree's own value
     EXPECT_DOUBLE_EQ(read.sampleRate, 48000.0);
@@ -188,7 +189,8 @@ TEST_F(PreviewTextsTest, CrossfeedPreviewReadsTheTreeAndShowsTheCutoffAsRead)
 
     // Without the oversampling parameter the preview computes at four times the base rate.
     auto withoutRate = makeHomeCrossfeedTree(false);
-    const auto p = PlayerHomePreviews::crossfeedParameters(withoutRate->tree);
+    HomeModels withoutRateModels{nullptr, nullptr, withoutRate.get()};
+    const auto p = PlayerHomePreviews::crossfeedParameters(withoutRateModels.parameters);
     EXPECT_EQ(p.targetSampleRate, 1);
     EXPECT_DOUBLE_EQ(targetRate(p), 192000.0);
 

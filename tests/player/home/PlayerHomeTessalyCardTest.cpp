@@ -96,8 +96,9 @@ TEST_F(TessalyCardTest, TheGraphFollowsTheAttachedTreeAndThePlaceholderTakesItsP
     EXPECT_TRUE(card.showsPlaceholderArt());
 
     auto tree = makeHomeCorrectionTree();
+    HomeModels models{nullptr, tree.get()};
     card.setPreviewData({250.0f, 1000.0f, 4000.0f}, {10.0f, 20.0f, 30.0f}, {15.0f, 25.0f, 35.0f});
-    card.setConvolutionVTS(&tree->tree);
+    card.setParameters(&models.parameters);
     auto* graph = card.getGraph();
     ASSERT_NE(graph, nullptr);
     EXPECT_FALSE(card.showsPlaceholderArt());
@@ -109,7 +110,8 @@ TEST_F(TessalyCardTest, TheGraphFollowsTheAttachedTreeAndThePlaceholderTakesItsP
     EXPECT_EQ(set->frequencies.size(), 3u);
     EXPECT_EQ(set->label, "Tessaly Results");
 
-    card.setConvolutionVTS(&tree->tree);
+    HomeModels again{nullptr, tree.get()};
+    card.setParameters(&again.parameters);
     EXPECT_EQ(card.getGraph(), graph) << "the same tree changes nothing";
 
     // A profile without points clears the preview rather than keeping the old one.
@@ -118,9 +120,10 @@ TEST_F(TessalyCardTest, TheGraphFollowsTheAttachedTreeAndThePlaceholderTakesItsP
     EXPECT_TRUE(set == nullptr || set->frequencies.empty());
 
     auto other = makeHomeCorrectionTree();
-    card.setConvolutionVTS(&other->tree);
+    HomeModels onOther{nullptr, other.get()};
+    card.setParameters(&onOther.parameters);
     EXPECT_NE(card.getGraph(), nullptr);
-    card.setConvolutionVTS(nullptr);
+    card.setParameters(nullptr);
     EXPECT_EQ(card.getGraph(), nullptr);
     EXPECT_TRUE(card.showsPlaceholderArt());
 

@@ -407,7 +407,7 @@ TEST_F(LibraryTest, LayoutFollowsTheWidth)
     EXPECT_TRUE(library.getQueueButton().isVisible()) << "expanding brings the view's buttons back";
 }
 
-TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsShrinksNoFurtherThanTheFloorThenEndsInAnEllipsis)
+TEST_F(LibraryTest, TheHeaderShowsItsTitleAndEveryTabWholeAtTheirSizesInEveryLanguage)
 {
     auto& library = makeLibrary();
     library.setExpanded(true);
@@ -416,6 +416,7 @@ TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsShrinksNoFurtherThanTheFloor
     library.setLookAndFeel(&kit);
     // (juce::SettableTooltipClient::getTooltip is not const.)
     const auto tooltipOf = [](const juce::Label& label) { return const_cast<juce::Label&>(label).getTooltip(); };
+    bool twoRows = false;
     for (const char* language : {"de", "en", "ru", "es", "fr", "pt", "jp"})
     {
         SCOPED_TRACE(language);
@@ -424,23 +425,27 @@ TEST_F(LibraryTest, ATitleTooWideForItsSeventyPixelsShrinksNoFurtherThanTheFloor
         library.resized();
         (void) render(library);
         const auto& title = library.getTitleLabel();
-        EXPECT_EQ(title.getFont().getHeight(), 16.0f) << "never set below the floor of its own size";
+        EXPECT_EQ(title.getFont().getHeight(), 16.0f);
         const auto area = title.getBorderSize().subtractedFrom(title.getLocalBounds()).toFloat();
         const auto placed = TextFit::layout(title.getText(), title.getFont(), area.getWidth(), area.getHeight(),
                                             std::numeric_limits<int>::max());
-        EXPECT_GE(placed.font.getHeight(), TextFit::floorScale * 16.0f - 0.01f);
-        EXPECT_EQ(tooltipOf(title), placed.cut ? title.getText() : juce::String())
-            << "a cut title, and only a cut one, shows itself whole as its tooltip";
+        EXPECT_FALSE(placed.cut || placed.shrunk) << title.getText() << " reads whole at its size";
+        EXPECT_EQ(tooltipOf(title), juce::String()) << "a title shown whole needs no tooltip";
+
+        // Each tab's name within its tab, at the tabs' size; the tabs beside the title or under it.
+        auto& tabs = library.getViewTabs();
+        const juce::Font font(tabs.fontHeight, juce::Font::bold);
+        for (int i = 0; i < tabs.getTabNames().size(); ++i)
+            EXPECT_LE(font.getStringWidthFloat(tabs.getTabNames()[i]),
+                      (float) tabs.getTabBounds()[(size_t) i].getWidth() - 8.0f)
+                << tabs.getTabNames()[i];
+        EXPECT_FALSE(tabs.getBounds().intersects(title.getBounds()));
+        EXPECT_LE(tabs.getRight(), library.getWidth() - 8);
+        twoRows = twoRows || tabs.getY() >= title.getBottom();
     }
-    LocaleManager::getInstance().loadLocale("de");
-    library.localeChanged();
-    (void) render(library);
-    EXPECT_EQ(tooltipOf(library.getTitleLabel()), "BIBLIOTHEK");
-    LocaleManager::getInstance().loadLocale("en");
-    library.localeChanged();
-    (void) render(library);
-    EXPECT_EQ(library.getTitleLabel().getText(), "LIBRARY");
-    EXPECT_EQ(tooltipOf(library.getTitleLabel()), "") << "no German tooltip left over the English title";
+    EXPECT_TRUE(twoRows) << "at 260 px, German BIBLIOTHEK and PLAYLISTS take two rows";
+    library.setSize(600, 600);
+    EXPECT_EQ(library.getViewTabs().getY(), library.getTitleLabel().getY()) << "a wide header keeps one row";
     library.setLookAndFeel(nullptr);
 }
 

@@ -78,7 +78,9 @@ TEST_F(PanelLayoutTest, WithoutATreeThereIsNoPopupNoSheetAndOnlyTheFirstFortyFou
     p.toggleAudioDevicesPanel();
     EXPECT_FALSE(p.isVolumePopupOpen());
 
-    TargetRegistry registry(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel registryParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+
+    TargetRegistry registry(&registryParameters);
     p.registerDemoTargets(registry);
     for (const auto* id : {"panel.audioPlayer", "button.audioPlayer.power", "button.audioNav.playlists",
                            "state.audioPlayer.mainView", "button.audioHistory.historyTab", "button.audioLibrary.back"})

@@ -126,14 +126,14 @@ TEST_F(PanelOverlaysTest, MetricsReadWhatIsLoadedOnlyWhileThePanelShows)
     showFully();
     p.getMetricsTimer().timerCallback();
     EXPECT_EQ(summary.getLine1().getText(), "Audio");
-    EXPECT_EQ(summary.getLine2().getText(), "-- kHz");
+    EXPECT_EQ(summary.getLine2().getText(), juce::String(L"--\u00a0kHz"));
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::type).getText(), "Type: -- 0ch/0");
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::devices).getText(), "IO: -- -> --");
 
     ASSERT_TRUE(audioPlayer.loadAudioFile(songFile("Loaded", true)));
     p.getMetricsTimer().timerCallback();
     EXPECT_EQ(summary.getLine1().getText(), "WAV 24-bit");
-    EXPECT_EQ(summary.getLine2().getText(), "44.1 kHz");
+    EXPECT_EQ(summary.getLine2().getText(), juce::String(L"44.1\u00a0kHz"));
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::fileSampleRate).getText(), "File SR: 44.1k");
 }
 
@@ -292,7 +292,8 @@ TEST_F(PanelOverlaysTest, TheMainViewTargetTakesNumbersAndWords)
 {
     auto& p = makePanel();
     showFully();
-    TargetRegistry registry(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel registryParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry registry(&registryParameters);
     p.registerDemoTargets(registry);
     const auto id = "state.audioPlayer.mainView";
 
@@ -320,7 +321,8 @@ TEST_F(PanelOverlaysTest, ButtonTargetsActAndTheVolumeControlsReachTheSystemVolu
     const OutputVolumeHook::Scoped hook(volume);
     auto& p = makePanel();
     showFully();
-    TargetRegistry registry(&tree, nullptr, nullptr, nullptr);
+    const ParameterModel registryParameters(ParameterTrees{&tree, nullptr, nullptr, nullptr});
+    TargetRegistry registry(&registryParameters);
     p.registerDemoTargets(registry);
 
     const bool before = p.isPlayerEnabled();

@@ -11,6 +11,7 @@
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ParameterModelOver.h"
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -74,7 +75,8 @@ protected:
     {
         panel.reset();
         host.setSize(width, height);
-        panel = std::make_unique<AudioPlayerPanel>(audioPlayer, withTree ? &tree : nullptr, nullptr);
+        panel = std::make_unique<AudioPlayerPanel>(
+            audioPlayer, withTree ? std::optional<ViewModels>(models.view()) : std::nullopt, nullptr);
         host.addChildComponent(*panel);
         panel->setBounds(0, 0, width, height);
         panel->getSlideTimeline().setClock([this] { return now; });
@@ -140,6 +142,7 @@ protected:
     TempHome home;
     BareAudioProcessor bare;
     juce::AudioProcessorValueTreeState tree{bare, nullptr, "Parameters", panelLayout()};
+    ModelsOver models{tree};
     AudioPlayerProcessor audioPlayer;
     juce::Component host;
     juce::int64 now = 100000;

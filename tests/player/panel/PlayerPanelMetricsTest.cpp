@@ -53,7 +53,8 @@ TEST(PlayerPanelMetrics, NothingLoadedAndNoSourcesReadsAsDashes)
 {
     LocaleManager::getInstance().initialize("en");
     const auto sources = gatherMetricsSources(nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(summaryLines(sources), (std::array<juce::String, 2>{"Audio", "-- kHz"}));
+    // The unit keeps to its number: a no-break space between them.
+    EXPECT_EQ(summaryLines(sources), (std::array<juce::String, 2>{"Audio", juce::String(L"--\u00a0kHz")}));
     const auto cells = cellTexts(sources);
     const std::array<juce::String, 10> expected{"File SR: --",
                                                 "Type: -- 0ch/0",
@@ -66,6 +67,12 @@ TEST(PlayerPanelMetrics, NothingLoadedAndNoSourcesReadsAsDashes)
                                                 "IO: -- -> --",
                                                 "RA: 0 Lck:0 Gap:0 S:0.0s"};
     EXPECT_EQ(cells, expected);
+
+    // The summary of no file, and its unit, are the shown language's.
+    LocaleManager::getInstance().initialize("ru");
+    EXPECT_EQ(summaryLines(sources), (std::array<juce::String, 2>{juce::String(L"\u0410\u0443\u0434\u0438\u043e"),
+                                                                  juce::String(L"--\u00a0\u043a\u0413\u0446")}));
+    LocaleManager::getInstance().initialize("en");
 }
 
 TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
@@ -77,14 +84,15 @@ TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
         int bits;
         double rate;
         const char* line1;
-        const char* line2;
+        juce::String line2;
     };
+    const auto kHz = [](const char* number) { return juce::String(number) + juce::String(L"\u00a0kHz"); };
     // The format by its own name, without the audio library's English " file".
-    const std::vector<Case> cases{{"WAV file", 24, 44100.0, "WAV 24-bit", "44.1 kHz"},
-                                  {"Ogg-Vorbis file", 0, 48000.0, "Ogg-Vorbis", "48 kHz"},
-                                  {"", 16, 96000.0, "Audio", "96 kHz"},
-                                  {"FLAC file", 16, 44056.0, "FLAC 16-bit", "44.1 kHz"},
-                                  {"CoreAudio", 16, 44100.0, "CoreAudio 16-bit", "44.1 kHz"}};
+    const std::vector<Case> cases{{"WAV file", 24, 44100.0, "WAV 24-bit", kHz("44.1")},
+                                  {"Ogg-Vorbis file", 0, 48000.0, "Ogg-Vorbis", kHz("48")},
+                                  {"", 16, 96000.0, "Audio", kHz("96")},
+                                  {"FLAC file", 16, 44056.0, "FLAC 16-bit", kHz("44.1")},
+                                  {"CoreAudio", 16, 44100.0, "CoreAudio 16-bit", kHz("44.1")}};
     for (const auto& c : cases)
     {
         MetricsSources s;
@@ -123,7 +131,11 @@ TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
     EXPECT_EQ(cells[PlayerFileInfoPanel::buffers], "Buf I/D/O: 0/512/256");
     EXPECT_EQ(cells[PlayerFileInfoPanel::playerLoad], "Player: 48.0k 512 1.23ms 11.5%");
     EXPECT_EQ(cells[PlayerFileInfoPanel::gains], "Gain: -3.0/1.3/0.0dB");
-    EXPECT_EQ(cells[PlayerFileInfoPanel::devices], "IO: -- -> A very long device");
+    // A device's name stays whole on its line: its spaces are no-break ones.
+    EXPECT_EQ(cells[PlayerFileInfoPanel::devices], juce::String::fromUTF8("IO: -- -> A\xc2\xa0"
+                                                                          "very\xc2\xa0"
+                                                                          "long\xc2\xa0"
+                                                                          "device"));
     EXPECT_EQ(cells[PlayerFileInfoPanel::readAheadAndDropouts], "RA: 8192 Lck:1.5k Gap:2 S:0.3s");
 }
 
@@ -188,7 +200,7 @@ TEST(PlayerPanelMetrics, ALockedBlockIsAttentionUntilTheNextLoad)
     PlayerPanelMetricsPresenter presenter;
     presenter.apply(gatherMetricsSources(&player, nullptr, nullptr, nullptr), &summary, &sheet);
     EXPECT_EQ(summary.getLine1().getText(), "WAV 24-bit");
-    EXPECT_EQ(summary.getLine2().getText(), "44.1 kHz");
+    EXPECT_EQ(summary.getLine2().getText(), juce::String(L"44.1\u00a0kHz"));
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::readAheadAndDropouts).getText(), "RA: 8192 Lck:1 Gap:0 S:0.0s");
     EXPECT_EQ(metricsCellColour(sheet, PlayerFileInfoPanel::readAheadAndDropouts),
               TemplateConstantsV2::Status::ATTENTION);
@@ -196,7 +208,7 @@ TEST(PlayerPanelMetrics, ALockedBlockIsAttentionUntilTheNextLoad)
     ASSERT_TRUE(player.loadAudioFile(second));
     presenter.apply(gatherMetricsSources(&player, nullptr, nullptr, nullptr), &summary, &sheet);
     EXPECT_EQ(summary.getLine1().getText(), "WAV 16-bit");
-    EXPECT_EQ(summary.getLine2().getText(), "48 kHz");
+    EXPECT_EQ(summary.getLine2().getText(), juce::String(L"48\u00a0kHz"));
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::type).getText(), "Type: WAV 1ch/16");
     EXPECT_EQ(sheet.getCell(PlayerFileInfoPanel::readAheadAndDropouts).getText(), "RA: 8192 Lck:0 Gap:0 S:0.0s");
     EXPECT_EQ(metricsCellColour(sheet, PlayerFileInfoPanel::readAheadAndDropouts),

@@ -1,3 +1,4 @@
+#include "tests/support/ParameterModelOver.h"
 // The player panel's output-volume popup: its card with the output section inside, clicks outside
 // the card dismissing it, and the shadow and border following the card wherever it is placed.
 
@@ -35,6 +36,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI juce;
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "popupTree", popupTreeLayout()};
+    ModelsOver models{tree};
     AudioPlayerPanel::VolumePopup popup;
 };
 } // namespace
@@ -42,7 +44,7 @@ protected:
 TEST_F(VolumePopupTest, TheSectionSitsInsideTheCard)
 {
     popup.setOutputSection(
-        std::make_unique<SystemOutputVolumeSection>(tree, SystemOutputVolumeSection::Orientation::vertical));
+        std::make_unique<SystemOutputVolumeSection>(models.view(), SystemOutputVolumeSection::Orientation::vertical));
     ASSERT_NE(popup.getOutputSection(), nullptr);
     popup.setCardBounds({216, 8, 168, 242});
     EXPECT_EQ(popup.getGlassCard().getBounds(), juce::Rectangle<int>(216, 8, 168, 242));

@@ -1,6 +1,7 @@
 // The preset panel's tables as the listener uses them: clicks and double clicks, the name cells,
 // the gear and its settings card, and the targets published to demonstrations.
 
+#include "processor/ProcessorModels.h"
 #include "tests/presets/browser/BrowserTestSupport.h"
 
 #include "presets/browser/PresetTableModel.h"
@@ -266,8 +267,7 @@ TEST_F(TableModel, TheGearOpensAndClosesTheSettingsCard)
 TEST_F(TableModel, TargetsReachTheButtonsAndTheCategoryRows)
 {
     auto& p = openPanel();
-    TargetRegistry registry(&mainTree(), processor->getConvolutionTree(), processor->getCrossfeedTree(),
-                            processor->getPostDSPTree());
+    TargetRegistry registry(&processor->models().parameters);
     p.registerDemoTargets(registry);
     EXPECT_EQ(p.demoRegistry, &registry);
     for (const char* id :

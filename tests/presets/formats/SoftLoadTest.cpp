@@ -2,6 +2,7 @@
 // drive and stage-2 threshold rules; the preset is recorded on the message thread; a file that
 // does not load changes nothing and says why.
 
+#include "processor/ProcessorModels.h"
 #include "services/presets/PresetService.h"
 #include "ui/widgets/PresetStepperDataSource.h"
 #include "tests/presets/formats/FormatsTestSupport.h"
@@ -169,7 +170,7 @@ TEST_F(SoftLoad, RecordsThePresetAtOnceOnTheMessageThread)
     // Without a "name" the file name is shown, id token included; the stepper's entry forwards.
     const auto unnamed =
         writeFullState("Punch [id=251007c6-5b3c-4da2-980b-b01c1d944be7].xml", {{"kneeWidthSimpleLimiter1Slot1", 3.0}});
-    EXPECT_EQ(PresetStepperDataSource::loadPresetSoft(unnamed, mainTree()), "");
+    EXPECT_EQ(PresetStepperDataSource::loadPresetSoft(unnamed, processor->models().parameters), "");
     EXPECT_EQ(state["currentPresetName"].toString(), "Punch [id=251007c6-5b3c-4da2-980b-b01c1d944be7]");
     EXPECT_FLOAT_EQ(plainOf(mainTree(), "kneeWidthSimpleLimiter1Slot1"), 3.0f);
 }
@@ -218,7 +219,8 @@ TEST_F(SoftLoad, AFileThatDoesNotLoadChangesNothingPostsNothingAndSaysWhy)
     {
         SCOPED_TRACE(file.getFileName());
         juce::String error;
-        std::thread worker([&] { error = PresetStepperDataSource::loadPresetSoft(file, mainTree()); });
+        std::thread worker(
+            [&] { error = PresetStepperDataSource::loadPresetSoft(file, processor->models().parameters); });
         worker.join();
         EXPECT_EQ(error, "Failed to parse XML file: " + file.getFullPathName());
     }

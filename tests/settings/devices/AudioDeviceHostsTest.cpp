@@ -1,3 +1,4 @@
+#include "tests/support/ParameterModelOver.h"
 #include "common/LocaleManager.h"
 #include "onboarding/CompactAudioSettingsPanel.h"
 #include "onboarding/devices/AudioDevicesPanel.h"
@@ -51,7 +52,7 @@ protected:
         std::unique_ptr<OutputVolumeHook::Scoped> installed;
         if (standalone)
             installed = std::make_unique<OutputVolumeHook::Scoped>(volume);
-        auto host = std::make_unique<Host>(tree);
+        auto host = std::make_unique<Host>(models.view());
         window.addChildComponent(*host);
         host->setBounds(0, 0, w, h);
         return host;
@@ -76,6 +77,7 @@ protected:
     QuietVolume volume;
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
+    ModelsOver models{tree};
     juce::Component window;
     juce::int64 now = 1000;
 };
@@ -272,7 +274,9 @@ TEST_F(AudioDeviceHosts, DrawerLayoutPollingTargetsAndClose)
     click(drawer->getAudioSettings()->getCloseButton());
     EXPECT_EQ(closeRequests, 1);
 
-    TargetRegistry registry(&tree, &tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(tree);
+
+    TargetRegistry registry(registryParameters.get());
     drawer->registerDemoTargets(registry);
     for (const char* id : {"panel.nativeAudioSettingsDrawer", "panel.nativeAudioSettingsDialog",
                            "panel.nativeAudioSettings.outputSection", "control.nativeAudioSettings.outputVolume",

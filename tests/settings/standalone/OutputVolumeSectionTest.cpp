@@ -1,3 +1,4 @@
+#include "tests/support/ParameterModelOver.h"
 #include "common/LocaleManager.h"
 #include "processor/player/standalone/StandaloneOutputVolume.h"
 #include "processor/player/standalone/SystemVolumeControl.h"
@@ -49,7 +50,7 @@ protected:
         hook = std::make_unique<StandaloneOutputVolume>(
             [manager] { return manager != nullptr ? manager->getAudioDeviceSetup().outputDeviceName : juce::String(); },
             manager);
-        section = std::make_unique<SystemOutputVolumeSection>(tree, options, *hook);
+        section = std::make_unique<SystemOutputVolumeSection>(models.view(), options, *hook);
         window.addAndMakeVisible(*section);
         section->setBounds(0, 0, 280, 70);
         return *section;
@@ -66,6 +67,7 @@ protected:
     std::shared_ptr<OneDeviceMixer> mixer = std::make_shared<OneDeviceMixer>();
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
+    ModelsOver models{tree};
     juce::Component window;
     std::unique_ptr<StandaloneOutputVolume> hook;
     std::unique_ptr<SystemOutputVolumeSection> section;
@@ -155,7 +157,8 @@ TEST_F(OutputVolume, FallbackLabelsAndTitles)
 TEST_F(OutputVolume, TargetSetterClampsAndPostsFromOtherThreads)
 {
     auto& s = build();
-    TargetRegistry registry(&tree, &tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(tree);
+    TargetRegistry registry(registryParameters.get());
     s.registerDemoTargets(registry, "panel.audioDevices.outputSection", {}, "control.audioDevices.outputVolume",
                           "Adjust.");
     struct Case
@@ -187,8 +190,8 @@ TEST_F(OutputVolume, LayoutsAndTheHook)
     v.setBounds(0, 0, 20, 200);
     EXPECT_EQ(v.getSlider().getX(), 12 + (0 - 10) / 2) << "narrow: left of 12 by the same formula";
 
-    EXPECT_EQ(SystemOutputVolumeSection::createIfAvailable(tree, OutputVolumeOptions::deviceSheet()), nullptr)
+    EXPECT_EQ(SystemOutputVolumeSection::createIfAvailable(models.view(), OutputVolumeOptions::deviceSheet()), nullptr)
         << "without a hook (the plug-in) no block is built";
     OutputVolumeHook::Scoped installed{*hook};
-    EXPECT_NE(SystemOutputVolumeSection::createIfAvailable(tree, OutputVolumeOptions::deviceSheet()), nullptr);
+    EXPECT_NE(SystemOutputVolumeSection::createIfAvailable(models.view(), OutputVolumeOptions::deviceSheet()), nullptr);
 }

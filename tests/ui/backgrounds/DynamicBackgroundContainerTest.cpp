@@ -37,13 +37,14 @@ protected:
     ManualClock clock;
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", backgroundParameters()};
+    const ParameterModel parameters{ParameterTrees{&tree}};
     juce::Component parent;
 };
 
 TEST_F(ContainerTest, AKeptPausedContainerNeverAnimatesAndShowsPhaseZero)
 {
     setStyle(1);
-    DynamicBackgroundContainer container(tree, true);
+    DynamicBackgroundContainer container(parameters, true);
     parent.addAndMakeVisible(container);
     container.setBounds(0, 0, 240, 160);
     setPaused(false);
@@ -67,7 +68,7 @@ TEST_F(ContainerTest, AKeptPausedContainerNeverAnimatesAndShowsPhaseZero)
 TEST_F(ContainerTest, TheAnimationParameterSwitchesBetweenTheSnapshotAndTheLiveBackground)
 {
     setStyle(2);
-    DynamicBackgroundContainer container(tree, false);
+    DynamicBackgroundContainer container(parameters, false);
     parent.addAndMakeVisible(container);
     container.setBounds(0, 0, 240, 160);
     auto& background = backgroundOf(container);
@@ -99,7 +100,7 @@ TEST_F(ContainerTest, TheAnimationParameterSwitchesBetweenTheSnapshotAndTheLiveB
 
 TEST_F(ContainerTest, AStyleChangeBuildsANewBackgroundAndAnEqualValueDoesNothing)
 {
-    DynamicBackgroundContainer container(tree, true);
+    DynamicBackgroundContainer container(parameters, true);
     parent.addAndMakeVisible(container);
     container.setBounds(0, 0, 200, 120);
     auto* first = container.getBackground();
@@ -119,7 +120,7 @@ TEST_F(ContainerTest, AStyleChangeBuildsANewBackgroundAndAnEqualValueDoesNothing
 
 TEST_F(ContainerTest, AStyleChosenWithoutAParentShowsOnceTheContainerHasOne)
 {
-    DynamicBackgroundContainer container(tree, true);
+    DynamicBackgroundContainer container(parameters, true);
     container.setSize(200, 120);
     setStyle(5);
     pumpFor(20);
@@ -137,7 +138,7 @@ TEST_F(ContainerTest, AStyleChosenWithoutAParentShowsOnceTheContainerHasOne)
 TEST_F(ContainerTest, ThePicturesNeverAnimate)
 {
     setPaused(false);
-    DynamicBackgroundContainer container(tree, false);
+    DynamicBackgroundContainer container(parameters, false);
     parent.addAndMakeVisible(container);
     container.setBounds(0, 0, 200, 120);
     for (int style = 22; style <= 26; ++style)
@@ -155,7 +156,7 @@ TEST_F(ContainerTest, ThePicturesNeverAnimate)
 TEST_F(ContainerTest, AThemeRefreshInSnapshotModeTakesTheSnapshotAgain)
 {
     setStyle(7);
-    DynamicBackgroundContainer container(tree, true);
+    DynamicBackgroundContainer container(parameters, true);
     parent.addAndMakeVisible(container);
     container.setBounds(0, 0, 200, 120);
     const auto before = container.getSnapshot();
@@ -179,7 +180,7 @@ TEST_F(ContainerTest, AThemeRefreshInSnapshotModeTakesTheSnapshotAgain)
 
 TEST_F(ContainerTest, ParameterChangesFromAnotherThreadOnlyPost)
 {
-    DynamicBackgroundContainer container(tree, false);
+    DynamicBackgroundContainer container(parameters, false);
     parent.addAndMakeVisible(container);
     container.setBounds(0, 0, 200, 120);
     auto* first = container.getBackground();
@@ -201,7 +202,7 @@ TEST_F(ContainerTest, ParameterChangesFromAnotherThreadOnlyPost)
 TEST_F(ContainerTest, TheRingAndTheRoundedCornersReachEveryNewBackground)
 {
     BackgroundAudioRing ring;
-    DynamicBackgroundContainer container(tree, true);
+    DynamicBackgroundContainer container(parameters, true);
     parent.addAndMakeVisible(container);
     container.setBounds(0, 0, 200, 120);
     container.setAudioFrameSource(&ring);
@@ -226,12 +227,17 @@ TEST(DynamicBackgroundContainerWithoutParameters, StartsOnStyleOneAndCountsAsPau
 {
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"gain", 1}, "Gain", 0.0f, 1.0f, 0.5f));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"drive", 1}, "Drive", 0.0f, 1.0f, 0.5f));
     juce::AudioProcessorValueTreeState tree(processor, nullptr, "Parameters", std::move(layout));
-    DynamicBackgroundContainer container(tree, false);
-    container.setSize(100, 60);
-    EXPECT_EQ(container.getCurrentStyle(), 1);
-    EXPECT_TRUE(is<DiamondFieldBackground>(*container.getBackground()));
-    EXPECT_TRUE(container.isSnapshotMode());
+    const ParameterModel parameters{ParameterTrees{&tree}};
+    DynamicBackgroundContainer withoutTheRows(parameters, false);
+    DynamicBackgroundContainer withoutAModel(false);
+    for (auto* container : {&withoutTheRows, &withoutAModel})
+    {
+        container->setSize(100, 60);
+        EXPECT_EQ(container->getCurrentStyle(), 1);
+        EXPECT_TRUE(is<DiamondFieldBackground>(*container->getBackground()));
+        EXPECT_TRUE(container->isSnapshotMode());
+    }
 }
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "common/media/DemoTrack.h"
 #include "tests/support/BareAudioProcessor.h"
+#include "tests/support/ParameterModelOver.h"
 #include "tests/ui/KitTestSupport.h"
 #include "tests/ui/demo/DemoCardTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -364,7 +365,8 @@ TEST_F(DemoAudioPlayerCardTest, TheKnobTakesTheParameterWhenThereIsOneAndSuspend
     for (const auto& c : {Case{&withGain, true, -30.0, 6.0, -3.0}, Case{&withoutGain, false, -20.0, 0.0, -12.0},
                           Case{nullptr, false, -20.0, 0.0, -12.0}})
     {
-        DemoAudioPlayerCard view(audio, c.tree);
+        auto model = c.tree != nullptr ? tessaly::test::modelOver(*c.tree) : nullptr;
+        DemoAudioPlayerCard view(audio, model.get());
         auto& slider = view.getOutputGainKnob().getSlider();
         pumpFor(20); // the knob's own value arrives asynchronously
         EXPECT_EQ(view.isOutputGainBound(), c.bound);
@@ -375,7 +377,8 @@ TEST_F(DemoAudioPlayerCardTest, TheKnobTakesTheParameterWhenThereIsOneAndSuspend
     }
     // A bound knob moves the parameter.
     {
-        DemoAudioPlayerCard view(audio, &withGain);
+        auto model = tessaly::test::modelOver(withGain);
+        DemoAudioPlayerCard view(audio, model.get());
         view.getOutputGainKnob().getSlider().setValue(-10.0, juce::sendNotificationSync);
         EXPECT_NEAR(withGain.getRawParameterValue("demoOutputGain")->load(), -10.0f, 1e-4);
     }
@@ -418,7 +421,7 @@ TEST_F(DemoAudioPlayerCardTest, DemonstrationTargetsFollowTheSettingsAndOutliveN
     for (const auto& c : {Case{false, true, {"", ".loadBtn", ".outputGain", ".playPauseBtn"}},
                           Case{true, false, {"", ".outputGain", ".playPauseBtn", ".restartBtn"}}})
     {
-        TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+        TargetRegistry registry(nullptr);
         DemoAudioPlayerCard view(audio, nullptr);
         view.showSkipButtons = c.skip;
         view.getRestartButton().setVisible(c.skip);
@@ -441,7 +444,7 @@ TEST_F(DemoAudioPlayerCardTest, DemonstrationTargetsFollowTheSettingsAndOutliveN
         }
     }
 
-    TargetRegistry registry(nullptr, nullptr, nullptr, nullptr);
+    TargetRegistry registry(nullptr);
     card->registerDemoTargets(registry, base, "card");
     ASSERT_TRUE(card->loadAudioFile(tone("t.wav", 44100)));
 

@@ -2,6 +2,7 @@
 // question card with its keys and answers, the playlist with its two tabs and running times, the
 // playback-speed popup, the learn targets, and a short walkthrough through the real runner.
 
+#include "processor/ProcessorModels.h"
 #include "tests/ui/demo/DemoTestSupport.h"
 
 #include "tests/support/MessagePump.h"
@@ -641,8 +642,7 @@ TEST_F(DemoSpeechPanelTest, SpeedPopupFormatsSizesAndPausesAroundItself)
 TEST_F(DemoSpeechPanelTest, LearnTargetsActOnThePanelAndStopWithIt)
 {
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree()};
+    TargetRegistry registry{&processor.models().parameters};
     int closes = 0, stops = 0;
     panel->onClose = [&] { ++closes; };
     panel->onStop = [&] { ++stops; };

@@ -3,6 +3,7 @@
 // a few controls, the spotlight overlay over it and a runner, HOME in a temporary folder and the
 // English tables loaded. Errors and finishes are recorded.
 
+#include "processor/ProcessorModels.h"
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
@@ -77,8 +78,7 @@ protected:
     TempHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     ONYRLimiterAudioProcessor processor;
-    TargetRegistry registry{&processor.getMainTree(), processor.getConvolutionTree(), processor.getCrossfeedTree(),
-                            processor.getPostDSPTree()};
+    TargetRegistry registry{&processor.models().parameters};
 
     juce::Component page;
     juce::Component buttonA, buttonB, panel;

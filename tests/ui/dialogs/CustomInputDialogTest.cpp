@@ -147,6 +147,42 @@ TEST(OpaqueTextEditor, APasswordCharacterMasksEveryCodePoint)
     clear.setUseDefaultPainting(true);
     EXPECT_EQ(clear.findColour(juce::TextEditor::textColourId), juce::Colour(0xFF00FF00u));
 }
+
+TEST(OpaqueTextEditor, SelectedTextIsDrawnOnceByTheEditorItself)
+{
+    // The saved-test card's rename selects the whole name: the framework draws selected letters
+    // in its highlighted colour, which would show a second copy of the name beside the editor's
+    // own (at the framework's place, not the editor's). With the editor's own text made
+    // invisible, nothing but the highlight may show, selected or not, and in a look-and-feel
+    // that gives selected text a colour of its own.
+    juce::LookAndFeel_V4 look;
+    look.setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+    OpaqueTextEditor editor;
+    editor.setLookAndFeel(&look);
+    editor.setSize(240, 34);
+    editor.setFont(juce::Font(16.0f));
+    editor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::black);
+    editor.setColour(juce::TextEditor::highlightColourId, juce::Colours::transparentBlack);
+    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    editor.setPaintTextColour(juce::Colours::transparentBlack);
+    editor.setText("Morning check", false);
+    for (const bool selected : {false, true})
+    {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        if (selected)
+            editor.selectAll();
+        const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), false, 1.0f);
+        int inked = 0;
+        for (int y = 2; y < 32; ++y)
+            for (int x = 2; x < 238; ++x)
+                inked += image.getPixelAt(x, y).getBrightness() > 0.3f ? 1 : 0;
+        EXPECT_EQ(inked, 0) << "the framework's copy of the text shows";
+    }
+    // The framework's own painting keeps the look-and-feel's selected colour.
+    editor.setUseDefaultPainting(true);
+    EXPECT_EQ(editor.findColour(juce::TextEditor::highlightedTextColourId), juce::Colours::white);
+    editor.setLookAndFeel(nullptr);
+}
 } // namespace
 
 namespace

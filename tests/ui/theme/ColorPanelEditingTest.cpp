@@ -214,7 +214,9 @@ TEST_F(Editing, AnInvalidStateTreeSkipsOnlyTheStore)
 {
     tessaly::test::BareAudioProcessor other;
     juce::AudioProcessorValueTreeState noState(other, nullptr);
-    ColorPanel p(noState);
+    const ParameterModel noParameters{ParameterTrees{&noState}};
+    const StateModel invalidState{ParameterTrees{}};
+    ColorPanel p(noParameters, invalidState);
     p.getPastelRow().slider.setValue(50, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(manager.getSeeds().pastelAmount, 0.5f);
     EXPECT_EQ(p.getLoadedBackgroundStyleIndex(), -1);

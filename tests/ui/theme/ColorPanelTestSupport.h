@@ -32,7 +32,7 @@ protected:
     ColorPanel& makePanel(int width = 480, int height = 896, bool compact = false)
     {
         panel.reset();
-        panel = std::make_unique<ColorPanel>(tree);
+        panel = std::make_unique<ColorPanel>(parameters, state);
         panel->setCompactLayout(compact);
         parent.addAndMakeVisible(*panel);
         panel->setBounds(0, 0, width, height);
@@ -52,6 +52,8 @@ protected:
     TempHome home;
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", backgroundParameters()};
+    const ParameterModel parameters{ParameterTrees{&tree}};
+    const StateModel state{ParameterTrees{&tree}};
     juce::Component parent;
     std::unique_ptr<ColorPanel> panel;
 };

@@ -1,5 +1,6 @@
 // The colour editor's texts, its background style chooser and its demonstration targets.
 
+#include "tests/support/ParameterModelOver.h"
 #include "tests/ui/theme/ColorPanelTestSupport.h"
 #include "common/LegacyDemoTargetIds.h"
 #include "ui/demo/TargetRegistry.h"
@@ -111,7 +112,8 @@ TEST_F(Texts, TargetsAreRegisteredAndActAsynchronously)
     auto& p = makePanel();
     int closes = 0;
     p.onCloseRequested = [&closes] { ++closes; };
-    TargetRegistry registry(&tree, &tree, nullptr, nullptr);
+    const auto registryParameters = tessaly::test::modelOver(tree);
+    TargetRegistry registry(registryParameters.get());
     p.registerDemoTargets(registry);
 
     juce::StringArray expected{"panel.color",       "button.color.close", "control.color.backgroundStyle",

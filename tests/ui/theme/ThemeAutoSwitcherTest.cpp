@@ -21,6 +21,7 @@ struct ProcessorWithState
 
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState state;
+    const StateModel model{ParameterTrees{&state}};
 };
 
 class ThemeAutoSwitcherTest : public ThemeManagerTest
@@ -48,8 +49,8 @@ protected:
 TEST_F(ThemeAutoSwitcherTest, ModeChangesLeaveTheThemeAlone)
 {
     manager.setSeeds(Theme::ThemeSeeds{});
-    switcher.attach(main.state);
-    ASSERT_TRUE(switcher.isAttachedTo(main.state));
+    switcher.attach(main.model);
+    ASSERT_TRUE(switcher.isAttachedTo(main.model));
 
     const auto seeds = manager.getSeeds();
     const auto palette = manager.getPalette();
@@ -67,7 +68,7 @@ TEST_F(ThemeAutoSwitcherTest, ModeChangesLeaveTheThemeAlone)
 
 TEST_F(ThemeAutoSwitcherTest, OnlyTheModeOfTheAttachedTreeCounts)
 {
-    switcher.attach(main.state);
+    switcher.attach(main.model);
 
     EXPECT_EQ(postsAfter([&] { main.state.state.setProperty("theme_seed_pastel_amount", 0.5, nullptr); }), 0);
     EXPECT_EQ(postsAfter([&] { other.state.state.setProperty(ThemeAutoSwitch::kModeProperty, 1, nullptr); }), 0);
@@ -78,18 +79,18 @@ TEST_F(ThemeAutoSwitcherTest, OnlyTheModeOfTheAttachedTreeCounts)
 
 TEST_F(ThemeAutoSwitcherTest, AttachingTwiceListensOnceAndDetachStops)
 {
-    switcher.attach(main.state);
-    switcher.attach(main.state);
+    switcher.attach(main.model);
+    switcher.attach(main.model);
     EXPECT_EQ(postsAfter([&] { main.state.state.setProperty(ThemeAutoSwitch::kModeProperty, 1, nullptr); }), 1);
 
     // A new editor's processor takes the switcher over.
-    switcher.attach(other.state);
-    EXPECT_FALSE(switcher.isAttachedTo(main.state));
+    switcher.attach(other.model);
+    EXPECT_FALSE(switcher.isAttachedTo(main.model));
     EXPECT_EQ(postsAfter([&] { main.state.state.setProperty(ThemeAutoSwitch::kModeProperty, 0, nullptr); }), 0);
     EXPECT_EQ(postsAfter([&] { other.state.state.setProperty(ThemeAutoSwitch::kModeProperty, 1, nullptr); }), 1);
 
     switcher.detachInternal();
-    EXPECT_FALSE(switcher.isAttachedTo(other.state));
+    EXPECT_FALSE(switcher.isAttachedTo(other.model));
     EXPECT_EQ(postsAfter([&] { other.state.state.setProperty(ThemeAutoSwitch::kModeProperty, 0, nullptr); }), 0);
 }
 } // namespace

@@ -1,7 +1,7 @@
 // The log-frequency grid: the frequency mapping as a table, the dB step rule, zoom, pan and lock,
 // the warp strip and the warp parameter set on another thread, and a few painted pixels.
 
-#include "common/ParameterHandle.h"
+#include "common/ParameterModel.h"
 #include "ui/widgets/GridComponent.h"
 #include "processor/ConvolutionValueTreeState.h"
 #include "tests/support/BareAudioProcessor.h"
@@ -285,7 +285,8 @@ TEST_F(GridFixture, WarpParameterFromAnotherThread)
     tree = ConvolutionValueTreeState::create(owner);
     auto* warp = tree->getParameter("gridWarp");
     warp->setValueNotifyingHost(warp->convertTo0to1(-0.25f));
-    grid.attachWarpParameter(ParameterHandle(*tree, Param::gridWarp));
+    const ParameterModel parameters(ParameterTrees{nullptr, tree.get()});
+    grid.attachWarpParameter(parameters.handle(Param::gridWarp));
     EXPECT_EQ(grid.getGridWarp(), -0.25f) << "taken at once";
 
     std::thread([warp] { warp->setValueNotifyingHost(warp->convertTo0to1(0.5f)); }).join();
@@ -301,7 +302,7 @@ TEST_F(GridFixture, WarpParameterFromAnotherThread)
     // A grid gone before the posted value arrives is not touched.
     {
         GridComponent shortLived;
-        shortLived.attachWarpParameter(ParameterHandle(*tree, Param::gridWarp));
+        shortLived.attachWarpParameter(parameters.handle(Param::gridWarp));
         std::thread([warp] { warp->setValueNotifyingHost(warp->convertTo0to1(-0.75f)); }).join();
     }
     pumpFor(30);
@@ -309,7 +310,7 @@ TEST_F(GridFixture, WarpParameterFromAnotherThread)
 
     // An id that is no float parameter binds nothing.
     GridComponent unbound;
-    unbound.attachWarpParameter(ParameterHandle(*tree, Param::htMode));
+    unbound.attachWarpParameter(parameters.handle(Param::htMode));
     unbound.getWarpSlider().setValue(0.3, juce::sendNotificationSync);
     EXPECT_NEAR(warp->convertFrom0to1(warp->getValue()), -0.75f, 1e-4f);
 

@@ -19,6 +19,7 @@ namespace
 {
 using namespace tessaly::test;
 namespace TC = TemplateConstantsV2;
+namespace R = StepperRows;
 
 /** Exposes the tinted-icon cache. */
 struct CacheProbe : MobileStepperComponent
@@ -52,10 +53,10 @@ protected:
         MobileStepperPreferences::setStepSizePercent(10.0);
     }
 
-    void bind(const char* id, float plain)
+    void bind(ParamId id, float plain)
     {
         t.set(id, plain);
-        stepper.attachToParameter(ParameterHandle::inTree(t.tree, id));
+        stepper.attachToParameter(t.handle(id));
         stepper.resized();
     }
     void press(juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
@@ -71,7 +72,7 @@ protected:
     void doubleClick(juce::Point<float> p) { stepper.mouseDoubleClick(mouseAt(stepper, p)); }
     void showList(int count)
     {
-        stepper.attachToValueTreeState(t.tree);
+        stepper.attachToPresets(t.parameters);
         stepper.setListMode(true);
         stepper.listEntries = files.presets(count);
         stepper.setListIndex(0);
@@ -94,9 +95,9 @@ TEST_F(Stepper, OneClickStepsByTheStepSizeScaledByThePreferenceAndStopsAtTheRang
         SCOPED_TRACE(juce::String(c.preference) + " " + juce::String(c.from));
         MobileStepperPreferences::setStepSizePercent(c.preference);
         stepper.stepSize = c.stepSize;
-        bind("mix", c.from);
+        bind(R::mix, c.from);
         click((c.direction > 0 ? stepper.plusBounds : stepper.minusBounds).getCentre());
-        EXPECT_NEAR(t.value("mix"), c.expected, 1.0e-6);
+        EXPECT_NEAR(t.value(R::mix), c.expected, 1.0e-6);
     }
 }
 
@@ -104,7 +105,7 @@ TEST_F(Stepper, ACustomRangeBoundsTheStepsWhileTheGridStartsAtTheRangeStart)
 {
     MobileStepperPreferences::setStepSizePercent(4.0); // one click is exactly stepSize
     stepper.stepSize = 0.5f;
-    bind("gain", 0.3f);
+    bind(R::gain, 0.3f);
     stepper.setCustomRange(0.3f, 2.0f);
     struct Case
     {
@@ -114,9 +115,9 @@ TEST_F(Stepper, ACustomRangeBoundsTheStepsWhileTheGridStartsAtTheRangeStart)
     for (const auto& c : {Case{0.3f, 1.0f, 1}, Case{1.5f, 2.0f, 1}, Case{2.0f, 2.0f, 1}, Case{1.0f, 0.5f, -1}})
     {
         SCOPED_TRACE(c.from);
-        t.set("gain", c.from);
+        t.set(R::gain, c.from);
         click((c.direction > 0 ? stepper.plusBounds : stepper.minusBounds).getCentre());
-        EXPECT_NEAR(t.value("gain"), c.expected, 1.0e-5);
+        EXPECT_NEAR(t.value(R::gain), c.expected, 1.0e-5);
     }
 }
 
@@ -134,9 +135,9 @@ TEST_F(Stepper, ABipolarValueStopsAtTheCentreWhenAStepCrossesOrNearsIt)
     for (const auto& c : {Case{0.45f, 1, 0.5f}, Case{0.55f, -1, 0.5f}, Case{0.5f, 1, 0.6f}, Case{0.3f, 1, 0.4f}})
     {
         SCOPED_TRACE(c.from);
-        bind("mix", c.from);
+        bind(R::mix, c.from);
         click((c.direction > 0 ? stepper.plusBounds : stepper.minusBounds).getCentre());
-        EXPECT_NEAR(t.value("mix"), c.expected, 1.0e-5);
+        EXPECT_NEAR(t.value(R::mix), c.expected, 1.0e-5);
     }
 }
 
@@ -146,14 +147,15 @@ TEST_F(Stepper, ValueTextsFollowTheModeAndTheBipolarColourTheSide)
     {
         bool bipolar, toggle;
         const char* unit;
-        const char* id;
+        ParamId id;
         float value;
         const char* text;
     };
-    for (const auto& c : {Case{true, false, "", "mix", 0.5f, "0%"}, Case{true, false, "", "mix", 0.625f, "+25%"},
-                          Case{true, false, "", "mix", 0.3f, "-40%"}, Case{false, false, "dB", "gain", 2.5f, "2.50 dB"},
-                          Case{false, false, "", "gain", 2.5f, "2.50"}, Case{false, true, "", "switch", 1.0f, "ON"},
-                          Case{false, true, "", "switch", 0.0f, "OFF"}})
+    for (const auto& c :
+         {Case{true, false, "", R::mix, 0.5f, "0%"}, Case{true, false, "", R::mix, 0.625f, "+25%"},
+          Case{true, false, "", R::mix, 0.3f, "-40%"}, Case{false, false, "dB", R::gain, 2.5f, "2.50 dB"},
+          Case{false, false, "", R::gain, 2.5f, "2.50"}, Case{false, true, "", R::toggle, 1.0f, "ON"},
+          Case{false, true, "", R::toggle, 0.0f, "OFF"}})
     {
         SCOPED_TRACE(c.text);
         stepper.bipolar = c.bipolar;
@@ -167,13 +169,13 @@ TEST_F(Stepper, ValueTextsFollowTheModeAndTheBipolarColourTheSide)
     stepper.toggleMode = false;
     stepper.bipolar = true;
     stepper.unitSuffix.clear();
-    bind("mix", 0.3f);
+    bind(R::mix, 0.3f);
     EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId),
               Theme::readableText(TC::CorePalette::LEFT_CHANNEL));
-    bind("mix", 0.7f);
+    bind(R::mix, 0.7f);
     EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId),
               Theme::readableText(TC::CorePalette::ACCENT_PINK));
-    bind("mix", 0.5f);
+    bind(R::mix, 0.5f);
     EXPECT_EQ(stepper.valueLabel->findColour(juce::Label::textColourId), Theme::readableText(TC::Text::PRIMARY));
 
     stepper.valueFormatter = [](float v) { return "x" + juce::String(v, 1); };
@@ -184,8 +186,8 @@ TEST_F(Stepper, ValueTextsFollowTheModeAndTheBipolarColourTheSide)
 TEST_F(Stepper, AParameterChangedOnAnotherThreadReachesTheTextOnTheMessageThread)
 {
     stepper.unitSuffix = "dB";
-    bind("gain", 0.0f);
-    std::thread([this] { t.set("gain", 6.0f); }).join();
+    bind(R::gain, 0.0f);
+    std::thread([this] { t.set(R::gain, 6.0f); }).join();
     EXPECT_EQ(stepper.valueText, "0.00 dB");
     EXPECT_TRUE(pumpUntil([this] { return stepper.valueText == "6.00 dB"; }));
 }
@@ -202,13 +204,13 @@ TEST_F(Stepper, SegmentsSelectTheNearestOptionAndAPressWritesItsValue)
     for (const auto& c : {Case{0.5f, 0}, Case{1.4f, 1}, Case{1.5f, 1}, Case{2.0f, 2}})
     {
         SCOPED_TRACE(c.value);
-        bind("mode", c.value);
+        bind(R::mode, c.value);
         EXPECT_EQ(stepper.selectedSegment, c.selected);
     }
     ASSERT_EQ(stepper.segmentBounds.size(), 3u);
     click(stepper.segmentBounds[2].getCentre());
     EXPECT_EQ(stepper.selectedSegment, 2);
-    EXPECT_FLOAT_EQ(t.value("mode"), 2.0f);
+    EXPECT_FLOAT_EQ(t.value(R::mode), 2.0f);
     click(stepper.segmentBounds[0].getTopLeft() + juce::Point<float>(1.0f, 1.0f)); // a corner, outside the circle
     EXPECT_EQ(stepper.selectedSegment, 2);
 }
@@ -241,7 +243,7 @@ TEST_F(Stepper, ListStepsWrapBothWaysAndShowTheNameAndPosition)
 
 TEST_F(Stepper, AListEntryThatFailsToLoadIsSteppedPastButShownAsNotInUse)
 {
-    stepper.attachToValueTreeState(t.tree);
+    stepper.attachToPresets(t.parameters);
     stepper.setListMode(true);
     stepper.listEntries = {files.preset(1, "Good"), files.unreadable("Broken"), files.preset(3, "Fine")};
     stepper.setListIndex(0);
@@ -268,11 +270,11 @@ TEST_F(Stepper, HoldingPlusRepeatsFasterAndWithGrowingSteps)
 {
     MobileStepperPreferences::setStepSizePercent(4.0);
     stepper.stepSize = 0.1f;
-    bind("gain", 0.0f);
+    bind(R::gain, 0.0f);
     const auto plus = stepper.plusBounds.getCentre();
 
     press(plus);
-    EXPECT_NEAR(t.value("gain"), 0.1f, 1.0e-5);
+    EXPECT_NEAR(t.value(R::gain), 0.1f, 1.0e-5);
     EXPECT_EQ(stepper.getTimerInterval(), 400);
 
     std::vector<int> intervals;
@@ -281,9 +283,9 @@ TEST_F(Stepper, HoldingPlusRepeatsFasterAndWithGrowingSteps)
     for (int i = 0; i < 16; ++i)
     {
         now = at;
-        const float before = t.value("gain");
+        const float before = t.value(R::gain);
         stepper.timerCallback();
-        deltas.push_back(t.value("gain") - before);
+        deltas.push_back(t.value(R::gain) - before);
         intervals.push_back(stepper.getTimerInterval());
         at += intervals.back();
     }
@@ -311,12 +313,12 @@ TEST_F(Stepper, AShiftOrRightButtonPressStepsFourTimesAtOnceAndWhileHeld)
          {juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier),
           juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)})
     {
-        bind("gain", 0.0f);
+        bind(R::gain, 0.0f);
         press(stepper.plusBounds.getCentre(), mods);
-        EXPECT_NEAR(t.value("gain"), 0.4f, 1.0e-5);
+        EXPECT_NEAR(t.value(R::gain), 0.4f, 1.0e-5);
         now = 400;
         stepper.timerCallback();
-        EXPECT_NEAR(t.value("gain"), 0.8f, 1.0e-4);
+        EXPECT_NEAR(t.value(R::gain), 0.8f, 1.0e-4);
         release(stepper.plusBounds.getCentre());
         now = 0;
     }
@@ -324,7 +326,7 @@ TEST_F(Stepper, AShiftOrRightButtonPressStepsFourTimesAtOnceAndWhileHeld)
 
 TEST_F(Stepper, LeavingTheHeldButtonGrownByEightPixelsStopsTheRepeat)
 {
-    bind("gain", 0.0f);
+    bind(R::gain, 0.0f);
     const auto plus = stepper.plusBounds;
     press(plus.getCentre());
     stepper.mouseDrag(mouseAt(stepper, {plus.getRight() + 7.0f, plus.getCentreY()}));
@@ -338,7 +340,7 @@ TEST_F(Stepper, LeavingTheHeldButtonGrownByEightPixelsStopsTheRepeat)
 
 TEST_F(Stepper, ALongPressOnTheValueCallsBackAfterFiveHundredMilliseconds)
 {
-    bind("gain", 0.0f);
+    bind(R::gain, 0.0f);
     int longPresses = 0;
     stepper.onValueLongPress = [&](MobileStepperComponent* source) {
         EXPECT_EQ(source, &stepper);
@@ -423,16 +425,16 @@ TEST_F(Stepper, TheValueEditorSetsTheTypedValueClampedAndCancelsOnText)
     struct Case
     {
         bool bipolar, customRange;
-        const char* id;
+        ParamId id;
         float start;
         const char* typed;
         float expectedNormalised;
     };
-    for (const auto& c : {Case{true, false, "mix", 0.5f, "50", 0.75f}, Case{true, false, "mix", 0.5f, "150", 1.0f},
-                          Case{true, false, "mix", 0.5f, "-150", 0.0f}, Case{true, false, "mix", 0.6f, "abc", 0.6f},
-                          Case{false, true, "wide", 3.0f, "30", 24.0f / 36.0f},
-                          Case{false, false, "wide", 3.0f, "12.5 dB", 12.5f / 36.0f},
-                          Case{false, false, "wide", 3.0f, "dB", 3.0f / 36.0f}})
+    for (const auto& c : {Case{true, false, R::mix, 0.5f, "50", 0.75f}, Case{true, false, R::mix, 0.5f, "150", 1.0f},
+                          Case{true, false, R::mix, 0.5f, "-150", 0.0f}, Case{true, false, R::mix, 0.6f, "abc", 0.6f},
+                          Case{false, true, R::wide, 3.0f, "30", 24.0f / 36.0f},
+                          Case{false, false, R::wide, 3.0f, "12.5 dB", 12.5f / 36.0f},
+                          Case{false, false, R::wide, 3.0f, "dB", 3.0f / 36.0f}})
     {
         SCOPED_TRACE(c.typed);
         stepper.bipolar = c.bipolar;
@@ -451,17 +453,17 @@ TEST_F(Stepper, TheValueEditorSetsTheTypedValueClampedAndCancelsOnText)
     }
 
     stepper.bipolar = true;
-    bind("mix", 0.625f);
+    bind(R::mix, 0.625f);
     doubleClick(stepper.valueBounds.getCentre());
     EXPECT_EQ(stepper.directEditor->getText(), "25");
     stepper.directEditor->setText("-90", false);
     stepper.directEditor->onEscapeKey();
-    EXPECT_FLOAT_EQ(t.value("mix"), 0.625f);
+    EXPECT_FLOAT_EQ(t.value(R::mix), 0.625f);
 }
 
 TEST_F(Stepper, NoValueEditorOpensWhileRepeatingInAReadOnlyRowOrWithoutAParameter)
 {
-    bind("gain", 0.0f);
+    bind(R::gain, 0.0f);
     press(stepper.plusBounds.getCentre());
     doubleClick(stepper.valueBounds.getCentre());
     EXPECT_EQ(stepper.directEditor, nullptr);
@@ -472,23 +474,23 @@ TEST_F(Stepper, NoValueEditorOpensWhileRepeatingInAReadOnlyRowOrWithoutAParamete
     readOnly.subLabelText = "set by the profile";
     readOnly.setSize(390, 48);
     readOnly.setRowLayout(true);
-    readOnly.attachToParameter(ParameterHandle::inTree(t.tree, "gain"));
+    readOnly.attachToParameter(t.handle(R::gain));
     readOnly.mouseDoubleClick(mouseAt(readOnly, readOnly.valueBounds.getCentre()));
     EXPECT_EQ(readOnly.directEditor, nullptr);
-    const float before = t.value("gain");
+    const float before = t.value(R::gain);
     readOnly.mouseDown(mouseAt(readOnly, readOnly.plusBounds.getCentre()));
-    EXPECT_FLOAT_EQ(t.value("gain"), before);
+    EXPECT_FLOAT_EQ(t.value(R::gain), before);
 
     MobileStepperComponent unbound;
     unbound.setSize(160, 164);
-    unbound.attachToParameter(ParameterHandle::inTree(t.tree, "no-such-parameter"));
+    unbound.attachToParameter(ParameterHandle{});
     unbound.mouseDoubleClick(mouseAt(unbound, unbound.valueBounds.getCentre()));
     EXPECT_EQ(unbound.directEditor, nullptr);
 }
 
 TEST_F(Stepper, ThePresetBrowserCollapsesToTheNearestCuratedPresetAndExpandsWithoutLoading)
 {
-    stepper.attachToValueTreeState(t.tree);
+    stepper.attachToPresets(t.parameters);
     stepper.setPresetBrowserSource(files.presets(6), {0, 2, 4});
     EXPECT_EQ(stepper.listEntries.size(), 3u);
     EXPECT_EQ(stepper.listIndex, 1);
@@ -513,7 +515,7 @@ TEST_F(Stepper, ThePresetBrowserCollapsesToTheNearestCuratedPresetAndExpandsWith
     EXPECT_EQ(loadedIndices, (std::vector<int>{1}));
 
     MobileStepperComponent none;
-    none.attachToValueTreeState(t.tree);
+    none.attachToPresets(t.parameters);
     none.setPresetBrowserSource(files.presets(4), {7, -1});
     EXPECT_EQ(none.curatedIndices, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(none.listEntries.size(), 4u);
@@ -523,7 +525,7 @@ TEST_F(Stepper, ThePresetBrowserCollapsesToTheNearestCuratedPresetAndExpandsWith
 TEST_F(Stepper, ThePresetRowShowsTheHintInPlaceOfThePositionAndTheBrowserSwitchIsAPress)
 {
     stepper.setSize(390, 96);
-    stepper.attachToValueTreeState(t.tree);
+    stepper.attachToPresets(t.parameters);
     stepper.setPresetBrowserSource(files.presets(6), {0, 2, 4});
     stepper.setPresetRowLayout(true);
     EXPECT_TRUE(stepper.rowLayout);
@@ -573,7 +575,7 @@ TEST_F(Stepper, RowsExpandTheirDescriptionBelowTheLine)
     stepper.setSize(390, 200);
     stepper.setRowLayout(true);
     stepper.setLabel("Drive");
-    bind("gain", 0.0f);
+    bind(R::gain, 0.0f);
     std::vector<bool> changes;
     stepper.onExpandedChanged = [&](MobileStepperComponent*, bool on) { changes.push_back(on); };
 

@@ -1,6 +1,6 @@
 // The Original/Personal switch on its own and bound to the real processor's "bypass".
 
-#include "common/ParameterHandle.h"
+#include "processor/ProcessorModels.h"
 #include "common/LocaleManager.h"
 #include "tests/common/TempHome.h"
 #include "tests/processor/spine/HostedProcessor.h"
@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         host.prepare(48000.0, 512);
-        r.toggle.attachToParameter(ParameterHandle(tree(), Param::bypass));
+        r.toggle.attachToParameter(host.processor->models().parameters.handle(Param::bypass));
         pumpFor(10);
         r.stateChanges.clear();
     }
@@ -153,13 +153,13 @@ TEST_F(SwitchOnProcessor, AttachingShowsTheParameterAtOnceAndAnUpdateForAGoneSwi
     tree().getParameter("bypass")->setValueNotifyingHost(1.0f);
     pumpFor(10);
     OriginalToggleComponent fresh;
-    fresh.attachToParameter(ParameterHandle(tree(), Param::bypass));
+    fresh.attachToParameter(host.processor->models().parameters.handle(Param::bypass));
     EXPECT_FALSE(fresh.getToggleState());
     EXPECT_EQ(fresh.getSlidePosition(), 0.0f); // jumped, no slide
 
     // A switch destroyed while its update is posted: the update finds it gone.
     auto doomed = std::make_unique<OriginalToggleComponent>();
-    doomed->attachToParameter(ParameterHandle(tree(), Param::bypass));
+    doomed->attachToParameter(host.processor->models().parameters.handle(Param::bypass));
     std::thread other([this] { tree().getParameter("bypass")->setValueNotifyingHost(0.0f); });
     other.join();
     doomed.reset(); // its posted update is still pending

@@ -2,6 +2,7 @@
 // "factory_drive_mode", follows changes made elsewhere without writing back, keeps the mode over a
 // language change, and registers its demonstration targets.
 
+#include "processor/ProcessorModels.h"
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
@@ -121,7 +122,7 @@ TEST_F(PresetSettings, TheDemonstrationTargetsReachTheParameterAndTheCloseButton
     PresetSettingsComponent card(tree());
     int closes = 0;
     card.onClose = [&] { ++closes; };
-    TargetRegistry registry(&tree(), processor->getConvolutionTree(), nullptr, nullptr);
+    TargetRegistry registry(&processor->models().parameters);
     card.registerDemoTargets(registry);
 
     EXPECT_EQ(registry.getComponent("panel.presetSettings"), &card);

@@ -19,7 +19,7 @@ protected:
     TempHome home;
     StepperTree t;
     PresetFiles files{home.root.getChildFile("presets")};
-    PresetStepperComponent stepper{t.tree};
+    PresetStepperComponent stepper{t.parameters};
     std::vector<int> loaded;
 
     void SetUp() override

@@ -1,6 +1,6 @@
 // The drop-down list, bound to the real processor's choice parameters.
 
-#include "common/ParameterHandle.h"
+#include "processor/ProcessorModels.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/ui/KitTestSupport.h"
@@ -90,7 +90,7 @@ TEST_F(DropDown, ItemsSelectTheFirstSilentlyAndAMissingIndexSelectsNothing)
 TEST_F(DropDown, WithoutAParentNoListenerHearsAChangeNotEvenFromTheParameter)
 {
     list.setItems({"Baseline", "Neutral", "Personalized"});
-    list.setParameterAttachment(ParameterHandle(tree(), Param::factory_drive_mode));
+    list.setParameterAttachment(processor->models().parameters.handle(Param::factory_drive_mode));
     EXPECT_EQ(list.getComboBox().getSelectedItemIndex(), 1); // the parameter's default
     list.setSelectedItemIndex(2, juce::sendNotificationSync);
     setChoice("factory_drive_mode", 0);
@@ -115,8 +115,8 @@ TEST_F(DropDown, ASecondAttachmentReplacesTheFirst)
 {
     parent.addAndMakeVisible(list);
     list.setItems({"in", "out"});
-    list.setParameterAttachment(ParameterHandle(tree(), Param::factory_drive_mode));
-    list.setParameterAttachment(ParameterHandle(tree(), Param::bypass));
+    list.setParameterAttachment(processor->models().parameters.handle(Param::factory_drive_mode));
+    list.setParameterAttachment(processor->models().parameters.handle(Param::bypass));
     EXPECT_TRUE(list.isAttached());
     EXPECT_EQ(list.getComboBox().getSelectedItemIndex(), 0);
 
@@ -130,7 +130,7 @@ TEST_F(DropDown, ASecondAttachmentReplacesTheFirst)
     EXPECT_EQ(choice("bypass"), 0.0f);
     EXPECT_EQ(choice("factory_drive_mode"), 0.0f);
 
-    list.setParameterAttachment(ParameterHandle::inTree(tree(), "noSuchParameter"));
+    list.setParameterAttachment(ParameterHandle{});
     EXPECT_FALSE(list.isAttached());
 }
 

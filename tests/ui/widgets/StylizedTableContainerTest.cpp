@@ -156,6 +156,27 @@ TEST(StylizedTable, AHeaderTitleTooWideForItsColumnIsSetSmallerNotShortened)
     }
 }
 
+TEST(StylizedTable, TheHeadersNamesReadAtTheSizeTheNameThatNeedsMostRoomSets)
+{
+    StylizedTableContainer frame;
+    auto& lf = frame.getTableLookAndFeel();
+    lf.textColour = juce::Colours::white;
+    const auto inkHeightOfName = [&lf](juce::TableHeaderComponent& header) {
+        const auto image = paintInto(200, 30, [&](juce::Graphics& g) {
+            lf.drawTableHeaderColumn(g, header, "NAME", 1, 200, 30, false, false, 0);
+        });
+        return differenceBounds(image, juce::Image(juce::Image::ARGB, 200, 30, true)).getHeight();
+    };
+    juce::TableHeaderComponent alone, beside;
+    alone.addColumn("NAME", 1, 200);
+    beside.addColumn("NAME", 1, 200);
+    beside.addColumn("LAUFWERKSPEGEL dB", 2, 75); // too wide for its column at the header's size
+    const int own = inkHeightOfName(alone);
+    EXPECT_LT(inkHeightOfName(beside), own) << "the wide column's name sets in its row's size";
+    beside.setColumnVisible(2, false);
+    EXPECT_EQ(inkHeightOfName(beside), own) << "a hidden column sets nothing";
+}
+
 TEST(StylizedTable, ALabelBeingEditedShowsOnlyTheEditorBackground)
 {
     StylizedTableContainer frame;

@@ -3,6 +3,7 @@
 // controls, the 26 demonstration targets, the evaluations setter and the history reset that marks
 // the feed for the overlay's lane.
 
+#include "processor/ProcessorModels.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
@@ -30,7 +31,7 @@ protected:
 
     std::unique_ptr<Overlay> makeOverlay(int width, int height, bool advanced, int lane = 1)
     {
-        auto overlay = std::make_unique<Overlay>(&tree(), &feed(), lane);
+        auto overlay = std::make_unique<Overlay>(&processor->models().parameters, &feed(), lane);
         overlay->setAdvancedShown(advanced);
         overlay->setSize(width, height);
         return overlay;
@@ -201,7 +202,7 @@ TEST_F(AdaptStrip, TheTwentySixTargetsSkipMissingComponentsButKeepTheOverlayPane
 
     {
         auto o = makeOverlay(1200, 400, true);
-        TargetRegistry registry(&tree(), processor->getConvolutionTree(), nullptr, nullptr);
+        TargetRegistry registry(&processor->models().parameters);
         o->registerDemoTargets(registry);
         for (const auto& id : all)
             EXPECT_TRUE(registry.hasTarget(id)) << id;
@@ -231,7 +232,7 @@ TEST_F(AdaptStrip, TheTwentySixTargetsSkipMissingComponentsButKeepTheOverlayPane
     o->baselineDropdown.reset();
     o->clampModeToggle.reset();
     o->shadowModeDropdown.reset();
-    TargetRegistry registry(&tree(), processor->getConvolutionTree(), nullptr, nullptr);
+    TargetRegistry registry(&processor->models().parameters);
     o->registerDemoTargets(registry);
     for (const auto& id : all)
         EXPECT_EQ(registry.hasTarget(id), overlayPanels.contains(id)) << id;
@@ -242,7 +243,7 @@ TEST_F(AdaptStrip, TheTwentySixTargetsSkipMissingComponentsButKeepTheOverlayPane
 TEST_F(AdaptStrip, TheEvaluationsTargetRoundsAndClampsToOneToTen)
 {
     auto o = makeOverlay(1200, 400, true);
-    TargetRegistry registry(&tree(), processor->getConvolutionTree(), nullptr, nullptr);
+    TargetRegistry registry(&processor->models().parameters);
     o->registerDemoTargets(registry);
     auto* parameter = tree().getParameter("adaptGrEngagementEvals");
     ASSERT_NE(parameter, nullptr);
@@ -276,7 +277,7 @@ TEST_F(AdaptStrip, TheResetTargetClicksTheButtonAndTheHistoryResetMarksTheLaneAn
     auto o = makeOverlay(1200, 500, true);
     int resets = 0;
     o->onResetAdaptiveGain = [&] { ++resets; };
-    TargetRegistry registry(&tree(), processor->getConvolutionTree(), nullptr, nullptr);
+    TargetRegistry registry(&processor->models().parameters);
     o->registerDemoTargets(registry);
 
     EXPECT_TRUE(registry.trigger("button.adaptGain.reset"));

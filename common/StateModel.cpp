@@ -1,0 +1,91 @@
+#include "common/StateModel.h"
+
+#include <algorithm>
+
+/** One tree's state heard for one callback: the keys of that tree it was made for. */
+class StateListening::Echo : public juce::ValueTree::Listener
+{
+public:
+    Echo(juce::ValueTree& stateToUse, std::vector<juce::Identifier> namesToUse, std::function<void()> callback)
+        : state(stateToUse), names(std::move(namesToUse)), onChange(std::move(callback))
+    {
+        state.addListener(this);
+    }
+    ~Echo() override { state.removeListener(this); }
+
+    void valueTreePropertyChanged(juce::ValueTree& changed, const juce::Identifier& property) override
+    {
+        if (changed == state && std::find(names.begin(), names.end(), property) != names.end())
+            onChange();
+    }
+    void valueTreeRedirected(juce::ValueTree&) override { onChange(); }
+
+private:
+    juce::ValueTree& state; // the tree's own state object, which a restored state redirects
+    const std::vector<juce::Identifier> names;
+    const std::function<void()> onChange;
+};
+
+StateListening::StateListening() = default;
+StateListening::~StateListening() = default;
+StateListening::StateListening(StateListening&&) noexcept = default;
+StateListening& StateListening::operator=(StateListening&&) noexcept = default;
+
+void StateListening::reset()
+{
+    echoes.clear();
+}
+
+StateModel::StateModel(ParameterTrees treesToUse) : trees(treesToUse) {}
+
+juce::ValueTree* StateModel::stateOf(const StateKey& key) const
+{
+    auto* tree = trees.ofColumn(key.tree);
+    return tree != nullptr ? &tree->state : nullptr;
+}
+
+juce::var StateModel::get(const StateKey& key, const juce::var& missing) const
+{
+    const auto* state = stateOf(key);
+    return state != nullptr ? state->getProperty(key.name, missing) : missing;
+}
+
+void StateModel::set(const StateKey& key, const juce::var& value) const
+{
+    if (auto* state = stateOf(key))
+        state->setProperty(key.name, value, nullptr);
+}
+
+bool StateModel::has(const StateKey& key) const
+{
+    const auto* state = stateOf(key);
+    return state != nullptr && state->hasProperty(key.name);
+}
+
+void StateModel::remove(const StateKey& key) const
+{
+    if (auto* state = stateOf(key))
+        state->removeProperty(key.name, nullptr);
+}
+
+StateListening StateModel::listen(std::initializer_list<StateKey> keys, std::function<void()> onChange) const
+{
+    StateListening listening;
+    for (int32_t column = ONYR_TREE_MAIN; column <= ONYR_TREE_POST_DSP; ++column)
+    {
+        std::vector<juce::Identifier> names;
+        for (const auto& key : keys)
+            if (key.tree == column)
+                names.push_back(key.name);
+        auto* tree = trees.ofColumn(column);
+        if (!names.empty() && tree != nullptr)
+            listening.echoes.push_back(std::make_unique<StateListening::Echo>(tree->state, std::move(names), onChange));
+    }
+    return listening;
+}
+
+juce::ValueTree StateModel::propertiesOf(int32_t tree) const
+{
+    auto* found = trees.ofColumn(tree);
+    return found != nullptr ? found->state : juce::ValueTree();
+}
