@@ -1,5 +1,7 @@
 #include "engine/FirSpectra.h"
 
+#include "engine/kernels/design_pauses.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,6 +32,8 @@ void FirSpectra::segmentize(const float* response, int length, int hop, int fftS
     float frame[RealFFT::maxSize];
     for (int i = 0; i < count; ++i)
     {
+        if ((i & 15) == 15)
+            genfir_pause_point(); // a thread cutting in slices may stop here
         std::memset(frame, 0, sizeof(float) * static_cast<size_t>(fftSize));
         if (i == 0)
             frame[0] = 1.0f;

@@ -1,5 +1,7 @@
 #include "engine/FirStage.h"
 
+#include "engine/StageCrossfade.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -65,6 +67,7 @@ void FirStage::prepare(int maxBlockIn, double sampleRateIn)
     const int fadeLength = sampleRate > 0.0 ? static_cast<int>(std::floor(0.05 * sampleRate)) : 0;
     for (auto& fade : fades)
         fade = Fade{fadeLength, 0, 1.0f, 1.0f, 0.0f};
+    sinceSwitch = StageCrossfade::quickWithin * fadeLength;
 
     const long rate = std::lround(sampleRate);
     std::fill(std::begin(fallbackTaps), std::end(fallbackTaps), 0.0f);
@@ -184,16 +187,20 @@ void FirStage::switchToPending(const FirSpectra* fadingOut, bool faded)
     current = pending;
     pending = nullptr;
     ++switchCount;
+    const int32_t since = sinceSwitch;
+    sinceSwitch = 0;
     for (int channel = 0; channel < 2; ++channel)
     {
         configureChannel(channels[activeBank][channel], current, channel);
         Fade& fade = fades[channel];
         if (faded && fade.length > 0)
         {
+            // A response that follows the last one closely (a setting moving) fades in quickly.
+            const int32_t frames = StageCrossfade::fadeFrames(fade.length, since);
             fade.gain = 1.0f;
             fade.endGain = 0.0f;
-            fade.remaining = fade.length;
-            fade.step = -1.0f / static_cast<float>(fade.length);
+            fade.remaining = frames;
+            fade.step = -1.0f / static_cast<float>(frames);
             fading[channel] = true;
         }
         else
@@ -276,6 +283,8 @@ void FirStage::processChannel(int channel, const float* input, float* output, in
 {
     if (channel < 0 || channel > 1 || n < 1)
         return;
+    if (channel == 0)
+        sinceSwitch = std::min<int32_t>(StageCrossfade::quickWithin * fades[0].length, sinceSwitch + n);
     const int chunkLimit = std::max<int>(maxBlock, 1);
     Fade& fade = fades[channel];
     int done = 0;

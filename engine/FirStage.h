@@ -89,6 +89,7 @@ public:
     int32_t activeBank = 0;
     bool fading[2] = {false, false};
     int32_t switchCount = 0;
+    int32_t sinceSwitch = 0;        // frames run since the last switch (saturating): a quick fade when close
     FirChannelState channels[2][2]; // [bank][channel]
     Fade fades[2];
     float fallbackTaps[4] = {1.0f, 0.0f, 0.0f, 0.0f};

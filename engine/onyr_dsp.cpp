@@ -885,6 +885,7 @@ void runFilterStage(onyr_dsp_state* s, int stage, float* left, float* right, int
         fade.mixChannel(right, oldRight, n);
         fade.advance(n);
     }
+    fade.elapse(n);
     s->stageRan[stage] = true;
 }
 

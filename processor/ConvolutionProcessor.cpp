@@ -1,5 +1,6 @@
 #include "processor/ConvolutionProcessor.h"
 
+#include "processor/AudioShadow.h"
 #include "processor/CrossfadedInstall.h"
 #include "processor/DesignPacing.h"
 #include "processor/HearingCorrectionParameters.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 namespace
@@ -357,36 +359,75 @@ void ConvolutionProcessor::submitIRComputeTask(const ConvolutionParameterSnapsho
     snapshot.copyTo(submitted);
     submittedRate.store(sampleRate);
     submittedBlockSize.store(blockSize);
+    const int64_t now = AudioClock::nowNs();
+    previousSubmitNs.store(lastSubmitNs.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    lastSubmitNs.store(now, std::memory_order_relaxed);
     designGeneration.fetch_add(1, std::memory_order_acq_rel);
     wakeWorker();
+}
+
+bool ConvolutionProcessor::settingsMoving() const noexcept
+{
+    const int64_t last = lastSubmitNs.load(std::memory_order_relaxed);
+    const int64_t before = previousSubmitNs.load(std::memory_order_relaxed);
+    return before != 0 && last - before < kMovingNs && AudioClock::nowNs() - last < kMovingNs;
 }
 
 void ConvolutionProcessor::workerLoop()
 {
     ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::design, "ConvolutionProcessor::IRCompute");
     auto local = std::make_unique<ConvolutionParameterSnapshot>();
-    uint64_t taken = 0;
+    HearingCorrectionDesign::Memory memory;
+    uint64_t taken = 0;      // the newest generation designed, in full or as a sketch
+    bool sketchOwed = false; // that one as a sketch: its full design follows once the settings rest
     DesignPacing pacing;
     const auto awaited = [this] {
         return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
     };
+    // All the worker does runs in the audio thread's shadow: woken from inside a block (a request
+    // or a record given back), it first keeps off the audio thread's core until the block is over.
+    const AudioShadow shadow(&audioClock, awaited, nullptr);
     while (!stopWorker.load())
     {
         const int seen = wakeCounter.load(std::memory_order_acquire);
-        handOver.freeRetired();
-        if (designGeneration.load(std::memory_order_acquire) != taken)
+        AudioShadow::pausePoint();
+        takeBackRetired();
+        const bool fresh = designGeneration.load(std::memory_order_acquire) != taken;
+        if (fresh || sketchOwed)
         {
+            if (!fresh && !awaited() && settingsMoving())
+            {
+                // The settings the sketch in force shows may move on again: their full design waits
+                // until they have rested.
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
             // Requests that come while a design runs or waits its turn are one: the newest
             // settings are designed when the turn comes.
             pacing.waitForTurn(stopWorker, awaited);
             if (stopWorker.load())
                 break;
+            AudioShadow::pausePoint();
             const uint64_t generation = designGeneration.load(std::memory_order_acquire);
+            // While the settings move, each design is a sketch of them; at rest, the design itself.
+            bool sketch = !awaited() && settingsMoving();
             taken = generation;
             submitted.copyTo(*local);
-            processIRTask(*local, submittedRate.load(), submittedBlockSize.load(), generation);
-            pacing.designEnded();
-            finishedGeneration.store(generation, std::memory_order_release);
+            const double cpu = DesignPacing::threadCpuSeconds();
+            bool made = false;
+            try
+            {
+                made =
+                    processIRTask(*local, submittedRate.load(), submittedBlockSize.load(), generation, sketch, memory);
+            }
+            catch (const AudioShadow::Cancelled&)
+            {
+                taken = 0; // abandoned: designed again from the newest settings
+            }
+            pacing.designEnded(DesignPacing::threadCpuSeconds() - cpu);
+            sketchOwed = sketch && made;
+            if (!sketch && taken != 0)
+                finishedGeneration.store(generation, std::memory_order_release);
             continue;
         }
         if (stopWorker.load())
@@ -396,32 +437,52 @@ void ConvolutionProcessor::workerLoop()
     handOver.freeRetired();
 }
 
-void ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& snapshot, double rate, int block,
-                                         uint64_t generation)
+bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& snapshot, double rate, int block,
+                                         uint64_t generation, bool& sketch, HearingCorrectionDesign::Memory& memory)
 {
+    // The work runs in the audio thread's shadow, unless somebody waits for it; it is abandoned
+    // when the worker stops or the stage was prepared for another rate or block size meanwhile.
+    const AudioShadow shadow(
+        &audioClock,
+        [this] {
+            return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
+        },
+        [this, rate, block] {
+            return stopWorker.load(std::memory_order_acquire) || submittedRate.load(std::memory_order_relaxed) != rate
+                   || submittedBlockSize.load(std::memory_order_relaxed) != block;
+        });
     const auto params = ONYR_HC::HearingParamBuilder::buildHearingParamsFromConvolutionSnapshot(snapshot);
+    // A FIR pair no longer than a sketch's is designed in full: a sketch of it would cost as much.
+    sketch = sketch && (snapshot.useSOSFilters.load() != 0 || params.firLength > kSketchTaps);
     auto record = std::make_unique<PendingIR>();
-    const auto status = HearingCorrectionDesign::design(snapshot, params, rate, record->result);
+    const auto status =
+        HearingCorrectionDesign::design(snapshot, params, rate, record->result, &memory, sketch ? kSketchTaps : 0);
     completedDesignCount.fetch_add(1);
-    if (status != HearingCorrectionDesign::Status::ok || generation < designGeneration.load() || stopWorker.load())
-        return;
+    // A design overtaken by newer settings while it ran is still handed over: it is nearer to
+    // them than the design that plays, and the newest settings are designed next.
+    if (status != HearingCorrectionDesign::Status::ok || stopWorker.load())
+        return false;
 
     auto& r = record->result;
     if (r.mode == 0)
     {
         if (!r.irLeft.empty())
-            record->left.convolution = std::make_unique<UniformConvolution>(r.irLeft, block);
+            record->left.convolution = convolutionFor(r.irLeft, block);
+        AudioShadow::pausePoint();
         if (!r.irRight.empty())
-            record->right.convolution = std::make_unique<UniformConvolution>(r.irRight, block);
+            record->right.convolution = convolutionFor(r.irRight, block);
         for (auto* e : {&record->left, &record->right})
         {
             e->blockSize = block;
             e->latency = 0; // the convolution adds none
         }
-        if (generation < designGeneration.load() || stopWorker.load())
-            return;
+        AudioShadow::pausePoint();
+        if (stopWorker.load())
+            return false;
     }
     record->generation = generation;
+    record->sketch = sketch;
+    record->tag = ++publishedTags;
     record->sampleRate = rate;
     record->sosOversample = snapshot.sosOversample.load();
     record->stereoMode = snapshot.stereoMode.load();
@@ -434,11 +495,31 @@ void ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
         std::lock_guard<std::mutex> lock(stagingMutex);
         if (stageFir && !r.irLeft.empty())
         {
-            stageFir(generation, r.irLeft, r.irRight, r.irSampleRate, r.latency);
+            stageFir(record->tag, r.irLeft, r.irRight, r.irSampleRate, r.latency);
             record->staged = true;
         }
     }
     publish(std::move(record));
+    return true;
+}
+
+void ConvolutionProcessor::takeBackRetired()
+{
+    handOver.freeRetired([this](PendingIR& record) {
+        for (auto* engine : {&record.left, &record.right})
+            if (engine->convolution != nullptr && spareConvolutions.size() < kSpareConvolutions)
+                spareConvolutions.push_back(std::move(engine->convolution));
+    });
+}
+
+std::unique_ptr<UniformConvolution> ConvolutionProcessor::convolutionFor(const std::vector<float>& response, int block)
+{
+    if (spareConvolutions.empty())
+        return std::make_unique<UniformConvolution>(response, block);
+    auto convolution = std::move(spareConvolutions.back());
+    spareConvolutions.pop_back();
+    convolution->cut(response, block);
+    return convolution;
 }
 
 void ConvolutionProcessor::publish(std::unique_ptr<PendingIR> record)
@@ -463,6 +544,8 @@ void ConvolutionProcessor::publish(std::unique_ptr<PendingIR> record)
             hasTargetResponse.store(true);
         }
     }
+    // A sketch of sections has no magnitude response: the graphs keep the last design's.
+    if (!(record->sketch && r.mode == 1))
     {
         std::lock_guard<std::mutex> lock(filterMutex);
         if (!r.filterLeft.empty())
@@ -594,7 +677,8 @@ void ConvolutionProcessor::applyPendingIR()
         designKind.store(kindSections);
         if (onSosDesign)
             onSosDesign(sosLeftB, sosLeftA, sosRightB, sosRightA, sampleRate);
-        installedGenerationValue.store(record->generation);
+        if (!record->sketch)
+            installedGenerationValue.store(record->generation);
         retire(record);
     }
     else
@@ -616,7 +700,7 @@ void ConvolutionProcessor::applyPendingIR()
         if (onFirDesign)
         {
             FirInstall install;
-            install.tag = record->generation;
+            install.tag = record->tag;
             install.staged = record->staged;
             install.left = &r.irLeft;
             install.right = &r.irRight;
@@ -627,7 +711,8 @@ void ConvolutionProcessor::applyPendingIR()
             install.decaySeconds = record->decaySeconds;
             onFirDesign(install);
         }
-        installedGenerationValue.store(record->generation);
+        if (!record->sketch)
+            installedGenerationValue.store(record->generation);
     }
     if (getLatencySamples() != previousLatency && onLatencyChanged)
         onLatencyChanged();
@@ -796,6 +881,7 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
     if (n <= 0 || channels < 1)
         return;
     ranSinceService = true;
+    fade.elapse(n); // a design that follows the last one closely fades in quickly
     // A design runs in the stereo mode it was made for: a new mode comes in with its design,
     // crossfaded from the design in force in the mode that one plays.
     const int blockMode = s.stereoMode.load();

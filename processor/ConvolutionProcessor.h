@@ -6,7 +6,16 @@
 // either kind takes over with a short crossfade from the one in force (both run for its length),
 // each design in the stereo mode it was made for, so a new stereo mode comes in with its design;
 // the design in force stays applied across a new prepare until the one for the new rate arrives.
+//
+// While a setting moves (designs asked for again and again), the worker designs the newest
+// settings each time its share of a core allows, as a sketch (a shorter FIR pair placed in a
+// response of the full length, or sections without their graph response), and hands each over
+// even when newer settings came meanwhile: it is nearer to them than what plays. Once the
+// settings have rested, their design itself follows, as it would have after a single change. The
+// worker keeps its work areas and the curves of unchanged settings from one design to the next,
+// and designs in the audio thread's shadow (AudioShadow), never on its core while a block is due.
 
+#include "processor/AudioShadow.h"
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionSnapshotRing.h"
 #include "processor/DesignHandOver.h"
@@ -153,13 +162,18 @@ public:
     /** The design in force is a section set. */
     bool isSosInstalled() const { return designKind.load() == kindSections; }
     bool isEnabled() const { return enabled.load(); }
-    /** Generation of the design the audio path runs now (0 before the first install). */
+    /** Generation of the last design the audio path took in full (0 before the first): a sketch
+        of moving settings in force leaves it at the last full one. */
     uint64_t installedGeneration() const { return installedGenerationValue.load(); }
     uint64_t submittedGeneration() const { return designGeneration.load(); }
-    /** Designs finished (published or discarded as stale) by the worker. */
+    /** Designs finished by the worker (each published, unless it failed or the worker stopped). */
     uint64_t completedDesigns() const { return completedDesignCount.load(); }
     /** True while a finished design waits for the audio thread. */
     bool isDesignWaiting() const { return handOver.hasPending(); }
+
+    /** The clock of the audio thread this stage runs on (its owner's), in whose shadow the
+        designs run; null: none, they run at once. Set by the owner. */
+    std::atomic<const AudioClock*> audioClock{nullptr};
 
     SosDesignCallback onSosDesign;
     FirDesignCallback onFirDesign;
@@ -190,6 +204,8 @@ private:
     {
         HearingCorrectionFilterResult result;
         uint64_t generation = 0;
+        bool sketch = false;     // a sketch of moving settings; their design follows at rest
+        uint64_t tag = 0;        // its own number, growing: the tag it was staged with
         double sampleRate = 0.0; // the rate it was designed for
         int sosOversample = 0;   // section designs: the oversampling they were designed for
         int stereoMode = 0;      // the stereo mode it was designed for, which it runs in
@@ -209,8 +225,21 @@ private:
     };
 
     void workerLoop();
-    void processIRTask(const ConvolutionParameterSnapshot& snapshot, double rate, int blockSize, uint64_t generation);
+    /** Designs the snapshot (a sketch of it while its settings move, where a sketch is cheaper:
+        sketch tells which it made) and hands it over; false when nothing was handed over. Throws
+        AudioShadow::Cancelled when abandoned. */
+    bool processIRTask(const ConvolutionParameterSnapshot& snapshot, double rate, int blockSize, uint64_t generation,
+                       bool& sketch, HearingCorrectionDesign::Memory& memory);
+    /** Two designs were asked for within kMovingNs of each other, the newest within kMovingNs of
+        now: the settings move. */
+    bool settingsMoving() const noexcept;
     void publish(std::unique_ptr<PendingIR> record);
+    /** Worker: frees the records given back, keeping their convolutions to cut again. */
+    void takeBackRetired();
+    /** Worker: a convolution of the response, cut in a kept one when there is one. */
+    std::unique_ptr<UniformConvolution> convolutionFor(const std::vector<float>& response, int block);
+    std::vector<std::unique_ptr<UniformConvolution>> spareConvolutions; // worker only
+    static constexpr size_t kSpareConvolutions = 4;
     void postResponseCallbacks();
     void retire(PendingIR* record);
     void wakeWorker();
@@ -246,8 +275,15 @@ private:
     std::atomic<uint64_t> designGeneration{0};
     std::atomic<uint64_t> installedGenerationValue{0};
     std::atomic<uint64_t> completedDesignCount{0};
-    std::atomic<uint64_t> finishedGeneration{0}; // the last generation the worker is done with
-    std::atomic<int> designWaiters{0};           // threads in waitForWorker: the design starts unpaced
+    std::atomic<uint64_t> finishedGeneration{0};               // the last generation the worker is done with
+    std::atomic<int> designWaiters{0};                         // threads in waitForWorker: the design starts unpaced
+    std::atomic<int64_t> lastSubmitNs{0}, previousSubmitNs{0}; // when the last two designs were asked for
+    uint64_t publishedTags = 0;                                // worker: the last tag given
+    /** Settings asked to be designed again within this time of the last time move: they are
+        sketched until they have rested this long. */
+    static constexpr int64_t kMovingNs = 150'000'000;
+    /** The length of a sketch's FIR pair. */
+    static constexpr int kSketchTaps = 4096;
     /** Waits for the worker to be done with the newest submission (at most timeoutMs). */
     bool waitForWorker(int timeoutMs);
     /** Waits for the worker to be done with the newest submission, then installs its design. */

@@ -53,6 +53,17 @@ public:
             delete p;
     }
 
+    /** The same, letting keep(record) take what it wants to use again out of each first. */
+    template <typename Keep>
+    void freeRetired(Keep&& keep)
+    {
+        while (auto* p = pop())
+        {
+            keep(*p);
+            delete p;
+        }
+    }
+
     /** True while a published design waits for the audio thread to take it (a snapshot, from
      *  any thread). */
     bool hasPending() const { return pending.load(std::memory_order_acquire) != nullptr; }

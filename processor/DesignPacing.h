@@ -1,9 +1,10 @@
 #pragma once
-// The pace of a stage's design worker while its settings keep moving. A design starts at once when
-// the last one ended at least one interval ago; otherwise it waits until then, taking the newest
-// settings when it starts, so settings written at every block are designed once per interval and
-// their final values last. A design somebody waits for (a preparation, an offline render) starts
-// at once. Worker thread only.
+// The pace of a stage's design worker: its designs take at most a share of one core over time,
+// with a little in hand. The worker earns design time at that share of the time that passes (up
+// to the burst it may keep) and spends the CPU time each design took; a design starts once the
+// account is no longer overdrawn (so it overdraws it by one design at most). So a single change is designed at once, and settings written at
+// every block are designed as often as the share allows, the newest values each time. A design
+// somebody waits for (a preparation, an offline render) starts at once. Worker thread only.
 
 #include <algorithm>
 #include <atomic>
@@ -11,25 +12,33 @@
 #include <functional>
 #include <thread>
 
+#include <time.h>
+
 class DesignPacing
 {
 public:
     using Clock = std::chrono::steady_clock;
 
-    /** The interval between the end of one design and the start of the next, while settings move:
-        short enough that a listener hears a moved setting without waiting for it. */
-    static constexpr auto defaultInterval = std::chrono::milliseconds(40);
+    /** The share of a core the designs of a moving setting may take, and what may be kept in
+        hand: a whole design after a quiet spell, never more than a few sketches. */
+    static constexpr double defaultShare = 0.07;
+    static constexpr auto defaultBurst = std::chrono::milliseconds(15);
 
     explicit DesignPacing(
-        Clock::duration intervalIn = defaultInterval,
+        double shareIn = defaultShare, Clock::duration burstIn = defaultBurst,
         std::function<Clock::time_point()> nowIn = [] { return Clock::now(); })
-        : interval(intervalIn), now(std::move(nowIn))
+        : share(shareIn), burst(std::chrono::duration<double>(burstIn).count()), now(std::move(nowIn))
     {
     }
 
-    /** When the next design may start: at once before the first design and after a quiet
-        interval, else one interval after the last design ended. */
-    Clock::time_point earliestStart() const { return ended ? lastEnd + interval : Clock::time_point::min(); }
+    /** When the next design may start: at once while the account is not overdrawn, else once the
+        time earned has paid it back. */
+    Clock::time_point earliestStart() const
+    {
+        if (!spent || balance >= 0.0)
+            return Clock::time_point::min();
+        return updated + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(-balance / share));
+    }
 
     /** Sleeps until the next design may start, in short steps, and returns early once stop or
         urgent() says so. */
@@ -45,16 +54,32 @@ public:
         }
     }
 
-    /** Marks the end of a design (made or discarded). */
-    void designEnded()
+    /** Marks the end of a design (made, failed or abandoned) that took cpuSeconds of CPU time. */
+    void designEnded(double cpuSeconds)
     {
-        lastEnd = now();
-        ended = true;
+        const auto at = now();
+        balance =
+            spent ? std::min(burst, balance + share * std::chrono::duration<double>(at - updated).count()) : burst;
+        balance -= std::max(cpuSeconds, 0.0);
+        updated = at;
+        spent = true;
     }
 
+    /** The CPU time the calling thread has taken so far, in seconds. */
+    static double threadCpuSeconds();
+
 private:
-    const Clock::duration interval;
+    const double share;
+    const double burst; // seconds
     const std::function<Clock::time_point()> now;
-    Clock::time_point lastEnd{};
-    bool ended = false;
+    double balance = 0.0; // seconds in hand (negative: overdrawn), as of updated
+    Clock::time_point updated{};
+    bool spent = false;
 };
+
+inline double DesignPacing::threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}

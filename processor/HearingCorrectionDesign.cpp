@@ -1,15 +1,21 @@
 #include "processor/HearingCorrectionDesign.h"
 
+#include "processor/AudioShadow.h"
+
 #include "engine/kernels/band_families.h"
+#include "engine/kernels/correction_targets.h"
 #include "engine/kernels/fft_routines.h"
 #include "engine/kernels/geq_band_design.h"
 #include "engine/kernels/hearing_correction_design.h"
 #include "engine/kernels/hearing_loss_routines.h"
+#include "engine/kernels/postdsp_ir_design.h"
+#include "engine/kernels/profile_conditioning.h"
 #include "engine/kernels/sos_fit_design.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -35,6 +41,13 @@ using Workspace = std::unique_ptr<void, FreeDeleter>;
 Workspace allocateZeroed(size_t bytes)
 {
     return Workspace(std::calloc(1, bytes));
+}
+
+/** True when two records hold the same bytes. */
+template <typename T>
+bool sameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // The kernels keep band parameters parameter-major (b + 6p); the snapshot keeps them band-major.
@@ -88,15 +101,108 @@ double referenceAt(double f)
     return kReferenceDb[lo] + t * (kReferenceDb[hi] - kReferenceDb[lo]);
 }
 
+} // namespace
+
+// What a design thread keeps from one design to the next. The work areas are allocated zeroed
+// once; the kernels write every value they read, so a used area designs as a fresh one. The profile
+// conditioning and each band family's curve are kept with the inputs they were made of, and made
+// again only when those differ in a single bit: a moved band makes one family's curve.
+struct HearingCorrectionDesign::Memory::State
+{
+    Workspace irWork = allocateZeroed(GENERATE_POSTDSP_IR_V1_WORKSPACE_BYTES);
+    Workspace sosWork;
+    std::vector<double> scratch = std::vector<double>(3 * (size_t) kGrid);
+    std::vector<double> out = std::vector<double>(4 * 65536 + 3 * (size_t) kGrid);
+
+    // Profile conditioning of the FIR design: four loss curves.
+    struct ConditioningKey
+    {
+        double freq[2][37], left[2][37], right[2][37];
+        double subProfile0, subProfile1, outlierThresholdDb, lowFreqMode;
+    };
+    bool lossKept = false;
+    ConditioningKey lossKey{};
+    std::vector<double> loss = std::vector<double>(4 * (size_t) kGrid);
+
+    // The section design's hearing loss of both slots, with the grid it gives.
+    bool sectionLossKept = false;
+    ConditioningKey sectionLossKey{};
+    std::vector<double> sectionLoss = std::vector<double>(5 * (size_t) kGrid);
+    bool sectionReferenceKept = false;
+    std::vector<double> sectionReference = std::vector<double>((size_t) kGrid);
+
+    // The band families' curves on the response grid.
+    struct FamilyKey
+    {
+        double bands;
+        double edges[5];
+        double params[18];
+    };
+    bool familyKept[8] = {};
+    FamilyKey familyKey[8] = {};
+    std::vector<double> families = std::vector<double>(8 * (size_t) kGrid);
+
+    double* family(int f) { return families.data() + (size_t) f * kGrid; }
+
+    /** Family f's curve for its settings, made again only when they changed. */
+    const double* familyCurve(int f, double bands, const double* edges, const double* params)
+    {
+        FamilyKey key{};
+        key.bands = std::clamp(std::floor(bands + 0.5), 0.0, 6.0);
+        std::copy(edges, edges + 5, key.edges);
+        std::copy(params, params + 18, key.params);
+        if (!familyKept[f] || !sameBytes(key, familyKey[f]))
+        {
+            familyKept[f] = false; // until made whole: a design may be abandoned at any pause
+            gensoshcv2_hc_recompute_curve_l(key.edges, key.params, scratch.data(), key.bands);
+            genfirhcv2_resample_design_to_response(scratch.data(), family(f));
+            familyKey[f] = key;
+            familyKept[f] = true;
+        }
+        return family(f);
+    }
+
+    static ConditioningKey conditioningKey(const ConvolutionParameterSnapshot& s,
+                                           const ONYR_HC::HearingCorrectionParams& p, const Profiles& pr)
+    {
+        ConditioningKey key{};
+        std::memcpy(key.freq, pr.freq, sizeof key.freq);
+        std::memcpy(key.left, pr.left, sizeof key.left);
+        std::memcpy(key.right, pr.right, sizeof key.right);
+        key.subProfile0 = s.htSubProfile0.load();
+        key.subProfile1 = s.htSubProfile1.load();
+        key.outlierThresholdDb = p.outlierThresholdDb;
+        key.lowFreqMode = p.lowFreqMode;
+        return key;
+    }
+};
+
+HearingCorrectionDesign::Memory::Memory() : state(std::make_unique<State>()) {}
+HearingCorrectionDesign::Memory::~Memory() = default;
+
+namespace
+{
+using Memory = HearingCorrectionDesign::Memory;
+
+/** Places a design of the shorter length into a response of the full one, where a design of the
+    full length has its energy: from the start (minimum phase) or about its centre (linear phase,
+    whose delay is half the full length either way). */
+void placeShorter(const double* taps, int designed, int full, bool centred, std::vector<float>& out)
+{
+    out.assign((size_t) full, 0.0f);
+    const int offset = centred ? (full - designed) / 2 : 0;
+    for (int n = 0; n < designed; ++n)
+        out[(size_t) (offset + n)] = static_cast<float>(taps[n]);
+}
+
 HearingCorrectionDesign::Status designFir(const ConvolutionParameterSnapshot& s,
                                           const ONYR_HC::HearingCorrectionParams& p, double sampleRate, int firLength,
-                                          const Profiles& pr, HearingCorrectionFilterResult& r)
+                                          int designLength, const Profiles& pr, Memory::State& m,
+                                          HearingCorrectionFilterResult& r)
 {
-    auto workspace = allocateZeroed(GENERATE_HEARING_CORRECTION_V2_WORKSPACE_BYTES);
-    auto buffers = allocateZeroed(4 * 65536 * sizeof(double) + 3 * kGrid * sizeof(double));
-    if (workspace == nullptr || buffers == nullptr)
+    if (m.irWork == nullptr)
         return HearingCorrectionDesign::Status::outOfMemory;
-    auto* out = static_cast<double*>(buffers.get());
+    double* out = m.out.data();
     double* lpL = out;
     double* lpR = out + 65536;
     double* mpL = out + 2 * 65536;
@@ -129,16 +235,28 @@ HearingCorrectionDesign::Status designFir(const ConvolutionParameterSnapshot& s,
         != HEARING_CORRECTION_ARGUMENTS_OK)
         return HearingCorrectionDesign::Status::badSettings;
     {
+        // The steps of generate_hearing_correction_v2, each on what it reads, with the curves of
+        // unchanged inputs kept from the last design.
         std::lock_guard<std::mutex> lock(HearingCorrectionDesign::firKernelMutex());
-        generate_hearing_correction_v2(
-            workspace.get(), pr.freq[0], 37, pr.left[0], 37, pr.right[0], 37, pr.freq[1], hq ? 2.0 : 1.0,
-            s.htSubProfile0.load(), s.htSubProfile1.load(), p.globCorrUp, p.globCorrDown, pr.blend, p.smooth, firLength,
-            37, pr.left[1], 37, pr.right[1], 37, p.outlierThresholdDb, p.maxCorrDb, p.maxStereoCorr, p.stereoMode,
-            p.htMode, p.htBlend, p.lowFreqMode, sampleRate, p.numBand[0], p.numBand[1], p.numBand[2], p.numBand[3],
-            p.numBand[4], p.numBand[5], p.numBand[6], p.numBand[7], edges[0].data(), edges[1].data(), edges[2].data(),
-            edges[3].data(), edges[4].data(), edges[5].data(), edges[6].data(), edges[7].data(), params[0].data(),
-            params[1].data(), params[2].data(), params[3].data(), params[4].data(), params[5].data(), params[6].data(),
-            params[7].data(), grid, tL, tR, lpL, &lpLn, lpR, &lpRn, mpL, &mpLn, mpR, &mpRn);
+        double* loss = m.loss.data();
+        const genfirhcv2_loss_curves curves = {loss, loss + kGrid, loss + 2 * kGrid, loss + 3 * kGrid};
+        const auto key = Memory::State::conditioningKey(s, p, pr);
+        if (!m.lossKept || !sameBytes(key, m.lossKey))
+        {
+            m.lossKept = false;
+            const genfirhcv2_profile_slot one = {pr.freq[0], 37, pr.left[0], 37, pr.right[0], 37};
+            const genfirhcv2_profile_slot two = {pr.freq[1], 37, pr.left[1], 37, pr.right[1], 37};
+            genfirhcv2_condition_profiles(&one, &two, key.subProfile0, key.subProfile1, p.outlierThresholdDb,
+                                          p.lowFreqMode, m.scratch.data(), &curves);
+            m.lossKey = key;
+            m.lossKept = true;
+        }
+        const double* family[8];
+        for (int f = 0; f < 8; ++f)
+            family[f] = m.familyCurve(f, p.numBand[(size_t) f], edges[(size_t) f].data(), params[(size_t) f].data());
+        genfirhcv2_target_responses(&curves, family, &settings, m.scratch.data(), grid, tL, tR);
+        genfirpv1_design_impulse_responses(m.irWork.get(), tL, tR, hq ? 2.0 : 1.0, designLength, sampleRate, lpL, &lpLn,
+                                           lpR, &lpRn, mpL, &mpLn, mpR, &mpRn, 1);
     }
     r.mode = 0;
     r.targetFreq.assign(grid, grid + kGrid);
@@ -148,9 +266,17 @@ HearingCorrectionDesign::Status designFir(const ConvolutionParameterSnapshot& s,
     const double* irR = hq ? mpR : lpR;
     const int nL = std::clamp(hq ? mpLn : lpLn, 0, 65536);
     const int nR = std::clamp(hq ? mpRn : lpRn, 0, 65536);
-    r.irLeft.assign(irL, irL + nL);
-    r.irRight.assign(irR, irR + nR);
-    r.latency = hq ? 0 : std::max(nL, nR) / 2;
+    if (designLength < firLength && nL == designLength && nR == designLength)
+    {
+        placeShorter(irL, nL, firLength, !hq, r.irLeft);
+        placeShorter(irR, nR, firLength, !hq, r.irRight);
+    }
+    else
+    {
+        r.irLeft.assign(irL, irL + nL);
+        r.irRight.assign(irR, irR + nR);
+    }
+    r.latency = hq ? 0 : (int) std::max(r.irLeft.size(), r.irRight.size()) / 2;
     r.irSampleRate = static_cast<float>(sampleRate);
     return HearingCorrectionDesign::Status::ok;
 }
@@ -168,21 +294,22 @@ void toHcProfile(const Profiles& pr, int slot, hc_profile& out)
 
 HearingCorrectionDesign::Status designSos(const ConvolutionParameterSnapshot& s,
                                           const ONYR_HC::HearingCorrectionParams& p, double sampleRate, int firLength,
-                                          const Profiles& pr, HearingCorrectionFilterResult& r)
+                                          bool sketch, const Profiles& pr, Memory::State& m,
+                                          HearingCorrectionFilterResult& r)
 {
-    auto workspace = allocateZeroed(GENSOS_DESIGN_WORKSPACE_BYTES);
-    if (workspace == nullptr)
+    if (m.sosWork == nullptr)
+        m.sosWork = allocateZeroed(GENSOS_DESIGN_WORKSPACE_BYTES);
+    if (m.sosWork == nullptr)
         return HearingCorrectionDesign::Status::outOfMemory;
-    std::vector<double> arrays((size_t) kGrid * 17);
-    double* grid = arrays.data();
-    double* reference = grid + kGrid;
-    double* loss[2][2] = {{grid + 2 * kGrid, grid + 3 * kGrid}, {grid + 4 * kGrid, grid + 5 * kGrid}};
-    double* L = grid + 6 * kGrid;
-    double* R = grid + 7 * kGrid;
-    double* scratch = grid + 8 * kGrid;
-    double* fam[8];
-    for (int f = 0; f < 8; ++f)
-        fam[f] = grid + (9 + f) * kGrid;
+    void* workspace = m.sosWork.get();
+    std::vector<double> arrays((size_t) kGrid * 3);
+    double* L = arrays.data();
+    double* R = L + kGrid;
+    double* scratch = R + kGrid;
+    double* grid = m.sectionLoss.data();
+    double* loss[2][2] = {{grid + kGrid, grid + 2 * kGrid}, {grid + 3 * kGrid, grid + 4 * kGrid}};
+    double* reference = m.sectionReference.data();
+    const double* fam[8];
 
     for (int k = 0; k < 2; ++k)
         if (generate_hearing_correction_v2_check_profile(pr.freq[k], 37, pr.left[k], 37, pr.right[k], 37)
@@ -194,38 +321,45 @@ HearingCorrectionDesign::Status designSos(const ConvolutionParameterSnapshot& s,
     const double designRate = HearingCorrectionDesign::sosDesignRate(sampleRate, p.sosOversample);
     {
         std::lock_guard<std::mutex> lock(sosDesignMutex);
-        // 1. Sub-profiles and outliers.
-        hc_profile slot[2];
-        toHcProfile(pr, 0, slot[0]);
-        toHcProfile(pr, 1, slot[1]);
-        gensoshcv2_hc_build_profile_for(&slot[0], (double) s.htSubProfile0.load());
-        gensoshcv2_hc_build_profile_for(&slot[1], (double) s.htSubProfile1.load());
-        if (p.outlierThresholdDb > 0.0f)
-        {
-            gensoshcv2_hc_post_process_prof(&slot[0], p.outlierThresholdDb);
-            gensoshcv2_hc_post_process_prof(&slot[1], p.outlierThresholdDb);
-        }
-        // 2. Band-family curves on the target grid.
-        std::vector<double> curve(HC_DESIGN_POINTS);
+        // 2. Band-family curves on the target grid (kept while their settings stay).
         for (int f = 0; f < 8; ++f)
         {
-            std::fill(curve.begin(), curve.end(), 0.5);
-            std::array<double, 5> edges{};
+            double edges[5];
             for (int e = 0; e < 5; ++e)
-                edges[(size_t) e] = p.bandFreq[(size_t) f][(size_t) e];
+                edges[e] = p.bandFreq[(size_t) f][(size_t) e];
             const auto params = kernelBandParams(p.bandParams[(size_t) f]);
-            const double n = std::clamp(std::floor(p.numBand[(size_t) f] + 0.5), 0.0, 6.0);
-            gensoshcv2_hc_recompute_curve_l(edges.data(), params.data(), curve.data(), n);
-            genfirhcv2_resample_design_to_response(curve.data(), fam[f]);
+            fam[f] = m.familyCurve(f, p.numBand[(size_t) f], edges, params.data());
         }
         // 3. Reference curve.
-        for (int i = 0; i < kGrid; ++i)
-            reference[i] = referenceAt(i * HC_RESPONSE_SPACING_HZ);
-        // 4. Hearing loss of both slots.
-        for (int k = 0; k < 2; ++k)
-            gensoshcv2_hc_calculate_hearing(slot[k].freqs, slot[k].freqsSize, slot[k].left, slot[k].leftSize,
-                                            slot[k].right, slot[k].rightSize, reference, grid, p.lowFreqMode,
-                                            loss[k][0], loss[k][1]);
+        if (!m.sectionReferenceKept)
+        {
+            for (int i = 0; i < kGrid; ++i)
+                reference[i] = referenceAt(i * HC_RESPONSE_SPACING_HZ);
+            m.sectionReferenceKept = true;
+        }
+        // 1. and 4. Sub-profiles and outliers, then the hearing loss of both slots (kept while the
+        // profiles and their settings stay).
+        const auto key = Memory::State::conditioningKey(s, p, pr);
+        if (!m.sectionLossKept || !sameBytes(key, m.sectionLossKey))
+        {
+            m.sectionLossKept = false;
+            hc_profile slot[2];
+            toHcProfile(pr, 0, slot[0]);
+            toHcProfile(pr, 1, slot[1]);
+            gensoshcv2_hc_build_profile_for(&slot[0], (double) s.htSubProfile0.load());
+            gensoshcv2_hc_build_profile_for(&slot[1], (double) s.htSubProfile1.load());
+            if (p.outlierThresholdDb > 0.0f)
+            {
+                gensoshcv2_hc_post_process_prof(&slot[0], p.outlierThresholdDb);
+                gensoshcv2_hc_post_process_prof(&slot[1], p.outlierThresholdDb);
+            }
+            for (int k = 0; k < 2; ++k)
+                gensoshcv2_hc_calculate_hearing(slot[k].freqs, slot[k].freqsSize, slot[k].left, slot[k].leftSize,
+                                                slot[k].right, slot[k].rightSize, reference, grid, p.lowFreqMode,
+                                                loss[k][0], loss[k][1]);
+            m.sectionLossKey = key;
+            m.sectionLossKept = true;
+        }
         // 5.-7. Profile mix, stereo combination, global scaling.
         const double h = p.htMode != 0 ? p.htBlend : 0.0;
         const double sw = std::fabs((double) p.globLrMono);
@@ -295,7 +429,7 @@ HearingCorrectionDesign::Status designSos(const ConvolutionParameterSnapshot& s,
         // 10.-13. Fit targets with the normalisation gain, and the fit.
         double centres[31], bandwidths[31];
         gensoshcv2_band_set(p.sosFreqSpacing, centres, bandwidths);
-        const double gainDb = gensosmagv2_gain_offset_db(workspace.get(), L, R, firLength, sampleRate);
+        const double gainDb = gensosmagv2_gain_offset_db(workspace, L, R, firLength, sampleRate);
         double targetL[31], targetR[31];
         gensoshcv2_sample_target_at_ban(grid, L, centres, targetL);
         gensoshcv2_sample_target_at_ban(grid, R, centres, targetR);
@@ -313,7 +447,10 @@ HearingCorrectionDesign::Status designSos(const ConvolutionParameterSnapshot& s,
         r.targetRight.assign(R, R + kGrid);
         r.irSampleRate = static_cast<float>(sampleRate);
         r.latency = 0;
-        // 15. Designed response, held flat below the first band centre.
+        // 15. Designed response, held flat below the first band centre (a sketch goes without:
+        // it is for the graphs, which keep the last design's until the settings rest).
+        if (sketch)
+            return HearingCorrectionDesign::Status::ok;
         HearingCorrectionDesign::computeSosFreqz(r.sosLeftB, r.sosLeftA, designRate, r.filterFreqLeft, r.filterLeft);
         HearingCorrectionDesign::computeSosFreqz(r.sosRightB, r.sosRightA, designRate, r.filterFreqRight,
                                                  r.filterRight);
@@ -396,6 +533,8 @@ void HearingCorrectionDesign::computeSosFreqz(const std::array<double, 93>& b, c
     mag.resize(2048);
     for (int i = 0; i < 2048; ++i)
     {
+        if ((i & 31) == 31)
+            AudioShadow::pausePoint();
         const double f = 20.0 * std::pow(10.0, 3.0 * i / 2047.0);
         const double w = -2.0 * M_PI * f / rate;
         const std::complex<double> z1 = std::polar(1.0, w), z2 = std::polar(1.0, 2.0 * w);
@@ -415,14 +554,19 @@ void HearingCorrectionDesign::computeSosFreqz(const std::array<double, 93>& b, c
 
 HearingCorrectionDesign::Status HearingCorrectionDesign::design(const ConvolutionParameterSnapshot& s,
                                                                 const ONYR_HC::HearingCorrectionParams& p,
-                                                                double sampleRate, HearingCorrectionFilterResult& r)
+                                                                double sampleRate, HearingCorrectionFilterResult& r,
+                                                                Memory* memory, int sketchLength)
 {
     r = HearingCorrectionFilterResult{};
     int length = p.firLength < 1 ? 4096 : p.firLength;
     length = 1 << (int) std::ceil(std::log2((double) length));
+    const int designLength = sketchLength > 0 ? std::min(length, sketchLength) : length;
     const Profiles pr = prepareProfiles(s, p);
     const TableCacheScope tables;
+    std::unique_ptr<Memory> own;
+    if (memory == nullptr)
+        memory = (own = std::make_unique<Memory>()).get();
     if (s.useSOSFilters.load() != 0)
-        return designSos(s, p, sampleRate, length, pr, r);
-    return designFir(s, p, sampleRate, length, pr, r);
+        return designSos(s, p, sampleRate, designLength, designLength < length, pr, *memory->state, r);
+    return designFir(s, p, sampleRate, length, designLength, pr, *memory->state, r);
 }

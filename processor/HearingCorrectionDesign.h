@@ -8,6 +8,7 @@
 #include "processor/HearingParamBuilder.h"
 
 #include <array>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -32,10 +33,33 @@ struct HearingCorrectionDesign
         outOfMemory
     };
 
+    /** What a design thread keeps from one design to the next: its work areas, and the profile
+     *  conditioning and band-family curves of the last design, each made again only when its
+     *  inputs changed. A design made with it equals, bit for bit, one made without. One per
+     *  design thread; it allocates once. */
+    class Memory
+    {
+    public:
+        Memory();
+        ~Memory();
+        Memory(const Memory&) = delete;
+        Memory& operator=(const Memory&) = delete;
+
+        struct State;
+        std::unique_ptr<State> state;
+    };
+
     /** Designs from the snapshot's profile slots, sub-profiles and `useSOSFilters`, with the
-     *  settings record built from the same snapshot. */
+     *  settings record built from the same snapshot, keeping what it can in memory (null: a
+     *  memory of its own for this design). A sketchLength below the FIR length designs a sketch
+     *  of the settings at that length, cheaper by about the ratio of the two: a FIR pair of
+     *  sketchLength taps placed in a response of the full length where the full design has its
+     *  energy (so that the latency and the run-time cost stay), or sections whose level is
+     *  measured at that length, without their magnitude response (for the graphs). 0: the
+     *  design itself. */
     static Status design(const ConvolutionParameterSnapshot& snapshot, const ONYR_HC::HearingCorrectionParams& params,
-                         double sampleRate, HearingCorrectionFilterResult& result);
+                         double sampleRate, HearingCorrectionFilterResult& result, Memory* memory = nullptr,
+                         int sketchLength = 0);
 
     /** The process-wide lock held around every call of the FIR design kernel, which is not
      *  re-entrant; every caller of generate_hearing_correction_v2 takes this one. */

@@ -139,6 +139,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
 
     convolutionTree = ConvolutionValueTreeState::create(*this);
     convolutionProcessor = std::make_unique<ConvolutionProcessor>(*convolutionTree);
+    convolutionProcessor->audioClock.store(&audioClock);
     convolutionProcessor->initializeParameterManager();
 
     if (parts.hearingTest)
@@ -153,6 +154,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     postDspTree =
         std::make_unique<juce::AudioProcessorValueTreeState>(*this, nullptr, "PostDSPEQ_VTS", createPostDspLayout());
     postDspProcessor = std::make_unique<PostDSPEQProcessor>(*postDspTree);
+    postDspProcessor->audioClock.store(&audioClock);
     // The models once the four trees stand: the parameter model finds each row in its tree now.
     modelSet = std::make_unique<ProcessorModels>(*this);
 
@@ -232,6 +234,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
                                   int n) { return pushLevelFrames(inL, inR, outL, outR, gainL, gainR, n); },
         .requestLatency = [this](int total) { requestLatency(total); },
         .hostBypassed = [this] { return hostTransitions->hostBypassed(); }});
+    portEngine->bridge.audioClock.store(&audioClock);
     hostTransitions = std::make_unique<HostTransitions>(*this);
     hostTransitions->observeDesigns();
 
@@ -791,6 +794,13 @@ bool ONYRLimiterAudioProcessor::postEngineCommand(int32_t index, double value)
 
 void ONYRLimiterAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // The threads beside the audio keep off its core from now until the block ends.
+    struct Published
+    {
+        AudioClock& clock;
+        Published(AudioClock& c, int frames, double rate) : clock(c) { clock.blockStarts(frames, rate); }
+        ~Published() { clock.blockEnds(); }
+    } published(audioClock, buffer.getNumSamples(), getSampleRate());
     // A full reset being prepared on the message thread: silence, and nothing else touched.
     struct UnderWay
     {

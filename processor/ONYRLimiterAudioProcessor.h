@@ -172,6 +172,8 @@ public:
     ConvolutionProcessor* getConvolutionProcessor() { return convolutionProcessor.get(); }
     PostDSPEQProcessor* getPostDSPEQProcessor() { return postDspProcessor.get(); }
     OnyrPortEngine* getPortEngine() { return portEngine.get(); }
+    /** When the audio thread runs its blocks (published by processBlock). */
+    const AudioClock& getAudioClock() const { return audioClock; }
     HostTransitions* getHostTransitions() { return hostTransitions.get(); }
 
     /** Fills out with the working snapshot and, while macros are enabled, the macro modifiers. */
@@ -670,6 +672,9 @@ private:
     MadeElsewhere<Inbox::Registry> inboxRegistry;
 
     juce::AudioProcessorValueTreeState parameters;
+    // When the audio thread runs its blocks, for the threads that work in its shadow (declared
+    // before them: it outlives them).
+    AudioClock audioClock;
     std::unique_ptr<juce::AudioProcessorValueTreeState> crossfeedTree;
     std::unique_ptr<CrossfeedParameterManager> crossfeedManager;
     std::unique_ptr<CrossfeedProcessor> crossfeedProcessor;

@@ -1,6 +1,7 @@
 #include "params/onyr_param_table.h"
 #include "processor/PostDSPEQProcessor.h"
 
+#include "processor/AudioShadow.h"
 #include "processor/DesignPacing.h"
 #include "processor/CrossfadedInstall.h"
 #include "processor/CorrectionCurveBlob.h"
@@ -236,9 +237,12 @@ void PostDSPEQProcessor::workerLoop()
     const auto awaited = [this] {
         return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
     };
+    // Woken from inside a block, the worker first keeps off the audio thread's core until it is over.
+    const AudioShadow idle(&audioClock, awaited, nullptr);
     while (!stopWorker.load())
     {
         const int seen = workerWake.load(std::memory_order_acquire);
+        AudioShadow::pausePoint();
         handOver.freeRetired();
         if (requestedId.load(std::memory_order_acquire) != taken)
         {
@@ -259,10 +263,23 @@ void PostDSPEQProcessor::workerLoop()
             task.sosOversample = o.sosOversample.load();
             task.sosFreqSpacing = o.sosFreqSpacing.load();
             task.requestId = id;
+            task.curveEpoch = curveEpoch.load(std::memory_order_acquire);
             task.curve = currentCurve();
+            const double cpu = DesignPacing::threadCpuSeconds();
             if (task.curve != nullptr && !shuttingDown.load() && id == latestRequestId.load())
-                runDesign(task);
-            pacing.designEnded();
+            {
+                // In the audio thread's shadow unless awaited; abandoned on a stop or a curve
+                // change, as its design would not be installed.
+                const AudioShadow shadow(&audioClock, awaited, [this, &task] { return !designCurrent(task); });
+                try
+                {
+                    runDesign(task);
+                }
+                catch (const AudioShadow::Cancelled&)
+                {
+                }
+            }
+            pacing.designEnded(DesignPacing::threadCpuSeconds() - cpu);
             finishedRequestId.store(id, std::memory_order_release);
             continue;
         }
@@ -355,12 +372,13 @@ bool PostDSPEQProcessor::designFir(const IRComputeTask& task, const std::vector<
         if (!std::isfinite(irR[i]))
             return fail("Generated PostDSPEQ IR contains non-finite values."), false;
 
-    if (shuttingDown.load() || task.requestId != latestRequestId.load())
+    if (!designCurrent(task))
         return false;
 
     auto payload = std::make_unique<IRPayload>();
     payload->isSos = 0;
     payload->requestId = task.requestId;
+    payload->curveEpoch = task.curveEpoch;
     payload->latency = task.firLinearPhase ? nL / 2 : 0;
     payload->irLeft.assign(irL, irL + nL);
     payload->irRight.assign(irR, irR + nR);
@@ -386,7 +404,7 @@ bool PostDSPEQProcessor::designFir(const IRComputeTask& task, const std::vector<
 
     payload->leftConvolution = std::make_unique<UniformConvolution>(payload->irLeft, task.blockSize);
     payload->rightConvolution = std::make_unique<UniformConvolution>(payload->irRight, task.blockSize);
-    if (shuttingDown.load() || task.requestId != latestRequestId.load())
+    if (!designCurrent(task))
         return false;
     // What an install of the design needs of its responses is taken here, so that the audio
     // thread's install hands over no samples.
@@ -433,11 +451,12 @@ bool PostDSPEQProcessor::designSos(const IRComputeTask& task, const std::vector<
     workspace.reset();
     if (!std::isfinite(designRate) || designRate <= 0.0)
         return fail("Generated SOS filter sample rate is invalid."), false;
-    if (shuttingDown.load() || task.requestId != latestRequestId.load())
+    if (!designCurrent(task))
         return false;
 
     payload->isSos = 1;
     payload->requestId = task.requestId;
+    payload->curveEpoch = task.curveEpoch;
     payload->sampleRate = task.sampleRate;
     payload->sosSampleRate = designRate;
     payload->sosOversample = task.sosOversample;
@@ -505,7 +524,10 @@ void PostDSPEQProcessor::applyPendingIR()
     IRPayload* payload = handOver.take();
     if (payload == nullptr)
         return;
-    if (payload->requestId != latestRequestId.load())
+    // A design overtaken by newer settings of the same curve is installed: it is nearer to them
+    // than what plays. One of an earlier curve, or for another rate, is not.
+    if (payload->curveEpoch != curveEpoch.load(std::memory_order_acquire)
+        || payload->sampleRate != (sampleRate > 0.0 ? sampleRate : 48000.0))
     {
         retire(payload);
         return;
@@ -556,7 +578,8 @@ void PostDSPEQProcessor::applyPendingIR()
     fade.start();
 
     const int previousLatency = latencySamples.exchange(latencyOf(payload));
-    const bool wasApplied = designApplied.exchange(true);
+    // Applied: the design of the newest request is in force.
+    const bool wasApplied = designApplied.exchange(payload->requestId == latestRequestId.load());
     if (!wasApplied)
     {
         notifyResponseUpdatedAsync();
@@ -621,6 +644,7 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
 
     juce::ScopedNoDenormals noDenormals;
     ranSinceService = true;
+    fade.elapse(n); // a design that follows the last one closely fades in quickly
     const float gainDb = snapshot.gainDb.load();
     const float mix = std::clamp(snapshot.wetDry.load() * 0.01f, 0.0f, 1.0f);
     const bool loaded = correctionLoaded.load();
@@ -744,6 +768,7 @@ void PostDSPEQProcessor::reloadCorrectionFromVTS(bool requestDesign)
             std::lock_guard<std::mutex> lock(curveMutex);
             curvePayload = std::make_shared<const CorrectionCurvePayload>(std::move(decoded));
         }
+        curveEpoch.fetch_add(1, std::memory_order_acq_rel);
         correctionLoaded.store(true);
         designApplied.store(false);
         emptyViewData();
@@ -759,6 +784,7 @@ void PostDSPEQProcessor::reloadCorrectionFromVTS(bool requestDesign)
     correctionLoaded.store(false);
     designApplied.store(false);
     latestRequestId.store(++requestCounter);
+    curveEpoch.fetch_add(1, std::memory_order_acq_rel);
     handOver.dropPending();
     forgetRequested.store(true);
     emptyViewData();
@@ -774,6 +800,7 @@ void PostDSPEQProcessor::clearCorrection()
     correctionLoaded.store(false);
     designApplied.store(false);
     latestRequestId.store(++requestCounter);
+    curveEpoch.fetch_add(1, std::memory_order_acq_rel);
     handOver.dropPending();
     {
         std::lock_guard<std::mutex> lock(curveMutex);

@@ -8,6 +8,7 @@
 // crossfade from the one in force (both run for its length), and the design in force stays
 // applied across a new prepare until the design for the new rate arrives.
 
+#include "processor/AudioShadow.h"
 #include "processor/CorrectionCurve.h"
 #include "processor/CorrectionFileImport.h"
 #include "processor/DesignHandOver.h"
@@ -106,6 +107,10 @@ public:
     bool isDesignWaiting() const { return handOver.hasPending(); }
     juce::String getLastDesignFailure() const;
 
+    /** The clock of the audio thread this stage runs on (its owner's), in whose shadow the
+        designs run; null: none, they run at once. Set by the owner. */
+    std::atomic<const AudioClock*> audioClock{nullptr};
+
     SosDesignCallback onSosDesigned;
     FirDesignCallback onFirDesigned;
     /** Sets (or clears) what the worker tells of each FIR design before it hands the design
@@ -130,6 +135,7 @@ private:
         int sosOversample = 1;
         int sosFreqSpacing = 0;
         int64_t requestId = 0;
+        uint64_t curveEpoch = 0; // the curve it designs (see curveEpoch)
     };
 
     struct IRPayload
@@ -142,6 +148,7 @@ private:
         double sosSampleRate = 0.0;
         int sosOversample = 0; // the oversampling the section set was designed for
         int64_t requestId = 0;
+        uint64_t curveEpoch = 0; // the curve it was designed from
         int latency = 0;         // FIR designs; a section set's follows the rate it runs at
         bool staged = false;     // FIR designs: the responses went to the staging callback
         double decaySeconds = 0; // FIR designs: until the responses have died away
@@ -171,6 +178,14 @@ private:
 
     mutable std::mutex curveMutex;
     std::shared_ptr<const CorrectionCurvePayload> curvePayload;
+    // Moves on with every change of the curve (loaded, replaced or cleared): a design of an
+    // earlier curve is never installed, while one overtaken only by newer settings of the same
+    // curve is (it is nearer to them than what plays).
+    std::atomic<uint64_t> curveEpoch{0};
+    bool designCurrent(const IRComputeTask& task) const
+    {
+        return !shuttingDown.load() && task.curveEpoch == curveEpoch.load(std::memory_order_acquire);
+    }
 
     mutable std::mutex irMutex;
     std::vector<float> irLeft, irRight;

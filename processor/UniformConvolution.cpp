@@ -1,11 +1,13 @@
 #include "processor/UniformConvolution.h"
 
 #include "engine/FirSpectra.h"
+#include "processor/AudioShadow.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace
@@ -28,10 +30,12 @@ SpectraTable& spectraTable()
 uint64_t contentHash(const std::vector<float>& values)
 {
     uint64_t h = 0xcbf29ce484222325ULL ^ static_cast<uint64_t>(values.size());
-    for (float v : values)
+    for (size_t i = 0; i < values.size(); ++i)
     {
+        if ((i & 16383) == 16383)
+            AudioShadow::pausePoint(); // a worker cutting in slices may stop here
         uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
+        std::memcpy(&bits, &values[i], sizeof bits);
         h = (h ^ bits) * 0x100000001b3ULL;
     }
     return h;
@@ -56,6 +60,22 @@ std::shared_ptr<const std::vector<float>> shareSpectra(std::vector<float>&& cut)
     return shared;
 }
 
+// A zeroed object made in steps: an engine is over a megabyte, whose zeroing (its pages touched
+// for the first time) would otherwise keep a design from pausing for a millisecond or more.
+template <typename T>
+std::unique_ptr<T> madeInSteps()
+{
+    void* memory = ::operator new(sizeof(T));
+    auto* bytes = static_cast<unsigned char*>(memory);
+    constexpr size_t step = 64 * 1024;
+    for (size_t done = 0; done < sizeof(T); done += step)
+    {
+        std::memset(bytes + done, 0, std::min(step, sizeof(T) - done));
+        AudioShadow::pausePoint();
+    }
+    return std::unique_ptr<T>(new (memory) T); // default-initialised on zeroes: as value-initialised
+}
+
 // The spectra of one level: `length` taps cut for hop and transformed, shared with any alive
 // with the same contents; null (and no segments) for nothing to cut.
 std::shared_ptr<const std::vector<float>> cutLevel(const float* taps, int length, int hop, onyr::RealFFT& fft,
@@ -73,8 +93,18 @@ std::shared_ptr<const std::vector<float>> cutLevel(const float* taps, int length
 } // namespace
 
 UniformConvolution::UniformConvolution(const std::vector<float>& response, int maxBlock)
-    : fft(std::make_unique<onyr::RealFFT>()), engine(std::make_unique<onyr::UniformEngine>())
 {
+    cut(response, maxBlock);
+}
+
+void UniformConvolution::cut(const std::vector<float>& response, int maxBlock)
+{
+    // Engines and transforms are large (an engine's delay line is over a megabyte): made (and
+    // their memory first touched) once, and taken again by a convolution that is cut anew.
+    if (fft == nullptr)
+        fft = madeInSteps<onyr::RealFFT>();
+    if (engine == nullptr)
+        engine = madeInSteps<onyr::UniformEngine>();
     const int taps = static_cast<int>(response.size());
     const int hop = std::clamp(maxBlock, 1, onyr::UniformEngine::maxHop);
     // The hop the engine will use, to cut the response for its transform size.
@@ -86,19 +116,26 @@ UniformConvolution::UniformConvolution(const std::vector<float>& response, int m
     spectra = cutLevel(response.data(), later > 0 ? later : taps, rounded, *fft, segments);
     engine->configure(hop, segments, spectra != nullptr ? spectra->data() : nullptr);
     fft->setSize(engine->fftSize);
+    AudioShadow::pausePoint();
+    laterSpectra.reset();
     if (later > 0 && segments > 0)
     {
-        laterFft = std::make_unique<onyr::RealFFT>();
+        if (laterFft == nullptr)
+            laterFft = madeInSteps<onyr::RealFFT>();
         int laterSegments = 0;
         laterSpectra = cutLevel(response.data() + later, taps - later, later, *laterFft, laterSegments);
         if (laterSpectra != nullptr)
         {
-            laterEngine = std::make_unique<onyr::UniformEngine>();
+            if (laterEngine == nullptr)
+                laterEngine = madeInSteps<onyr::UniformEngine>();
             laterEngine->configure(later, laterSegments, laterSpectra->data());
             laterFft->setSize(laterEngine->fftSize);
             laterOutput.assign(static_cast<size_t>(onyr::UniformEngine::maxHop), 0.0f);
+            return;
         }
     }
+    // One level: a later level of an earlier response goes (process reaches none).
+    laterEngine.reset();
 }
 
 void UniformConvolution::process(const float* in, float* out, int n, const UniformConvolution* twin) noexcept

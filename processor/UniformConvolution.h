@@ -26,6 +26,11 @@ public:
         maxBlock samples and clears the history. Allocates, and may lock to share the spectra. */
     UniformConvolution(const std::vector<float>& response, int maxBlock);
 
+    /** Worker thread, on a convolution no audio thread uses any more: cuts another response as
+        the constructor does, taking the engines and transforms it has (no large allocation), and
+        clears the history. */
+    void cut(const std::vector<float>& response, int maxBlock);
+
     /** Convolves n samples of one channel; in and out may be the same buffer. A twin, when given,
         is a convolution that ran its block on the same thread just before this call: each whole
         hop that it ran with the same spectra over the same input takes the twin's transform of

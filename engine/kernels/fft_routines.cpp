@@ -1,5 +1,7 @@
 #include "engine/kernels/fft_routines.h"
 
+#include "engine/kernels/design_pauses.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -24,14 +26,6 @@ inline double re(const double* z, int i)
 inline double im(const double* z, int i)
 {
     return z[2 * i + 1];
-}
-
-int floorLog2(int n)
-{
-    int bits = 0;
-    while ((1 << (bits + 1)) <= n)
-        ++bits;
-    return bits;
 }
 
 // Value k of the quarter-wave table of a P-point table (P a multiple of 4).
@@ -76,17 +70,23 @@ void bitReversePermute(double* y, int L)
 {
     if (L <= 2)
         return;
-    const int bits = floorLog2(L);
-    for (int i = 0; i < L; ++i)
+    // r runs through the bit reversals of i: a reversed increment carries from the top bit down.
+    for (int i = 0, r = 0; i < L; ++i)
     {
-        int r = 0;
-        for (int b = 0; b < bits; ++b)
-            r |= ((i >> b) & 1) << (bits - 1 - b);
         if (r > i)
         {
             std::swap(re(y, i), re(y, r));
             std::swap(im(y, i), im(y, r));
         }
+        if ((i & 8191) == 8191)
+            genfir_pause_point();
+        int bit = L >> 1;
+        while ((r & bit) != 0)
+        {
+            r ^= bit;
+            bit >>= 1;
+        }
+        r |= bit;
     }
 }
 
@@ -111,6 +111,7 @@ void radix2InPlace(double* y, int L, const double* cosTable, const double* sinTa
 
     for (int d = 2; d < L; d *= 2)
     {
+        genfir_pause_point(); // a stage of L / 2 butterflies between points
         const int tableStep = L / (2 * d) * stride;
         for (int g = 0; g < L; g += 2 * d)
         {
@@ -123,18 +124,24 @@ void radix2InPlace(double* y, int L, const double* cosTable, const double* sinTa
                 re(y, a) += tr;
                 im(y, a) += ti;
             }
-            for (int m = 1; m < d; ++m)
+            for (int from = 1; from < d; from += 8192)
             {
-                const int j = m * tableStep;
-                const double wr = cosTable[j], wi = sinTable[j];
-                const int a = g + m, b = g + m + d;
-                const double br = re(y, b), bi = im(y, b);
-                const double tr = wr * br - wi * bi;
-                const double ti = wr * bi + wi * br;
-                re(y, b) = re(y, a) - tr;
-                im(y, b) = im(y, a) - ti;
-                re(y, a) += tr;
-                im(y, a) += ti;
+                if (from > 1)
+                    genfir_pause_point(); // the wide groups of the last stages
+                const int to = d - from > 8192 ? from + 8192 : d;
+                for (int m = from; m < to; ++m)
+                {
+                    const int j = m * tableStep;
+                    const double wr = cosTable[j], wi = sinTable[j];
+                    const int a = g + m, b = g + m + d;
+                    const double br = re(y, b), bi = im(y, b);
+                    const double tr = wr * br - wi * bi;
+                    const double ti = wr * bi + wi * br;
+                    re(y, b) = re(y, a) - tr;
+                    im(y, b) = im(y, a) - ti;
+                    re(y, a) += tr;
+                    im(y, a) += ti;
+                }
             }
         }
     }
@@ -336,6 +343,8 @@ void genfir_make_twiddle_tables(int P, double* cosTable, double* sinForward, dou
         return;
     for (int k = 0; k <= P / 2; ++k)
     {
+        if ((k & 2047) == 2047)
+            genfir_pause_point();
         double c, s;
         twiddlePair(P, k, c, s);
         if (cosTable)

@@ -1,4 +1,5 @@
 #include "engine/kernels/hearing_loss_routines.h"
+#include "engine/kernels/design_pauses.h"
 
 #include <cmath>
 #include <cstdint>
@@ -208,6 +209,8 @@ void gensoshcv2_hc_recompute_curve_l(const double* bandEdgesHz, const double* ba
 
     for (int k = 0; k < HC_DESIGN_POINTS; ++k)
     {
+        if ((k & 1023) == 1023)
+            genfir_pause_point();
         const double g = static_cast<double>(k) * 20000.0 / 8191.0;
         if (g <= x[0])
         {
@@ -283,6 +286,8 @@ void gensoshcv2_hc_interpolate_to_gr(const double* freqs, int n, const double* v
 
     for (int i = 0; i < HC_RESPONSE_POINTS; ++i)
     {
+        if ((i & 2047) == 2047)
+            genfir_pause_point();
         const double f = responseGridHz(i);
         const double lg = std::log10(std::fmax(f, 1.0));
         if (f <= fFirst)
@@ -426,8 +431,15 @@ void gensoshcv2_smoothdata(const double* input, double* output, double window)
         weight[d] = std::exp(-(dd * dd) / twoSigma2);
     }
 
-    for (int b = 1; b <= last; ++b)
-    {
+    // A point whose window lies wholly on the grid (b - dHigh >= 1, b - dLow <= last) sums the
+    // same weights in the same order as every other such point: one weight sum serves them all,
+    // and four of them accumulate side by side, each in the order of its own loop.
+    const int interiorFirst = 1 + dHigh;
+    const int interiorLast = last + dLow;
+    double interiorWeight = 0.0;
+    for (int d = dHigh; d >= dLow; --d)
+        interiorWeight += weight[d];
+    auto edgePoint = [&](int b) {
         int kFirst = b - dHigh;
         int kLast = b - dLow;
         if (kFirst < 1)
@@ -442,6 +454,30 @@ void gensoshcv2_smoothdata(const double* input, double* output, double window)
             wsum += w;
         }
         output[b - 1] = wsum != 0.0 ? sum / wsum : 0.0;
+    };
+    int b = 1;
+    for (; b <= last && b < interiorFirst; ++b)
+        edgePoint(b);
+    for (; b + 3 <= interiorLast; b += 4)
+    {
+        if ((b & 508) == 0)
+            genfir_pause_point();
+        double sum[4] = {0.0, 0.0, 0.0, 0.0};
+        const double* in = input + (b - 1);
+        for (int d = dHigh; d >= dLow; --d)
+        {
+            const double w = weight[d];
+            for (int j = 0; j < 4; ++j)
+                sum[j] += w * in[j - d];
+        }
+        for (int j = 0; j < 4; ++j)
+            output[b - 1 + j] = interiorWeight != 0.0 ? sum[j] / interiorWeight : 0.0;
+    }
+    for (; b <= last; ++b)
+    {
+        if ((b & 511) == 0)
+            genfir_pause_point();
+        edgePoint(b);
     }
 }
 

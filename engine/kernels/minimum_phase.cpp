@@ -1,4 +1,5 @@
 #include "engine/kernels/minimum_phase.h"
+#include "engine/kernels/design_pauses.h"
 
 #include "engine/kernels/fft_routines.h"
 #include "engine/kernels/target_sampling.h"
@@ -64,22 +65,28 @@ void genfirpv1_cepstral_min_phase(double* workspace, double* scratch, const doub
 
     for (int k = 0; k < N; ++k)
     {
+        if ((k & 1023) == 1023)
+            genfir_pause_point();
         const double a = spectrum[2 * k], b = spectrum[2 * k + 1];
-        if (a == 0.0)
-        {
-            y[2 * k] = std::cos(b);
-            y[2 * k + 1] = std::sin(b);
-        }
-        else if (b == 0.0)
+        if (b == 0.0 && a != 0.0)
         {
             y[2 * k] = std::exp(a);
             y[2 * k + 1] = 0.0;
+            continue;
+        }
+        // One call for both: the C library's sincos gives what its sin and cos give.
+        double sine, cosine;
+        sincos(b, &sine, &cosine);
+        if (a == 0.0)
+        {
+            y[2 * k] = cosine;
+            y[2 * k + 1] = sine;
         }
         else
         {
             const double r = std::exp(a / 2.0);
-            y[2 * k] = r * (r * std::cos(b));
-            y[2 * k + 1] = r * (r * std::sin(b));
+            y[2 * k] = r * (r * cosine);
+            y[2 * k + 1] = r * (r * sine);
         }
     }
 
@@ -93,7 +100,11 @@ void genfirpv1_min_phase_first_pass(double* workspace, double* scratch, const do
         return;
     double* logMagnitude = scratch; // N
     for (int k = 0; k < N; ++k)
+    {
+        if ((k & 2047) == 2047)
+            genfir_pause_point();
         logMagnitude[k] = flooredLog(H[k]);
+    }
     int count = 0;
     genfirpv1_cepstral_min_phase(workspace, scratch + N, logMagnitude, N, h1, &count);
 }
@@ -119,7 +130,11 @@ void genfirpv1_min_phase_refine(double* workspace, double* scratch, const double
 
     double* logMagnitude = window;
     for (int k = 0; k < N; ++k)
+    {
+        if ((k & 2047) == 2047)
+            genfir_pause_point();
         logMagnitude[k] = flooredLog(scaledHypot(spectrum[2 * k], spectrum[2 * k + 1]));
+    }
 
     int count = 0;
     genfirpv1_cepstral_min_phase(workspace, innerScratch, logMagnitude, N, second, &count);

@@ -1,4 +1,5 @@
 #include "engine/kernels/postdsp_ir_design.h"
+#include "engine/kernels/design_pauses.h"
 
 #include "engine/kernels/fft_routines.h"
 #include "engine/kernels/minimum_phase.h"
@@ -21,7 +22,8 @@ constexpr size_t kSpectrumOffset = kTransformOffset + GENFIR_FFT_WORKSPACE_DOUBL
 constexpr size_t kPassOneOffset = kSpectrumOffset + kMaxTaps;
 constexpr size_t kStageScratchOffset = kPassOneOffset + 2 * (size_t) kMaxTaps;
 constexpr size_t kFirstPassPairOffset = kStageScratchOffset + 6 * (size_t) kMaxTaps;
-constexpr size_t kLayoutEnd = kFirstPassPairOffset + 2 * (size_t) kMaxTaps;
+constexpr size_t kTargetLevelsOffset = kFirstPassPairOffset + 2 * (size_t) kMaxTaps;
+constexpr size_t kLayoutEnd = kTargetLevelsOffset + 2 * (size_t) kMaxTaps;
 
 // The band over which the two minimum-phase passes are compared: the response grid's, up to 20 kHz.
 constexpr double kComparedBandTopHz = 20000.0;
@@ -82,17 +84,32 @@ struct Spread
     double halfWidth() const { return (highest - lowest) / 2.0; }
 };
 
-void widenByEar(double* work, const double* responseDb, const double* ir, int N, double sampleRate, Spread& spread)
+int lastComparedBin(int N, double sampleRate)
+{
+    return std::min(N / 2, (int) std::floor(kComparedBandTopHz * N / sampleRate));
+}
+
+// The sampled target of an ear in dB over the compared band (made once for both passes).
+void targetLevels(double* work, const double* responseDb, int N, double sampleRate, double* levels)
 {
     double* target = work + kSpectrumOffset;
-    double* spectrum = work + kStageScratchOffset; // N complex values
     genfirpv1_sample_target(responseDb, N, sampleRate, target);
+    const int lastBin = lastComparedBin(N, sampleRate);
+    for (int k = 0; k <= lastBin; ++k)
+        levels[k] = 20.0 * std::log10(target[k]);
+}
+
+void widenByEar(double* work, const double* levels, const double* ir, int N, double sampleRate, Spread& spread)
+{
+    double* spectrum = work + kStageScratchOffset; // N complex values
     genfir_real_transform(work + kTransformOffset, ir, N, 0, spectrum);
-    const int lastBin = std::min(N / 2, (int) std::floor(kComparedBandTopHz * N / sampleRate));
+    const int lastBin = lastComparedBin(N, sampleRate);
     for (int k = 0; k <= lastBin; ++k)
     {
+        if ((k & 1023) == 1023)
+            genfir_pause_point();
         const double magnitude = std::hypot(spectrum[2 * k], spectrum[2 * k + 1]);
-        const double deviation = 20.0 * std::log10(std::max(magnitude, 1e-12)) - 20.0 * std::log10(target[k]);
+        const double deviation = 20.0 * std::log10(std::max(magnitude, 1e-12)) - levels[k];
         spread.lowest = std::min(spread.lowest, deviation);
         spread.highest = std::max(spread.highest, deviation);
     }
@@ -100,12 +117,12 @@ void widenByEar(double* work, const double* responseDb, const double* ir, int N,
 
 // How far a pair strays from its targets once one level offset common to both ears is removed
 // (the pair scaling sets that level): half the spread of the deviations of both ears.
-double pairDeviation(double* work, const double* leftResponseDb, const double* rightResponseDb, const double* left,
+double pairDeviation(double* work, const double* leftLevels, const double* rightLevels, const double* left,
                      const double* right, int N, double sampleRate)
 {
     Spread spread;
-    widenByEar(work, leftResponseDb, left, N, sampleRate, spread);
-    widenByEar(work, rightResponseDb, right, N, sampleRate, spread);
+    widenByEar(work, leftLevels, left, N, sampleRate, spread);
+    widenByEar(work, rightLevels, right, N, sampleRate, spread);
     return spread.halfWidth();
 }
 
@@ -124,8 +141,12 @@ void designMinimumPhasePair(double* work, const double* leftResponseDb, const do
     if (!keepCloserPass)
         return;
 
-    const double refined = pairDeviation(work, leftResponseDb, rightResponseDb, left, right, N, sampleRate);
-    const double first = pairDeviation(work, leftResponseDb, rightResponseDb, firstLeft, firstRight, N, sampleRate);
+    double* leftLevels = work + kTargetLevelsOffset;
+    double* rightLevels = leftLevels + kMaxTaps;
+    targetLevels(work, leftResponseDb, N, sampleRate, leftLevels);
+    targetLevels(work, rightResponseDb, N, sampleRate, rightLevels);
+    const double refined = pairDeviation(work, leftLevels, rightLevels, left, right, N, sampleRate);
+    const double first = pairDeviation(work, leftLevels, rightLevels, firstLeft, firstRight, N, sampleRate);
     if (first < refined)
     {
         std::memcpy(left, firstLeft, sizeof(double) * (size_t) N);

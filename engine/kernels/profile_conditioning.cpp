@@ -1,4 +1,5 @@
 #include "engine/kernels/profile_conditioning.h"
+#include "engine/kernels/design_pauses.h"
 
 #include "engine/kernels/hearing_loss_routines.h"
 
@@ -49,6 +50,8 @@ void genfirhcv2_reference_threshold_curve(double* referenceDb)
 
     for (int i = 0; i < HC_RESPONSE_POINTS; ++i)
     {
+        if ((i & 2047) == 2047)
+            genfir_pause_point();
         const double f = static_cast<double>(i) * HC_RESPONSE_SPACING_HZ;
         if (f <= 125.0)
         {

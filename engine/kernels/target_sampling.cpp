@@ -1,4 +1,5 @@
 #include "engine/kernels/target_sampling.h"
+#include "engine/kernels/design_pauses.h"
 
 #include "engine/kernels/fft_routines.h"
 
@@ -35,6 +36,8 @@ void genfirpv1_sample_target(const double* responseDb, int N, double sampleRate,
         return;
     for (int k = 0; k <= half; ++k)
     {
+        if ((k & 1023) == 1023)
+            genfir_pause_point();
         const double f = sampleRate * 0.5 * (double) k / (double) half;
         const double u = f / GENFIR_RESPONSE_SPACING_HZ + 1.0;
         double value;
@@ -75,6 +78,8 @@ void genfirpv1_kaiser_window(int N, double* w)
     const double c = (double) (N - 1) / 2.0;
     for (int m = 0; m < N; ++m)
     {
+        if ((m & 511) == 511)
+            genfir_pause_point();
         const double x = ((double) m - c) / c;
         const double r = 1.0 - x * x;
         w[m] = besselI0(6.0 * std::sqrt(r > 0.0 ? r : 0.0)) / kI0OfSix;

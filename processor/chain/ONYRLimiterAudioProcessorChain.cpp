@@ -12,7 +12,11 @@
 void ONYRLimiterAudioProcessor::createShadowLanes()
 {
     for (auto& lane : shadowLanes)
+    {
         lane = std::make_unique<OnyrLimiterShadowProcessor>();
+        if (auto* correction = lane->getCorrection())
+            correction->audioClock.store(&audioClock);
+    }
     if (convolutionProcessor != nullptr)
         for (int i = 0; i < 3; ++i)
             convolutionProcessor->snapshotOutputs[i].store(&shadowLanes[(size_t) i]->getCorrectionRing());

@@ -100,10 +100,14 @@ void OnyrDspBridge::InstallThread::run()
                 return true;
         return false;
     };
+    // The cutting runs in the audio thread's shadow, unless an offline render waits for it.
+    const AudioShadow shadow(
+        &bridge.audioClock, [this] { return bridge.offlineRender.load(std::memory_order_acquire); }, nullptr);
     while (!threadShouldExit())
     {
         if (lagging())
         {
+            AudioShadow::pausePoint();
             bridge.installMutex.lock();
             bridge.drainInstallsLocked();
             bridge.installMutex.unlock();

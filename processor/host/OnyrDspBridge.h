@@ -6,6 +6,7 @@
 #include "engine/onyr_dsp.h"
 #include "engine/onyr_dsp_state.h"
 #include "common/WorkerWake.h"
+#include "processor/AudioShadow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -211,6 +212,12 @@ public:
     std::function<void()> overflowCallback;
     std::array<juce::AudioProcessorValueTreeState*, 4> trees{};
     ParameterRouter* router = nullptr;
+    /** The clock of the audio thread the engine runs on, in whose shadow the install thread
+        cuts responses; null: none. Set by the owner. */
+    std::atomic<const AudioClock*> audioClock{nullptr};
+    /** Set by the audio thread at each block while it renders offline: the install thread then
+        cuts at once (the audio thread may wait for it). */
+    std::atomic<bool> offlineRender{false};
     PiMutex audioMutex;
     PiMutex installMutex;
     juce::SpinLock spinLock;

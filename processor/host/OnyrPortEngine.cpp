@@ -143,6 +143,8 @@ bool OnyrPortEngine::processBlock(juce::AudioBuffer<float>& hostBuffer, juce::Au
         return false;
 
     const bool offline = processor.isNonRealtime();
+    if (bridge.offlineRender.load(std::memory_order_relaxed) != offline)
+        bridge.offlineRender.store(offline, std::memory_order_release);
     auto& control = state->control;
     control.demoTrim = processor.onboardingDemoGainActive.load(std::memory_order_acquire) ? 1 : 0;
     control.offline = offline ? 1 : 0;

@@ -23,6 +23,8 @@
 // the parameters whose names contain it. TESSALY_RAMP_SECONDS: the ramp's length (default 3).
 // TESSALY_RAMP_REPORT: a file each run appends one line per parameter to (cores, paced, blocks
 // over budget, over a quarter, the longest block in ms, name).
+// TESSALY_RAMP_SPIKES=1: each block over its budget goes to the error stream with the monotonic
+// clock's time at its end, to find it in a scheduler trace recorded with that clock.
 // TESSALY_VST3_BUNDLE: another build's bundle, to compare.
 
 #include "tests/support/HostedAutomation.h"
@@ -164,6 +166,7 @@ void PluginRampWallTime(benchmark::State& state)
     const bool shortSet =
         std::getenv("TESSALY_RAMP_SET") != nullptr && juce::String(std::getenv("TESSALY_RAMP_SET")) == "short";
     const char* only = std::getenv("TESSALY_AUTOMATE");
+    const bool spikes = std::getenv("TESSALY_RAMP_SPIKES") != nullptr;
     const double rampSeconds =
         std::getenv("TESSALY_RAMP_SECONDS") != nullptr ? std::atof(std::getenv("TESSALY_RAMP_SECONDS")) : 3.0;
     constexpr double rate = 48000.0;
@@ -233,6 +236,7 @@ void PluginRampWallTime(benchmark::State& state)
             std::uniform_real_distribution<float> noise(-0.17320508f, 0.17320508f);
             const auto period = std::chrono::nanoseconds(static_cast<long long>(1.0e9 * block / rate));
             auto next = std::chrono::steady_clock::now();
+            auto blockEnd = next; // the monotonic clock, as CLOCK_MONOTONIC reads it
             const auto play = [&]() -> double {
                 for (int c = 0; c < 2; ++c)
                 {
@@ -242,7 +246,8 @@ void PluginRampWallTime(benchmark::State& state)
                 }
                 const auto start = std::chrono::steady_clock::now();
                 instance->processBlock(buffer, midi);
-                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                blockEnd = std::chrono::steady_clock::now();
+                const double seconds = std::chrono::duration<double>(blockEnd - start).count();
                 if (paced)
                 {
                     next += period;
@@ -296,6 +301,14 @@ void PluginRampWallTime(benchmark::State& state)
                         parameter->setValue(startValue);
                     }
                     const double seconds = play();
+                    if (spikes && seconds > budget)
+                    {
+                        const auto us =
+                            std::chrono::duration_cast<std::chrono::microseconds>(blockEnd.time_since_epoch());
+                        std::fprintf(stderr, "  spike %.3f ms ending at %lld.%06lld, block %d of %s\n", 1.0e3 * seconds,
+                                     static_cast<long long>(us.count() / 1000000),
+                                     static_cast<long long>(us.count() % 1000000), b, count.name.toRawUTF8());
+                    }
                     count.overBudget += seconds > budget ? 1 : 0;
                     count.overQuarter += seconds > 0.25 * budget ? 1 : 0;
                     count.worstSeconds = std::max(count.worstSeconds, seconds);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -271,7 +272,19 @@ TEST(FirStageFallback, PassesAt44100AndScalesAt48000)
 // A response swap mid-stream: the old response fades out linearly over floor(0.05 fs) samples
 // while the new one fades in, each with its own continuous history; afterwards the output is the
 // new response's convolution alone.
-TEST(FirStageSwap, CrossfadesLinearlyOverFiftyMilliseconds)
+// A swap crossfades linearly over 50 ms; one that comes within three fades of the last switch (a
+// setting moving, its designs following each other) over a fifth of that.
+struct SwapCase
+{
+    const char* name;
+    int swapBlock; // blocks of 256 after the first switch
+    int fade;      // frames at 44.1 kHz
+};
+
+class FirStageSwapFade : public ::testing::TestWithParam<SwapCase>
+{};
+
+TEST_P(FirStageSwapFade, CrossfadesLinearlyOverFiftyMillisecondsOrAFifthWhenTheLastSwitchWasClose)
 {
     StageFixture f;
     const int block = 256;
@@ -281,12 +294,12 @@ TEST(FirStageSwap, CrossfadesLinearlyOverFiftyMilliseconds)
     const auto hNew = decayingResponse(1777, 2u);
     fillSlot(f.slots[0], hOld, hOld, block, true, f.ffts[2]);
     fillSlot(f.slots[1], hNew, hNew, block, true, f.ffts[2]);
-    const int fade = static_cast<int>(std::floor(0.05 * rate));
-    ASSERT_EQ(fade, 2205);
+    ASSERT_EQ(static_cast<int>(std::floor(0.05 * rate)), 2205);
+    const int fade = GetParam().fade;
 
     const auto x = toFloat(tessaly::test::noise(20000, 4u, 0.9));
     std::vector<float> y(x.size()), other(static_cast<size_t>(block));
-    const int swapBlock = 10;
+    const int swapBlock = GetParam().swapBlock;
     size_t pos = 0;
     for (int b = 0; pos < x.size(); ++b)
     {
@@ -307,7 +320,7 @@ TEST(FirStageSwap, CrossfadesLinearlyOverFiftyMilliseconds)
     auto xFromSwap = x;
     std::fill(xFromSwap.begin(), xFromSwap.begin() + static_cast<long>(swapAt), 0.0f);
     const auto refNew = directConvolution(xFromSwap, hNew);
-    for (size_t i = static_cast<size_t>(fade); i < swapAt; ++i)
+    for (size_t i = 2205; i < swapAt; ++i)
         ASSERT_NEAR(y[i], refOld[i], 1e-5) << i;
     float g = 1.0f;
     const float step = -1.0f / static_cast<float>(fade);
@@ -323,6 +336,11 @@ TEST(FirStageSwap, CrossfadesLinearlyOverFiftyMilliseconds)
     EXPECT_EQ(f.stage->switchCount, 2);
     EXPECT_FALSE(f.stage->references(&f.slots[0]));
 }
+
+INSTANTIATE_TEST_SUITE_P(FirStageSwap, FirStageSwapFade,
+                         ::testing::Values(SwapCase{"after_three_fades", 26, 2205},
+                                           SwapCase{"within_three_fades", 12, 441}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FirStageSwap, ASecondPendingResponseWaitsForTheFadeToEnd)
 {

@@ -591,41 +591,46 @@ TEST_F(HearingCorrectionFixture, ProfileChangesDuringPlaybackSettleOnTheNewestDe
     EXPECT_LT(p.completedDesigns(), p.submittedGeneration() + 1);
 }
 
-TEST_F(HearingCorrectionFixture, SettingsMovedAtEveryBlockAreDesignedOncePerIntervalAndEndOnTheNewest)
+TEST_F(HearingCorrectionFixture, SettingsMovedAtEveryBlockAreSketchedWhileTheyMoveAndEndOnTheNewestDesign)
 {
-    // A band written before every block: the worker designs the newest settings once per pacing
-    // interval at most and ends on the design of the final settings, the same as a processor made
-    // with them.
-    setParameter(*tree, "firSize", 0);
+    // A band written before every block: while it moves, designs of it (sketches) go into force
+    // one after the other; the worker ends on the design of the final settings, the same as a
+    // processor made with them.
+    setParameter(*tree, "firSize", 2);
     ConvolutionProcessor p(*tree);
     p.initializeParameterManager();
     p.prepareToPlay(48000, 256);
     juce::AudioBuffer<float> buffer(2, 256);
     ASSERT_TRUE(p.settleDesign(20000));
-    const auto designsBefore = p.completedDesigns();
+    std::vector<float> left, right, freshLeft, freshRight;
+    float rate = 0.0f, freshRate = 0.0f;
 
-    const auto start = std::chrono::steady_clock::now();
-    const int blocks = 400;
+    // About a second of writes: enough for several paced sketches even on a busy machine.
+    const int blocks = 800;
+    int changesHeard = 0;
+    std::vector<float> heard;
     for (int b = 0; b < blocks; ++b)
     {
         setParameter(*tree, "bandParamRefB1P0", 0.2f + 0.6f * (float) b / (float) blocks);
         buffer.clear();
         p.processBlock(buffer);
+        if (p.getImpulseResponse(left, right, rate) && left != heard)
+        {
+            heard = left;
+            ++changesHeard;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto interval = std::chrono::duration<double>(DesignPacing::defaultInterval).count();
-    EXPECT_LE(p.completedDesigns() - designsBefore, (uint64_t) (elapsed / interval) + 2);
+    EXPECT_GT(changesHeard, 3) << "the band was not heard while it moved";
+    EXPECT_LT(p.installedGeneration(), p.submittedGeneration()) << "the moving band's design came before it rested";
 
     const auto run = runUntilInstalled(p, buffer, p.submittedGeneration());
     ASSERT_TRUE(run.settled);
-    std::vector<float> left, right, freshLeft, freshRight;
-    float rate = 0.0f, freshRate = 0.0f;
     ASSERT_TRUE(p.getImpulseResponse(left, right, rate));
 
     CorrectionTestProcessor otherOwner;
     auto otherTree = ConvolutionValueTreeState::create(otherOwner);
-    setParameter(*otherTree, "firSize", 0);
+    setParameter(*otherTree, "firSize", 2);
     setParameter(*otherTree, "bandParamRefB1P0", 0.2f + 0.6f * (float) (blocks - 1) / (float) blocks);
     ConvolutionProcessor fresh(*otherTree);
     fresh.initializeParameterManager();

@@ -102,3 +102,32 @@ TEST(UniformConvolutionLevels, TheLaterLevelKeepsItsFirstTapAtItsOwnHop)
     EXPECT_EQ(onyr::UniformEngine::laterLevelHopFor(64, 200), 0);
 }
 } // namespace
+
+// A convolution that ran one response and is cut again for another (a design worker's used one)
+// gives, bit for bit, what a new convolution of that response gives: one level to two, two to
+// one, and the same again.
+TEST(UniformConvolutionCutAgain, ARecutConvolutionGivesWhatANewOneGives)
+{
+    const auto toFloats = [](const std::vector<double>& d) { return std::vector<float>(d.begin(), d.end()); };
+    const std::vector<std::pair<int, int>> walk = {{16384, 64}, {300, 64}, {16384, 512}, {16384, 512}, {4096, 64}};
+    const auto input = toFloats(tessaly::test::noise(20000, 11u, 0.5));
+    UniformConvolution used(toFloats(tessaly::test::noise(8000, 3u, 0.1)), 64);
+    std::vector<float> scratch(input.size());
+    used.process(input.data(), scratch.data(), 5000);
+    unsigned seed = 20;
+    for (const auto& [taps, block] : walk)
+    {
+        const auto response = toFloats(tessaly::test::noise(static_cast<size_t>(taps), seed++, 0.05));
+        used.cut(response, block);
+        UniformConvolution fresh(response, block);
+        std::vector<float> a(input.size()), b(input.size());
+        for (size_t start = 0; start < input.size(); start += static_cast<size_t>(block))
+        {
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(block), input.size() - start));
+            used.process(input.data() + start, a.data() + start, n);
+            fresh.process(input.data() + start, b.data() + start, n);
+        }
+        EXPECT_EQ(a, b) << taps << " taps at blocks of " << block;
+        EXPECT_EQ(used.laterLevelHop(), fresh.laterLevelHop());
+    }
+}
