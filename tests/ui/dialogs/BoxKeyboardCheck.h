@@ -172,6 +172,13 @@ inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
         ASSERT_NE(shown, nullptr);
         pumpFor(20);
         ASSERT_TRUE(shown->isShowing());
+        // A box that takes the keyboard as it opens may do so a message later on a busy machine.
+        pumpUntil(
+            [&] {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                return focused == nullptr || focused == shown.getComponent() || shown->isParentOf(focused);
+            },
+            2000);
 
         // Round and back, typing between: the box stays, nothing behind it moves.
         const juce::KeyPress tab(juce::KeyPress::tabKey),
