@@ -70,13 +70,21 @@ protected:
         the menu is left open. */
     static std::vector<std::pair<juce::String, bool>> openMenu(CustomStandaloneFilterWindow& window)
     {
-        pressMouse(window.getOptionsButton());
         const auto last = text("standalone_menu_reset");
         std::vector<std::pair<juce::String, bool>> items;
-        if (!pumpUntil([&] {
-                const auto shown = visibleMenuItems();
-                return !shown.empty() && shown.back().first == last;
-            }))
+        // A window another test opens on the shared display may take the focus and so dismiss the
+        // menu as it opens: then the button is pressed once more.
+        bool shown = false;
+        for (int attempt = 0; attempt < 2 && !shown; ++attempt)
+        {
+            if (visibleMenuItems().empty())
+                pressMouse(window.getOptionsButton());
+            shown = pumpUntil([&] {
+                const auto items = visibleMenuItems();
+                return !items.empty() && items.back().first == last;
+            });
+        }
+        if (!shown)
             return items;
         for (const auto& [title, handler] : visibleMenuItems())
             items.emplace_back(title, handler->getActions().contains(juce::AccessibilityActionType::press));

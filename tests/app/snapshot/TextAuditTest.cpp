@@ -66,6 +66,9 @@ Audit audit(const juce::String& group, const juce::String& language, const juce:
     const auto run = tessaly::test::runProgram(command);
     Audit result;
     result.output = run.output;
+    if (!run.finished || run.exitCode > 1) // 1: findings; anything else says why the audit did not end
+        result.output << "\n(the audit " << (run.finished ? "exited with " + juce::String(run.exitCode) : "did not end")
+                      << ")";
     for (const auto& line : juce::StringArray::fromLines(run.output.trim()))
     {
         if (line.startsWith("audited "))
