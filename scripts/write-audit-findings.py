@@ -6,9 +6,9 @@
         [--stimuli build/bin/tessaly-install-stimuli] [--out audit-findings] [--jobs 6] \
         [--pictures FOLDER]
 
-The views the program shows are audited in the seven languages and both themes, the views it never
-shows in English, Japanese and German (dark), each variant by `tessaly-snapshot --audit` in a
-process of its own with a temporary home. The first session's screens are audited in the running
+The views the program shows and the views it never shows are audited in the seven languages and
+both themes, each variant by `tessaly-snapshot --audit` in a process of its own with a temporary
+home. The first session's screens are audited in the running
 application at its window's default size, in the seven languages: its test driver plays
 tests/app/deliverables/first-session-walk.txt (as the FirstSessionScreens test does) with a fresh
 home, the stand-in stimuli and no web service, and audits the windows at each screen. A fault that
@@ -41,7 +41,6 @@ import sys
 import tempfile
 
 LANGUAGES = ["en", "ru", "jp", "pt", "de", "es", "fr"]
-HIDDEN_LANGUAGES = ["en", "jp", "de"]
 PARTS = 6
 WALK = pathlib.Path(__file__).resolve().parent.parent / "tests/app/deliverables/first-session-walk.txt"
 SESSION = "session-"
@@ -52,13 +51,11 @@ def variants():
         yield "session", language, "shown", 0
     for language in LANGUAGES:
         yield "texts", language, "tables", 0
-    for language in LANGUAGES:
-        for theme in ("dark", "light"):
-            for part in range(PARTS):
-                yield "shown", language, theme, part
-    for language in HIDDEN_LANGUAGES:
-        for part in range(PARTS):
-            yield "hidden", language, "dark", part
+    for group in ("shown", "hidden"):
+        for language in LANGUAGES:
+            for theme in ("dark", "light"):
+                for part in range(PARTS):
+                    yield group, language, theme, part
 
 
 def audit(args, variant):

@@ -10,6 +10,7 @@
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
 #include <array>
+#include <cmath>
 
 namespace Snapshot
 {
@@ -647,8 +648,9 @@ private:
     juce::TextEditor body;
 };
 
-/** A Japanese sentence whose last line holds a kana and its full stop alone, and a heading whose
-    last line holds the end of a katakana word; clean: the lines broken a word earlier. */
+/** A Japanese sentence whose last line holds a kana and its full stop alone, one whose last line
+    holds two ("ます。"), and a heading whose last line holds the end of a katakana word; clean:
+    the lines broken a word earlier (the last line "ください。", a word of its own). */
 class KanaAlone : public Fixture
 {
 public:
@@ -670,8 +672,13 @@ public:
         const auto split = [](const juce::String& text, int fromEnd) {
             return juce::StringArray{text.dropLastCharacters(fromEnd), text.getLastCharacters(fromEnd)};
         };
+        const juce::String refusal(juce::CharPointer_UTF8(
+            "\xe3\x81\x93\xe3\x81\xae\xe8\xa8\xad\xe5\xae\x9a\xe3\x81\xa7\xe3\x81\xaf\xe9\x80\x9a\xe5\xb8\xb8"
+            "\xe3\x81\xae\xe5\x84\xaa\xe5\x85\x88\xe5\xba\xa6\xe3\x81\xa7\xe5\x8b\x95\xe4\xbd\x9c\xe3\x81\x97"
+            "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82")); // この設定では通常の優先度で動作します。
         drawLines(g, mended ? split(sentence, 6) : split(sentence, 2), 10);
         drawLines(g, mended ? juce::StringArray{before, heading} : split(before + heading, 2), 64);
+        drawLines(g, mended ? split(refusal, 6) : split(refusal, 3), 118);
     }
 
 private:
@@ -947,6 +954,78 @@ private:
     SizedText first, second;
 };
 
+/** Rows of pills read as one set of like buttons: in the first, the two were asked one size and
+    the kit's fit rule shrinks the longer label to 83 % in every language, English too (a drop the
+    English layout has as well); in the second, the layout asked the second pill for 11 px beside
+    the first one's 14, with room in it. Clean: the first row at the one size its longer label
+    fits at, the second at 14 px each. In both, a title and its caption of one class, asked two
+    sizes, stand in a column: sizes the design gives are no fault. */
+class RowsOfPills : public Fixture
+{
+public:
+    explicit RowsOfPills(bool clean)
+    {
+        const juce::Font asked(14.0f, juce::Font::bold);
+        const auto fits = asked.withHeight(14.0f * 0.83f);
+        width = std::ceil(fits.getStringWidthFloat(longer)) + 2.0f * inset + 2.0f;
+        const auto row = clean ? fits : asked;
+        for (auto* pill : {new Pill(shorter, row), new Pill(longer, row), new Pill(shorter, asked),
+                           new Pill(other, clean ? asked : asked.withHeight(11.0f))})
+            addAndMakeVisible(pills.add(pill));
+        for (auto* text :
+             {new FittedText(title, juce::Font(16.0f, juce::Font::bold)), new FittedText(caption, juce::Font(12.0f))})
+            addAndMakeVisible(texts.add(text));
+    }
+
+    void resized() override
+    {
+        const int w = (int) width;
+        for (int i = 0; i < pills.size(); ++i)
+            pills[i]->setBounds(10 + (i % 2) * (w + 10), 10 + (i / 2) * 42, w, 34);
+        texts[0]->setBounds(10, 96, 2 * w, 24);
+        texts[1]->setBounds(10, 122, 2 * w, 20);
+    }
+
+private:
+    static constexpr float inset = 8.0f;
+
+    /** A text drawn by the kit's fit rule in a font given. */
+    struct FittedText : public juce::Component
+    {
+        FittedText(juce::String textToShow, juce::Font askedFont) : text(std::move(textToShow)), font(askedFont) {}
+
+        void paint(juce::Graphics& g) override
+        {
+            g.setColour(TC::Text::PRIMARY);
+            TextFit::draw(g, text, getLocalBounds().toFloat().reduced(inset, 0.0f), font, juce::Justification::centred,
+                          1, this);
+        }
+
+        juce::String text;
+        juce::Font font;
+    };
+
+    struct Pill : public juce::Button
+    {
+        Pill(const juce::String& text, juce::Font askedFont) : juce::Button(text), font(askedFont) {}
+
+        void paintButton(juce::Graphics& g, bool, bool) override
+        {
+            g.setColour(TC::Text::PRIMARY);
+            TextFit::draw(g, getButtonText(), getLocalBounds().toFloat().reduced(inset, 0.0f), font,
+                          juce::Justification::centred, 1, this);
+        }
+
+        juce::Font font;
+    };
+
+    const juce::String shorter{"NOUVEAU TEST"}, longer{"TESTER ANONYMEMENT"}, other{"ANONYME"}, title{"VOTRE AUDITION"},
+        caption{"Deux oreilles, seize sons"};
+    float width = 0.0f;
+    juce::OwnedArray<Pill> pills;
+    juce::OwnedArray<FittedText> texts;
+};
+
 /** A page's line of text with a box laid over it whose top edge runs through the line's letters:
     clean, a dialog centred over its page with its answer's button (what it hides lies behind
     it); the fixture, the same box set by the layout off the page's middle, without a button. */
@@ -1040,21 +1119,34 @@ public:
     }
 };
 
-/** Numbers a break leaves alone at a line's end, away from the word they count or their unit.
-    Clean: each number on the line of its word. */
+/** Numbers a break leaves alone at a line's end, away from the word they count or their unit,
+    also in Japanese, where the figure follows a bracket or a wave dash without a space
+    ("（125 Hz〜20 / kHz）", "（125 / Hz〜20 kHz）"). Clean: each number on the line of its word. */
 class NumbersAlone : public Lines
 {
 public:
     explicit NumbersAlone(bool clean)
         : Lines(clean ? utf8Lines({"Le test principal dure environ", "8 minutes en tout.", "",
                                    "Fr\xc3\xa9quence d\xe2\x80\x99\xc3\xa9"
-                                   "chantillonnage : 48 kHz"})
+                                   "chantillonnage : 48 kHz",
+                                   "", range, "", "\xe9\x9f\xb3\xe3\x81\xae\xe7\xaf\x84\xe5\x9b\xb2",
+                                   "\xef\xbc\x88\x31\x32\x35 Hz\xe3\x80\x9c\x32\x30 kHz\xef\xbc\x89"})
                       : utf8Lines({"Le test principal dure environ 8", "minutes en tout.", "",
                                    "Fr\xc3\xa9quence d\xe2\x80\x99\xc3\xa9"
                                    "chantillonnage : 48",
-                                   "kHz"}))
+                                   "kHz", "",
+                                   "\xe9\x9f\xb3\xe3\x81\xae\xe7\xaf\x84\xe5\x9b\xb2\xef\xbc\x88\x31\x32\x35"
+                                   " Hz\xe3\x80\x9c\x32\x30",
+                                   "kHz\xef\xbc\x89", "",
+                                   "\xe9\x9f\xb3\xe3\x81\xae\xe7\xaf\x84\xe5\x9b\xb2\xef\xbc\x88\x31\x32\x35",
+                                   "Hz\xe3\x80\x9c\x32\x30 kHz\xef\xbc\x89"}))
     {
     }
+
+private:
+    // 音の範囲（125 Hz〜20 kHz）, whole on its line.
+    static constexpr const char* range = "\xe9\x9f\xb3\xe3\x81\xae\xe7\xaf\x84\xe5\x9b\xb2\xef\xbc\x88\x31\x32"
+                                         "\x35 Hz\xe3\x80\x9c\x32\x30 kHz\xef\xbc\x89";
 };
 
 /** A unit an upper-cased label changes: "DB" for dB, in Russian "ДБ" for дБ. Clean: the unit in
@@ -1243,8 +1335,8 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-counts-clean", 400, 124, make<CountsBesideOtherWords>, nullptr},
         {"audit-fixture-alike-clean", 340, 240, make<WrittenAlike>, nullptr},
         {"audit-fixture-heading-clean", 400, 110, make<NameHeadingItsList>, nullptr},
-        {"audit-fixture-kana", 400, 110, twin<KanaAlone, false>, nullptr},
-        {"audit-fixture-kana-clean", 400, 110, twin<KanaAlone, true>, nullptr},
+        {"audit-fixture-kana", 400, 164, twin<KanaAlone, false>, nullptr},
+        {"audit-fixture-kana-clean", 400, 164, twin<KanaAlone, true>, nullptr},
         {"audit-fixture-forms", 340, 150, twin<LanguageForms, false>, nullptr},
         {"audit-fixture-forms-clean", 340, 150, twin<LanguageForms, true>, nullptr},
         {"audit-fixture-pane-cut", 400, 150, twin<CardOverTheAnswer, false>, nullptr},
@@ -1254,14 +1346,16 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-sizes-clean", 460, 146, twin<MixedSizes, true>, nullptr},
         {"audit-fixture-tabs", 760, 60, twin<UnevenTabs, false>, nullptr},
         {"audit-fixture-tabs-clean", 760, 60, twin<UnevenTabs, true>, nullptr},
+        {"audit-fixture-sizes-row", 400, 150, twin<RowsOfPills, false>, nullptr},
+        {"audit-fixture-sizes-row-clean", 400, 150, twin<RowsOfPills, true>, nullptr},
         {"audit-fixture-sizes-edge", 400, 64, twin<SizesAtTheEdge, false>, nullptr},
         {"audit-fixture-sizes-edge-clean", 400, 64, twin<SizesAtTheEdge, true>, nullptr},
         {"audit-fixture-dialog", 400, 160, twin<BoxOverALine, false>, nullptr},
         {"audit-fixture-dialog-clean", 400, 160, twin<BoxOverALine, true>, nullptr},
         {"audit-fixture-quotes", 420, 120, twin<QuotesSplit, false>, nullptr},
         {"audit-fixture-quotes-clean", 420, 150, twin<QuotesSplit, true>, nullptr},
-        {"audit-fixture-numbers", 420, 100, twin<NumbersAlone, false>, nullptr},
-        {"audit-fixture-numbers-clean", 420, 80, twin<NumbersAlone, true>, nullptr},
+        {"audit-fixture-numbers", 420, 220, twin<NumbersAlone, false>, nullptr},
+        {"audit-fixture-numbers-clean", 420, 180, twin<NumbersAlone, true>, nullptr},
         {"audit-fixture-capitals", 300, 40, twin<UnitsUpperCased, false>, nullptr},
         {"audit-fixture-capitals-clean", 300, 40, twin<UnitsUpperCased, true>, nullptr},
         {"audit-fixture-address", 400, 40, twin<FormOfAddress, false>, nullptr},

@@ -1341,6 +1341,8 @@ private:
         juce::String text;
         juce::Rectangle<float> bounds;
         std::vector<float> heights; // of each run
+        std::vector<float> asked;   // the sizes the fit rule was asked for its runs, where it drew them
+        bool allFitted = true;      // every run drawn by the fit rule
     };
 
     std::map<const juce::Component*, DrawnText> drawnTexts() const
@@ -1360,38 +1362,61 @@ private:
                 d.baselines.push_back(run.baseline);
             d.text = d.text.isEmpty() ? run.text : d.text + " / " + run.text;
             d.bounds = d.bounds.isEmpty() ? run.shown : d.bounds.getUnion(run.shown);
+            if (const auto* fitted = drawing.fittedAt(run.first))
+                d.asked.push_back(fitted->askedHeight);
+            else
+                d.allFitted = false;
         }
         return drawn;
     }
 
-    /** The size a component was asked to draw its text at, where it can be known: a label's font,
-        else the one size it draws in English. */
-    std::optional<float> askedSizeOf(const juce::Component& component, const ReferenceSizes* english) const
+    /** The one size a component was asked to draw its texts at, as the view itself tells it: the
+        font the kit's fit rule was asked for every text it drew (before it shrank one), a label's
+        font, the look's font for a menu's item (a menu asks all its items one font). Only where
+        the view tells nothing of it (a component that picks its font and draws it itself), the one
+        size it draws in English. None where it asks several. */
+    std::optional<float> askedSizeOf(const juce::Component& component, const DrawnText& d,
+                                     const ReferenceSizes* english) const
     {
+        const auto oneOf = [](const std::vector<float>& sizes) -> std::optional<float> {
+            if (sizes.empty())
+                return std::nullopt;
+            const auto [lowest, highest] = std::minmax_element(sizes.begin(), sizes.end());
+            return *highest - *lowest < 0.5f ? std::optional<float>(*highest) : std::nullopt;
+        };
+        if (d.allFitted && !d.asked.empty())
+            return oneOf(d.asked);
         if (const auto* label = dynamic_cast<const juce::Label*>(&component))
             return label->getFont().getHeight();
+        if (isMenuItem(component))
+            return const_cast<juce::Component&>(component).getLookAndFeel().getPopupMenuFont().getHeight();
         if (english == nullptr)
             return std::nullopt;
         const auto found = english->find(placeOf(&component, root));
-        if (found == english->end() || found->second.empty())
+        if (found == english->end())
             return std::nullopt;
-        float lowest = found->second.front().second, highest = lowest;
+        std::vector<float> sizes;
         for (const auto& [text, height] : found->second)
-        {
-            lowest = std::min(lowest, height);
-            highest = std::max(highest, height);
-        }
-        return highest - lowest < 0.5f ? std::optional<float>(highest) : std::nullopt;
+            sizes.push_back(height);
+        return oneOf(sizes);
+    }
+
+    /** True for an item of a menu the framework lays out (the Options menu, a drop-down's list). */
+    static bool isMenuItem(const juce::Component& component)
+    {
+        const auto name = className(component);
+        return name.contains("PopupMenu") && name.endsWith("ItemComponent");
     }
 
     /** Texts of one group drawn at different sizes, where the design gives them one:
         - a row of three or more tabs (components of one class side by side, of one height) some
           of which are drawn smaller than the others or wrapped onto more lines, one finding for
           the row's smaller tabs and one for its wrapped ones ("uneven tabs");
-        - components of one class on one row or in one column, asked for one size (a label's font,
-          or the one size each draws in English), drawn at sizes an eye sees differ (visiblyEven),
-          and the runs of one component that draws one size in English and several here ("mixed
-          sizes"). */
+        - components of one class on one row or in one column, asked for one size (askedSizeOf:
+          as the view itself tells it, so that a drop English has too is one), and buttons of one
+          class side by side at one height whatever each was asked for, drawn at sizes an eye sees
+          differ (visiblyEven), and the runs of one component asked for one size drawn at several
+          ("mixed sizes"). */
     void checkGroups(const ReferenceSizes* english)
     {
         const auto drawn = drawnTexts();
@@ -1482,9 +1507,16 @@ private:
                         const bool oneRow = std::abs(ax.getCentreY() - ay.getCentreY()) <= 2.0f;
                         const bool oneColumn =
                             std::abs(ax.getX() - ay.getX()) <= 2.0f || std::abs(ax.getRight() - ay.getRight()) <= 2.0f;
-                        const auto askedX = askedSizeOf(*x, english), askedY = askedSizeOf(*y, english);
-                        if (!(oneRow || oneColumn) || !askedX.has_value() || !askedY.has_value()
-                            || std::abs(*askedX - *askedY) > 0.3f)
+                        // Buttons of one class side by side at one height (a pair of pills) are
+                        // read as one set, whatever size each was asked for.
+                        const bool pair = dynamic_cast<const juce::Button*>(x) != nullptr
+                                          && std::abs(ax.getY() - ay.getY()) <= 1.0f
+                                          && std::abs(ax.getHeight() - ay.getHeight()) <= 1.0f;
+                        const auto askedX = askedSizeOf(*x, drawn.at(x), english),
+                                   askedY = askedSizeOf(*y, drawn.at(y), english);
+                        const bool oneSizeAsked =
+                            askedX.has_value() && askedY.has_value() && std::abs(*askedX - *askedY) <= 0.3f;
+                        if (!pair && (!(oneRow || oneColumn) || !oneSizeAsked))
                             continue;
                         const auto &dx = drawn.at(x), &dy = drawn.at(y);
                         const auto* smaller = dx.height < dy.height ? x : y;
@@ -1497,11 +1529,9 @@ private:
                                 drawn.at(smaller).bounds);
                     }
             }
-        if (english == nullptr)
-            return;
         for (const auto& [component, d] : drawn)
         {
-            const auto asked = askedSizeOf(*component, english);
+            const auto asked = askedSizeOf(*component, d, english);
             if (!asked.has_value() || dynamic_cast<const juce::Label*>(component) != nullptr || d.heights.size() < 2)
                 continue;
             const float low = *std::min_element(d.heights.begin(), d.heights.end());

@@ -27,10 +27,11 @@
 //     a dialog centred over it that asks for an answer);
 //   - a line of a text holds nothing but punctuation ("punctuation alone"), or a Latin word (a
 //     brand) stands alone on a line of a sentence written without spaces, not on a line the text
-//     gives it itself ("word alone"), or the last line of a Japanese text holds one kana alone or
-//     the end of a katakana word ("kana alone"), or a line break falls inside a quoted name
-//     ("«Vezi / Rozoza»", "quote split") or between a number and its unit or counted word
-//     ("environ 8 / minutes", "48 / kHz", "number alone");
+//     gives it itself ("word alone"), or the last line of a Japanese text holds a word's tail
+//     alone, one to three kana ("す。", "ます", "ません") or the end of a katakana word ("kana
+//     alone"), or a line break falls inside a quoted name ("«Vezi / Rozoza»", "quote split") or
+//     between a number and its unit or counted word, also in a text written without spaces
+//     ("environ 8 / minutes", "48 / kHz", "（125 Hz〜20 / kHz）", "number alone");
 //   - a number's unit is written in Latin letters where the language writes it in its own ("500
 //     Hz" in Russian, "unit in Latin letters"), a channel is named by a Latin "L" or "R" where the
 //     language has its own letter ("Latin channel letter"), or a name is set in English quotation
@@ -38,8 +39,11 @@
 //   - texts of one group are drawn at sizes an eye sees differ: tabs of a row drawn more than 6 %
 //     smaller than the largest or wrapped onto more lines than the others, named once for the
 //     row ("uneven tabs"); components of one class on one row or in one column asked for one
-//     size, or the runs of a component that draws one size in English, one below 87 % of the
-//     other ("mixed sizes"; at 89 % the two read as one size);
+//     size, or the runs of a component asked for one size, one below 87 % of the other ("mixed
+//     sizes"; at 89 % the two read as one size): the size asked as the view itself tells it (the
+//     font the kit's fit rule was asked before it shrank a text, a label's font, a menu's font),
+//     so that a drop English has too is one; buttons of one class side by side at one height (a
+//     pair of pills) whatever size each was asked for;
 //   - in a language other than English, a run holds a word of the English word list that the
 //     language's own texts never use ("in English");
 //   - a number is written with another decimal mark than the language's ("decimal mark"), or a

@@ -401,20 +401,26 @@ private:
 };
 } // namespace
 
-juce::String Drawing::fittedTextOf(size_t glyph) const
+const FittedText* Drawing::fittedAt(size_t glyph) const
 {
     for (const auto& fitted : fittedTexts)
         if (glyph >= fitted.firstGlyph && glyph < fitted.endGlyph)
-            return fitted.text;
-    return {};
+            return &fitted;
+    return nullptr;
+}
+
+juce::String Drawing::fittedTextOf(size_t glyph) const
+{
+    const auto* fitted = fittedAt(glyph);
+    return fitted != nullptr ? fitted->text : juce::String();
 }
 
 Drawing paintRecording(juce::Component& root)
 {
     Drawing drawing;
     const TextFit::DrawWatcher watcher(
-        [&drawing](const juce::String& text) {
-            drawing.fittedTexts.push_back({text, drawing.glyphs.size(), drawing.glyphs.size()});
+        [&drawing](const juce::String& text, const juce::Font& asked) {
+            drawing.fittedTexts.push_back({text, asked.getHeight(), drawing.glyphs.size(), drawing.glyphs.size()});
         },
         [&drawing] {
             if (!drawing.fittedTexts.empty())

@@ -84,10 +84,12 @@ private:
     mutable std::unique_ptr<Outline> outline;
 };
 
-/** A text the kit's fit rule drew, and the glyphs it drew it with. */
+/** A text the kit's fit rule drew, the size it was asked to draw it at, and the glyphs it drew it
+    with. */
 struct FittedText
 {
     juce::String text;
+    float askedHeight = 0.0f; // the font's height before the rule shrank it
     size_t firstGlyph = 0, endGlyph = 0;
 };
 
@@ -101,6 +103,8 @@ struct Drawing
 
     /** The whole text the fit rule drew the glyph in, empty when it drew it not. */
     juce::String fittedTextOf(size_t glyph) const;
+    /** The text the fit rule drew the glyph in, null when it drew it not. */
+    const FittedText* fittedAt(size_t glyph) const;
 };
 
 /** Paints the component and its children into an image of its size, as the screen shows them

@@ -819,8 +819,13 @@ bool kanaAloneAfter(const juce::String& line, const juce::String& lineBefore)
         ++kana;
         katakana = katakana && isKatakana(c);
     }
+    // A word's tail: an ending or a particle a break left behind ("す", "ます", "ません"), or the
+    // end of a katakana word the line before begins ("ント" of "アシスタント").
+    constexpr int longestTail = 3;
+    if (kana == 0 || kana > longestTail)
+        return false;
     const auto before = lineBefore.trimEnd();
-    return kana == 1 || (kana == 2 && katakana && before.isNotEmpty() && isKatakana(before.getLastCharacter()));
+    return !katakana || kana == 1 || (before.isNotEmpty() && isKatakana(before.getLastCharacter()));
 }
 
 std::vector<TableFault> tableFaultsOf(const juce::String& language)
@@ -1676,9 +1681,12 @@ juce::String numberAloneBefore(const juce::String& line, const juce::String& nex
                || ((chars[start - 1] == '.' || chars[start - 1] == ',') && start < chars.size() && start >= 2
                    && juce::CharacterFunctions::isDigit(chars[start - 2]))))
         --start;
+    // In a text written without spaces a figure stands after any of its characters ("（125",
+    // "〜20", "約8").
     if (start == chars.size()
-        || (start > 0 && !isSpaceLike(chars[start - 1]) && chars[start - 1] != '~' && chars[start - 1] != '('
-            && chars[start - 1] != '+' && chars[start - 1] != 0x2212 && chars[start - 1] != '-'))
+        || (start > 0 && !isSpaceLike(chars[start - 1]) && !isCJK(chars[start - 1]) && chars[start - 1] != '~'
+            && chars[start - 1] != '(' && chars[start - 1] != '+' && chars[start - 1] != 0x2212
+            && chars[start - 1] != '-'))
         return {}; // no number, or one that ends a word ("MP3", "v2")
     // A number on a line of its own (an axis's label, a row's place in a list) ends no sentence.
     if (std::none_of(chars.begin(), chars.begin() + start,

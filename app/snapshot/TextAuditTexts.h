@@ -78,11 +78,13 @@ juce::String quoteSplitBetween(const juce::String& line, const juce::String& nex
 
 /** The number a line ends with and the word the next line begins with, "8 / minutes", when the
     word is one the language's texts put after a number (a unit, a counted word: "{count}
-    minutes", "{freq} Hz") or "%"; empty else. */
+    minutes", "{freq} Hz") or "%"; also where the number follows a character of a text written
+    without spaces ("（125 Hz〜20 / kHz）"); empty else. */
 juce::String numberAloneBefore(const juce::String& line, const juce::String& next, const juce::String& language);
 
-/** True when the line, closing marks and spaces aside, holds one kana alone ("す。"), or the last
-    two of a katakana word the line before begins ("ント" of "アシスタント"). */
+/** True when the line, closing marks and spaces aside, holds a word's tail alone: one to three
+    kana of hiragana ("す。", "ます", "ません"), or one to three katakana ending a katakana word the
+    line before begins ("ント" of "アシスタント"). */
 bool kanaAloneAfter(const juce::String& line, const juce::String& lineBefore);
 
 /** The internal keys a run shows: identifiers of Latin letters and digits joined by underscores

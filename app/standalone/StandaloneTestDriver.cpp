@@ -12,6 +12,7 @@
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "common/LocaleStrings.h"
+#include "common/RealtimeAudioState.h"
 #include "common/RegularFile.h"
 #include "common/ThreadPriority.h"
 #include "processor/ConvolutionProcessor.h"
@@ -34,6 +35,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -368,6 +370,11 @@ juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
         texts.addArray({dialog->getTitleText(), dialog->getMessageText()});
     if (dynamic_cast<juce::TopLevelWindow*>(&component) != nullptr)
         texts.add(component.getName()); // a window's title
+    // An item of a menu the framework lays out (the Options menu, a drop-down's list) tells its
+    // text only to assistive technology.
+    if (const juce::String type(typeid(component).name()); type.contains("PopupMenu") && type.contains("ItemComponent"))
+        if (auto* handler = component.getAccessibilityHandler())
+            texts.add(handler->getTitle());
     texts.removeEmptyStrings();
     return texts;
 }
@@ -802,6 +809,16 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     if (command == "texts")
     {
         printTexts();
+        return true;
+    }
+    if (command == "realtime")
+    {
+        // As the audio thread's request for real-time scheduling would have ended.
+        if (argument == "refused" || argument == "granted")
+            RealtimeAudioState::set(argument == "refused" ? RealtimeAudioState::State::refused
+                                                          : RealtimeAudioState::State::granted);
+        else
+            fail("no real-time state " + argument);
         return true;
     }
     if (command == "threads")

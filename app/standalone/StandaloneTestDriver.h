@@ -51,6 +51,8 @@
 //                     to the front-most window, as the system delivers it
 //   picture FILE      writes a PNG of the main window
 //   texts             prints every text on screen, one a line
+//   realtime STATE    takes the audio thread's request for real-time scheduling as ended so
+//                     (granted, refused), as the Options menu and the performance data then tell it
 //   threads           prints every thread of the process as the system keeps it, one a line:
 //                     "Tessaly driver: thread TID "NAME" nice N class OTHER priority 0 slice S us"
 //                     (the class FIFO, RR, BATCH or IDLE and the real-time priority where it is

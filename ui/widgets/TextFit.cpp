@@ -486,7 +486,7 @@ Layout draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> 
     g.setFont(placed.font);
     auto* watcher = currentDrawWatcher();
     if (watcher != nullptr && watcher->begin)
-        watcher->begin(text);
+        watcher->begin(text, font);
     for (const auto& line : placed.lines)
     {
         g.drawText(line, juce::Rectangle<float>(box.getX(), y, box.getWidth(), lineHeight), horizontal, false);
@@ -515,7 +515,8 @@ CutWatcher::~CutWatcher()
     currentWatcher() = previous;
 }
 
-DrawWatcher::DrawWatcher(std::function<void(const juce::String& text)> onBegin, std::function<void()> onEnd)
+DrawWatcher::DrawWatcher(std::function<void(const juce::String& text, const juce::Font& asked)> onBegin,
+                         std::function<void()> onEnd)
     : begin(std::move(onBegin)), end(std::move(onEnd))
 {
     previous = currentDrawWatcher();

@@ -80,19 +80,21 @@ private:
 /** Passes a cut to the watcher that lives, if any. */
 void report(const Cut& cut);
 
-/** While one lives, it is told (on the message thread) as each text the rule draws begins and as
-    it ends: what is drawn between the two is that text, on the lines the rule chose. */
+/** While one lives, it is told (on the message thread) as each text the rule draws begins, with
+    the font it was asked to draw it in (before any shrinking), and as it ends: what is drawn
+    between the two is that text, on the lines the rule chose. */
 class DrawWatcher
 {
 public:
-    DrawWatcher(std::function<void(const juce::String& text)> onBegin, std::function<void()> onEnd);
+    DrawWatcher(std::function<void(const juce::String& text, const juce::Font& asked)> onBegin,
+                std::function<void()> onEnd);
     ~DrawWatcher();
 
     DrawWatcher(const DrawWatcher&) = delete;
     DrawWatcher& operator=(const DrawWatcher&) = delete;
 
 private:
-    std::function<void(const juce::String&)> begin;
+    std::function<void(const juce::String&, const juce::Font&)> begin;
     std::function<void()> end;
     DrawWatcher* previous = nullptr;
     friend Layout draw(juce::Graphics&, const juce::String&, juce::Rectangle<float>, juce::Font, juce::Justification,

@@ -1,6 +1,7 @@
 // The screens of a new listener's first session as the built application shows them, at its
 // window's default size, in each of the seven languages: the test driver walks the session
-// (first-session-walk.txt: home, audio settings with the advanced part open, setup form,
+// (first-session-walk.txt: home, the Options menu with its line about real-time audio refused
+// and the performance data it leads to, audio settings with the advanced part open, setup form,
 // checklist, sound check, test screen and its 25 %, 50 % and 75 % breaks, "part one complete",
 // part two's 50 % break, results with the safety reminder, PERSONALIZE and its Step 1 with the
 // ORIGINAL/PERSONAL switch both ways) and runs the text audit on the live windows at each

@@ -1,6 +1,6 @@
-// The text of every view in every language, as a reader sees it: the views the program shows, in
-// all seven languages and both themes, and the views it never shows in English, Japanese and
-// German, each drawn by tessaly-snapshot --audit (all views of a group in one process), and the
+// The text of every view in every language, as a reader sees it: the views the program shows and
+// the views it never shows, in all seven languages and both themes, each drawn by
+// tessaly-snapshot --audit (a sixth of a group in one process), and the
 // text tables themselves in the seven languages (the view "text-tables"). Every fault is named
 // (view, kind, component, text, bounds); a view fails unless it is listed below as still failing
 // in that language. The audit's own fixtures show each kind of fault it must name, each beside a
@@ -31,9 +31,11 @@ struct StillFailing
     const char* language;
 };
 const std::vector<StillFailing> stillFailing{
-    {"mobile-playlist-detail", "en"},
-    {"mobile-playlist-detail", "jp"},
-    {"mobile-playlist-detail", "de"},
+    // The playlist tile's caption crosses its art card's outline at the sizes both are given, in
+    // every language.
+    {"mobile-playlist-detail", "en"}, {"mobile-playlist-detail", "ru"}, {"mobile-playlist-detail", "jp"},
+    {"mobile-playlist-detail", "pt"}, {"mobile-playlist-detail", "de"}, {"mobile-playlist-detail", "es"},
+    {"mobile-playlist-detail", "fr"},
 };
 
 /** The view of the audit's findings on the text tables themselves (--audit texts). */
@@ -130,13 +132,10 @@ std::vector<Variant> variants()
 {
     std::vector<Variant> all;
     for (int part = 0; part < partsPerGroup; ++part)
-    {
-        for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
-            for (const char* theme : {"dark", "light"})
-                all.push_back({"shown", language, theme, part});
-        for (const char* language : {"en", "jp", "de"})
-            all.push_back({"hidden", language, "dark", part});
-    }
+        for (const char* group : {"shown", "hidden"})
+            for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+                for (const char* theme : {"dark", "light"})
+                    all.push_back({group, language, theme, part});
     // The text tables themselves, whatever view shows a text.
     for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
         all.push_back({"texts", language, "dark", 0});
@@ -308,6 +307,11 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
          "\x82\x89\xe7\xb6\x9a\xe3\x81\x91\xe3\x81\xa6\xe3\x81\x8f\xe3\x81\xa0\xe3\x81\x95 / \xe3\x81\x84"},
         {"audit-fixture-kana", "kana alone",
          "\xe6\x96\xb0\xe3\x81\x97\xe3\x81\x84\xe3\x82\xa2\xe3\x82\xb7\xe3\x82\xb9\xe3\x82\xbf / \xe3\x83\xb3"},
+        // Two kana: "…動作し / ます。"
+        {"audit-fixture-kana", "kana alone",
+         "\xe3\x81\x93\xe3\x81\xae\xe8\xa8\xad\xe5\xae\x9a\xe3\x81\xa7\xe3\x81\xaf\xe9\x80\x9a\xe5\xb8\xb8"
+         "\xe3\x81\xae\xe5\x84\xaa\xe5\x85\x88\xe5\xba\xa6\xe3\x81\xa7\xe5\x8b\x95\xe4\xbd\x9c\xe3\x81\x97 / "
+         "\xe3\x81\xbe\xe3\x81\x99"},
         {"audit-fixture-forms", "Latin channel letter", "L  [fr writes G]"},
         {"audit-fixture-forms", "Latin channel letter", "R  [fr writes D]"},
         {"audit-fixture-forms", "English quotes", "\"Sony\""},
@@ -317,6 +321,8 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         {"audit-fixture-sizes", "mixed sizes", "R\xc3\x89GLAGES / JE L"},
         {"audit-fixture-tabs", "uneven tabs", "3. TEST | 4. R\xc3\x89SULTATS  [11.0, 11.5 of 14.0 px]"},
         {"audit-fixture-tabs", "uneven tabs", "5. / PERSONNALISER  [2 lines"},
+        {"audit-fixture-sizes-row", "mixed sizes", "TESTER ANONYMEMENT  ["},
+        {"audit-fixture-sizes-row", "mixed sizes", "ANONYME  [11.0 px beside 14.0 px, 79 %]"},
         {"audit-fixture-sizes-edge", "mixed sizes",
          "JE L\xe2\x80\x99"
          "ENTENDS  [13.8 px beside 16.0 px, 86 %]"},
@@ -331,6 +337,14 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         {"audit-fixture-numbers", "number alone",
          "Fr\xc3\xa9quence d\xe2\x80\x99\xc3\xa9"
          "chantillonnage : 48 / kHz"},
+        // In Japanese, the figure after a wave dash and after a bracket: "（125 Hz〜20 / kHz）",
+        // "（125 / Hz〜20 kHz）".
+        {"audit-fixture-numbers", "number alone",
+         "\xe9\x9f\xb3\xe3\x81\xae\xe7\xaf\x84\xe5\x9b\xb2\xef\xbc\x88\x31\x32\x35 Hz\xe3\x80\x9c\x32\x30 / "
+         "kHz\xef\xbc\x89  [20 / kHz]"},
+        {"audit-fixture-numbers", "number alone",
+         "\xe9\x9f\xb3\xe3\x81\xae\xe7\xaf\x84\xe5\x9b\xb2\xef\xbc\x88\x31\x32\x35 / "
+         "Hz\xe3\x80\x9c\x32\x30 kHz\xef\xbc\x89  [125 / Hz]"},
         {"audit-fixture-capitals", "unit in capitals", "MAX. 112 DB  [DB where the texts write dB]"},
         {"audit-fixture-address", "second form of address", "Tu peux relancer le test.  [Tu]"},
         {"audit-fixture-flow-first", "internal key",
