@@ -9,6 +9,7 @@
 #include "ui/widgets/MessageThreadRelay.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -362,6 +363,13 @@ void MobileTopBarHomeSearchComponent::layoutNormal(int, int height, int contentW
             if (button != nullptr)
                 button->setBounds({});
         const int top = centreY - (s + 12) / 2;
+        // A column is 50 pixels wide, or as wide as its caption where the language's word needs
+        // more ("DISPOSITIVOS", "УСТРОЙСТВА"): the captions keep their one size, whole.
+        const auto columnWidth = [](const juce::Label& caption) {
+            const auto border = caption.getBorderSize().getLeftAndRight();
+            const auto needed = caption.getFont().getStringWidthFloat(caption.getText()) + (float) border + 1.0f;
+            return std::max(50, (int) std::ceil(needed));
+        };
         const auto column = [&](ToggleIconButtonComponent* button, juce::Label& caption, bool shown) {
             if (button == nullptr)
                 return;
@@ -371,11 +379,12 @@ void MobileTopBarHomeSearchComponent::layoutNormal(int, int height, int contentW
                 hide(&caption);
                 return;
             }
+            const int w = columnWidth(caption);
             button->setVisible(true);
-            button->setBounds(x - 50 + (50 - s) / 2, top, s, s);
+            button->setBounds(x - w + (w - s) / 2, top, s, s);
             caption.setVisible(true);
-            caption.setBounds(x - 50, top + s + 2, 50, 12);
-            x -= 54;
+            caption.setBounds(x - w, top + s + 2, w, 12);
+            x -= w + 4;
         };
         column(accountButton.get(), accountLabel, true);
         column(learnButton.get(), learnLabel, learnVisible);

@@ -820,12 +820,14 @@ bool kanaAloneAfter(const juce::String& line, const juce::String& lineBefore)
         katakana = katakana && isKatakana(c);
     }
     // A word's tail: an ending or a particle a break left behind ("す", "ます", "ません"), or the
-    // end of a katakana word the line before begins ("ント" of "アシスタント").
+    // end of a katakana word the line before begins ("ント" of "アシスタント"; three katakana may
+    // well be a word of their own: "バッファー / サイズ").
     constexpr int longestTail = 3;
     if (kana == 0 || kana > longestTail)
         return false;
     const auto before = lineBefore.trimEnd();
-    return !katakana || kana == 1 || (before.isNotEmpty() && isKatakana(before.getLastCharacter()));
+    return !katakana || kana == 1
+           || (kana == 2 && before.isNotEmpty() && isKatakana(before.getLastCharacter()));
 }
 
 std::vector<TableFault> tableFaultsOf(const juce::String& language)

@@ -83,8 +83,8 @@ juce::String quoteSplitBetween(const juce::String& line, const juce::String& nex
 juce::String numberAloneBefore(const juce::String& line, const juce::String& next, const juce::String& language);
 
 /** True when the line, closing marks and spaces aside, holds a word's tail alone: one to three
-    kana of hiragana ("す。", "ます", "ません"), or one to three katakana ending a katakana word the
-    line before begins ("ント" of "アシスタント"). */
+    kana with hiragana among them ("す。", "ます", "ません"), one katakana, or the last two of a
+    katakana word the line before begins ("ント" of "アシスタント"). */
 bool kanaAloneAfter(const juce::String& line, const juce::String& lineBefore);
 
 /** The internal keys a run shows: identifiers of Latin letters and digits joined by underscores

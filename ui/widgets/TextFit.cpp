@@ -261,6 +261,70 @@ juce::String withoutTrailingSpaces(const juce::String& line)
     return line.dropLastCharacters(trailingSpaces(line).length());
 }
 
+bool isHiragana(juce::juce_wchar c)
+{
+    return c >= 0x3041 && c <= 0x309F;
+}
+
+/** The number of kana a line holds when it holds nothing else but punctuation (a word's ending
+    or a particle the break before it left alone: "ます。"); 0 when it holds anything else. */
+int kanaTailOf(const juce::String& line)
+{
+    int kana = 0;
+    for (auto p = line.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isHiragana(c) || isKatakana(c))
+            ++kana;
+        else if (!isPunctuation(c) && !isSpace(c))
+            return 0;
+    }
+    return kana;
+}
+
+/** Where the word that ends a line of CJK text begins: before its run of kanji or katakana and
+    the kana that follow it ("動作し" of "…優先度で動作し"); where the line ends in kana alone, before
+    enough of them to give the next line `wanted` kana. -1 where no such word ends it. */
+int startOfLastWord(const juce::String& line, int wanted)
+{
+    int at = line.length();
+    while (at > 0 && isHiragana(line[at - 1]))
+        --at;
+    const int kanaFrom = at;
+    while (at > 0 && isCJK(line[at - 1]) && !isHiragana(line[at - 1]) && !isPunctuation(line[at - 1]))
+        --at;
+    if (at == kanaFrom)
+    {
+        if (kanaFrom == line.length())
+            return -1;
+        at = std::max(kanaFrom, line.length() - wanted);
+    }
+    return at;
+}
+
+/** A line of a CJK paragraph's end that holds a word's tail alone (one to three kana: "ます。")
+    takes the word it ends from the line before ("…優先度で / 動作します。"), where it fits. */
+void keepWordTails(Lines& result, int firstLine, const juce::Font& font, float width)
+{
+    constexpr int longestTail = 3;
+    const int last = result.lines.size() - 1;
+    if (last <= firstLine || result.spaceAfter[last - 1].isNotEmpty())
+        return;
+    const auto tail = kanaTailOf(result.lines[last]);
+    if (tail == 0 || tail > longestTail)
+        return;
+    const auto before = result.lines[last - 1];
+    const int from = startOfLastWord(before, longestTail + 1 - tail);
+    if (from <= 0 || charactersIn(before.substring(0, from)) < 2 || mayNotEndLine(before[from - 1])
+        || mayNotStartLine(before[from]))
+        return;
+    const auto moved = before.substring(from) + result.lines[last];
+    if (widthOf(font, moved) > width + tolerance)
+        return;
+    result.lines.set(last - 1, before.substring(0, from));
+    result.lines.set(last, moved);
+}
+
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
     wider than that on its own, or, when `strict`, when a line of a CJK sentence holds a Latin word
     alone. `strict`: as for breakablePieces. */
@@ -310,6 +374,8 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
         }
         result.spaceAfter.add(" ");
         result.lines.add(withoutTrailingSpaces(line));
+        if (strict && containsCJK(paragraph))
+            keepWordTails(result, firstLine, font, width);
         // While shrinking can avoid it, no line of a CJK sentence holds a Latin word alone ("AI"
         // above a katakana compound too long to join it on its line).
         if (strict && result.lines.size() - firstLine > 1 && containsCJK(paragraph))

@@ -10,7 +10,9 @@
 //    middle dot); so a Latin word inside it is never left alone on a line mid-sentence. A Latin
 //    word inside it stays whole; a katakana word stays whole too, no line starts or ends such a
 //    run with a single character of it, and no line of it holds a Latin word alone, unless the
-//    text fits no other way at the floor size (step 2).
+//    text fits no other way at the floor size (step 2). Its last line holds no word's tail of one
+//    to three kana alone ("動作し / ます"): the word moves down to it ("… / 動作します"), where the line
+//    has room for it.
 // 2. When it does not fit, the font shrinks in small steps down to a floor of 80 % of its size,
 //    laid out the same way at each step.
 // 3. When it still does not fit, it is drawn at the floor size on the lines the box holds, the last

@@ -55,6 +55,19 @@ TEST_F(TopBarStripTest, GeometryOfTheSearchLayoutIconsAndBackButton)
     EXPECT_EQ(home.accountLabel.getBounds(), juce::Rectangle<int>(300, 1 + 36 + 2, 50, 12));
     EXPECT_EQ(home.titleArea.getX(), 8);
 
+    // A caption the language's word makes wider than 50 pixels widens its column, not shrinks.
+    home.devicesLabel.setText(juce::String(juce::CharPointer_UTF8("\xd0\xa3\xd0\xa1\xd0\xa2\xd0\xa0\xd0\x9e\xd0\x99"
+                                                                  "\xd0\xa1\xd0\xa2\xd0\x92\xd0\x90")), // УСТРОЙСТВА
+                              juce::dontSendNotification);
+    home.resized();
+    const auto wide = home.devicesLabel.getBounds();
+    EXPECT_GE((float) wide.getWidth(), home.devicesLabel.getFont().getStringWidthFloat(home.devicesLabel.getText()));
+    EXPECT_GT(wide.getWidth(), 50);
+    EXPECT_EQ(wide.getRight() + 4, home.learnLabel.getX()) << "the columns keep their 4-pixel gap";
+    EXPECT_EQ(home.devicesButton->getBounds().getCentreX(), wide.getCentreX());
+    EXPECT_EQ(home.learnLabel.getWidth(), 50);
+    EXPECT_EQ(home.titleArea.getRight(), wide.getX() - 4 - 6) << "the title gives the column its room";
+
     home.setBackButtonVisible(true);
     const struct
     {

@@ -126,7 +126,11 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
     const Case cases[] = {
         {"between any two kana or kanji", "聴力テストを始めます", "聴力テスト", "聴力テスト|を始めます"},
         {"no line starts with 。", "音を聴きます。次へ", "音を聴きます", "音を聴きま|す。次へ"},
-        {"nor with one character and its 。", "音を聴きます。", "音を聴きま", "音を聴き|ます。"},
+        {"nor with one character and its 。, nor with a word's tail alone: its word comes along", "音を聴きます。",
+         "音を聴きま", "音を|聴きます。"},
+        {"a word's tail of kana moves down with the word it ends", "通常の優先度で動作します", "通常の優先度で動作し",
+         "通常の優先度で|動作します"},
+        {"and kana alone with kana", "すぐにしてください", "すぐにしてくださ", "すぐにして|ください"},
         {"nor with a small kana", "テストのチェック", "テストのチェ", "テストの|チェック"},
         {"a katakana word stays whole", "音のボリューム", "音のボリュ", "音の|ボリューム"},
         {"no line ends with 「", "設定は「詳細」です", "設定は「", "設定は|「詳細」|です"},
@@ -144,7 +148,7 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         {"words set apart by spaces break there first", "ヘッドホン / イヤホン", "ヘッドホン / イヤホ",
          "ヘッドホン /|イヤホン"},
         {"a run after a Latin word flows on from the line's end, leaving the word not alone",
-         "設定を開いて Google を選びます", "設定を開いて", "設定を開いて|Google を選|びます"},
+         "設定を開いて Google を選びます", "設定を開いて", "設定を開いて|Google を|選びます"},
     };
     for (const auto& c : cases)
     {
