@@ -9,6 +9,8 @@
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/TextFit.h"
 
+#include <cmath>
+
 namespace
 {
 enum class FoundBy
@@ -58,7 +60,7 @@ const char* const columnTitles[ControlPanel::columnCount] = {
     "desktop_control_pass2_enhanced", "desktop_control_leveling",       "desktop_control_leveling2",
     "desktop_control_safety"};
 
-/** A bar slider with its parameter's label over it, on up to two lines. */
+/** A bar slider with its parameter's label over it, on up to three lines. */
 class NamedBarSlider : public juce::Slider
 {
 public:
@@ -71,7 +73,7 @@ public:
         juce::Slider::paint(g);
         g.setColour(TemplateConstantsV2::Text::PRIMARY);
         TextFit::draw(g, caption, getLocalBounds().reduced(4, 0).toFloat(), juce::Font(9.5f, juce::Font::bold),
-                      juce::Justification::centredLeft, 2, this);
+                      juce::Justification::centredLeft, 3, this);
     }
     juce::String caption;
 };
@@ -318,8 +320,8 @@ void ControlPanel::Column::paint(juce::Graphics& g)
     g.setColour(Text::PRIMARY.withAlpha(static_cast<juce::uint8>(0x0b)));
     g.fillRoundedRectangle(getLocalBounds().toFloat().reduced(2.0f), 8.0f);
     g.setColour(Text::PRIMARY.withAlpha(0.75f));
-    TextFit::draw(g, title, getLocalBounds().reduced(6, 4).removeFromTop(16).toFloat(),
-                  juce::Font(11.0f, juce::Font::bold), juce::Justification::centred, 1, this);
+    TextFit::draw(g, title, getLocalBounds().reduced(6, 4).removeFromTop(16).toFloat(), titleFont(),
+                  juce::Justification::centred, 1, this);
 }
 
 void ControlPanel::Column::resized()
@@ -465,9 +467,32 @@ void ControlPanel::paint(juce::Graphics&) {}
 
 void ControlPanel::resized()
 {
+    // The columns share the width evenly, but a column whose title the language's word makes
+    // wider than its share ("МНОГОПОЛОСНЫЙ") takes the width its title needs at its full size, and
+    // the others share what is left.
     auto area = getLocalBounds().reduced(4);
-    const int w = juce::jmax(1, area.getWidth() / columnCount);
-    for (auto* column : columns)
-        if (column != nullptr)
-            column->setBounds(area.removeFromLeft(w));
+    std::array<int, columnCount> needed{};
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] != nullptr)
+            needed[i] = (int) std::ceil(Column::titleFont().getStringWidthFloat(columns[i]->title)) + 2 * 6 + 1;
+    std::array<bool, columnCount> widened{};
+    int share = juce::jmax(1, area.getWidth() / columnCount);
+    for (bool changed = true; changed;)
+    {
+        changed = false;
+        int left = area.getWidth(), shared = 0;
+        for (size_t i = 0; i < needed.size(); ++i)
+        {
+            if (!widened[i] && needed[i] > share)
+                widened[i] = changed = true;
+            if (widened[i])
+                left -= needed[i];
+            else
+                ++shared;
+        }
+        share = shared > 0 ? juce::jmax(1, left / shared) : share;
+    }
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] != nullptr)
+            columns[i]->setBounds(area.removeFromLeft(widened[i] ? needed[i] : share));
 }

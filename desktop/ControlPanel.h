@@ -22,6 +22,8 @@ public:
     {
     public:
         explicit Column(juce::String title);
+        /** The font of the column's title. */
+        static juce::Font titleFont() { return juce::Font(11.0f, juce::Font::bold); }
         void paint(juce::Graphics& g) override;
         void resized() override;
         juce::String title;

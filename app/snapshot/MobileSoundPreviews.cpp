@@ -176,7 +176,8 @@ std::unique_ptr<juce::Component> createIntroCard(ProcessorModels& models)
     auto& parameters = models.parameters;
     parameters.set(Param::inputLevelingEnabled, 0.0f);
     parameters.set(Param::drive, 0.2f);
-    auto backdrop = std::make_unique<ProfilePreview>(360, 260);
+    // As tall as the card with the longest language's text needs (the page scrolls it).
+    auto backdrop = std::make_unique<ProfilePreview>(360, 320);
     auto card = std::make_unique<MobileDspIntroPanel>(parameters);
     card->setBounds(12, 12, 336, card->getPreferredHeightForWidth(336));
     if (card->isCollapsed())

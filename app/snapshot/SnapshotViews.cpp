@@ -1301,7 +1301,7 @@ const std::vector<View>& views()
         {"mobile-sound-home", 390, 800,
          [](Context& context) { return MobileSoundPreviews::createSoundHome(context.models); }, nullptr, true},
         {"mobile-search", 390, 700, [](Context&) { return MobileSoundPreviews::createSearchPage(); }, nullptr, true},
-        {"mobile-intro-card", 360, 260,
+        {"mobile-intro-card", 360, 320,
          [](Context& context) { return MobileSoundPreviews::createIntroCard(context.models); }, nullptr, true},
         {"mobile-sound-host", 390, 800,
          [](Context& context) { return MobileSoundPreviews::createSoundHost(context.processor, 0); }, nullptr, true},

@@ -10,6 +10,7 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MobileStepperPreferences.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "ui/widgets/TextFit.h"
 
 namespace
 {
@@ -254,8 +255,7 @@ void MobileDspIntroPanel::paintContent(juce::Graphics& g)
     g.setFont(badgeFont);
     g.drawText("i", badgeCircle, juce::Justification::centred, false);
 
-    g.setFont(titleFont);
-    g.drawFittedText(title, titleArea, juce::Justification::centredLeft, 1, 0.8f);
+    TextFit::draw(g, title, titleArea.toFloat(), titleFont, juce::Justification::centredLeft, 1, this);
 
     if (!chevronBox.isEmpty())
     {

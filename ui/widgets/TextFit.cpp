@@ -207,8 +207,12 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bo
         const auto c = p.getAndAdvance();
         if (part.isNotEmpty() && !isSpace(c) && !(index < held.size() && held[index]))
         {
-            // The katakana middle dot joins the words of a compound as a hyphen does.
-            const bool joiner = previous == '-' || previous == 0x30FB || previous == 0xFF65;
+            // The katakana middle dot joins the words of a compound as a hyphen does, and so does
+            // a slash between two words ("ATTAQUE/RELÂCHEMENT"), not one inside a short pair ("A/B").
+            const bool slashBetweenWords = previous == '/' && part.length() >= 4
+                                           && juce::CharacterFunctions::isLetter(c)
+                                           && juce::CharacterFunctions::isLetter(part[part.length() - 2]);
+            const bool joiner = previous == '-' || previous == 0x30FB || previous == 0xFF65 || slashBetweenWords;
             const bool afterJoiner = joiner && (part.length() > 1 || !piece.isEmpty());
             if (isSpace(previous) || afterJoiner)
             {

@@ -2,7 +2,7 @@
 // The one rule by which the kit fits a text into its box.
 //
 // 1. The text is laid out at its font's size, broken into lines only between words (or at a
-//    hyphen), on as many lines as the box has room for (and no more than asked); a number stays
+//    hyphen, or a slash between two words), on as many lines as the box has room for (and no more than asked); a number stays
 //    on the line of the word after it, and a short quoted name („ICH HÖRE ES“) on one line. Text written
 //    without spaces (Japanese, Chinese) flows from the end of a line onto the next, breaking
 //    between any two of its characters, except before closing punctuation, small kana or the

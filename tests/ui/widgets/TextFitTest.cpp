@@ -63,6 +63,11 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     // A line breaks after a hyphen inside a word, not inside the word.
     const auto hyphen = TextFit::layout("Zwei-Faktor", font, widthOf("Zwei-") + 1.0f, 40.0f, 2);
     EXPECT_EQ(hyphen.lines, juce::StringArray({"Zwei-", "Faktor"}));
+    // So does one after a slash between two words, not one inside a short pair.
+    const auto slash = TextFit::layout("ATTACK/RELEASE", font, widthOf("ATTACK/") + 1.0f, 40.0f, 2);
+    EXPECT_EQ(slash.lines, juce::StringArray({"ATTACK/", "RELEASE"}));
+    const auto pair = TextFit::layout("A/BC", font, widthOf("A/BC") * 0.85f, 40.0f, 2);
+    EXPECT_EQ(pair.lines, juce::StringArray("A/BC"));
 
     // A number stays on the line of the word after it: a step's "5." never stands alone, and a
     // tab too narrow for its word is cut there rather than leaving the number on a line of its own.
