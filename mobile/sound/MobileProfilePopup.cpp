@@ -25,6 +25,8 @@
 #include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/StylizedTableContainer.h"
 
+#include <cmath>
+
 namespace
 {
 namespace Colours = TemplateConstantsV2;
@@ -41,6 +43,17 @@ juce::String sourceLabel(const juce::String& source)
         if (source.equalsIgnoreCase(kind))
             return text("mobileprofile_source_" + juce::String(kind));
     return source;
+}
+
+/** The source column 70 pixels wide, or as wide as its name and its words need where the
+    language's are longer ("ИСТОЧНИК", "SERVIDOR"): none is squeezed or cut. */
+void fitSourceColumn(juce::TableListBox& table)
+{
+    const juce::Font headerFont(14.0f, juce::Font::bold), cellFont(12.0f);
+    float needed = headerFont.getStringWidthFloat(text("mobileprofile_col_source")) + 18.0f;
+    for (const auto* kind : {"factory", "server", "user", "average"})
+        needed = std::max(needed, cellFont.getStringWidthFloat(sourceLabel(kind)) + 20.0f);
+    table.getHeader().setColumnWidth(1, juce::jlimit(70, 120, (int) std::ceil(needed) + 1));
 }
 
 /** Every cell a plain finite number ("12", "-3.5", "1e3"): the popup never installs a point
@@ -243,9 +256,10 @@ MobileProfilePopup::MobileProfilePopup(const ParameterModel& parametersToUse, co
     table->setMultipleSelectionEnabled(false);
     auto& header = table->getHeader();
     const int flags = juce::TableHeaderComponent::defaultFlags;
-    header.addColumn(text("mobileprofile_col_source"), 1, 70, 50, 100, flags);
+    header.addColumn(text("mobileprofile_col_source"), 1, 70, 50, 120, flags);
     header.addColumn(text("mobileprofile_col_name"), 2, 180, 120, 400, flags);
     header.addColumn(text("profile_browser_drive_db_label"), 3, 80, 60, 110, flags);
+    fitSourceColumn(*table);
     if (auto* viewport = table->getViewport())
     {
         viewport->setScrollBarsShown(true, false, true, false);
@@ -680,6 +694,7 @@ void MobileProfilePopup::localeChanged()
             header.setColumnName(1, text("mobileprofile_col_source"));
             header.setColumnName(2, text("mobileprofile_col_name"));
             header.setColumnName(3, text("profile_browser_drive_db_label"));
+            fitSourceColumn(*table);
         }
         if (noticeKey.isNotEmpty())
             noticeLabel.setText(text(noticeKey), juce::dontSendNotification);

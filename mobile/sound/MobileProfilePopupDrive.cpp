@@ -112,10 +112,22 @@ void MobileProfilePopup::setupDriveEditor()
 void MobileProfilePopup::layoutDriveRow(juce::Rectangle<int> row)
 {
     const int width = row.getWidth();
-    driveSaveButton.setBounds(row.removeFromRight(juce::jmin(width, 96)));
-    row.removeFromRight(juce::jmin(row.getWidth(), 8));
     const int resetText = juce::Font(16.0f, juce::Font::bold).getStringWidth(driveResetButton.getButtonText());
-    driveResetButton.setBounds(row.removeFromRight(juce::jmin(row.getWidth(), juce::jmax(resetText, 68) + 28)));
+    const int reset = juce::jmax(resetText, 68) + 28;
+    // The save button is 96 pixels, or what the language's word needs at full size ("SAUVEGARDER")
+    // where the row keeps its caption's longest word, the field's 48 pixels and the reset button.
+    int save = 96;
+    if (const int wanted = driveSaveButton.getWidthToShowWhole(row.getHeight()); wanted > save)
+    {
+        int longestWord = 0;
+        for (const auto& word : juce::StringArray::fromTokens(driveLabel.getText(), false))
+            longestWord = juce::jmax(longestWord, juce::roundToInt(driveLabel.getFont().getStringWidthFloat(word)));
+        const int rest = longestWord + driveLabel.getBorderSize().getLeftAndRight() + 2 + 48 + reset + 3 * 8;
+        save = juce::jlimit(save, wanted, width - rest);
+    }
+    driveSaveButton.setBounds(row.removeFromRight(juce::jmin(width, save)));
+    row.removeFromRight(juce::jmin(row.getWidth(), 8));
+    driveResetButton.setBounds(row.removeFromRight(juce::jmin(row.getWidth(), reset)));
     row.removeFromRight(juce::jmin(row.getWidth(), 8));
     // The field gives up width (down to 48 px) so that its caption keeps room for its words.
     const int caption = juce::roundToInt(driveLabel.getFont().getStringWidthFloat(driveLabel.getText()))

@@ -164,16 +164,22 @@ void PlayerSearchPlaceholderCard::resized()
     backdrop.toBack();
     auto c = std::max(w - 24.0f, 0.0f);
     const auto bh = std::min(std::max(h - 24.0f, 0.0f), m.badgeHeight);
+    // Each badge keeps its width, or takes the width its word needs at full size where the
+    // language's word is longer ("Plus tard", "Em breve").
+    const auto widthFor = [bh](HorizontalButton& badge, float given) {
+        return std::max(given, (float) badge.getWidthToShowWhole(juce::roundToInt(bh)));
+    };
     streamingBadge.setFontSize(m.badgeFont);
-    const auto w1 = std::min(c, m.firstBadge);
+    laterBadge.setFontSize(m.badgeFont);
+    const auto w1 = std::min(c, widthFor(streamingBadge, m.firstBadge));
     streamingBadge.setBounds(juce::Rectangle<float>(12.0f, 12.0f, w1, bh).toNearestInt());
     streamingBadge.toFront(false);
     c -= w1;
     const auto gap = std::min(c, 6.0f);
     c -= gap;
-    laterBadge.setFontSize(m.badgeFont);
     laterBadge.setBounds(
-        juce::Rectangle<float>(12.0f + w1 + gap, 12.0f, std::min(c, m.secondBadge), bh).toNearestInt());
+        juce::Rectangle<float>(12.0f + w1 + gap, 12.0f, std::min(c, widthFor(laterBadge, m.secondBadge)), bh)
+            .toNearestInt());
     laterBadge.toFront(false);
 }
 
