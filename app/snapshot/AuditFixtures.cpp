@@ -959,7 +959,9 @@ private:
     English layout has as well); in the second, the layout asked the second pill for 11 px beside
     the first one's 14, with room in it. Clean: the first row at the one size its longer label
     fits at, the second at 14 px each. In both, a title and its caption of one class, asked two
-    sizes, stand in a column: sizes the design gives are no fault. */
+    sizes, stand in a column: sizes the design gives are no fault. Beside them, the rows of a list,
+    each in a holder of its own as a list box keeps them: one row's longer name the fit rule
+    shrinks to 80 % (clean: names that fit). */
 class RowsOfPills : public Fixture
 {
 public:
@@ -975,6 +977,12 @@ public:
         for (auto* text :
              {new FittedText(title, juce::Font(16.0f, juce::Font::bold)), new FittedText(caption, juce::Font(12.0f))})
             addAndMakeVisible(texts.add(text));
+        for (const auto& name : {juce::String("Seuil"), juce::String(clean ? "Pente" : "Pente du filtre")})
+        {
+            auto* holder = holders.add(new juce::Component());
+            holder->addAndMakeVisible(rows.add(new FittedText(name, juce::Font(14.0f))));
+            addAndMakeVisible(holder);
+        }
     }
 
     void resized() override
@@ -984,6 +992,14 @@ public:
             pills[i]->setBounds(10 + (i % 2) * (w + 10), 10 + (i / 2) * 42, w, 34);
         texts[0]->setBounds(10, 96, 2 * w, 24);
         texts[1]->setBounds(10, 122, 2 * w, 20);
+        // The rows are as wide as "Pente du filtre" at 80 % of its size.
+        const int row =
+            (int) std::ceil(juce::Font(14.0f * 0.8f).getStringWidthFloat("Pente du filtre") + 2.0f * inset + 1.0f);
+        for (int i = 0; i < holders.size(); ++i)
+        {
+            holders[i]->setBounds(30 + 2 * w, 10 + 24 * i, row, 22);
+            rows[i]->setBounds(holders[i]->getLocalBounds());
+        }
     }
 
 private:
@@ -1023,7 +1039,8 @@ private:
         caption{"Deux oreilles, seize sons"};
     float width = 0.0f;
     juce::OwnedArray<Pill> pills;
-    juce::OwnedArray<FittedText> texts;
+    juce::OwnedArray<FittedText> texts, rows;
+    juce::OwnedArray<juce::Component> holders;
 };
 
 /** A page's line of text with a box laid over it whose top edge runs through the line's letters:
@@ -1346,8 +1363,8 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-sizes-clean", 460, 146, twin<MixedSizes, true>, nullptr},
         {"audit-fixture-tabs", 760, 60, twin<UnevenTabs, false>, nullptr},
         {"audit-fixture-tabs-clean", 760, 60, twin<UnevenTabs, true>, nullptr},
-        {"audit-fixture-sizes-row", 400, 150, twin<RowsOfPills, false>, nullptr},
-        {"audit-fixture-sizes-row-clean", 400, 150, twin<RowsOfPills, true>, nullptr},
+        {"audit-fixture-sizes-row", 440, 150, twin<RowsOfPills, false>, nullptr},
+        {"audit-fixture-sizes-row-clean", 440, 150, twin<RowsOfPills, true>, nullptr},
         {"audit-fixture-sizes-edge", 400, 64, twin<SizesAtTheEdge, false>, nullptr},
         {"audit-fixture-sizes-edge-clean", 400, 64, twin<SizesAtTheEdge, true>, nullptr},
         {"audit-fixture-dialog", 400, 160, twin<BoxOverALine, false>, nullptr},

@@ -10,6 +10,7 @@
 #include "ui/widgets/PreviewBackdrop.h"
 #include "ui/widgets/SegmentedTabControl.h"
 #include "ui/widgets/WaveformAdaptTimelineOverlay.h"
+#include "common/LocaleForms.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -76,7 +77,7 @@ std::unique_ptr<juce::Component> createPresetSettings(const ParameterModel& para
 
 std::unique_ptr<juce::Component> createStepperTiles(const ParameterModel& parameters)
 {
-    auto backdrop = std::make_unique<PreviewBackdrop>(760, 180);
+    auto backdrop = std::make_unique<PreviewBackdrop>(790, 180);
     constexpr int gap = 7, top = 8, height = 164;
     int x = 8;
     const auto next = [&](int width) {
@@ -91,9 +92,9 @@ std::unique_ptr<juce::Component> createStepperTiles(const ParameterModel& parame
     drive.unitSuffix = "dB";
     drive.setLabel(capitals("stepperpreview_drive"));
     drive.attachToParameter(parameters.handle(Param::drive));
-    drive.setSecondaryValueText(capitals("stepperpreview_peak") + "\n+"
-                                + LocaleNumbers::fixed(1.5, 1, LocaleManager::getInstance().getCurrentLanguage())
-                                + " dB");
+    drive.setSecondaryValueText(
+        capitals("stepperpreview_peak") + "\n"
+        + LocaleForms::withUnit("+" + LocaleNumbers::shown(1.5, 1), LocaleForms::Unit::decibel));
 
     auto& link = backdrop->place(std::make_unique<MobileStepperComponent>(), next(146));
     link.bipolar = true;
@@ -112,7 +113,8 @@ std::unique_ptr<juce::Component> createStepperTiles(const ParameterModel& parame
     shadow.attachToParameter(parameters.handle(Param::adaptShadowAnalysisMode));
     shadow.resized();
 
-    auto& presets = backdrop->place(std::make_unique<MobileStepperComponent>(), next(170));
+    // Wide enough for the longest language's MODERN pill between its arrows.
+    auto& presets = backdrop->place(std::make_unique<MobileStepperComponent>(), next(198));
     presets.attachToPresets(parameters);
     presets.setPresetBrowserSource(demoPresets(), {0, 2, 4});
     return backdrop;
@@ -120,7 +122,8 @@ std::unique_ptr<juce::Component> createStepperTiles(const ParameterModel& parame
 
 std::unique_ptr<juce::Component> createStepperRows(const ParameterModel& parameters)
 {
-    auto backdrop = std::make_unique<PreviewBackdrop>(390, 300);
+    // As tall as the rows with the longest language's description need (the page scrolls them).
+    auto backdrop = std::make_unique<PreviewBackdrop>(390, 340);
     int y = 2;
     const auto place = [&](std::unique_ptr<MobileStepperComponent> stepper, int height) {
         auto& placed = backdrop->place(std::move(stepper), {0, y, 390, height});
@@ -162,7 +165,7 @@ std::unique_ptr<juce::Component> createStepperRows(const ParameterModel& paramet
     presets->presetRowTitle = capitals("stepperpreview_limiter_preset");
     presets->setPresetBrowserSource(demoPresets(), {0, 2, 4});
     presets->setPresetRowLayout(true);
-    place(std::move(presets), std::max(300 - y - 2, 96));
+    place(std::move(presets), std::max(340 - y - 2, 96));
     return backdrop;
 }
 

@@ -1421,8 +1421,17 @@ private:
     {
         const auto drawn = drawnTexts();
         std::map<const juce::Component*, std::map<juce::String, std::vector<const juce::Component*>>> groups;
+        // Components of one class are one group under their parent, or, where each stands alone
+        // in a holder of its own (a list's rows), under the nearest parent that holds several.
+        const auto groupOf = [this](const juce::Component& component) {
+            auto* parent = component.getParentComponent();
+            while (parent != nullptr && parent != &root && parent->getNumChildComponents() == 1
+                   && parent->getParentComponent() != nullptr)
+                parent = parent->getParentComponent();
+            return parent;
+        };
         for (const auto& [component, text] : drawn)
-            if (auto* parent = component->getParentComponent())
+            if (auto* parent = groupOf(*component))
                 groups[parent][className(*component)].push_back(component);
         const auto areaOf = [this](const juce::Component* c) {
             return root.getLocalArea(c, c->getLocalBounds()).toFloat();

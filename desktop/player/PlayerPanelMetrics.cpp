@@ -8,6 +8,7 @@
 #include "player/library/PlayerFileInfoSummaryButton.h"
 #include "desktop/player/PlayerFileInfoPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "common/LocaleStrings.h"
 
 #include <cmath>
 
@@ -17,6 +18,17 @@ namespace
 {
 /** A double the way a person writes it: whole numbers without a decimal point, others in the
     shortest form that reads back the same. */
+/** A time in milliseconds with two decimals and its unit, as the shown language writes them
+    ("10,67 мс"). */
+juce::String milliseconds(double value)
+{
+    const auto& locale = LocaleManager::getInstance();
+    const auto unit = LocaleStrings::getLocalizedText(
+        LocaleStrings::optimizationpanel_unit_ms,
+        std::max(0, LocaleManager::languageCodes().indexOf(locale.getCurrentLanguage())));
+    return LocaleNumbers::shown(value, 2) + juce::String::charToString((juce::juce_wchar) 0x00A0) + unit;
+}
+
 juce::String shortForm(double value)
 {
     if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 1.0e15)
@@ -145,13 +157,13 @@ std::array<juce::String, 10> cellTexts(const MetricsSources& s)
         label("playerpanel_metric_buffers") + juce::String(s.inputBufferSize) + "/" + juce::String(s.dspBlockSize) + "/"
             + juce::String(s.outputBufferSize),
         label("playerpanel_metric_player") + formatSampleRate(p.preparedSampleRate) + " "
-            + juce::String(p.preparedBlockSize) + " " + LocaleNumbers::shown(p.blockTimeMs, 2) + "ms "
+            + juce::String(p.preparedBlockSize) + " " + milliseconds(p.blockTimeMs) + " "
             + LocaleForms::percent(LocaleNumbers::shown(p.loadPercent, 1)),
         label("playerpanel_metric_dsp") + formatSampleRate(s.dspRate) + " " + juce::String(s.dspBlockSize) + " "
-            + LocaleNumbers::shown(s.dspBlockMs, 2) + "ms "
-            + LocaleForms::percent(LocaleNumbers::shown(s.dspLoadPercent, 1)),
+            + milliseconds(s.dspBlockMs) + " " + LocaleForms::percent(LocaleNumbers::shown(s.dspLoadPercent, 1)),
         label("playerpanel_metric_gain") + LocaleNumbers::shown(s.inputGain, 1) + "/"
-            + LocaleNumbers::shown(s.driveGain, 1) + "/" + LocaleNumbers::shown(s.outputGain, 1) + "dB",
+            + LocaleNumbers::shown(s.driveGain, 1) + "/"
+            + LocaleForms::withUnit(LocaleNumbers::shown(s.outputGain, 1), LocaleForms::Unit::decibel),
         label("playerpanel_metric_io") + nameOrDashes(wholeName(s.inputDeviceName), 18) + " -> "
             + nameOrDashes(wholeName(s.outputDeviceName), 18),
         label("playerpanel_metric_read_ahead") + juce::String(p.readAheadSize) + " " + tag("playerpanel_metric_locks")

@@ -140,7 +140,7 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse) : models(mode
     driveCaptionLabel.setJustificationType(juce::Justification::centred);
     driveValueLabel.setFont(juce::Font(12.0f, juce::Font::bold));
     driveValueLabel.setJustificationType(juce::Justification::centred);
-    driveValueLabel.setText("0.0 dB", juce::dontSendNotification);
+    driveValueLabel.setText(LocaleForms::withUnit(0.0, 1, LocaleForms::Unit::decibel), juce::dontSendNotification);
     for (auto* label : {&titleLabel, &driveCaptionLabel, &driveValueLabel})
         addAndMakeVisible(*label);
 
@@ -303,8 +303,9 @@ void DspPageAdaptDrive::timerCallback()
 
 void DspPageAdaptDrive::updateAdaptiveDriveReadout()
 {
-    driveValueLabel.setText(LocaleNumbers::shown(models.monitors.adaptiveDrive().driveDb, 1) + " dB",
-                            juce::dontSendNotification);
+    driveValueLabel.setText(
+        LocaleForms::withUnit((double) models.monitors.adaptiveDrive().driveDb, 1, LocaleForms::Unit::decibel),
+        juce::dontSendNotification);
 }
 
 void DspPageAdaptDrive::updateMetricReadout()

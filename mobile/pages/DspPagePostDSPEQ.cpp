@@ -18,6 +18,7 @@
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/MobileStepperComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "common/LocaleForms.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ juce::String eqText(const char* key)
 
 juce::String dbText(float x)
 {
-    return LocaleNumbers::shown(x, 1) + " dB";
+    return LocaleForms::withUnit(LocaleNumbers::shown(x, 1), LocaleForms::Unit::decibel);
 }
 
 void makeDisplayEditor(juce::TextEditor& editor, float size, bool bold)

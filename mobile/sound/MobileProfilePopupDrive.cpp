@@ -16,6 +16,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/HearingProfileSlots.h"
+#include "common/LocaleForms.h"
 
 namespace
 {
@@ -203,7 +204,8 @@ float MobileProfilePopup::driveCaptionOpacity(bool enabled) const
 juce::String MobileProfilePopup::getDriveDbDisplayText(const ProfileEntry& entry) const
 {
     const auto drive = rowDrive(entry);
-    return drive.has_value() ? oneDecimal(*drive) + " dB" : juce::String("--");
+    return drive.has_value() ? LocaleForms::withUnit(oneDecimal(*drive), LocaleForms::Unit::decibel)
+                             : juce::String("--");
 }
 
 void MobileProfilePopup::commitDriveEdit()

@@ -7,6 +7,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "ui/theme/ThemeContrast.h"
+#include "common/LocaleForms.h"
 
 #include <cmath>
 
@@ -85,7 +86,8 @@ juce::StringArray buildStatusLines(const AdaptiveDriveStatus& s, const Parameter
     const auto& locale = LocaleManager::getInstance();
     juce::StringArray lines;
     lines.add(locale.getString("ramptimeline_status_phase") + phaseWord(s));
-    lines.add(locale.getString("ramptimeline_status_drive") + LocaleNumbers::shown(s.driveDb, 1) + "dB");
+    lines.add(locale.getString("ramptimeline_status_drive")
+              + LocaleForms::withUnit((double) s.driveDb, 1, LocaleForms::Unit::decibel));
     if (details)
     {
         float weightSum = 0.0f;

@@ -7,6 +7,7 @@
 #include "processor/ConvolutionProcessor.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
+#include "common/LocaleForms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -124,7 +125,7 @@ juce::String cutoffText(double cutoffHz)
 {
     std::ostringstream stream; // the default formatting: general notation, six significant digits
     stream << cutoffHz;
-    return juce::String(stream.str()) + " Hz";
+    return LocaleForms::withUnit(juce::String(stream.str()), LocaleForms::Unit::hertz);
 }
 
 void applyHearingFallback(DemoFrequencyResponseCard* plot)

@@ -10,6 +10,7 @@
 #include "player/library/AudioPlaylistComponent.h"
 #include "player/library/DraggableTableComponent.h"
 #include "ui/theme/ThemeContrast.h"
+#include "common/LocaleForms.h"
 
 #include <algorithm>
 
@@ -225,7 +226,7 @@ void fillDemo(juce::Component& host)
         shown.elapsed = held.elapsed;
         shown.artwork = held.artwork;
         transport->updateFromSystemMetadata(shown);
-        transport->getFileInfoButton().setLines("FLAC 24-bit", "96 kHz");
+        transport->getFileInfoButton().setLines("FLAC 24-bit", LocaleForms::withUnit(96, LocaleForms::Unit::kilohertz));
         transport->resized();
     }
 }

@@ -4,6 +4,9 @@
 
 #include "presets/browser/PresetPanel.h"
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 /** One dimension of a row or column: what is left between start and start + length. */
@@ -55,6 +58,35 @@ void shareRowSize(std::initializer_list<HorizontalButton*> row)
             buttons.push_back(button);
     HorizontalButton::shareShownFontSize(buttons, 14.0f);
 }
+
+/** The widths of a row of buttons, each `given` pixels at least, in `room` pixels with `gap` between
+    two: a button whose word needs more at full size (a language's longer word, "SAUVEGARDER") takes
+    what it needs from the room the row leaves, or a share of it in proportion to what it lacks.
+    Buttons absent or hidden take nothing. */
+std::vector<int> spreadRow(std::initializer_list<HorizontalButton*> row, int given, int room, int gap, int height)
+{
+    std::vector<int> widths, wanted;
+    int used = 0, shown = 0;
+    for (auto* button : row)
+    {
+        const bool takes = button != nullptr && button->isVisible();
+        if (takes)
+            button->setFontSize(14.0f);
+        widths.push_back(takes ? given : 0);
+        wanted.push_back(takes ? std::max(given, button->getWidthToShowWhole(height)) - given : 0);
+        used += takes ? given : 0;
+        shown += takes ? 1 : 0;
+    }
+    const int spare = room - used - gap * std::max(shown - 1, 0);
+    int lacking = 0;
+    for (auto more : wanted)
+        lacking += more;
+    if (spare <= 0 || lacking == 0)
+        return widths;
+    for (size_t i = 0; i < widths.size(); ++i)
+        widths[i] += lacking <= spare ? wanted[i] : (int) ((juce::int64) wanted[i] * spare / lacking);
+    return widths;
+}
 } // namespace
 
 void PresetPanel::resized()
@@ -83,19 +115,21 @@ void PresetPanel::layoutCompact()
     const int topY = column.takeStart(30, &topHeight);
 
     Span top(4, contentWidth);
-    auto placeTop = [&](HorizontalButton* button, bool withGap) {
+    const auto topWidths = spreadRow({sourceAllButton.get(), sourceFactoryButton.get(), sourceUserButton.get()}, 70,
+                                     contentWidth, 6, topHeight);
+    auto placeTop = [&](HorizontalButton* button, int given, bool withGap) {
         if (button != nullptr && button->isVisible())
         {
             int width = 0;
-            const int x = top.takeStart(70, &width);
+            const int x = top.takeStart(given, &width);
             button->setBounds(x, topY, width, topHeight);
         }
         if (withGap)
             top.takeStart(6);
     };
-    placeTop(sourceAllButton.get(), true);
-    placeTop(sourceFactoryButton.get(), true);
-    placeTop(sourceUserButton.get(), false);
+    placeTop(sourceAllButton.get(), topWidths[0], true);
+    placeTop(sourceFactoryButton.get(), topWidths[1], true);
+    placeTop(sourceUserButton.get(), topWidths[2], false);
 
     column.takeStart(6);
     int barHeight = 0;
@@ -105,6 +139,8 @@ void PresetPanel::layoutCompact()
     Span bar(4, contentWidth);
     const std::array<HorizontalButton*, 4> actions{loadButton.get(), saveButton.get(), resaveButton.get(),
                                                    deleteButton.get()};
+    const auto actionWidths = spreadRow({loadButton.get(), saveButton.get(), resaveButton.get(), deleteButton.get()},
+                                        80, contentWidth, 10, barHeight);
     for (size_t i = 0; i < actions.size(); ++i)
     {
         if (i > 0)
@@ -112,7 +148,7 @@ void PresetPanel::layoutCompact()
         if (actions[i]->isVisible())
         {
             int width = 0;
-            const int x = bar.takeStart(80, &width);
+            const int x = bar.takeStart(actionWidths[i], &width);
             actions[i]->setBounds(x, barY, width, barHeight);
         }
     }
@@ -174,8 +210,11 @@ void PresetPanel::layoutNormal()
         titleBarSettingsButton->setBounds(slotX - (30 - slot) / 2, rowY - (30 - rowHeight) / 2, 30, 30);
     }
 
+    // The search caption is 60 pixels, or as wide as the language's word ("RECHERCHER :").
+    const int caption = (int) std::ceil(searchLabel.getFont().getStringWidthFloat(searchLabel.getText()))
+                        + searchLabel.getBorderSize().getLeftAndRight() + 2;
     int width = 0;
-    int x = row.takeStart(60, &width);
+    int x = row.takeStart(std::max(60, caption), &width);
     searchLabel.setBounds(x, rowY, width, rowHeight);
     row.takeStart(10);
     const int left = row.length;
@@ -189,13 +228,15 @@ void PresetPanel::layoutNormal()
     };
     placeInRow(filterButton.get(), 90);
     row.takeStart(10);
-    placeInRow(sourceAllButton.get(), 80);
+    const auto sourceWidths = spreadRow({sourceAllButton.get(), sourceFactoryButton.get(), sourceUserButton.get()}, 80,
+                                        row.length, 8, rowHeight);
+    placeInRow(sourceAllButton.get(), sourceWidths[0]);
     row.takeStart(8);
-    placeInRow(sourceFactoryButton.get(), 80);
+    placeInRow(sourceFactoryButton.get(), sourceWidths[1]);
     if (sourceUserButton != nullptr)
     {
         row.takeStart(8);
-        placeInRow(sourceUserButton.get(), 80);
+        placeInRow(sourceUserButton.get(), sourceWidths[2]);
     }
 
     if (clearSearchButton != nullptr)
@@ -221,6 +262,11 @@ void PresetPanel::layoutNormal()
     body.takeEnd(10);
     titleLabel.setBounds(contentWidth / 2 - 88, barY, 200, barHeight);
     Span bar(12, contentWidth);
+    // The actions on the left keep clear of the words of the panel's title in the middle.
+    const int titleWords = (int) std::ceil(titleLabel.getFont().getStringWidthFloat(titleLabel.getText()));
+    const int titleStart = titleLabel.getX() + std::max(titleLabel.getWidth() - titleWords, 0) / 2;
+    const auto barWidths = spreadRow({loadButton.get(), saveButton.get(), resaveButton.get(), deleteButton.get()}, 80,
+                                     titleStart - 16 - 12, 10, barHeight);
     auto placeInBar = [&](juce::Component* component, bool fromEnd, int amount) {
         int taken = 0;
         const int at = fromEnd ? bar.takeEnd(amount, &taken) : bar.takeStart(amount, &taken);
@@ -230,13 +276,13 @@ void PresetPanel::layoutNormal()
     bar.takeEnd(10);
     placeInBar(openButton.get(), true, 80);
     bar.takeEnd(10);
-    placeInBar(loadButton.get(), false, 80);
+    placeInBar(loadButton.get(), false, barWidths[0]);
     bar.takeStart(10);
-    placeInBar(saveButton.get(), false, 80);
+    placeInBar(saveButton.get(), false, barWidths[1]);
     bar.takeStart(10);
-    placeInBar(resaveButton.get(), false, 80);
+    placeInBar(resaveButton.get(), false, barWidths[2]);
     bar.takeStart(10);
-    placeInBar(deleteButton.get(), false, 80);
+    placeInBar(deleteButton.get(), false, barWidths[3]);
 
     shareRowSize({filterButton.get(), sourceAllButton.get(), sourceFactoryButton.get(), sourceUserButton.get(),
                   exportButton.get()});

@@ -125,9 +125,10 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
             else if (entry.kind == TableRow::kindSubcategory && compact && isCompactEQSubcategoryId(entry.id))
             {
                 const bool selected = entry.id == panel.selectedSubcategory;
+                // On two lines where the language's name needs them ("Полное состояние EQ").
                 drawCellText(g, panel.getDisplayNameForParameterGroup(entry.id),
                              selected ? TC::Text::PRIMARY : TC::Text::PRIMARY.withAlpha((juce::uint8) 0xD1),
-                             selected ? bold(11.0f) : juce::Font(11.0f), area);
+                             selected ? bold(11.0f) : juce::Font(11.0f), area, 2);
             }
             return;
 

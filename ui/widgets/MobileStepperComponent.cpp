@@ -437,6 +437,12 @@ juce::String MobileStepperComponent::formatValue(float value) const
     auto text = LocaleNumbers::shown(value, decimalPlaces);
     if (unitSuffix == "%")
         return LocaleForms::percent(text);
+    // A unit the language writes in its own letters ("дБ") is written as it writes it.
+    for (const auto& [unit, name] :
+         {std::pair{LocaleForms::Unit::decibel, "dB"}, std::pair{LocaleForms::Unit::hertz, "Hz"},
+          std::pair{LocaleForms::Unit::kilohertz, "kHz"}})
+        if (unitSuffix == name)
+            return LocaleForms::withUnit(text, unit);
     if (unitSuffix.isNotEmpty())
         text << " " << unitSuffix;
     return text;

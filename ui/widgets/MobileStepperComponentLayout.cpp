@@ -5,6 +5,7 @@
 
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MobileStepperComponent.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +47,11 @@ struct RightToLeft
     }
 };
 
-/** Draws the text on one line, centred, squeezed horizontally down to minScale before it is cut. */
+/** Draws the text on one line by the kit's fit rule: smaller before it is cut, never squeezed. */
 void drawFittedLine(juce::Graphics& g, const juce::String& text, const juce::Font& font, Rect area,
-                    juce::Justification justification, float minScale)
+                    juce::Justification justification, float)
 {
-    g.setFont(font);
-    g.drawFittedText(text, area.toNearestInt(), justification, 1, minScale);
+    TextFit::draw(g, text, area, font, justification, 1);
 }
 } // namespace
 
@@ -600,9 +600,8 @@ void MobileStepperComponent::paintTile(juce::Graphics& g)
     if (!listMode && !dualToggleMode && !labelBounds.isEmpty())
     {
         g.setColour(secondary);
-        g.setFont(compactLayout ? compactLabelFont : tileLabelFont);
-        g.drawText(labelText, labelBounds,
-                   compactLayout ? juce::Justification::centredLeft : juce::Justification::centred, true);
+        TextFit::draw(g, labelText, labelBounds, compactLayout ? compactLabelFont : tileLabelFont,
+                      compactLayout ? juce::Justification::centredLeft : juce::Justification::centred, 1, this);
     }
 
     if (toggleMode)
@@ -687,9 +686,8 @@ void MobileStepperComponent::paintRow(juce::Graphics& g)
     if (dualToggleMode)
     {
         g.setColour(secondary);
-        g.setFont(rowTitleFont);
-        g.drawFittedText(dualLabelA, dualLabelBoundsA.toNearestInt(), juce::Justification::centredLeft, 2, 0.8f);
-        g.drawFittedText(dualLabelB, dualLabelBoundsB.toNearestInt(), juce::Justification::centredRight, 2, 0.8f);
+        TextFit::draw(g, dualLabelA, dualLabelBoundsA, rowTitleFont, juce::Justification::centredLeft, 2, this);
+        TextFit::draw(g, dualLabelB, dualLabelBoundsB, rowTitleFont, juce::Justification::centredRight, 2, this);
         paintDualToggle(g, dualToggleBoundsA, dualParameterA);
         paintDualToggle(g, dualToggleBoundsB, dualParameterB);
     }

@@ -8,6 +8,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/WidgetColours.h"
+#include "common/LocaleForms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -825,7 +826,8 @@ void WaveformAdaptTimelineOverlay::timerCallback()
 void WaveformAdaptTimelineOverlay::showDrive(float driveDb)
 {
     if (statusDisplay != nullptr)
-        statusDisplay->setText((driveDb >= 0.0f ? "+" : "") + LocaleNumbers::shown(driveDb, 1) + " dB",
+        statusDisplay->setText(LocaleForms::withUnit((driveDb >= 0.0f ? "+" : "") + LocaleNumbers::shown(driveDb, 1),
+                                                     LocaleForms::Unit::decibel),
                                juce::dontSendNotification);
 }
 

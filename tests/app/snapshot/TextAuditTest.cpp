@@ -323,6 +323,7 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         {"audit-fixture-tabs", "uneven tabs", "5. / PERSONNALISER  [2 lines"},
         {"audit-fixture-sizes-row", "mixed sizes", "TESTER ANONYMEMENT  ["},
         {"audit-fixture-sizes-row", "mixed sizes", "ANONYME  [11.0 px beside 14.0 px, 79 %]"},
+        {"audit-fixture-sizes-row", "mixed sizes", "Pente du filtre  [11.2 px beside 14.0 px, 80 %]"},
         {"audit-fixture-sizes-edge", "mixed sizes",
          "JE L\xe2\x80\x99"
          "ENTENDS  [13.8 px beside 16.0 px, 86 %]"},

@@ -64,10 +64,12 @@ TEST(DspPageAdaptDrive, EngineSwitchEnablesRowsAndTheRefreshFromAnyThread)
     setPlain(rig.tree(), "drive", 18.0f);
     rig.processor.adaptiveDriveDb.store(5.0f);
     page.updateAdaptiveDriveReadout();
-    EXPECT_EQ(page.driveValueLabel.getText(), "5.0 dB");
+    EXPECT_EQ(page.driveValueLabel.getText(), "5.0\xc2\xa0"
+                                              "dB");
     page.commitLearnedDrive();
     EXPECT_FLOAT_EQ(plainOf(rig.tree(), "drive"), 20.0f);
-    EXPECT_EQ(page.driveValueLabel.getText(), "0.0 dB");
+    EXPECT_EQ(page.driveValueLabel.getText(), "0.0\xc2\xa0"
+                                              "dB");
     EXPECT_TRUE(rig.processor.meteringResetRequested.load());
     EXPECT_TRUE(pumpUntil([&] { return !page.targetRow->isEnabled(); })) << "leveling went off";
     EXPECT_FALSE(page.isTimerRunning());
@@ -98,7 +100,8 @@ TEST(DspPageAdaptDrive, ResetClearsTheLearnedDriveAtTheNextBlock)
     state->adaptive.status.resultSessionId.store(3);
     runAdaptPageBlock();
     rig.page.updateAdaptiveDriveReadout();
-    ASSERT_EQ(rig.page.driveValueLabel.getText(), "6.0 dB");
+    ASSERT_EQ(rig.page.driveValueLabel.getText(), "6.0\xc2\xa0"
+                                                  "dB");
 
     rig.page.resetButton->triggerClick();
     EXPECT_TRUE(pumpUntil([&] { return state->adaptive.status.restartRequest.load(); }));
@@ -107,7 +110,9 @@ TEST(DspPageAdaptDrive, ResetClearsTheLearnedDriveAtTheNextBlock)
     EXPECT_EQ(state->adaptive.status.resultSessionId.load(), 0);
     runAdaptPageBlock();
     rig.page.updateAdaptiveDriveReadout();
-    EXPECT_EQ(rig.page.driveValueLabel.getText(), "0.0 dB") << "the engine no longer publishes the old drive";
+    EXPECT_EQ(rig.page.driveValueLabel.getText(), "0.0\xc2\xa0"
+                                                  "dB")
+        << "the engine no longer publishes the old drive";
     rig.processor.releaseResources();
 }
 
@@ -126,7 +131,9 @@ TEST(DspPageAdaptDrive, RowsShowTheirValuesWithinTheirClamps)
                           Case{page.targetRow.get(), "adaptTargetPercent", 0.5f, "50%"},
                           Case{page.bendRow.get(), "adaptAccelThreshold", 1.7f, "1.70"},
                           Case{page.grCountRow.get(), "adaptGrEngagementEvals", 8.0f, "8"},
-                          Case{page.maxDriveRow.get(), "adaptMaxDriveDb", 12.0f, "12.0 dB"}})
+                          Case{page.maxDriveRow.get(), "adaptMaxDriveDb", 12.0f,
+                               "12.0\xc2\xa0"
+                               "dB"}})
     {
         setPlain(rig.tree(), c.id, c.value);
         c.row->updateValueText();

@@ -79,7 +79,8 @@ TEST(DspPagePostDSPEQ, WorksWithoutTreeOrProcessor)
         page.setBounds(0, 0, 390, 720);
         EXPECT_FALSE(page.powerToggle->isEnabled());
         EXPECT_FALSE(page.mixRow->isEnabled());
-        EXPECT_EQ(page.gainRow->valueText, "0.0 dB");
+        EXPECT_EQ(page.gainRow->valueText, "0.0\xc2\xa0"
+                                           "dB");
         EXPECT_EQ(page.responseGraph, nullptr);
         EXPECT_TRUE(page.emptyGraphNote.isVisible());
         page.gainRow->onManualValueChanged(0.75f);
@@ -162,12 +163,22 @@ TEST(DspPagePostDSPEQ, GainRowFollowsTheParameterWithoutWritingBack)
         float v;
         const char* text;
     };
-    for (const auto& c : {Case{0.625f, "+3.0 dB"}, Case{0.5f, "0.0 dB"}, Case{0.3125f, "-4.5 dB"}})
+    for (const auto& c : {Case{0.625f, "+3.0\xc2\xa0"
+                                       "dB"},
+                          Case{0.5f, "0.0\xc2\xa0"
+                                     "dB"},
+                          Case{0.3125f, "-4.5\xc2\xa0"
+                                        "dB"}})
         EXPECT_EQ(DspPagePostDSPEQ::gainText(c.v), c.text);
 
     std::thread([&] { setPlain(tree, "postdsp_gain_db", 6.0f); }).join();
-    EXPECT_TRUE(pumpUntil([&] { return page.gainRow->valueText == "+6.0 dB"; }));
-    EXPECT_EQ(page.gainRow->secondaryValueText, "6.0 dB");
+    EXPECT_TRUE(pumpUntil([&] {
+        return page.gainRow->valueText
+               == "+6.0\xc2\xa0"
+                  "dB";
+    }));
+    EXPECT_EQ(page.gainRow->secondaryValueText, "6.0\xc2\xa0"
+                                                "dB");
     EXPECT_FLOAT_EQ(page.gainRow->manualValue, 0.75f);
     page.gainRow->onManualValueChanged(0.25f);
     EXPECT_FLOAT_EQ(plainOf(tree, "postdsp_gain_db"), -6.0f);

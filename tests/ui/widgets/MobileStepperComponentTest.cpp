@@ -151,11 +151,13 @@ TEST_F(Stepper, ValueTextsFollowTheModeAndTheBipolarColourTheSide)
         float value;
         const char* text;
     };
-    for (const auto& c :
-         {Case{true, false, "", R::mix, 0.5f, "0%"}, Case{true, false, "", R::mix, 0.625f, "+25%"},
-          Case{true, false, "", R::mix, 0.3f, "-40%"}, Case{false, false, "dB", R::gain, 2.5f, "2.50 dB"},
-          Case{false, false, "", R::gain, 2.5f, "2.50"}, Case{false, true, "", R::toggle, 1.0f, "ON"},
-          Case{false, true, "", R::toggle, 0.0f, "OFF"}})
+    for (const auto& c : {Case{true, false, "", R::mix, 0.5f, "0%"}, Case{true, false, "", R::mix, 0.625f, "+25%"},
+                          Case{true, false, "", R::mix, 0.3f, "-40%"},
+                          Case{false, false, "dB", R::gain, 2.5f,
+                               "2.50\xc2\xa0"
+                               "dB"},
+                          Case{false, false, "", R::gain, 2.5f, "2.50"}, Case{false, true, "", R::toggle, 1.0f, "ON"},
+                          Case{false, true, "", R::toggle, 0.0f, "OFF"}})
     {
         SCOPED_TRACE(c.text);
         stepper.bipolar = c.bipolar;
@@ -188,8 +190,13 @@ TEST_F(Stepper, AParameterChangedOnAnotherThreadReachesTheTextOnTheMessageThread
     stepper.unitSuffix = "dB";
     bind(R::gain, 0.0f);
     std::thread([this] { t.set(R::gain, 6.0f); }).join();
-    EXPECT_EQ(stepper.valueText, "0.00 dB");
-    EXPECT_TRUE(pumpUntil([this] { return stepper.valueText == "6.00 dB"; }));
+    EXPECT_EQ(stepper.valueText, "0.00\xc2\xa0"
+                                 "dB");
+    EXPECT_TRUE(pumpUntil([this] {
+        return stepper.valueText
+               == "6.00\xc2\xa0"
+                  "dB";
+    }));
 }
 
 TEST_F(Stepper, SegmentsSelectTheNearestOptionAndAPressWritesItsValue)
