@@ -2,6 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "chrome/MobileClock.h"
+#include "ui/widgets/TextFit.h"
 
 #include <cmath>
 
@@ -153,8 +154,8 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
         const auto area =
             juce::Rectangle<int>(0, top, iw, std::max(0, ih - top)).reduced(metrics.paddingX / 2, metrics.paddingY / 2);
         g.setColour(titleColour);
-        g.setFont(boldFont(metrics.subtitleFontSize));
-        g.drawFittedText(upperTitle, area, juce::Justification::centred, 1, 0.6f);
+        TextFit::draw(g, upperTitle, area.toFloat(), boldFont(metrics.subtitleFontSize), juce::Justification::centred,
+                      1, this);
         lastTitleArea = area;
         return;
     }
@@ -164,8 +165,8 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
                                          std::max(0, iw - 2 * metrics.paddingX - reserve),
                                          std::max(0, std::min(ih - 2 * metrics.paddingY, metrics.titleHeight)));
     g.setColour(titleColour);
-    g.setFont(boldFont(metrics.titleFontSize));
-    g.drawFittedText(upperTitle, titleArea, juce::Justification::centredLeft, 1, 0.78f);
+    TextFit::draw(g, upperTitle, titleArea.toFloat(), boldFont(metrics.titleFontSize), juce::Justification::centredLeft,
+                  1, this);
     lastTitleArea = titleArea;
     if (displayMode == TitleOnly || model.subtitle.isEmpty())
         return;
@@ -181,9 +182,8 @@ void NavigationCardButton::CardSurface::paintContent(juce::Graphics& g)
                                             subtitleHeight);
     const int lines = std::max(metrics.subtitleLines, expandedLook ? 3 : 1);
     g.setColour(subtitleColour);
-    g.setFont(juce::Font(metrics.subtitleFontSize));
-    g.drawFittedText(model.subtitle, subtitleArea, juce::Justification::topLeft, lines,
-                     metrics.subtitleLines < 2 ? 0.85f : 1.0f);
+    TextFit::draw(g, model.subtitle, subtitleArea.toFloat(), juce::Font(metrics.subtitleFontSize),
+                  juce::Justification::topLeft, lines, this);
     lastSubtitleArea = subtitleArea;
 }
 

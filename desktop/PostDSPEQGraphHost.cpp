@@ -7,6 +7,8 @@
 #include "hearing/spectrogram/SpectrogramComponent.h"
 #include "ui/demo/DemoTargetRegistration.h"
 
+#include <array>
+
 #include <cmath>
 
 namespace
@@ -341,10 +343,25 @@ void PostDSPEQGraphHost::resized()
     auto bar = area.removeFromTop(juce::jmin(area.getHeight(), 30));
     if (layoutButton != nullptr)
         layoutButton->setBounds(bar.removeFromRight(juce::jmin(bar.getWidth(), 30)));
+    // The tabs share the bar evenly; where a language's word needs more than its share
+    // ("OSCILOSCOPIO") and the others need less, each takes what its word needs and the rest is
+    // shared evenly.
     const int buttonW = numModes > 0 ? bar.getWidth() / numModes : 0;
-    for (auto& button : viewButtons)
-        if (button != nullptr)
-            button->setBounds(bar.removeFromLeft(buttonW).reduced(2, 2));
+    std::array<int, numModes> widths{};
+    int needed = 0;
+    bool anyShort = false;
+    for (int m = 0; m < numModes; ++m)
+        if (auto& button = viewButtons[static_cast<size_t>(m)])
+        {
+            widths[(size_t) m] = button->getWidthToShowWhole(juce::jmax(bar.getHeight() - 4, 0)) + 4;
+            needed += widths[(size_t) m];
+            anyShort = anyShort || widths[(size_t) m] > buttonW;
+        }
+    const bool byNeed = anyShort && needed <= bar.getWidth();
+    const int spare = byNeed ? (bar.getWidth() - needed) / juce::jmax(numModes, 1) : 0;
+    for (int m = 0; m < numModes; ++m)
+        if (auto& button = viewButtons[static_cast<size_t>(m)])
+            button->setBounds(bar.removeFromLeft(byNeed ? widths[(size_t) m] + spare : buttonW).reduced(2, 2));
     area.removeFromTop(juce::jmin(area.getHeight(), 6));
     for (auto& view : views)
         if (view != nullptr)

@@ -319,7 +319,9 @@ void MobileTopBarSoundComponent::resized()
     presetNameLabel.setBounds(s + 18, cy + 13, std::max(x - s - 33, 0), 18);
 
     const int y = s + 15 + 2 * t;
-    const int d = std::min(cw / 2, profilesLabel.getTextWidth());
+    // The profiles' line as wide as its words (and a pixel each side, so that a language's wider
+    // line is not clipped at its last letter), half the strip at most.
+    const int d = std::min(cw / 2, profilesLabel.getTextWidth() + 2);
     profileArea = {cw + 8 - d, y, d, 16};
     profilesLabel.setBounds(profileArea);
     deviceLinkArea = {8, y, std::max(cw - d - 12, 0), 16};

@@ -88,6 +88,20 @@ int narrowestWhole(juce::Label& label, int height, int least)
 }
 
 /** The width of the picker's choice, in capitals, in its bold font of that size. */
+/** The size the picker's choice is drawn at in a box of that width and height, by the fit rule
+    (its label placed as widthShowingWhole places it). */
+float choiceSizeIn(RoundedDropDownContainer& picker, int width, int height)
+{
+    auto& box = picker.getComboBox();
+    const auto font = picker.getDropDownLookAndFeel().getComboBoxFont(box);
+    const juce::BorderSize<int> border(1, 5, 1, 5);
+    const float textHeight = (float) (height - 2 - border.getTopAndBottom());
+    const int lines = std::max(1, (int) (textHeight / font.getHeight()));
+    return TextFit::layout(TextCase::toUpperCase(box.getText()), font, (float) (width - 28 - border.getLeftAndRight()),
+                           textHeight, lines)
+        .font.getHeight();
+}
+
 float choiceWidth(RoundedDropDownContainer& picker, float size)
 {
     return juce::Font(size, juce::Font::bold)
@@ -519,6 +533,13 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
     row.gap(4);
     agentSelector->setBounds(row.take(row.room, ry, ih));
     shareCaptionSize(*modelLabel, modelLabel->getBounds(), *agentLabel, agentLabel->getBounds());
+    // The two choices read at one size: the one at which each fits its box by the fit rule.
+    float shared = pickerFontHeight;
+    for (auto* picker : {modelSelector.get(), agentSelector.get()})
+        shared = std::min(shared, choiceSizeIn(*picker, picker->getWidth(), ih));
+    for (auto* picker : {modelSelector.get(), agentSelector.get()})
+        if (picker->getFontHeight() != shared)
+            picker->setFontHeight(shared);
 }
 
 void AIChatPanel::paintContent(juce::Graphics& g)

@@ -17,6 +17,8 @@
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/AnimationCurves.h"
 
+#include <cmath>
+
 namespace
 {
 namespace Colours = TemplateConstantsV2;
@@ -316,6 +318,14 @@ void HearingProfileBrowserPanel::setColumnHeaders(juce::TableListBox& table)
     header.setColumnName(2, text("profile_browser_name"));
     header.setColumnName(3, text("profile_browser_drive_db_label"));
     header.setColumnName(4, text("profile_browser_location"));
+    // The source column is 75 pixels, or as wide as its name and its words need where the
+    // language's are longer ("ЗАВОДСКИЕ"): the words of one column read at one size.
+    const juce::Font headerFont(14.0f, juce::Font::bold), cellFont(12.0f);
+    float needed = headerFont.getStringWidthFloat(text("profile_browser_source")) + 18.0f;
+    for (const auto* key :
+         {"profile_browser_factory", "profile_browser_user", "profile_browser_server", "profile_browser_average"})
+        needed = std::max(needed, cellFont.getStringWidthFloat(text(key)) + 20.0f);
+    header.setColumnWidth(1, juce::jlimit(75, 120, (int) std::ceil(needed) + 1));
 }
 
 // ---- layout and painting -------------------------------------------------------------------
@@ -373,12 +383,16 @@ void HearingProfileBrowserPanel::resized()
     const int filters = 1 + (userFilterButton.isVisible() ? 1 : 0) + (serverFilterButton.isVisible() ? 1 : 0);
     searchEditor.setBounds(search.removeFromLeft(std::min(r, std::max(80, std::min(240, r - 96 * filters - 10)))));
     search.removeFromLeft(std::min(16, search.getWidth()));
-    factoryFilterButton.setBounds(search.removeFromLeft(std::min(90, search.getWidth())));
+    // Each filter 90 pixels, or what the language's word needs at full size ("ЗАВОДСКИЕ").
+    const auto filterWidth = [&](HorizontalButton& button) {
+        return std::min(std::max(90, button.getWidthToShowWhole(searchHeight)), search.getWidth());
+    };
+    factoryFilterButton.setBounds(search.removeFromLeft(filterWidth(factoryFilterButton)));
     search.removeFromLeft(std::min(6, search.getWidth()));
-    userFilterButton.setBounds(userFilterButton.isVisible() ? search.removeFromLeft(std::min(90, search.getWidth()))
+    userFilterButton.setBounds(userFilterButton.isVisible() ? search.removeFromLeft(filterWidth(userFilterButton))
                                                             : juce::Rectangle<int>());
     search.removeFromLeft(std::min(6, search.getWidth()));
-    serverFilterButton.setBounds(serverFilterButton.isVisible() ? search.removeFromLeft(std::min(90, search.getWidth()))
+    serverFilterButton.setBounds(serverFilterButton.isVisible() ? search.removeFromLeft(filterWidth(serverFilterButton))
                                                                 : juce::Rectangle<int>());
     const auto field = searchEditor.getBounds();
     clearSearchButton.setBounds(field.getRight() - 26, field.getY() + 4, 22, std::max(field.getHeight() - 8, 0));

@@ -19,6 +19,8 @@
 #include "ui/widgets/ToggleIconButtonComponent.h"
 #include "processor/HearingCorrectionParameters.h"
 
+#include <array>
+
 // The component side of the phone-style preset list: children, layout, painting, the table and its
 // gestures, the action bar, language and theme changes, listeners and demonstration targets.
 
@@ -753,11 +755,33 @@ void MobilePresetListView::resized()
     countLabel.setBounds(12 + inner - countWidth, captionY, countWidth, 16);
     hintLabel.setBounds(12, captionY, juce::jmax(inner - countWidth, 0), 16);
 
+    // Three even buttons; where a language's word needs more than its third ("SAUVEGARDER") and
+    // the others need less, each takes what its word needs at full size and the rest is shared.
     const int buttonWidth = (inner - 12) / 3;
     const int buttonY = h - 42 + 4;
-    saveButton->setBounds(12, buttonY, buttonWidth, 34);
-    resaveButton->setBounds(12 + buttonWidth + 6, buttonY, buttonWidth, 34);
-    deleteButton->setBounds(12 + 2 * (buttonWidth + 6), buttonY, juce::jmax(inner - 2 * (buttonWidth + 6), 0), 34);
+    std::array<HorizontalButton*, 3> buttons{saveButton.get(), resaveButton.get(), deleteButton.get()};
+    std::array<int, 3> widths{buttonWidth, buttonWidth, juce::jmax(inner - 2 * (buttonWidth + 6), 0)};
+    int needed = 0;
+    bool anyShort = false;
+    std::array<int, 3> wanted{};
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        wanted[i] = buttons[i]->getWidthToShowWhole(34);
+        needed += wanted[i];
+        anyShort = anyShort || wanted[i] > widths[i];
+    }
+    if (anyShort && needed + 12 <= inner)
+    {
+        const int spare = (inner - 12 - needed) / 3;
+        for (size_t i = 0; i < widths.size(); ++i)
+            widths[i] = wanted[i] + spare;
+    }
+    int buttonX = 12;
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        buttons[i]->setBounds(buttonX, buttonY, widths[i], 34);
+        buttonX += widths[i] + 6;
+    }
 }
 
 void MobilePresetListView::paint(juce::Graphics& g)

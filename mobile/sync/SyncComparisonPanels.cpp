@@ -5,6 +5,8 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ThemeContrast.h"
 
+#include <cmath>
+
 #include <map>
 
 namespace
@@ -57,10 +59,28 @@ SyncComparisonTableBase::SyncComparisonTableBase(const char* title, const char* 
     table->setMultipleSelectionEnabled(false);
     table->setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     const char* keys[] = {nameColumnKey, localKey, serverKey, statusKey};
+    presenceWidth = widths[1].width;
+    presenceMaximum = widths[1].maximum + 30;
     for (int i = 0; i < 4; ++i)
-        table->getHeader().addColumn(text(keys[i]), i + 1, widths[i].width, widths[i].minimum, widths[i].maximum);
+        table->getHeader().addColumn(text(keys[i]), i + 1, widths[i].width, widths[i].minimum,
+                                     i == 1 || i == 2 ? presenceMaximum : widths[i].maximum);
     tableContainer->setTableListBox(std::move(table));
+    fitPresenceColumns();
     applyColours();
+}
+
+void SyncComparisonTableBase::fitPresenceColumns()
+{
+    auto* table = getTable();
+    if (table == nullptr)
+        return;
+    auto& header = table->getHeader();
+    const juce::Font font(14.0f, juce::Font::bold); // the header's names, as the table's look sets them
+    for (const int column : {2, 3})
+    {
+        const int needed = (int) std::ceil(font.getStringWidthFloat(header.getColumnName(column))) + 18 + 1;
+        header.setColumnWidth(column, juce::jlimit(presenceWidth, presenceMaximum, needed));
+    }
 }
 
 void SyncComparisonTableBase::relabel()
@@ -71,6 +91,7 @@ void SyncComparisonTableBase::relabel()
         const char* keys[] = {nameColumnKey, localKey, serverKey, statusKey};
         for (int i = 0; i < 4; ++i)
             table->getHeader().setColumnName(i + 1, text(keys[i]));
+        fitPresenceColumns();
     }
     repaint();
 }

@@ -54,8 +54,12 @@ protected:
 
 private:
     void applyColours();
+    /** The presence columns as wide as they are given, or as their names need in the language
+        ("Локально"): a name is never squeezed. */
+    void fitPresenceColumns();
     const char* titleKey;
     const char* nameColumnKey;
+    int presenceWidth = 0, presenceMaximum = 0;
 };
 
 class ProfileComparisonPanel : public SyncComparisonTableBase

@@ -7,6 +7,7 @@
 #include "player/home/PlayerHomeModelBuilder.h"
 #include "player/search/AudioSearchComponent.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "common/Plurals.h"
 
 namespace
 {
@@ -78,7 +79,7 @@ public:
         hero.eyebrow = locale.getString("dsppage_home_current_playlist");
         hero.title = kDemoTitles[0];
         hero.subtitle = kDemoArtists[0];
-        hero.footer = "3" + locale.getString("dsppage_home_track_ready_plural");
+        hero.footer = Plurals::format("count_tracks_ready", 3);
         PlayerHomeCard::draw(g, boxes[0], hero);
 
         PlayerHomeCard::Model row;

@@ -197,20 +197,36 @@ void PlayerHomeCurrentSoundCard::refreshLocalizedText()
         deviceText = text("dsppage_home_this_device");
     else
         deviceText = deviceIsLocal ? deviceName : deviceName + text("dsppage_home_remote_suffix");
+    resized(); // the pills' column takes the width their words need
     repaint();
+}
+
+float PlayerHomeCurrentSoundCard::pillColumnWidth() const
+{
+    // 106 pixels, or as wide as the language's heading and pills need on one line ("CHAÎNE DU
+    // SIGNAL", "Gain adaptatif Désactivé"), up to two fifths of the card: past that a pill takes two
+    // lines.
+    float needed = std::ceil(eyebrowFont.getStringWidthFloat(signalPathText)) + 2.0f;
+    for (const auto& pill : pills)
+    {
+        const auto label = pill.stateText.isNotEmpty() ? pill.label + " " + pill.stateText : pill.label;
+        needed = std::max(needed, std::ceil(pillFont.getStringWidthFloat(label)) + 2.0f * 7.0f + 1.0f);
+    }
+    const float inner = std::max((float) getWidth() - 24.0f - 24.0f, 0.0f);
+    return std::max(106.0f, std::min(needed, 0.4f * inner));
 }
 
 juce::Rectangle<float> PlayerHomeCurrentSoundCard::rightColumn() const
 {
     auto inner = getLocalBounds().toFloat().reduced(12.0f);
     inner.removeFromRight(24.0f); // the chevron
-    return inner.removeFromRight(std::min(inner.getWidth(), 106.0f));
+    return inner.removeFromRight(std::min(inner.getWidth(), pillColumnWidth()));
 }
 
 void PlayerHomeCurrentSoundCard::resized()
 {
     auto inner = getLocalBounds().toFloat().reduced(12.0f);
-    const float leftWidth = std::max((float) getWidth() - 12.0f - 24.0f - 106.0f - 10.0f, 0.0f);
+    const float leftWidth = std::max((float) getWidth() - 12.0f - 24.0f - pillColumnWidth() - 10.0f, 0.0f);
     auto column = inner.withWidth(std::min(leftWidth, inner.getWidth()));
     column.removeFromTop(std::min(column.getHeight(), 19.0f + 25.0f));
     profile1Label.setBounds(column.removeFromTop(std::min(column.getHeight(), 24.0f)).toNearestInt());
@@ -238,8 +254,8 @@ void PlayerHomeCurrentSoundCard::paintContent(juce::Graphics& g)
                                        .withPosition(bounds.getRight() - 24.0f - 6.0f, bounds.getCentreY() - 12.0f));
 
     auto inner = bounds.reduced(12.0f);
-    auto column =
-        inner.withWidth(std::min(std::max(bounds.getWidth() - 12.0f - 24.0f - 106.0f - 10.0f, 0.0f), inner.getWidth()));
+    auto column = inner.withWidth(
+        std::min(std::max(bounds.getWidth() - 12.0f - 24.0f - pillColumnWidth() - 10.0f, 0.0f), inner.getWidth()));
     const auto take = [&column](float h) { return column.removeFromTop(std::min(column.getHeight(), h)); };
 
     g.setFont(eyebrowFont);
@@ -268,9 +284,8 @@ void PlayerHomeCurrentSoundCard::paintContent(juce::Graphics& g)
     }
     if (swipeHint.isNotEmpty() && column.getHeight() > 0.0f)
     {
-        g.setFont(smallFont);
         g.setColour(readablePrimary(0x6B));
-        g.drawFittedText(swipeHint, column.toNearestInt(), juce::Justification::bottomLeft, 2, 0.75f);
+        TextFit::draw(g, swipeHint, column, smallFont, juce::Justification::bottomLeft, 2, this);
     }
 
     auto right = rightColumn();

@@ -97,6 +97,7 @@ public:
     void refreshThemeColours() override;
 
 private:
+    float pillColumnWidth() const;
     juce::Rectangle<float> rightColumn() const;
 
     juce::String eyebrowText, titleText, signalPathText, profile1Text, profile2Text, deviceText, lowDriveHintText;

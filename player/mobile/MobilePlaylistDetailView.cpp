@@ -12,6 +12,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 
@@ -396,7 +397,7 @@ void MobilePlaylistDetailView::refreshFromPlayerState()
                           juce::dontSendNotification);
     artworkCaptionLabel.setText(detailText("playlist_artwork_playlist"), juce::dontSendNotification);
     artworkCountLabel.setText(n == 0 ? detailText("playlist_artwork_empty")
-                                     : juce::String(n) + " " + detailText("playlist_artwork_tracks"),
+                                     : TextCase::toUpperCase(Plurals::format("count_tracks", n)),
                               juce::dontSendNotification);
     emptyStateLabel.setText(detailText(id.isEmpty() ? "playlist_subtitle_empty" : "playlist_empty_state"),
                             juce::dontSendNotification);

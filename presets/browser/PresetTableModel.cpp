@@ -15,7 +15,8 @@ namespace
 void drawCellText(juce::Graphics& g, const juce::String& text, juce::Colour colour, const juce::Font& font,
                   juce::Rectangle<int> area, int maximumLines = 1)
 {
-    // A long text is set a little smaller before it loses any of its end, never narrowed.
+    // A long text takes a second line where the row allows it, and is set a little smaller before
+    // it loses any of its end, never narrowed: the names of one list read at one size.
     g.setColour(colour);
     TextFit::draw(g, text, area.toFloat(), font, juce::Justification::centredLeft, maximumLines);
 }
@@ -120,7 +121,7 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
                 const bool selected = entry.id == panel.selectedMaster;
                 drawCellText(g, PresetPanel::getDisplayNameForMasterCategory(entry.id),
                              selected ? TC::Text::PRIMARY : TC::Browser::TEXT_PRODUCT, bold(compact ? 13.0f : 16.0f),
-                             area);
+                             area, 2);
             }
             else if (entry.kind == TableRow::kindSubcategory && compact && isCompactEQSubcategoryId(entry.id))
             {
@@ -139,7 +140,7 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
                 const float size = compact ? 12.0f : 14.0f;
                 drawCellText(g, panel.getDisplayNameForParameterGroup(entry.id),
                              selected ? TC::Text::PRIMARY : TC::Browser::TEXT_CATEGORY,
-                             selected ? bold(size) : juce::Font(size), area);
+                             selected ? bold(size) : juce::Font(size), area, 2);
             }
             return;
 
@@ -179,13 +180,13 @@ void PresetPanel::PresetTableModel::paintCell(juce::Graphics& g, int row, int co
             if (columnId != 1)
                 return;
             if (entry.kind == TableRow::kindHeading)
-                drawCellText(g, entry.id, TC::Browser::TEXT_PRODUCT, bold(16.0f), area);
+                drawCellText(g, entry.id, TC::Browser::TEXT_PRODUCT, bold(16.0f), area, 2);
             else if (entry.kind == TableRow::kindSubcategory)
                 drawCellText(g, "  " + panel.getDisplayNameForParameterGroup(entry.id), TC::Browser::TEXT_CATEGORY,
-                             bold(13.0f), area);
+                             bold(13.0f), area, 2);
             else if (entry.kind == TableRow::kindPreset)
                 drawCellText(g, "      " + panel.getDisplayNameForParameterGroup(entry.preset.category),
-                             TC::Browser::TEXT_PRESET, juce::Font(14.0f), area);
+                             TC::Browser::TEXT_PRESET, juce::Font(14.0f), area, 2);
             return;
     }
 }

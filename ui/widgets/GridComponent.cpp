@@ -452,8 +452,11 @@ void GridComponent::drawLabels(juce::Graphics& g)
                                          LocaleForms::Unit::decibel);
         else
             text = std::abs(v - std::round(v)) < 0.01f ? juce::String(static_cast<int>(v)) : LocaleNumbers::shown(v, 1);
-        const auto area = compactMode ? juce::Rectangle<float>(2.0f, y - 7.0f, 29.0f, 14.0f)
-                                      : juce::Rectangle<float>(2.0f, y - 10.0f, 40.0f, 20.0f);
+        // Right-aligned short of the plot; the compact label reaches a little nearer to it where
+        // the axis has room, so that a language's wider unit ("120 дБ") stays clear of the edge.
+        const auto area = compactMode
+                              ? juce::Rectangle<float>(2.0f, y - 7.0f, std::max(29.0f, axisWidthInUse - 8.0f), 14.0f)
+                              : juce::Rectangle<float>(2.0f, y - 10.0f, 40.0f, 20.0f);
         g.drawText(text, area, juce::Justification::centredRight, true);
         lastY = y;
         drawnOne = true;

@@ -144,8 +144,8 @@ bool containsCJK(const juce::String& text)
     return false;
 }
 
-/** Whether a line holds one word of Latin letters and nothing else but punctuation: a brand or
-    an abbreviation ("Google", "AI", "dB）") standing alone. */
+/** Whether a line holds one word of Latin letters (digits beside them) and nothing else but
+    punctuation: a brand or an abbreviation ("Google", "AI", "dB）", "MVP2") standing alone. */
 bool isLatinWordAlone(const juce::String& line)
 {
     int letters = 0;
@@ -154,7 +154,7 @@ bool isLatinWordAlone(const juce::String& line)
         const auto c = p.getAndAdvance();
         if (juce::CharacterFunctions::isLetter(c) && !isCJK(c))
             ++letters;
-        else if (!isPunctuation(c) || isSpace(c))
+        else if (!juce::CharacterFunctions::isDigit(c) && (!isPunctuation(c) || isSpace(c)))
             return false;
     }
     return letters > 0;
