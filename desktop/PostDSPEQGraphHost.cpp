@@ -355,7 +355,7 @@ void PostDSPEQGraphHost::resized()
         {
             widths[(size_t) m] = button->getWidthToShowWhole(juce::jmax(bar.getHeight() - 4, 0)) + 4;
             needed += widths[(size_t) m];
-            anyShort = anyShort || widths[(size_t) m] > buttonW;
+            anyShort = anyShort || (float) widths[(size_t) m] * 0.9f > (float) buttonW; // set visibly smaller
         }
     const bool byNeed = anyShort && needed <= bar.getWidth();
     const int spare = byNeed ? (bar.getWidth() - needed) / juce::jmax(numModes, 1) : 0;

@@ -826,8 +826,7 @@ bool kanaAloneAfter(const juce::String& line, const juce::String& lineBefore)
     if (kana == 0 || kana > longestTail)
         return false;
     const auto before = lineBefore.trimEnd();
-    return !katakana || kana == 1
-           || (kana == 2 && before.isNotEmpty() && isKatakana(before.getLastCharacter()));
+    return !katakana || kana == 1 || (kana == 2 && before.isNotEmpty() && isKatakana(before.getLastCharacter()));
 }
 
 std::vector<TableFault> tableFaultsOf(const juce::String& language)

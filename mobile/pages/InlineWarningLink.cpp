@@ -2,6 +2,7 @@
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ThemeContrast.h"
+#include "ui/widgets/TextFit.h"
 
 #include <cmath>
 
@@ -31,10 +32,13 @@ const juce::TextLayout& InlineWarningLink::layoutForWidth(float width) const
     text.setLineSpacing(2.0f);
     text.setJustification(juce::Justification::centred);
     text.setWordWrap(juce::AttributedString::byWord);
+    // The framework's layout breaks at any space: a figure keeps its unit and a quoted name its
+    // words ("(0 дБ)", «Нейтрально»).
     if (message.isNotEmpty())
-        text.append(linkText.isNotEmpty() ? message + " " : message, sentenceFont, danger);
+        text.append(TextFit::withUnbreakableSpaces(linkText.isNotEmpty() ? message + " " : message), sentenceFont,
+                    danger);
     if (linkText.isNotEmpty())
-        text.append(linkText, linkFont, linkColour);
+        text.append(TextFit::withUnbreakableSpaces(linkText), linkFont, linkColour);
     layout = juce::TextLayout();
     layout.createLayout(text, width, 10000000.0f);
     layoutWidth = width;

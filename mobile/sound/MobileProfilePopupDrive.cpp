@@ -118,7 +118,7 @@ void MobileProfilePopup::layoutDriveRow(juce::Rectangle<int> row)
     // The save button is 96 pixels, or what the language's word needs at full size ("SAUVEGARDER")
     // where the row keeps its caption's longest word, the field's 48 pixels and the reset button.
     int save = 96;
-    if (const int wanted = driveSaveButton.getWidthToShowWhole(row.getHeight()); wanted > save)
+    if (const int wanted = driveSaveButton.getWidthToShowWhole(row.getHeight()); (float) wanted * 0.9f > (float) save)
     {
         int longestWord = 0;
         for (const auto& word : juce::StringArray::fromTokens(driveLabel.getText(), false))

@@ -167,7 +167,9 @@ void PlayerSearchPlaceholderCard::resized()
     // Each badge keeps its width, or takes the width its word needs at full size where the
     // language's word is longer ("Plus tard", "Em breve").
     const auto widthFor = [bh](HorizontalButton& badge, float given) {
-        return std::max(given, (float) badge.getWidthToShowWhole(juce::roundToInt(bh)));
+        // A little shrinking keeps the given width; a word set visibly smaller takes its own.
+        const auto needed = (float) badge.getWidthToShowWhole(juce::roundToInt(bh));
+        return needed * 0.9f > given ? needed : given;
     };
     streamingBadge.setFontSize(m.badgeFont);
     laterBadge.setFontSize(m.badgeFont);

@@ -3,6 +3,7 @@
 // shrink to nothing.
 
 #include "presets/browser/PresetPanel.h"
+#include "ui/widgets/TextFit.h"
 
 #include <cmath>
 #include <vector>
@@ -59,10 +60,18 @@ void shareRowSize(std::initializer_list<HorizontalButton*> row)
     HorizontalButton::shareShownFontSize(buttons, 14.0f);
 }
 
+/** The width a piece is given, or the width its words need at full size where the given one would
+    set them visibly smaller (below nine tenths of their size: a language's longer word,
+    "SAUVEGARDER"); a little shrinking, as the English words may need, keeps the given width. */
+int widthForWords(int given, int needed)
+{
+    return (float) needed * 0.9f > (float) given ? needed : given;
+}
+
 /** The widths of a row of buttons, each `given` pixels at least, in `room` pixels with `gap` between
-    two: a button whose word needs more at full size (a language's longer word, "SAUVEGARDER") takes
-    what it needs from the room the row leaves, or a share of it in proportion to what it lacks.
-    Buttons absent or hidden take nothing. */
+    two: a button whose word needs more at full size takes what it needs (widthForWords) from the
+    room the row leaves, or a share of it in proportion to what it lacks. Buttons absent or hidden
+    take nothing. */
 std::vector<int> spreadRow(std::initializer_list<HorizontalButton*> row, int given, int room, int gap, int height)
 {
     std::vector<int> widths, wanted;
@@ -73,7 +82,7 @@ std::vector<int> spreadRow(std::initializer_list<HorizontalButton*> row, int giv
         if (takes)
             button->setFontSize(14.0f);
         widths.push_back(takes ? given : 0);
-        wanted.push_back(takes ? std::max(given, button->getWidthToShowWhole(height)) - given : 0);
+        wanted.push_back(takes ? widthForWords(given, button->getWidthToShowWhole(height)) - given : 0);
         used += takes ? given : 0;
         shown += takes ? 1 : 0;
     }
@@ -210,11 +219,12 @@ void PresetPanel::layoutNormal()
         titleBarSettingsButton->setBounds(slotX - (30 - slot) / 2, rowY - (30 - rowHeight) / 2, 30, 30);
     }
 
-    // The search caption is 60 pixels, or as wide as the language's word ("RECHERCHER :").
+    // The search caption is 60 pixels, or, where the language's word would not fit them even set
+    // as small as the fit rule allows ("RECHERCHER :"), as wide as the word.
     const int caption = (int) std::ceil(searchLabel.getFont().getStringWidthFloat(searchLabel.getText()))
                         + searchLabel.getBorderSize().getLeftAndRight() + 2;
     int width = 0;
-    int x = row.takeStart(std::max(60, caption), &width);
+    int x = row.takeStart((float) caption * TextFit::floorScale > 60.0f ? caption : 60, &width);
     searchLabel.setBounds(x, rowY, width, rowHeight);
     row.takeStart(10);
     const int left = row.length;

@@ -188,7 +188,8 @@ TEST_F(ProfilePopup, ListsNamesIdsOrderAndFiltersByCloudMode)
     const std::vector<std::string> cloudRows{"AVERAGE:Women 20-29", "FACTORY:bass", "FACTORY:Warm",
                                              "SERVER: [id=srv-1]", "SERVER:Studio"};
     EXPECT_EQ(rows(), cloudRows);
-    EXPECT_EQ(popup->getFilteredProfiles().front().driveText, "5.5 dB");
+    EXPECT_EQ(popup->getFilteredProfiles().front().driveText, "5.5\xc2\xa0"
+                                                              "dB");
 
     // Cloud off: the USER rows come back, the AVERAGE row goes.
     mainTree().state.setProperty("cloud_sync_mode", false, nullptr);
@@ -648,10 +649,24 @@ TEST_F(ProfilePopup, DriveFieldFollowsTheSelectionOrTheSlot)
         const char* column;
     };
     const RowCase cases[] = {
-        {true, false, "Women 20-29", "", false, "5.5 dB"},   {true, false, "bass", "", false, "--"},
-        {true, false, "Studio", "6.5", true, "6.5 dB"},      {true, false, " [id=srv-1]", "", true, "--"},
-        {true, true, "Women 20-29", "5.5", false, "5.5 dB"}, {true, true, "Studio", "6.5", false, "6.5 dB"},
-        {false, false, "Profile A", "4.5", true, "4.5 dB"},  {false, false, "zeta", "", false, "--"},
+        {true, false, "Women 20-29", "", false,
+         "5.5\xc2\xa0"
+         "dB"},
+        {true, false, "bass", "", false, "--"},
+        {true, false, "Studio", "6.5", true,
+         "6.5\xc2\xa0"
+         "dB"},
+        {true, false, " [id=srv-1]", "", true, "--"},
+        {true, true, "Women 20-29", "5.5", false,
+         "5.5\xc2\xa0"
+         "dB"},
+        {true, true, "Studio", "6.5", false,
+         "6.5\xc2\xa0"
+         "dB"},
+        {false, false, "Profile A", "4.5", true,
+         "4.5\xc2\xa0"
+         "dB"},
+        {false, false, "zeta", "", false, "--"},
     };
     for (const bool cloud : {true, false})
     {
@@ -722,15 +737,33 @@ TEST_F(ProfilePopup, TypedDrivesAreParsedAndShownOnEveryRowOfTheTest)
         const char* column;
     };
     const ParseCase parses[] = {
-        {"6.5 dB", "", "6.5 dB"},
-        {"7db", "", "7.0 dB"},
-        {"-0", "", "0.0 dB"},
-        {"6.5db", "", "6.5 dB"},
-        {"-1", "profile_browser_drive_db_range_message", "6.5 dB"},
-        {"6.5.1", "profile_browser_drive_db_invalid_message", "6.5 dB"},
-        {"abc", "profile_browser_drive_db_invalid_message", "6.5 dB"},
-        {"20.1", "profile_browser_drive_db_range_message", "6.5 dB"},
-        {"20", "", "20.0 dB"},
+        {"6.5 dB", "",
+         "6.5\xc2\xa0"
+         "dB"},
+        {"7db", "",
+         "7.0\xc2\xa0"
+         "dB"},
+        {"-0", "",
+         "0.0\xc2\xa0"
+         "dB"},
+        {"6.5db", "",
+         "6.5\xc2\xa0"
+         "dB"},
+        {"-1", "profile_browser_drive_db_range_message",
+         "6.5\xc2\xa0"
+         "dB"},
+        {"6.5.1", "profile_browser_drive_db_invalid_message",
+         "6.5\xc2\xa0"
+         "dB"},
+        {"abc", "profile_browser_drive_db_invalid_message",
+         "6.5\xc2\xa0"
+         "dB"},
+        {"20.1", "profile_browser_drive_db_range_message",
+         "6.5\xc2\xa0"
+         "dB"},
+        {"20", "",
+         "20.0\xc2\xa0"
+         "dB"},
     };
     popupSelect(*popup, rowOf("Profile A"));
     for (const auto& c : parses)
@@ -768,7 +801,8 @@ TEST_F(ProfilePopup, TypedDrivesAreParsedAndShownOnEveryRowOfTheTest)
     pumpUntil([&] { return !popup->isDriveEditBusy(); });
     EXPECT_EQ(popup->getDriveNotice(), nullptr);
     EXPECT_EQ(editor.getText(), "5.0");
-    EXPECT_EQ(popupDriveColumn(*popup, "Profile A again"), "5.0 dB");
+    EXPECT_EQ(popupDriveColumn(*popup, "Profile A again"), "5.0\xc2\xa0"
+                                                           "dB");
 }
 
 TEST_F(ProfilePopup, SaveTwiceStartsOneCommitAndFailuresKeepTheRows)
@@ -800,8 +834,10 @@ TEST_F(ProfilePopup, SaveTwiceStartsOneCommitAndFailuresKeepTheRows)
     EXPECT_EQ(server.requestsTo("PATCH", "/api/v1/hearing-test-drive/5").size(), 1u);
     EXPECT_EQ(server.requestsTo("GET", "/api/v1/hearing-test/test/").size(), 1u);
     EXPECT_EQ(popup->getDriveNotice(), nullptr);
-    EXPECT_EQ(popupDriveColumn(*popup, "Studio"), "6.5 dB");
-    EXPECT_EQ(popupDriveColumn(*popup, "Studio again"), "6.5 dB");
+    EXPECT_EQ(popupDriveColumn(*popup, "Studio"), "6.5\xc2\xa0"
+                                                  "dB");
+    EXPECT_EQ(popupDriveColumn(*popup, "Studio again"), "6.5\xc2\xa0"
+                                                        "dB");
     EXPECT_EQ(popupDriveColumn(*popup, " [id=srv-1]"), "--");
     EXPECT_FLOAT_EQ(plainOf(mainTree(), "htProfile1DriveDb"), 6.5f) << "the slot drives follow the store";
     EXPECT_TRUE(popup->getDriveSaveButton().isEnabled());
@@ -827,7 +863,8 @@ TEST_F(ProfilePopup, SaveTwiceStartsOneCommitAndFailuresKeepTheRows)
         EXPECT_EQ(popup->getDriveNotice()->getMessage(), LocaleManager::getInstance().getString(c.notice));
         popupDismissNotice(*popup);
     }
-    EXPECT_EQ(popupDriveColumn(*popup, "Studio"), "6.5 dB");
+    EXPECT_EQ(popupDriveColumn(*popup, "Studio"), "6.5\xc2\xa0"
+                                                  "dB");
     EXPECT_EQ(popupDriveColumn(*popup, "Ghost"), "--");
 }
 
@@ -870,7 +907,8 @@ TEST_F(ProfilePopup, ServerDrivesRefreshOnceAtATimeAndAFailureReplacesItsNotice)
     EXPECT_EQ(popup->getDriveNotice(), nullptr);
     EXPECT_TRUE(button.isEnabled());
     EXPECT_NEAR(button.getAlpha(), 1.0f, 0.01f);
-    EXPECT_EQ(popupDriveColumn(*popup, "Studio"), "8.0 dB");
+    EXPECT_EQ(popupDriveColumn(*popup, "Studio"), "8.0\xc2\xa0"
+                                                  "dB");
     EXPECT_FLOAT_EQ(plainOf(mainTree(), "htProfile0DriveDb"), 8.0f);
 
     // Later openings fetch no snapshot, even after signing out and in again.

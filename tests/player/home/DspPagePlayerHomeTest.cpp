@@ -268,7 +268,13 @@ TEST_F(MobileHomeTest, ChangesFromAnotherThreadEndInTheFinalStateAndAGonePageIgn
     ASSERT_TRUE(pumpUntil([&] { return p.getCurrentSoundCard()->showLowDriveHint; }, 2000));
     auto* plot = p.getCrossfeedCard()->getPreview();
     ASSERT_TRUE(pumpUntil(
-        [&] { return plot->getSummaryItems().size() == 2 && plot->getSummaryItems()[1].second == "600 Hz"; }, 2000));
+        [&] {
+            return plot->getSummaryItems().size() == 2
+                   && plot->getSummaryItems()[1].second
+                          == "600\xc2\xa0"
+                             "Hz";
+        },
+        2000));
 
     // Profile names from the correction tree's state.
     correction->tree.state.setProperty("htProfile0Name", "Server/synced/My Test [id=srv-12].csv", nullptr);

@@ -53,7 +53,9 @@ protected:
 TEST_F(AdaptReadoutTest, IdleShowsPhaseAndDriveAndASessionShowsTheLanes)
 {
     AdaptiveDriveStatus idle;
-    EXPECT_EQ(lines(idle), juce::StringArray({"PHASE: BASELINE", "DRIVE: 0.0dB"}));
+    EXPECT_EQ(lines(idle),
+              juce::StringArray(juce::String("PHASE: BASELINE"), juce::String::fromUTF8("DRIVE: 0.0\xc2\xa0"
+                                                                                        "dB")));
 
     AdaptiveDriveStatus session;
     session.stage = 2;
@@ -62,7 +64,8 @@ TEST_F(AdaptReadoutTest, IdleShowsPhaseAndDriveAndASessionShowsTheLanes)
     session.driveDb = 2.5f;
     session.lanes = {0.0f, 1.2f, 0.0f, 0.0f, 0.0f};
     const juce::StringArray six{"PHASE: HOLD",
-                                "DRIVE: 2.5dB",
+                                juce::String::fromUTF8("DRIVE: 2.5\xc2\xa0"
+                                                       "dB"),
                                 "drv [0.0, 1.2, 0.0, 0.0, 0.0]",
                                 "[am, br, bm, cr, cm]",
                                 "wgt [1.00, 0.70, 1.00, 1.50, 1.00]",
@@ -154,12 +157,16 @@ TEST_F(AdaptReadoutTest, TheCardReadsItsProcessorAndForgetsIt)
     PlayerHomeAdaptDriveCard card;
     card.setBounds(0, 0, 420, 268);
     card.setAdaptiveProcessor(&processor);
-    EXPECT_EQ(card.getLines(), juce::StringArray({"PHASE: BASELINE", "DRIVE: 0.0dB"}));
+    EXPECT_EQ(card.getLines(),
+              juce::StringArray(juce::String("PHASE: BASELINE"), juce::String::fromUTF8("DRIVE: 0.0\xc2\xa0"
+                                                                                        "dB")));
     processor.adaptiveDriveDb.store(1.5f);
     card.timerCallback(); // not showing: nothing is read
-    EXPECT_EQ(card.getLines()[1], "DRIVE: 0.0dB");
+    EXPECT_EQ(card.getLines()[1], juce::String::fromUTF8("DRIVE: 0.0\xc2\xa0"
+                                                         "dB"));
     card.rebuildMetricLines();
-    EXPECT_EQ(card.getLines()[1], "DRIVE: 1.5dB");
+    EXPECT_EQ(card.getLines()[1], juce::String::fromUTF8("DRIVE: 1.5\xc2\xa0"
+                                                         "dB"));
     card.setAdaptiveProcessor(nullptr);
     EXPECT_TRUE(card.getLines().isEmpty());
 }

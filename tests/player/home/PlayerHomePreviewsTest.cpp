@@ -179,7 +179,8 @@ TEST_F(PreviewTextsTest, CrossfeedPreviewReadsTheTreeAndShowsTheCutoffAsRead)
     PlayerHomePreviews::updateCrossfeed(&plot, &withRateModels.parameters, false);
     EXPECT_EQ(plot.getSummaryStatus(), "Crossfeed Ready");
     ASSERT_EQ(plot.getSummaryItems().size(), 2u);
-    EXPECT_EQ(plot.getSummaryItems()[1].second, "5 Hz");
+    EXPECT_EQ(plot.getSummaryItems()[1].second, "5\xc2\xa0"
+                                                "Hz");
     EXPECT_EQ(plot.getFrequencies().size(), 256u);
     const auto read = PlayerHomePreviews::crossfeedParameters(withRateModels.parameters);
     EXPECT_NEAR(read.cutoffHz, 5.0, 1e-3);
@@ -194,8 +195,10 @@ TEST_F(PreviewTextsTest, CrossfeedPreviewReadsTheTreeAndShowsTheCutoffAsRead)
     EXPECT_EQ(p.targetSampleRate, 1);
     EXPECT_DOUBLE_EQ(targetRate(p), 192000.0);
 
-    EXPECT_EQ(PlayerHomePreviews::cutoffText(700.0), "700 Hz");
-    EXPECT_EQ(PlayerHomePreviews::cutoffText(733.3333), "733.333 Hz");
+    EXPECT_EQ(PlayerHomePreviews::cutoffText(700.0), "700\xc2\xa0"
+                                                     "Hz");
+    EXPECT_EQ(PlayerHomePreviews::cutoffText(733.3333), "733.333\xc2\xa0"
+                                                        "Hz");
 }
 
 TEST_F(PreviewTextsTest, HearingPreviewKeepsItsCurveOnlyWhenAskedTo)

@@ -113,7 +113,7 @@ TEST_F(PlaylistDetailTest, TextsWithoutAPlaylistAndTheQuickButtons)
     // shows the file name.
     loadSaved("One", {PlayerController::Track(song("solo.mp3"), "Solo", {})}, 0);
     EXPECT_EQ(view->getSubtitleLabel().getText(), "1 track");
-    EXPECT_EQ(view->getArtworkCountLabel().getText(), "1 TRACKS");
+    EXPECT_EQ(view->getArtworkCountLabel().getText(), "1 TRACK"); // the count takes the plural rule
     EXPECT_EQ(view->getRowTexts()[0].second, "solo.mp3");
     EXPECT_FALSE(view->getEmptyStateLabel().isVisible());
 }
