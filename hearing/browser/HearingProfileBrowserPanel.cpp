@@ -385,9 +385,7 @@ void HearingProfileBrowserPanel::resized()
     search.removeFromLeft(std::min(16, search.getWidth()));
     // Each filter 90 pixels, or what the language's word needs at full size ("ЗАВОДСКИЕ").
     const auto filterWidth = [&](HorizontalButton& button) {
-        // A little shrinking keeps the 90; a word set visibly smaller takes its own width.
-        const int needed = button.getWidthToShowWhole(searchHeight);
-        return std::min((float) needed * 0.9f > 90.0f ? needed : 90, search.getWidth());
+        return std::min(std::max(90, button.getWidthToShowWhole(searchHeight)), search.getWidth());
     };
     factoryFilterButton.setBounds(search.removeFromLeft(filterWidth(factoryFilterButton)));
     search.removeFromLeft(std::min(6, search.getWidth()));

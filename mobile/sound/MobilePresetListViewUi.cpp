@@ -768,7 +768,7 @@ void MobilePresetListView::resized()
     {
         wanted[i] = buttons[i]->getWidthToShowWhole(34);
         needed += wanted[i];
-        anyShort = anyShort || (float) wanted[i] * 0.9f > (float) widths[i]; // set visibly smaller
+        anyShort = anyShort || wanted[i] > widths[i];
     }
     if (anyShort && needed + 12 <= inner)
     {
