@@ -450,14 +450,21 @@ juce::String withUnbreakableSpaces(const juce::String& text)
                     result = result.replaceSection(k, 1, noBreak);
         i = end;
     }
-    // The space after a figure standing alone ("8 minutes", "48 kHz", "5. SETUP").
+    // The space after a figure standing alone ("8 minutes", "48 kHz", "5. SETUP"), also one that
+    // ends a run of text written without spaces ("（125 Hz〜20 kHz）": "（125", "Hz〜20").
+    const auto figureEnds = [](const juce::String& word) {
+        int start = word.length();
+        while (start > 0 && !isCJK(word[start - 1]))
+            --start;
+        return isFigure(word) || (start > 0 && start < word.length() && isFigure(word.substring(start)));
+    };
     int wordStart = 0;
     for (int i = 0; i <= result.length(); ++i)
     {
         if (i < result.length() && !isSpace(result[i]))
             continue;
         if (i < result.length() - 1 && result[i] == ' ' && !isSpace(result[i + 1])
-            && isFigure(result.substring(wordStart, i)))
+            && figureEnds(result.substring(wordStart, i)))
             result = result.replaceSection(i, 1, noBreak);
         wordStart = i + 1;
     }

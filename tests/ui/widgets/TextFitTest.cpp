@@ -262,6 +262,9 @@ TEST_F(TextFitTest, TheFrameworksLayoutKeepsAFigureWithItsWordAndAQuotedNameWhol
         {"Steps 1, 2, 3 and 4", "Steps 1, 2, 3~and 4"},
         {"version 2024", "version 2024"},
         {"MP3 files and 4K screens", "MP3 files and 4K screens"},
+        // A figure at the end of a run of Japanese: "16の音（125 Hz〜20 kHz）を聞きます".
+        {"16\xe3\x81\xae\xe9\x9f\xb3\xef\xbc\x88\x31\x32\x35 Hz\xe3\x80\x9c\x32\x30 kHz\xef\xbc\x89",
+         "16\xe3\x81\xae\xe9\x9f\xb3\xef\xbc\x88\x31\x32\x35~Hz\xe3\x80\x9c\x32\x30~kHz\xef\xbc\x89"},
     };
     for (const auto& c : cases)
     {
