@@ -4,7 +4,9 @@
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/setup/ProfileService.h"
 
-/** The stored state heard for one callback: every change below it, and a state put in its place. */
+/** The stored state heard for one callback: the root's properties and the run-time child's, a child
+    of the root that comes or goes, and a state put in the root's place; not the parameters' own
+    nodes, which the tree keeps in step with every parameter change. */
 class HearingTestListening::Echo : public juce::ValueTree::Listener
 {
 public:
@@ -14,9 +16,21 @@ public:
     }
     ~Echo() override { state.removeListener(this); }
 
-    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { onChange(); }
-    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { onChange(); }
-    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { onChange(); }
+    void valueTreePropertyChanged(juce::ValueTree& changed, const juce::Identifier&) override
+    {
+        if (changed == state || (changed.getParent() == state && changed.hasType(HearingTestStore::runTimeChild())))
+            onChange();
+    }
+    void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&) override
+    {
+        if (parent == state)
+            onChange();
+    }
+    void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int) override
+    {
+        if (parent == state)
+            onChange();
+    }
     void valueTreeRedirected(juce::ValueTree&) override { onChange(); }
 
 private:

@@ -9,7 +9,7 @@
 //    each made here, so that no view builds one on a tree;
 //  - whether the test stays on this machine, the scoped anonymous flag, the account profile the
 //    setup form and the screens read;
-//  - a listening that hears every change of the stored state.
+//  - a listening that hears the changes of the stored state.
 // A model is a view of its processor (or, for a test or a preview, of a test tree without a
 // session), cheap to copy (posted calls take a copy); what it is over must outlive the copies that
 // are used. Message thread.
@@ -72,8 +72,9 @@ public:
         the message thread (ProfileService::fetchAndSaveProfileToVTS). */
     void fetchAccountProfile(std::function<void(bool fetched)> onComplete) const;
 
-    /** Calls onChange after any property of the stored state or of its children changed, a child
-        came or went, or a restored state replaced the whole, while the returned listening lives. */
+    /** Calls onChange after a property of the stored state or of its run-time child changed, a
+        child of the state came or went, or a restored state replaced the whole (never for a
+        parameter's value), while the returned listening lives. */
     [[nodiscard]] HearingTestListening listen(std::function<void()> onChange) const;
 
     bool operator==(const HearingTestModel& other) const noexcept = default;

@@ -1,5 +1,5 @@
 // The hearing test's model: the test to continue with, the device curve a picture writes and the
-// card reads, and the listening that follows every change of the stored state.
+// card reads, and the listening that follows the changes of the stored state.
 
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "services/hearing/engine/HearingTestModel.h"
@@ -77,7 +77,7 @@ TEST(HearingTestModel, AWrittenDeviceCurveReadsBackSortedAsStored)
               (std::vector<std::pair<float, float>>{{125.0f, 98.0f}, {1000.0f, 108.5f}, {4000.0f, 109.0f}}));
 }
 
-TEST(HearingTestModel, AListeningHearsEveryChangeOfTheStateUntilItGoes)
+TEST(HearingTestModel, AListeningHearsTheStoredStateButNoParameterUntilItGoes)
 {
     TestTree test;
     int heard = 0;
@@ -102,6 +102,13 @@ TEST(HearingTestModel, AListeningHearsEveryChangeOfTheStateUntilItGoes)
         step.change();
         EXPECT_GT(heard, before) << step.what;
     }
+    // A parameter's value is no change of the stored state, even once the tree has kept it in step.
+    const int beforeParameter = heard;
+    auto* parameter = test.tree.getParameter("currentDb");
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(70.0f));
+    (void) test.tree.copyState(); // brings the parameters' nodes up to date
+    EXPECT_EQ(heard, beforeParameter);
+
     // A whole state put in place of the tree's keeps the listening.
     test.tree.replaceState(juce::ValueTree("Parameters"));
     const int afterRestore = heard;
