@@ -17,6 +17,10 @@ of these:
   tree (AnonymousTestMode::, ProfileService::saveProfileToVTS and fetchAndSaveProfileToVTS), or takes
   a processor's parameters by JUCE's own lists (getParameters(), getParameterTree(),
   getHostedParameter());
+- takes the test's tree: calls a processor's getTree(), the hearing-test processor's own door to its
+  parameter tree, which the services keep (a view that has the tree can name any parameter or
+  property by a text no compiler checks). --tree-takes-at-most N lets N such lines stand (the
+  ceiling of a move not yet made; lower it as they go, never raise it);
 - makes a web call: the hearing-test request layer and its callers' helpers (HearingTestRequest,
   HearingTestService, WebRequest, performGet, performPut), the hearing-test request worker
   (TYTaskManager, TYTaskDispatcher), a juce::URL, a request body (withPOSTData), a service path (a
@@ -25,7 +29,7 @@ of these:
 
 Usage:
     check_hearing_views.py --root DIR              fails naming every such line
-    check_hearing_views.py --root DIR --count      prints the three counts and passes
+    check_hearing_views.py --root DIR --count      prints the four counts and passes
     check_hearing_views.py --root DIR --expect F   passes when it names exactly the lines listed in F
 """
 
@@ -48,6 +52,8 @@ METHODS = {"GET", "PUT", "POST", "DELETE", "PATCH"}
 TREE_WAYS = re.compile(r"\b(?:HearingTestStore|HearingTestSetup)(?=\s*[({]|\s+[A-Za-z_]\w*\s*[({])"
                        r"|\bAnonymousTestMode\s*::|\bProfileService\s*::\s*(?:saveProfileToVTS|fetchAndSaveProfileToVTS)\b"
                        r"|\b(?:getParameters|getParameterTree|getHostedParameter)(?=\s*\()")
+TREE_TAKES = re.compile(r"\bgetTree\s*\(")
+TAKES = "takes the test's tree"
 
 
 def parameter_ids(root):
@@ -78,7 +84,9 @@ def findings(root):
         for number, line in enumerate(code.split("\n"), start=1):
             parameter, web = [], []
             parameter += [m.group(1) for m in PARAMETER_NAMES.finditer(line)]
-            past = [re.sub(r"\s+", "", m.group(0)) for m in TREE_WAYS.finditer(LITERAL.sub('""', line))]
+            code = LITERAL.sub('""', line)
+            past = [re.sub(r"\s+", "", m.group(0)) for m in TREE_WAYS.finditer(code)]
+            takes = TREE_TAKES.search(code) is not None
             web += [m.group(1) or m.group(2) for m in WEB_NAMES.finditer(line)]
             for literal in LITERAL.findall(line):
                 if literal in ids:
@@ -91,6 +99,8 @@ def findings(root):
                 found.append((relative, number, "names a test parameter", ", ".join(parameter)))
             if past:
                 found.append((relative, number, "reaches the test past its model", ", ".join(past)))
+            if takes:
+                found.append((relative, number, TAKES, "getTree()"))
             if web:
                 found.append((relative, number, "makes a web call", ", ".join(web)))
     return found
@@ -106,12 +116,14 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--count", action="store_true")
     parser.add_argument("--expect")
+    parser.add_argument("--tree-takes-at-most", type=int, default=0)
     options = parser.parse_args()
 
     found = findings(options.root)
     parameter_files = sorted({f for f, _, kind, _ in found if kind == "names a test parameter"})
     past_lines = [item for item in found if item[2] == "reaches the test past its model"]
     web_lines = [item for item in found if item[2] == "makes a web call"]
+    take_lines = [item for item in found if item[2] == TAKES]
 
     if options.count:
         print(f"files under hearing/ that name test-parameter ids: {len(parameter_files)}")
@@ -119,6 +131,9 @@ def main():
             print(f"  {name}")
         print(f"lines under hearing/ that reach the test past its model: {len(past_lines)}")
         for item in past_lines:
+            print(f"  {describe(item)}")
+        print(f"lines under hearing/ that take the test's tree: {len(take_lines)}")
+        for item in take_lines:
             print(f"  {describe(item)}")
         print(f"web-call lines under hearing/: {len(web_lines)} in {len({f for f, *_ in web_lines})} files")
         for item in web_lines:
@@ -140,13 +155,17 @@ def main():
         print(f"the {len(expected)} lines of the fixture tree are named, and nothing else")
         return 0
 
+    if take_lines and len(take_lines) <= options.tree_takes_at_most:
+        for item in take_lines:
+            print(f"under its ceiling of {options.tree_takes_at_most}: {describe(item)}")
+        results = [describe(item) for item in found if item[2] != TAKES]
     for r in results:
         print(r)
     if results:
         print(f"\n{len(results)} lines of the hearing-test views name a test parameter, reach the test past its "
-              "model or make a web call: views reach the test through its session (HearingTestSession) and "
-              "its model (HearingTestModel), and the web service through the hearing-test web client "
-              "(services/hearing/web)")
+              "model, take its tree or make a web call: views reach the test through its session "
+              "(HearingTestSession) and its model (HearingTestModel), and the web service through the "
+              "hearing-test web client (services/hearing/web)")
         return 1
     print("no view under hearing/ names a test parameter, reaches the test past its model or makes a web call")
     return 0
