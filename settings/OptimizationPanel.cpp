@@ -81,7 +81,7 @@ OptimizationPanel::OptimizationPanel(ProcessorModels& modelsToUse)
     setUpLabel(averageCaption, text(LocaleStrings::optimizationpanel_avg_cpu), false);
     setUpLabel(averageValue, "0.0%", true);
     setUpLabel(blockTimeCaption, text(LocaleStrings::optimizationpanel_block_time), false);
-    setUpLabel(blockTimeValue, "0.00ms", true);
+    setUpLabel(blockTimeValue, text(LocaleStrings::optimizationpanel_ms_figure).replace("{ms}", fixed(0.0, 2)), true);
     setUpLabel(bufferCaption, text(LocaleStrings::optimizationpanel_buffer_util), false);
     setUpLabel(bufferValue, "0.0%", true);
     setUpLabel(latencyCaption, text(LocaleStrings::optimizationpanel_latency), false);
@@ -178,8 +178,10 @@ void OptimizationPanel::updateMetricsDisplay()
     setTextIfChanged(cpuLoadValue, LocaleForms::percent(fixed(load, 1)));
     setTextIfChanged(peakValue, LocaleForms::percent(fixed(peak, 1)));
     setTextIfChanged(averageValue, LocaleForms::percent(fixed(average, 1)));
-    const auto ms = text(LocaleStrings::optimizationpanel_unit_ms);
-    setTextIfChanged(blockTimeValue, fixed(blockMs, 2) + ms);
+    const auto ms = [this](double value) {
+        return text(LocaleStrings::optimizationpanel_ms_figure).replace("{ms}", fixed(value, 2));
+    };
+    setTextIfChanged(blockTimeValue, ms(blockMs));
     setTextIfChanged(bufferValue, LocaleForms::percent(fixed(buffer, 1)));
 
     const double rate = monitors.sampleRate();
@@ -193,13 +195,21 @@ void OptimizationPanel::updateMetricsDisplay()
         const auto latency = monitors.latency();
         const int reported = latency.reported;
         const int latest = latency.requested;
-        juce::String line;
-        line << fixed(reported * 1000.0 / rate, 2) << ms << "  " << reported << " smp  ("
-             << (models.stages.correction().isSosInstalled() ? "src " : "conv ") << latency.correction << " + lim "
-             << latency.lookahead << " + " << (models.stages.postEq().isSosActive() ? "peqsrc " : "peq ")
-             << latency.postEq << " + cf " << latency.crossfeed << ")";
+        auto line = text(LocaleStrings::optimizationpanel_latency_line)
+                        .replace("{ms}", ms(reported * 1000.0 / rate))
+                        .replace("{samples}", juce::String(reported))
+                        .replace("{correction_samples}", juce::String(latency.correction))
+                        .replace("{correction}", text(models.stages.correction().isSosInstalled()
+                                                          ? LocaleStrings::optimizationpanel_stage_sections
+                                                          : LocaleStrings::optimizationpanel_stage_convolution))
+                        .replace("{lookahead}", juce::String(latency.lookahead))
+                        .replace("{eq_samples}", juce::String(latency.postEq))
+                        .replace("{eq}", text(models.stages.postEq().isSosActive()
+                                                  ? LocaleStrings::optimizationpanel_stage_eq_sections
+                                                  : LocaleStrings::optimizationpanel_stage_eq))
+                        .replace("{crossfeed}", juce::String(latency.crossfeed));
         if (reported != latest)
-            line << " -> " << latest;
+            line << text(LocaleStrings::optimizationpanel_latency_pending).replace("{samples}", juce::String(latest));
         setTextIfChanged(latencyValue, line);
         setLabelColour(latencyValue, reported == latest ? Text::PRIMARY : getContrastingMetricColour(Status::WARNING));
     }
