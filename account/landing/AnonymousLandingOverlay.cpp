@@ -588,6 +588,11 @@ void AnonymousLandingOverlay::relabel()
     setTextIfChanged(*createAccountButton, text("landing_create_account_button"));
     setTextIfChanged(*loginButton, text("landing_login_button"));
     setTextIfChanged(*anonymousButton, text("landing_anonymous_button"));
+    // The picker names the language the page is in, also where another view changed it.
+    if (languagePicker != nullptr)
+        if (const int shown = LocaleManager::languageCodes().indexOf(LocaleManager::getInstance().getCurrentLanguage());
+            shown >= 0 && languagePicker->getComboBox().getSelectedItemIndex() != shown)
+            languagePicker->setSelectedItemIndex(shown, juce::dontSendNotification);
     applyThemeColours();
     repaint();
 }
