@@ -16,19 +16,19 @@ namespace PlayerPanelMetrics
 {
 namespace
 {
-/** A double the way a person writes it: whole numbers without a decimal point, others in the
-    shortest form that reads back the same. */
 /** A time in milliseconds with two decimals and its unit, as the shown language writes them
     ("10,67 мс"). */
 juce::String milliseconds(double value)
 {
     const auto& locale = LocaleManager::getInstance();
-    const auto unit = LocaleStrings::getLocalizedText(
-        LocaleStrings::optimizationpanel_unit_ms,
+    const auto figure = LocaleStrings::getLocalizedText(
+        LocaleStrings::optimizationpanel_ms_figure,
         std::max(0, LocaleManager::languageCodes().indexOf(locale.getCurrentLanguage())));
-    return LocaleNumbers::shown(value, 2) + juce::String::charToString((juce::juce_wchar) 0x00A0) + unit;
+    return figure.replace("{ms}", LocaleNumbers::shown(value, 2));
 }
 
+/** A double the way a person writes it: whole numbers without a decimal point, others in the
+    shortest form that reads back the same. */
 juce::String shortForm(double value)
 {
     if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 1.0e15)

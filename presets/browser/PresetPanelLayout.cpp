@@ -3,6 +3,7 @@
 // shrink to nothing.
 
 #include "presets/browser/PresetPanel.h"
+#include "ui/widgets/RowSize.h"
 #include "ui/widgets/TextFit.h"
 
 #include <cmath>
@@ -57,7 +58,7 @@ void shareRowSize(std::initializer_list<HorizontalButton*> row)
     for (auto* button : row)
         if (button != nullptr)
             buttons.push_back(button);
-    HorizontalButton::shareShownFontSize(buttons, 14.0f);
+    RowSize::shareButtons(14.0f, buttons);
 }
 
 /** The width a piece is given, or the width its words need at full size where the given one would

@@ -61,10 +61,8 @@ TEST(PlayerPanelMetrics, NothingLoadedAndNoSourcesReadsAsDashes)
                                                 "In SR: --",
                                                 "Out SR: --",
                                                 "Buf I/D/O: 0/0/0",
-                                                juce::String::fromUTF8("Player: -- 0 0.00\xc2\xa0"
-                                                                       "ms 0.0%"),
-                                                juce::String::fromUTF8("DSP: -- 0 0.00\xc2\xa0"
-                                                                       "ms 0.0%"),
+                                                "Player: -- 0 0.00ms 0.0%",
+                                                "DSP: -- 0 0.00ms 0.0%",
                                                 juce::String::fromUTF8("Gain: 0.0/0.0/0.0\xc2\xa0"
                                                                        "dB"),
                                                 "IO: -- -> --",
@@ -132,8 +130,7 @@ TEST(PlayerPanelMetrics, SummaryAndCellsOfALoadedFile)
     EXPECT_EQ(cells[PlayerFileInfoPanel::inputSampleRate], "In SR: --");
     EXPECT_EQ(cells[PlayerFileInfoPanel::outputSampleRate], "Out SR: 48.0k");
     EXPECT_EQ(cells[PlayerFileInfoPanel::buffers], "Buf I/D/O: 0/512/256");
-    EXPECT_EQ(cells[PlayerFileInfoPanel::playerLoad], "Player: 48.0k 512 1.23\xc2\xa0"
-                                                      "ms 11.5%");
+    EXPECT_EQ(cells[PlayerFileInfoPanel::playerLoad], "Player: 48.0k 512 1.23ms 11.5%");
     EXPECT_EQ(cells[PlayerFileInfoPanel::gains], "Gain: -3.0/1.3/0.0\xc2\xa0"
                                                  "dB");
     // A device's name stays whole on its line: its spaces are no-break ones.
