@@ -6,6 +6,9 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
+#include "ui/widgets/KitLookAndFeel.h"
+#include "ui/widgets/RowSize.h"
+#include <vector>
 
 namespace
 {
@@ -140,11 +143,35 @@ void BlackoutOverlay::paint(juce::Graphics& g)
                juce::jmax(timeHeight, 0), juce::Justification::centredLeft, false);
 }
 
+void BlackoutOverlay::shareTextButtonSize()
+{
+    // The wake and player buttons read at one size, the largest at which both words fit them (the
+    // text box the kit's look sets in a 64-by-28 button).
+    std::vector<RowSize::Text> texts;
+    for (auto* button : {&wakeButton, &playerButton})
+    {
+        button->getProperties().remove(KitLookAndFeel::rowFontHeightProperty);
+        const auto font = button->getLookAndFeel().getTextButtonFont(*button, button->getHeight());
+        const float corner = (float) std::min(button->getHeight(), button->getWidth()) / 2.0f;
+        const float indent = std::min((float) juce::roundToInt(font.getHeight() * 0.6f), 2.0f + corner / 2.0f);
+        const float yIndent = (float) std::min(4, button->proportionOfHeight(0.3f));
+        texts.push_back({button->getButtonText(),
+                         {indent, yIndent, std::max((float) button->getWidth() - 2.0f * indent, 0.0f),
+                          std::max((float) button->getHeight() - 2.0f * yIndent, 0.0f)},
+                         font,
+                         2});
+    }
+    const float shared = RowSize::of(texts.front().font.getHeight(), texts);
+    for (auto* button : {&wakeButton, &playerButton})
+        button->getProperties().set(KitLookAndFeel::rowFontHeightProperty, shared);
+}
+
 void BlackoutOverlay::resized()
 {
     const int w = getWidth(), h = getHeight();
     wakeButton.setBounds(w - 144, h - 108, 64, 28);
     playerButton.setBounds(w - 214, h - 108, 64, 28);
+    shareTextButtonSize();
     if (showPlayer)
     {
         const int row = (h - 126) / 2 + 92;

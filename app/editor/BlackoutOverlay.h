@@ -56,6 +56,7 @@ public:
 
 private:
     void timerCallback() override;
+    void shareTextButtonSize();
     void scheduleRefreshAfterCommand();
     /** A command to the other application, a fresh reading, and the refresh after it. */
     void sendSystemCommand(int command);

@@ -54,6 +54,14 @@ float KitLookAndFeel::fittedLabelSize(juce::Label& label)
         .font.getHeight();
 }
 
+juce::Font KitLookAndFeel::getTextButtonFont(juce::TextButton& button, int buttonHeight)
+{
+    const auto font = juce::LookAndFeel_V4::getTextButtonFont(button, buttonHeight);
+    if (const auto* shared = button.getProperties().getVarPointer(rowFontHeightProperty))
+        return font.withHeight(std::min(font.getHeight(), (float) (double) *shared));
+    return font;
+}
+
 void KitLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto font = getTextButtonFont(button, button.getHeight());

@@ -18,6 +18,10 @@ public:
     float fittedLabelSize(juce::Label& label);
     void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                         bool shouldDrawButtonAsDown) override;
+    /** The framework's size for a text button's text, or the size its row shares where the row set
+        one on it (rowFontHeightProperty, by RowSize::of). */
+    juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
+    static constexpr const char* rowFontHeightProperty = "kitRowFontHeight";
     void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
                           bool shouldDrawButtonAsDown) override;
 };
