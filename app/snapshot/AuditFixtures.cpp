@@ -1,14 +1,17 @@
 #include "app/snapshot/AuditFixtures.h"
 
 #include "app/snapshot/SnapshotViews.h"
+#include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
 #include "common/Plurals.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/FrostedGlassCard.h"
+#include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
 #include "ui/widgets/TextFit.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -370,6 +373,101 @@ private:
     const bool mended;
     FittedText button{"Actualiser"};
 };
+
+/** A caption of a panel the program never shows, cut by the fit rule in its 48-pixel cell while
+    the panel stands free beside it; clean: the cell as wide as the language's caption needs. */
+class NeverShownCaption : public Fixture
+{
+public:
+    explicit NeverShownCaption(bool clean) : mended(clean) { addAndMakeVisible(caption); }
+
+    void resized() override
+    {
+        const auto needed = (int) std::ceil(juce::Font(15.0f).getStringWidthFloat(text)) + 2 * 6 + 2;
+        caption.setBounds(16, 12, mended ? needed : 48, 30);
+    }
+
+private:
+    const bool mended;
+    const juce::String text = LocaleManager::getInstance().getString("standalone_menu_audio_settings");
+    FittedText caption{text};
+};
+
+/** The running window's Options menu, open under its button as the title bar opens it, the
+    framework's own menu window laid over the page. Its look measures each item as the framework
+    does, in mixed case, and draws it in capitals, so that the longer items are squeezed to the
+    menu's edge; clean: the program's menu look, which measures an item as it draws it. */
+class OptionsMenuOpen : public Fixture
+{
+public:
+    OptionsMenuOpen(bool clean, ProcessorModels& models)
+        : mended(clean), menu(CustomStandaloneFilterWindow::createOptionsMenu(&models))
+    {
+        options.setButtonText("...");
+        addAndMakeVisible(options);
+        if (mended)
+            OnyrPopupMenuLookAndFeel::applyTo(menu);
+        else
+            menu.setLookAndFeel(&MeasuredInMixedCase::shared());
+    }
+
+    ~OptionsMenuOpen() override
+    {
+        if (keepsItOpen != nullptr)
+            keepsItOpen->setVisible(true);
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+
+    void resized() override
+    {
+        options.setBounds(getWidth() - 48, 4, 40, 24);
+        if (getBounds().isEmpty() || opened)
+            return;
+        opened = true;
+        const auto shown = juce::PopupMenu::Options().withParentComponent(this);
+        menu.showMenuAsync(shown.withTargetComponent(&options));
+        // A menu whose process has no window in front closes itself at its next look at the
+        // mouse, unless another menu above it is the one that waits for an answer. A second menu,
+        // hidden, waits above it: a hidden menu looks at nothing.
+        juce::PopupMenu waiting;
+        waiting.addItem(1, "-");
+        waiting.showMenuAsync(shown.withTargetScreenArea({0, 0, 1, 1}));
+        keepsItOpen = juce::Component::getCurrentlyModalComponent();
+        if (keepsItOpen != nullptr)
+            keepsItOpen->setVisible(false);
+    }
+
+private:
+    /** The program's menu look but for its measure: the framework's, of the text as given. */
+    struct MeasuredInMixedCase : OnyrPopupMenuLookAndFeel
+    {
+        /** Kept until the program ends, as the menu's window outlives the page it was opened on
+            until the message loop deletes it. */
+        static MeasuredInMixedCase& shared()
+        {
+            static MeasuredInMixedCase look;
+            return look;
+        }
+
+        void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                       int& idealWidth, int& idealHeight) override
+        {
+            KitLookAndFeel::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth,
+                                                      idealHeight);
+        }
+    };
+    const bool mended;
+    juce::PopupMenu menu;
+    juce::TextButton options;
+    juce::Component::SafePointer<juce::Component> keepsItOpen;
+    bool opened = false;
+};
+
+template <bool clean>
+std::unique_ptr<juce::Component> optionsMenu(Context& context)
+{
+    return std::make_unique<OptionsMenuOpen>(clean, context.models);
+}
 
 /** Two axis labels drawn one after the other so close that their ink touches ("16k20k"), and two
     labels side by side that touch; clean: the same with room between them. */
@@ -1340,6 +1438,10 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-decimal-clean", 340, 126, twin<DecimalMarks, true>, nullptr},
         {"audit-fixture-room", 420, 54, twin<CutBesideRoom, false>, nullptr},
         {"audit-fixture-room-clean", 420, 54, twin<CutBesideRoom, true>, nullptr},
+        {"audit-fixture-hidden-cut", 320, 54, twin<NeverShownCaption, false>, nullptr},
+        {"audit-fixture-hidden-cut-clean", 320, 54, twin<NeverShownCaption, true>, nullptr},
+        {"audit-fixture-menu", 420, 260, optionsMenu<false>, nullptr},
+        {"audit-fixture-menu-clean", 420, 260, optionsMenu<true>, nullptr},
         {"audit-fixture-touching", 240, 80, twin<TextsTouching, false>, nullptr},
         {"audit-fixture-touching-clean", 240, 80, twin<TextsTouching, true>, nullptr},
         {"audit-fixture-key", 400, 40, twin<InternalKey, false>, nullptr},

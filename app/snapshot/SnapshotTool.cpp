@@ -155,7 +155,8 @@ const char* usageText()
            "  --texts FILE       also write one tab-separated line per drawn run of text (bounds, font height,\n"
            "                     bold, contrast, required ratio, ink, ground, active, owner)\n"
            "  --audit GROUP      check the text of every view of the group (shown: those the program shows,\n"
-           "                     hidden: the others, all; fixtures: the audit's own fixtures; or views by\n"
+           "                     hidden: the others, all; fixtures: the audit's own fixtures, fixtures-shown\n"
+           "                     and fixtures-hidden: those standing for a shown or a never-shown view; or views by\n"
            "                     their names, comma-separated; texts: the text tables themselves) in the\n"
            "                     language and theme given, one line per fault (view, kind, component, text, bounds),\n"
            "                     then the number of texts checked and of faults; exit 1 when any\n"
@@ -261,13 +262,15 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         else if (option == "--audit")
         {
             const auto names = juce::StringArray::fromTokens(value, ",", "");
-            if (value != "shown" && value != "hidden" && value != "all" && value != "fixtures" && value != "texts"
+            if (value != "shown" && value != "hidden" && value != "all" && value != "fixtures"
+                && value != "fixtures-shown" && value != "fixtures-hidden" && value != "texts"
                 && (names.isEmpty() || std::any_of(names.begin(), names.end(), [](const juce::String& n) {
                         return findView(n) == nullptr;
                     })))
             {
-                error =
-                    "bad group '" + value + "' (shown, hidden, all, fixtures, texts or views' names, comma-separated)";
+                error = "bad group '" + value
+                        + "' (shown, hidden, all, fixtures, fixtures-shown, fixtures-hidden, texts or views' names, "
+                          "comma-separated)";
                 return false;
             }
             request.audit = value;

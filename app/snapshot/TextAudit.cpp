@@ -126,7 +126,8 @@ bool programShows(const juce::String& viewName)
     for (const auto& prefix : neverShownPrefixes)
         if (viewName.startsWith(prefix))
             return false;
-    return true;
+    // The audit's fixtures of a view the program never shows.
+    return !viewName.startsWith("audit-fixture-hidden");
 }
 
 AuditResult auditView(const View& view, const juce::String& language, const juce::String& theme)
@@ -216,8 +217,12 @@ int auditViews(const juce::String& group, const juce::String& language, const ju
         out.flush();
         return (int) faults.size();
     }
-    const auto& list = group == "fixtures" ? fixtureViews() : views();
-    const bool groupOfViews = juce::StringArray{"shown", "hidden", "all", "fixtures"}.contains(group);
+    // The fixtures alone, or those of the views the program shows or of those it never shows.
+    const bool ofFixtures = group.startsWith("fixtures");
+    const auto& list = ofFixtures ? fixtureViews() : views();
+    const auto among = ofFixtures ? group.fromFirstOccurrenceOf("fixtures-", false, false) : group;
+    const bool groupOfViews =
+        juce::StringArray{"shown", "hidden", "all", "fixtures", "fixtures-shown", "fixtures-hidden"}.contains(group);
     std::vector<View> named;
     for (const auto& name : juce::StringArray::fromTokens(groupOfViews ? juce::String() : group, ",", ""))
         if (const auto* view = findView(name))
@@ -230,7 +235,7 @@ int auditViews(const juce::String& group, const juce::String& language, const ju
     for (const auto& view : groupOfViews ? list : named)
     {
         const bool shown = programShows(view.name);
-        if ((group == "shown" && !shown) || (group == "hidden" && shown))
+        if ((among == "shown" && !shown) || (among == "hidden" && shown))
             continue;
         int unit = place;
         if (const auto flow = flowOf(view.name); flow.isNotEmpty())

@@ -38,7 +38,8 @@ void countOncePerFlow(std::vector<AuditResult>& results);
 AuditResult auditView(const View& view, const juce::String& language, const juce::String& theme);
 
 /** Audits every view of the group ("shown", "hidden", "all", "fixtures": the audit's own
-    fixtures, one for each kind of fault, or views' names, comma-separated; "texts": the texts of
+    fixtures, one for each kind of fault, "fixtures-shown" and "fixtures-hidden": those standing for a
+    view the program shows or never shows, or views' names, comma-separated; "texts": the texts of
     the language's tables themselves, as the view "text-tables" with each text's key as its
     component) whose place among the group's views is `part` modulo
     `parts` (the views of one flow count as one place, that of the first of them), writing one tab-separated line per finding (view, kind, owner, text, bounds as

@@ -1194,8 +1194,6 @@ const std::vector<Exemption>& exemptions()
                        {AccountPanelComponent::vstTrademarkNotice, AccountPanelComponent::asioTrademarkNotice},
                        "the trademark owner's notices, shown in the owner's own words"),
             wholeTexts(english, {AppConstants::communityServerName}, "the name of the maker's community server"),
-            wholeTexts(english, {textsOf("en").textOf("ai_panel_agent_label")},
-                       "the assistant's product name (the text of ai_panel_agent_label, the same in every language)"),
             wholeTexts(
                 english,
                 [] {

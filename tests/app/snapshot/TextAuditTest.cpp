@@ -298,6 +298,8 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         {"audit-fixture-decimal", "decimal mark", "(10.7 ms)"},
         {"audit-fixture-decimal", "decimal mark", "+9.4 dB"},
         {"audit-fixture-room", "cut beside room", "Actual"},
+        {"audit-fixture-hidden-cut", "cut beside room", "R\xc3\xa9gl\xe2\x80\xa6"},
+        {"audit-fixture-menu", "squeezed", "CHARGER UN \xc3\x89TAT ENREGISTR"},
         {"audit-fixture-touching", "texts touching", "16k20k"},
         {"audit-fixture-touching", "texts touching", "Gauche / Droite"},
         {"audit-fixture-key", "internal key", "Il manque user_heard_data"},
@@ -445,6 +447,42 @@ TEST(TextAuditFixtures, ASecondFormOfAddressIsNamedInEachLanguage)
             EXPECT_TRUE(named.isEmpty()) << result.output;
         else
             EXPECT_EQ(named, juce::StringArray(juce::String(juce::CharPointer_UTF8(cases[i].named)))) << result.output;
+    }
+}
+
+// A cut text is named in every language in a view the program never shows, as the group of those
+// views selects it (the fixtures standing for them: the group holds those and no other), and an
+// item of the running window's Options menu squeezed to the menu's edge is named in each language
+// whose capitals widen it; the same menu in the program's own look reads.
+TEST(TextAuditFixtures, ANeverShownViewAndTheOptionsMenuAreReadInEveryLanguage)
+{
+    const tessaly::test::TempHome home;
+    const juce::StringArray languages{"en", "ru", "jp", "pt", "de", "es", "fr"};
+    std::vector<AuditRun> runs;
+    for (const auto& language : languages)
+        runs.push_back({"fixtures-hidden", language});
+    // Kana have no capitals: the Japanese items are measured as they are drawn.
+    for (const auto& language : languages)
+        if (language != "jp")
+            runs.push_back({"audit-fixture-menu,audit-fixture-menu-clean", language});
+    const auto results = auditAtOnce(runs);
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        const auto& result = results[i];
+        const bool ofTheMenu = runs[i].views != "fixtures-hidden";
+        SCOPED_TRACE((ofTheMenu ? "the Options menu in " : "a never-shown view in ") + runs[i].language);
+        ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+        EXPECT_TRUE(result.summary.startsWith("audited 2 views")) << result.summary;
+        const juce::String faulty = ofTheMenu ? "audit-fixture-menu" : "audit-fixture-hidden-cut";
+        const juce::String kind = ofTheMenu ? "squeezed" : "cut beside room";
+        int named = 0;
+        for (const auto& line : result.findings)
+        {
+            const auto cells = juce::StringArray::fromTokens(line, "\t", "");
+            EXPECT_TRUE(cells[0] == faulty && cells[1] == kind) << "not the fixture's fault: " << line;
+            named += cells[0] == faulty && cells[1] == kind ? 1 : 0;
+        }
+        EXPECT_GT(named, 0) << result.output;
     }
 }
 
