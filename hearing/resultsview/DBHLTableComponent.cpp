@@ -4,7 +4,9 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -128,6 +130,7 @@ void DBHLTableComponent::updateDisplay()
     }
     setAverageCells();
     setClassificationCells();
+    resized(); // the columns follow the texts
     repaint();
 }
 
@@ -159,6 +162,7 @@ void DBHLTableComponent::setAverages(float left, float right)
     leftAverage = left;
     rightAverage = right;
     setAverageCells();
+    resized();
     repaint();
 }
 
@@ -178,6 +182,7 @@ void DBHLTableComponent::setClassifications(const juce::String& left, const juce
     leftClassification = left;
     rightClassification = right;
     setClassificationCells();
+    resized();
     repaint();
 }
 
@@ -239,9 +244,29 @@ void DBHLTableComponent::resized()
     int y = verticalMargin(getHeight());
     titleLabel.setBounds(margin, y, W, heights[0]);
     y += heights[0];
+    // Three even columns; where a third would set an ear's text smaller than the others (a long
+    // rating), the frequency column gives the ears' columns the room that text needs, keeping what
+    // its own texts need.
+    std::vector<const LabelComponent*> frequencies{&headerFrequency, &averageTitle, &classTitle};
+    std::vector<const LabelComponent*> ears{&headerLeft,   &headerRight, &averageLeft,
+                                            &averageRight, &classLeft,   &classRight};
+    for (const auto& row : rows)
+    {
+        frequencies.push_back(&row->frequency);
+        ears.insert(ears.end(), {&row->left, &row->right});
+    }
+    const auto needs = [](const std::vector<const LabelComponent*>& cells) {
+        int widest = 0;
+        for (const auto* cell : cells)
+            widest = std::max(widest, (int) std::ceil(cell->getFont().getStringWidthFloat(cell->getText()))
+                                          + cell->getLabel().getBorderSize().getLeftAndRight());
+        return widest;
+    };
+    int first = W / 3;
+    if (const int ear = needs(ears); ear > (W - first) / 2)
+        first = std::clamp(W - 2 * ear, std::min(first, needs(frequencies)), first);
     const auto place = [&](LabelComponent& a, LabelComponent& b, LabelComponent& c, int h) {
-        const int first = W / 3;
-        const int second = std::min(W / 3, W - first);
+        const int second = std::min((W - first) / 2, W - first);
         a.setBounds(margin, y, first, h);
         b.setBounds(margin + first, y, second, h);
         c.setBounds(margin + first + second, y, W - first - second, h);
@@ -309,6 +334,7 @@ void DBHLTableComponent::relabel()
     updateDisplay();
     setAverageCells();
     setClassificationCells();
+    resized();
     repaint();
 }
 

@@ -734,10 +734,24 @@ void MigrationDialog::layoutBody(int width, int height)
         {
             card->statusLabel.setBounds(status);
             const auto second = area.take(32);
-            const int c = std::min(w, 190);
+            // 190 each; where 190 would set a text visibly smaller (below nine tenths of the look's
+            // size: a language's longer words), both take the width the longer needs, up to half
+            // the row, so that the pair reads at one size.
+            const int h2 = second.getHeight(), half = std::max(0, w - 10) / 2;
+            const auto smallerAt190 = [&](juce::TextButton& button) {
+                const auto font = lookAndFeel().getTextButtonFont(button, h2);
+                return TextFit::layout(button.getButtonText(), font, 190.0f - 40.0f, (float) h2 - 8.0f, 1)
+                           .font.getHeight()
+                       < 0.9f * font.getHeight();
+            };
+            const bool short190 = smallerAt190(card->primaryButton) || smallerAt190(card->copyButton);
+            const int each =
+                short190 ? lookAndFeel().sharedWidthToShowWhole(card->primaryButton, card->copyButton, h2, 190, half)
+                         : 190;
+            const int c = std::min(w, each);
             card->copyButton.setBounds(x + w - c, second.getY(), c, second.getHeight());
             const int r = (w - c) - std::min(w - c, 10);
-            const int p = std::min(r, 190);
+            const int p = std::min(r, each);
             card->primaryButton.setBounds(x + r - p, second.getY(), p, second.getHeight());
         }
         else

@@ -2,11 +2,13 @@
 #include "hearing/resultsview/DBHLTableComponent.h"
 #include "hearing/resultsview/ReferenceCurveData.h"
 #include "hearing/resultsview/ScatterPlotComponent.h"
+#include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/StyledText.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/theme/FactoryThemes.h"
 #include "ui/widgets/TYRoundedPanelBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -242,6 +244,43 @@ TEST_F(ResultsWidgetTest, TableRowsShrinkButTheDoubleLineKeepsItsPlace)
         EXPECT_EQ(image.getPixelAt(100, y), juce::Colours::red) << y;
     EXPECT_EQ(image.getPixelAt(100, 201).getAlpha(), 0);
     EXPECT_EQ(image.getPixelAt(100, 230).getAlpha(), 0) << "nothing under the averages";
+}
+
+// A rating reads whole at the table's size in every language: where a third of the table does not
+// hold it (Russian "Умеренное снижение слуха"), the frequency column gives the ears' columns the
+// room it needs; where a third holds it (English), the columns stay even thirds.
+TEST_F(ResultsWidgetTest, TheRatingsReadWholeInEveryLanguageAndTheColumnsStayEvenWhereTheyFit)
+{
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        DBHLTableComponent table;
+        table.setSize(540, 245);
+        const auto rating = LocaleManager::getInstance().getString("results_moderate_hearing_loss");
+        table.setClassifications(rating, rating);
+        std::vector<int> widths; // of the header row's three cells
+        int ratings = 0;
+        for (auto* child : table.getChildren())
+            if (auto* cell = dynamic_cast<LabelComponent*>(child))
+            {
+                if (cell->getText() == rating)
+                {
+                    ++ratings;
+                    EXPECT_GE((float) cell->getWidth(), cell->getFont().getStringWidthFloat(rating) + 10.0f);
+                }
+                if (cell->getY() == table.getChildComponent(1)->getY())
+                    widths.push_back(cell->getWidth());
+            }
+        EXPECT_EQ(ratings, 2);
+        if (language == "en")
+        {
+            ASSERT_EQ(widths.size(), 3u);
+            EXPECT_LE(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()),
+                      1);
+        }
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 // ---- The chart ------------------------------------------------------------------------------

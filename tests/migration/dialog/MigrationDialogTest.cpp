@@ -638,6 +638,23 @@ TEST_F(MigrationDialogTest, TheDemoKeepsItsButtonsWholeInEveryLanguageAndTheme)
                                  .cut)
                     << button->getButtonText();
             }
+            // The pair of a card that offers copies reads at one size, neither set visibly smaller
+            // than the look's (Portuguese "Atualizar 3, manter cópias" beside "…sem cópias").
+            for (const auto& card : shown->getCards())
+                if (card->offersCopies)
+                {
+                    std::vector<float> sizes;
+                    for (auto* button : {&card->primaryButton, &card->copyButton})
+                    {
+                        const auto font = MigrationDialog::lookAndFeel().textFontOf(*button);
+                        sizes.push_back(TextFit::layout(button->getButtonText(), font,
+                                                        (float) (button->getWidth() - 40),
+                                                        (float) (button->getHeight() - 8), 1)
+                                            .font.getHeight());
+                        EXPECT_GE(sizes.back(), 0.9f * font.getHeight()) << button->getButtonText();
+                    }
+                    EXPECT_GE(std::min(sizes[0], sizes[1]), 0.94f * std::max(sizes[0], sizes[1]));
+                }
             // English fits the picture without scrolling.
             if (language == "en")
             {
