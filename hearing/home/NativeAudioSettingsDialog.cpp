@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -217,16 +218,43 @@ void NativeAudioSettingsDialog::CaptionColumn::fitPanel(juce::Component& panel)
         child->setBounds(bounds.withLeft(column).withRight(std::max(column, newRight)));
     }
     // A channel list's caption (which JUCE gives one row's height beside the list's middle) takes
-    // the list's height, and the column's width.
+    // the list's height, and the column's width. A drop-down's caption that does not read whole
+    // at its size in its row's height (a language's longer words, on two lines) takes, beside its
+    // row, half the gap to the controls above and below it.
     for (auto* child : panel.getChildren())
-        if (isCaption(*child))
-            if (auto* control = static_cast<juce::Label*>(child)->getAttachedComponent();
-                dynamic_cast<juce::ListBox*>(control) != nullptr && control->getParentComponent() == &panel)
+    {
+        if (!isCaption(*child))
+            continue;
+        auto& caption = static_cast<juce::Label&>(*child);
+        auto* control = caption.getAttachedComponent();
+        if (control == nullptr || control->getParentComponent() != &panel)
+            continue;
+        juce::Rectangle<int> wanted(0, control->getY(), control->getX(), control->getHeight());
+        if (dynamic_cast<juce::ListBox*>(control) == nullptr)
+        {
+            auto& look = caption.getLookAndFeel();
+            const auto border = look.getLabelBorderSize(caption);
+            if (!TextFit::layout(caption.getText(), look.getLabelFont(caption),
+                                 (float) (control->getX() - border.getLeftAndRight()),
+                                 (float) (control->getHeight() - border.getTopAndBottom()),
+                                 std::numeric_limits<int>::max())
+                     .shrunk)
+                continue;
+            int above = control->getY(), below = std::max(0, panel.getHeight() - control->getBottom());
+            for (auto* other : panel.getChildren())
             {
-                const juce::Rectangle<int> wanted(0, control->getY(), control->getX(), control->getHeight());
-                if (child->getBounds() != wanted)
-                    child->setBounds(wanted);
+                if (other == control || isCaption(*other) || !other->isVisible())
+                    continue;
+                if (other->getBottom() <= control->getY())
+                    above = std::min(above, control->getY() - other->getBottom());
+                else if (other->getY() >= control->getBottom())
+                    below = std::min(below, other->getY() - control->getBottom());
             }
+            wanted = wanted.expanded(0, std::min(above, below) / 2);
+        }
+        if (child->getBounds() != wanted)
+            child->setBounds(wanted);
+    }
 }
 
 void NativeAudioSettingsDialog::CaptionColumn::componentMovedOrResized(juce::Component&, bool, bool)

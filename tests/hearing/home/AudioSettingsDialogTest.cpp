@@ -168,6 +168,51 @@ TEST_F(AudioSettingsDialogTest, TheCaptionColumnTakesTheRoomItsWordsNeedAndLeave
     NativeAudioSettingsDialog::applyLookAndFeelRecursively(&panel, nullptr);
 }
 
+// In a narrow panel (the phone-width dialog) a long choice holds the column back, and a caption
+// that cannot read whole on one row's height at its size (Russian "Частота дискретизации:") takes
+// half the gap beside its row for a second line; a caption that fits keeps its row's height.
+TEST_F(AudioSettingsDialogTest, ACaptionThatNeedsTwoLinesTakesTheGapBesideItsRow)
+{
+    NativeAudioSettingsDialog::NativeAudioLookAndFeel laf;
+    juce::AudioDeviceSelectorComponent selector(window.deviceManager, 0, 2, 0, 2, false, false, false, true);
+    selector.setSize(340, 360);
+    NativeAudioSettingsDialog::CaptionColumn column(selector);
+    juce::Component panel;
+    juce::ComboBox output, rate, buffer;
+    juce::Label outputCaption({}, juce::String::fromUTF8("\xd0\x92\xd1\x8b\xd1\x85\xd0\xbe\xd0\xb4:")),
+        rateCaption({}, juce::String::fromUTF8("\xd0\xa7\xd0\xb0\xd1\x81\xd1\x82\xd0\xbe\xd1\x82\xd0\xb0 "
+                                               "\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba\xd1\x80\xd0\xb5\xd1\x82"
+                                               "\xd0\xb8\xd0\xb7\xd0\xb0\xd1\x86\xd0\xb8\xd0\xb8:"));
+    output.addItem("Test Device", 1);
+    rate.addItem("48000 Hz", 1);
+    buffer.addItem(juce::String::fromUTF8("512 \xc3\xa9"
+                                          "chantillons (10,7 ms)"),
+                   1);
+    for (auto* box : {&output, &rate, &buffer})
+    {
+        box->setSelectedId(1, juce::dontSendNotification);
+        panel.addAndMakeVisible(*box);
+    }
+    outputCaption.attachToComponent(&output, true);
+    rateCaption.attachToComponent(&rate, true);
+    for (auto* caption : {&outputCaption, &rateCaption})
+        panel.addAndMakeVisible(*caption);
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(&panel, &laf);
+    selector.addAndMakeVisible(panel);
+    panel.setBounds(0, 0, 340, 200);
+    const int first = panel.proportionOfWidth(0.35f), wide = panel.proportionOfWidth(0.6f);
+    output.setBounds(first, 0, wide, 24);
+    rate.setBounds(first, 100, wide, 24);
+    buffer.setBounds(first, 130, wide, 24);
+
+    EXPECT_EQ(rateCaption.getBounds(), juce::Rectangle<int>(0, 97, rate.getX(), 30));
+    EXPECT_EQ(outputCaption.getBounds().getY(), 0);
+    EXPECT_EQ(outputCaption.getHeight(), 24);
+    for (auto* caption : {&outputCaption, &rateCaption})
+        EXPECT_FLOAT_EQ(laf.fittedLabelSize(*caption), laf.getLabelFont(*caption).getHeight()) << caption->getText();
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(&panel, nullptr);
+}
+
 // JUCE writes its advanced-settings button's text in English at each press and its buffer sizes
 // at each device change, past its translations; the content writes them in the language again.
 TEST_F(AudioSettingsDialogTest, JucesEnglishPanelTextsAreWrittenInTheLanguage)
