@@ -486,6 +486,19 @@ TEST(TextAuditFixtures, ANeverShownViewAndTheOptionsMenuAreReadInEveryLanguage)
     }
 }
 
+// Sizes are measured within the view itself: a row of pills one of which drops to 79 % is named in
+// English too, where no English layout stands beside it to compare with.
+TEST(TextAuditFixtures, ADropEnglishHasTooIsNamedInEnglish)
+{
+    const tessaly::test::TempHome home;
+    const auto result = audit("audit-fixture-sizes-row,audit-fixture-sizes-row-clean", "en", "dark");
+    ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+    EXPECT_TRUE(names(result, {"audit-fixture-sizes-row", "mixed sizes", "ANONYME  [11.0 px beside 14.0 px, 79 %]"}))
+        << result.output;
+    for (const auto& line : result.findings)
+        EXPECT_TRUE(line.startsWith("audit-fixture-sizes-row\t")) << "a fault on the clean twin: " << line;
+}
+
 // The views of a flow are audited in one part, so that the fault they repeat is named once, on
 // the first of them, however the group is parted; and the parts together name what one process
 // names.
