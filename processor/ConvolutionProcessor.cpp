@@ -403,8 +403,9 @@ void ConvolutionProcessor::workerLoop()
                 continue;
             }
             // Requests that come while a design runs or waits its turn are one: the newest
-            // settings are designed when the turn comes.
-            pacing.waitForTurn(stopWorker, awaited);
+            // settings are designed when the turn comes. Settings at rest are designed at once:
+            // the share holds back only the designs of settings that move.
+            pacing.waitForTurn(stopWorker, [&] { return awaited() || !settingsMoving(); });
             if (stopWorker.load())
                 break;
             AudioShadow::pausePoint();
