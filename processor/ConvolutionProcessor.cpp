@@ -615,7 +615,7 @@ void ConvolutionProcessor::applyPendingIR()
     // A fade in progress finishes before the next design is taken, and what it faded from goes back.
     bool continuous = false;
     if (!settleFadeBeforeInstall(
-            fade, ranSinceService, fadingFrom, [this](PendingIR* r) { retire(r); }, continuous))
+            fade, ranSinceService, fadingFrom, [this](PendingIR* r) { retire(r); }, continuous, handOver.hasPending()))
         return;
     fadeKind = kindNone;
     fadeLeft.active = fadeRight.active = nullptr;

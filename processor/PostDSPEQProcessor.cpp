@@ -503,7 +503,8 @@ void PostDSPEQProcessor::applyPendingIR()
     // A fade in progress finishes before the next design is taken, and what it faded from goes back.
     bool continuous = false;
     if (!settleFadeBeforeInstall(
-            fade, ranSinceService, fadingFrom, [this](IRPayload* p) { retire(p); }, continuous))
+            fade, ranSinceService, fadingFrom, [this](IRPayload* p) { retire(p); }, continuous,
+            handOver.hasPending() || forgetRequested.load(std::memory_order_relaxed)))
         return;
 
     // The design in force no longer belongs to the curve: the stage fades out to the unfiltered
