@@ -442,19 +442,24 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
                                          uint64_t generation, bool& sketch, HearingCorrectionDesign::Memory& memory)
 {
     // The work runs in the audio thread's shadow, unless somebody waits for it; it is abandoned
-    // when the worker stops or the stage was prepared for another rate or block size meanwhile.
-    const AudioShadow shadow(
-        &audioClock,
-        [this] {
-            return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
-        },
-        [this, rate, block] {
-            return stopWorker.load(std::memory_order_acquire) || submittedRate.load(std::memory_order_relaxed) != rate
-                   || submittedBlockSize.load(std::memory_order_relaxed) != block;
-        });
+    // when the worker stops or the stage was prepared for another rate or block size meanwhile,
+    // and a full design also once its settings start to move (newer ones came within kMovingNs):
+    // a sketch of the newest is heard sooner than the rest of it, on a busy machine by far.
+    bool abandonOnMove = false;
+    const auto awaited = [this] {
+        return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
+    };
+    const AudioShadow shadow(&audioClock, awaited, [this, rate, block, generation, &abandonOnMove, &awaited] {
+        return stopWorker.load(std::memory_order_acquire) || submittedRate.load(std::memory_order_relaxed) != rate
+               || submittedBlockSize.load(std::memory_order_relaxed) != block
+               || (abandonOnMove && designGeneration.load(std::memory_order_acquire) != generation && settingsMoving()
+                   && !awaited());
+    });
     const auto params = ONYR_HC::HearingParamBuilder::buildHearingParamsFromConvolutionSnapshot(snapshot);
     // A FIR pair no longer than a sketch's is designed in full: a sketch of it would cost as much.
-    sketch = sketch && (snapshot.useSOSFilters.load() != 0 || params.firLength > kSketchTaps);
+    const bool sketchable = snapshot.useSOSFilters.load() != 0 || params.firLength > kSketchTaps;
+    sketch = sketch && sketchable;
+    abandonOnMove = !sketch && sketchable;
     auto record = std::make_unique<PendingIR>();
     const auto status =
         HearingCorrectionDesign::design(snapshot, params, rate, record->result, &memory, sketch ? kSketchTaps : 0);

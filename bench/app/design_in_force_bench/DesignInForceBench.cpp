@@ -16,15 +16,14 @@
 //
 // Manual time: the wall time of the wait, on the steady clock.
 
-#include "common/PathConstants.h"
 #include "net/ClientDeviceId.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
-#include "services/hearing/results/HearingReferenceLevels.h"
 #include "services/presets/FactoryPresets.h"
 #include "services/presets/PresetService.h"
 #include "tests/common/TempHome.h"
+#include "tests/hearing/derivation/CompletedTest.h"
 #include "tests/support/DesignsInForce.h"
 #include "tests/support/MessagePump.h"
 
@@ -45,34 +44,12 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 using Clock = std::chrono::steady_clock;
 
-/** A stored, completed local test: both ears at the reference plus a loss rising to the treble
-    (tilted by `tilt` dB, so that each repetition asks for a design of its own). */
+/** A stored, completed local test with a loss rising to the treble, tilted by `tilt` dB so that
+    each repetition asks for a design of its own. */
 juce::File storeTest(const juce::String& name, double tilt)
 {
-    auto* root = new juce::DynamicObject();
-    root->setProperty("id", 25009876);
-    root->setProperty("mode", "anonymous");
-    root->setProperty("status", "completed");
-    const auto& f = HearingDataCleaning::freqReduceRawList();
-    const auto& r = HearingDataCleaning::referenceList();
-    juce::Array<juce::var> entries;
-    for (size_t i = 0; i < f.size(); ++i)
-    {
-        const double loss = std::clamp(20.0 * std::log2(f[i] / 1000.0), 0.0, 40.0) + tilt;
-        for (const char* ear : {"left", "right"})
-        {
-            auto* e = new juce::DynamicObject();
-            e->setProperty("frequency", f[i]);
-            e->setProperty("ear", juce::String(ear));
-            e->setProperty("heard_db", r[i] + loss);
-            entries.add(juce::var(e));
-        }
-    }
-    root->setProperty("results_clean", entries);
-    const auto file = PathConstants::TessalyData::testsDirFile().getChildFile(name);
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText(juce::JSON::toString(juce::var(root)), false, false, nullptr);
-    return file;
+    return derivationtest::storeCompletedTest(
+        name, [tilt](double hz) { return std::clamp(20.0 * std::log2(hz / 1000.0), 0.0, 40.0) + tilt; });
 }
 
 /** The processor with its audio thread: blocks of noise, one every 512 / 48000 s. */
@@ -222,5 +199,17 @@ void DesignInForce_let_go(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(DesignInForce_personal)->ArgName("engine")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DesignInForce_let_go)->ArgName("engine")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DesignInForce_personal)
+    ->ArgName("engine")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DesignInForce_let_go)
+    ->ArgName("engine")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
