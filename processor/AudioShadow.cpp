@@ -1,5 +1,6 @@
 #include "processor/AudioShadow.h"
 
+#include "common/RegularFile.h"
 #include "engine/kernels/design_pauses.h"
 
 #include <sched.h>
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #if defined(__x86_64__)
 #include <x86intrin.h>
@@ -43,14 +42,10 @@ int64_t threadCpuNs() noexcept
     it (so the kernel keeps it in step on every core) and its auxiliary word names the core. */
 bool counterServes() noexcept
 {
-    char source[32] = {};
-    if (FILE* f = std::fopen("/sys/devices/system/clocksource/clocksource0/current_clocksource", "r"))
-    {
-        if (std::fgets(source, sizeof source, f) == nullptr)
-            source[0] = 0;
-        std::fclose(f);
-    }
-    if (std::strncmp(source, "tsc", 3) != 0 || (source[3] != '\n' && source[3] != 0))
+    juce::String source;
+    if (!RegularFile::readText(juce::File("/sys/devices/system/clocksource/clocksource0/current_clocksource"), 4096,
+                               source)
+        || source.trim() != "tsc")
         return false;
     for (int attempt = 0; attempt < 8; ++attempt)
     {

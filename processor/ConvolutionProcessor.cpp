@@ -433,6 +433,7 @@ void ConvolutionProcessor::workerLoop()
         }
         if (stopWorker.load())
             break;
+        const ThreadPriority::WakeWithoutPreempting aside; // woken from inside an audio block
         wakeCounter.wait(seen, std::memory_order_acquire);
     }
     handOver.freeRetired();
@@ -620,7 +621,8 @@ void ConvolutionProcessor::applyPendingIR()
     // A fade in progress finishes before the next design is taken, and what it faded from goes back.
     bool continuous = false;
     if (!settleFadeBeforeInstall(
-            fade, ranSinceService, fadingFrom, [this](PendingIR* r) { retire(r); }, continuous, handOver.hasPending()))
+            fade, ranSinceService, fadingFrom, [this](PendingIR* r) { retire(r); }, continuous,
+            [this] { return handOver.hasPending(); }))
         return;
     fadeKind = kindNone;
     fadeLeft.active = fadeRight.active = nullptr;

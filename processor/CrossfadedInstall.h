@@ -7,12 +7,13 @@
 
 /** A fade still running finishes before another design is taken: false while it runs on, which it
  *  does when the stage filtered a block since the last service (the fade moved on), hurried to end
- *  within a quick fade when a new design waits (designWaits); a fade no block moved on ends at once. Then the record the last install displaced, which no fade reads
- *  any more, is given back through retire. continuous receives whether the stage filtered a block
+ *  within a quick fade when a new design waits (designWaits(), asked only then); a fade no block
+ *  moved on ends at once. Then the record the last install displaced, which no fade reads any
+ *  more, is given back through retire. continuous receives whether the stage filtered a block
  *  since the last service, and ranSinceService starts afresh. */
-template <typename Record, typename Retire>
+template <typename Record, typename Retire, typename DesignWaits>
 bool settleFadeBeforeInstall(onyr::StageCrossfade& fade, bool& ranSinceService, Record*& fadingFrom, Retire&& retire,
-                             bool& continuous, bool designWaits)
+                             bool& continuous, DesignWaits&& designWaits)
 {
     continuous = ranSinceService;
     ranSinceService = false;
@@ -20,7 +21,7 @@ bool settleFadeBeforeInstall(onyr::StageCrossfade& fade, bool& ranSinceService, 
     {
         if (continuous)
         {
-            if (designWaits)
+            if (designWaits())
                 fade.hurry();
             return false;
         }

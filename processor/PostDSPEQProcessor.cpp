@@ -288,6 +288,7 @@ void PostDSPEQProcessor::workerLoop()
         }
         if (stopWorker.load())
             break;
+        const ThreadPriority::WakeWithoutPreempting aside; // woken from inside an audio block
         workerWake.wait(seen, std::memory_order_acquire);
     }
     handOver.freeRetired();
@@ -504,7 +505,7 @@ void PostDSPEQProcessor::applyPendingIR()
     bool continuous = false;
     if (!settleFadeBeforeInstall(
             fade, ranSinceService, fadingFrom, [this](IRPayload* p) { retire(p); }, continuous,
-            handOver.hasPending() || forgetRequested.load(std::memory_order_relaxed)))
+            [this] { return handOver.hasPending() || forgetRequested.load(std::memory_order_relaxed); }))
         return;
 
     // The design in force no longer belongs to the curve: the stage fades out to the unfiltered

@@ -116,6 +116,7 @@ void OnyrDspBridge::InstallThread::run()
             break;
         // A response still waiting for a free engine slot is tried again soon; otherwise the
         // thread sleeps until a design is posted (or a stop is asked for).
+        const ThreadPriority::WakeWithoutPreempting aside; // woken from inside an audio block
         if (lagging() && bridge.live.load(std::memory_order_acquire))
             wait(2);
         else
