@@ -263,6 +263,20 @@ void AudioShadow::pausePoint()
         shadow->pause();
 }
 
+AudioShadow::Unpaused::Unpaused() noexcept : held(currentShadow)
+{
+    currentShadow = nullptr;
+    if (held != nullptr)
+        genfir_set_pause_hook(nullptr, nullptr);
+}
+
+AudioShadow::Unpaused::~Unpaused()
+{
+    currentShadow = held;
+    if (held != nullptr)
+        genfir_set_pause_hook(&AudioShadow::hook, held);
+}
+
 bool AudioShadow::leaveCore(int audioCpu) noexcept
 {
     auto& t = threadState;

@@ -84,6 +84,20 @@ public:
     /** A pause point of the calling thread's shadow, if it is in one (else nothing). */
     static void pausePoint();
 
+    /** While it lives, the calling thread's pause points do nothing: for a short section that
+        holds a lock, which must neither sleep in a shadow nor be abandoned halfway. */
+    class Unpaused
+    {
+    public:
+        Unpaused() noexcept;
+        ~Unpaused();
+        Unpaused(const Unpaused&) = delete;
+        Unpaused& operator=(const Unpaused&) = delete;
+
+    private:
+        AudioShadow* held;
+    };
+
     /** How long a worker on the audio thread's core stops before a block is due. */
     static constexpr int64_t marginNs = 150'000;
     /** How long after a block's end a slice may start: the host's return from its call. */

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 // ---------------------------------------------------------------------------------------------
 // PiMutex
@@ -699,15 +700,19 @@ void OnyrDspBridge::stageFirResponse(onyr_dsp_sos_stage stage, uint64_t tag, con
         return;
     job.stageTag = tag;
     // Cut into a free engine slot here, on the worker, so that the audio thread's commit only
-    // posts it; the response cut ahead before, never committed, gives its slot back.
-    installMutex.lock();
-    const bool engineReady = live.load(std::memory_order_acquire) && state != nullptr && onyr::isReady(state);
-    if (s.cutSlot >= 0 && s.cutEpoch == stateEpoch && engineReady)
-        onyr::dropCutFir(state, stage, s.cutSlot);
-    s.cutSlot = engineReady ? onyr::cutFirResponse(state, stage, &job.response) : -1;
-    s.cutTag = static_cast<uint32_t>(tag);
-    s.cutEpoch = stateEpoch;
-    installMutex.unlock();
+    // posts it; the response cut ahead before, never committed, gives its slot back. The cut
+    // holds the install lock: no pause point of a design in the audio thread's shadow may sleep
+    // or abandon it there.
+    {
+        const AudioShadow::Unpaused unpaused;
+        const std::lock_guard<PiMutex> lock(installMutex);
+        const bool engineReady = live.load(std::memory_order_acquire) && state != nullptr && onyr::isReady(state);
+        if (s.cutSlot >= 0 && s.cutEpoch == stateEpoch && engineReady)
+            onyr::dropCutFir(state, stage, s.cutSlot);
+        s.cutSlot = engineReady ? onyr::cutFirResponse(state, stage, &job.response) : -1;
+        s.cutTag = static_cast<uint32_t>(tag);
+        s.cutEpoch = stateEpoch;
+    }
     s.staged.publish();
 }
 

@@ -14,6 +14,8 @@
 
 #include "processor/AudioShadow.h"
 
+#include "engine/kernels/design_pauses.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -239,6 +241,14 @@ TEST(AudioShadow, ACancelledShadowThrowsAtItsNextPausePointAndOutsideAShadowAPoi
     AudioShadow::pausePoint();
     cancelled = true;
     EXPECT_THROW(AudioShadow::pausePoint(), AudioShadow::Cancelled);
+    EXPECT_THROW(genfir_pause_point(), AudioShadow::Cancelled) << "the design kernels' points are the shadow's";
+    {
+        // A section that holds a lock is neither abandoned nor put to sleep, at either kind of point.
+        const AudioShadow::Unpaused unpaused;
+        EXPECT_NO_THROW(AudioShadow::pausePoint());
+        EXPECT_NO_THROW(genfir_pause_point());
+    }
+    EXPECT_THROW(genfir_pause_point(), AudioShadow::Cancelled) << "the shadow's points came back after the section";
 }
 
 TEST(AudioClock, AReadingIsOneBlocksWholeOnTheMonotonicClock)
