@@ -425,7 +425,8 @@ void ConvolutionProcessor::workerLoop()
             {
                 taken = 0; // abandoned: designed again from the newest settings
             }
-            pacing.designEnded(DesignPacing::threadCpuSeconds() - cpu);
+            // A full design given up for a sketch of newer settings does not hold the sketch back.
+            pacing.designEnded(taken == 0 && !sketch ? 0.0 : DesignPacing::threadCpuSeconds() - cpu);
             sketchOwed = sketch && made;
             if (!sketch && taken != 0)
                 finishedGeneration.store(generation, std::memory_order_release);
