@@ -1,6 +1,7 @@
 #include "processor/AudioShadow.h"
 
 #include "common/RegularFile.h"
+#include "common/ThreadPriority.h"
 #include "engine/kernels/design_pauses.h"
 
 #include <sched.h>
@@ -17,9 +18,13 @@
 namespace
 {
 thread_local AudioShadow* currentShadow = nullptr;
+thread_local int uncancelledDepth = 0; // sections of this thread that may not be abandoned
 
+/** Sleeps until the monotonic clock reads when. In a shadow the thread sleeps so that its wake-up
+    pre-empts nobody: it wakes while a block may still run on its core. */
 void sleepUntilNs(int64_t when) noexcept
 {
+    const ThreadPriority::WakeWithoutPreempting aside;
     timespec t{};
     t.tv_sec = static_cast<time_t>(when / 1'000'000'000);
     t.tv_nsec = static_cast<long>(when % 1'000'000'000);
@@ -263,18 +268,14 @@ void AudioShadow::pausePoint()
         shadow->pause();
 }
 
-AudioShadow::Unpaused::Unpaused() noexcept : held(currentShadow)
+AudioShadow::Uncancelled::Uncancelled() noexcept
 {
-    currentShadow = nullptr;
-    if (held != nullptr)
-        genfir_set_pause_hook(nullptr, nullptr);
+    ++uncancelledDepth;
 }
 
-AudioShadow::Unpaused::~Unpaused()
+AudioShadow::Uncancelled::~Uncancelled()
 {
-    currentShadow = held;
-    if (held != nullptr)
-        genfir_set_pause_hook(&AudioShadow::hook, held);
+    --uncancelledDepth;
 }
 
 bool AudioShadow::leaveCore(int audioCpu) noexcept
@@ -349,7 +350,7 @@ void AudioShadow::pause()
     bool slept = false;
     for (;;)
     {
-        if (cancelled && cancelled())
+        if (cancelled && uncancelledDepth == 0 && cancelled())
             throw Cancelled{};
         if (sliceEndCpuNs != 0)
         {

@@ -84,18 +84,16 @@ public:
     /** A pause point of the calling thread's shadow, if it is in one (else nothing). */
     static void pausePoint();
 
-    /** While it lives, the calling thread's pause points do nothing: for a short section that
-        holds a lock, which must neither sleep in a shadow nor be abandoned halfway. */
-    class Unpaused
+    /** While it lives, the calling thread's pause points never abandon the work (they still step
+        aside of the audio thread): for a short section that holds a lock, which must not be left
+        halfway. */
+    class Uncancelled
     {
     public:
-        Unpaused() noexcept;
-        ~Unpaused();
-        Unpaused(const Unpaused&) = delete;
-        Unpaused& operator=(const Unpaused&) = delete;
-
-    private:
-        AudioShadow* held;
+        Uncancelled() noexcept;
+        ~Uncancelled();
+        Uncancelled(const Uncancelled&) = delete;
+        Uncancelled& operator=(const Uncancelled&) = delete;
     };
 
     /** How long a worker on the audio thread's core stops before a block is due. */

@@ -701,10 +701,9 @@ void OnyrDspBridge::stageFirResponse(onyr_dsp_sos_stage stage, uint64_t tag, con
     job.stageTag = tag;
     // Cut into a free engine slot here, on the worker, so that the audio thread's commit only
     // posts it; the response cut ahead before, never committed, gives its slot back. The cut
-    // holds the install lock: no pause point of a design in the audio thread's shadow may sleep
-    // or abandon it there.
+    // holds the install lock: the design's pause points may step aside there, never abandon it.
     {
-        const AudioShadow::Unpaused unpaused;
+        const AudioShadow::Uncancelled uncancelled;
         const std::lock_guard<PiMutex> lock(installMutex);
         const bool engineReady = live.load(std::memory_order_acquire) && state != nullptr && onyr::isReady(state);
         if (s.cutSlot >= 0 && s.cutEpoch == stateEpoch && engineReady)

@@ -243,12 +243,12 @@ TEST(AudioShadow, ACancelledShadowThrowsAtItsNextPausePointAndOutsideAShadowAPoi
     EXPECT_THROW(AudioShadow::pausePoint(), AudioShadow::Cancelled);
     EXPECT_THROW(genfir_pause_point(), AudioShadow::Cancelled) << "the design kernels' points are the shadow's";
     {
-        // A section that holds a lock is neither abandoned nor put to sleep, at either kind of point.
-        const AudioShadow::Unpaused unpaused;
+        // A section that holds a lock is not abandoned, at either kind of point.
+        const AudioShadow::Uncancelled uncancelled;
         EXPECT_NO_THROW(AudioShadow::pausePoint());
         EXPECT_NO_THROW(genfir_pause_point());
     }
-    EXPECT_THROW(genfir_pause_point(), AudioShadow::Cancelled) << "the shadow's points came back after the section";
+    EXPECT_THROW(genfir_pause_point(), AudioShadow::Cancelled) << "after the section the work may be abandoned again";
 }
 
 TEST(AudioClock, AReadingIsOneBlocksWholeOnTheMonotonicClock)
