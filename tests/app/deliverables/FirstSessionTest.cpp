@@ -193,7 +193,9 @@ TEST_F(FirstSession, EveryThreadBesideTheAudioRunsBelowItWhilePersonalPlays)
     {
         SCOPED_TRACE((t.name + " " + juce::String(t.tid)).toStdString());
         seen.insert(t.name);
-        EXPECT_EQ(t.policy, "OTHER");
+        EXPECT_TRUE(t.policy == "OTHER"
+                    || (t.policy == "BATCH" && tessaly::test::waitsWithoutPreempting(t.name.toStdString())))
+            << t.policy;
         if (t.tid == threads.front().tid || atTheAudiosPriority.count(t.name) != 0)
         {
             EXPECT_EQ(t.nice, base);
