@@ -143,11 +143,6 @@ StoredFileNotices::~StoredFileNotices()
     shown.reset();
 }
 
-void StoredFileNotices::addKeptCopy(const juce::File& copy)
-{
-    enqueueCopy({{}, copy, stateResetTexts});
-}
-
 void StoredFileNotices::enqueueCopy(const StoredFile::KeptCopy& kept)
 {
     if (kept.copy == juce::File() || StoredFile::wasTold(kept.copy) || !seen.insert(kept.copy.getFullPathName()).second)
@@ -256,7 +251,7 @@ std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showStateResetNotic
                                                                                   const juce::File& copy,
                                                                                   std::function<void()> dismissed)
 {
-    return showKeptCopyNotice(parent, {{}, copy, stateResetTexts}, std::move(dismissed));
+    return showKeptCopyNotice(parent, {{}, copy, stateResetTexts, {}}, std::move(dismissed));
 }
 
 std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showKeptCopyNotice(juce::Component* parent,
@@ -268,9 +263,10 @@ std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showKeptCopyNotice(
                                        nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
     if (notice == nullptr)
         return nullptr;
-    notice->setTexts(
-        notice->getTitle(),
-        text((kept.what + "_message").toRawUTF8()).replace("{path}", pathInLines(notice.get(), kept.copy)).trimEnd());
+    auto message = text((kept.what + "_message").toRawUTF8());
+    for (const auto& key : kept.fills.getAllKeys())
+        message = message.replace("{" + key + "}", kept.fills[key]);
+    notice->setTexts(notice->getTitle(), message.replace("{path}", pathInLines(notice.get(), kept.copy)).trimEnd());
     return notice;
 }
 

@@ -379,9 +379,39 @@ std::unique_ptr<juce::Component> queueResetNoticePreview()
                 parent,
                 {{},
                  juce::File("/home/listener/Music/corvane/product/TESSALY/state/player_queue.json.unreadable"),
-                 PlayerController::queueResetTexts},
+                 PlayerController::queueResetTexts,
+                 {}},
                 {});
         });
+}
+
+/** The notices of a damaged window file and of a damaged device file of which the device was
+    kept, with their copies' paths. */
+std::unique_ptr<juce::Component> keptCopyNoticePreview(const char* file, const char* what, juce::StringPairArray fills)
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [=](juce::Component* parent) {
+            return StoredFileNotices::showKeptCopyNotice(
+                parent,
+                {{}, juce::File("/home/listener/Music/corvane/product/TESSALY/state").getChildFile(file), what, fills},
+                {});
+        });
+}
+
+std::unique_ptr<juce::Component> windowResetNoticePreview()
+{
+    return keptCopyNoticePreview("window_state.xml.unreadable", CustomStandalonePluginHolder::windowResetTexts, {});
+}
+
+std::unique_ptr<juce::Component> devicePartlyResetNoticePreview()
+{
+    juce::StringPairArray fills;
+    fills.set("device", "PulseAudio Sound Server");
+    fills.set("rate", "48000");
+    fills.set("buffer", "512");
+    return keptCopyNoticePreview("audio_device_state.xml.unreadable",
+                                 CustomStandalonePluginHolder::devicePartlyResetTexts, fills);
 }
 
 /** The standalone's Options menu as it shows while real-time audio is refused: its items drawn
@@ -1202,6 +1232,7 @@ const std::vector<View>& views()
         {"breakpoint", 920, 656, standalone<TestScreenPreviews::createBreakpoint>,
          [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},
         {"restart-dialog", 920, 656, standalone<TestScreenPreviews::createRestartDialog>, nullptr},
+        {"restart-dialog-not-heard", 920, 656, standalone<TestScreenPreviews::createRestartDialogNotHeard>, nullptr},
         {"manual-audition", 920, 656, onHearingProcessor<TestScreenPreviews::createManualAudition>, nullptr},
         {"success-part-one", 920, 656, onHearingProcessor<TestScreenPreviews::createSuccessPartOne>, nullptr},
         // The results screen also draws at 510x632 (the home section), 389x700 and 560x840 (its
@@ -1343,6 +1374,9 @@ const std::vector<View>& views()
          [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.models); }, performanceRefusedDemo},
         // The notice of a damaged player queue.
         {"queue-reset-notice", 560, 340, standalone<queueResetNoticePreview>, nullptr},
+        // The notices of a damaged window file and of a damaged device file.
+        {"window-reset-notice", 560, 340, standalone<windowResetNoticePreview>, nullptr},
+        {"device-reset-notice", 560, 340, standalone<devicePartlyResetNoticePreview>, nullptr},
         // The standalone's Options menu and its Performance data window, real-time audio refused.
         {"standalone-options-menu-no-realtime", 680, 190,
          [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},

@@ -786,6 +786,18 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "response")
         return printResponse(late);
+    if (command == "device")
+    {
+        auto* device =
+            window.pluginHolder != nullptr ? window.pluginHolder->deviceManager.getCurrentAudioDevice() : nullptr;
+        if (device == nullptr)
+            std::cout << "Tessaly driver: device none" << std::endl;
+        else
+            std::cout << "Tessaly driver: device " << device->getTypeName() << " \"" << device->getName() << "\" "
+                      << juce::roundToInt(device->getCurrentSampleRate()) << " Hz "
+                      << device->getCurrentBufferSizeSamples() << " samples" << std::endl;
+        return true;
+    }
     if (command == "audit")
     {
         if (!installedAuditor())

@@ -93,7 +93,18 @@ void fillBreakpointDemo(juce::Component& view)
     }
 }
 
-std::unique_ptr<juce::Component> createRestartDialog()
+namespace
+{
+std::unique_ptr<juce::Component> restartDialogOn(const RestartContext& context)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    auto& dialog = preview->place(std::make_unique<RestartDialog>(context));
+    dialog.setVisible(true);
+    dialog.isShowing = true;
+    return preview;
+}
+
+RestartContext restartChoices()
 {
     RestartContext context;
     context.initialPage = RestartDialog::Selection;
@@ -105,12 +116,23 @@ std::unique_ptr<juce::Component> createRestartDialog()
     context.currentEar = "left";
     context.priorHz = 1000;
     context.priorEar = "left";
+    return context;
+}
+} // namespace
+
+std::unique_ptr<juce::Component> createRestartDialog()
+{
+    auto context = restartChoices();
     context.priorDb = 42.28f;
-    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
-    auto& dialog = preview->place(std::make_unique<RestartDialog>(context));
-    dialog.setVisible(true);
-    dialog.isShowing = true;
-    return preview;
+    return restartDialogOn(context);
+}
+
+std::unique_ptr<juce::Component> createRestartDialogNotHeard()
+{
+    auto context = restartChoices();
+    context.priorDb = 200.0f; // what the level procedure records for a tone not heard
+    context.priorNotHeard = true;
+    return restartDialogOn(context);
 }
 
 std::unique_ptr<juce::Component> createManualAudition(TessalyProcessor& processor)

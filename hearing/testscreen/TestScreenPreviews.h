@@ -20,6 +20,8 @@ std::unique_ptr<juce::Component> createBreakpoint();
 void fillBreakpointDemo(juce::Component& view);
 /** The restart overlay's choice page mid-way through the left ear's first segment. */
 std::unique_ptr<juce::Component> createRestartDialog();
+/** The same page where the tone before was not heard. */
+std::unique_ptr<juce::Component> createRestartDialogNotHeard();
 /** The manual audition sheet open on the processor, on the right ear. */
 std::unique_ptr<juce::Component> createManualAudition(TessalyProcessor& processor);
 /** The end-of-part-one view on the processor, with the Bark set ticked. */

@@ -78,7 +78,8 @@ TEST_F(PluginHolder, StartsOnTheDefaultDeviceAndTakesTheMuteSettingFromTheDevice
          "audioInputDeviceName=\"Simulated Device\"/>",
          true, true},
         {"another root still gives the mute setting", "<SOMETHING shouldMuteInput=\"0\"/>", false, false},
-        {"garbage", "\x01\x02 not xml", true, false},
+        // Set aside, and the session's setup written in its place.
+        {"garbage", "\x01\x02 not xml", true, true},
         {"empty file", "", true, false},
     };
     for (const auto& c : cases)
@@ -113,6 +114,8 @@ TEST_F(PluginHolder, StartsOnTheDefaultDeviceAndTakesTheMuteSettingFromTheDevice
             EXPECT_TRUE(xml->hasTagName("DEVICESETUP"));
             EXPECT_EQ(xml->getStringAttribute("shouldMuteInput"), c.expectMuted ? "1" : "0");
             EXPECT_TRUE(deviceFile.loadFileAsString().startsWith("<?xml"));
+            if (!before.startsWith("<"))
+                EXPECT_EQ(deviceFile.getSiblingFile("audio_device_state.xml.unreadable").loadFileAsString(), before);
         }
         else if (c.deviceFile == nullptr)
             EXPECT_FALSE(deviceFile.exists()) << "written although no setup was restored or chosen";
