@@ -1,6 +1,7 @@
 #include "app/editor/StoredFileNotices.h"
 
 #include "common/LocaleManager.h"
+#include "common/PathText.h"
 #include "common/StoredFileTexts.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 
@@ -21,24 +22,8 @@ juce::String pathInLines(const CustomNotificationDialog* notice, const juce::Fil
         return "\n" + file.getFullPathName();
     const juce::Font font(notice->messageFontHeight());
     const auto width = static_cast<float>(notice->messageArea().getWidth());
-    juce::StringArray folders;
-    folders.addTokens(file.getFullPathName(), "/", {});
-    juce::String lines, line;
-    for (const auto& folder : folders)
-    {
-        if (folder.isEmpty())
-            continue;
-        const auto piece = "/" + folder;
-        if (line.isNotEmpty() && font.getStringWidthFloat(line + piece) > width)
-        {
-            lines += line + "\n";
-            line.clear();
-        }
-        line += piece;
-    }
-    if (lines.isEmpty() && line.isEmpty())
-        line = file.getFullPathName(); // the root folder: no folder to break between
-    return "\n" + lines + line;
+    return "\n"
+           + PathText::inLines(file, [&](const juce::String& line) { return font.getStringWidthFloat(line) <= width; });
 }
 
 /** The folder a notice about the hold names: the one in the way of a folder that cannot be made,

@@ -37,6 +37,7 @@
 #include "hearing/home/HomePreviews.h"
 #include "hearing/browser/ProfileBrowserPreview.h"
 #include "hearing/resultsview/ResultsPreviews.h"
+#include "hearing/setupviews/GettingSetupFlowView.h"
 #include "hearing/setupviews/SetupViewPreviews.h"
 #include "hearing/spectrogram/SpectrogramPreview.h"
 #include "hearing/testscreen/TestScreenPreviews.h"
@@ -989,6 +990,9 @@ const std::vector<View>& views()
         {"setup-path-card", 840, 400, standalone<SetupViewPreviews::createPathCard>, nullptr},
         {"setup-path-card-express", 840, 400, standalone<SetupViewPreviews::createPathCardExpress>, nullptr},
         {"setup-selection-dialog", 450, 420, standalone<SetupViewPreviews::createSelectionDialog>, nullptr},
+        {"setup-local-test-failed", GettingSetupFlowView::localFailureDialogWidth,
+         GettingSetupFlowView::localFailureDialogHeight, standalone<SetupViewPreviews::createLocalTestFailedDialog>,
+         nullptr},
         {"setup-frequency-response", 400, 260, standalone<SetupViewPreviews::createFrequencyResponse>,
          frequencyResponseDemo},
         {"setup-profile-form", 760, 640, profileForm<false>, nullptr},
@@ -1224,6 +1228,8 @@ const std::vector<View>& views()
         {"product-overlay-account", 420, 720, productOverlay<2>, nullptr},
         // The hearing-test line's dialogs also draw narrow (368x250, 379x250); the bars also at 600x28.
         {"ty-error-dialog", 450, 250, standalone<TestScreenPreviews::createErrorDialog>, nullptr},
+        {"stimuli-folder-error-dialog", 540, 360, standalone<TestScreenPreviews::createStimuliFolderErrorDialog>,
+         nullptr},
         {"ty-confirm-dialog", 450, 250, standalone<TestScreenPreviews::createConfirmDialog>, nullptr},
         {"progress-bars", 600, 42, standalone<TestScreenPreviews::createProgressBars>, nullptr},
         {"sample-download", 450, 260, standalone<SampleDownloadDialogPreview::create>, nullptr},

@@ -8,6 +8,7 @@
 #include "hearing/testscreen/ManualAuditionPanel.h"
 #include "hearing/testscreen/RestartDialog.h"
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -58,6 +59,17 @@ std::unique_ptr<juce::Component> createErrorDialog()
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
         return TYCustomErrorDialog::show(parent, text("dialog_error_title"), text("breakpoint_modal_error_conclude"),
                                          {}, parent->getWidth(), parent->getHeight());
+    });
+}
+
+std::unique_ptr<juce::Component> createStimuliFolderErrorDialog()
+{
+    return DialogPreviews::createDialogPreview(540, 360, [](juce::Component* parent) {
+        return TYCustomErrorDialog::show(
+            parent, text("test_error_title"),
+            TessalyProcessor::missingSetsText({"44100", "48000"}, juce::File("/home/listener/Music/corvane/product"),
+                                              true),
+            {}, parent->getWidth(), parent->getHeight());
     });
 }
 

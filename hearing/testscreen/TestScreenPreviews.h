@@ -11,6 +11,9 @@ class TessalyProcessor;
 namespace TestScreenPreviews
 {
 std::unique_ptr<juce::Component> createErrorDialog();
+/** The error box of stimuli that are missing because the product folder belongs to another user,
+    at the size the editor shows it. */
+std::unique_ptr<juce::Component> createStimuliFolderErrorDialog();
 std::unique_ptr<juce::Component> createConfirmDialog();
 /** Both ears' bars, stacked, mid-way through the right ear's second segment. */
 std::unique_ptr<juce::Component> createProgressBars();

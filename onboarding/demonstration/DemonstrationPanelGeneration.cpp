@@ -10,6 +10,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
 #include "common/PathConstants.h"
+#include "common/PathText.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "processor/hearingtest/TessalyProcessor.h"
@@ -37,30 +38,14 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
+/** About how many characters a line of the chat's bubble holds. */
+constexpr int chatPathChars = 48;
+
 std::vector<float> toFloats(const std::vector<double>& values)
 {
     return std::vector<float>(values.begin(), values.end());
 }
 
-/** A path broken between its folders into lines of at most about maxChars characters: a path has
-    no spaces, so the chat's wrapping would run it past the edge of its bubble. */
-juce::String pathInLines(const juce::File& file, int maxChars)
-{
-    juce::StringArray folders;
-    folders.addTokens(file.getFullPathName(), "/", {});
-    folders.removeEmptyStrings();
-    juce::String lines, line;
-    for (const auto& folder : folders)
-    {
-        if (line.isNotEmpty() && line.length() + folder.length() + 1 > maxChars)
-        {
-            lines << line << "\n";
-            line.clear();
-        }
-        line << "/" << folder;
-    }
-    return lines + (line.isEmpty() ? file.getFullPathName() : line);
-}
 } // namespace
 
 // Starting generation -----------------------------------------------------------------------------
@@ -244,19 +229,11 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
     showGenerationId(response.generation_id);
     if (guideSession != nullptr && notKeptIn != juce::File())
     {
-        // The command mends the whole tree the folder lies in, as a start with sudo leaves it; the
-        // folder goes on lines of its own, the command on one (the listener copies it whole).
-        constexpr int chatPathChars = 48;
-        const auto corvane = PathConstants::getSharedDirectory().getParentDirectory();
-        const auto mend = notKeptIn.isAChildOf(corvane) ? corvane : notKeptIn;
-        // The commands of the shell, the same in every language: the owner given back to the
-        // listener (after a start with sudo), or their own folder made writable again.
-        const auto command = juce::String(foreign ? "sudo chown -R \"$USER\" \"{path}\"" : "chmod -R u+w \"{path}\"")
-                                 .replace("{path}", mend.getFullPathName());
+        // The folder goes on lines of its own, the command on one (the listener copies it whole).
         guideSession->presetNotKept(
             text(foreign ? "demo_personal_preset_not_kept_foreign" : "demo_personal_preset_not_kept_refuses")
-                .replace("{folder}", pathInLines(notKeptIn, chatPathChars))
-                .replace("{command}", command));
+                .replace("{folder}", PathText::inLines(notKeptIn, chatPathChars))
+                .replace("{command}", PathText::mendCommand(notKeptIn, foreign)));
     }
     if (guideSession != nullptr)
         guideSession->presetReady(response.name);

@@ -1,13 +1,19 @@
 // The hearing test's quick setup when the folder of the local test files belongs to another user,
 // as a start with sudo leaves it: the test cannot be created, the listener reads the true error,
-// is led back to the form with the folder named, and no later Continue claims that the test is
-// still being prepared; once the folder takes writes again, the form's Continue creates the test.
+// the folder named whole and the command that mends it, is led back to the form, which names them
+// too, and no later Continue claims that the test is still being prepared; once the folder takes
+// writes again, the form's Continue creates the test.
 // This executable's threads cannot write past permissions (tests/support/ReadOverride.h).
 
+#include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/PathText.h"
 #include "processor/hearingtest/TessalyProcessor.h"
+#include "tests/app/NoticeSteps.h"
 #include "tests/app/storedfiles/HostileStoredFiles.h"
 #include "tests/hearing/setup/SetupViewFixture.h"
+#include "ui/dialogs/TYDialogCard.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +58,24 @@ protected:
         held = juce::File();
     }
 
+    /** The error box tells the folder of another user, whole on lines of its own, and the command
+        that gives it back, as the guide tells a preset that cannot be kept. */
+    bool tellsTheFolderAndItsMend(const juce::File& folder)
+    {
+        const auto message = dialogMessage();
+        // As the box lays it out: each line of the path stands whole on a line of its own.
+        const int width = view->errorDialog->getWidth();
+        const auto drawn = TextFit::layout(message, TYDialogCard::messageFont(width),
+                                           static_cast<float>(TYDialogCard::messageWidth(width)), 1000.0f, 40);
+        for (const auto& line : juce::StringArray::fromLines(message))
+            if (line.startsWith("/") && !drawn.lines.contains(line))
+                return false;
+        return !drawn.cut
+               && message.startsWith(LocaleManager::getInstance().getString("setup_local_test_folder_foreign") + "\n")
+               && tessaly::test::pathsNamedIn(message) == juce::StringArray(folder.getFullPathName())
+               && message.endsWith("\n" + PathText::mendCommand(folder, true));
+    }
+
     void click(juce::Button& button)
     {
         button.triggerClick();
@@ -68,10 +92,10 @@ TEST_F(HeldSetupFlow, ATestThatCannotBeCreatedIsToldTrulyAndLeadsBackToTheForm)
 {
     TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto folder = holdTestsFolder();
-    const auto creationError = [&] {
-        return dialogMessage().startsWith("Failed to create local test container file:\n" + folder.getFullPathName()
-                                          + "/anonymous-test-");
-    };
+    const auto creationError = [&] { return tellsTheFolderAndItsMend(folder); };
+    EXPECT_TRUE(PathText::mendCommand(folder, true)
+                    .endsWith("\"" + PathConstants::getSharedDirectory().getParentDirectory().getFullPathName() + "\""))
+        << "the whole corvane folder is given back, as a start with sudo leaves all of it";
 
     // TAKE A NEW HEARING TEST: the express path straight to the checklist; the creation fails.
     view->performExpressPathToChecklist();
@@ -100,8 +124,11 @@ TEST_F(HeldSetupFlow, ATestThatCannotBeCreatedIsToldTrulyAndLeadsBackToTheForm)
     EXPECT_EQ(view->quickSetupStep, 0);
     auto& form = *view->quickProfileForm;
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.quickStatusLabel.getText(),
-              "The test could not be saved in this folder:\n" + folder.getFullPathName());
+    EXPECT_EQ(form.quickStatusLabel.getText(), "The test could not be saved in this folder:\n"
+                                                   + folder.getFullPathName()
+                                                   + "\nTo save tests again, run this in a terminal and start Tessaly "
+                                                     "again:\n"
+                                                   + PathText::mendCommand(folder, true));
     EXPECT_TRUE(form.quickStatusLabel.isVisible() && !form.quickStatusLabel.getBounds().isEmpty());
     EXPECT_TRUE(form.continueButton->isVisible());
 
@@ -142,8 +169,7 @@ TEST_F(HeldSetupFlow, ATestFileThatCannotTakeTheDeviceEndsTheFlowAsAFailedCreati
     held = folder;
 
     ASSERT_TRUE(pumpUntil([&] { return view->errorDialog != nullptr; }, 10000));
-    EXPECT_TRUE(dialogMessage().startsWith("Failed to create local test container file:\n" + folder.getFullPathName()))
-        << dialogMessage();
+    EXPECT_TRUE(tellsTheFolderAndItsMend(folder)) << dialogMessage();
     pumpFor(300);
     EXPECT_FALSE(view->expressTestReady) << "a test that cannot be kept was prepared";
     click(*view->quickChecklist->continueButton);
