@@ -11,6 +11,7 @@
 #include "common/LocaleNumbers.h"
 #include "common/PathConstants.h"
 #include "common/PathText.h"
+#include "common/StoredFile.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "processor/hearingtest/TessalyProcessor.h"
@@ -40,6 +41,43 @@ juce::String text(const char* key)
 
 /** About how many characters a line of the chat's bubble holds. */
 constexpr int chatPathChars = 48;
+
+/** Why the personal preset could not be made, in the listener's words, where its file could not be
+    written: the folder that takes no writes and the session's folder that could not take it either,
+    with the command that mends the first, or the file that could not be written. Empty for any
+    other failure (its error says what it was). */
+juce::String whyNotMade(const LocalVeziRozozaGenerator::GenerationResult& made)
+{
+    using Refusal = SessionPresetFolder::Refusal;
+    const auto sessionWhy = [&]() -> const char* {
+        switch (made.sessionRefusal)
+        {
+            case Refusal::anotherUsers: return "demo_session_folder_foreign";
+            case Refusal::openToOthers: return "demo_session_folder_open";
+            case Refusal::notAFolder: return "demo_session_folder_not_folder";
+            case Refusal::unmade: return "demo_session_folder_unmade";
+            case Refusal::none: break;
+        }
+        return made.presetNotWritten != juce::File() ? "demo_session_folder_unwritten" : nullptr;
+    };
+    if (made.notKeptIn != juce::File())
+    {
+        const auto* why = sessionWhy();
+        if (why == nullptr)
+            return {};
+        const bool foreign = made.notKeptInForeignFolder;
+        return text(foreign ? "demo_personal_preset_not_made_foreign" : "demo_personal_preset_not_made_refuses")
+            .replace("{folder}", PathText::inLines(made.notKeptIn, chatPathChars))
+            .replace("{why}", text(why))
+            .replace("{session}", PathText::inLines(made.sessionFolder, chatPathChars))
+            .replace("{command}", PathText::mendCommand(made.notKeptIn, foreign));
+    }
+    if (made.presetNotWritten == juce::File())
+        return {};
+    return text(StoredFile::standsUnreadable(made.presetNotWritten) ? "demo_personal_preset_in_its_place"
+                                                                    : "demo_personal_preset_not_written")
+        .replace("{file}", PathText::inLines(made.presetNotWritten, chatPathChars));
+}
 
 std::vector<float> toFloats(const std::vector<double>& values)
 {
@@ -107,13 +145,15 @@ void DemonstrationPanel::runLocalGeneration()
     const juce::Component::SafePointer<DemonstrationPanel> safe(this);
     const auto deliver = [safe](const LocalVeziRozozaGenerator::GenerationResult& made, const juce::String& error,
                                 const juce::File& file) {
-        juce::MessageManager::callAsync([safe, ok = made.success, error, name = made.presetName, profile = made.profile,
-                                         file, notKeptIn = made.notKeptIn, foreign = made.notKeptInForeignFolder] {
+        juce::MessageManager::callAsync([safe, made, error, file, ok = made.success, name = made.presetName,
+                                         profile = made.profile, notKeptIn = made.notKeptIn,
+                                         foreign = made.notKeptInForeignFolder] {
             if (safe == nullptr)
                 return;
             PresetNetworkService::PresetResponse response;
             response.success = ok;
-            response.error = error;
+            const auto why = ok ? juce::String() : whyNotMade(made);
+            response.error = why.isNotEmpty() ? why : error;
             response.name = name;
             safe->handleVeziRozozaResponse(response, file, ok ? &profile : nullptr, notKeptIn, foreign);
         });
