@@ -256,7 +256,7 @@ void collectBoxes(juce::Component& c, juce::Array<Box>& boxes)
     if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
         box = {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
     else if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
-        box = {&c, error->getTitle(), error->getMessage(), nullptr};
+        box = {&c, error->getTitle(), error->getMessage(), &error->getCloseButton()};
     else if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
         box = {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
     else if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))

@@ -167,9 +167,10 @@ bool PlayerController::loadState()
         // A damaged one is set aside, for the listener (or a later version) to recover the queue,
         // the history and the playlist session from, and the listener is told where; the empty
         // state then takes its place, so that it is told once.
+        // An empty file holds nothing to keep or to tell of.
         const auto held = StoredFile::holdOf(file);
-        const bool setAside =
-            RegularFile::isRegular(file) && AtomicTextFile::setAside(file, queueResetTexts) != juce::File();
+        const bool setAside = RegularFile::isRegular(file) && file.getSize() > 0
+                              && AtomicTextFile::setAside(file, queueResetTexts) != juce::File();
         return setAside || (held.has_value() && held->beside != juce::File());
     }
 

@@ -96,6 +96,24 @@ protected:
         EXPECT_FALSE(message.contains("{")) << message;
     }
 
+    /** A track in the listener's music folder. */
+    juce::File aSong(const char* name)
+    {
+        const auto music = home.home.getChildFile("Music/songs");
+        EXPECT_TRUE(music.createDirectory().wasOk());
+        const auto song = music.getChildFile(name);
+        EXPECT_TRUE(song.replaceWithText("x"));
+        return song;
+    }
+
+    /** A player as the processor's, whose saves are driven by the test. */
+    static PlayerController::Options playerOptions()
+    {
+        PlayerController::Options options;
+        options.runTimer = false;
+        return options;
+    }
+
     static float macroKnob(CustomStandaloneFilterWindow& window)
     {
         auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor());
@@ -249,13 +267,8 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
 TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndTheWindowSaysSo)
 {
     TESSALY_TEST_WITH_ANOTHER_OWNER();
-    const auto music = home.home.getChildFile("Music/songs");
-    ASSERT_TRUE(music.createDirectory().wasOk());
-    const auto song = music.getChildFile("a.mp3");
-    ASSERT_TRUE(song.replaceWithText("x"));
-
-    PlayerController::Options options;
-    options.runTimer = false;
+    const auto song = aSong("a.mp3");
+    const auto options = playerOptions();
     const auto file = PathConstants::getProductDirectory().getChildFile("state/player_queue.json");
     for (const auto form : {Hostile::otherOwners, Hostile::folder})
     {
@@ -286,8 +299,7 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
 
 TEST_F(StoredFileSession, ADamagedQueueIsKeptAsideAndToldOnceWhereItsCopyIs)
 {
-    PlayerController::Options options;
-    options.runTimer = false;
+    const auto options = playerOptions();
     const auto file = PathConstants::getProductDirectory().getChildFile("state/player_queue.json");
     const juce::String queue = R"({"queue": [{"path": "/home/listener/Music/a.flac"}], "currentIndex": 0})";
     for (const auto form : {Hostile::cutInHalf, Hostile::randomBytes})
@@ -367,12 +379,8 @@ INSTANTIATE_TEST_SUITE_P(CutInHalfOrRandomBytes, DamagedStoredFile,
 TEST_P(DamagedStoredFile, IsSetAsideOnceAndToldOnceOverThreeStarts)
 {
     const auto form = GetParam();
-    const auto music = home.home.getChildFile("Music/songs");
-    ASSERT_TRUE(music.createDirectory().wasOk());
-    const auto song = music.getChildFile("a.flac");
-    ASSERT_TRUE(song.replaceWithText("x"));
-    PlayerController::Options player;
-    player.runTimer = false;
+    const auto song = aSong("a.flac");
+    const auto player = playerOptions();
     struct Case
     {
         const char* name;
@@ -504,8 +512,7 @@ TEST_F(StoredFileSession, ADamagedDeviceFileKeepsWhatItStillHoldsWholeAndSaysWha
 TEST_F(StoredFileSession, BesideAHeldQueueOrDeviceFileStandTheSessionsValuesWithoutAnyChange)
 {
     TESSALY_TEST_WITH_ANOTHER_OWNER();
-    PlayerController::Options player;
-    player.runTimer = false;
+    const auto player = playerOptions();
     const auto queue = CustomStandalonePluginHolder::getStateFolder().getChildFile("player_queue.json");
     const auto device = CustomStandalonePluginHolder::getAudioDeviceStateFile();
     ASSERT_NO_FATAL_FAILURE(put(queue, Hostile::otherOwners));
