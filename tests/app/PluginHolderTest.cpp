@@ -2,6 +2,7 @@
 // input routing, preparation, the audio thread's lock, allocation, and the state files.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/StoredFile.h"
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/AppTestSupport.h"
@@ -29,6 +30,8 @@ protected:
 
     // The application's editor loads the interface texts before any dialog can open.
     void SetUp() override { LocaleManager::getInstance().initialize("en"); }
+    // A file held or a copy kept is of this test's home alone: the next test starts without them.
+    void TearDown() override { StoredFile::forgetHolds(); }
 
     static juce::File stateFolder() { return CustomStandalonePluginHolder::getStateFolder(); }
 

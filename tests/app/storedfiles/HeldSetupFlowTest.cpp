@@ -17,9 +17,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using namespace setuptest;
+
+/** Whether a box of that width can lay the message out at all: no word of it is wider than the
+    box's lines (a temporary home's names may make one so). */
+bool layable(const juce::String& message, int width)
+{
+    const auto font = TYDialogCard::messageFont(width);
+    const auto words = juce::StringArray::fromTokens(message.replace("\n", " "), " ", "");
+    return std::none_of(words.begin(), words.end(), [&](const juce::String& word) {
+        return font.getStringWidthFloat(word) > static_cast<float>(TYDialogCard::messageWidth(width));
+    });
+}
+
+/** As the error box lays the message out: nothing cut, and each line of a path stands whole on a
+    line of its own. */
+bool laysOutWhole(const juce::String& message, int width)
+{
+    const auto drawn = TextFit::layout(message, TYDialogCard::messageFont(width),
+                                       static_cast<float>(TYDialogCard::messageWidth(width)), 1000.0f, 40);
+    if (drawn.cut)
+        return false;
+    for (const auto& line : juce::StringArray::fromLines(message))
+        if (line.startsWith("/") && !drawn.lines.contains(line))
+            return false;
+    return true;
+}
 
 class HeldSetupFlow : public SetupViewFixture
 {
@@ -63,15 +90,9 @@ protected:
     bool tellsTheFolderAndItsMend(const juce::File& folder)
     {
         const auto message = dialogMessage();
-        // As the box lays it out: each line of the path stands whole on a line of its own.
-        const int width = view->errorDialog->getWidth();
-        const auto drawn = TextFit::layout(message, TYDialogCard::messageFont(width),
-                                           static_cast<float>(TYDialogCard::messageWidth(width)), 1000.0f, 40);
-        for (const auto& line : juce::StringArray::fromLines(message))
-            if (line.startsWith("/") && !drawn.lines.contains(line))
-                return false;
-        return !drawn.cut
-               && message.startsWith(LocaleManager::getInstance().getString("setup_local_test_folder_foreign") + "\n")
+        if (layable(message, view->errorDialog->getWidth()) && !laysOutWhole(message, view->errorDialog->getWidth()))
+            return false;
+        return message.startsWith(LocaleManager::getInstance().getString("setup_local_test_folder_foreign") + "\n")
                && tessaly::test::pathsNamedIn(message) == juce::StringArray(folder.getFullPathName())
                && message.endsWith("\n" + PathText::mendCommand(folder, true));
     }
@@ -178,4 +199,23 @@ TEST_F(HeldSetupFlow, ATestFileThatCannotTakeTheDeviceEndsTheFlowAsAFailedCreati
     EXPECT_EQ(starts, 0);
     click(view->errorDialog->getCloseButton());
     EXPECT_EQ(view->quickSetupStep, 0);
+}
+
+TEST_F(HeldSetupFlow, TheErrorNamesAHomeWithAHyphenWholeAndItsCommandOnALineOfItsOwn)
+{
+    // The folders of a user named with a hyphen and a digit, as the system names such homes: the
+    // box breaks lines only between words or at a hyphen, so a path given whole would break in
+    // the middle of the user's name.
+    const juce::File data("/home/tessaly-files-2/Music/corvane/product/TESSALY/data");
+    const auto file = data.getChildFile("tests/anonymous-test-20270101-160452.json");
+    const int width = GettingSetupFlowView::localFailureDialogWidth;
+    const juce::String mend = "sudo chown -R \"$USER\" \"/home/tessaly-files-2/Music/corvane\"";
+    for (const auto& message : {GettingSetupFlowView::localCreationFailureMessage(file, data, true, mend, width),
+                                GettingSetupFlowView::localCreationFailureMessage(file, {}, false, {}, width)})
+    {
+        SCOPED_TRACE(message.toStdString());
+        ASSERT_TRUE(layable(message, width));
+        EXPECT_TRUE(laysOutWhole(message, width));
+        EXPECT_EQ(tessaly::test::pathsNamedIn(message).size(), 1);
+    }
 }
