@@ -256,7 +256,7 @@ void collectBoxes(juce::Component& c, juce::Array<Box>& boxes)
     if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
         box = {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
     else if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
-        box = {&c, error->getTitle(), error->getMessage(), nullptr};
+        box = {&c, error->getTitle(), error->getMessage(), &error->getCloseButton()};
     else if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
         box = {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
     else if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))
@@ -786,6 +786,18 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "response")
         return printResponse(late);
+    if (command == "device")
+    {
+        auto* device =
+            window.pluginHolder != nullptr ? window.pluginHolder->deviceManager.getCurrentAudioDevice() : nullptr;
+        if (device == nullptr)
+            std::cout << "Tessaly driver: device none" << std::endl;
+        else
+            std::cout << "Tessaly driver: device " << device->getTypeName() << " \"" << device->getName() << "\" "
+                      << juce::roundToInt(device->getCurrentSampleRate()) << " Hz "
+                      << device->getCurrentBufferSizeSamples() << " samples" << std::endl;
+        return true;
+    }
     if (command == "audit")
     {
         if (!installedAuditor())

@@ -40,6 +40,8 @@
 //                     demonstration's level matching applies; 0 while it is off)
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree
+//   device            prints "Tessaly driver: device TYPE "NAME" RATE Hz BUFFER samples" of the
+//                     audio device open ("Tessaly driver: device none" without one)
 //   response          waits until a frequency-response card with a curve shows, then prints
 //                     "Tessaly driver: response at HZ Hz card <dB> correction <dB> band <dB>" for
 //                     each octave from 125 Hz to 8 kHz: the card's left curve and the target of
