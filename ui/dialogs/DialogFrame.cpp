@@ -660,11 +660,14 @@ juce::Component* BlockBehind::keyboardControl() const
 void BlockBehind::takeFocus()
 {
     current = keyboardControl();
-    if (auto* control = current.getComponent(); control != nullptr && control->isShowing())
+    // With no control to take it (every one disabled while the dialog works), a dialog that can
+    // hold the focus itself holds it, and answers no key.
+    auto* holder = current != nullptr ? current.getComponent() : dialog.getWantsKeyboardFocus() ? &dialog : nullptr;
+    if (holder != nullptr && holder->isShowing())
     {
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        if (focused != control && !control->isParentOf(focused))
-            control->grabKeyboardFocus();
+        if (focused != holder && !holder->isParentOf(focused))
+            holder->grabKeyboardFocus();
     }
 }
 
@@ -777,7 +780,8 @@ void BlockBehind::globalFocusChanged(juce::Component* focused)
         return;
     if (focused != window.getComponent())
         listenTo(*focused); // one made since the dialog showed
-    if (!isAtKeyboard(focused))
+    const bool atDialogWithoutControls = keyboardControl() == nullptr && focused == &dialog;
+    if (!isAtKeyboard(focused) && !atDialogWithoutControls)
     {
         takeFocus();
         return;
