@@ -8,6 +8,7 @@
 #include "app/standalone/HeardSound.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/media/DemoTrack.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
@@ -919,7 +920,13 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     juce::Rectangle<int> area;
     if (!findShowing(until).isEmpty() || findTarget(window, until, area) != nullptr)
     {
-        std::cout << "Tessaly driver: answered " << tonesAnswered << " tones, heard " << tonesHeard << std::endl;
+        // "answered 24 tones, heard 9 (500 Hz 2/6, 1000 Hz 3/7, ...)": each tone's answers, heard of all.
+        juce::StringArray byTone;
+        for (const auto& [toneHz, tally] : answersByTone)
+            byTone.add(juce::String(toneHz) + " Hz " + juce::String(tally.second) + "/" + juce::String(tally.first));
+        std::cout << "Tessaly driver: answered " << tonesAnswered << " tones, heard " << tonesHeard << " ("
+                  << byTone.joinIntoString(", ") << ")" << std::endl;
+        answersByTone.clear();
         tonesAnswered = tonesHeard = 0;
         lastToneAnswered = -1;
         return true;
@@ -937,9 +944,11 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     auto& heard = screen->getHeardButton();
     if (shownArea(heard).isEmpty() || !heard.isEnabled())
         return false;
-    // The tone as the screen shows it: "Frequency: 1000 Hz", "Current dB: 55.0".
-    const auto lastNumber = [](const juce::String& text) {
-        const auto number = text.retainCharacters("0123456789.- ").trim();
+    // The tone as the screen shows it: "Frequency: 1000 Hz", "Current dB: 55.0" (or "55,0": the
+    // level is written with the language's decimal mark, which the listener reads as such).
+    const auto mark = LocaleNumbers::decimalMark(LocaleManager::getInstance().getCurrentLanguage());
+    const auto lastNumber = [mark](const juce::String& text) {
+        const auto number = text.replaceCharacter(mark, '.').retainCharacters("0123456789.- ").trim();
         return number.fromLastOccurrenceOf(" ", false, false).getDoubleValue();
     };
     const double hz = lastNumber(screen->getFrequencyLabel().getText().upToLastOccurrenceOf(" ", false, false));
@@ -969,9 +978,12 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     }
     lastToneAnswered = screen->getPresentationsStarted();
     ++tonesAnswered;
+    auto& tally = answersByTone[juce::roundToInt(hz)];
+    ++tally.first;
     if (heardIt)
     {
         ++tonesHeard;
+        ++tally.second;
         clickCentre(heard, shownArea(heard));
     }
     return false;

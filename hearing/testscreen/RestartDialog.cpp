@@ -91,7 +91,8 @@ RestartDialog::RestartDialog(const RestartContext& restartContext) : context(res
     okButton.onClick = [this] { close(); };
     addChildComponent(okButton);
 
-    blockBehind.setDefaultControl(isSelectionPage() ? &cancelButton : &restartButton);
+    // CANCEL first on every page: a stray Return or Space never restarts a part of the test.
+    blockBehind.setDefaultControl(&cancelButton);
     setVisible(false);
     LocaleManager::getInstance().addLocaleListener(this);
     refreshThemeColours();
@@ -207,8 +208,7 @@ void RestartDialog::showSuccess(const juce::String& message)
         button->setVisible(false);
     okButton.setVisible(true);
     blockBehind.setDefaultControl(&okButton);
-    if (blockBehind.keyboardControl() != nullptr && juce::Component::isShowing())
-        blockBehind.keyboardControl()->grabKeyboardFocus();
+    blockBehind.moveKeyboardTo(&okButton);
     titleText = TextCase::toUpperCase(text("dialog_success_title"));
     infoText = {};
     resized();

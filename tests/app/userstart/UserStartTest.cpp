@@ -63,7 +63,9 @@ protected:
         user = std::make_unique<OrdinaryUser>(
             juce::StringArray{TESSALY_STANDALONE_BINARY, TESSALY_VST3_LIBRARY, TESSALY_INSTALL_STIMULI_BINARY,
                               TESSALY_EDITOR_NOTICES_HOST, TESSALY_FIRST_SESSION_WALK});
-        ASSERT_TRUE(user->ready()) << user->whyNot;
+        ASSERT_TRUE(user->failure.empty()) << user->failure;
+        if (!user->whyNot.empty())
+            GTEST_SKIP() << user->whyNot;
         std::cout << "as the user " << user->name << ", home " << user->home.getFullPathName()
                   << (tessaly::test::inOwnNamespace() ? " (a tmpfs in a user namespace of the test's own)"
                                                       : " (made for the test)")
@@ -213,6 +215,8 @@ TEST_F(UserStart, AFreshStartTellsNothingInTheStandaloneNorInThePlugInsEditor)
     {
         SCOPED_TRACE(standaloneFirst ? "the standalone first" : "the plug-in's editor first");
         ASSERT_NO_FATAL_FAILURE(setUpUser());
+        if (IsSkipped())
+            return;
         for (const bool standalone : {standaloneFirst, !standaloneFirst})
         {
             SCOPED_TRACE(standalone ? "the standalone" : "the plug-in's editor");
@@ -229,6 +233,8 @@ TEST_F(UserStart, ASettingsFolderThatCannotBeMadeIsToldOnceByTheFolderInItsWay)
 {
     TESSALY_TEST_IN_OWN_NAMESPACE();
     ASSERT_NO_FATAL_FAILURE(setUpUser());
+    if (IsSkipped())
+        return;
     // The product folder read-only: its "state" and "data" cannot be made there, by this user.
     const auto product = productFolder();
     const auto locked = user->asUser({"chmod", "0555", product.getFullPathName()});
@@ -244,6 +250,8 @@ TEST_F(UserStart, AfterAStartWithSudoOnlyTheTrueNoticesAreToldEachOnce)
 {
     TESSALY_TEST_WITH_ANOTHER_OWNER();
     ASSERT_NO_FATAL_FAILURE(setUpUser());
+    if (IsSkipped())
+        return;
     const auto asRoot = startStandalone(true);
     ASSERT_TRUE(asRoot.finished && asRoot.exitCode == 0) << asRoot.output;
     EXPECT_TRUE(user->handOverFailed.isEmpty()) << user->handOverFailed.joinIntoString("\n");
@@ -328,6 +336,8 @@ TEST_F(UserStart, TheFirstSessionsWalkRunsThroughAsTheUser)
 {
     TESSALY_TEST_IN_OWN_NAMESPACE();
     ASSERT_NO_FATAL_FAILURE(setUpUser());
+    if (IsSkipped())
+        return;
     const auto run =
         onDisplay({user->reachable(TESSALY_STANDALONE_BINARY)}, false, user->reachable(TESSALY_FIRST_SESSION_WALK));
     ASSERT_TRUE(run.finished) << run.output;

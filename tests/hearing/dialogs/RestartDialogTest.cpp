@@ -298,7 +298,8 @@ TEST_F(RestartDialogTest, TheCardKeepsTheKeyboardUntilItIsAnswered)
     RestartContext confirmation;
     confirmation.initialPage = RestartDialog::CurrentFrequency;
     const AnswerBox boxes[] = {
-        // Return cancels: a choice restarts at once, with nothing to confirm it.
+        // Return cancels on every page that can restart: a choice restarts at once, with nothing to
+        // confirm it, and a confirmed restart drops measured answers.
         {"choices (Tab from CANCEL to the first choice)",
          [&](juce::Component& view, juce::StringArray& answers) {
              return std::shared_ptr<juce::Component>(shown(view, selectionContext(), answers));
@@ -308,7 +309,7 @@ TEST_F(RestartDialogTest, TheCardKeepsTheKeyboardUntilItIsAnswered)
          [&](juce::Component& view, juce::StringArray& answers) {
              return std::shared_ptr<juce::Component>(shown(view, confirmation, answers));
          },
-         "restart", "cancel", "cancel", 2},
+         "cancel", "restart", "cancel", 2},
         {"success (its OK and close answer alike)",
          [&](juce::Component& view, juce::StringArray& answers) {
              auto card = shown(view, selectionContext(), answers);
