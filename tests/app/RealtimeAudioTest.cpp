@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -161,12 +160,7 @@ TEST(RealtimeAudio, WhereNeitherWayGrantsItTheLogAndThePerformancePageSaySo)
     EXPECT_NE(result.output.find("answered: yes"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("state: refused"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("audio thread policy: 0\n"), std::string::npos) << "it runs as before";
-    // At the niceness the child was started with (this test's own: 10 under "nice ctest").
-    errno = 0;
-    const int startedAt = ::getpriority(PRIO_PROCESS, 0);
-    EXPECT_NE(result.output.find("audio thread nice: " + std::to_string(errno == 0 ? startedAt : 0) + "\n"),
-              std::string::npos)
-        << result.output;
+    EXPECT_NE(result.output.find("audio thread nice above the process's: 0\n"), std::string::npos) << result.output;
     // In the ordinary class with a slice of its own, which lets it in as it wakes on a busy core.
     EXPECT_NE(result.output.find("audio thread slice: " + std::to_string(RealtimeAudioRequest::shortSliceUsec) + " us"),
               std::string::npos)
