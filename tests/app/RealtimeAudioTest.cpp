@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>

@@ -77,13 +77,14 @@ TEST_F(SignInFixture, TheSignInBoxesKeepTheKeyboardUntilTheyAreAnswered)
                                      record(answers, "cancelled")));
          },
          nullptr, "cancelled", "cancelled"},
+        // VERIFY is off until six digits are typed: Tab goes from the code box to RESEND CODE, then CANCEL.
         {"second factor (Return in the code box submits nothing, Escape there empties it)",
          [](juce::Component& view, juce::StringArray& answers) {
              return std::shared_ptr<juce::Component>(TwoFactorAuthDialog::show(
                  &view, "ann@example.org", [&answers](const juce::String& code) { answers.add("verify " + code); },
                  record(answers, "cancelled"), true, "email"));
          },
-         "", nullptr, ""},
+         "", "cancelled", "", 2},
         // CANCEL holds the keyboard first: a stray Return never asks for a new code.
         {"phone sign-in, waiting for the phone (CANCEL its one button)",
          [](juce::Component& view, juce::StringArray& answers) { return phoneSignIn(view, answers, false); },
