@@ -390,9 +390,9 @@ TEST_F(StandaloneWindow, ResetSwapsInAFreshEditorWhileAudioRuns)
     SimulatedAudioDeviceConfig config; // clocked: the device thread calls back throughout
     auto window = makeWindow(config);
     auto& holder = *window->pluginHolder;
+    holder.setShouldMuteInput(false); // the device opens again, with its input
     auto* device = tessaly::test::simulatedDevice(holder);
     ASSERT_NE(device, nullptr);
-    holder.setShouldMuteInput(false);
 
     for (int round = 0; round < 3; ++round)
     {
