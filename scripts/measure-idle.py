@@ -17,6 +17,10 @@ seconds:
 Run it under a virtual display:
 
     xvfb-run -a -s "-screen 0 1280x800x24" python3 scripts/measure-idle.py [--seconds 10] [--binary build/bin/Tessaly]
+        [--sound-server]
+
+With --sound-server it plays to a private pulseaudio with a null sink (scripts/soundserver.py),
+as on a listener's desktop, in place of no device at all.
 
 It prints one line per screen, for example "home: 2.1 wake-ups/s (1.8 from sleep), 0.3 % of a core".
 With --runs N each screen is measured N times, one fresh start each, the screens taking turns, and
@@ -32,6 +36,9 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import soundserver  # noqa: E402
 
 # The steps that bring the application to each screen, from a fresh start (the driver's language).
 SCREENS = {
@@ -80,8 +87,9 @@ def install_stimuli(binary, home):
                          "missing-sounds box\n")
 
 
-def measure(binary, steps, seconds, simulated_device):
+def measure(binary, steps, seconds, simulated_device, sound_server=False):
     home = tempfile.mkdtemp(prefix="tessaly-idle-")
+    server = None
     try:
         install_stimuli(binary, home)
         script = os.path.join(home, "steps.txt")
@@ -93,6 +101,12 @@ def measure(binary, steps, seconds, simulated_device):
         env.pop("TESSALY_TEST_AUDIO_INPUTS", None)
         if simulated_device:
             env["TESSALY_TEST_AUDIO_INPUTS"] = "2"
+        if sound_server:
+            # ALSA's default device is the private server while PULSE_SERVER names it.
+            folder = os.path.join(home, "sound-server")
+            os.makedirs(folder)
+            server = soundserver.start(folder, 48000, name="measure-idle")
+            env["PULSE_SERVER"] = server.address
         process = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         marks = {}
         output = []
@@ -117,6 +131,8 @@ def measure(binary, steps, seconds, simulated_device):
         (t0, ((s0, v0), c0)), (t1, ((s1, v1), c1)) = marks["start"], marks["end"]
         return (s1 - s0) / (t1 - t0), (v1 - v0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0)
     finally:
+        if server is not None:
+            server.stop()
         shutil.rmtree(home, ignore_errors=True)
 
 
@@ -154,6 +170,9 @@ def main():
     parser.add_argument("--simulated-device", action="store_true",
                         help="run on the simulated audio device (the processor then runs its chain all along); "
                              "without it the application starts without a device, as on a machine without a sound card")
+    parser.add_argument("--sound-server", action="store_true",
+                        help="play to a sound server of its own (pulseaudio with a null sink), as on a listener's "
+                             "desktop; without it the application starts without a device")
     parser.add_argument("--undriven", action="store_true",
                         help="measure only the start screen, from outside, for a build without the test driver "
                              "(an older build, to compare with)")
@@ -169,7 +188,7 @@ def main():
     for _ in range(max(args.runs, 1)):
         for name in names:
             results[name].append(measure(os.path.abspath(args.binary), SCREENS[name], args.seconds,
-                                         args.simulated_device))
+                                         args.simulated_device, args.sound_server))
     for name in names:
         runs = results[name]
         wakeups, voluntary, cpu = (statistics.median(r[i] for r in runs) for i in range(3))
