@@ -51,6 +51,7 @@ import os
 import pwd
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -153,13 +154,19 @@ class CaptureWatch:
             if "'new' on source-output #" in line:
                 self.new.append(line.rsplit("#", 1)[1].strip())
 
+    def listed_now(self):
+        listed = subprocess.run(["pactl", "list", "short", "source-outputs"], env=self.env, capture_output=True,
+                                text=True).stdout.strip().splitlines()
+        return [line for line in listed if line.strip()]
+
     def ignore_what_came(self, count, seconds=15):
-        """Waits for `count` capture streams (the recorder's) and leaves them out from then on."""
+        """Waits until the server lists `count` capture streams (the recorder's) and leaves them out
+        from then on."""
         deadline = time.monotonic() + seconds
-        while len(self.new) < count and time.monotonic() < deadline:
+        while len(self.listed_now()) < count and time.monotonic() < deadline:
             time.sleep(0.05)
-        self.ignored.update(self.new)
-        self.new = []
+        self.ignored.update(line.split("\t", 1)[0] for line in self.listed_now())
+        self.new = [index for index in self.new if index not in self.ignored]
         self.poller.start()
 
     @property
@@ -168,9 +175,7 @@ class CaptureWatch:
 
     def poll(self):
         while not self.stop.wait(1.0):
-            listed = subprocess.run(["pactl", "list", "short", "source-outputs"], env=self.env, capture_output=True,
-                                    text=True).stdout.strip().splitlines()
-            listed = [line for line in listed if line.split("\t", 1)[0] not in self.ignored]
+            listed = [line for line in self.listed_now() if line.split("\t", 1)[0] not in self.ignored]
             if len(listed) > self.most:
                 self.most = len(listed)
                 self.listed = listed
@@ -483,8 +488,20 @@ def main():
               + "".join("\n  " + line for line in capture.listed))
         if args.performance:
             share = audio_thread_share(marks.marks)
-            print("measure-gaps: the audio thread over the performance data's readings: "
-                  + (f"{share[0]:.2f} % of a core" if share else "not found"))
+            readings = [line for line in output.splitlines() if line.startswith("Tessaly driver: figures")]
+            shown = {}
+            for caption in ("CPU Load", "Avg CPU", "Block Time", "Buffer Util"):
+                values = []
+                for line in readings:
+                    part = line.split(f"| {caption} = ", 1)
+                    if len(part) == 2:
+                        values.append(float("".join(ch for ch in part[1].split(" |", 1)[0] if ch in "0123456789.")))
+                shown[caption] = statistics.median(values) if values else float("nan")
+            stalls = sum("STALL" in line for line in readings)
+            print(f"measure-gaps: the performance data, median of {len(readings)} readings a second apart: CPU Load "
+                  f"{shown['CPU Load']:.2f} %, Avg CPU {shown['Avg CPU']:.2f} %, Block Time {shown['Block Time']:.3f} ms, "
+                  f"Buffer Util {shown['Buffer Util']:.2f} %, {stalls} readings with STALL; the audio thread over the "
+                  "same seconds: " + (f"{share[0]:.2f} % of a core" if share else "not found"))
         result = analyse(recording, TRACK_RATE, args.min_zeros, args.seconds)
         if capture.created or capture.most:
             result = 1
