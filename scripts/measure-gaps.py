@@ -32,11 +32,13 @@ thread's share of a core over the same seconds (its schedstat).
 
 Run as root, so that the application can be kept from real-time scheduling (no CAP_SYS_NICE, a
 real-time limit of 0, no system bus for rtkit) or as another user (--user NAME, who then runs the
-sound server too, as a listener's own); either way the application's log must say that real-time
-scheduling was not granted, or the run is refused.
+sound server too, as a listener's own: at the real-time priority a desktop's rtkit gives it, or
+with --server-priority normal at ordinary priority, see scripts/soundserver.py); either way the
+application's log must say that real-time scheduling was not granted, or the run is refused.
 
     python3 scripts/measure-gaps.py [--seconds 60] [--cores 11,12] [--busy 1] [--user NAME]
-        [--input source|monitor] [--original] [--performance] [--binary build/bin/Tessaly] [--keep FOLDER]
+        [--input source|monitor] [--original] [--performance] [--server-priority realtime|normal]
+        [--binary build/bin/Tessaly] [--keep FOLDER]
 
 It prints the load, the threads of the application with their nice values and classes, and one
 line per hole and per jump, then a summary line:
@@ -337,7 +339,9 @@ def analyse(path, rate, min_zeros, seconds_played):
     # the limiter's gains find their level): those windows are counted apart.
     window, jumps, unmatched, settling, lag, checked = 1024, [], 0, 0, None, 0
     for at in range(begin + period, end - window, window):
-        found = find_lag(left, at, period if lag is None else lag, window, 4096 if lag is not None else rate)
+        # Near the period only, also while the first pass settles: the stand-in track repeats some of its
+        # bars to the sample, so a search a second wide can settle on a repeat in place of the period.
+        found = find_lag(left, at, period if lag is None else lag, window, 4096)
         checked += 1
         if found is None:
             if lag is None:
@@ -369,6 +373,8 @@ def main():
     parser.add_argument("--input", choices=("source", "monitor"), default="source",
                         help="the default source: one of its own, or the monitor of the sink it plays to")
     parser.add_argument("--original", action="store_true", help="play ORIGINAL (the default: PERSONAL)")
+    parser.add_argument("--server-priority", choices=("realtime", "normal"), default="realtime",
+                        help="the sound server's: the real-time priority a desktop's rtkit gives it, or ordinary")
     parser.add_argument("--performance", action="store_true",
                         help="open the performance data while it plays and set its figures beside the audio thread's")
     parser.add_argument("--user", help="run the application as this user (default: root without real-time)")
@@ -391,7 +397,7 @@ def main():
     user = pwd.getpwnam(args.user) if args.user else None
     children = []
     try:
-        pulse = soundserver.start(folder, TRACK_RATE, user, "measure-gaps")
+        pulse = soundserver.start(folder, TRACK_RATE, user, "measure-gaps", args.server_priority == "realtime")
         children.append(pulse.process)
         server, client_env = pulse.address, pulse.client_env
         pulse.set_defaults(SINK, SOURCE if args.input == "source" else SINK + ".monitor")

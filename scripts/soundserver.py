@@ -1,7 +1,13 @@
 """A private sound server for the measuring scripts: pulseaudio with one null sink (and one null
-source) and a socket of its own in FOLDER/run, run as root or as a listener (then with no more
-rights than the listener has: no real-time, no higher priority), on cores 0-10, away from the
-cores a measurement keeps for the program it measures.
+source) and a socket of its own in FOLDER/run, run as root or as a listener, on cores 0-10, away
+from the cores a measurement keeps for the program it measures.
+
+A listener's server runs with the real-time priority a desktop gives it: rtkit, a daemon of the
+system's, puts pulseaudio's threads at SCHED_RR on its request; here root does the same once the
+server runs (the listener's own programs keep no real-time rights), or with realtime=False leaves
+it at ordinary priority, as on a desktop that grants it none. A server
+at ordinary priority on cores that other programs keep busy is itself late at times, and then
+takes more than its clients had written ahead: the recording holds a hole that no client made.
 
     server = soundserver.start(folder, rate=44100, user=pwd.getpwnam("tessaly-x"))
     ... PULSE_SERVER=server.address for the clients; server.client_env for pactl, parec ...
@@ -42,7 +48,7 @@ class SoundServer:
             self.process.wait()
 
 
-def start(folder, rate, user=None, name="soundserver"):
+def start(folder, rate, user=None, name="soundserver", realtime=True):
     """Starts the server with its socket in folder/run; its log goes to folder/pulseaudio.log. The
     default sink is the null sink, the default source the null source (not the sink's monitor)."""
     run = os.path.join(folder, "run")
@@ -58,8 +64,9 @@ def start(folder, rate, user=None, name="soundserver"):
     log = open(os.path.join(folder, "pulseaudio.log"), "w")
     process = subprocess.Popen(
         as_user + ["taskset", "-c", "0-10", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-                   "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr", "--realtime=yes",
-                   "--high-priority=yes", "--load=module-native-protocol-unix auth-anonymous=1",
+                   "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
+                   f"--realtime={'yes' if realtime else 'no'}", f"--high-priority={'yes' if realtime else 'no'}",
+                   "--load=module-native-protocol-unix auth-anonymous=1",
                    f"--load=module-null-sink sink_name={SINK} format=float32le rate={rate} channels=2",
                    # An input of its own, so that what a program records is not the sink it plays to.
                    f"--load=module-null-source source_name={SOURCE} format=float32le rate={rate} channels=2"],
@@ -76,6 +83,11 @@ def start(folder, rate, user=None, name="soundserver"):
                     15):
         process.kill()
         sys.exit(f"{name}: the sound server does not answer")
+    if user and realtime:
+        # As rtkit does for a listener's server (it drops a priority it inherits): every thread of
+        # it, once they all run.
+        for tid in os.listdir(f"/proc/{process.pid}/task"):
+            subprocess.run(["chrt", "-r", "-p", "5", tid], check=True, stdout=subprocess.DEVNULL)
     server = SoundServer(process, address, client_env)
     server.set_defaults(SINK, SOURCE)
     return server
