@@ -4,7 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/PathConstants.h"
-#include "services/hearing/engine/HearingTestStore.h"
+#include "common/StateKeys.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
 #include "ui/dialogs/TYAppDesLookAndFeel.h"
 #include "processor/hearingtest/TessalyProcessor.h"
@@ -40,27 +40,31 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-/** Step 4 of the construction: the language of the host (or the test tree) for the test tree and
-    the locale manager. */
-void adoptLanguage(juce::AudioProcessorValueTreeState& testTree, juce::AudioProcessorValueTreeState* host)
+/** Step 4 of the construction: the language of the host (English without one) for the test's
+    state and the locale manager. */
+void adoptLanguage(const HearingTestModel& test, juce::AudioProcessorValueTreeState* host)
 {
-    int index = LocaleStrings::getCurrentLanguageIndex(host != nullptr ? *host : testTree);
+    int index = host != nullptr ? LocaleStrings::getCurrentLanguageIndex(*host) : 0;
     if (index < 0 || index > 6)
         index = 0;
-    LocaleStrings::setLanguageForAllParams(testTree, index);
-    HearingTestStore(testTree).setLanguage(index);
+    test.store().setLanguage(index);
     static const char* const codes[] = {"en", "ru", "jp", "pt", "de", "es", "fr"};
     auto& locales = LocaleManager::getInstance();
     if (locales.getCurrentLanguage() != codes[index])
         locales.loadLocale(codes[index]);
 }
 
-/** Step 5: the stored cloud-sync preference, when the stored sign-in is usable and carries one. */
-void adoptCloudSyncPreference(juce::AudioProcessorValueTreeState& tree)
+/** Step 5: the stored cloud-sync preference, when the stored sign-in is usable and carries one, in
+    the host's main state (the test's without a host). */
+void adoptCloudSyncPreference(const HearingTestModel& test, juce::AudioProcessorValueTreeState* host)
 {
     LoginUtilities login;
-    if (login.loadTokenData() && login.cloudSyncModeStored)
-        HearingTestStore(tree).setCloudSyncMode(login.cloudSyncMode);
+    if (!login.loadTokenData() || !login.cloudSyncModeStored)
+        return;
+    if (host != nullptr)
+        host->state.setProperty(StateKeys::cloudSyncMode.name, login.cloudSyncMode, nullptr);
+    else
+        test.store().setCloudSyncMode(login.cloudSyncMode);
 }
 
 /** Step 6: local test files or an anonymous profile CSV mean the application works offline. The
@@ -94,12 +98,12 @@ std::unique_ptr<HorizontalButton> compactButton(const juce::String& label)
 TessalyEditor::TessalyEditor(TessalyProcessor& p, juce::AudioProcessorValueTreeState* host)
     : juce::AudioProcessorEditor(p), processor(p),
       pluginDeliverable(StandaloneAudioAccess::isPluginWrapper(p.wrapperType) || StandaloneAudioAccess::isPluginForm()),
-      hostState(host), testState(p.getTree()), heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
+      hostState(host), hearingTest(p), heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
 {
     setSize(960, 840);
-    adoptLanguage(testState, hostState);
+    adoptLanguage(hearingTest, hostState);
     LocaleManager::getInstance().addLocaleListener(this);
-    adoptCloudSyncPreference(hostState != nullptr ? *hostState : testState);
+    adoptCloudSyncPreference(hearingTest, hostState);
     detectOfflineMode();
     buildChildren();
     wireCallbacks();
@@ -128,8 +132,8 @@ void TessalyEditor::buildChildren()
     addAndMakeVisible(*topNavigation);
     updateTestViewStateUI();
 
-    routerPanel = std::make_unique<PanelRouter>(testState);
-    routerPanel->setHomePanel(std::make_unique<HomeTestsPanel>(testState));
+    routerPanel = std::make_unique<PanelRouter>();
+    routerPanel->setHomePanel(std::make_unique<HomeTestsPanel>());
     addChildComponent(*routerPanel);
 
     flowPanel = std::make_unique<CombinedFlowPanel>();
@@ -138,7 +142,7 @@ void TessalyEditor::buildChildren()
     hearingTestsPanel = std::make_unique<HearingTestsPanel>();
     hearingTestsPanel->setTitle(text("editor_my_hearing_tests"));
 
-    resultsPanel = std::make_unique<ResultsPanel>(&testState, processor.getTestSession());
+    resultsPanel = std::make_unique<ResultsPanel>(hearingTest, processor.getTestSession());
     resultsPanel->titleLabel.setText(text("editor_my_results"));
 
     howItWorksView = std::make_unique<HowItWorksFlowView>();

@@ -19,6 +19,7 @@
 
 #include "common/LocaleListener.h"
 #include "hearing/home/ReportItemCard.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/backgrounds/HeroPainter.h"
 #include "ui/widgets/CompactLayoutProvider.h"
@@ -272,8 +273,8 @@ public:
     /** Runs inside a plug-in host: no audio-settings text button, the test view never forced compact. */
     const bool pluginDeliverable;
     juce::AudioProcessorValueTreeState* hostState;
-    /** The hearing-test processor's own tree (the test state). */
-    juce::AudioProcessorValueTreeState& testState;
+    /** The test of the hearing-test processor: its session, its stored state and its setup. */
+    const HearingTestModel hearingTest;
     HeroBackground::Painter heroPainter;
     std::unique_ptr<TopNavigationPanel> topNavigation;
     std::unique_ptr<TYTopBarPanel> topBar;
