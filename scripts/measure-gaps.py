@@ -2,7 +2,8 @@
 """Whether the standalone plays the demonstration without a hole while its cores are busy.
 
 Starts a sound server of its own (pulseaudio with one null sink, at the demonstration track's
-rate, 32-bit float), the standalone application through it (ALSA's default device is that server
+rate, 32-bit float, on the application's cores and their busy loops, as on a desktop, or on
+--server-cores), the standalone application through it (ALSA's default device is that server
 while it runs) with a fresh home folder that holds a completed hearing test, and walks the
 application with its test driver (TESSALY_TEST_SCRIPT) to the demonstration's first step with
 PERSONAL on, where it plays the demonstration track for --seconds. Meanwhile busy loops (--busy per
@@ -38,6 +39,7 @@ application's log must say that real-time scheduling was not granted, or the run
 
     python3 scripts/measure-gaps.py [--seconds 60] [--cores 11,12] [--busy 1] [--user NAME]
         [--input source|monitor] [--original] [--performance] [--server-priority realtime|normal]
+        [--server-cores 0-10]
         [--binary build/bin/Tessaly] [--keep FOLDER]
 
 It prints the load, the threads of the application with their nice values and classes, and one
@@ -375,6 +377,8 @@ def main():
     parser.add_argument("--original", action="store_true", help="play ORIGINAL (the default: PERSONAL)")
     parser.add_argument("--server-priority", choices=("realtime", "normal"), default="realtime",
                         help="the sound server's: the real-time priority a desktop's rtkit gives it, or ordinary")
+    parser.add_argument("--server-cores", help="the cores the sound server runs on (default: the application's, "
+                        "as on a desktop where it shares them)")
     parser.add_argument("--performance", action="store_true",
                         help="open the performance data while it plays and set its figures beside the audio thread's")
     parser.add_argument("--user", help="run the application as this user (default: root without real-time)")
@@ -383,7 +387,7 @@ def main():
     parser.add_argument("--no-threads", action="store_true", help="for a build whose driver cannot list its threads")
     parser.add_argument("--analyse", help="only analyse this raw recording (float32, 2 channels)")
     args = parser.parse_args()
-    # This script, the sound server, the recorder and the virtual display keep off the measured cores.
+    # This script, the recorder and the virtual display keep off the measured cores.
     os.sched_setaffinity(0, set(range(0, 11)))
     if args.analyse:
         return analyse(args.analyse, TRACK_RATE, args.min_zeros, args.seconds)
@@ -397,7 +401,8 @@ def main():
     user = pwd.getpwnam(args.user) if args.user else None
     children = []
     try:
-        pulse = soundserver.start(folder, TRACK_RATE, user, "measure-gaps", args.server_priority == "realtime")
+        pulse = soundserver.start(folder, TRACK_RATE, user, "measure-gaps", args.server_priority == "realtime",
+                                  args.server_cores or args.cores)
         children.append(pulse.process)
         server, client_env = pulse.address, pulse.client_env
         pulse.set_defaults(SINK, SOURCE if args.input == "source" else SINK + ".monitor")

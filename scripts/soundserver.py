@@ -1,6 +1,7 @@
 """A private sound server for the measuring scripts: pulseaudio with one null sink (and one null
-source) and a socket of its own in FOLDER/run, run as root or as a listener, on cores 0-10, away
-from the cores a measurement keeps for the program it measures.
+source) and a socket of its own in FOLDER/run, run as root or as a listener, on the cores given
+(by default 0-10, away from the cores a measurement keeps for the program it measures; on a
+desktop it shares the program's cores, busy or not).
 
 A listener's server runs with the real-time priority a desktop gives it: rtkit, a daemon of the
 system's, puts pulseaudio's threads at SCHED_RR on its request; here root does the same once the
@@ -48,7 +49,7 @@ class SoundServer:
             self.process.wait()
 
 
-def start(folder, rate, user=None, name="soundserver", realtime=True):
+def start(folder, rate, user=None, name="soundserver", realtime=True, cores="0-10"):
     """Starts the server with its socket in folder/run; its log goes to folder/pulseaudio.log. The
     default sink is the null sink, the default source the null source (not the sink's monitor)."""
     run = os.path.join(folder, "run")
@@ -63,7 +64,7 @@ def start(folder, rate, user=None, name="soundserver", realtime=True):
         as_user = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
     log = open(os.path.join(folder, "pulseaudio.log"), "w")
     process = subprocess.Popen(
-        as_user + ["taskset", "-c", "0-10", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+        as_user + ["taskset", "-c", cores, "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
                    "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
                    f"--realtime={'yes' if realtime else 'no'}", f"--high-priority={'yes' if realtime else 'no'}",
                    "--load=module-native-protocol-unix auth-anonymous=1",
