@@ -63,6 +63,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import procthreads  # noqa: E402
 import soundserver  # noqa: E402
 
 TRACK_RATE = 44100
@@ -195,16 +196,7 @@ class CaptureWatch:
 
 def schedstat_of(pid):
     """Each thread's name and time on a CPU so far (nanoseconds)."""
-    threads = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/comm") as f:
-                name = f.read().strip()
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                threads[tid] = (name, int(f.read().split()[0]))
-        except OSError:
-            continue
-    return threads
+    return procthreads.each_thread(pid, lambda tid: procthreads.schedstat_ns(pid, tid))
 
 
 def find_application(session):

@@ -40,6 +40,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import procthreads  # noqa: E402
 import soundserver  # noqa: E402
 
 # The steps that bring the application to each screen, from a fresh start (the driver's language).
@@ -71,39 +72,26 @@ def read_counters(pid):
 
 
 def thread_switches(pid):
-    """Each thread's name and context switches so far: {tid: (name, switches, voluntary)}."""
-    threads = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/comm") as f:
-                name = f.read().strip()
-            threads[tid] = (name,) + switches_of(pid, tid)
-        except OSError:
-            continue
-    return threads
+    """Each thread's name and context switches so far: {tid: (name, (switches, voluntary))}."""
+    return procthreads.each_thread(pid, lambda tid: switches_of(pid, tid))
 
 
 def wakeups_by_name(before, after, seconds):
     """The wake-ups a second of the threads alive throughout, summed over the threads of one name."""
     rates = {}
-    for tid, (name, switches, voluntary) in after.items():
+    for tid, (name, (switches, voluntary)) in after.items():
         if tid in before:
+            was, calm_was = before[tid][1]
             total, calm = rates.get(name, (0.0, 0.0))
-            rates[name] = (total + (switches - before[tid][1]) / seconds, calm + (voluntary - before[tid][2]) / seconds)
+            rates[name] = (total + (switches - was) / seconds, calm + (voluntary - calm_was) / seconds)
     return rates
 
 
 def cpu_seconds(pid):
     """The time the process's threads have spent on a CPU (threads that ended are not counted: at
     rest none do)."""
-    total = 0
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except OSError:
-            continue
-    return total * 1.0e-9
+    threads = procthreads.each_thread(pid, lambda tid: procthreads.schedstat_ns(pid, tid))
+    return sum(ns for _, ns in threads.values()) * 1.0e-9
 
 
 def install_stimuli(binary, home):
