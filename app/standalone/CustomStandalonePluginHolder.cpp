@@ -112,9 +112,36 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     if (document.xml != nullptr)
         setShouldMuteInput(document.xml->getBoolAttribute("shouldMuteInput", true));
 
+    // A muted input is not opened: the stored setup opens without its input (which is kept as the
+    // listener's choice), and the default setup asks for no input channels.
+    const bool muted = isInputMuted();
+    std::unique_ptr<juce::XmlElement> openedSetup;
+    if (document.xml != nullptr && document.xml->hasTagName("DEVICESETUP"))
+    {
+        inputChoice = inputChoiceOf(*document.xml);
+        openedSetup = std::make_unique<juce::XmlElement>(*document.xml);
+        if (muted)
+        {
+            if (const auto both = openedSetup->getStringAttribute("audioDeviceName"); both.isNotEmpty())
+                openedSetup->setAttribute("audioOutputDeviceName", both);
+            openedSetup->removeAttribute("audioDeviceName");
+            openedSetup->setAttribute("audioInputDeviceName", juce::String());
+            openedSetup->removeAttribute("audioDeviceInChans");
+        }
+    }
+
     // Falls back to the default device when the stored one is missing; with no device at all the
     // processor simply stays unprepared.
-    deviceManager.initialise(inputs, outputs, document.xml.get(), true, {}, nullptr);
+    deviceManager.initialise(muted ? 0 : inputs, outputs,
+                             openedSetup != nullptr ? openedSetup.get() : document.xml.get(), true, {}, nullptr);
+    deviceSetUp = true;
+    if (!muted)
+    {
+        const auto opened = deviceManager.getAudioDeviceSetup();
+        openedInputName = opened.inputDeviceName;
+        openedInputChannels = opened.inputChannels;
+        requestedInputChannels = inputChannelsToOpen();
+    }
 
     // A held file's session goes beside it, whether or not a device is chosen in it.
     if (const auto held = StoredFile::holdOf(file); held.has_value() && held->beside != juce::File())
@@ -480,12 +507,118 @@ void CustomStandalonePluginHolder::setShouldMuteInput(bool muted)
 {
     muteInputFlag = muted;
     shouldMuteInput = muted;
+    applyInputMuteToDevice();
 }
 
 void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
 {
-    if (value.refersToSameSourceAs(shouldMuteInput))
-        muteInputFlag = static_cast<bool>(shouldMuteInput.getValue());
+    if (!value.refersToSameSourceAs(shouldMuteInput))
+        return;
+    muteInputFlag = static_cast<bool>(shouldMuteInput.getValue());
+    applyInputMuteToDevice();
+}
+
+CustomStandalonePluginHolder::InputChoice CustomStandalonePluginHolder::inputChoiceOf(const juce::XmlElement& setup)
+{
+    InputChoice choice;
+    choice.known = true;
+    // A setup stored with one name for both sides names the input with it too.
+    choice.deviceName = setup.getStringAttribute("audioDeviceName");
+    if (choice.deviceName.isEmpty())
+        choice.deviceName = setup.getStringAttribute("audioInputDeviceName");
+    choice.useDefaultChannels = !setup.hasAttribute("audioDeviceInChans");
+    choice.channels.parseString(setup.getStringAttribute("audioDeviceInChans", "11"), 2);
+    return choice;
+}
+
+void CustomStandalonePluginHolder::noteInputChoice()
+{
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        return;
+    const auto setup = deviceManager.getAudioDeviceSetup();
+    // What this holder opened (or closed) is no choice of the listener's.
+    const bool asOpened = setup.inputDeviceName == openedInputName
+                          && (setup.inputDeviceName.isEmpty() || setup.inputChannels == openedInputChannels);
+    if (asOpened || (isInputMuted() && setup.inputDeviceName.isEmpty()))
+        return;
+    inputChoice.known = true;
+    inputChoice.deviceName = setup.inputDeviceName;
+    inputChoice.channels = setup.inputChannels;
+    inputChoice.useDefaultChannels = setup.useDefaultInputChannels;
+    if (!isInputMuted())
+    {
+        // The device runs the choice already: it stands for what this holder opens from now on.
+        openedInputName = setup.inputDeviceName;
+        openedInputChannels = setup.inputChannels;
+        requestedInputChannels = inputChannelsToOpen();
+    }
+}
+
+juce::BigInteger CustomStandalonePluginHolder::inputChannelsToOpen() const
+{
+    juce::BigInteger channels;
+    if (inputChoice.known && !inputChoice.useDefaultChannels)
+        channels = inputChoice.channels;
+    else if (processor != nullptr)
+        channels.setRange(0, mainBusChannels(*processor, true), true);
+    return channels;
+}
+
+juce::String CustomStandalonePluginHolder::inputDeviceToOpen() const
+{
+    auto* type = deviceManager.getCurrentDeviceTypeObject();
+    if (type == nullptr)
+        return {};
+    // One device for both sides: the input is the output's device.
+    if (!type->hasSeparateInputsAndOutputs())
+        return deviceManager.getAudioDeviceSetup().outputDeviceName;
+    const auto names = type->getDeviceNames(true);
+    if (inputChoice.known && (inputChoice.deviceName.isEmpty() || names.contains(inputChoice.deviceName)))
+        return inputChoice.deviceName;
+    return names[type->getDefaultDeviceIndex(true)];
+}
+
+void CustomStandalonePluginHolder::applyInputMuteToDevice()
+{
+    if (!deviceSetUp)
+        return;
+    noteInputChoice();
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        return;
+    const auto current = deviceManager.getAudioDeviceSetup();
+    auto wanted = current;
+    wanted.inputDeviceName = isInputMuted() ? juce::String() : inputDeviceToOpen();
+    wanted.inputChannels.clear();
+    if (wanted.inputDeviceName.isNotEmpty())
+        wanted.inputChannels = inputChannelsToOpen();
+    if (wanted.inputChannels.isZero())
+        wanted.inputDeviceName.clear(); // a processor without an input opens none
+    // The device manager was set up for as many input channels as the input then needed (none
+    // while muted): the channels are named.
+    wanted.useDefaultInputChannels = false;
+    // The device reports the channels it opened, which may be fewer than asked for: what this
+    // holder asked for and what the device then ran are compared, not the two setups.
+    const bool matches =
+        wanted.inputDeviceName == current.inputDeviceName
+        && (wanted.inputDeviceName.isEmpty()
+            || (wanted.inputChannels == requestedInputChannels && current.inputChannels == openedInputChannels));
+    if (!matches)
+    {
+        auto error = deviceManager.setAudioDeviceSetup(wanted, false);
+        if (error.isNotEmpty() && wanted.inputDeviceName.isNotEmpty())
+        {
+            // An input that does not open leaves the outputs playing.
+            juce::Logger::writeToLog("Tessaly: the audio input \"" + wanted.inputDeviceName
+                                     + "\" did not open: " + error);
+            wanted.inputDeviceName.clear();
+            wanted.inputChannels.clear();
+            deviceManager.setAudioDeviceSetup(wanted, false);
+        }
+        requestedInputChannels = wanted.inputChannels;
+    }
+    const auto opened = deviceManager.getAudioDeviceSetup();
+    openedInputName = opened.inputDeviceName;
+    openedInputChannels = opened.inputChannels;
 }
 
 // ---- state files -------------------------------------------------------------------------------
@@ -584,6 +717,16 @@ void CustomStandalonePluginHolder::saveAudioDeviceState()
         xml = currentSetupXml();
     if (xml != nullptr)
     {
+        // The input the listener chose, or the default one, whether or not it is open now (a muted
+        // input is not): the file reads as it would with the input open.
+        if (!xml->hasAttribute("audioDeviceName"))
+        {
+            xml->setAttribute("audioInputDeviceName", inputChoice.known ? inputChoice.deviceName : inputDeviceToOpen());
+            if (!inputChoice.known || inputChoice.useDefaultChannels)
+                xml->removeAttribute("audioDeviceInChans");
+            else
+                xml->setAttribute("audioDeviceInChans", inputChoice.channels.toString(2));
+        }
         xml->setAttribute("shouldMuteInput", static_cast<bool>(shouldMuteInput.getValue()) ? 1 : 0);
         const auto file = getAudioDeviceStateFile();
         juce::String stored;

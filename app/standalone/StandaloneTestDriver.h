@@ -49,6 +49,10 @@
 //                     over the octave band around HZ (the mean of its power, evenly over log
 //                     frequency)
 //   choose ITEM       picks ITEM in the showing drop-down list that offers it
+//   menu ITEM         presses ITEM of an open menu (the Options button's, say), as assistive
+//                     technology presses it
+//   figures           prints what each performance read-out on screen shows: "Tessaly driver:
+//                     figures | CAPTION = VALUE | ... | STATUS LINE"
 //   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
 //                     to the front-most window, as the system delivers it
 //   picture FILE      writes a PNG of the main window
