@@ -18,6 +18,7 @@
 // state) is never written over: it is held (StoredFile), and the session's state and device
 // setup go to the file beside it.
 
+#include "app/standalone/NamedChannelsDeviceManager.h"
 #include "app/standalone/RealtimeAudioRequest.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
@@ -211,7 +212,7 @@ public:
     };
 
     // ---- public members other views use (through the main window) ------------------------------
-    juce::AudioDeviceManager deviceManager;
+    NamedChannelsDeviceManager deviceManager;
     /** True mutes the device input; the processor still runs on silence. */
     juce::Value shouldMuteInput;
     /** True when the processor has both a main input and a main output. */

@@ -94,3 +94,38 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     watch.stop();
 }
 } // namespace
+
+namespace
+{
+TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListenersLanguageAndPlaysAsItself)
+{
+    LocaleManager::getInstance().initialize("de");
+    ProbeProcessor* probe = nullptr;
+    CustomStandalonePluginHolder::Options options;
+    options.stateSaveDelayMs = 0;
+    options.createProcessor = [&probe] {
+        auto p = std::make_unique<ProbeProcessor>();
+        probe = p.get();
+        return std::unique_ptr<juce::AudioProcessor>(std::move(p));
+    };
+    CustomStandalonePluginHolder holder(std::move(options));
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr) << "the sound server's device did not open";
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
+
+    // ALSA numbers the channels itself ("channel 1"); the listener reads them in German.
+    const auto outputs = device->getOutputChannelNames();
+    ASSERT_GE(outputs.size(), 2) << outputs.joinIntoString(", ");
+    EXPECT_EQ(outputs[0], "Kanal 1");
+    EXPECT_EQ(outputs[1], "Kanal 2");
+    EXPECT_EQ(NamedChannelsDeviceManager::inListenersLanguage({"channel 12", "system:playback_1", "channel x"}),
+              juce::StringArray({"Kanal 12", "system:playback_1", "channel x"}));
+
+    // The device the selector lists as chosen is the one playing, and the processor was told of it.
+    auto* type = holder.deviceManager.getCurrentDeviceTypeObject();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->getIndexOfDevice(device, false), type->getDeviceNames(false).indexOf(device->getName()));
+    EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().outputDeviceName, device->getName());
+    LocaleManager::getInstance().initialize("en");
+}
+} // namespace
