@@ -32,6 +32,19 @@ protected:
         home.set("PULSE_SERVER", server.serverAddress());
     }
 
+    /** The holder on the system's device types, its processor a probe that counts its blocks. */
+    static std::unique_ptr<CustomStandalonePluginHolder> startHolder(ProbeProcessor*& probe)
+    {
+        CustomStandalonePluginHolder::Options options;
+        options.stateSaveDelayMs = 0;
+        options.createProcessor = [&probe] {
+            auto p = std::make_unique<ProbeProcessor>();
+            probe = p.get();
+            return std::unique_ptr<juce::AudioProcessor>(std::move(p));
+        };
+        return std::make_unique<CustomStandalonePluginHolder>(std::move(options));
+    }
+
     /** How many capture streams ("source-outputs") or playback streams ("sink-inputs") the
         server lists now. */
     int listed(const char* kind) const
@@ -56,14 +69,8 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     })) << watch.log();
 
     ProbeProcessor* probe = nullptr;
-    CustomStandalonePluginHolder::Options options;
-    options.stateSaveDelayMs = 0;
-    options.createProcessor = [&probe] {
-        auto p = std::make_unique<ProbeProcessor>();
-        probe = p.get();
-        return std::unique_ptr<juce::AudioProcessor>(std::move(p));
-    };
-    CustomStandalonePluginHolder holder(std::move(options));
+    const auto held = startHolder(probe);
+    auto& holder = *held;
     ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr) << "the sound server's device did not open";
     ASSERT_TRUE(holder.isInputMuted());
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
@@ -101,14 +108,8 @@ TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListen
 {
     LocaleManager::getInstance().initialize("de");
     ProbeProcessor* probe = nullptr;
-    CustomStandalonePluginHolder::Options options;
-    options.stateSaveDelayMs = 0;
-    options.createProcessor = [&probe] {
-        auto p = std::make_unique<ProbeProcessor>();
-        probe = p.get();
-        return std::unique_ptr<juce::AudioProcessor>(std::move(p));
-    };
-    CustomStandalonePluginHolder holder(std::move(options));
+    const auto held = startHolder(probe);
+    auto& holder = *held;
     auto* device = holder.deviceManager.getCurrentAudioDevice();
     ASSERT_NE(device, nullptr) << "the sound server's device did not open";
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
