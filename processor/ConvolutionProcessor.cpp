@@ -399,7 +399,9 @@ void ConvolutionProcessor::workerLoop()
             if (!fresh && !awaited() && settingsMoving())
             {
                 // The settings the sketch in force shows may move on again: their full design waits
-                // until they have rested.
+                // until they have rested (its wake-up, often inside an audio block, pre-empting
+                // nobody).
+                const ThreadPriority::WakeWithoutPreempting aside;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             }
