@@ -87,7 +87,11 @@ private:
         {
             // Nothing is pushed for long stretches (a design or a recording swapped now and then):
             // the thread sleeps until a push or a stop wakes it; the time-out only bounds a sleep.
-            wake.wait(restMs);
+            // A push comes from inside an audio block: the wake-up pre-empts nobody.
+            {
+                const ThreadPriority::WakeWithoutPreempting aside;
+                wake.wait(restMs);
+            }
             std::lock_guard<std::mutex> guard(lock);
             if (stopping)
                 return;

@@ -55,6 +55,7 @@ void FirStage::prepare(int maxBlockIn, double sampleRateIn)
     hold = 0;
     activeBank = 0;
     fading[0] = fading[1] = false;
+    carryPending[0] = carryPending[1] = false;
     switchCount = 0;
     const int hop = headHop();
     for (auto& bank : channels)
@@ -119,6 +120,7 @@ void FirStage::reset()
     channels[activeBank][0].clear();
     channels[activeBank][1].clear();
     fading[0] = fading[1] = false;
+    carryPending[0] = carryPending[1] = false;
     previous = nullptr;
 }
 
@@ -205,6 +207,10 @@ void FirStage::switchToPending(const FirSpectra* fadingOut, bool faded)
     for (int channel = 0; channel < 2; ++channel)
     {
         configureChannel(channels[activeBank][channel], current, channel);
+        // Faded in from a response, the new one starts from the input that one ran: cleared, it
+        // would miss, once the fade has ended, the part of its response longer ago than the
+        // switch. Done in the channel's next call, which has the transforms.
+        carryPending[channel] = faded && fadingOut != nullptr;
         Fade& fade = fades[channel];
         if (faded && fade.length > 0)
         {
@@ -225,6 +231,14 @@ void FirStage::switchToPending(const FirSpectra* fadingOut, bool faded)
             fading[channel] = false;
         }
     }
+}
+
+void FirStage::carryHistory(int channel, RealFFT& headFft, RealFFT& tailFft)
+{
+    const FirChannelState& from = channels[activeBank ^ 1][channel];
+    FirChannelState& to = channels[activeBank][channel];
+    if (to.head.continueFrom(from.head, false, headFft) && to.tail.segments > 0)
+        to.tail.continueFrom(from.tail, true, tailFft);
 }
 
 void FirStage::runFallback(FirChannelState& channelState, const float* input, float* output, int n)
@@ -298,6 +312,11 @@ void FirStage::processChannel(int channel, const float* input, float* output, in
         return;
     if (channel == 0)
         sinceSwitch = std::min<int32_t>(StageCrossfade::quickWithin * fades[0].length, sinceSwitch + n);
+    if (carryPending[channel])
+    {
+        carryPending[channel] = false;
+        carryHistory(channel, headFft, tailFft);
+    }
     const int chunkLimit = std::max<int>(maxBlock, 1);
     Fade& fade = fades[channel];
     int done = 0;

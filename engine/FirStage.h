@@ -89,8 +89,9 @@ public:
     int32_t activeBank = 0;
     bool fading[2] = {false, false};
     int32_t switchCount = 0;
-    int32_t sinceSwitch = 0;        // frames run since the last switch (saturating): a quick fade when close
-    FirChannelState channels[2][2]; // [bank][channel]
+    int32_t sinceSwitch = 0;               // frames run since the last switch (saturating): a quick fade when close
+    bool carryPending[2] = {false, false}; // the channel's next call first carries the input faded out of over
+    FirChannelState channels[2][2];        // [bank][channel]
     Fade fades[2];
     float fallbackTaps[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     int32_t fallbackCount = 1;
@@ -107,6 +108,9 @@ private:
         none) is kept as the previous one, and the channels fade over the stage's fade when asked. */
     void switchToPending(const FirSpectra* fadingOut, bool faded);
     void configureChannel(FirChannelState& channelState, const FirSpectra* response, int channel);
+    /** The channel's new response, just switched in over a fade, goes on from the input the
+        response faded out of ran (its convolvers' history), as if it had run all along. */
+    void carryHistory(int channel, RealFFT& headFft, RealFFT& tailFft);
     void runFallback(FirChannelState& channelState, const float* input, float* output, int n);
 };
 

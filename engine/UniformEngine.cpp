@@ -386,7 +386,9 @@ void UniformEngine::configure(int hopSize, int segmentCount, const float* respon
         k = 0;
     k = std::min(k, capacity / spacing);
     segments = k;
-    delayLength = std::max(k * spacing, 1);
+    // The delay line keeps a few hops beyond the oldest segment's where it has room: a convolver
+    // that takes over this one's input forms the overlap of the hops before from them.
+    delayLength = k > 0 ? std::min(k * spacing + carriedHops, capacity) : 1;
     segmentSpacing = std::max(spacing, 1);
     hopShift = 0;
     while ((1 << hopShift) < hop)
@@ -421,6 +423,77 @@ void UniformEngine::clear()
     streakTwin = nullptr;
     streak = 0;
     hopTakenInStep = false;
+}
+
+bool UniformEngine::continueFrom(const UniformEngine& from, bool late, RealFFT& fft) noexcept
+{
+    if (&from == this || from.hop != hop || from.fftSize != fftSize || segments < 1 || response == nullptr
+        || from.segments < 1 || from.response == nullptr)
+        return false;
+    // The ages this response reads: the older segments of the hops whose frames still reach the
+    // output (the last `spacing` of them; one more for a later level, whose hop in progress
+    // plays the frame of the hop before). Of those, the ones the other convolver still holds:
+    // its entry at age 0 is the hop in progress, and the one a delay line's length back shares
+    // that entry.
+    const int spacing = segmentSpacing;
+    const int needed = readHops() + (late ? 1 : 0);
+    const int held = std::min({static_cast<int>(from.freshHops), from.delayLength - 1, delayLength - 1, needed});
+    const size_t entrySize = 2 * static_cast<size_t>(binCount);
+    const bool fromTags = from.delayLength <= taggedEntries;
+    const bool ownTags = delayLength <= taggedEntries;
+    for (int age = 0; age <= held; ++age)
+    {
+        const int source = (from.delayIndex + age) % from.delayLength;
+        std::memcpy(delayLine + static_cast<size_t>(age) * entrySize,
+                    from.delayLine + static_cast<size_t>(source) * entrySize, sizeof(float) * entrySize);
+        if (ownTags)
+            entryTags[age] = fromTags ? from.entryTags[source] : (age == 0 ? 0 : freshTag());
+    }
+    delayIndex = 0;
+    std::memcpy(inputFrame, from.inputFrame, sizeof(float) * static_cast<size_t>(fftSize));
+    std::memcpy(lastFrame, from.lastFrame, sizeof(float) * static_cast<size_t>(hop));
+    lastFrameValid = from.lastFrameValid;
+    fill = from.fill;
+    hopTag = from.hopTag;
+    headPieces = from.headPieces;
+    started = from.started;
+    lastCall = from.lastCall;
+
+    // The frames of the hops before, of this response: the frame of the hop `back` hops before is
+    // the one its spectrum and the older ones make, as the hop then made it (nothing before the
+    // input held). Their parts after their first hops are the overlap; a later level plays the
+    // frame of the hop before in the hop in progress, with its overlap then.
+    std::memset(overlap, 0, sizeof(float) * static_cast<size_t>(fftSize));
+    std::memset(lateFrame, 0, sizeof(float) * static_cast<size_t>(hop));
+    const int frames = std::min(spacing + (late ? 1 : 0), held);
+    for (int back = 1; back <= frames; ++back)
+    {
+        delayIndex = back;
+        freshHops = held - back;
+        countOlderSegments();
+        olderSegmentsSummed = 0;
+        convolveSpectrum(fft, true);
+        if (back <= spacing)
+            for (int j = 0; j + back * hop < fftSize; ++j)
+                overlap[j] += outputFrame[back * hop + j];
+        if (late)
+            for (int j = 0; j < hop; ++j)
+                lateFrame[j] += outputFrame[(back - 1) * hop + j];
+    }
+    delayIndex = 0;
+    freshHops = held;
+    countOlderSegments();
+    olderSegmentsSummed = 0;
+    olderFrameReady = false;
+    std::memset(outputFrame, 0, sizeof(float) * static_cast<size_t>(fftSize));
+    // A hop already begun reads the older segments' sum its first piece made: this response's.
+    if (fill > 0 && !late)
+        sumOlderSegments();
+    ++tagEpoch;
+    streakTwin = nullptr;
+    streak = 0;
+    hopTakenInStep = false;
+    return true;
 }
 
 void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)

@@ -45,6 +45,23 @@ struct UniformEngine
         the frames. */
     void clear();
 
+    /** Hops the delay line keeps beyond those the response reads: what a convolver that takes
+        over this one's input (continueFrom) needs to form the overlap of the hops before, and a
+        later level the output of the hop in progress. */
+    static constexpr int carriedHops = 2;
+
+    /** A convolver just configured with a new response goes on from the input another one ran
+        (the one whose response it replaces, with the same hop and transform): it takes that
+        one's input spectra, the hop in progress and its position, and forms from them its own
+        overlap (and as a later level, `late`, the output of the hop in progress), so that from
+        here on its output is that of its response run over the whole input, up to the rounding
+        and to the input the other one no longer held. False, with nothing taken, when the
+        layouts differ or the other one kept no input (no response). Allocates nothing. */
+    bool continueFrom(const UniformEngine& from, bool late, RealFFT& fft) noexcept;
+
+    /** The finished hops the response reads (its segments times their spacing; at least 1). */
+    int readHops() const noexcept { return segments > 0 ? segments * segmentSpacing : 1; }
+
     /** Convolves n samples (nothing for n < 1). input and output may be the same buffer. A
         twin, when given, is a convolver that may have run this hop, or this part of it, already
         (see above). */

@@ -23,6 +23,8 @@ void AdaptiveEvalCaptureWorker::start()
         {
             runOnePass();
             const bool active = sources.analysisActive && sources.analysisActive();
+            // Woken by the clock, often inside an audio block: the wake-up pre-empts nobody.
+            const ThreadPriority::WakeWithoutPreempting aside;
             std::this_thread::sleep_for(std::chrono::milliseconds(active ? 5 : 50));
         }
     });

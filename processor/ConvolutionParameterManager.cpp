@@ -100,7 +100,10 @@ void ConvolutionParameterManager::run()
     constexpr int quietRoundMs = 500;
     while (!stopRequested.load() && !threadShouldExit())
     {
-        wait(quietRoundMs);
+        {
+            const ThreadPriority::WakeWithoutPreempting aside; // a change may come from an audio block
+            wait(quietRoundMs);
+        }
         if (stopRequested.load())
             break;
         recomputeRequestedFamilyCurves();

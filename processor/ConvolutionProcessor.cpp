@@ -14,6 +14,7 @@
 #include <cstring>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -398,7 +399,9 @@ void ConvolutionProcessor::workerLoop()
             if (!fresh && !awaited() && settingsMoving())
             {
                 // The settings the sketch in force shows may move on again: their full design waits
-                // until they have rested.
+                // until they have rested (its wake-up, often inside an audio block, pre-empting
+                // nobody).
+                const ThreadPriority::WakeWithoutPreempting aside;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             }
@@ -698,6 +701,14 @@ void ConvolutionProcessor::applyPendingIR()
         sosStateInitialised.store(true);
         ++sectionRevision;
 
+        // A FIR pair that fades in over the pair in force, on the same signal (the same stereo
+        // mode), goes on from the input that one ran: cleared, it would miss once the fade has
+        // ended the part of its response longer ago than the switch.
+        if (fadeKind == kindFir && fadeStereoMode == record->stereoMode)
+            for (auto [next, before] : {std::pair{record->left.convolution.get(), fadeLeft.active},
+                                        std::pair{record->right.convolution.get(), fadeRight.active}})
+                if (next != nullptr && before != nullptr)
+                    next->continueFrom(*before);
         leftConvolver.active = record->left.convolution.get();
         leftConvolver.blockSize = record->left.blockSize;
         rightConvolver.active = record->right.convolution.get();

@@ -7,6 +7,8 @@
 // somebody waits for (a preparation, an offline render), and one of settings that have come to
 // rest, starts at once: the share holds back only the designs of settings still moving. Worker thread only.
 
+#include "common/ThreadPriority.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -51,6 +53,8 @@ public:
             const auto at = now();
             if (at >= start)
                 return;
+            // Woken by the clock, often inside an audio block: the wake-up pre-empts nobody.
+            const ThreadPriority::WakeWithoutPreempting aside;
             std::this_thread::sleep_for(std::min<Clock::duration>(start - at, std::chrono::milliseconds(2)));
         }
     }

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -557,18 +558,27 @@ void PostDSPEQProcessor::applyPendingIR()
         if (onSosDesigned)
             onSosDesigned(payload->sosLeftB, payload->sosLeftA, payload->sosRightB, payload->sosRightA, sampleRate);
     }
-    else if (onFirDesigned)
+    else
     {
-        FirDesignInstall install;
-        install.tag = (uint64_t) payload->requestId;
-        install.staged = payload->staged;
-        install.left = &payload->irLeft;
-        install.right = &payload->irRight;
-        install.sampleRate = payload->sampleRate;
-        install.latency = payload->latency;
-        install.designTagA = install.designTagB = 0;
-        install.decaySeconds = payload->decaySeconds;
-        onFirDesigned(install);
+        // A FIR pair that fades in over the pair in force goes on from the input that one ran.
+        if (continuous && previous != nullptr && previous->isSos == 0)
+            for (auto [next, before] : {std::pair{payload->leftConvolution.get(), previous->leftConvolution.get()},
+                                        std::pair{payload->rightConvolution.get(), previous->rightConvolution.get()}})
+                if (next != nullptr && before != nullptr)
+                    next->continueFrom(*before);
+        if (onFirDesigned)
+        {
+            FirDesignInstall install;
+            install.tag = (uint64_t) payload->requestId;
+            install.staged = payload->staged;
+            install.left = &payload->irLeft;
+            install.right = &payload->irRight;
+            install.sampleRate = payload->sampleRate;
+            install.latency = payload->latency;
+            install.designTagA = install.designTagB = 0;
+            install.decaySeconds = payload->decaySeconds;
+            onFirDesigned(install);
+        }
     }
     installed = payload;
     // Sections faded out of keep the state they stand in: the other slot after new sections, the

@@ -170,6 +170,15 @@ void UniformConvolution::reset() noexcept
         laterEngine->clear();
 }
 
+bool UniformConvolution::continueFrom(const UniformConvolution& from) noexcept
+{
+    if (&from == this || !engine->continueFrom(*from.engine, false, *fft))
+        return false;
+    if (laterEngine != nullptr && from.laterEngine != nullptr)
+        laterEngine->continueFrom(*from.laterEngine, true, *laterFft);
+    return true;
+}
+
 bool UniformConvolution::sharesSpectraWith(const UniformConvolution& other) const noexcept
 {
     return spectra != nullptr && spectra == other.spectra && laterSpectra == other.laterSpectra;
@@ -182,7 +191,7 @@ int UniformConvolution::historySharedWith(const UniformConvolution& twin) const 
     if (a.delayLength != b.delayLength || a.delayLength > onyr::UniformEngine::taggedEntries || a.delayLength < 1)
         return 0;
     int shared = 0;
-    for (int age = 1; age <= a.delayLength; ++age)
+    for (int age = 1; age <= a.readHops(); ++age)
     {
         const uint64_t tag = a.entryTags[(a.delayIndex + age) % a.delayLength];
         if (tag == 0 || tag != b.entryTags[(b.delayIndex + age) % b.delayLength])

@@ -42,6 +42,13 @@ public:
     /** Clears the history (the response stays). */
     void reset() noexcept;
 
+    /** Audio thread, in the call that switches from `from` to this convolution (cut for the same
+        block, the one it replaces on the same channel): this one goes on from the input `from`
+        ran, as if its response had run over it all along, where their levels are cut alike (a
+        level cut otherwise starts from silence). False when nothing could be taken. Allocates
+        nothing, waits for nothing. */
+    bool continueFrom(const UniformConvolution& from) noexcept;
+
     /** True when both run one shared set of spectra (for each level). */
     bool sharesSpectraWith(const UniformConvolution& other) const noexcept;
 
@@ -49,7 +56,7 @@ public:
     int segmentCount() const noexcept { return engine->segments; }
 
     /** Finished hops the history holds: one a partition, or three where partitions span three hops. */
-    int historyLength() const noexcept { return engine->delayLength; }
+    int historyLength() const noexcept { return engine->readHops(); }
 
     /** How many of the newest finished hops, counted back from the last, hold spectra that the
         twin holds at the same ages (the history taken over from it); 0 for a cleared history. */

@@ -265,6 +265,7 @@ void LoudnessMeterModule::processingThreadMain()
         }
         if (shouldStop.load(std::memory_order_acquire) || resetWriteMark.load(std::memory_order_acquire) >= 0)
             continue;
+        const ThreadPriority::WakeWithoutPreempting aside; // woken from inside an audio block
         wake.wait(kIdleWaitMs);
     }
 }

@@ -85,5 +85,23 @@ TEST(WorkerThreadPriority, EveryThreadAProcessorStartsRunsAtItsKindsNiceValueInT
     }
     for (const auto& name : designers)
         EXPECT_EQ(seen.count(name), 1u) << name << " was not found running";
+
+    // The threads that wake while a block may run on their core wait in the batch class: each is
+    // seen there as it waits, with nothing to do now that no block runs.
+    std::set<std::string> waiting;
+    for (const auto& thread : started)
+        if (tessaly::test::waitsWithoutPreempting(thread.name))
+        {
+            SCOPED_TRACE(thread.name);
+            bool seenWaiting = false;
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                 !seenWaiting && std::chrono::steady_clock::now() < until;
+                 std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+                seenWaiting = tessaly::test::readThread(thread.tid).policy == SCHED_BATCH;
+            EXPECT_TRUE(seenWaiting) << "never seen waiting in the batch class";
+            waiting.insert(thread.name);
+        }
+    for (const auto* name : {"ConvolutionProc", "PostDSPEQProces", "ConvolutionPara"})
+        EXPECT_EQ(waiting.count(name), 1u) << name;
     processor.releaseResources();
 }

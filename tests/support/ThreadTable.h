@@ -55,12 +55,16 @@ inline const std::map<std::string, ThreadPriority::Kind>& loweredThreadKinds()
     return kinds;
 }
 
-/** The threads the audio thread wakes (the correction workers and the engine's install thread):
-    they wait in the batch class, so that their wake-up pre-empts nobody, and run in the ordinary
-    one (ThreadPriority::WakeWithoutPreempting). */
+/** The threads that wake while an audio block may run on their core (the ones the audio thread
+    wakes: the correction workers, the engine's install thread, the loudness meter, the release
+    queue, the correction's parameter thread; and the ones the clock wakes beside it: the adaptive
+    capture): they wait in the batch class, so that their wake-up pre-empts nobody, and run in the
+    ordinary one (ThreadPriority::WakeWithoutPreempting). */
 inline bool waitsWithoutPreempting(const std::string& name)
 {
-    return name == "ConvolutionProc" || name == "PostDSPEQProces" || name == "ONYR port insta";
+    return name == "ConvolutionProc" || name == "PostDSPEQProces" || name == "ONYR port insta"
+           || name == "Loudness meter" || name == "Tessaly release" || name == "ConvolutionPara"
+           || name == "Adaptive captur";
 }
 
 /** Whether a thread the program started is seen in its class: the ordinary one, or, for a thread

@@ -1,6 +1,7 @@
 // Cost of the engine's FIR stage per stereo block for the response lengths the hearing
 // correction designs (the firSize choices), against a direct-form FIR and against JUCE's
-// convolution with the same response, plus the engine FFT against JUCE's FFT.
+// convolution with the same response, the block that switches to a new response, plus the engine
+// FFT against JUCE's FFT.
 //
 // Run: tessaly_filter_stage_bench --benchmark_min_time=0.2
 
@@ -214,7 +215,95 @@ void firArguments(benchmark::internal::Benchmark* b)
             b->Args({taps, block});
 }
 
+// The block in which the stage switches to another response, cut as the engine cuts the hearing
+// correction (the head at the block's hop, the rest at the later level's), against a block of the
+// same response that switches nothing: `mode` 0 switches nothing, 1 switches to a cleared bank
+// (as a stage that is not heard does), 2 switches over the stage's own fade, on which the new
+// response goes on from the input the one in force ran. The fade is off, so that every block can
+// switch.
+struct SwitchingFir
+{
+    std::unique_ptr<onyr::FirStage> stage = std::make_unique<onyr::FirStage>();
+    std::unique_ptr<onyr::FirSpectra[]> slots{new onyr::FirSpectra[2]()};
+    std::unique_ptr<onyr::RealFFT[]> ffts{new onyr::RealFFT[3]()};
+
+    SwitchingFir(int taps, int block)
+    {
+        stage->prepare(block, sampleRate);
+        const int hop = onyr::FirStage::headHopFor(block);
+        const int size = onyr::UniformEngine::fftSizeForHop(hop);
+        const int later = onyr::UniformEngine::laterLevelHopFor(hop, taps);
+        const int head = later > 0 ? std::min(taps, later) : taps;
+        for (int s = 0; s < 2; ++s)
+        {
+            auto& slot = slots[s];
+            const auto hl = response(taps, 1u + 2u * static_cast<unsigned>(s));
+            const auto hr = response(taps, 2u + 2u * static_cast<unsigned>(s));
+            slot.tapCount = taps;
+            slot.headHop = hop;
+            slot.headSize = size;
+            slot.headLengthLimit = later;
+            int k = 0;
+            onyr::FirSpectra::segmentize(hl.data(), head, hop, size, slot.headLeft, k, ffts[2]);
+            onyr::FirSpectra::segmentize(hr.data(), head, hop, size, slot.headRight, k, ffts[2]);
+            slot.headSegments = k;
+            if (taps > head)
+            {
+                const int tailSize = onyr::UniformEngine::fftSizeForHop(later);
+                onyr::FirSpectra::segmentize(hl.data() + head, taps - head, later, tailSize, slot.tailLeft, k, ffts[2]);
+                onyr::FirSpectra::segmentize(hr.data() + head, taps - head, later, tailSize, slot.tailRight, k,
+                                             ffts[2]);
+                slot.tailSegments = k;
+            }
+        }
+        stage->fades[0].length = stage->fades[1].length = 0;
+        stage->handOver(&slots[0], false);
+    }
+};
+
+void BM_EngineFirStageSwitch(benchmark::State& state)
+{
+    const int taps = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    const int mode = static_cast<int>(state.range(2));
+    SwitchingFir fir(taps, block);
+    auto left = signal(block, 3u), right = signal(block, 4u);
+    const auto run = [&] {
+        fir.stage->beginBlock();
+        fir.stage->processChannel(0, left.data(), left.data(), block, fir.ffts[0], fir.ffts[1]);
+        fir.stage->processChannel(1, right.data(), right.data(), block, fir.ffts[0], fir.ffts[1]);
+    };
+    // Long enough that the delay lines hold every segment's input.
+    for (int i = 0; i < 2 * taps / block + 8; ++i)
+        run();
+    int next = 1;
+    for (auto _ : state)
+    {
+        if (mode != 0)
+        {
+            fir.stage->handOver(&fir.slots[next], false);
+            next ^= 1;
+            if (mode == 1)
+                fir.stage->takePendingAtOnce();
+        }
+        run();
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * block);
+}
+
+void switchArguments(benchmark::internal::Benchmark* b)
+{
+    for (int block : {64, 512})
+        for (int taps : {16384, 65536})
+            for (int mode : {0, 1, 2})
+                b->Args({taps, block, mode});
+}
+
 BENCHMARK(BM_EngineFirStage)->Apply(firArguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFirStageSwitch)->Apply(switchArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFirStageTwoLevels)->Apply(firArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JuceConvolution)->Apply(firArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectFormFir)->Apply(firArguments)->Unit(benchmark::kMicrosecond);

@@ -270,15 +270,17 @@ TEST(FirStageFallback, PassesAt44100AndScalesAt48000)
 }
 
 // A response swap mid-stream: the old response fades out linearly over floor(0.05 fs) samples
-// while the new one fades in, each with its own continuous history; afterwards the output is the
-// new response's convolution alone.
-// A swap crossfades linearly over 50 ms; one that comes within three fades of the last switch (a
-// setting moving, its designs following each other) over a fifth of that.
+// while the new one fades in, and the new one goes on from the input the old one ran, so that
+// from the switch on it gives its convolution over the whole input (cleared, it would miss the
+// part of its response longer ago than the switch once the fade has ended); afterwards the
+// output is that convolution alone. A swap crossfades linearly over 50 ms; one that comes within
+// three fades of the last switch (a setting moving, its designs following each other) over a
+// fifth of that; a stage without a fade plays the new response's convolution from the switch.
 struct SwapCase
 {
     const char* name;
     int swapBlock; // blocks of 256 after the first switch
-    int fade;      // frames at 44.1 kHz
+    int fade;      // frames at 44.1 kHz (0: the stage's fade is off)
 };
 
 class FirStageSwapFade : public ::testing::TestWithParam<SwapCase>
@@ -296,6 +298,8 @@ TEST_P(FirStageSwapFade, CrossfadesLinearlyOverFiftyMillisecondsOrAFifthWhenTheL
     fillSlot(f.slots[1], hNew, hNew, block, true, f.ffts[2]);
     ASSERT_EQ(static_cast<int>(std::floor(0.05 * rate)), 2205);
     const int fade = GetParam().fade;
+    if (fade == 0)
+        f.stage->fades[0].length = f.stage->fades[1].length = 0;
 
     const auto x = toFloat(tessaly::test::noise(20000, 4u, 0.9));
     std::vector<float> y(x.size()), other(static_cast<size_t>(block));
@@ -316,10 +320,7 @@ TEST_P(FirStageSwapFade, CrossfadesLinearlyOverFiftyMillisecondsOrAFifthWhenTheL
     // The first switch faded from the fallback (a plain copy at 44.1 kHz) to the old response.
     const auto refOld = directConvolution(x, hOld);
     const size_t swapAt = static_cast<size_t>(swapBlock * block);
-    // The new response starts from a cleared bank at the switch.
-    auto xFromSwap = x;
-    std::fill(xFromSwap.begin(), xFromSwap.begin() + static_cast<long>(swapAt), 0.0f);
-    const auto refNew = directConvolution(xFromSwap, hNew);
+    const auto refNew = directConvolution(x, hNew);
     for (size_t i = 2205; i < swapAt; ++i)
         ASSERT_NEAR(y[i], refOld[i], 1e-5) << i;
     float g = 1.0f;
@@ -330,7 +331,7 @@ TEST_P(FirStageSwapFade, CrossfadesLinearlyOverFiftyMillisecondsOrAFifthWhenTheL
         const size_t i = swapAt + static_cast<size_t>(k);
         ASSERT_NEAR(y[i], g * refOld[i] + (1.0 - g) * refNew[i], 2e-5) << "fade sample " << k;
     }
-    EXPECT_EQ(g, 0.0f);
+    EXPECT_EQ(g, fade > 0 ? 0.0f : 1.0f);
     for (size_t i = swapAt + static_cast<size_t>(fade); i < y.size(); ++i)
         ASSERT_NEAR(y[i], refNew[i], 1e-5) << i;
     EXPECT_EQ(f.stage->switchCount, 2);
@@ -339,7 +340,7 @@ TEST_P(FirStageSwapFade, CrossfadesLinearlyOverFiftyMillisecondsOrAFifthWhenTheL
 
 INSTANTIATE_TEST_SUITE_P(FirStageSwap, FirStageSwapFade,
                          ::testing::Values(SwapCase{"after_three_fades", 26, 2205},
-                                           SwapCase{"within_three_fades", 12, 441}),
+                                           SwapCase{"within_three_fades", 12, 441}, SwapCase{"without_a_fade", 26, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FirStageSwap, ASecondPendingResponseHurriesTheFadeRunningAndFollowsIt)

@@ -324,8 +324,9 @@ TEST_F(HearingCorrectionFixture, ProfileChangeRedesignsOffTheAudioThreadAndSwitc
     ASSERT_TRUE(p.getTargetResponse(f, l, r));
     EXPECT_NE(l, firstTarget);
 
-    // The new design ran from silence from the block that installed it on, the old one beside it
-    // for the 50 ms fade: once the fade has ended the output is the new design's alone.
+    // The new design goes on from the input the old one ran (from the block that installed the
+    // old one, which faded in from the unfiltered signal), the old one beside it for the 50 ms
+    // fade: once the fade has ended the output is the new design's alone, run over all that input.
     std::vector<float> newL, newR;
     ASSERT_TRUE(p.getImpulseResponse(newL, newR, rate));
     EXPECT_NE(newL, irL);
@@ -338,18 +339,21 @@ TEST_F(HearingCorrectionFixture, ProfileChangeRedesignsOffTheAudioThreadAndSwitc
                 buffer.setSample(ch, i, (float) noise[(size_t) i] * (ch == 0 ? 1.0f : 0.5f));
         p.processBlock(buffer);
     }
+    // Every block ran the same noise: the old design's install block, the second run's blocks and
+    // those after it (past the response's 8 blocks, more of them change nothing).
+    const int history = std::min(1 + second.blocks + kBlocks - 1, 10);
     std::vector<float> x;
-    for (int b = 0; b < kBlocks; ++b)
+    for (int b = 0; b < history; ++b)
         x.insert(x.end(), noise.begin(), noise.end());
-    const auto expected = directConvolution(newL, x.data(), kBlocks * 512);
+    const auto expected = directConvolution(newL, x.data(), history * 512);
     double err = 0, ref = 0;
     for (int i = 0; i < 512; ++i)
     {
-        const double want = expected[(size_t) ((kBlocks - 1) * 512 + i)];
+        const double want = expected[(size_t) ((history - 1) * 512 + i)];
         err = std::max(err, std::fabs(buffer.getSample(0, i) - want));
         ref = std::max(ref, std::fabs(want));
     }
-    EXPECT_LT(err, 1e-3 * std::max(ref, 1e-3));
+    EXPECT_LT(err, 1e-5 * std::max(ref, 1e-3)) << "over " << history << " blocks";
 }
 
 TEST_F(HearingCorrectionFixture, SectionDesignInstallsCoefficientsWithoutAllocating)

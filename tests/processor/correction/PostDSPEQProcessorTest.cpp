@@ -357,3 +357,70 @@ TEST_F(PostDspFixture, FirStageMatchesItsDesignAndFadesItIn)
     }
     EXPECT_LE(largest, 2.0e-6 * peak) << "largest difference " << largest << " against a peak of " << peak;
 }
+
+// A new FIR design that fades in over the one in force goes on from the input that one ran: once
+// the fade has ended the stage plays the new response's convolution over the whole input, the
+// input before the switch included (a cleared history would miss, up to the response's length
+// after the switch, the part of the response longer ago than it). Rendered offline, so that the
+// new design goes into force in the block that asks for it.
+TEST_F(PostDspFixture, ANewFirDesignGoesOnFromTheInputTheOneBeforeRan)
+{
+    constexpr int kBlock = 512;
+    setParameter(tree, "postdsp_enabled", 1);
+    setParameter(tree, "postdsp_fir_size", 0);
+    setParameter(tree, "postdsp_fir_linear_phase", 0);
+    PostDSPEQProcessor p(tree);
+    p.prepareToPlay(48000, kBlock);
+    p.waitForDesigns.store(true);
+    ASSERT_TRUE(p.loadCorrectionFromFile(write("curve.csv", kCurveCsv)));
+
+    const auto noise = tessaly::test::noise(40 * kBlock, 22, 0.5);
+    std::vector<float> in, out;
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    auto block = [&] {
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const float v = (float) noise[in.size()];
+            in.push_back(v);
+            buffer.setSample(0, i, v);
+            buffer.setSample(1, i, v);
+        }
+        p.processStage(buffer);
+        out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+    };
+    for (int b = 0; b < 20; ++b)
+        block();
+    ASSERT_TRUE(p.isDesignApplied()) << p.getLastDesignFailure();
+
+    // Linear phase: the response is centred on its middle, so that much of it lies further back
+    // than the fade.
+    setParameter(tree, "postdsp_fir_linear_phase", 1);
+    const size_t switchAt = in.size();
+    block();
+    ASSERT_TRUE(p.isDesignApplied());
+    ASSERT_EQ(p.getLatencySamples(), 2048);
+    while (in.size() < noise.size())
+        block();
+
+    std::vector<float> l, r;
+    float rate = 0.0f;
+    ASSERT_TRUE(p.getImpulseResponse(l, r, rate));
+    ASSERT_EQ(l.size(), 4096u);
+    const size_t fadeEnd = switchAt + (size_t) onyr::StageCrossfade::framesAt(48000.0);
+    double largest = 0.0, peak = 0.0;
+    size_t worstAt = 0;
+    for (size_t n = fadeEnd; n < in.size(); ++n)
+    {
+        double y = 0.0;
+        for (size_t k = 0; k < l.size() && k <= n; ++k)
+            y += (double) l[k] * in[n - k];
+        peak = std::max(peak, std::fabs(y));
+        if (std::fabs(y - out[n]) > largest)
+        {
+            largest = std::fabs(y - out[n]);
+            worstAt = n - switchAt;
+        }
+    }
+    EXPECT_LE(largest, 2.0e-6 * peak) << "largest difference " << largest << " against a peak of " << peak << ", "
+                                      << worstAt << " frames after the switch";
+}

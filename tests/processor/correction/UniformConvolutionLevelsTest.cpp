@@ -18,6 +18,36 @@
 
 namespace
 {
+// A decaying noise response with a strong first tap.
+std::vector<float> decayingNoise(int taps, unsigned seed, double decay)
+{
+    const auto noise = tessaly::test::noise(taps, seed, 1.0);
+    std::vector<float> h((size_t) taps);
+    for (int i = 0; i < taps; ++i)
+        h[(size_t) i] = (float) (noise[(size_t) i] * std::exp(-decay * i / taps) * 0.05);
+    h[0] = 0.5f;
+    return h;
+}
+
+// The output from `from` on against the direct convolution of h over the whole input, in double
+// precision: the worst error relative to the output's peak must stay at float rounding.
+void expectDirectConvolution(const std::vector<float>& h, const std::vector<float>& in, const std::vector<float>& out,
+                             int from)
+{
+    const int taps = (int) h.size();
+    double worst = 0.0, peak = 0.0;
+    for (int t = from; t < (int) in.size(); ++t)
+    {
+        double y = 0.0;
+        for (int j = std::max(0, t - taps + 1); j <= t; ++j)
+            y += (double) h[(size_t) (t - j)] * (double) in[(size_t) j];
+        peak = std::max(peak, std::fabs(y));
+        worst = std::max(worst, std::fabs(y - (double) out[(size_t) t]));
+    }
+    ASSERT_GT(peak, 0.1);
+    EXPECT_LT(20.0 * std::log10(worst / peak), -120.0) << "worst " << worst << " of " << peak;
+}
+
 struct LevelsCase
 {
     const char* name;
@@ -38,11 +68,7 @@ class UniformConvolutionLevels : public ::testing::TestWithParam<LevelsCase>
 TEST_P(UniformConvolutionLevels, GiveTheDirectConvolutionWithNoAddedLatency)
 {
     const auto& c = GetParam();
-    const auto noise = tessaly::test::noise(c.taps, 21, 1.0);
-    std::vector<float> h((size_t) c.taps);
-    for (int i = 0; i < c.taps; ++i)
-        h[(size_t) i] = (float) (noise[(size_t) i] * std::exp(-4.0 * i / c.taps) * 0.05);
-    h[0] = 0.5f;
+    const auto h = decayingNoise(c.taps, 21, 4.0);
 
     UniformConvolution convolution(h, c.maxBlock);
     EXPECT_EQ(convolution.laterLevelHop() > 0, c.twoLevels);
@@ -57,19 +83,7 @@ TEST_P(UniformConvolutionLevels, GiveTheDirectConvolutionWithNoAddedLatency)
         at += n;
     }
 
-    // The direct convolution in double precision, against which the error is measured relative
-    // to the output's peak.
-    double worst = 0.0, peak = 0.0;
-    for (int t = 0; t < total; ++t)
-    {
-        double y = 0.0;
-        for (int j = std::max(0, t - c.taps + 1); j <= t; ++j)
-            y += (double) h[(size_t) (t - j)] * (double) in[(size_t) j];
-        peak = std::max(peak, std::fabs(y));
-        worst = std::max(worst, std::fabs(y - (double) out[(size_t) t]));
-    }
-    ASSERT_GT(peak, 0.1);
-    EXPECT_LT(20.0 * std::log10(worst / peak), -120.0) << "worst " << worst << " of " << peak;
+    expectDirectConvolution(h, in, out, 0);
 }
 
 const LevelsCase levelsCases[] = {
@@ -130,4 +144,77 @@ TEST(UniformConvolutionCutAgain, ARecutConvolutionGivesWhatANewOneGives)
         EXPECT_EQ(a, b) << taps << " taps at blocks of " << block;
         EXPECT_EQ(used.laterLevelHop(), fresh.laterLevelHop());
     }
+}
+
+// A convolution switched in over another of the same cut goes on from the input that one ran:
+// from the switch on its output is the direct convolution of its own response over the whole
+// input (a cleared one would miss the part of its response longer ago than the switch), at the
+// switch's every place in a hop, for one level and two, and for partitions of one hop and three.
+namespace
+{
+struct SwitchCase
+{
+    const char* name;
+    int taps;
+    int maxBlock;
+    std::vector<int> calls; // call sizes, in turn
+    int switchFrom;         // the first call boundary from here switches
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UniformConvolutionSwitch : public ::testing::TestWithParam<SwitchCase>
+{};
+} // namespace
+
+TEST_P(UniformConvolutionSwitch, GoesOnFromTheInputTheConvolutionBeforeRan)
+{
+    const auto& c = GetParam();
+    const auto before = decayingNoise(c.taps, 31, 3.0);
+    const auto after = decayingNoise(c.taps, 32, 3.0);
+    UniformConvolution first(before, c.maxBlock), second(after, c.maxBlock);
+    const int total = c.switchFrom + c.taps + 2000;
+    const auto x = tessaly::test::noise(total, 33, 0.5);
+    std::vector<float> in(x.begin(), x.end()), out((size_t) total, 0.0f);
+    int switchedAt = -1;
+    for (int at = 0, k = 0; at < total; ++k)
+    {
+        if (switchedAt < 0 && at >= c.switchFrom)
+        {
+            ASSERT_TRUE(second.continueFrom(first));
+            switchedAt = at;
+        }
+        const int n = std::min(c.calls[(size_t) k % c.calls.size()], total - at);
+        (switchedAt < 0 ? first : second).process(in.data() + at, out.data() + at, n);
+        at += n;
+    }
+
+    expectDirectConvolution(after, in, out, switchedAt);
+}
+
+const SwitchCase switchCases[] = {
+    {"TwoLevelsAtSmallBlocks", 16384, 64, {64}, 30000},
+    {"TwoLevelsBeforeTheHistoryFilled", 16384, 64, {64}, 5000},
+    {"OneLevelAtLargeBlocks", 16384, 512, {512}, 30000},
+    {"PartitionsOfThreeHops", 4096, 16, {16}, 9000},
+    {"SingleSamples", 2000, 1, {1}, 3001},
+    {"InsideAHop", 16384, 256, {100, 156, 33, 1, 222}, 30000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UniformConvolutionSwitch, ::testing::ValuesIn(switchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UniformConvolutionSwitch, TakesNothingFromAnotherCutOrFromNoResponse)
+{
+    const auto response = decayingNoise(4096, 34, 3.0);
+    UniformConvolution small(response, 64), large(response, 512), none(std::vector<float>{}, 64);
+    std::vector<float> in(512, 0.25f), out(512);
+    large.process(in.data(), out.data(), 512);
+    none.process(in.data(), out.data(), 64);
+    EXPECT_FALSE(small.continueFrom(large));
+    EXPECT_FALSE(small.continueFrom(none));
+    EXPECT_FALSE(none.continueFrom(small));
 }
