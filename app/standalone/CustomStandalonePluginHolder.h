@@ -18,6 +18,7 @@
 // state) is never written over: it is held (StoredFile), and the session's state and device
 // setup go to the file beside it.
 
+#include "app/standalone/NamedChannelsDeviceManager.h"
 #include "app/standalone/RealtimeAudioRequest.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
@@ -121,12 +122,22 @@ public:
     static juce::File getAudioDeviceStateFile();
     static juce::File getWindowStateFile();
 
-    /** A state file's XML document; null when it is missing, does not parse or cannot be read
-        (then held, StoredFile: its reads and writes go to the file beside it). */
-    static std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file);
     /** The window-state document: the file's root element when it exists and parses (whatever
-        its name), else a new "WindowState" element. */
+        its name), else a new "WindowState" element. A file that reads and holds no document is
+        set aside first (AtomicTextFile::setAside, its notice's texts windowResetTexts) and
+        replaced at once by the new element. */
     static std::unique_ptr<juce::XmlElement> readWindowState();
+    static constexpr const char* windowResetTexts = "window_state_reset";
+    /** The texts of the notices of a device file that reads and holds no document: nothing of it
+        could be used (the default device opened), part of it could (what it still held whole:
+        the device, its rate, its buffer...), or no device opened at all. Their fills name the
+        device now open ("{device}", "{rate}", "{buffer}"). */
+    static constexpr const char* deviceResetTexts = "audio_device_reset";
+    static constexpr const char* devicePartlyResetTexts = "audio_device_partly_reset";
+    static constexpr const char* deviceResetNoDeviceTexts = "audio_device_reset_none";
+    /** What of a damaged device file can still be used: the attributes of its "DEVICESETUP" tag
+        that stand whole before the damage, as such an element; null when none names a device. */
+    static std::unique_ptr<juce::XmlElement> salvageDeviceSetup(const juce::String& damagedText);
     /** Writes an XML document whole, atomically, in JUCE's default XML text format. */
     static bool writeXmlFile(const juce::File& file, const juce::XmlElement& xml);
 
@@ -152,7 +163,9 @@ public:
     /** Writes the device manager's setup, with "shouldMuteInput", to
         state/audio_device_state.xml when a setup was restored or chosen (and the file does not
         hold it already); otherwise leaves the file as it is. The input it names is the chosen one
-        (or the default), open or not. Called at each device change and at the end. */
+        (or the default), open or not. Called at each device change and at the end. A device file
+        that was set aside (damaged) or is held (its session goes beside it) takes the session's
+        setup whether or not one was chosen: at once, and at every change. */
     void saveAudioDeviceState();
 
     // ---- the Options menu's actions ------------------------------------------------------------
@@ -199,7 +212,7 @@ public:
     };
 
     // ---- public members other views use (through the main window) ------------------------------
-    juce::AudioDeviceManager deviceManager;
+    NamedChannelsDeviceManager deviceManager;
     /** True mutes the device input; the processor still runs on silence. */
     juce::Value shouldMuteInput;
     /** True when the processor has both a main input and a main output. */
@@ -240,6 +253,12 @@ private:
     static InputChoice inputChoiceOf(const juce::XmlElement& deviceSetup);
     void timerCallback() override;
     void restorePluginState();
+    /** Reads state/audio_device_state.xml into the device manager: a damaged file gives what it
+        still holds whole, and is then set aside and replaced by the session's setup. */
+    void restoreDeviceSetup(int inputs, int outputs);
+    /** The setup the device manager now runs, in the form it writes a chosen one; null while no
+        device is open. */
+    std::unique_ptr<juce::XmlElement> currentSetupXml() const;
     bool storePluginState(juce::MemoryBlock data);
     void releaseIfPrepared();
     void showErrorBox(const juce::String& titleKey, const juce::String& textKey);
@@ -266,6 +285,7 @@ private:
 
     juce::MemoryBlock lastStoredState; // what state/plugin_state.bin was last read or written with
     juce::File keptStateCopy;
+    bool keepSessionSetup = false; // the device file was set aside or is held: the session's setup goes there
 
     /** Notes that the application's processor state may have changed: a parameter (from any
         thread), its parameter trees' state and its macro routing. */

@@ -8,6 +8,7 @@
 #include "app/standalone/HeardSound.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/media/DemoTrack.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
@@ -257,7 +258,7 @@ void collectBoxes(juce::Component& c, juce::Array<Box>& boxes)
     if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
         box = {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
     else if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
-        box = {&c, error->getTitle(), error->getMessage(), nullptr};
+        box = {&c, error->getTitle(), error->getMessage(), &error->getCloseButton()};
     else if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
         box = {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
     else if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))
@@ -841,6 +842,18 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "response")
         return printResponse(late);
+    if (command == "device")
+    {
+        auto* device =
+            window.pluginHolder != nullptr ? window.pluginHolder->deviceManager.getCurrentAudioDevice() : nullptr;
+        if (device == nullptr)
+            std::cout << "Tessaly driver: device none" << std::endl;
+        else
+            std::cout << "Tessaly driver: device " << device->getTypeName() << " \"" << device->getName() << "\" "
+                      << juce::roundToInt(device->getCurrentSampleRate()) << " Hz "
+                      << device->getCurrentBufferSizeSamples() << " samples" << std::endl;
+        return true;
+    }
     if (command == "audit")
     {
         if (!installedAuditor())
@@ -978,7 +991,13 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     juce::Rectangle<int> area;
     if (!findShowing(until).isEmpty() || findTarget(window, until, area) != nullptr)
     {
-        std::cout << "Tessaly driver: answered " << tonesAnswered << " tones, heard " << tonesHeard << std::endl;
+        // "answered 24 tones, heard 9 (500 Hz 2/6, 1000 Hz 3/7, ...)": each tone's answers, heard of all.
+        juce::StringArray byTone;
+        for (const auto& [toneHz, tally] : answersByTone)
+            byTone.add(juce::String(toneHz) + " Hz " + juce::String(tally.second) + "/" + juce::String(tally.first));
+        std::cout << "Tessaly driver: answered " << tonesAnswered << " tones, heard " << tonesHeard << " ("
+                  << byTone.joinIntoString(", ") << ")" << std::endl;
+        answersByTone.clear();
         tonesAnswered = tonesHeard = 0;
         lastToneAnswered = -1;
         return true;
@@ -996,9 +1015,11 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     auto& heard = screen->getHeardButton();
     if (shownArea(heard).isEmpty() || !heard.isEnabled())
         return false;
-    // The tone as the screen shows it: "Frequency: 1000 Hz", "Current dB: 55.0".
-    const auto lastNumber = [](const juce::String& text) {
-        const auto number = text.retainCharacters("0123456789.- ").trim();
+    // The tone as the screen shows it: "Frequency: 1000 Hz", "Current dB: 55.0" (or "55,0": the
+    // level is written with the language's decimal mark, which the listener reads as such).
+    const auto mark = LocaleNumbers::decimalMark(LocaleManager::getInstance().getCurrentLanguage());
+    const auto lastNumber = [mark](const juce::String& text) {
+        const auto number = text.replaceCharacter(mark, '.').retainCharacters("0123456789.- ").trim();
         return number.fromLastOccurrenceOf(" ", false, false).getDoubleValue();
     };
     const double hz = lastNumber(screen->getFrequencyLabel().getText().upToLastOccurrenceOf(" ", false, false));
@@ -1028,9 +1049,12 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     }
     lastToneAnswered = screen->getPresentationsStarted();
     ++tonesAnswered;
+    auto& tally = answersByTone[juce::roundToInt(hz)];
+    ++tally.first;
     if (heardIt)
     {
         ++tonesHeard;
+        ++tally.second;
         clickCentre(heard, shownArea(heard));
     }
     return false;

@@ -32,6 +32,19 @@ protected:
         home.set("PULSE_SERVER", server.serverAddress());
     }
 
+    /** The holder on the system's device types, its processor a probe that counts its blocks. */
+    static std::unique_ptr<CustomStandalonePluginHolder> startHolder(ProbeProcessor*& probe)
+    {
+        CustomStandalonePluginHolder::Options options;
+        options.stateSaveDelayMs = 0;
+        options.createProcessor = [&probe] {
+            auto p = std::make_unique<ProbeProcessor>();
+            probe = p.get();
+            return std::unique_ptr<juce::AudioProcessor>(std::move(p));
+        };
+        return std::make_unique<CustomStandalonePluginHolder>(std::move(options));
+    }
+
     /** How many capture streams ("source-outputs") or playback streams ("sink-inputs") the
         server lists now. */
     int listed(const char* kind) const
@@ -56,14 +69,8 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     })) << watch.log();
 
     ProbeProcessor* probe = nullptr;
-    CustomStandalonePluginHolder::Options options;
-    options.stateSaveDelayMs = 0;
-    options.createProcessor = [&probe] {
-        auto p = std::make_unique<ProbeProcessor>();
-        probe = p.get();
-        return std::unique_ptr<juce::AudioProcessor>(std::move(p));
-    };
-    CustomStandalonePluginHolder holder(std::move(options));
+    const auto held = startHolder(probe);
+    auto& holder = *held;
     ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr) << "the sound server's device did not open";
     ASSERT_TRUE(holder.isInputMuted());
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
@@ -92,5 +99,34 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > later + 20; }, 10000)) << "the device stopped playing";
     EXPECT_EQ(listed("sink-inputs"), 1);
     watch.stop();
+}
+} // namespace
+
+namespace
+{
+TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListenersLanguageAndPlaysAsItself)
+{
+    LocaleManager::getInstance().initialize("de");
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& holder = *held;
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr) << "the sound server's device did not open";
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
+
+    // ALSA numbers the channels itself ("channel 1"); the listener reads them in German.
+    const auto outputs = device->getOutputChannelNames();
+    ASSERT_GE(outputs.size(), 2) << outputs.joinIntoString(", ");
+    EXPECT_EQ(outputs[0], "Kanal 1");
+    EXPECT_EQ(outputs[1], "Kanal 2");
+    EXPECT_EQ(NamedChannelsDeviceManager::inListenersLanguage({"channel 12", "system:playback_1", "channel x"}),
+              juce::StringArray({"Kanal 12", "system:playback_1", "channel x"}));
+
+    // The device the selector lists as chosen is the one playing, and the processor was told of it.
+    auto* type = holder.deviceManager.getCurrentDeviceTypeObject();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->getIndexOfDevice(device, false), type->getDeviceNames(false).indexOf(device->getName()));
+    EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().outputDeviceName, device->getName());
+    LocaleManager::getInstance().initialize("en");
 }
 } // namespace

@@ -2,6 +2,7 @@
 // input routing, preparation, the audio thread's lock, allocation, and the state files.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/StoredFile.h"
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/AppTestSupport.h"
@@ -29,6 +30,8 @@ protected:
 
     // The application's editor loads the interface texts before any dialog can open.
     void SetUp() override { LocaleManager::getInstance().initialize("en"); }
+    // A file held or a copy kept is of this test's home alone: the next test starts without them.
+    void TearDown() override { StoredFile::forgetHolds(); }
 
     static juce::File stateFolder() { return CustomStandalonePluginHolder::getStateFolder(); }
 
@@ -78,7 +81,8 @@ TEST_F(PluginHolder, StartsOnTheDefaultDeviceAndTakesTheMuteSettingFromTheDevice
          "audioInputDeviceName=\"Simulated Device\"/>",
          true, true},
         {"another root still gives the mute setting", "<SOMETHING shouldMuteInput=\"0\"/>", false, false},
-        {"garbage", "\x01\x02 not xml", true, false},
+        // Set aside, and the session's setup written in its place.
+        {"garbage", "\x01\x02 not xml", true, true},
         {"empty file", "", true, false},
     };
     for (const auto& c : cases)
@@ -113,6 +117,8 @@ TEST_F(PluginHolder, StartsOnTheDefaultDeviceAndTakesTheMuteSettingFromTheDevice
             EXPECT_TRUE(xml->hasTagName("DEVICESETUP"));
             EXPECT_EQ(xml->getStringAttribute("shouldMuteInput"), c.expectMuted ? "1" : "0");
             EXPECT_TRUE(deviceFile.loadFileAsString().startsWith("<?xml"));
+            if (!before.startsWith("<"))
+                EXPECT_EQ(deviceFile.getSiblingFile("audio_device_state.xml.unreadable").loadFileAsString(), before);
         }
         else if (c.deviceFile == nullptr)
             EXPECT_FALSE(deviceFile.exists()) << "written although no setup was restored or chosen";
