@@ -42,8 +42,10 @@ application's log must say that real-time scheduling was not granted, or the run
         [--server-cores 0-10]
         [--binary build/bin/Tessaly] [--keep FOLDER]
 
-It prints the load, the threads of the application with their nice values and classes, and one
-line per hole and per jump, then a summary line:
+It prints the load, the threads of the application with their nice values and classes, the
+silences the application itself told of (blocks its player's reading thread had not filled, blocks
+played while the player was being changed, the device's underruns: which of them a hole is), and
+one line per hole and per jump, then a summary line:
 "measure-gaps: 60.0 s played, 0 holes, 0 jumps (longest zero run 0 samples)" and
 "measure-gaps: capture streams: 0 created, at most 0 listed at once".
 """
@@ -376,7 +378,8 @@ def main():
     parser.add_argument("--user", help="run the application as this user (default: root without real-time)")
     parser.add_argument("--min-zeros", type=int, default=16)
     parser.add_argument("--keep", help="a folder to keep the recording and the logs in")
-    parser.add_argument("--no-threads", action="store_true", help="for a build whose driver cannot list its threads")
+    parser.add_argument("--no-threads", action="store_true",
+                        help="for a build whose driver cannot list its threads and its player's silences")
     parser.add_argument("--analyse", help="only analyse this raw recording (float32, 2 channels)")
     args = parser.parse_args()
     # This script, the recorder and the virtual display keep off the measured cores.
@@ -410,7 +413,7 @@ def main():
             during = PERFORMANCE + (f"wait {rest}\n" if rest else "")
         with open(script, "w") as f:
             f.write(STEPS.format(personal="" if args.original else PERSONAL, during=during,
-                                 threads="" if args.no_threads else "threads\n"))
+                                 threads="" if args.no_threads else "player\nthreads\n"))
         if user:
             for root, dirs, files in os.walk(folder):
                 for name in dirs + files:
@@ -475,7 +478,8 @@ def main():
             output = f.read()
         for line in output.splitlines():
             if ("real-time" in line or "Tessaly driver: thread " in line or "FAIL" in line or "mark" in line
-                    or "Tessaly driver: figures" in line or "Tessaly driver: parameter" in line):
+                    or "Tessaly driver: figures" in line or "Tessaly driver: parameter" in line
+                    or "Tessaly driver: player" in line):
                 print("  " + line)
         if loads:
             ticks = os.sysconf("SC_CLK_TCK")

@@ -899,6 +899,22 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                       << thread.realtimePriority << " slice " << thread.sliceUsec << " us" << std::endl;
         return true;
     }
+    if (command == "player")
+    {
+        auto* processor = mainProcessor();
+        auto* player = processor != nullptr ? processor->models().players.onboarding() : nullptr;
+        auto* device =
+            window.pluginHolder != nullptr ? window.pluginHolder->deviceManager.getCurrentAudioDevice() : nullptr;
+        if (player == nullptr)
+        {
+            fail("the demonstration has no player");
+            return true;
+        }
+        std::cout << "Tessaly driver: player held blocks " << player->getHeldBlocks() << " lock misses "
+                  << player->getMetricsSnapshot().lockMisses << " device xruns "
+                  << (device != nullptr ? device->getXRunCount() : -1) << std::endl;
+        return true;
+    }
     if (command == "resize")
     {
         const int width = argument.upToFirstOccurrenceOf("x", false, false).getIntValue();

@@ -64,6 +64,11 @@
 //                     (the class FIFO, RR, BATCH or IDLE and the real-time priority where it is
 //                     so; the slice of a thread in the ordinary class, 0 where the system does
 //                     not tell)
+//   player            prints the silences the demonstration's player and the device have told
+//                     of so far: "Tessaly driver: player held blocks H lock misses L device xruns
+//                     X" (blocks the reading thread had not filled, blocks played while the
+//                     transport was being changed, the device's own underruns; -1 where the
+//                     device does not count them)
 //   mark NAME         prints "Tessaly driver: mark NAME" (for tools that measure between marks)
 //   resize WxH        gives the window's content this size
 //   pace N            from now on every test screen built runs its delays and clock N times
