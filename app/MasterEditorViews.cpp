@@ -282,7 +282,8 @@ void MasterEditor::performViewSwitch(ActiveView requestView)
                 performViewSwitch(ActiveView::Main);
                 return;
             }
-            tessalyEditor = std::make_unique<TessalyEditor>(*tessaly, &owner.models().parameters.mainTree());
+            const auto host = owner.models().view();
+            tessalyEditor = std::make_unique<TessalyEditor>(*tessaly, &host);
             tessalyEditor->onOpenPlugin = [safe = juce::Component::SafePointer<MasterEditor>(this)] {
                 if (safe != nullptr)
                     safe->switchToReturnView();

@@ -54,6 +54,9 @@ public:
     const ParameterHandle& handle(ParamId id) const;
     /** The model's tree for the row holds it. */
     bool holds(ParamId id) const noexcept;
+    /** The handle of that parameter, or an empty one where the model's tree lacks it (a view over
+        the partial trees of a preview or a test binds nothing there). */
+    const ParameterHandle& heldHandle(ParamId id) const noexcept { return handles[(size_t) id.row()]; }
 
     /** Shorthands of the handle's own members. */
     juce::RangedAudioParameter* parameter(ParamId id) const { return handle(id).parameter(); }

@@ -154,8 +154,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     driveReductionEditor = std::make_unique<DriveReductionEditor>();
     postDspEqPanel = std::make_unique<PostDSPEQPanel>(parameters, models.state, models.stages.postEq(),
                                                       &models.monitors.displayRing(1));
-    convolutionPanel = std::make_unique<ConvolutionPanel>(parameters.correctionTree(), parameters.mainTree(), nullptr,
-                                                          &models.stages.correction());
+    convolutionPanel = std::make_unique<ConvolutionPanel>(models, nullptr, &models.stages.correction());
     libraryPanel = std::make_unique<LibraryPanel>(LibraryPanel::HostMode::drawer);
     aiOverlay = std::make_unique<AIOverlayPanel>(models.view());
     syncPanel = std::make_unique<SyncPanel>(models.view());

@@ -535,13 +535,12 @@ void filterGraphDemo(juce::Component&, Context& context)
 template <int width, int height>
 std::unique_ptr<juce::Component> profileBrowser(Context& context)
 {
-    return ProfileBrowserPreview::create(context.models.parameters.correctionTree(),
-                                         context.models.parameters.mainTree(), width, height);
+    return ProfileBrowserPreview::create(context.models, width, height);
 }
 
 void profileBrowserDemo(juce::Component& view, Context& context)
 {
-    ProfileBrowserPreview::fillDemo(view, context.models.parameters.mainTree());
+    ProfileBrowserPreview::fillDemo(view, context.models.state);
 }
 
 /** The inbox panel over the processor's inbox, opened on one of its views. */
@@ -608,13 +607,13 @@ std::unique_ptr<juce::Component> spectrogram(Context&)
 
 std::unique_ptr<juce::Component> spectrogramFixed(Context& context)
 {
-    return SpectrogramPreview::createFixed(context.models.parameters.mainTree());
+    return SpectrogramPreview::createFixed(context.models.parameters);
 }
 
 template <bool settingsOpen>
 std::unique_ptr<juce::Component> spectrogramContainer(Context& context)
 {
-    return SpectrogramPreview::createContainer(context.models.parameters.mainTree(), settingsOpen);
+    return SpectrogramPreview::createContainer(context.models.parameters, settingsOpen);
 }
 
 void spectrogramDemo(juce::Component& view, Context&)
@@ -779,8 +778,8 @@ std::unique_ptr<juce::Component> resultsPanel(Context& context)
 template <bool compact, TessalyEditorPreviews::Show show>
 std::unique_ptr<juce::Component> tessalyEditor(Context& context)
 {
-    return TessalyEditorPreviews::create(*context.models.hearingTest(), compact, show,
-                                         &context.models.parameters.mainTree());
+    const auto host = context.models.view();
+    return TessalyEditorPreviews::create(*context.models.hearingTest(), compact, show, &host);
 }
 
 void tessalyEditorDemo(juce::Component& view, Context&)

@@ -42,9 +42,9 @@ juce::String text(const char* key)
 
 /** Step 4 of the construction: the language of the host (or the test tree) for the test tree and
     the locale manager. */
-void adoptLanguage(juce::AudioProcessorValueTreeState& testTree, juce::AudioProcessorValueTreeState* host)
+void adoptLanguage(juce::AudioProcessorValueTreeState& testTree, const std::optional<ViewModels>& host)
 {
-    int index = LocaleStrings::getCurrentLanguageIndex(host != nullptr ? *host : testTree);
+    int index = host.has_value() ? host->parameters.language() : LocaleStrings::getCurrentLanguageIndex(testTree);
     if (index < 0 || index > 6)
         index = 0;
     LocaleStrings::setLanguageForAllParams(testTree, index);
@@ -55,12 +55,17 @@ void adoptLanguage(juce::AudioProcessorValueTreeState& testTree, juce::AudioProc
         locales.loadLocale(codes[index]);
 }
 
-/** Step 5: the stored cloud-sync preference, when the stored sign-in is usable and carries one. */
-void adoptCloudSyncPreference(juce::AudioProcessorValueTreeState& tree)
+/** Step 5: the stored cloud-sync preference, when the stored sign-in is usable and carries one,
+    in the host's state (or the test tree's). */
+void adoptCloudSyncPreference(juce::AudioProcessorValueTreeState& testTree, const std::optional<ViewModels>& host)
 {
     LoginUtilities login;
-    if (login.loadTokenData() && login.cloudSyncModeStored)
-        HearingTestStore(tree).setCloudSyncMode(login.cloudSyncMode);
+    if (!login.loadTokenData() || !login.cloudSyncModeStored)
+        return;
+    if (host.has_value())
+        host->state.set(StateKeys::cloudSyncMode, login.cloudSyncMode);
+    else
+        HearingTestStore(testTree).setCloudSyncMode(login.cloudSyncMode);
 }
 
 /** Step 6: local test files or an anonymous profile CSV mean the application works offline. The
@@ -91,15 +96,16 @@ std::unique_ptr<HorizontalButton> compactButton(const juce::String& label)
 }
 } // namespace
 
-TessalyEditor::TessalyEditor(TessalyProcessor& p, juce::AudioProcessorValueTreeState* host)
+TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     : juce::AudioProcessorEditor(p), processor(p),
       pluginDeliverable(StandaloneAudioAccess::isPluginWrapper(p.wrapperType) || StandaloneAudioAccess::isPluginForm()),
-      hostState(host), testState(p.getTree()), heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
+      hostState(host != nullptr ? std::optional<ViewModels>(*host) : std::nullopt), testState(p.getTree()),
+      heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
 {
     setSize(960, 840);
     adoptLanguage(testState, hostState);
     LocaleManager::getInstance().addLocaleListener(this);
-    adoptCloudSyncPreference(hostState != nullptr ? *hostState : testState);
+    adoptCloudSyncPreference(testState, hostState);
     detectOfflineMode();
     buildChildren();
     wireCallbacks();

@@ -117,6 +117,7 @@ WaveformAdaptTimelineOverlay::ControlSliderRow::ControlSliderRow(const Parameter
     slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     slider.onValueChange = [this] { repaint(); };
     addAndMakeVisible(slider);
+    parameter.mark(*this);
     attachment = parameter.attach(slider);
     applyThemeColours();
 }
