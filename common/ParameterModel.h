@@ -88,6 +88,7 @@ public:
     juce::AudioProcessorValueTreeState& postEqTree() const { return given(treeSet.postEq); }
 
 private:
+    friend class ParameterTreeAccess;
     static juce::AudioProcessorValueTreeState& given(juce::AudioProcessorValueTreeState* tree);
 
     ParameterTrees treeSet;

@@ -843,7 +843,7 @@ std::unique_ptr<juce::Component> nowPlayingBar(Context& context)
 template <PresetPanelPreviews::Layout layout, int width, int height>
 std::unique_ptr<juce::Component> presetPanel(Context& context)
 {
-    return PresetPanelPreviews::createPanel(context.processor, layout, width, height);
+    return PresetPanelPreviews::createPanel(context.models, ProcessorPresets(context.processor), layout, width, height);
 }
 
 void presetPanelDemo(juce::Component& view, Context&)
