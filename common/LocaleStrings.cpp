@@ -39,11 +39,6 @@ juce::String textForLanguage(const char* const* table, int languageIndex, const 
     return text != nullptr ? juce::String::fromUTF8(text) : juce::String(lastResort);
 }
 
-juce::String getLocalizedText(const char** table, juce::AudioProcessorValueTreeState& tree)
-{
-    return getLocalizedText(table, getCurrentLanguageIndex(tree));
-}
-
 juce::String getLocalizedText(const char** table, int languageIndex)
 {
     return textForLanguage(table, languageIndex, "FALLBACK");

@@ -27,10 +27,9 @@ int getCurrentLanguageIndex(juce::AudioProcessorValueTreeState& tree);
 // parameter exists; does nothing otherwise. Only this one parameter is set.
 void setLanguageForAllParams(juce::AudioProcessorValueTreeState& tree, int index);
 
-// The entry of the current language; the English entry when that one is null (or the index is
-// out of range); "FALLBACK" when the English entry is null too.
-juce::String getLocalizedText(const char** table, juce::AudioProcessorValueTreeState& tree);
-// The same for a language index (0..6) a view already holds, such as the parameter model's.
+// The entry of a language index (0..6) a view already holds, such as the parameter model's; the
+// English entry when that one is null (or the index is out of range); "FALLBACK" when the English
+// entry is null too.
 juce::String getLocalizedText(const char** table, int languageIndex);
 
 // The entry for a given language index, with the same fallbacks (index outside 0..6 counts as 0).

@@ -160,7 +160,7 @@ void MobileTopBarSoundComponent::shareCaptionSize()
 
 void MobileTopBarSoundComponent::followProfiles(bool follow)
 {
-    follow = follow && models.parameters.trees().correction != nullptr;
+    follow = follow && models.parameters.hasTree(ONYR_TREE_HEARING_CORRECTION);
     if (follow == followsProfiles)
         return;
     slotWatch.reset();

@@ -701,7 +701,7 @@ void deviceSearchDemo(juce::Component& view, Context&)
 template <AnonymousLandingOverlay::View page>
 std::unique_ptr<juce::Component> landingView(Context& context)
 {
-    auto view = LandingPreviews::createLanding(context.models.parameters.mainTree(), page);
+    auto view = LandingPreviews::createLanding(context.models.view(), page);
     auto* preview = view.get();
     waitFor([preview] { return LandingPreviews::isLandingReady(*preview); }, 10000);
     return view;

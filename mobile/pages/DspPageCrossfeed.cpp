@@ -72,7 +72,7 @@ void DspPageCrossfeed::installMissingFactoryPresets()
 }
 
 DspPageCrossfeed::DspPageCrossfeed(const ParameterModel* parametersToUse)
-    : parameters(parametersToUse != nullptr && parametersToUse->trees().crossfeed != nullptr ? parametersToUse
+    : parameters(parametersToUse != nullptr && parametersToUse->hasTree(ONYR_TREE_CROSSFEED) ? parametersToUse
                                                                                              : nullptr)
 {
     transparentBackground = false;

@@ -75,7 +75,7 @@ juce::String DspPagePostDSPEQ::gainText(float v)
 
 DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDSPEQProcessor* p)
     : parameters(parametersToUse),
-      postEqBound(parametersToUse != nullptr && parametersToUse->trees().postEq != nullptr), processor(p)
+      postEqBound(parametersToUse != nullptr && parametersToUse->hasTree(ONYR_TREE_POST_DSP)), processor(p)
 {
     borderThickness = 1.4f;
     transparentBackground = false;

@@ -10,6 +10,7 @@
 #include "net/PresetCrudResult.h"
 #include "net/TaskManager.h"
 #include "common/StateKeys.h"
+#include "params/ParamIds.h"
 #include "services/cloud/MoodPresetGenerator.h"
 #include "services/presets/MobileStateXml.h"
 #include "services/presets/MoodSlotCache.h"
@@ -93,8 +94,9 @@ int resolveMoodSlot(const juce::XmlElement* root, const juce::String& identity, 
         {
             if (!child->getTagName().equalsIgnoreCase("LIMITER_PARAMS"))
                 continue;
-            static const char* const flags[] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
-                                                ParamIds::mobile_mood_aggressive};
+            static const char* const flags[] = {Param::mobile_mood_smooth.identifier(),
+                                                Param::mobile_mood_balanced.identifier(),
+                                                Param::mobile_mood_aggressive.identifier()};
             int found = 0, setCount = 0;
             for (int i = 0; i < 3; ++i)
                 if (child->hasAttribute(flags[i]) && std::atoi(child->getStringAttribute(flags[i]).toRawUTF8()) == 1)

@@ -123,7 +123,7 @@ const ParameterModel& ProcessorPresets::parameters() const
     return processor->models().parameters;
 }
 
-ParameterTrees ProcessorPresets::trees() const
+ParameterTrees ProcessorPresets::targetTrees() const
 {
     return ownTrees.has_value() ? *ownTrees : ParameterTreeAccess::of(parameters());
 }
@@ -141,7 +141,7 @@ const std::array<ParamId, 11>& ProcessorPresets::macroLoadOrder()
 
 bool ProcessorPresets::loadParameterGroup(const juce::File& file, const juce::String& groupId) const
 {
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     CurrentPresetRecord record(trees.main.state);
     const auto result = PresetService::loadParameterGroupPreset(file, groupId, trees.main, trees.correction, *processor,
                                                                 trees.crossfeed, trees.postEq);
@@ -153,7 +153,7 @@ bool ProcessorPresets::loadParameterGroup(const juce::File& file, const juce::St
 bool ProcessorPresets::loadQuozFull(const juce::File& file) const
 {
     processor->models().stages.beginSettling(true);
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     CurrentPresetRecord record(trees.main.state);
     const auto result =
         PresetService::loadQuozFullPreset(file, trees.main, trees.correction, *processor, trees.crossfeed);
@@ -164,7 +164,7 @@ bool ProcessorPresets::loadQuozFull(const juce::File& file) const
 
 bool ProcessorPresets::loadMacro(const juce::File& file) const
 {
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     const auto root = PresetService::parsePresetFile(file);
     auto* values = root != nullptr ? firstChildIgnoringCase(*root, "MACRO_PARAMS") : nullptr;
     // A value that reads as NaN has no place in any range: such a file is refused whole.
@@ -189,7 +189,7 @@ bool ProcessorPresets::loadMacro(const juce::File& file) const
 bool ProcessorPresets::loadGraphs(const juce::File& file, GraphLayout::PanelMode mode) const
 {
     const auto root = PresetService::parsePresetFile(file);
-    if (root == nullptr || !GraphLayout::Store::applyLayoutElement(treesOf(this->trees()).main, mode, root.get()))
+    if (root == nullptr || !GraphLayout::Store::applyLayoutElement(treesOf(targetTrees()).main, mode, root.get()))
         return false;
     processor->models().services.graphLayoutChanged().sendSynchronousChangeMessage();
     return true;
@@ -197,7 +197,7 @@ bool ProcessorPresets::loadGraphs(const juce::File& file, GraphLayout::PanelMode
 
 bool ProcessorPresets::loadMood(const juce::File& file) const
 {
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     juce::String text;
     return PresetService::readPresetFileText(file, text)
            && MobileStateXml::applyToVTS(text, trees.main, trees.correction, &processor->models().stages.router());
@@ -210,7 +210,7 @@ bool ProcessorPresets::loadFullState(const juce::File& file, juce::String& name)
     PresetService::SoftLoadOptions options;
     options.refuseNaN = true;
     options.recordOnlyWhenLoaded = true;
-    const auto error = PresetService::loadFullStatePresetSoft(file, treesOf(this->trees()).main, report, options);
+    const auto error = PresetService::loadFullStatePresetSoft(file, treesOf(targetTrees()).main, report, options);
     const bool loaded = error.isEmpty() && (report.applied > 0 || report.kept > 0);
     if (loaded)
         name = report.name;
@@ -219,7 +219,7 @@ bool ProcessorPresets::loadFullState(const juce::File& file, juce::String& name)
 
 bool ProcessorPresets::loadMeta(const juce::File& file, bool isFactory) const
 {
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     auto& mainTree = trees.main;
     auto* hearingCorrectionTree = trees.correction;
     auto* crossfeedTree = trees.crossfeed;
@@ -360,7 +360,7 @@ void ProcessorPresets::resetToFactory() const
 {
     const auto ids = resetList();
     auto& models = processor->models();
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     auto& main = trees.main;
     {
         const ONYRLimiterAudioProcessor::ScopedHistoryCaptureSuspension suspension(*processor);
@@ -440,12 +440,12 @@ void ProcessorPresets::resetToFactory() const
 void ProcessorPresets::markLoaded(const juce::String& name, const juce::String& category,
                                   const juce::String& path) const
 {
-    CurrentPreset::markLoaded(treesOf(this->trees()).main.state, name, category, path);
+    CurrentPreset::markLoaded(treesOf(targetTrees()).main.state, name, category, path);
 }
 
 void ProcessorPresets::markChosen(const juce::String& group, const juce::String& name) const
 {
-    CurrentPreset::markChosen(treesOf(this->trees()).main.state, group, name);
+    CurrentPreset::markChosen(treesOf(targetTrees()).main.state, group, name);
 }
 
 void ProcessorPresets::selectMood(int slot) const
@@ -460,7 +460,7 @@ void ProcessorPresets::selectMood(int slot) const
 bool ProcessorPresets::hasStageFor(PresetContent::GroupClass groupClass) const
 {
     using PresetContent::GroupClass;
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     if (groupClass == GroupClass::crossfeed)
         return trees.crossfeed != nullptr;
     if (groupClass == GroupClass::postDspEq)
@@ -472,7 +472,7 @@ int ProcessorPresets::appendGroupValues(juce::XmlElement& root, const juce::Stri
                                         PresetContent::GroupClass groupClass) const
 {
     using PresetContent::GroupClass;
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     juce::AudioProcessorValueTreeState* tree = &trees.main;
     if (groupClass == GroupClass::correction && trees.correction != nullptr)
         tree = trees.correction;
@@ -485,12 +485,12 @@ int ProcessorPresets::appendGroupValues(juce::XmlElement& root, const juce::Stri
 
 std::unique_ptr<juce::XmlElement> ProcessorPresets::fullStateElement(int& count) const
 {
-    return PresetContent::buildFullStateElement(treesOf(this->trees()).main, count);
+    return PresetContent::buildFullStateElement(treesOf(targetTrees()).main, count);
 }
 
 int ProcessorPresets::appendQuozFull(juce::XmlElement& root) const
 {
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     if (trees.correction != nullptr)
         HearingProfileSlots(*trees.correction, nullptr).setFetchStatus({});
     return PresetContent::appendQuozFullChildren(root, trees.main, trees.correction);
@@ -498,12 +498,12 @@ int ProcessorPresets::appendQuozFull(juce::XmlElement& root) const
 
 int ProcessorPresets::appendMacros(juce::XmlElement& root) const
 {
-    return PresetContent::appendMacroChildren(root, treesOf(this->trees()).main, &processor->models().stages.router());
+    return PresetContent::appendMacroChildren(root, treesOf(targetTrees()).main, &processor->models().stages.router());
 }
 
 int ProcessorPresets::appendMeta(juce::XmlElement& root) const
 {
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     if (trees.correction != nullptr)
         HearingProfileSlots(*trees.correction, nullptr).setFetchStatus({});
     return PresetContent::appendMetaChildren(root, trees.main, trees.correction, trees.crossfeed, trees.postEq,
@@ -512,12 +512,12 @@ int ProcessorPresets::appendMeta(juce::XmlElement& root) const
 
 std::unique_ptr<juce::XmlElement> ProcessorPresets::layoutElement(GraphLayout::PanelMode mode) const
 {
-    return GraphLayout::Store::createLayoutElement(treesOf(this->trees()).main, mode);
+    return GraphLayout::Store::createLayoutElement(treesOf(targetTrees()).main, mode);
 }
 
 juce::String ProcessorPresets::moodState() const
 {
-    const auto trees = treesOf(this->trees());
+    const auto trees = treesOf(targetTrees());
     return MobileStateXml::buildFromVTS(trees.main, trees.correction, &processor->models().stages.router());
 }
 
@@ -525,5 +525,5 @@ PresetService::SaveResult ProcessorPresets::saveSyncedLimiter(const juce::String
                                                               const juce::String& sourceGroupId,
                                                               const juce::String& targetGroupId) const
 {
-    return PresetService::saveSyncedLimiterPreset(name, sourceGroupId, targetGroupId, treesOf(this->trees()).main);
+    return PresetService::saveSyncedLimiterPreset(name, sourceGroupId, targetGroupId, treesOf(targetTrees()).main);
 }

@@ -82,7 +82,7 @@ public:
 private:
     const ParameterModel& parameters() const;
     /** The trees the formats read and write: the model's, or those given. */
-    ParameterTrees trees() const;
+    ParameterTrees targetTrees() const;
 
     ONYRLimiterAudioProcessor* processor;
     std::optional<ParameterTrees> ownTrees;

@@ -45,21 +45,28 @@ TEST(FixedTextTables, TheLanguageParameterChoosesTheEntry)
     auto p = LanguageTreeProcessor::withLanguageParameter();
     auto& tree = p->tree;
 
-    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, tree), "SAVE");
+    EXPECT_EQ(
+        LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, LocaleStrings::getCurrentLanguageIndex(tree)),
+        "SAVE");
     const char* expectedSave[] = {"SAVE", "СОХРАНИТЬ", "セーブ", "SALVAR", "SPEICHERN", "GUARDAR", "SAUVEGARDER"};
     const char* expectedLeft[] = {"L", "Л", "左", "E", "L", "I", "G"};
     for (int i = 0; i < 7; ++i)
     {
         LocaleStrings::setLanguageForAllParams(tree, i);
         EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(tree), i);
-        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, tree),
+        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save,
+                                                  LocaleStrings::getCurrentLanguageIndex(tree)),
                   juce::String::fromUTF8(expectedSave[i]));
-        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, tree),
-                  juce::String::fromUTF8(expectedLeft[i]));
+        EXPECT_EQ(
+            LocaleStrings::getLocalizedText(LocaleStrings::fft_left, LocaleStrings::getCurrentLanguageIndex(tree)),
+            juce::String::fromUTF8(expectedLeft[i]));
     }
     LocaleStrings::setLanguageForAllParams(tree, 0);
-    EXPECT_EQ(TooltipStrings::getTooltipText(TooltipStrings::history_clear, tree), "Clear the play history.");
-    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetcategory_graphs_full, tree),
+    EXPECT_EQ(
+        TooltipStrings::getTooltipText(TooltipStrings::history_clear, LocaleStrings::getCurrentLanguageIndex(tree)),
+        "Clear the play history.");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetcategory_graphs_full,
+                                              LocaleStrings::getCurrentLanguageIndex(tree)),
               juce::String::fromUTF8("Graphs · Full Panel"));
 }
 
@@ -67,8 +74,11 @@ TEST(FixedTextTables, TreeWithoutAnIntegerLanguageParameterGivesEnglish)
 {
     auto p = LanguageTreeProcessor::withoutLanguageParameter();
     EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(p->tree), 0);
-    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, p->tree), "L");
-    EXPECT_EQ(TooltipStrings::getTooltipText(TooltipStrings::queue_clear, p->tree), "Clear all tracks from the queue.");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, LocaleStrings::getCurrentLanguageIndex(p->tree)),
+              "L");
+    EXPECT_EQ(
+        TooltipStrings::getTooltipText(TooltipStrings::queue_clear, LocaleStrings::getCurrentLanguageIndex(p->tree)),
+        "Clear all tracks from the queue.");
 
     // A float parameter of that name is not the language parameter.
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -76,7 +86,9 @@ TEST(FixedTextTables, TreeWithoutAnIntegerLanguageParameterGivesEnglish)
                                                            0.0f, 6.0f, 2.0f));
     LanguageTreeProcessor floatTree(std::move(layout));
     EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(floatTree.tree), 0);
-    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, floatTree.tree), "L");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left,
+                                              LocaleStrings::getCurrentLanguageIndex(floatTree.tree)),
+              "L");
 }
 
 TEST(FixedTextTables, SetLanguageIgnoresIndicesOutsideTheListAndNotifiesTheHost)
@@ -113,11 +125,12 @@ TEST(FixedTextTables, MissingEntriesFallBackToEnglishThenToTheLastResort)
     LocaleStrings::setLanguageForAllParams(p->tree, 4);
 
     const char* partial[7] = {"English", "ru", nullptr, "pt", nullptr, "es", "fr"};
-    EXPECT_EQ(LocaleStrings::getLocalizedText(partial, p->tree), "English");
-    EXPECT_EQ(TooltipStrings::getTooltipText(partial, p->tree), "English");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(partial, LocaleStrings::getCurrentLanguageIndex(p->tree)), "English");
+    EXPECT_EQ(TooltipStrings::getTooltipText(partial, LocaleStrings::getCurrentLanguageIndex(p->tree)), "English");
 
     const char* empty[7] = {nullptr, "ru", nullptr, "pt", nullptr, "es", "fr"};
-    EXPECT_EQ(LocaleStrings::getLocalizedText(empty, p->tree), "FALLBACK");
-    EXPECT_EQ(TooltipStrings::getTooltipText(empty, p->tree), "No tooltip available");
-    EXPECT_EQ(LocaleStrings::getLocalizedText(nullptr, p->tree), "FALLBACK");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(empty, LocaleStrings::getCurrentLanguageIndex(p->tree)), "FALLBACK");
+    EXPECT_EQ(TooltipStrings::getTooltipText(empty, LocaleStrings::getCurrentLanguageIndex(p->tree)),
+              "No tooltip available");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(nullptr, LocaleStrings::getCurrentLanguageIndex(p->tree)), "FALLBACK");
 }

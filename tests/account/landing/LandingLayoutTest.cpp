@@ -4,6 +4,7 @@
 
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/account/landing/LandingTestSupport.h"
 #include "ui/theme/FactoryThemes.h"
 
@@ -139,7 +140,7 @@ protected:
     {
         storeSession({}, 0, {}, 0, {}, true);
         window.root.setSize(390, 844);
-        overlay = std::make_unique<AnonymousLandingOverlay>(processor.tree);
+        overlay = std::make_unique<AnonymousLandingOverlay>(models.view());
         overlay->compactMode = true;
         window.root.addAndMakeVisible(*overlay);
         overlay->setBounds(0, 0, 390, 844);
@@ -231,7 +232,8 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
     LocaleManager::getInstance().loadLocale("de");
     tessaly::test::pumpFor(30);
     {
-        AnonymousLandingOverlay o(wide.tree);
+        tessaly::test::ModelsOver wideModels(wide.tree);
+        AnonymousLandingOverlay o(wideModels.view());
         tessaly::test::pumpFor(30);
         EXPECT_EQ(o.getLanguagePicker().getComboBox().getSelectedItemIndex(), 4);
         EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "de");
@@ -241,7 +243,7 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
 
     // The real parameter: choosing the loaded language writes it and the state, without a reload.
     ONYRLimiterAudioProcessor real;
-    AnonymousLandingOverlay o(real.getMainTree());
+    AnonymousLandingOverlay o(real.models().view());
     tessaly::test::pumpFor(30);
     int reloads = 0;
     struct Counter : LocaleListener
@@ -277,7 +279,7 @@ TEST_F(LandingLayout, TheLightThemesWaveIsAskedForAsSoonAsThePageHasASize)
     // light landing shows it as soon as the dark one does.
     Theme::FactoryThemes::applyLightPreview();
     {
-        AnonymousLandingOverlay page(processor.tree);
+        AnonymousLandingOverlay page(models.view());
         page.setBounds(0, 0, 1200, 800);
         EXPECT_TRUE(tessaly::test::pumpUntil([&] { return page.getHeroPainter().isWaveLayerCurrent(); }, 5000));
     }
