@@ -58,6 +58,8 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(ViewModels modelsToUse) :
             strip->bypassToggle.setToggleState(!strip->bypassToggle.getToggleState(), juce::sendNotificationSync);
     };
     addAndMakeVisible(*bypassButton);
+    // The button switches the bypass through the toggle behind it: it stands for that parameter.
+    parameters.heldHandle(Param::bypass).mark(*bypassButton);
 
     if (parameters.holds(Param::bypass))
     {

@@ -71,6 +71,12 @@ public:
     const ParameterModel* const parameters;
     /** The parameters hold the post-DSP tree. */
     const bool postEqBound;
+    // The page's three parameters, each named here once: the power toggle, the MIX row and the
+    // GAIN row stand for them (their demonstration targets take the rows from the controls).
+    // Empty while the page is bound to nothing.
+    const ParameterHandle& enabledParameter;
+    const ParameterHandle& mixParameter;
+    const ParameterHandle& gainParameter;
     PostDSPEQProcessor* const processor;
     juce::Label titleLabel, cardTitleLabel;
     juce::TextEditor statusLine, emptyGraphNote;

@@ -31,10 +31,10 @@ void registerBoundControl(TargetRegistry& registry, const juce::String& id, juce
     usable through its parameter (it has no bounds and cannot be spotlighted). */
 void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component, ParamId parameter,
                         const juce::String& description, const juce::String& type);
-/** The same for a control whose records name a parameter by a text of their own. */
+/** The same for a control whose records name a parameter this build lacks (by its constant): the
+    target is stored under that name and its tree, and reads and moves nothing. */
 void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component,
-                        const juce::String& parameterId, RegisteredTarget::VtsSource source,
-                        const juce::String& description, const juce::String& type);
+                        AbsentParamId parameter, const juce::String& description, const juce::String& type);
 /** A view-independent state (TargetRegistry::registerStateTarget). */
 void registerState(TargetRegistry& registry, const juce::String& id, std::function<juce::var()> getter,
                    std::function<void(const juce::var&)> setter);

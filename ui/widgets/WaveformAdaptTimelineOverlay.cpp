@@ -378,6 +378,8 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(const ParameterModel*
         shadowModeDropdown->getDropdown().setItems({text("adaptstrip_shadow_fast"), text("adaptstrip_shadow_slow")});
         shadowModeDropdown->getDropdown().setParameterAttachment(parameters->handle(Param::adaptShadowAnalysisMode));
         listening = parameters->listen({Param::inputLevelingEnabled, Param::adaptBaselineMs}, *this);
+        // The baseline list writes its parameter by hand, from a table of its own.
+        parameters->heldHandle(Param::adaptBaselineMs).mark(baselineDropdown->getComboBox());
         levelingEnabled = parameters->isOn(Param::inputLevelingEnabled);
         selectBaselineFromParameter();
     }
