@@ -134,8 +134,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     }
     if (crossfeedTree != nullptr)
         for (const char* id : {"cf_insertion_point", "cf_Regulate"})
-            if (crossfeedTree->getParameter(id) != nullptr)
-                crossfeedTree->addParameterListener(id, this);
+            treeListening.add(*crossfeedTree, id, *this);
 
     convolutionTree = ConvolutionValueTreeState::create(*this);
     convolutionProcessor = std::make_unique<ConvolutionProcessor>(*convolutionTree);
@@ -252,7 +251,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
         {
             const auto id = ranged->getParameterID();
             if (parameters.getParameter(id) == ranged && !unlistened.contains(id))
-                parameters.addParameterListener(id, this);
+                treeListening.add(parameters, id, *this);
         }
 
     // Initial hand-over; the rest take effect through the listeners and the snapshot defaults.
@@ -331,13 +330,7 @@ ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
     nowPlayingInfo->onUpdate = nullptr;
     PlayerController::getInstance().removeListener(playerLink.get());
     PlayerController::getInstance().clearAudioProcessorIfMatching(musicPlayer.get());
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            if (parameters.getParameter(ranged->getParameterID()) == ranged)
-                parameters.removeParameterListener(ranged->getParameterID(), this);
-    if (crossfeedTree != nullptr)
-        for (const char* id : {"cf_insertion_point", "cf_Regulate"})
-            crossfeedTree->removeParameterListener(id, this);
+    treeListening.reset();
     // The stages outlive the router: they stop reading its modifiers first.
     macroModifiers.store(nullptr);
     if (convolutionProcessor != nullptr)

@@ -137,11 +137,11 @@ juce::String ONYRLimiterAudioProcessor::historyLabelForProperty(const juce::Stri
 
 void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    // The row, found once by the identifier's hash; everything below goes by the row. Under host
-    // automation this runs on the audio thread: it compares no text and allocates nothing.
     parameterChangedAt(onyr_param_find(parameterID.toRawUTF8()), newValue);
 }
 
+// Everything below goes by the row its listener found once. Under host automation this runs on
+// the audio thread: it compares no text and allocates nothing.
 void ONYRLimiterAudioProcessor::parameterChangedAt(int32_t row, float newValue)
 {
     if (row == ONYR_PARAM_cf_insertion_point || row == ONYR_PARAM_cf_Regulate)
