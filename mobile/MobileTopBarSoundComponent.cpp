@@ -40,9 +40,6 @@ bool isPopupClick(const juce::MouseEvent& event)
 
 MobileTopBarSoundComponent::MobileTopBarSoundComponent(ViewModels modelsToUse) : models(modelsToUse)
 {
-    LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
-
     bypassToggle.setClickingTogglesState(true);
     bypassToggle.setWantsKeyboardFocus(false);
     const auto& parameters = models.parameters;
@@ -120,8 +117,6 @@ MobileTopBarSoundComponent::~MobileTopBarSoundComponent()
 {
     stopTimer();
     cancelPendingUpdate();
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
-    LocaleManager::getInstance().removeLocaleListener(this);
     bypassListening.reset();
     presetListening.reset();
     slotWatch.reset();
@@ -449,17 +444,8 @@ void MobileTopBarSoundComponent::refreshThemeColours()
     repaint();
 }
 
-void MobileTopBarSoundComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
-}
-
 void MobileTopBarSoundComponent::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](auto& strip) { strip.localeChanged(); }, false))
-        return;
     applyTooltipsAndCaptions();
     refreshLocaleStrings();
     applyColours();

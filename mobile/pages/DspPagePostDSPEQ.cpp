@@ -90,8 +90,6 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDS
     borderThickness = 1.4f;
     transparentBackground = false;
     useMobileBacking = true;
-    LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
 
     titleLabel.setFont(juce::Font(18.0f, juce::Font::bold));
     titleLabel.setJustificationType(juce::Justification::centredLeft);
@@ -201,7 +199,6 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDS
 
 DspPagePostDSPEQ::~DspPagePostDSPEQ()
 {
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
     if (processor != nullptr)
         processor->setOnResponseUpdated(nullptr);
     importButton->onClick = nullptr;
@@ -214,7 +211,6 @@ DspPagePostDSPEQ::~DspPagePostDSPEQ()
     fileChooser.reset();
     errorDialog.reset();
     notificationDialog.reset();
-    LocaleManager::getInstance().removeLocaleListener(this);
     listening.reset();
 }
 
@@ -388,9 +384,6 @@ void DspPagePostDSPEQ::setButtonText(HorizontalButton& button, const juce::Strin
 
 void DspPagePostDSPEQ::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](DspPagePostDSPEQ& p) { p.localeChanged(); }, false))
-        return;
     blurbText = eqText("mobiledsp_blurb_corrective_eq");
     sectionLabelText = eqText("mobiledsp_section_essentials");
     titleLabel.setText(eqText("postdspeqpanel_title"), juce::dontSendNotification);
@@ -411,12 +404,6 @@ void DspPagePostDSPEQ::localeChanged()
     resized();
     if (onLayoutChanged)
         onLayoutChanged();
-}
-
-void DspPagePostDSPEQ::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
 }
 
 void DspPagePostDSPEQ::refreshThemeColours()
