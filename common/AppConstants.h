@@ -24,6 +24,8 @@ inline constexpr const char* onlineManualUrl = "https://corvane.example/tessaly/
 inline constexpr const char* websiteUrl = "https://corvane.example";
 inline constexpr const char* termsOfServiceUrl = "https://corvane.example/terms";
 inline constexpr const char* privacyPolicyUrl = "https://corvane.example/privacy";
+// The names of the maker's products written in two words, which a line never splits.
+inline constexpr const char* productNames[] = {"ONYR ONE", "ONYR Studio"};
 // The maker's contact address, community chat server and web domain, linked from the account
 // page; the contact address also receives account-deletion requests.
 inline constexpr const char* contactEmailAddress = "support@corvane.example";

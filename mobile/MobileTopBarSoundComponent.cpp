@@ -9,6 +9,7 @@
 #include "ui/theme/ThemeContrast.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/widgets/MessageThreadRelay.h"
+#include "ui/widgets/RowSize.h"
 #include "ui/widgets/TextFit.h"
 #include "processor/HearingProfileSlots.h"
 
@@ -135,24 +136,6 @@ void MobileTopBarSoundComponent::configureActionLabel(juce::Label& label, const 
     // The caption may use its column's whole width: the columns stand 5 px apart.
     label.setBorderSize({1, 0, 1, 0});
     label.setText(caption, juce::dontSendNotification);
-}
-
-void MobileTopBarSoundComponent::shareCaptionSize()
-{
-    // The three captions read at one size: the largest at which each of them fits its column (a
-    // caption that needs less takes the others with it, rather than standing smaller than they).
-    const juce::Font font(10.0f, juce::Font::bold);
-    float shared = font.getHeight();
-    for (auto* caption : {&testLabel, &setupLabel, &accountLabel})
-        if (caption->isVisible() && !caption->getBounds().isEmpty())
-        {
-            const auto room = caption->getBorderSize().subtractedFrom(caption->getLocalBounds()).toFloat();
-            shared = std::min(
-                shared,
-                TextFit::layout(caption->getText(), font, room.getWidth(), room.getHeight(), 1).font.getHeight());
-        }
-    for (auto* caption : {&testLabel, &setupLabel, &accountLabel})
-        caption->setFont(font.withHeight(shared));
 }
 
 void MobileTopBarSoundComponent::followProfiles(bool follow)
@@ -304,7 +287,8 @@ void MobileTopBarSoundComponent::resized()
     column(accountButton.get(), accountLabel);
     column(setupButton.get(), setupLabel);
     column(hearingTestButton.get(), testLabel);
-    shareCaptionSize();
+    // The three captions read at one size: the largest at which each of them fits its column.
+    RowSize::shareLabels(10.0f, {&testLabel, &setupLabel, &accountLabel}, 1);
 
     if (bypassButton != nullptr)
         bypassButton->setBounds(8, t, s, s);

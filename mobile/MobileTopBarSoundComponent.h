@@ -100,7 +100,6 @@ private:
     void applyTooltipsAndCaptions();
     void configureActionLabel(juce::Label& label, const juce::String& text);
     /** The three button captions at one size, the one the longest of them needs in its column. */
-    void shareCaptionSize();
 
     ViewModels models;
     bool followsProfiles = false;

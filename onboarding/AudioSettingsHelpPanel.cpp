@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/RowSize.h"
 #include "ui/widgets/TextFit.h"
 
 #include <algorithm>
@@ -68,41 +69,10 @@ void AudioSettingsHelpPanel::AccordionSection::mouseDown(const juce::MouseEvent&
         onToggle();
 }
 
-namespace
+TextFit::Layout AudioSettingsHelpPanel::AccordionSection::layoutTitle(const juce::String& title,
+                                                                      juce::Rectangle<float> area, float largest)
 {
-juce::TextLayout titleLayoutAt(const juce::String& title, float size, float width)
-{
-    juce::AttributedString text;
-    text.append(title, juce::Font(size, juce::Font::bold), TemplateConstantsV2::Text::PRIMARY);
-    text.setJustification(juce::Justification::centredLeft);
-    juce::TextLayout layout;
-    layout.createLayout(text, width);
-    return layout;
-}
-} // namespace
-
-float AudioSettingsHelpPanel::AccordionSection::titleSize(const juce::String& title, juce::Rectangle<float> area,
-                                                          float largest)
-{
-    const auto words = juce::StringArray::fromTokens(title, " ", "");
-    for (float size = largest; size >= 11.0f; size -= 1.0f)
-    {
-        const juce::Font font(size, juce::Font::bold);
-        if (std::any_of(words.begin(), words.end(),
-                        [&](const juce::String& word) { return font.getStringWidthFloat(word) > area.getWidth(); }))
-            continue;
-        const auto layout = titleLayoutAt(title, size, area.getWidth());
-        if (layout.getNumLines() <= 2 && layout.getHeight() <= area.getHeight())
-            return size;
-    }
-    return 0.0f;
-}
-
-juce::TextLayout AudioSettingsHelpPanel::AccordionSection::layoutTitle(const juce::String& title,
-                                                                       juce::Rectangle<float> area, float largest)
-{
-    const float size = titleSize(title, area, largest);
-    return size > 0.0f ? titleLayoutAt(title, size, area.getWidth()) : juce::TextLayout();
+    return TextFit::layout(title, juce::Font(largest, juce::Font::bold), area.getWidth(), area.getHeight(), 2);
 }
 
 juce::Rectangle<float> AudioSettingsHelpPanel::AccordionSection::titleArea(int width, int height)
@@ -131,14 +101,10 @@ void AudioSettingsHelpPanel::AccordionSection::paint(juce::Graphics& g)
     g.fillPath(arrow);
 
     g.setColour(TemplateConstantsV2::Text::PRIMARY);
-    g.setFont(juce::Font(16.0f, juce::Font::bold));
     // A title too long for the narrow guide column takes a second line, in a smaller font while
     // a word or the two lines would not fit the bar, before anything is cut off.
-    const auto area = titleArea(w, h);
-    if (const auto layout = layoutTitle(title, area, largestTitleSize); layout.getNumLines() > 0)
-        layout.draw(g, area.withSizeKeepingCentre(area.getWidth(), layout.getHeight()));
-    else
-        g.drawText(title, area.toNearestInt(), juce::Justification::centredLeft, true);
+    TextFit::draw(g, title, titleArea(w, h), juce::Font(largestTitleSize, juce::Font::bold),
+                  juce::Justification::centredLeft, 2, this);
 
     if (expanded)
     {
@@ -249,13 +215,12 @@ void AudioSettingsHelpPanel::updateLayout()
         volumeSection->setBounds(0, h1 + h2 + 2 * sectionGap, cw, h3);
     content.setSize(cw, h1 + h2 + h3 + 2 * sectionGap);
     // The three titles at one size: the one the longest of them reads at.
-    float shared = 16.0f;
+    std::vector<RowSize::Text> titles;
     for (auto* section : {standaloneSection.get(), dawSection.get(), volumeSection.get()})
         if (section != nullptr)
-            if (const float size =
-                    AccordionSection::titleSize(section->title, AccordionSection::titleArea(cw, titleBarHeight));
-                size > 0.0f)
-                shared = std::min(shared, size);
+            titles.push_back({section->title, AccordionSection::titleArea(cw, titleBarHeight),
+                              juce::Font(16.0f, juce::Font::bold), 2});
+    const float shared = RowSize::of(16.0f, titles);
     for (auto* section : {standaloneSection.get(), dawSection.get(), volumeSection.get()})
         if (section != nullptr && section->largestTitleSize != shared)
         {

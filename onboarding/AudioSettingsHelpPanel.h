@@ -10,6 +10,7 @@
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/TextFit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,13 +45,11 @@ public:
 
         /** 36 collapsed; expanded, the content's height laid out at 220 px, plus extraHeight, plus 60. */
         int getPreferredHeight() const;
-        /** The title laid out in the bold font of the largest height from 16 down to 11 at which
-            it fits the area in at most two lines without breaking a word; empty (no lines) when
-            none does, and the title is then cut with an ellipsis. */
-        static juce::TextLayout layoutTitle(const juce::String& title, juce::Rectangle<float> area,
-                                            float largest = 16.0f);
-        /** The height of that font, from `largest` down; 0 when none fits. */
-        static float titleSize(const juce::String& title, juce::Rectangle<float> area, float largest = 16.0f);
+        /** The title laid out by the kit's fit rule in the bold font of `largest` height, in at
+            most two lines (smaller, down to the rule's floor, while a word or the two lines would
+            not fit the area, then cut with an ellipsis). */
+        static TextFit::Layout layoutTitle(const juce::String& title, juce::Rectangle<float> area,
+                                           float largest = 16.0f);
         /** Where paint lays the title out in a section of that width and height. */
         static juce::Rectangle<float> titleArea(int width, int height);
         /** The largest size the title is set at: the panel sets the sections' titles at one size. */

@@ -241,6 +241,7 @@ CompactAudioSettingsPanel::CompactAudioSettingsPanel(const ParameterModel& param
         deviceSelector->setSize(280, selectorHeight);
         NativeAudioSettingsDialog::applyLookAndFeelRecursively(deviceSelector.get(), &compactLookAndFeel);
         applyAudioSelectorThemeRecursively(deviceSelector.get());
+        captionColumn = std::make_unique<NativeAudioSettingsDialog::CaptionColumn>(*deviceSelector);
         viewport.setViewedComponent(deviceSelector.get(), false);
         selectorDeviceManager = &window->getAudioDeviceManager();
         selectorDeviceManager->addChangeListener(this);
@@ -287,6 +288,7 @@ CompactAudioSettingsPanel::~CompactAudioSettingsPanel()
     targets.reset();
     if (selectorDeviceManager != nullptr)
         selectorDeviceManager->removeChangeListener(this);
+    captionColumn.reset();
     if (deviceSelector != nullptr)
     {
         NativeAudioSettingsDialog::applyLookAndFeelRecursively(deviceSelector.get(), nullptr);

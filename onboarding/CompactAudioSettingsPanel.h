@@ -11,6 +11,7 @@
 // action again. Message thread; mute reports and language changes may come from any thread and
 // are posted there while the panel exists.
 
+#include "hearing/home/NativeAudioSettingsDialog.h"
 #include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
 #include "onboarding/AudioSettingsTargets.h"
@@ -126,6 +127,7 @@ private:
     juce::TextButton closeButton;
     juce::Viewport viewport;
     std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
+    std::unique_ptr<NativeAudioSettingsDialog::CaptionColumn> captionColumn;
     juce::AudioDeviceManager* selectorDeviceManager = nullptr;
     HiddenTimerPause selectorTimers;
     bool embeddedMode = false;

@@ -10,8 +10,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
-#include "services/hearing/engine/AnonymousTestMode.h"
-#include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
@@ -689,9 +688,8 @@ void OnboardingEditor::handleContinueWithTest(int testId)
     // from the main tree. A test of the web service leaves no earlier file named there.
     if (auto* hearing = processor.models().hearingTest())
     {
-        const auto& state = hearing->getTree().state;
-        const auto localFile =
-            AnonymousTestMode::isLocalTest(state) ? HearingTestStore::localTestFilePathOf(state) : juce::String();
+        const HearingTestModel test(*hearing);
+        const auto localFile = test.isLocalTest() ? test.store().localTestFilePath() : juce::String();
         if (localFile != processor.models().state.personalSoundTestFile()
             && (localFile.isNotEmpty() || !AppState::getInstance().isOffline()))
             processor.models().state.setPersonalSoundTestFile(localFile);

@@ -11,6 +11,7 @@
 #include "onboarding/PlatformDownloadButtons.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "common/TextCase.h"
+#include "ui/widgets/TextFit.h"
 
 #include <cmath>
 
@@ -46,8 +47,10 @@ MarketingTextBlock::MarketingTextBlock() : colour(TemplateConstantsV2::Text::PRI
 
 juce::TextLayout MarketingTextBlock::createLayout(float width) const
 {
+    // The framework's layout breaks at any ordinary space: the spaces the kit's rule keeps
+    // (a product name, a figure and its unit) are made no-break ones.
     juce::AttributedString attributed;
-    attributed.append(text, font, colour);
+    attributed.append(TextFit::withUnbreakableSpaces(text), font, colour);
     attributed.setJustification(justification);
     attributed.setWordWrap(juce::AttributedString::byWord);
     juce::TextLayout layout;

@@ -78,25 +78,11 @@ void TessalyPanel::parentHierarchyChanged()
     updateLayoutFlags();
 }
 
-int TessalyPanel::readContinueTestId(juce::AudioProcessorValueTreeState* hearingTestTree)
-{
-    if (hearingTestTree == nullptr)
-        return 0;
-    auto& tree = *hearingTestTree;
-    const auto property = tree.state.getProperty("currentTestId");
-    if (!property.isVoid())
-        if (const int id = static_cast<int>(property); id >= 1)
-            return id;
-    if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(tree.getParameter("currentTestId")))
-        return static_cast<int>(parameter->convertFrom0to1(parameter->getValue()));
-    return 0;
-}
-
 void TessalyPanel::relayContinueWithTest()
 {
     if (!onContinueWithTest)
         return;
-    onContinueWithTest(readContinueTestId(editor != nullptr ? &editor->testState : nullptr));
+    onContinueWithTest(editor != nullptr ? editor->hearingTest.store().continuingTestId() : 0);
 }
 
 void TessalyPanel::registerDemoTargets(TargetRegistry& registry)

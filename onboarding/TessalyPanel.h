@@ -34,11 +34,9 @@ public:
 
     TessalyEditor* getEditor() const noexcept { return editor.get(); }
 
-    /** The id of the test to continue with: the hearing-test state's "currentTestId" when it is 1
-        or more, else the parameter "currentTestId" truncated; 0 without either. */
-    static int readContinueTestId(juce::AudioProcessorValueTreeState* hearingTestTree);
-
-    /** Calls onContinueWithTest with the id, when it is set (the id is not read otherwise). */
+    /** Calls onContinueWithTest with the id of the editor's test to continue with
+        (HearingTestStore::continuingTestId; 0 without an editor), when it is set (the id is not
+        read otherwise). */
     void relayContinueWithTest();
 
     /** Connects the editor's notifications that it has to the panel's relays, and puts it in its

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <cmath>
 
 namespace
@@ -32,6 +33,19 @@ juce::String fixed(double value, int decimals)
 juce::String whole(uint64_t value)
 {
     return juce::String(static_cast<juce::uint64>(value));
+}
+
+/** The latency's count of samples, in the count's plural form. */
+const char** samplesTable(Plurals::Form form)
+{
+    switch (form)
+    {
+        case Plurals::Form::one: return LocaleStrings::optimizationpanel_latency_samples_one;
+        case Plurals::Form::few: return LocaleStrings::optimizationpanel_latency_samples_few;
+        case Plurals::Form::many: return LocaleStrings::optimizationpanel_latency_samples_many;
+        case Plurals::Form::other: break;
+    }
+    return LocaleStrings::optimizationpanel_latency_samples_other;
 }
 
 /** The status line's text for a run of silent blocks, in the count's plural form. */
@@ -81,7 +95,7 @@ OptimizationPanel::OptimizationPanel(ProcessorModels& modelsToUse)
     setUpLabel(averageCaption, text(LocaleStrings::optimizationpanel_avg_cpu), false);
     setUpLabel(averageValue, "0.0%", true);
     setUpLabel(blockTimeCaption, text(LocaleStrings::optimizationpanel_block_time), false);
-    setUpLabel(blockTimeValue, "0.00ms", true);
+    setUpLabel(blockTimeValue, text(LocaleStrings::optimizationpanel_ms_figure).replace("{ms}", fixed(0.0, 2)), true);
     setUpLabel(bufferCaption, text(LocaleStrings::optimizationpanel_buffer_util), false);
     setUpLabel(bufferValue, "0.0%", true);
     setUpLabel(latencyCaption, text(LocaleStrings::optimizationpanel_latency), false);
@@ -178,8 +192,10 @@ void OptimizationPanel::updateMetricsDisplay()
     setTextIfChanged(cpuLoadValue, LocaleForms::percent(fixed(load, 1)));
     setTextIfChanged(peakValue, LocaleForms::percent(fixed(peak, 1)));
     setTextIfChanged(averageValue, LocaleForms::percent(fixed(average, 1)));
-    const auto ms = text(LocaleStrings::optimizationpanel_unit_ms);
-    setTextIfChanged(blockTimeValue, fixed(blockMs, 2) + ms);
+    const auto ms = [this](double value) {
+        return text(LocaleStrings::optimizationpanel_ms_figure).replace("{ms}", fixed(value, 2));
+    };
+    setTextIfChanged(blockTimeValue, ms(blockMs));
     setTextIfChanged(bufferValue, LocaleForms::percent(fixed(buffer, 1)));
 
     const double rate = monitors.sampleRate();
@@ -193,13 +209,46 @@ void OptimizationPanel::updateMetricsDisplay()
         const auto latency = monitors.latency();
         const int reported = latency.reported;
         const int latest = latency.requested;
-        juce::String line;
-        line << fixed(reported * 1000.0 / rate, 2) << ms << "  " << reported << " smp  ("
-             << (models.stages.correction().isSosInstalled() ? "src " : "conv ") << latency.correction << " + lim "
-             << latency.lookahead << " + " << (models.stages.postEq().isSosActive() ? "peqsrc " : "peq ")
-             << latency.postEq << " + cf " << latency.crossfeed << ")";
+        // Each stage by its name in the language. A line that names the stages one by one (the
+        // English one) shows every stage; one that lists them ({stages}) names those that add
+        // latency, in the language's own words, which the figures' line then still has room for.
+        const auto correction =
+            text(models.stages.correction().isSosInstalled() ? LocaleStrings::optimizationpanel_stage_sections
+                                                             : LocaleStrings::optimizationpanel_stage_convolution);
+        const auto eq = text(models.stages.postEq().isSosActive() ? LocaleStrings::optimizationpanel_stage_eq_sections
+                                                                  : LocaleStrings::optimizationpanel_stage_eq);
+        const std::pair<juce::String, int> stages[] = {
+            {correction, latency.correction},
+            {text(LocaleStrings::optimizationpanel_stage_limiter), latency.lookahead},
+            {eq, latency.postEq},
+            {text(LocaleStrings::optimizationpanel_stage_crossfeed), latency.crossfeed}};
+        juce::StringArray adding;
+        for (const auto& [name, samples] : stages)
+            if (samples != 0)
+                adding.add(name + " " + juce::String(samples));
+        const auto listed =
+            adding.isEmpty()
+                ? juce::String()
+                : text(LocaleStrings::optimizationpanel_latency_stages)
+                      .replace("{list}",
+                               adding.joinIntoString(text(LocaleStrings::optimizationpanel_latency_stage_joiner)));
+        auto line =
+            text(LocaleStrings::optimizationpanel_latency_line)
+                .replace("{ms}", ms(reported * 1000.0 / rate))
+                .replace("{stages}", listed)
+                .replace("{samples}", text(samplesTable(Plurals::formFor(
+                                               LocaleManager::languageCodes()[models.parameters.language()], reported)))
+                                          .replace("{count}", juce::String(reported)))
+                .replace("{correction_samples}", juce::String(latency.correction))
+                .replace("{correction}", correction)
+                .replace("{limiter}", stages[1].first)
+                .replace("{lookahead}", juce::String(latency.lookahead))
+                .replace("{eq_samples}", juce::String(latency.postEq))
+                .replace("{eq}", eq)
+                .replace("{crossfeed_samples}", juce::String(latency.crossfeed))
+                .replace("{crossfeed}", stages[3].first);
         if (reported != latest)
-            line << " -> " << latest;
+            line << text(LocaleStrings::optimizationpanel_latency_pending).replace("{samples}", juce::String(latest));
         setTextIfChanged(latencyValue, line);
         setLabelColour(latencyValue, reported == latest ? Text::PRIMARY : getContrastingMetricColour(Status::WARNING));
     }

@@ -11,6 +11,7 @@
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "ui/backgrounds/HeroWaveArt.h"
 #include "common/TextCase.h"
 
@@ -196,14 +197,7 @@ void AnonymousLandingOverlay::persistProfileToTessalyVTS(const juce::String& ful
     object->setProperty("age", hasAge ? (int) profile["age"] : 30);
     object->setProperty("gender", hasGender ? profile["gender"].toString() : juce::String("do not want to specify"));
 
-    auto& state = tessaly->getTree().state;
-    auto transient = state.getChildWithName("Transient");
-    if (!transient.isValid())
-    {
-        transient = juce::ValueTree("Transient");
-        state.appendChild(transient, nullptr);
-    }
-    transient.setProperty("profile_json", juce::JSON::toString(record, false), nullptr);
+    HearingTestModel(*tessaly).keepAccountProfile(record);
 }
 
 // ---- building -----------------------------------------------------------------------------------
@@ -596,6 +590,11 @@ void AnonymousLandingOverlay::relabel()
     setTextIfChanged(*createAccountButton, text("landing_create_account_button"));
     setTextIfChanged(*loginButton, text("landing_login_button"));
     setTextIfChanged(*anonymousButton, text("landing_anonymous_button"));
+    // The picker names the language the page is in, also where another view changed it.
+    if (languagePicker != nullptr)
+        if (const int shown = LocaleManager::languageCodes().indexOf(LocaleManager::getInstance().getCurrentLanguage());
+            shown >= 0 && languagePicker->getComboBox().getSelectedItemIndex() != shown)
+            languagePicker->setSelectedItemIndex(shown, juce::dontSendNotification);
     applyThemeColours();
     repaint();
 }

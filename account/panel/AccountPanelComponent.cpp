@@ -159,7 +159,7 @@ AccountPanelComponent::AccountPanelComponent(bool mobile) : mobileLayout(mobile)
     styleLabel(contactLabel, text("accountpanel_contact"), contactLabel.getFont());
     contactEmailLink.setButtonText(AppConstants::contactEmailAddress);
     contactEmailLink.setURL(juce::URL(juce::String("mailto:") + AppConstants::contactEmailAddress));
-    communityLink.setButtonText(AppConstants::communityServerName);
+    communityLink.setButtonText(text("accountpanel_community_link"));
     communityLink.setURL(juce::URL(AppConstants::communityInviteUrl));
     websiteLink.setButtonText(AppConstants::websiteDomain);
     websiteLink.setURL(juce::URL(AppConstants::websiteUrl));
@@ -453,6 +453,7 @@ void AccountPanelComponent::relabel()
     populateEmailOptInItems();
     showEmailChoice(wasOn ? 0 : 1);
     contactLabel.setText(text("accountpanel_contact"), juce::dontSendNotification);
+    communityLink.setButtonText(text("accountpanel_community_link"));
     softwareLabel.setText(text("accountpanel_software_updates"), juce::dontSendNotification);
     setTextIfChanged(*checkForUpdatesButton, text("accountpanel_check_for_updates"));
     deleteAccountHeaderLabel.setText(text("accountpanel_delete_account_button"), juce::dontSendNotification);

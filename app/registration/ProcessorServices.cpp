@@ -151,11 +151,7 @@ void applyProfileDrive(ONYRLimiterAudioProcessor& processor, int slot)
 
 MadeElsewhere<HearingTestSession> makeTestSession(TessalyProcessor& owner)
 {
-    auto* processor = &owner;
-    auto engine = std::make_unique<TestTwoEngine>(
-        processor->parameters, [processor](int fdSampleNumber) { processor->queueNoteOn(fdSampleNumber); },
-        [processor](int fdSampleNumber) { processor->queueNoteOff(fdSampleNumber); }, &processor->sampler);
-    return handOver(std::make_unique<HearingTestSession>(owner, std::move(engine)));
+    return handOver(HearingTestSession::makeFor(owner));
 }
 
 struct Registration

@@ -650,13 +650,6 @@ std::unique_ptr<juce::Component> onHearingProcessor(Context& context)
     return create(*context.models.hearingTest());
 }
 
-/** A view on the hearing-test processor's parameter tree. */
-template <std::unique_ptr<juce::Component> (*create)(juce::AudioProcessorValueTreeState&)>
-std::unique_ptr<juce::Component> onHearingTree(Context& context)
-{
-    return create(context.models.hearingTest()->getTree());
-}
-
 template <bool compact>
 std::unique_ptr<juce::Component> profileForm(Context& context)
 {
@@ -765,14 +758,14 @@ void testsListWithUnreadableDemo(juce::Component& view, Context&)
     HomePreviews::fillTestsListWithUnreadable(view);
 }
 
-std::unique_ptr<juce::Component> homeTestsPanel(Context& context)
+std::unique_ptr<juce::Component> homeTestsPanel(Context&)
 {
-    return HomePreviews::createHomeTestsPanel(context.models.hearingTest()->getTree());
+    return HomePreviews::createHomeTestsPanel();
 }
 
 std::unique_ptr<juce::Component> resultsPanel(Context& context)
 {
-    return HomePreviews::createResultsPanel(context.models.hearingTest()->getTree());
+    return HomePreviews::createResultsPanel(*context.models.hearingTest());
 }
 
 template <bool compact, TessalyEditorPreviews::Show show>
@@ -1205,10 +1198,11 @@ const std::vector<View>& views()
         {"success-part-one", 920, 656, onHearingProcessor<TestScreenPreviews::createSuccessPartOne>, nullptr},
         // The results screen also draws at 510x632 (the home section), 389x700 and 560x840 (its
         // layout steps); the chart also at 401x300 (its normal margins).
-        {"results-view", 920, 656, onHearingTree<ResultsPreviews::createResultsView>,
+        {"results-view", 920, 656, onHearingProcessor<ResultsPreviews::createResultsView>,
          [](juce::Component& view, Context&) { ResultsPreviews::fillResultsDemo(view); }},
-        {"results-view-marks", 920, 656, onHearingTree<ResultsPreviews::createResultsWithMarks>, nullptr},
-        {"results-view-unmeasured", 920, 656, onHearingTree<ResultsPreviews::createResultsWithUnmeasuredEar>, nullptr},
+        {"results-view-marks", 920, 656, onHearingProcessor<ResultsPreviews::createResultsWithMarks>, nullptr},
+        {"results-view-unmeasured", 920, 656, onHearingProcessor<ResultsPreviews::createResultsWithUnmeasuredEar>,
+         nullptr},
         {"dbhl-table", 540, 245, standalone<ResultsPreviews::createDBHLTable>, nullptr},
         {"scatter-chart", 400, 300, standalone<ResultsPreviews::createScatterChart>, nullptr},
         // The running test's screen inside the 960x840 editor, and under a compact editor.

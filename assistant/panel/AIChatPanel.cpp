@@ -1,6 +1,7 @@
 #include "assistant/panel/AIChatPanel.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
+#include "ui/widgets/RowSize.h"
 #include "common/TextCase.h"
 #include "ui/widgets/TextFit.h"
 
@@ -95,27 +96,6 @@ float choiceWidth(RoundedDropDownContainer& picker, float size)
 }
 
 /** The height of a label box that holds one line of its caption. */
-/** The size a caption's text is drawn at in a box of that width and height, by the fit rule. */
-float shownSize(juce::Label& label, int width, int height)
-{
-    const auto border = label.getBorderSize();
-    return TextFit::layout(label.getText(), label.getFont(), (float) (width - border.getLeftAndRight()),
-                           (float) (height - border.getTopAndBottom()), 1)
-        .font.getHeight();
-}
-
-/** The two captions of the picker row at one size: both set to the smaller of the sizes their
-    boxes show them at, so that neither reads smaller than the other. */
-void shareCaptionSize(juce::Label& first, juce::Rectangle<int> firstBox, juce::Label& second,
-                      juce::Rectangle<int> secondBox)
-{
-    const float size = std::min(shownSize(first, firstBox.getWidth(), firstBox.getHeight()),
-                                shownSize(second, secondBox.getWidth(), secondBox.getHeight()));
-    for (auto* label : {&first, &second})
-        if (label->getFont().getHeight() != size)
-            label->setFont(juce::Font(size));
-}
-
 int oneLineHeight(juce::Label& label)
 {
     return (int) std::ceil(label.getFont().getHeight()) + label.getBorderSize().getTopAndBottom();
@@ -488,7 +468,7 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
         agentLabel->setBounds(row.take(agentCaption, ry + (ih - agentLine) / 2, agentLine));
         row.gap(4);
         agentSelector->setBounds(row.take(row.room, ry, ih));
-        shareCaptionSize(*modelLabel, modelLabel->getBounds(), *agentLabel, agentLabel->getBounds());
+        RowSize::shareLabels(captionFontHeight, {modelLabel.get(), agentLabel.get()}, 1);
         return;
     }
     for (auto* picker : {modelSelector.get(), agentSelector.get()})
@@ -518,7 +498,7 @@ void AIChatPanel::layoutPickerRow(int ry, int ih, int w)
     agentLabel->setBounds(row.take(n, ry + (ih - line) / 2, line));
     row.gap(4);
     agentSelector->setBounds(row.take(row.room, ry, ih));
-    shareCaptionSize(*modelLabel, modelLabel->getBounds(), *agentLabel, agentLabel->getBounds());
+    RowSize::shareLabels(captionFontHeight, {modelLabel.get(), agentLabel.get()}, 1);
 }
 
 void AIChatPanel::paintContent(juce::Graphics& g)

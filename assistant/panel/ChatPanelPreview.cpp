@@ -6,6 +6,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/RowSize.h"
 
 #include <array>
 #include <memory>
@@ -58,7 +59,7 @@ public:
         std::vector<HorizontalButton*> row;
         for (auto& control : controls)
             row.push_back(control.get());
-        HorizontalButton::shareShownFontSize(row, 12.0f);
+        RowSize::shareButtons(12.0f, row);
     }
 
     std::array<std::unique_ptr<HorizontalButton>, 4> controls;

@@ -4,7 +4,7 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
 #include "common/PathConstants.h"
-#include "services/hearing/engine/HearingTestStore.h"
+#include "common/StateKeys.h"
 #include "hearing/dialogs/SampleDownloadDialog.h"
 #include "ui/dialogs/TYAppDesLookAndFeel.h"
 #include "processor/hearingtest/TessalyProcessor.h"
@@ -40,24 +40,23 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-/** Step 4 of the construction: the language of the host (or the test tree) for the test tree and
-    the locale manager. */
-void adoptLanguage(juce::AudioProcessorValueTreeState& testTree, const std::optional<ViewModels>& host)
+/** Step 4 of the construction: the language of the host (English without one) for the test's
+    state and the locale manager. */
+void adoptLanguage(const HearingTestModel& test, const std::optional<ViewModels>& host)
 {
-    int index = host.has_value() ? host->parameters.language() : LocaleStrings::getCurrentLanguageIndex(testTree);
+    int index = host.has_value() ? host->parameters.language() : 0;
     if (index < 0 || index > 6)
         index = 0;
-    LocaleStrings::setLanguageForAllParams(testTree, index);
-    HearingTestStore(testTree).setLanguage(index);
+    test.store().setLanguage(index);
     static const char* const codes[] = {"en", "ru", "jp", "pt", "de", "es", "fr"};
     auto& locales = LocaleManager::getInstance();
     if (locales.getCurrentLanguage() != codes[index])
         locales.loadLocale(codes[index]);
 }
 
-/** Step 5: the stored cloud-sync preference, when the stored sign-in is usable and carries one,
-    in the host's state (or the test tree's). */
-void adoptCloudSyncPreference(juce::AudioProcessorValueTreeState& testTree, const std::optional<ViewModels>& host)
+/** Step 5: the stored cloud-sync preference, when the stored sign-in is usable and carries one, in
+    the host's main state (the test's without a host). */
+void adoptCloudSyncPreference(const HearingTestModel& test, const std::optional<ViewModels>& host)
 {
     LoginUtilities login;
     if (!login.loadTokenData() || !login.cloudSyncModeStored)
@@ -65,7 +64,7 @@ void adoptCloudSyncPreference(juce::AudioProcessorValueTreeState& testTree, cons
     if (host.has_value())
         host->state.set(StateKeys::cloudSyncMode, login.cloudSyncMode);
     else
-        HearingTestStore(testTree).setCloudSyncMode(login.cloudSyncMode);
+        test.store().setCloudSyncMode(login.cloudSyncMode);
 }
 
 /** Step 6: local test files or an anonymous profile CSV mean the application works offline. The
@@ -99,13 +98,13 @@ std::unique_ptr<HorizontalButton> compactButton(const juce::String& label)
 TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     : juce::AudioProcessorEditor(p), processor(p),
       pluginDeliverable(StandaloneAudioAccess::isPluginWrapper(p.wrapperType) || StandaloneAudioAccess::isPluginForm()),
-      hostState(host != nullptr ? std::optional<ViewModels>(*host) : std::nullopt), testState(p.getTree()),
+      hostState(host != nullptr ? std::optional<ViewModels>(*host) : std::nullopt), hearingTest(p),
       heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
 {
     setSize(960, 840);
-    adoptLanguage(testState, hostState);
+    adoptLanguage(hearingTest, hostState);
     LocaleManager::getInstance().addLocaleListener(this);
-    adoptCloudSyncPreference(testState, hostState);
+    adoptCloudSyncPreference(hearingTest, hostState);
     detectOfflineMode();
     buildChildren();
     wireCallbacks();
@@ -134,8 +133,8 @@ void TessalyEditor::buildChildren()
     addAndMakeVisible(*topNavigation);
     updateTestViewStateUI();
 
-    routerPanel = std::make_unique<PanelRouter>(testState);
-    routerPanel->setHomePanel(std::make_unique<HomeTestsPanel>(testState));
+    routerPanel = std::make_unique<PanelRouter>();
+    routerPanel->setHomePanel(std::make_unique<HomeTestsPanel>());
     addChildComponent(*routerPanel);
 
     flowPanel = std::make_unique<CombinedFlowPanel>();
@@ -144,7 +143,7 @@ void TessalyEditor::buildChildren()
     hearingTestsPanel = std::make_unique<HearingTestsPanel>();
     hearingTestsPanel->setTitle(text("editor_my_hearing_tests"));
 
-    resultsPanel = std::make_unique<ResultsPanel>(&testState, processor.getTestSession());
+    resultsPanel = std::make_unique<ResultsPanel>(hearingTest, processor.getTestSession());
     resultsPanel->titleLabel.setText(text("editor_my_results"));
 
     howItWorksView = std::make_unique<HowItWorksFlowView>();

@@ -20,6 +20,7 @@
 #include "common/LocaleListener.h"
 #include "common/ViewModels.h"
 #include "hearing/home/ReportItemCard.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/backgrounds/HeroPainter.h"
 #include "ui/widgets/CompactLayoutProvider.h"
@@ -276,8 +277,8 @@ public:
     const bool pluginDeliverable;
     /** The host's models: its language, its cloud-sync choice and its spectrogram settings. */
     const std::optional<ViewModels> hostState;
-    /** The hearing-test processor's own tree (the test state). */
-    juce::AudioProcessorValueTreeState& testState;
+    /** The test of the hearing-test processor: its session, its stored state and its setup. */
+    const HearingTestModel hearingTest;
     HeroBackground::Painter heroPainter;
     std::unique_ptr<TopNavigationPanel> topNavigation;
     std::unique_ptr<TYTopBarPanel> topBar;

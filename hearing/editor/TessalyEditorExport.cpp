@@ -15,7 +15,6 @@
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/dialogs/WarningAlert.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
-#include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/results/HearingProfileCsv.h"
 #include "services/hearing/results/OfflineResults.h"
 #include "services/hearing/results/ServerTestRecord.h"
@@ -44,7 +43,7 @@ juce::String TessalyEditor::shownPath(const juce::File& file)
 juce::File TessalyEditor::getCSVDirectory()
 {
     const auto folder =
-        AnonymousTestMode::isLocalTest(testState.state)
+        hearingTest.isLocalTest()
             ? PathConstants::OnyrExport::getLocalProfileDirectory()
             : PathConstants::getSharedDirectory().getChildFile("lib/profile").getChildFile("Server/account");
     PathConstants::createFolder(folder);
@@ -115,7 +114,7 @@ TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& tes
     state.displayName = "Test_" + testId;
 
     // Names.
-    const bool local = AnonymousTestMode::isLocalTest(testState.state);
+    const bool local = hearingTest.isLocalTest();
     const int localId = testId.getIntValue();
     state.serverKind = !local;
     if (!local)

@@ -9,7 +9,6 @@
 #include "common/OnboardingDemoTargetIds.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "processor/hearingtest/TessalyProcessor.h"
-#include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HowItWorksFlowView.h"
@@ -17,7 +16,6 @@
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
-#include "services/hearing/setup/ProfileService.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -52,8 +50,7 @@ void TessalyEditor::updateTestViewStateUI()
     if (nav.takeNewTestButton.getParentComponent() != nullptr)
         nav.takeNewTestButton.setToggleState(viewState != 1, juce::dontSendNotification);
 
-    const bool anonymousAllowed =
-        !AppState::getInstance().isOffline() && !AnonymousTestMode::isScopedAnonymousTestActive(&testState);
+    const bool anonymousAllowed = !AppState::getInstance().isOffline() && !hearingTest.isScopedAnonymousTest();
     nav.testAnonymouslyButton.setVisible(viewState == 1 && anonymousAllowed);
     nav.informationButton.setVisible(false);
     nav.setupButton.setVisible(viewState == 2);
@@ -120,7 +117,7 @@ void TessalyEditor::handleNavigationToSetup()
 {
     if (auto* session = processor.getTestSession())
         session->clearForNewSetup();
-    auto view = std::make_unique<GettingSetupFlowView>(&testState);
+    auto view = std::make_unique<GettingSetupFlowView>(hearingTest);
     view->processor = &processor;
     view->initialiseQuickSetupFlow();
     view->onStartTest = [this] { handleNavigationToTest(); };
@@ -191,7 +188,7 @@ void TessalyEditor::handleNavigationToTest()
 void TessalyEditor::showResultsView(const juce::String& testId, bool withExport)
 {
     newTestFlowOpen = true;
-    auto view = std::make_unique<ResultsView>(&testState, processor.getTestSession());
+    auto view = std::make_unique<ResultsView>(hearingTest, processor.getTestSession());
     view->setFlatPanelStyle(true);
     view->applyThemeColours();
     view->onReturnHome = [this] { leaveFlowView(); };
@@ -276,7 +273,7 @@ void TessalyEditor::handleTakeNewTest()
     }
     else
     {
-        AnonymousTestMode::setScopedAnonymousTestActive(testState, false);
+        hearingTest.setScopedAnonymousTest(false);
         newTestFlowOpen = true;
         viewState = 2;
         updateTestViewStateUI();
@@ -286,13 +283,13 @@ void TessalyEditor::handleTakeNewTest()
 
 void TessalyEditor::handleAnonymousTest()
 {
-    AnonymousTestMode::setScopedAnonymousTestActive(testState, true);
+    hearingTest.setScopedAnonymousTest(true);
     auto* profile = new juce::DynamicObject();
     profile->setProperty("full_name", "Anonymous");
     profile->setProperty("email", anonymousProfileEmail);
     profile->setProperty("age", 30);
     profile->setProperty("gender", "do not want to specify");
-    ProfileService::saveProfileToVTS(&testState, juce::var(profile));
+    hearingTest.keepAccountProfile(juce::var(profile));
     newTestFlowOpen = true;
     viewState = 2;
     updateTestViewStateUI();

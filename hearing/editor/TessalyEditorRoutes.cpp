@@ -35,7 +35,7 @@ void TessalyEditor::showDemoSetupRoute()
     currentDemoRoute = "setup";
     newTestFlowOpen = true;
     activeTestView = nullptr;
-    auto view = std::make_unique<GettingSetupFlowView>(&testState);
+    auto view = std::make_unique<GettingSetupFlowView>(hearingTest);
     view->processor = &processor;
     view->initialiseQuickSetupFlow();
     juce::Component::SafePointer<TessalyEditor> safe(this);
@@ -73,7 +73,7 @@ void TessalyEditor::showDemoResultsRoute()
     currentDemoRoute = "results";
     newTestFlowOpen = true;
     activeTestView = nullptr;
-    auto view = std::make_unique<ResultsView>(&testState, processor.getTestSession());
+    auto view = std::make_unique<ResultsView>(hearingTest, processor.getTestSession());
     view->setFlatPanelStyle(true);
     view->applyThemeColours();
     juce::Component::SafePointer<TessalyEditor> safe(this);

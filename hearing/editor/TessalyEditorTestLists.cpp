@@ -10,7 +10,6 @@
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HomeTestsPanel.h"
 #include "hearing/home/PanelRouter.h"
-#include "services/hearing/setup/ProfileService.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/TempSession.h"
 
@@ -173,7 +172,7 @@ void TessalyEditor::fetchOfflineUserTests()
 
 void TessalyEditor::fetchAndSaveProfileToVTS()
 {
-    ProfileService::fetchAndSaveProfileToVTS(&testState, [](bool) {});
+    hearingTest.fetchAccountProfile([](bool) {});
 }
 
 void TessalyEditor::fetchUserTestsAsync()

@@ -1,6 +1,6 @@
 #include "hearing/home/CardComponent.h"
 
-CardComponent::CardComponent(juce::AudioProcessorValueTreeState& tree) : state(tree)
+CardComponent::CardComponent()
 {
     label.setUnderline(false);
     label.setInterceptsMouseClicks(false, false);
@@ -8,7 +8,6 @@ CardComponent::CardComponent(juce::AudioProcessorValueTreeState& tree) : state(t
     cornerRadius = 10.0f;
     borderThickness = 1.0f;
     transparent = true;
-    juce::ignoreUnused(state);
 }
 
 CardComponent::~CardComponent() = default;

@@ -4,15 +4,12 @@
 #include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/TYRoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <functional>
 
 class CardComponent : public TYRoundedPanelBase
 {
 public:
-    /** The tree is kept for the tile's owner and not read. */
-    explicit CardComponent(juce::AudioProcessorValueTreeState& tree);
+    CardComponent();
     ~CardComponent() override;
 
     /** Raised on every release, wherever the mouse is. */
@@ -23,7 +20,5 @@ public:
     void resized() override;
 
 private:
-    juce::AudioProcessorValueTreeState& state;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CardComponent)
 };

@@ -137,10 +137,10 @@ void fillTestsListWithUnreadable(juce::Component& preview)
             panel->scrollView->setItems(tests);
 }
 
-std::unique_ptr<juce::Component> createHomeTestsPanel(juce::AudioProcessorValueTreeState& tree)
+std::unique_ptr<juce::Component> createHomeTestsPanel()
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(900, 600);
-    auto& panel = backdrop->place(std::make_unique<HomeTestsPanel>(tree));
+    auto& panel = backdrop->place(std::make_unique<HomeTestsPanel>());
     panel.testsPanel->scrollView->setItems(demoTests());
     return backdrop;
 }
@@ -152,10 +152,10 @@ std::unique_ptr<juce::Component> createHowItWorks()
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createResultsPanel(juce::AudioProcessorValueTreeState& tree)
+std::unique_ptr<juce::Component> createResultsPanel(TessalyProcessor& processor)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(510, 632);
-    auto& panel = backdrop->place(std::make_unique<ResultsPanel>(&tree));
+    auto& panel = backdrop->place(std::make_unique<ResultsPanel>(HearingTestModel(processor)));
     panel.testName = "Demo Hearing Test";
     panel.updateTitleText();
     panel.exportButton->setVisible(true);

@@ -2,12 +2,14 @@
 // The hearing-test home's building blocks as tessaly-snapshot draws them, each on the theme's
 // backdrop.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
 
 #include "hearing/home/ReportItemCard.h"
+
+class TessalyProcessor;
 
 namespace HomePreviews
 {
@@ -27,10 +29,10 @@ std::unique_ptr<juce::Component> createTestsList();
 void fillTestsList(juce::Component& preview);
 /** The same with a local test file that cannot be read among them. */
 void fillTestsListWithUnreadable(juce::Component& preview);
-std::unique_ptr<juce::Component> createHomeTestsPanel(juce::AudioProcessorValueTreeState& tree);
+std::unique_ptr<juce::Component> createHomeTestsPanel();
 std::unique_ptr<juce::Component> createHowItWorks();
-/** The results section on the tree with built-in demonstration results. */
-std::unique_ptr<juce::Component> createResultsPanel(juce::AudioProcessorValueTreeState& tree);
+/** The results section on the processor's test with built-in demonstration results. */
+std::unique_ptr<juce::Component> createResultsPanel(TessalyProcessor& processor);
 /** The navigation row on the home page: wide at 920 x 40, compact at 350 x 34. */
 std::unique_ptr<juce::Component> createTopNavigation(bool compact);
 std::unique_ptr<juce::Component> createTopBar();

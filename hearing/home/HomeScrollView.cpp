@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/MobileScrollBarStyle.h"
+#include "ui/widgets/RowSize.h"
 
 HomeScrollView::ContentComponent::~ContentComponent()
 {
@@ -125,6 +126,12 @@ void HomeScrollView::layoutCards(int width)
         card->setBounds(margin, y, cardWidth, h);
         y += h + cardSpacing;
     }
+    // The cards' action buttons read at one size down the list, the largest at which each fits.
+    std::vector<HorizontalButton*> actions;
+    for (auto& card : content->cards)
+        for (auto* button : card->actionButtons())
+            actions.push_back(button);
+    RowSize::shareButtons(ReportItemCard::actionFontSize, actions);
     content->setSize(width, y + margin);
 }
 

@@ -12,8 +12,7 @@ juce::String text(const char* key)
 }
 } // namespace
 
-HomeTestsPanel::HomeTestsPanel(juce::AudioProcessorValueTreeState& tree)
-    : state(tree), startTestCard(tree), deviceSetupCard(tree), preTestCard(tree), refreshCard(tree)
+HomeTestsPanel::HomeTestsPanel()
 {
     transparent = true;
     borderThickness = 0.0f;

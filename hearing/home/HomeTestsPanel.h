@@ -10,7 +10,7 @@ class TargetRegistry;
 class HomeTestsPanel : public TYRoundedPanelBase
 {
 public:
-    explicit HomeTestsPanel(juce::AudioProcessorValueTreeState& tree);
+    HomeTestsPanel();
     ~HomeTestsPanel() override;
 
     std::function<void()> onStartTest;
@@ -24,7 +24,6 @@ public:
     void registerDemoTargets(TargetRegistry& registry);
     void resized() override;
 
-    juce::AudioProcessorValueTreeState& state;
     LabelComponent title;
     CardComponent startTestCard;
     CardComponent deviceSetupCard;

@@ -7,6 +7,11 @@
 #include "hearing/home/StandaloneAudioAccess.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/TextFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -79,6 +84,170 @@ void NativeAudioSettingsDialog::relabelJuceTexts(juce::AudioDeviceSelectorCompon
         relabelPanel(*panel);
 }
 
+// ---- caption column ---------------------------------------------------------------------------
+
+namespace
+{
+bool isCaption(juce::Component& component)
+{
+    auto* label = dynamic_cast<juce::Label*>(&component);
+    return label != nullptr && label->isVisible() && label->getAttachedComponent() != nullptr
+           && label->isAttachedOnLeft();
+}
+
+/** The narrowest width at which the caption shows its text whole at its size, on one line, or on
+    two where its control (a channel list) is tall enough for them. */
+int widthToShowWhole(juce::Label& caption)
+{
+    auto& look = caption.getLookAndFeel();
+    const auto font = look.getLabelFont(caption);
+    const auto border = look.getLabelBorderSize(caption);
+    const auto text = caption.getText();
+    const int oneLine = (int) std::ceil(font.getStringWidthFloat(text)) + 1;
+    auto* control = caption.getAttachedComponent();
+    const float twoLines = 2.0f * font.getHeight();
+    if (dynamic_cast<juce::ListBox*>(control) == nullptr
+        || (float) (control->getHeight() - border.getTopAndBottom()) < twoLines)
+        return oneLine + border.getLeftAndRight();
+    const auto fitsAt = [&](int width) { return !TextFit::layout(text, font, (float) width, twoLines, 2).shrunk; };
+    int low = 1, high = oneLine; // fitsAt(high) holds
+    while (low < high)
+    {
+        const int middle = (low + high) / 2;
+        if (fitsAt(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return high + border.getLeftAndRight();
+}
+
+/** The width a drop-down of the column needs to show its choice beside its arrow (a device
+    change lays the panel out again); 0 for any other control. */
+int widthOfContent(juce::Component& control)
+{
+    if (auto* box = dynamic_cast<juce::ComboBox*>(&control))
+        return (int) std::ceil(box->getLookAndFeel().getComboBoxFont(*box).getStringWidthFloat(box->getText()))
+               + box->getHeight() + 12;
+    return 0;
+}
+} // namespace
+
+NativeAudioSettingsDialog::CaptionColumn::CaptionColumn(juce::AudioDeviceSelectorComponent& selectorToFollow)
+    : selector(&selectorToFollow)
+{
+    listen();
+    fit();
+}
+
+NativeAudioSettingsDialog::CaptionColumn::~CaptionColumn()
+{
+    for (auto& component : listened)
+        if (component != nullptr)
+            component->removeComponentListener(this);
+}
+
+void NativeAudioSettingsDialog::CaptionColumn::listen()
+{
+    for (auto& component : listened)
+        if (component != nullptr)
+            component->removeComponentListener(this);
+    listened.clear();
+    if (selector == nullptr)
+        return;
+    const auto follow = [this](juce::Component* component) {
+        component->addComponentListener(this);
+        listened.add(component);
+    };
+    follow(selector.getComponent());
+    for (auto* panel : selector->getChildren())
+    {
+        follow(panel);
+        for (auto* child : panel->getChildren())
+            follow(child);
+    }
+}
+
+void NativeAudioSettingsDialog::CaptionColumn::fit()
+{
+    if (selector == nullptr || fitting)
+        return;
+    const juce::ScopedValueSetter<bool> guard(fitting, true);
+    for (auto* panel : selector->getChildren())
+        fitPanel(*panel);
+}
+
+void NativeAudioSettingsDialog::CaptionColumn::fitPanel(juce::Component& panel)
+{
+    const int width = panel.getWidth();
+    if (width <= 0)
+        return;
+    // Where JUCE's layout puts the controls' left edge and their right one.
+    const int first = panel.proportionOfWidth(0.35f);
+    const int right = first + panel.proportionOfWidth(0.6f);
+    const auto last = columns.find(&panel);
+    const int previous = last != columns.end() ? last->second : first;
+    // The controls that start at the column (not those beside another in its row: the test
+    // button, the level meter).
+    std::vector<juce::Component*> controls;
+    for (auto* child : panel.getChildren())
+        if (!isCaption(*child) && child->isVisible() && (child->getX() == first || child->getX() == previous))
+            controls.push_back(child);
+    // As wide as the widest caption needs, but no wider than half the panel, nor than leaves each
+    // control what its own texts need.
+    int needed = first, widest = std::max(first, width / 2);
+    for (auto* child : panel.getChildren())
+        if (isCaption(*child))
+            needed = std::max(needed, widthToShowWhole(static_cast<juce::Label&>(*child)));
+    for (auto* control : controls)
+        if (const int content = widthOfContent(*control); content > 0)
+            widest = std::min(widest, control->getRight() - content);
+    const int column = std::clamp(needed, first, std::max(first, widest));
+    columns[&panel] = column;
+
+    for (auto* child : controls)
+    {
+        const auto bounds = child->getBounds();
+        if (bounds.getX() == column)
+            continue;
+        // A button keeps the width that fits its text as far as the controls' right edge allows;
+        // a drop-down or list keeps its right edge.
+        const int newRight = dynamic_cast<juce::Button*>(child) != nullptr ? std::min(right, column + bounds.getWidth())
+                                                                           : bounds.getRight();
+        child->setBounds(bounds.withLeft(column).withRight(std::max(column, newRight)));
+    }
+    // A channel list's caption (which JUCE gives one row's height beside the list's middle) takes
+    // the list's height, and the column's width.
+    for (auto* child : panel.getChildren())
+        if (isCaption(*child))
+            if (auto* control = static_cast<juce::Label*>(child)->getAttachedComponent();
+                dynamic_cast<juce::ListBox*>(control) != nullptr && control->getParentComponent() == &panel)
+            {
+                const juce::Rectangle<int> wanted(0, control->getY(), control->getX(), control->getHeight());
+                if (child->getBounds() != wanted)
+                    child->setBounds(wanted);
+            }
+}
+
+void NativeAudioSettingsDialog::CaptionColumn::componentMovedOrResized(juce::Component&, bool, bool)
+{
+    fit();
+}
+
+void NativeAudioSettingsDialog::CaptionColumn::componentChildrenChanged(juce::Component&)
+{
+    if (fitting)
+        return;
+    listen();
+    fit();
+}
+
+void NativeAudioSettingsDialog::CaptionColumn::componentBeingDeleted(juce::Component& component)
+{
+    columns.erase(&component);
+    listened.removeFirstMatchingValue(&component);
+}
+
 // ---- content and wrapper --------------------------------------------------------------------
 
 NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
@@ -100,6 +269,7 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
     deviceSelector->addComponentListener(this);
     deviceSelector->deviceManager.addChangeListener(this);
     listenToPanels();
+    captionColumn = std::make_unique<CaptionColumn>(*deviceSelector);
 }
 
 void NativeAudioSettingsDialog::AudioSettingsContent::changeListenerCallback(juce::ChangeBroadcaster*)
@@ -132,6 +302,7 @@ NativeAudioSettingsDialog::AudioSettingsContent::~AudioSettingsContent()
     for (auto* panel : deviceSelector->getChildren())
         panel->removeComponentListener(this);
     deviceSelector->removeComponentListener(this);
+    captionColumn.reset();
     deviceSelector.reset();
 }
 

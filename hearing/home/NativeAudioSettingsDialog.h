@@ -11,6 +11,7 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <map>
 #include <memory>
 
 class TargetRegistry;
@@ -71,6 +72,34 @@ public:
                                        const juce::Justification&, juce::GroupComponent&) override;
     };
 
+    /** Keeps the caption column of the selector's device panel as wide as its widest caption
+        needs at its size (from the 35 % of the panel JUCE gives it, up to half of it), moving the
+        controls right for it, and gives a channel list's caption the list's height, so that it
+        may take two lines there: no caption is set smaller than the size the column is made at
+        where the panel has the room for its words. JUCE lays the panel out again at every device
+        change and on every layout of the selector; each time the column follows. */
+    class CaptionColumn : private juce::ComponentListener
+    {
+    public:
+        explicit CaptionColumn(juce::AudioDeviceSelectorComponent& selector);
+        ~CaptionColumn() override;
+
+        /** Lays the selector's panels' captions and controls out as above, once more. */
+        void fit();
+
+    private:
+        void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
+        void componentChildrenChanged(juce::Component& component) override;
+        void componentBeingDeleted(juce::Component& component) override;
+        void listen();
+        void fitPanel(juce::Component& panel);
+
+        juce::Component::SafePointer<juce::Component> selector;
+        juce::Array<juce::Component::SafePointer<juce::Component>> listened;
+        std::map<juce::Component*, int> columns; // each panel's column as last set
+        bool fitting = false;
+    };
+
     /** The mute toggle above the device selector, which it owns. It is at least minimumHeight
         high and grows with the selector's rows (the advanced settings), so the viewport scrolls
         to every row. */
@@ -82,6 +111,7 @@ public:
         void resized() override;
 
         std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
+        std::unique_ptr<CaptionColumn> captionColumn;
         juce::ToggleButton muteInputToggle;
         int minimumHeight = 0;
 

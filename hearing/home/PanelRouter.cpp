@@ -1,9 +1,6 @@
 #include "hearing/home/PanelRouter.h"
 
-PanelRouter::PanelRouter(juce::AudioProcessorValueTreeState& tree, int margin) : inset(margin), state(tree)
-{
-    juce::ignoreUnused(state);
-}
+PanelRouter::PanelRouter(int margin) : inset(margin) {}
 
 PanelRouter::~PanelRouter() = default;
 

@@ -6,7 +6,7 @@
 class PanelRouter : public juce::Component
 {
 public:
-    PanelRouter(juce::AudioProcessorValueTreeState& tree, int inset = 0);
+    explicit PanelRouter(int inset = 0);
     ~PanelRouter() override;
 
     /** Takes the home panel, shows it and shows no other child. */
@@ -18,7 +18,6 @@ public:
     const int inset;
 
 private:
-    juce::AudioProcessorValueTreeState& state;
     std::unique_ptr<HomeTestsPanel> homePanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanelRouter)

@@ -44,7 +44,7 @@ juce::String text(const char* key)
 std::unique_ptr<HorizontalButton> actionButton(const char* key)
 {
     auto button = std::make_unique<HorizontalButton>(text(key));
-    button->setFontSize(16.0f);
+    button->setFontSize(ReportItemCard::actionFontSize);
     button->setClickingTogglesState(false);
     return button;
 }
@@ -470,6 +470,11 @@ void ReportItemCard::buttonClicked(juce::Button* button)
         if (onBeginTest)
             onBeginTest(props.id);
     }
+}
+
+std::vector<HorizontalButton*> ReportItemCard::actionButtons() const
+{
+    return {resumeButton.get(), resultsButton.get(), extendButton.get()};
 }
 
 void ReportItemCard::resized()

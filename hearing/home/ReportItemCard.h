@@ -86,6 +86,10 @@ public:
 
     /** 170, +20 while editing, +34 while the progress row shows. */
     int getCardHeight() const noexcept;
+    /** The size the text buttons of the card's action row are made at. */
+    static constexpr float actionFontSize = 16.0f;
+    /** The text buttons of its action row (resume, results, extend), shown or not. */
+    std::vector<HorizontalButton*> actionButtons() const;
     bool isEditingName() const noexcept { return isEditing; }
     bool isShowingProgressRow() const noexcept { return isProgressRowShown; }
 

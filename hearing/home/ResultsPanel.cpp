@@ -21,8 +21,8 @@ std::unique_ptr<HorizontalButton> panelButton(const char* key)
 }
 } // namespace
 
-ResultsPanel::ResultsPanel(juce::AudioProcessorValueTreeState* tree, HearingTestSession* session)
-    : resultsView(std::make_unique<ResultsView>(tree, session)),
+ResultsPanel::ResultsPanel(std::optional<HearingTestModel> test, HearingTestSession* session)
+    : resultsView(std::make_unique<ResultsView>(std::move(test), session)),
       exportButton(panelButton("results_panel_to_onyr_button")),
       personalizeButton(panelButton("results_panel_personalize_button"))
 {

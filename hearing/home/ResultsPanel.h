@@ -14,8 +14,9 @@ class TargetRegistry;
 class ResultsPanel : public TYRoundedPanelBase, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
-    /** session: the test session whose local results the embedded screen shows (may be null). */
-    explicit ResultsPanel(juce::AudioProcessorValueTreeState* tree, HearingTestSession* session = nullptr);
+    /** test and session: the hearing test whose results the embedded screen shows and keeps, and
+        the session whose local results it shows (either may be absent). */
+    explicit ResultsPanel(std::optional<HearingTestModel> test, HearingTestSession* session = nullptr);
     ~ResultsPanel() override;
 
     std::function<void(const juce::String& testId)> onExportTest;

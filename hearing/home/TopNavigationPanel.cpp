@@ -3,6 +3,7 @@
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
+#include "ui/widgets/RowSize.h"
 #include "ui/widgets/TextFit.h"
 
 #include <algorithm>
@@ -237,6 +238,10 @@ void TopNavigationPanel::layoutCompact(int w, int h)
         pills[i]->setBounds(x, 0, widths[i], h);
         x += widths[i] + gap;
     }
+    // In the room each pill has now, the row's one size by the kit's rule.
+    const float shared = RowSize::shareButtons(pills.front()->getFontSize(), pills);
+    for (size_t i = 0; i < pills.size(); ++i)
+        homePillSizes[i].written = shared;
     int i = 0;
     for (auto* step : stepButtons())
         if (step->isVisible())
@@ -248,16 +253,23 @@ std::vector<int> TopNavigationPanel::fitHomePills(const std::vector<HorizontalBu
     // The row is shared evenly as long as each text then reads at its size with half the height
     // free at each end; otherwise by what each text needs, and where the row cannot hold both at
     // their sizes, both are set smaller alike, as far as the fit rule allows.
+    // The pills read at one size, the largest their owner set (a row at two sizes, where the
+    // second pill has the room for the first one's, reads as two rows).
     const int n = (int) pills.size();
     const int free = room - (n - 1) * gap;
-    std::vector<float> texts;
-    float sum = 0.0f;
+    float rowSize = 0.0f;
     for (int i = 0; i < n; ++i)
     {
         auto& size = homePillSizes[i];
         if (pills[(size_t) i]->getFontSize() != size.written)
             size.set = pills[(size_t) i]->getFontSize();
-        texts.push_back(juce::Font(size.set, juce::Font::bold).getStringWidthFloat(pills[(size_t) i]->getButtonText()));
+        rowSize = std::max(rowSize, size.set);
+    }
+    std::vector<float> texts;
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        texts.push_back(juce::Font(rowSize, juce::Font::bold).getStringWidthFloat(pills[(size_t) i]->getButtonText()));
         sum += texts.back();
     }
     // (Each width is rounded up: a pixel each is kept for that.) Three quarters of the height are
@@ -272,7 +284,7 @@ std::vector<int> TopNavigationPanel::fitHomePills(const std::vector<HorizontalBu
     for (int i = 0; i < n; ++i)
     {
         auto& size = homePillSizes[i];
-        size.written = size.set * scale;
+        size.written = rowSize * scale;
         pills[(size_t) i]->setFontSize(size.written);
         widths.push_back((int) std::ceil(texts[(size_t) i] * scale) + ends);
         used += widths.back();

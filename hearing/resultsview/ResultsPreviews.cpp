@@ -79,16 +79,16 @@ void fillWithUnmeasuredEar(ResultsView& view)
                 {12500, 55, 78}});
 }
 
-ResultsView& placeView(PreviewBackdrop& backdrop, juce::AudioProcessorValueTreeState& tree)
+ResultsView& placeView(PreviewBackdrop& backdrop, TessalyProcessor& processor)
 {
-    return backdrop.place(std::make_unique<ResultsView>(&tree));
+    return backdrop.place(std::make_unique<ResultsView>(HearingTestModel(processor)));
 }
 } // namespace
 
-std::unique_ptr<juce::Component> createResultsView(juce::AudioProcessorValueTreeState& tree)
+std::unique_ptr<juce::Component> createResultsView(TessalyProcessor& processor)
 {
     auto preview = std::make_unique<PreviewBackdrop>(920, 656);
-    placeView(*preview, tree);
+    placeView(*preview, processor);
     return preview;
 }
 
@@ -98,17 +98,17 @@ void fillResultsDemo(juce::Component& view)
         results->loadDemoData();
 }
 
-std::unique_ptr<juce::Component> createResultsWithMarks(juce::AudioProcessorValueTreeState& tree)
+std::unique_ptr<juce::Component> createResultsWithMarks(TessalyProcessor& processor)
 {
     auto preview = std::make_unique<PreviewBackdrop>(920, 656);
-    fillWithMarks(placeView(*preview, tree));
+    fillWithMarks(placeView(*preview, processor));
     return preview;
 }
 
-std::unique_ptr<juce::Component> createResultsWithUnmeasuredEar(juce::AudioProcessorValueTreeState& tree)
+std::unique_ptr<juce::Component> createResultsWithUnmeasuredEar(TessalyProcessor& processor)
 {
     auto preview = std::make_unique<PreviewBackdrop>(920, 656);
-    fillWithUnmeasuredEar(placeView(*preview, tree));
+    fillWithUnmeasuredEar(placeView(*preview, processor));
     return preview;
 }
 

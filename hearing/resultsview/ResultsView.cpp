@@ -1,7 +1,6 @@
 #include "hearing/resultsview/ResultsView.h"
 
 #include "common/LocaleManager.h"
-#include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
@@ -40,8 +39,7 @@ void ResultsView::loadTestData()
 {
     if (testId.isEmpty())
         return;
-    const bool local = valueTreeState != nullptr ? AnonymousTestMode::isLocalTest(valueTreeState->state)
-                                                 : AppState::getInstance().isOffline();
+    const bool local = test ? test->isLocalTest() : AppState::getInstance().isOffline();
     if (local)
     {
         fetchTestDataFromOfflineFile();
@@ -107,7 +105,7 @@ void ResultsView::completeServerResults(const HearingTestWebClient::ServerResult
             setCleanPoints(results.cleanValues);
             updateUIWithTestData();
         }
-        HearingTestWebClient::keepCleanResults(valueTreeState, results, profileCsvFileName);
+        HearingTestWebClient::keepCleanResults(test ? &*test : nullptr, results, profileCsvFileName);
     }
     else
     {
@@ -119,7 +117,7 @@ void ResultsView::completeServerResults(const HearingTestWebClient::ServerResult
         if (results.dbhlList.isArray())
         {
             mergeDbhlValues(results.dbhlValues);
-            HearingTestWebClient::keepDbhlResults(valueTreeState, results);
+            HearingTestWebClient::keepDbhlResults(test ? &*test : nullptr, results);
         }
         updateUIWithTestData();
     }

@@ -18,6 +18,7 @@
 #include "common/LocaleListener.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/resultsview/DBHLTableComponent.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/results/OfflineResults.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "hearing/resultsview/ScatterPlotComponent.h"
@@ -27,11 +28,11 @@
 #include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/TYRoundedPanelBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HearingTestSession;
@@ -78,11 +79,10 @@ public:
         float rightRawDbhl = std::numeric_limits<float>::quiet_NaN();
     };
 
-    /** state: the hearing-test parameter tree, which outlives the screen; may be null (nothing
-        is then stored). */
-    /** session: the test's session, which computes and keeps a local test's result (null in a
-        preview, which shows no local result). */
-    explicit ResultsView(juce::AudioProcessorValueTreeState* state, HearingTestSession* session = nullptr);
+    /** test: the hearing test whose results are shown and kept, over a processor that outlives
+        the screen; none stores nothing. session: the test's session, which computes and keeps a
+        local test's result (null in a preview, which shows no local result). */
+    explicit ResultsView(std::optional<HearingTestModel> test, HearingTestSession* session = nullptr);
     ~ResultsView() override;
 
     std::function<void()> onReturnHome;
@@ -129,7 +129,7 @@ public:
     void localeChanged() override;
 
     // ---- members the editor, the completions and the tests use --------------------------------
-    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    const std::optional<HearingTestModel> test;
     HearingTestSession* session = nullptr;
     juce::String testId;
     juce::String testName;

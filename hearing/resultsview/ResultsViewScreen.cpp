@@ -4,7 +4,6 @@
 
 #include "hearing/resultsview/ResultsView.h"
 
-#include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -136,8 +135,8 @@ void ResultsView::LegendItem::paint(juce::Graphics& g)
 
 // ---- Construction -----------------------------------------------------------------------------
 
-ResultsView::ResultsView(juce::AudioProcessorValueTreeState* state, HearingTestSession* testSession)
-    : valueTreeState(state), session(testSession)
+ResultsView::ResultsView(std::optional<HearingTestModel> testToShow, HearingTestSession* testSession)
+    : test(std::move(testToShow)), session(testSession)
 {
     backgroundPanel = std::make_unique<TYRoundedPanelBase>();
     backgroundPanel->cornerRadius = 15.0f;
@@ -429,8 +428,8 @@ void ResultsView::updateUIWithTestData(bool storeLastTest)
         resized();
     }
 
-    if (storeLastTest && valueTreeState != nullptr)
-        HearingTestStore(*valueTreeState).rememberLastTest(testId, left, right);
+    if (storeLastTest && test)
+        test->store().rememberLastTest(testId, left, right);
     repaint();
     if (onDataUpdated)
         onDataUpdated();

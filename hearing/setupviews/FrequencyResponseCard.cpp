@@ -1,6 +1,5 @@
 #include "hearing/setupviews/FrequencyResponseCard.h"
 
-#include "services/hearing/engine/HearingTestStore.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/setupviews/LocaleRefresh.h"
@@ -9,25 +8,6 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-
-namespace
-{
-void appendPoints(const juce::var& elements, const juce::Identifier& levelKey,
-                  std::vector<std::pair<float, float>>& out)
-{
-    const auto* array = elements.getArray();
-    if (array == nullptr)
-        return;
-    for (const auto& element : *array)
-    {
-        const auto* object = element.getDynamicObject();
-        if (object == nullptr || !object->hasProperty("frequency") || !object->hasProperty(levelKey))
-            continue;
-        out.emplace_back(static_cast<float>(static_cast<double>(object->getProperty("frequency"))),
-                         static_cast<float>(static_cast<double>(object->getProperty(levelKey))));
-    }
-}
-}
 
 FrequencyResponseCard::FrequencyResponseCard()
 {
@@ -44,16 +24,11 @@ FrequencyResponseCard::~FrequencyResponseCard()
     LocaleManager::getInstance().removeLocaleListener(this);
 }
 
-void FrequencyResponseCard::updateFromFrequencyData(juce::AudioProcessorValueTreeState* tree)
+void FrequencyResponseCard::updateFromFrequencyData(const std::optional<HearingTestModel>& test)
 {
-    if (tree == nullptr)
+    if (!test)
         return;
-    points.clear();
-    const HearingTestStore store(*tree);
-    appendPoints(store.installedMaximumOutputs(), "maximum_output", points);
-    if (points.empty())
-        appendPoints(store.installedStartLevels(), "starting_db_value", points);
-    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    points = test->store().deviceCurve();
     repaint();
 }
 

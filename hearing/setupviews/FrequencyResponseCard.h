@@ -1,15 +1,16 @@
 #pragma once
 // The chart of the chosen headphones' calibration in the setup view: level in dB over frequency,
-// read from the hearing-test state ("maximum_outputs_original", or failing that the starting levels
-// "frequencies_decibels"), under a caption that names the device. The plot runs from 125 Hz to
+// the device curve of the test's installed calibration (HearingTestStore::deviceCurve), under a
+// caption that names the device. The plot runs from 125 Hz to
 // 20 kHz (logarithmic) and from 50 to 130 dB; until data arrives it shows a one-line placeholder.
 
 #include "common/LocaleListener.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "ui/theme/ThemeRefreshable.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,11 +20,9 @@ public:
     FrequencyResponseCard();
     ~FrequencyResponseCard() override;
 
-    /** Rebuilds the curve from the tree's state and repaints; a null tree changes nothing. Each
-        object element holding both "frequency" and "maximum_output" gives one point; when none
-        does, the "frequency" and "starting_db_value" elements of "frequencies_decibels" do. The
-        points are sorted by frequency. */
-    void updateFromFrequencyData(juce::AudioProcessorValueTreeState* tree);
+    /** Takes the curve of the test's installed calibration and repaints; no test changes
+        nothing. */
+    void updateFromFrequencyData(const std::optional<HearingTestModel>& test);
 
     void paint(juce::Graphics& g) override;
     void resized() override;

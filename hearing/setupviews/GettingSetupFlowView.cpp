@@ -7,8 +7,6 @@
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
-#include "services/hearing/engine/AnonymousTestMode.h"
-#include "services/hearing/engine/HearingTestSetup.h"
 #include "common/TemplateConstantsV2.h"
 #include "hearing/setupviews/ComponentAvailability.h"
 #include "hearing/setupviews/LocaleRefresh.h"
@@ -97,14 +95,14 @@ juce::String GettingSetupFlowView::localised(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-juce::var GettingSetupFlowView::readStoredProfile(juce::AudioProcessorValueTreeState* tree)
+juce::var GettingSetupFlowView::storedProfile() const
 {
-    return tree != nullptr ? HearingTestSetup(*tree).storedProfile() : juce::var();
+    return hearingTest ? hearingTest->setup().storedProfile() : juce::var();
 }
 
 bool GettingSetupFlowView::isLocalTest() const
 {
-    return AnonymousTestMode::isLocalTest(parameters != nullptr ? parameters->state : juce::ValueTree());
+    return hearingTest ? hearingTest->isLocalTest() : AppState::getInstance().isOffline();
 }
 
 LabelComponent* GettingSetupFlowView::addSectionHeader(const char* key)
@@ -135,8 +133,8 @@ SlideCard* GettingSetupFlowView::addTitledSlide(const char* titleKey, std::uniqu
     return raw;
 }
 
-GettingSetupFlowView::GettingSetupFlowView(juce::AudioProcessorValueTreeState* tree, bool startCatalogueLoad)
-    : parameters(tree)
+GettingSetupFlowView::GettingSetupFlowView(std::optional<HearingTestModel> test, bool startCatalogueLoad)
+    : hearingTest(std::move(test))
 {
     addAndMakeVisible(pathSelectionCard);
     pathSelectionCard.onPathSelected = [this](PathSelectionCard::PathChoice choice) { handlePathSelection(choice); };
@@ -150,7 +148,7 @@ GettingSetupFlowView::GettingSetupFlowView(juce::AudioProcessorValueTreeState* t
     addChildComponent(slideList);
 
     section1TitleLabel = addSectionHeader("setup_section1_title");
-    auto form = std::make_unique<ProfileForm>(parameters);
+    auto form = std::make_unique<ProfileForm>(hearingTest);
     activeProfileForm = form.get();
     form->continueButton->onClick = [this] { performCreateHearingTest(); };
     detailsCard = addTitledSlide("setup_card_your_details", std::move(form), nullptr);
@@ -473,7 +471,7 @@ void GettingSetupFlowView::resolvePendingUserHeadphone()
 void GettingSetupFlowView::fetchAutoEqPreload()
 {
     juce::Component::SafePointer<GettingSetupFlowView> safe(this);
-    if (AppState::getInstance().isOffline() || AnonymousTestMode::isScopedAnonymousTestActive(parameters))
+    if (AppState::getInstance().isOffline() || (hearingTest && hearingTest->isScopedAnonymousTest()))
         cataloguePreload = DeviceCataloguePreload::startOffline(this, [safe](const OfflineCataloguePreloadResult& r) {
             if (safe != nullptr && safe->getParentComponent() != nullptr)
                 safe->applyCataloguePreload(r);

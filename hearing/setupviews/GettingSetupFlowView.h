@@ -29,7 +29,7 @@
 #include "ui/dialogs/TYCustomConfirmDialog.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/setupviews/AudioSetupChecklistForm.h"
-#include "services/hearing/engine/HearingTestSetup.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/setup/AutoEqService.h"
 #include "hearing/setupviews/DeviceCataloguePreload.h"
 #include "hearing/setupviews/FrequencyResponseCard.h"
@@ -43,11 +43,11 @@
 #include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TessalyProcessor;
 class TargetRegistry;
@@ -79,10 +79,10 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FrequencyResponseOverlay)
     };
 
-    /** parameters: the hearing-test parameter tree, which outlives the view; may be null. Without
-        startCatalogueLoad the view starts no catalogue load (off-screen previews that bring their
-        own lists). */
-    explicit GettingSetupFlowView(juce::AudioProcessorValueTreeState* parameters, bool startCatalogueLoad = true);
+    /** test: the hearing test being set up, over a processor that outlives the view; may be absent.
+        Without startCatalogueLoad the view starts no catalogue load (off-screen previews that
+        bring their own lists). */
+    explicit GettingSetupFlowView(std::optional<HearingTestModel> test, bool startCatalogueLoad = true);
     ~GettingSetupFlowView() override;
 
     void resized() override;
@@ -268,7 +268,7 @@ public:
     /** Set by the creator: opens the test screen (which may destroy this view). */
     std::function<void()> onStartTest;
     juce::Array<AutoEqService::DeviceIndexEntry> deviceIndexEntries;
-    juce::AudioProcessorValueTreeState* const parameters;
+    const std::optional<HearingTestModel> hearingTest;
     TessalyProcessor* processor = nullptr;
 
     PathSelectionCard pathSelectionCard;
@@ -380,7 +380,7 @@ private:
 
     /** The stored account profile ("Transient"."profile_json") when it parses to an object; void
         otherwise. */
-    static juce::var readStoredProfile(juce::AudioProcessorValueTreeState* tree);
+    juce::var storedProfile() const;
 
     /** The test stays on this machine: the application is offline, a scoped anonymous test is
         active, or the state names a local test file. */

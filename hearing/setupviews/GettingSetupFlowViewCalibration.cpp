@@ -13,9 +13,9 @@ bool GettingSetupFlowView::applyOfflineCalibrationToVTS(const juce::String& devi
         errorOut->clear();
     if (apoDeviceOut != nullptr)
         *apoDeviceOut = false;
-    if (parameters == nullptr)
+    if (!hearingTest)
         return false;
-    return HearingTestSetup(*parameters).calibrateOffline(offlineDevice(deviceName), errorOut, apoDeviceOut);
+    return hearingTest->setup().calibrateOffline(offlineDevice(deviceName), errorOut, apoDeviceOut);
 }
 
 HearingTestSetup::OfflineDevice GettingSetupFlowView::offlineDevice(const juce::String& calibratedName) const

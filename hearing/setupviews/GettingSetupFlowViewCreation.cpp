@@ -5,8 +5,6 @@
 
 #include "common/LocaleManager.h"
 #include "common/HearingJsonFile.h"
-#include "services/hearing/engine/AnonymousTestMode.h"
-#include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/setup/DetachedThread.h"
 #include "services/hearing/setup/LocalTestFileCreation.h"
 #include "services/hearing/setup/ProfileService.h"
@@ -25,7 +23,7 @@ void GettingSetupFlowView::performCreateHearingTest()
         activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values();
     if (fullName.isEmpty() || email.isEmpty())
     {
-        const auto stored = readStoredProfile(parameters);
+        const auto stored = storedProfile();
         if (fullName.isEmpty())
             fullName = stored.getProperty("full_name", {}).toString();
         if (email.isEmpty())
@@ -45,8 +43,7 @@ void GettingSetupFlowView::performCreateHearingTest()
         }
     }
 
-    if (AppState::getInstance().isOffline() || AnonymousTestMode::isScopedAnonymousTestActive(parameters)
-        || localTestChosen)
+    if (AppState::getInstance().isOffline() || (hearingTest && hearingTest->isScopedAnonymousTest()) || localTestChosen)
     {
         LocalTestFileCreation::Fields fields;
         fields.name = fullName;
@@ -70,15 +67,15 @@ void GettingSetupFlowView::performCreateHearingTest()
 
     if (expressPathSelected)
     {
-        if (parameters != nullptr)
-            HearingTestSetup(*parameters).keepAccountProfile(fullName, email, age, gender);
+        if (hearingTest)
+            hearingTest->setup().keepAccountProfile(fullName, email, age, gender);
         createHearingTestFromVTSProfile();
         return;
     }
 
     juce::Component::SafePointer<GettingSetupFlowView> view(this);
-    auto* tree = parameters;
-    DetachedThread::launch([view, tree, fullName, email, age, gender] {
+    const auto test = hearingTest;
+    DetachedThread::launch([view, test, fullName, email, age, gender] {
         juce::String error;
         if (!ProfileService::updateUserProfile(fullName, email, age, gender, error))
         {
@@ -88,18 +85,22 @@ void GettingSetupFlowView::performCreateHearingTest()
             });
             return;
         }
-        juce::MessageManager::callAsync([view, tree] {
+        juce::MessageManager::callAsync([view, test] {
             if (view == nullptr)
                 return;
-            ProfileService::fetchAndSaveProfileToVTS(tree, [view](bool fetched) {
+            const auto fetched = [view](bool profileFetched) {
                 auto* owner = view.getComponent();
                 if (owner == nullptr)
                     return;
-                if (fetched)
+                if (profileFetched)
                     owner->createHearingTestFromVTSProfile();
                 else
                     owner->showError(localised("setup_error_fetch_profile_failed"));
-            });
+            };
+            if (test)
+                test->fetchAccountProfile(fetched);
+            else
+                fetched(false);
         });
     });
 }
@@ -108,7 +109,7 @@ void GettingSetupFlowView::createHearingTestFromVTSProfile()
 {
     juce::String fullName, gender;
     int age = 18;
-    if (const auto profile = readStoredProfile(parameters); profile.getDynamicObject() != nullptr)
+    if (const auto profile = storedProfile(); profile.getDynamicObject() != nullptr)
     {
         fullName = HearingJsonFile::hasValue(profile, "full_name") ? profile["full_name"].toString() : juce::String();
         age = HearingJsonFile::hasValue(profile, "age") ? static_cast<int>(profile["age"]) : 18;
@@ -139,8 +140,8 @@ void GettingSetupFlowView::completeServerCreation(int id, int age, const juce::S
         return;
     }
 
-    if (parameters != nullptr)
-        HearingTestSetup(*parameters).adoptServerTest(id, age);
+    if (hearingTest)
+        hearingTest->setup().adoptServerTest(id, age);
     completeCreation();
 }
 
@@ -152,8 +153,8 @@ void GettingSetupFlowView::completeLocalCreation(const juce::File& file, bool wr
         return;
     }
     createdLocalTestFiles.add(file);
-    if (parameters != nullptr)
-        HearingTestSetup(*parameters).adoptLocalTest(file, localId);
+    if (hearingTest)
+        hearingTest->setup().adoptLocalTest(file, localId);
     completeCreation();
 }
 

@@ -13,9 +13,8 @@ void GettingSetupFlowView::submitDeviceSelectionAsync(const juce::String& device
     const bool local = isLocalTest();
     const auto entry = selectedDeviceEntry;
     const int level = referenceLevel;
-    const auto testFilePath =
-        parameters != nullptr ? HearingTestStore(*parameters).localTestFilePath() : juce::String();
-    const int testId = parameters != nullptr ? HearingTestSetup(*parameters).testId() : 0;
+    const auto testFilePath = hearingTest ? hearingTest->store().localTestFilePath() : juce::String();
+    const int testId = hearingTest ? hearingTest->setup().testId() : 0;
     juce::Component::SafePointer<GettingSetupFlowView> view(this);
 
     if (local)
@@ -45,7 +44,7 @@ void GettingSetupFlowView::submitDeviceSelectionAsync(const juce::String& device
         return;
     }
 
-    if (parameters == nullptr || testId <= 0)
+    if (!hearingTest || testId <= 0)
     {
         juce::MessageManager::callAsync([view] {
             auto* owner = view.getComponent();
@@ -74,14 +73,14 @@ void GettingSetupFlowView::completeLocalDeviceSubmission(const juce::String& dev
                                                          const juce::String& deviceSource, int level,
                                                          const juce::var& frequencyResponse)
 {
-    if (parameters == nullptr)
+    if (!hearingTest)
     {
         announceDeviceSubmitted(true);
         return;
     }
     juce::String error;
-    switch (HearingTestSetup(*parameters)
-                .adoptLocalDevice(offlineDevice(deviceName), deviceSource, level, frequencyResponse, error))
+    switch (
+        hearingTest->setup().adoptLocalDevice(offlineDevice(deviceName), deviceSource, level, frequencyResponse, error))
     {
         case HearingTestSetup::DeviceOutcome::calibratedDeviceFailed: failDeviceCalibration(true, error); return;
         case HearingTestSetup::DeviceOutcome::responseFailed: failDeviceCalibration(false, error); return;
@@ -111,7 +110,7 @@ void GettingSetupFlowView::announceDeviceSubmitted(bool updateCard)
     if (updateCard && frequencyResponseCard != nullptr)
     {
         frequencyResponseCard->captionLabel.setText(selectedDeviceName, juce::dontSendNotification);
-        frequencyResponseCard->updateFromFrequencyData(parameters);
+        frequencyResponseCard->updateFromFrequencyData(hearingTest);
     }
     updateCurrentSummary();
 }
@@ -121,7 +120,7 @@ void GettingSetupFlowView::completeServerDeviceSubmission(bool succeeded, const 
     if (succeeded)
     {
         announceDeviceSubmitted(false);
-        if (parameters != nullptr && HearingTestSetup(*parameters).testId() > 0)
+        if (hearingTest && hearingTest->setup().testId() > 0)
             fetchCalibrationDataForCard();
         return;
     }
@@ -142,22 +141,22 @@ void GettingSetupFlowView::completeServerDeviceSubmission(bool succeeded, const 
 
 void GettingSetupFlowView::fetchCalibrationDataForCard()
 {
-    auto* tree = parameters;
-    const int testId = tree != nullptr ? HearingTestSetup(*tree).testId() : 0;
+    const auto test = hearingTest;
+    const int testId = test ? test->setup().testId() : 0;
     const auto deviceName = selectedDeviceName;
     juce::Component::SafePointer<FrequencyResponseCard> card(frequencyResponseCard);
-    DetachedThread::launch([tree, testId, deviceName, card] {
+    DetachedThread::launch([test, testId, deviceName, card] {
         juce::var preparation;
         juce::String error;
         if (!HearingTestWebClient::fetchTestPreparationNow(testId, preparation, error))
             return;
-        juce::MessageManager::callAsync([tree, deviceName, card, preparation] {
-            if (tree != nullptr)
-                HearingTestSetup(*tree).installPreparedCalibration(preparation);
+        juce::MessageManager::callAsync([test, deviceName, card, preparation] {
+            if (test)
+                test->setup().installPreparedCalibration(preparation);
             if (auto* shown = card.getComponent())
             {
                 shown->captionLabel.setText(deviceName, juce::dontSendNotification);
-                shown->updateFromFrequencyData(tree);
+                shown->updateFromFrequencyData(test);
             }
         });
     });
@@ -174,15 +173,15 @@ void GettingSetupFlowView::resetDeviceSelectionForRetry()
     confirmedDeviceText = {};
     confirmedReferenceLevel = 112;
 
-    if (parameters != nullptr)
-        HearingTestSetup(*parameters).forgetDevice();
+    if (hearingTest)
+        hearingTest->setup().forgetDevice();
 
     if (unifiedSearch != nullptr && unifiedSearch->getParentComponent() != nullptr)
         unifiedSearch->resetSelection();
     if (frequencyResponseCard != nullptr)
     {
         frequencyResponseCard->captionLabel.setText({}, juce::dontSendNotification);
-        frequencyResponseCard->updateFromFrequencyData(parameters);
+        frequencyResponseCard->updateFromFrequencyData(hearingTest);
     }
     updateFinalSubmitButtonState();
     updateCurrentSummary();

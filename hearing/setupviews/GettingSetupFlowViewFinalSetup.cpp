@@ -9,13 +9,13 @@
 
 void GettingSetupFlowView::performFinalTestSetup()
 {
-    if (parameters == nullptr)
+    if (!hearingTest)
     {
         if (expressPathSelected)
             failExpressPreparation(localised("setup_error_internal_retry"), {});
         return;
     }
-    const int testId = HearingTestSetup(*parameters).testId();
+    const int testId = hearingTest->setup().testId();
     if (testId < 1)
     {
         if (expressPathSelected)
@@ -24,18 +24,18 @@ void GettingSetupFlowView::performFinalTestSetup()
     }
 
     juce::Component::SafePointer<GettingSetupFlowView> view(this);
-    auto* tree = parameters;
+    const auto test = hearingTest;
     if (isLocalTest())
     {
-        juce::MessageManager::callAsync([tree, view] {
-            HearingTestSetup(*tree).prepareFirstTone(false);
+        juce::MessageManager::callAsync([test, view] {
+            test->setup().prepareFirstTone(false);
             if (auto* owner = view.getComponent())
                 owner->announceExpressReady();
         });
         return;
     }
 
-    DetachedThread::launch([tree, testId, deviceName = selectedDeviceName, view] {
+    DetachedThread::launch([test, testId, deviceName = selectedDeviceName, view] {
         juce::var preparation;
         juce::String error;
         if (!HearingTestWebClient::fetchTestPreparationNow(testId, preparation, error))
@@ -46,20 +46,20 @@ void GettingSetupFlowView::performFinalTestSetup()
             });
             return;
         }
-        juce::MessageManager::callAsync([tree, preparation, deviceName, view] {
+        juce::MessageManager::callAsync([test, preparation, deviceName, view] {
             if (preparation.getDynamicObject() != nullptr)
             {
-                HearingTestSetup(*tree).installPreparedCalibration(preparation);
+                test->setup().installPreparedCalibration(preparation);
                 auto* owner = view.getComponent();
                 if (owner != nullptr && owner->frequencyResponseCard != nullptr)
                 {
-                    const auto deviceText = HearingTestStore(*tree).preparedDeviceName(deviceName);
+                    const auto deviceText = test->store().preparedDeviceName(deviceName);
                     if (deviceText.isNotEmpty())
                         owner->frequencyResponseCard->captionLabel.setText(deviceText, juce::dontSendNotification);
-                    owner->frequencyResponseCard->updateFromFrequencyData(tree);
+                    owner->frequencyResponseCard->updateFromFrequencyData(test);
                 }
             }
-            HearingTestSetup(*tree).prepareFirstTone(true);
+            test->setup().prepareFirstTone(true);
             if (auto* owner = view.getComponent())
                 owner->announceExpressReady();
         });

@@ -5,7 +5,6 @@
 #include "hearing/setupviews/GettingSetupFlowView.h"
 #include "hearing/setupviews/SetupFailureReason.h"
 
-#include "services/hearing/engine/HearingTestStore.h"
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 
@@ -115,7 +114,7 @@ void GettingSetupFlowView::initialiseQuickSetupFlow()
     pathSelectionCard.setVisible(false);
     slideList.setVisible(false);
 
-    quickProfileForm = std::make_unique<ProfileForm>(parameters);
+    quickProfileForm = std::make_unique<ProfileForm>(hearingTest);
     activeProfileForm = quickProfileForm.get();
     auto& form = *quickProfileForm;
     form.quickMode = true;
@@ -393,11 +392,11 @@ void GettingSetupFlowView::showFrequencyResponseOverlay()
         addAndMakeVisible(*frequencyResponseOverlay);
     }
     auto name = selectedDeviceName;
-    if (name.isEmpty() && parameters != nullptr)
-        name = HearingTestStore(*parameters).chosenDeviceName();
+    if (name.isEmpty() && hearingTest)
+        name = hearingTest->store().chosenDeviceName();
     auto& card = frequencyResponseOverlay->card;
     card.captionLabel.setText(name, juce::dontSendNotification);
-    card.updateFromFrequencyData(parameters);
+    card.updateFromFrequencyData(hearingTest);
 
     frequencyResponseOverlay->setBounds(getLocalBounds());
     frequencyResponseOverlay->toFront(true);

@@ -10,8 +10,8 @@ void GettingSetupFlowView::submitSetup()
     // Without a form the texts are empty and the age 0.
     const auto [fullName, email, age, gender] =
         activeProfileForm != nullptr ? activeProfileForm->getValues() : ProfileForm::Values{{}, {}, 0, {}};
-    if (parameters != nullptr)
-        HearingTestSetup(*parameters).markTestActive();
+    if (hearingTest)
+        hearingTest->setup().markTestActive();
 
     juce::Component::SafePointer<GettingSetupFlowView> view(this);
     juce::MessageManager::callAsync([view, fullName, email, age, gender] {
@@ -26,8 +26,8 @@ void GettingSetupFlowView::continueSubmission(const juce::String& fullName, cons
     // A test named by its local test file stays local even once the scoped marker is gone.
     if (isLocalTest())
     {
-        if (parameters != nullptr)
-            HearingTestSetup(*parameters).keepLocalListener(fullName, email, age, gender);
+        if (hearingTest)
+            hearingTest->setup().keepLocalListener(fullName, email, age, gender);
     }
     else
     {

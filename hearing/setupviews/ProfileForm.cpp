@@ -1,6 +1,5 @@
 #include "hearing/setupviews/ProfileForm.h"
 
-#include "services/hearing/engine/HearingTestSetup.h"
 #include "ui/widgets/AnimationHold.h"
 #include "ui/theme/ThemeContrast.h"
 
@@ -12,7 +11,6 @@
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Default.h"
-#include "services/hearing/engine/AnonymousTestMode.h"
 #include "hearing/setupviews/LocaleRefresh.h"
 #include "net/AppState.h"
 #include "ui/widgets/TextFit.h"
@@ -145,7 +143,7 @@ void ProfileForm::TextLinkButtonLookAndFeel::drawButtonText(juce::Graphics& g, j
 
 // ---- Construction -----------------------------------------------------------------------------
 
-ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(tree)
+ProfileForm::ProfileForm(std::optional<HearingTestModel> test) : hearingTest(std::move(test))
 {
     auto& content = *contentComponent;
 
@@ -300,7 +298,7 @@ ProfileForm::ProfileForm(juce::AudioProcessorValueTreeState* tree) : parameters(
     continueButton->setClickingTogglesState(false);
     content.addAndMakeVisible(*continueButton);
 
-    anonymousMode = AppState::getInstance().isOffline() || AnonymousTestMode::isScopedAnonymousTestActive(parameters);
+    anonymousMode = AppState::getInstance().isOffline() || (hearingTest && hearingTest->isScopedAnonymousTest());
 
     restoringState = true;
     restoreFromState();
@@ -367,9 +365,10 @@ void ProfileForm::showAccountFieldsAsTheyAre()
 
 void ProfileForm::restoreFromState()
 {
-    if (parameters == nullptr)
+    if (!hearingTest)
         return;
-    const auto profileText = HearingTestStore(*parameters).accountProfileJson();
+    const auto store = hearingTest->store();
+    const auto profileText = store.accountProfileJson();
     if (profileText.isNotEmpty())
     {
         const auto profile = BoundedParse::parseJson(profileText);
@@ -399,7 +398,7 @@ void ProfileForm::restoreFromState()
         }
     }
 
-    const auto device = HearingTestStore(*parameters).setupFormDevice();
+    const auto device = store.setupFormDevice();
     if (device.headphone.has_value())
         headphoneEditor.setText(*device.headphone, juce::dontSendNotification);
     if (device.interfaceOrAmp.has_value())
@@ -454,11 +453,11 @@ void ProfileForm::normalizeAgeText()
 
 void ProfileForm::saveToValueTreeState()
 {
-    if (parameters == nullptr)
+    if (!hearingTest)
         return;
-    HearingTestSetup(*parameters)
-        .keepSetupForm(nameEditor.getText().trim(), emailEditor.getText().trim(), getAgeValue(), getGenderText(),
-                       headphoneEditor.getText().trim(), interfaceEditor.getText().trim(), referenceLevelDb);
+    hearingTest->setup().keepSetupForm(nameEditor.getText().trim(), emailEditor.getText().trim(), getAgeValue(),
+                                       getGenderText(), headphoneEditor.getText().trim(),
+                                       interfaceEditor.getText().trim(), referenceLevelDb);
 }
 
 void ProfileForm::rebuildMyHeadphonesItems()

@@ -13,6 +13,7 @@
 
 #include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/setup/AutoEqService.h"
 #include "hearing/setupviews/CustomSelectionDialog.h"
 #include "hearing/setupviews/TYSetupStepScaffold.h"
@@ -23,12 +24,12 @@
 #include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TargetRegistry;
 
@@ -53,8 +54,8 @@ public:
         static juce::Colour linkColour(juce::Colour base, bool highlighted, bool down, bool enabled);
     };
 
-    /** parameters may be null. */
-    explicit ProfileForm(juce::AudioProcessorValueTreeState* parameters);
+    /** test: the hearing test the form restores from and saves into; may be absent. */
+    explicit ProfileForm(std::optional<HearingTestModel> test);
     ~ProfileForm() override;
 
     std::function<void(const DeviceMatchCandidate&)> onDeviceMatchChosen;
@@ -77,7 +78,7 @@ public:
     bool testCreated = false;
     juce::File creationFailedIn; // the folder a test file could not be saved in, while no test is
 
-    juce::AudioProcessorValueTreeState* const parameters;
+    const std::optional<HearingTestModel> hearingTest;
 
     TextLinkButtonLookAndFeel textLinkLookAndFeel;
     juce::Rectangle<int> deviceSectionBounds;

@@ -1,6 +1,6 @@
 #include "hearing/setupviews/SetupViewPreviews.h"
 
-#include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2Default.h"
@@ -34,14 +34,6 @@ juce::String localised(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-juce::var point(double frequency, double level)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty("frequency", frequency);
-    object->setProperty("maximum_output", level);
-    return juce::var(object);
-}
-
 AutoEqService::DeviceIndexEntry device(const juce::String& manufacturer, const juce::String& model,
                                        const juce::String& source, const juce::String& uuid = {})
 {
@@ -72,12 +64,16 @@ void fillCatalogue(UnifiedDeviceSearch* search)
 /** The calibration curve of the demonstration device, written into the state. */
 void writeDemoCurve(TessalyProcessor& processor)
 {
-    static const double curve[][2] = {{125, 98},   {250, 103},  {500, 106},  {1000, 108}, {2000, 111},
-                                      {3000, 114}, {4000, 109}, {6000, 104}, {8000, 101}, {12000, 95}};
-    juce::Array<juce::var> points;
-    for (const auto& p : curve)
-        points.add(point(p[0], p[1]));
-    HearingTestStore(processor.getTree()).setMaximumOutputs(points);
+    HearingTestModel(processor).store().setDeviceCurve({{125, 98},
+                                                        {250, 103},
+                                                        {500, 106},
+                                                        {1000, 108},
+                                                        {2000, 111},
+                                                        {3000, 114},
+                                                        {4000, 109},
+                                                        {6000, 104},
+                                                        {8000, 101},
+                                                        {12000, 95}});
 }
 } // namespace
 
@@ -123,13 +119,13 @@ void fillFrequencyResponse(juce::Component& view, TessalyProcessor& processor)
     if (card == nullptr)
         return;
     writeDemoCurve(processor);
-    card->updateFromFrequencyData(&processor.getTree());
+    card->updateFromFrequencyData(HearingTestModel(processor));
     card->captionLabel.setText("Sennheiser HD 600", juce::dontSendNotification);
 }
 
 std::unique_ptr<juce::Component> createProfileForm(TessalyProcessor& processor, bool compact)
 {
-    auto form = std::make_unique<ProfileForm>(&processor.getTree());
+    auto form = std::make_unique<ProfileForm>(HearingTestModel(processor));
     const int height = (int) form->getProperties()["preferredHeight"];
     std::unique_ptr<PreviewBackdrop> preview =
         compact ? std::make_unique<CompactBackdrop>(760, height) : std::make_unique<PreviewBackdrop>(760, height);
@@ -157,7 +153,7 @@ void fillDeviceSearch(juce::Component& view)
 std::unique_ptr<juce::Component> createSetupFlow(TessalyProcessor& processor, int quickStep)
 {
     auto preview = std::make_unique<PreviewBackdrop>(1000, 800);
-    auto view = std::make_unique<GettingSetupFlowView>(&processor.getTree(), false);
+    auto view = std::make_unique<GettingSetupFlowView>(HearingTestModel(processor), false);
     view->processor = &processor;
     auto& placed = preview->place(std::move(view));
     if (quickStep < 0)
@@ -197,7 +193,7 @@ void fillSetupFlow(juce::Component& preview, TessalyProcessor& processor)
     if (!view->quickSetupActive && view->unifiedSearch != nullptr)
     {
         writeDemoCurve(processor);
-        view->frequencyResponseCard->updateFromFrequencyData(&processor.getTree());
+        view->frequencyResponseCard->updateFromFrequencyData(HearingTestModel(processor));
         view->frequencyResponseCard->captionLabel.setText("Sennheiser HD 600", juce::dontSendNotification);
         view->unifiedSearch->searchInput.setText("hd", juce::dontSendNotification);
         view->unifiedSearch->performSearch();

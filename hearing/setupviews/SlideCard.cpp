@@ -1,6 +1,7 @@
 #include "hearing/setupviews/SlideCard.h"
 
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/TextRoom.h"
 
 #include <algorithm>
 
@@ -21,6 +22,13 @@ SlideCard::SlideCard()
 SlideCard::~SlideCard()
 {
     customContent.reset();
+}
+
+int SlideCard::titleRowHeight(int innerWidth) const
+{
+    if (title.text.isEmpty())
+        return titleHeight;
+    return std::max(titleHeight, TextRoom::heightToShowWhole(title.text, title.font, innerWidth, title.maximumLines));
 }
 
 void SlideCard::setTitle(const juce::String& text)
@@ -75,7 +83,7 @@ void SlideCard::resized()
     int top = inset;
     if (showTitle)
     {
-        const int rowHeight = std::min(innerHeight, titleHeight);
+        const int rowHeight = std::min(innerHeight, titleRowHeight(innerWidth));
         title.setBounds(inset, inset, innerWidth, rowHeight);
         const int rest = innerHeight - rowHeight;
         const int gap = std::min(rest, titleGap);

@@ -28,6 +28,11 @@ public:
     int titleHeight = 32;
     int titleGap = 8;
 
+    /** The height of the title row in a card whose inner width is `innerWidth`: titleHeight, or
+        more where the title needs its second line at its own size (rather than be set smaller
+        than the titles of the cards beside it). */
+    int titleRowHeight(int innerWidth) const;
+
     void setTitle(const juce::String& text);
     /** Deletes a custom content and shows the text (styled runs dropped). */
     void setBody(const juce::String& text);

@@ -74,7 +74,9 @@ void SlideList::doLayout()
         {
             inner = card->body.getPreferredHeightForWidth(std::max(0, cardWidth - 2 * card->inset));
         }
-        const int cardHeight = inner + 2 * card->inset + (card->showTitle ? card->titleHeight + card->titleGap : 0);
+        const int titleRow =
+            card->showTitle ? card->titleRowHeight(std::max(0, cardWidth - 2 * card->inset)) + card->titleGap : 0;
+        const int cardHeight = inner + 2 * card->inset + titleRow;
         card->setBounds(leftInset, y, cardWidth, cardHeight);
         y += cardHeight + cardGap;
     }

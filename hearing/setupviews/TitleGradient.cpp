@@ -24,7 +24,15 @@ void TitleGradient::paint(juce::Graphics& g)
                                            0.0f,
                                            Theme::readableText(Palette::ACCENT_PINK_LIGHT.withAlpha((juce::uint8) 230)),
                                            (float) getWidth(), (float) getHeight(), false));
-    TextFit::draw(g, text, getLocalBounds().toFloat(), font, justification, maximumLines, this);
+    // A title of two lines is set in the width that evens them out, never leaving a word alone.
+    const auto area = getLocalBounds().toFloat();
+    const float width = TextFit::balancedWidth(text, font, area.getWidth(), area.getHeight(), maximumLines);
+    auto box = area.withWidth(width);
+    if (justification.testFlags(juce::Justification::horizontallyCentred))
+        box = box.withX(area.getX() + 0.5f * (area.getWidth() - width));
+    else if (justification.testFlags(juce::Justification::right))
+        box = box.withRightX(area.getRight());
+    TextFit::draw(g, text, box, font, justification, maximumLines, this);
 }
 
 void TitleGradient::refreshThemeColours()

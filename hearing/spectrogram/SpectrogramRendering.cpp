@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "ui/widgets/RowSize.h"
 
 namespace TC = TemplateConstantsV2;
 
@@ -453,7 +454,7 @@ void SpectrogramComponent::resized()
     std::vector<HorizontalButton*> row;
     for (auto& button : channelButtons)
         row.push_back(button.get());
-    HorizontalButton::shareShownFontSize(row, fh);
+    RowSize::shareButtons(fh, row);
 }
 
 bool SpectrogramComponent::isInWarpZone(juce::Point<int> p) const

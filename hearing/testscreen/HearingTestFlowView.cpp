@@ -508,10 +508,3 @@ void HearingTestFlowView::applyReadoutLabelColours()
     for (auto* label : {&frequencyLabel, &earLabel, &levelLabel, &sampleRateStatusLabel})
         label->setColour(juce::Label::textColourId, colour);
 }
-
-// ---- the test tree ---------------------------------------------------------------------------------
-
-juce::AudioProcessorValueTreeState* HearingTestFlowView::testTree() const
-{
-    return processor != nullptr ? &processor->getTree() : nullptr;
-}

@@ -195,7 +195,6 @@ private:
     void closeEveryOverlay();
     void registerOverlayTargets(TargetRegistry& registry, bool settings, bool audition, bool restart);
     juce::Component* topLevelForDialogs();
-    juce::AudioProcessorValueTreeState* testTree() const;
     HearingTestSession::RunState runState() const;
 
     TessalyProcessor* processor;

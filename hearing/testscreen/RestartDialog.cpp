@@ -9,6 +9,7 @@
 #include "hearing/testscreen/ButtonCaption.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "ui/widgets/TextFit.h"
 #include "common/TextCase.h"
 
 #include <algorithm>
@@ -323,9 +324,16 @@ void RestartDialog::paint(juce::Graphics& g)
         for (const auto& [label, offered, y] : labels)
         {
             g.setColour(offered ? readableText() : TC::TYDialog::LABEL_DISABLED);
-            g.setFont(juce::Font(
-                HorizontalButton::fittingFontSize(*label, (float) (p - 32), 16.0f, 12.0f, juce::Font::plain)));
-            g.drawText(*label, juce::Rectangle<int>(16, y, p - 32, 30), juce::Justification::centred, true);
+            // At its size on one line centred in its box; a caption the width does not hold takes
+            // a second line at that size, reaching up into the space above (its button stays
+            // where it is), rather than be set smaller than the captions above and below it.
+            const juce::Font font(16.0f);
+            const juce::Rectangle<float> box(16.0f, (float) y, (float) (p - 32), 30.0f);
+            if (TextFit::layout(*label, font, box.getWidth(), box.getHeight(), 1).shrunk)
+                TextFit::draw(g, *label, box.withTop(box.getY() - 4.0f).withTrimmedBottom(1.0f), font,
+                              juce::Justification::centredBottom, 2);
+            else
+                TextFit::draw(g, *label, box, font, juce::Justification::centred, 1);
         }
     }
     else

@@ -3,6 +3,7 @@
 // shrink to nothing.
 
 #include "presets/browser/PresetPanel.h"
+#include "ui/widgets/RowSize.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ void shareRowSize(std::initializer_list<HorizontalButton*> row)
     for (auto* button : row)
         if (button != nullptr)
             buttons.push_back(button);
-    HorizontalButton::shareShownFontSize(buttons, 14.0f);
+    RowSize::shareButtons(14.0f, buttons);
 }
 } // namespace
 

@@ -103,6 +103,8 @@ public:
     void queueNoteOn(int fdSampleNumber);
     void queueNoteOff(int fdSampleNumber);
 
+    /** The test parameter tree, for the hearing-test services (the session, its store and setup);
+        a view reaches a test through its model (HearingTestModel) instead. */
     juce::AudioProcessorValueTreeState& getTree() { return parameters; }
     /** True until this processor starts being destroyed; for calls posted or delayed past the
         caller's return, which check it on the message thread before they touch the processor. */
@@ -132,8 +134,12 @@ public:
     std::atomic<double> hostSampleRate{48000.0};
     std::atomic<int> hostBlockSize{512};
     SimpleHearingTestSampler sampler;
+
+private:
+    // Reached through getTree().
     juce::AudioProcessorValueTreeState parameters;
 
+public:
     // The parameter mirror: one atomic per parameter but isTestActive and loopDuration, named after
     // the parameter id; bools are true above 0.5, ints truncated toward zero, floats unchanged.
 #define TESSALY_MIRROR_TYPE_Bool bool

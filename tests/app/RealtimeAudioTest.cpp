@@ -160,7 +160,7 @@ TEST(RealtimeAudio, WhereNeitherWayGrantsItTheLogAndThePerformancePageSaySo)
     EXPECT_NE(result.output.find("answered: yes"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("state: refused"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("audio thread policy: 0\n"), std::string::npos) << "it runs as before";
-    EXPECT_NE(result.output.find("audio thread nice: 0\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("audio thread nice above the process's: 0\n"), std::string::npos) << result.output;
     // In the ordinary class with a slice of its own, which lets it in as it wakes on a busy core.
     EXPECT_NE(result.output.find("audio thread slice: " + std::to_string(RealtimeAudioRequest::shortSliceUsec) + " us"),
               std::string::npos)

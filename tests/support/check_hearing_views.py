@@ -1,15 +1,26 @@
 #!/usr/bin/env python3
-"""Fails when a view of the hearing-test line names a test parameter or makes a web call.
+"""Fails when a view of the hearing-test line names a test parameter, reaches the test past its model
+or makes a web call.
 
-The hearing-test views (everything under hearing/) reach a test through its session and its typed
-models, and the web service through the hearing-test web client of the services; they neither read
-nor write the hearing-test processor's parameters by name, nor build a service address, nor send a
-request. The check reads every source under ROOT/hearing/ with its comments removed and names each
-line that does one of these:
+The hearing-test views (everything under hearing/) reach a test through its session and its model
+(HearingTestModel, which makes the test's store and setup), and the web service through the
+hearing-test web client of the services; they neither read nor write the hearing-test processor's
+parameters by name, nor hold its tree, nor build a service address, nor send a request. The check
+reads every source under ROOT/hearing/ with its comments removed and names each line that does one
+of these:
 
 - names a test parameter: the identifiers of the parameter table (TessalyTestParameterIds), the
   parameter access of the test engine (TestParameterAccess), or a string literal that is the id of a
   parameter of the table ROOT/processor/hearingtest/TessalyTestParameterTable.inc ("isRightEar");
+- reaches the test past its model: builds the test's store or setup itself (HearingTestStore(...),
+  HearingTestSetup(...), on a tree it would have to hold), calls the services that take the test's
+  tree (AnonymousTestMode::, ProfileService::saveProfileToVTS and fetchAndSaveProfileToVTS), or takes
+  a processor's parameters by JUCE's own lists (getParameters(), getParameterTree(),
+  getHostedParameter());
+- takes the test's tree: calls a processor's getTree(), the hearing-test processor's own door to its
+  parameter tree, which the services keep (a view that has the tree can name any parameter or
+  property by a text no compiler checks). --tree-takes-at-most N lets N such lines stand (the
+  ceiling of a move not yet made; lower it as they go, never raise it);
 - makes a web call: the hearing-test request layer and its callers' helpers (HearingTestRequest,
   HearingTestService, WebRequest, performGet, performPut), the hearing-test request worker
   (TYTaskManager, TYTaskDispatcher), a juce::URL, a request body (withPOSTData), a service path (a
@@ -18,7 +29,7 @@ line that does one of these:
 
 Usage:
     check_hearing_views.py --root DIR              fails naming every such line
-    check_hearing_views.py --root DIR --count      prints the two counts and passes
+    check_hearing_views.py --root DIR --count      prints the four counts and passes
     check_hearing_views.py --root DIR --expect F   passes when it names exactly the lines listed in F
 """
 
@@ -38,6 +49,11 @@ PARAMETER_NAMES = re.compile(r"\b(TessalyTestParameterIds|TestParameterAccess)\b
 WEB_NAMES = re.compile(r"\b(HearingTestRequest|HearingTestService|WebRequest|performGet|performPut|TYTaskManager|"
                        r"TYTaskDispatcher|withPOSTData)\b|\b(juce::URL)\b")
 METHODS = {"GET", "PUT", "POST", "DELETE", "PATCH"}
+TREE_WAYS = re.compile(r"\b(?:HearingTestStore|HearingTestSetup)(?=\s*[({]|\s+[A-Za-z_]\w*\s*[({])"
+                       r"|\bAnonymousTestMode\s*::|\bProfileService\s*::\s*(?:saveProfileToVTS|fetchAndSaveProfileToVTS)\b"
+                       r"|\b(?:getParameters|getParameterTree|getHostedParameter)(?=\s*\()")
+TREE_TAKES = re.compile(r"\bgetTree\s*\(")
+TAKES = "takes the test's tree"
 
 
 def parameter_ids(root):
@@ -68,6 +84,9 @@ def findings(root):
         for number, line in enumerate(code.split("\n"), start=1):
             parameter, web = [], []
             parameter += [m.group(1) for m in PARAMETER_NAMES.finditer(line)]
+            code = LITERAL.sub('""', line)
+            past = [re.sub(r"\s+", "", m.group(0)) for m in TREE_WAYS.finditer(code)]
+            takes = TREE_TAKES.search(code) is not None
             web += [m.group(1) or m.group(2) for m in WEB_NAMES.finditer(line)]
             for literal in LITERAL.findall(line):
                 if literal in ids:
@@ -78,6 +97,10 @@ def findings(root):
                     web.append('"' + literal + '"')
             if parameter:
                 found.append((relative, number, "names a test parameter", ", ".join(parameter)))
+            if past:
+                found.append((relative, number, "reaches the test past its model", ", ".join(past)))
+            if takes:
+                found.append((relative, number, TAKES, "getTree()"))
             if web:
                 found.append((relative, number, "makes a web call", ", ".join(web)))
     return found
@@ -93,16 +116,25 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--count", action="store_true")
     parser.add_argument("--expect")
+    parser.add_argument("--tree-takes-at-most", type=int, default=0)
     options = parser.parse_args()
 
     found = findings(options.root)
     parameter_files = sorted({f for f, _, kind, _ in found if kind == "names a test parameter"})
+    past_lines = [item for item in found if item[2] == "reaches the test past its model"]
     web_lines = [item for item in found if item[2] == "makes a web call"]
+    take_lines = [item for item in found if item[2] == TAKES]
 
     if options.count:
         print(f"files under hearing/ that name test-parameter ids: {len(parameter_files)}")
         for name in parameter_files:
             print(f"  {name}")
+        print(f"lines under hearing/ that reach the test past its model: {len(past_lines)}")
+        for item in past_lines:
+            print(f"  {describe(item)}")
+        print(f"lines under hearing/ that take the test's tree: {len(take_lines)}")
+        for item in take_lines:
+            print(f"  {describe(item)}")
         print(f"web-call lines under hearing/: {len(web_lines)} in {len({f for f, *_ in web_lines})} files")
         for item in web_lines:
             print(f"  {describe(item)}")
@@ -123,14 +155,19 @@ def main():
         print(f"the {len(expected)} lines of the fixture tree are named, and nothing else")
         return 0
 
+    if take_lines and len(take_lines) <= options.tree_takes_at_most:
+        for item in take_lines:
+            print(f"under its ceiling of {options.tree_takes_at_most}: {describe(item)}")
+        results = [describe(item) for item in found if item[2] != TAKES]
     for r in results:
         print(r)
     if results:
-        print(f"\n{len(results)} lines of the hearing-test views name a test parameter or make a web call: "
-              "views reach the test through its session (HearingTestSession) and the web service through "
-              "the hearing-test web client (services/hearing/web)")
+        print(f"\n{len(results)} lines of the hearing-test views name a test parameter, reach the test past its "
+              "model, take its tree or make a web call: views reach the test through its session "
+              "(HearingTestSession) and its model (HearingTestModel), and the web service through the "
+              "hearing-test web client (services/hearing/web)")
         return 1
-    print("no view under hearing/ names a test parameter or makes a web call")
+    print("no view under hearing/ names a test parameter, reaches the test past its model or makes a web call")
     return 0
 
 

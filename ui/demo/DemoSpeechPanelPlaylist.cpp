@@ -13,6 +13,7 @@
 #include "ui/demo/DemoScript.h"
 
 #include <cmath>
+#include "ui/widgets/RowSize.h"
 
 namespace
 {
@@ -357,9 +358,9 @@ void DemoSpeechPanel::layoutPlaylist()
             buttons.push_back(row.get());
         return buttons;
     };
-    HorizontalButton::shareShownFontSize(buttonsOf(walkthroughRows), 16.0f);
-    HorizontalButton::shareShownFontSize(buttonsOf(tutorialRows), 14.0f);
-    HorizontalButton::shareShownFontSize({&walkthroughsTabButton, &customTutorialsTabButton}, 11.0f);
+    RowSize::shareButtons(16.0f, buttonsOf(walkthroughRows));
+    RowSize::shareButtons(14.0f, buttonsOf(tutorialRows));
+    RowSize::shareButtons(11.0f, {&walkthroughsTabButton, &customTutorialsTabButton});
 
     if (wide)
     {

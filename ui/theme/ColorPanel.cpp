@@ -397,10 +397,30 @@ std::array<ColorPanel::SeedRow*, 8> ColorPanel::seedRows()
             &pastelRow,     &panelBackingRow, &backingPastel1Row, &backingPastel2Row};
 }
 
+void ColorPanel::shareSliderWidth(int rowWidth)
+{
+    // The amount rows' sliders stand one under the other at one width, the one the longest name
+    // leaves.
+    const std::initializer_list<AmountRow*> rows{&pastelRow, &backingPastel1Row, &backingPastel2Row};
+    int width = 148;
+    for (auto* row : rows)
+    {
+        row->setSize(rowWidth, compactLayout ? 50 : 52);
+        width = std::min(width, row->sliderWidthForName());
+    }
+    for (auto* row : rows)
+        if (row->sliderWidth != width)
+        {
+            row->sliderWidth = width;
+            row->resized();
+        }
+}
+
 int ColorPanel::rowOverflow()
 {
     const int P = compactLayout ? 12 : 16;
     const int width = juce::jmax(0, scrollContent.getWidth() - 2 * P);
+    shareSliderWidth(width);
     int overflow = 0;
     for (auto* row : seedRows())
     {
@@ -433,6 +453,7 @@ void ColorPanel::layoutContent()
     const int rowHeight = compact ? 50 : 52;
     const int rowGap = compact ? 5 : 6;
     const auto rows = seedRows();
+    shareSliderWidth(innerWidth);
     for (size_t i = 0; i < rows.size(); ++i)
     {
         auto* row = rows[i];

@@ -68,9 +68,9 @@ public:
         juce::Label nameLabel;
         juce::Label descriptionLabel;
 
-        /** How much taller than it is now the row must be for its description to fit on the
-            lines it then has room for (0 when it fits; at most two more lines). Call once the row
-            is laid out. */
+        /** How much taller than it is now the row must be for its description to read whole at
+            its own size on the lines it then has room for (0 when it does; at most two more
+            lines). Call once the row is laid out. */
         int descriptionOverflow() const;
 
     protected:
@@ -130,6 +130,11 @@ public:
         void applyThemeColours();
 
         void resized() override;
+        /** The slider's width at which the row's name reads whole at its size: 148, or down to
+            100 for a long name. */
+        int sliderWidthForName() const;
+        /** The width the slider takes (the panel gives its amount rows one). */
+        int sliderWidth = 148;
 
         juce::Label valueLabel;
         juce::Slider slider;
@@ -360,6 +365,8 @@ private:
     /** The eight seed rows, in the order they are laid out. */
     std::array<SeedRow*, 8> seedRows();
     /** How much taller the rows must be, together, for their descriptions to fit. */
+    /** Gives the amount rows one slider width, the one their longest name leaves at that row width. */
+    void shareSliderWidth(int rowWidth);
     int rowOverflow();
 
     const ParameterModel& parameters;

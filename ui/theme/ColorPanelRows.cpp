@@ -8,6 +8,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ThemeColourText.h"
 #include "ui/widgets/TextFit.h"
+#include "ui/widgets/TextRoom.h"
 
 #include <cmath>
 #include <limits>
@@ -70,17 +71,16 @@ void ColorPanel::SeedRow::placeLabels(juce::Rectangle<int> rest)
 
 int ColorPanel::SeedRow::descriptionOverflow() const
 {
-    const auto border = descriptionLabel.getBorderSize();
-    const auto width = (float) (descriptionLabel.getWidth() - border.getLeftAndRight());
-    const auto height = (float) (descriptionLabel.getHeight() - border.getTopAndBottom());
-    const auto font = descriptionLabel.getFont();
-    const int line = (int) std::ceil(font.getHeight());
-    const auto& text = descriptionLabel.getText();
-    int extra = 0;
-    while (extra < 2 * line
-           && TextFit::layout(text, font, width, height + (float) extra, std::numeric_limits<int>::max()).cut)
-        extra += line;
-    return extra;
+    // The row takes the lines the words need at the description's own size (as long as two more
+    // lines hold them) rather than set them smaller than the descriptions of the rows beside it.
+    const auto box = descriptionLabel.getBorderSize().subtractedFrom(descriptionLabel.getLocalBounds()).toFloat();
+    if (!TextFit::layout(descriptionLabel.getText(), descriptionLabel.getFont(), box.getWidth(), box.getHeight(),
+                         std::numeric_limits<int>::max())
+             .shrunk)
+        return 0;
+    const int line = (int) std::ceil(descriptionLabel.getFont().getHeight());
+    const int wanted = TextRoom::labelHeightToShowWhole(descriptionLabel, descriptionLabel.getWidth());
+    return juce::jlimit(0, 2 * line, wanted - descriptionLabel.getHeight());
 }
 
 // ---- colour row ----------------------------------------------------------------------------------
@@ -216,8 +216,26 @@ void ColorPanel::AmountRow::resized()
     auto rest = content;
     valueLabel.setBounds(cutFromRight(rest, valueLabelWidth));
     cutFromRight(rest, 10);
-    slider.setBounds(centred28(cutFromRight(rest, 148), content));
+    slider.setBounds(centred28(cutFromRight(rest, sliderWidth), content));
     placeLabels(rest);
+}
+
+int ColorPanel::AmountRow::sliderWidthForName() const
+{
+    // The slider gives up to a third of its 148 to a name that needs it to read at its size
+    // ("Pastel de respaldo 1"), so that no row's name stands smaller than the others'.
+    auto& name = const_cast<juce::Label&>(nameLabel); // the look's methods take labels as they are drawn
+    auto& look = name.getLookAndFeel();
+    const auto font = look.getLabelFont(name);
+    const auto border = look.getLabelBorderSize(name);
+    const int rest = contentArea().getWidth() - valueLabelWidth - 10;
+    int width = 148;
+    while (width > 100
+           && TextFit::layout(name.getText(), font, (float) (rest - width - 10 - border.getLeftAndRight()),
+                              (float) (22 - border.getTopAndBottom()), 1)
+                  .shrunk)
+        width -= 2;
+    return width;
 }
 
 // ---- toggle row ----------------------------------------------------------------------------------

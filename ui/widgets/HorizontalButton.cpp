@@ -215,19 +215,6 @@ float HorizontalButton::getTextRoom() const
     return textRoomIn(pillBounds());
 }
 
-void HorizontalButton::shareShownFontSize(const std::vector<HorizontalButton*>& buttons, float size)
-{
-    float shared = size;
-    for (auto* button : buttons)
-    {
-        button->setFontSize(size);
-        if (button->isVisible() && !button->getBounds().isEmpty())
-            shared = std::min(shared, button->getShownFontSize());
-    }
-    for (auto* button : buttons)
-        button->setFontSize(shared);
-}
-
 int HorizontalButton::getWidthToShowWhole(int height) const
 {
     // What the text box leaves of a pill that height at each side, measured on a wide one.

@@ -65,12 +65,6 @@ public:
     float getShownFontSize() const;
     float getTextRoom() const;
 
-    /** A row or list of buttons at one size: each set to `size`, then all to the smallest size at
-        which every one of them shows its text (a list where one text needs less shrinks
-        together, rather than that one standing smaller than its neighbours). Call it after the
-        buttons have their bounds. */
-    static void shareShownFontSize(const std::vector<HorizontalButton*>& buttons, float size);
-
     /** The width at which the button, at that height, shows its text whole on one line at its own
         font size (the wider of its on and off texts), clear of its outline and rounded ends (and
         beside its icon, when it has one).

@@ -1,9 +1,11 @@
 #include "ui/widgets/KitLookAndFeel.h"
 
+#include "ui/widgets/RowSize.h"
 #include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 void KitLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
 {
@@ -20,14 +22,17 @@ void KitLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         };
         if (auto* parent = label.getParentComponent(); parent != nullptr && isCaption(&label))
         {
-            float column = font.getHeight();
+            std::vector<RowSize::Text> column;
             for (auto* child : parent->getChildren())
                 if (auto* caption = dynamic_cast<juce::Label*>(child); isCaption(caption))
-                    column = std::min(column, fittedLabelSize(*caption));
+                    column.push_back({caption->getText(),
+                                      getLabelBorderSize(*caption).subtractedFrom(caption->getLocalBounds()).toFloat(),
+                                      getLabelFont(*caption), std::numeric_limits<int>::max()});
+            const float size = RowSize::of(font.getHeight(), column);
             // The caption that sets the column's size keeps its own font, so that it is laid out
             // as it would be alone; the others take that size.
-            if (fittedLabelSize(label) > column + 0.01f)
-                font = font.withHeight(column);
+            if (fittedLabelSize(label) > size + 0.01f)
+                font = font.withHeight(size);
             // Every line of a caption set against its control.
             justification = juce::Justification(justification.getOnlyVerticalFlags() | juce::Justification::right);
         }

@@ -8,9 +8,10 @@ class KitLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     /** A label set beside its control on its left (a column of captions, as the audio device
-        panel's) reads at the size of its column: the smallest at which every such caption of its
-        parent fits its box, so that no caption stands smaller than the ones above and below it;
-        and every line of it set against its control (to the right). */
+        panel's) reads at the size of its column by the kit's row rule (ui/widgets/RowSize.h): the
+        largest at which every such caption of its parent fits its box, so that no caption stands
+        smaller than the ones above and below it; and every line of it set against its control
+        (to the right). */
     void drawLabel(juce::Graphics& g, juce::Label& label) override;
 
     /** The size the label's text is drawn at in its box by the fit rule. */

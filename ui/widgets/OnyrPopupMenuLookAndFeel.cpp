@@ -7,6 +7,7 @@
 #include "ui/widgets/WidgetColours.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace TC = TemplateConstantsV2;
 
@@ -64,6 +65,21 @@ void OnyrPopupMenuLookAndFeel::drawPopupMenuBackgroundWithOptions(juce::Graphics
 juce::Font OnyrPopupMenuLookAndFeel::getPopupMenuFont()
 {
     return juce::Font(14.0f, juce::Font::bold);
+}
+
+void OnyrPopupMenuLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator,
+                                                         int standardMenuItemHeight, int& idealWidth, int& idealHeight)
+{
+    KitLookAndFeel::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    if (isSeparator)
+        return;
+    auto font = getPopupMenuFont();
+    if (standardMenuItemHeight > 0 && font.getHeight() > (float) standardMenuItemHeight / 1.3f)
+        font.setHeight((float) standardMenuItemHeight / 1.3f);
+    // The text as drawn, between the insets of 10 the item keeps at each side (a ticked item's
+    // larger one included), and a pixel for rounding.
+    const int drawn = (int) std::ceil(font.getStringWidthFloat(TextCase::toUpperCase(text))) + 1;
+    idealWidth = std::max(idealWidth, drawn + 2 * (idealHeight + 5));
 }
 
 void OnyrPopupMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,

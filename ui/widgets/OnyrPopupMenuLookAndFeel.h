@@ -39,6 +39,10 @@ public:
                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
                            const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
+    /** The item's size as JUCE's look measures it, but for the text as it is drawn (in capitals,
+        within the plate's insets): so that no item's text is squeezed or set smaller to fit. */
+    void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                   int& idealWidth, int& idealHeight) override;
 
 private:
     void writeMenuColours();

@@ -1,5 +1,7 @@
 #include "ui/widgets/TextFit.h"
 
+#include "common/AppConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -261,6 +263,30 @@ juce::String withoutTrailingSpaces(const juce::String& line)
     return line.dropLastCharacters(trailingSpaces(line).length());
 }
 
+bool isKana(juce::juce_wchar c)
+{
+    return (c >= 0x3041 && c <= 0x30FF && c != 0x30FB) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+/** Whether a line holds kana and punctuation only, and no more than two kana: the end of a
+    sentence alone ("ます"). */
+bool isShortCJKEnd(const juce::String& line)
+{
+    int kana = 0;
+    for (auto p = line.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isKana(c))
+            ++kana;
+        else if (!isPunctuation(c))
+            return false;
+    }
+    return kana > 0 && kana < 3;
+}
+
+template <typename Fits>
+void keepSentenceEndTogether(Lines& result, int firstLine, const Fits& fits);
+
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
     wider than that on its own, or, when `strict`, when a line of a CJK sentence holds a Latin word
     alone. `strict`: as for breakablePieces. */
@@ -310,6 +336,8 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
         }
         result.spaceAfter.add(" ");
         result.lines.add(withoutTrailingSpaces(line));
+        if (strict)
+            keepSentenceEndTogether(result, firstLine, fits);
         // While shrinking can avoid it, no line of a CJK sentence holds a Latin word alone ("AI"
         // above a katakana compound too long to join it on its line).
         if (strict && result.lines.size() - firstLine > 1 && containsCJK(paragraph))
@@ -318,6 +346,31 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
                     tooWide = true;
     }
     return result;
+}
+
+/** A paragraph's last line that holds one or two kana alone ("…動作し / ます") takes characters from
+    the end of the line before it where a line may break there and it still fits ("…動作 /
+    します"), as long as that line keeps two of them. */
+template <typename Fits>
+void keepSentenceEndTogether(Lines& result, int firstLine, const Fits& fits)
+{
+    const int last = result.lines.size() - 1;
+    if (last <= firstLine || result.spaceAfter[last - 1].isNotEmpty())
+        return;
+    auto previous = result.lines[last - 1];
+    auto ending = result.lines[last];
+    while (isShortCJKEnd(ending) && previous.length() > 1)
+    {
+        const auto moved = previous.getLastCharacter();
+        const auto kept = previous.dropLastCharacters(1);
+        if (!isCJK(moved) || charactersIn(kept) < 2 || !mayBreakInsideCJK(kept.getLastCharacter(), moved, true)
+            || !fits(juce::String::charToString(moved) + ending))
+            return;
+        previous = kept;
+        ending = juce::String::charToString(moved) + ending;
+    }
+    result.lines.set(last - 1, previous);
+    result.lines.set(last, ending);
 }
 
 /** The text without the hair spaces the Japanese texts carry between two of their characters
@@ -356,6 +409,16 @@ bool isFigure(const juce::String& word)
     return (juce::CharacterFunctions::isDigit(last) || last == '.')
            && figure.containsOnly(juce::CharPointer_UTF8("0123456789.,:/-\xe2\x80\x93")); // – between figures
 }
+/** What follows the last CJK character of a word ("20" of "Hz〜20", "125" of "音（125"): in a
+    text written without spaces a figure stands as a word of its own after it. Empty when the word
+    holds no CJK character. */
+juce::String figureAfterCJK(const juce::String& word)
+{
+    for (int i = word.length(); --i >= 0;)
+        if (isCJK(word[i]))
+            return word.substring(i + 1);
+    return {};
+}
 } // namespace
 
 juce::String withUnbreakableSpaces(const juce::String& text)
@@ -380,14 +443,24 @@ juce::String withUnbreakableSpaces(const juce::String& text)
                     result = result.replaceSection(k, 1, noBreak);
         i = end;
     }
-    // The space after a figure standing alone ("8 minutes", "48 kHz", "5. SETUP").
+    // The spaces of the maker's product names ("ONYR ONE"), in whatever case they are written.
+    for (const auto* name : AppConstants::productNames)
+    {
+        const juce::String written(name);
+        for (int at = result.indexOfIgnoreCase(written); at >= 0; at = result.indexOfIgnoreCase(at + 1, written))
+            for (int k = at; k < at + written.length(); ++k)
+                if (result[k] == ' ')
+                    result = result.replaceSection(k, 1, noBreak);
+    }
+    // The space after a figure standing alone ("8 minutes", "48 kHz", "5. SETUP"), also where
+    // it follows CJK text without a space ("（125 Hz〜20 kHz）").
     int wordStart = 0;
     for (int i = 0; i <= result.length(); ++i)
     {
         if (i < result.length() && !isSpace(result[i]))
             continue;
         if (i < result.length() - 1 && result[i] == ' ' && !isSpace(result[i + 1])
-            && isFigure(result.substring(wordStart, i)))
+            && (isFigure(result.substring(wordStart, i)) || isFigure(figureAfterCJK(result.substring(wordStart, i)))))
             result = result.replaceSection(i, 1, noBreak);
         wordStart = i + 1;
     }
@@ -466,6 +539,25 @@ Layout layout(const juce::String& original, juce::Font font, float width, float 
             lines.set(i, shortened(result.font, lines[i], width));
     result.lines = std::move(lines);
     return result;
+}
+
+float balancedWidth(const juce::String& text, juce::Font font, float width, float height, int maximumLines)
+{
+    const auto wide = layout(text, font, width, height, maximumLines);
+    if (wide.cut || wide.lines.size() < 2)
+        return width;
+    const auto holds = [&](float candidate) {
+        const auto placed = layout(text, font, candidate, height, maximumLines);
+        return !placed.cut && placed.font.getHeight() >= wide.font.getHeight() - tolerance
+               && placed.lines.size() <= wide.lines.size();
+    };
+    float low = 0.0f, high = width; // holds(high)
+    while (high - low > 0.5f)
+    {
+        const float middle = 0.5f * (low + high);
+        (holds(middle) ? high : low) = middle;
+    }
+    return std::min(width, std::ceil(high));
 }
 
 Layout draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Font font,

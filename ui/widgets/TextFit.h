@@ -3,14 +3,16 @@
 //
 // 1. The text is laid out at its font's size, broken into lines only between words (or at a
 //    hyphen), on as many lines as the box has room for (and no more than asked); a number stays
-//    on the line of the word after it, and a short quoted name („ICH HÖRE ES“) on one line. Text written
-//    without spaces (Japanese, Chinese) flows from the end of a line onto the next, breaking
-//    between any two of its characters, except before closing punctuation, small kana or the
-//    prolonged sound mark and after an opening bracket (a katakana compound first after its
+//    on the line of the word after it (in text written without spaces too: "（125 Hz〜20 kHz）"),
+//    and a short quoted name („ICH HÖRE ES“) and a product name ("ONYR ONE") on one line. Text
+//    written without spaces (Japanese, Chinese) flows from the end of a line onto the next,
+//    breaking between any two of its characters, except before closing punctuation, small kana or
+//    the prolonged sound mark and after an opening bracket (a katakana compound first after its
 //    middle dot); so a Latin word inside it is never left alone on a line mid-sentence. A Latin
 //    word inside it stays whole; a katakana word stays whole too, no line starts or ends such a
-//    run with a single character of it, and no line of it holds a Latin word alone, unless the
-//    text fits no other way at the floor size (step 2).
+//    run with a single character of it, no line of it holds a Latin word alone, unless the text
+//    fits no other way at the floor size (step 2), and a paragraph's last line holds no two kana
+//    alone ("…動作し / ます") where the line before can give it a character ("…動作 / します").
 // 2. When it does not fit, the font shrinks in small steps down to a floor of 80 % of its size,
 //    laid out the same way at each step.
 // 3. When it still does not fit, it is drawn at the floor size on the lines the box holds, the last
@@ -38,14 +40,21 @@ struct Layout
 };
 
 /** The text with the spaces the rule never breaks a line at made no-break ones: those inside a
-    short quoted name („ICH HÖRE ES“), and the one after a figure standing as a word of its own, so
-    that it stays with the word it counts or measures ("8 minutes", "48 kHz", "5. SETUP"). For a
+    short quoted name („ICH HÖRE ES“) and a product name of the maker ("ONYR ONE"), and the one
+    after a figure standing as a word of its own, so that it stays with the word it counts or
+    measures ("8 minutes", "48 kHz", "5. SETUP", "（125 Hz〜20 kHz）"). For a
     text laid out by the framework's own means (juce::TextLayout, drawFittedText), which honour
     no-break spaces. */
 juce::String withUnbreakableSpaces(const juce::String& text);
 
 /** Lays the text out in a box of that size by the rule (no drawing). */
 Layout layout(const juce::String& text, juce::Font font, float width, float height, int maximumLines);
+
+/** The narrowest width, no wider than `width`, at which the text is laid out by the rule at the
+    same size and on no more lines than at `width`: a heading drawn in it has lines of even length
+    rather than a last word alone ("SPEED, DISPLAY, / AND TONE OPTIONS", not "SPEED, DISPLAY, AND
+    TONE / OPTIONS"). */
+float balancedWidth(const juce::String& text, juce::Font font, float width, float height, int maximumLines);
 
 /** Draws the text in the box by the rule, in the context's colour; returns what it drew. `owner`
     (optional) is the component the text belongs to: a cut text becomes its tooltip when it has

@@ -6,12 +6,16 @@
 
 namespace TextRoom
 {
+int heightToShowWhole(const juce::String& text, const juce::Font& font, int width, int maximumLines)
+{
+    const auto placed = TextFit::layout(text, font, (float) width, 1.0e6f, maximumLines);
+    return (int) std::ceil(font.getHeight() * (float) placed.lines.size());
+}
+
 int labelHeightToShowWhole(const juce::Label& label, int width, int maximumLines)
 {
     const auto border = label.getBorderSize();
-    const auto font = label.getFont();
-    const auto placed =
-        TextFit::layout(label.getText(), font, (float) (width - border.getLeftAndRight()), 1.0e6f, maximumLines);
-    return (int) std::ceil(font.getHeight() * (float) placed.lines.size()) + border.getTopAndBottom();
+    return heightToShowWhole(label.getText(), label.getFont(), width - border.getLeftAndRight(), maximumLines)
+           + border.getTopAndBottom();
 }
 } // namespace TextRoom

@@ -9,6 +9,11 @@
 
 namespace TextRoom
 {
+/** The height at which the text shows whole in that font in a box `width` wide, on no more than
+    `maximumLines` lines. */
+int heightToShowWhole(const juce::String& text, const juce::Font& font, int width,
+                      int maximumLines = std::numeric_limits<int>::max());
+
 /** The height at which the label shows its text whole at its own font size in a box `width` wide
     (its border included), on no more than `maximumLines` lines. */
 int labelHeightToShowWhole(const juce::Label& label, int width, int maximumLines = std::numeric_limits<int>::max());

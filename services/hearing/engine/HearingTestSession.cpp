@@ -79,6 +79,15 @@ HearingTestSession::Timing HearingTestSession::Timing::real()
 
 // ---- the session -------------------------------------------------------------------------------------
 
+std::unique_ptr<HearingTestSession> HearingTestSession::makeFor(TessalyProcessor& processor)
+{
+    auto* owner = &processor;
+    auto engine = std::make_unique<TestTwoEngine>(
+        processor.getTree(), [owner](int fdSampleNumber) { owner->queueNoteOn(fdSampleNumber); },
+        [owner](int fdSampleNumber) { owner->queueNoteOff(fdSampleNumber); }, &processor.sampler);
+    return std::make_unique<HearingTestSession>(processor, std::move(engine));
+}
+
 HearingTestSession::HearingTestSession(TessalyProcessor& processorIn, std::unique_ptr<TestTwoEngine> engineIn)
     : processor(processorIn), engine(std::move(engineIn)), store(processorIn.getTree()), setup(processorIn.getTree()),
       test(processorIn.getTree()), timing(Timing::real())

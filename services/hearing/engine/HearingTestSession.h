@@ -153,6 +153,9 @@ public:
     };
 
     HearingTestSession(TessalyProcessor& processor, std::unique_ptr<TestTwoEngine> engine);
+    /** The session of a processor, its level procedure on the processor's test tree, its sampler
+        and its note queue (the processor's session maker). */
+    static std::unique_ptr<HearingTestSession> makeFor(TessalyProcessor& processor);
     ~HearingTestSession() override;
 
     HearingTestSession(const HearingTestSession&) = delete;

@@ -8,8 +8,9 @@
 //    calibration installed; a device choice undone;
 //  - the listener: the account profile, the setup form's record and the kept profile;
 //  - the preparation: the test parameters seeded for the first tone.
-// A setup is a view of the tree, cheap to make (the session has one, and so does a setup view built
-// on a tree alone). Message thread, except where a step says otherwise.
+// A setup is a view of the tree, cheap to make (the session has one, and a view asks the hearing
+// test's model for one, HearingTestModel::setup). Message thread, except where a step says
+// otherwise.
 
 #include "services/hearing/engine/HearingTestStore.h"
 

@@ -3,6 +3,7 @@
 #include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "services/hearing/engine/TestParameterAccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -65,6 +66,7 @@ const juce::Identifier heardDb{"heard_db"};
 const juce::Identifier gain{"gain"};
 const juce::Identifier ear{"ear"};
 const juce::Identifier maximumOutput{"maximum_output"};
+const juce::Identifier startLevel{"starting_db_value"};
 } // namespace Members
 
 const juce::String rightEarText{"right"};
@@ -374,6 +376,15 @@ void HearingTestStore::pointAtLocalTestFile(const juce::File& localTestFile)
         tree.state.removeProperty(Keys::localTestFile, nullptr);
 }
 
+int HearingTestStore::continuingTestId() const
+{
+    const auto stored = tree.state.getProperty(Keys::testId);
+    if (!stored.isVoid())
+        if (const int id = static_cast<int>(stored); id >= 1)
+            return id;
+    return TestParameterAccess(tree).integer(TessalyTestParameterIds::currentTestId);
+}
+
 juce::String HearingTestStore::localTestFilePath() const
 {
     return localTestFilePathOf(tree.state);
@@ -467,14 +478,28 @@ HearingTestStore::CalibrationArrays HearingTestStore::calibration() const
     return arrays;
 }
 
-juce::var HearingTestStore::installedMaximumOutputs() const
+std::vector<std::pair<float, float>> HearingTestStore::deviceCurve() const
 {
-    return tree.state.getProperty(Keys::maximumOutputsOriginal);
-}
-
-juce::var HearingTestStore::installedStartLevels() const
-{
-    return tree.state.getProperty(Keys::startLevels);
+    const auto appendPoints = [](const juce::var& elements, const juce::Identifier& levelKey,
+                                 std::vector<std::pair<float, float>>& out) {
+        const auto* array = elements.getArray();
+        if (array == nullptr)
+            return;
+        for (const auto& element : *array)
+        {
+            const auto* object = element.getDynamicObject();
+            if (object == nullptr || !object->hasProperty(Members::frequency) || !object->hasProperty(levelKey))
+                continue;
+            out.emplace_back(static_cast<float>(static_cast<double>(object->getProperty(Members::frequency))),
+                             static_cast<float>(static_cast<double>(object->getProperty(levelKey))));
+        }
+    };
+    std::vector<std::pair<float, float>> points;
+    appendPoints(tree.state.getProperty(Keys::maximumOutputsOriginal), Members::maximumOutput, points);
+    if (points.empty())
+        appendPoints(tree.state.getProperty(Keys::startLevels), Members::startLevel, points);
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return points;
 }
 
 std::optional<float> HearingTestStore::installedMaximumOutput(int frequency) const
@@ -500,8 +525,16 @@ void HearingTestStore::installCalibration(const juce::Array<juce::var>& outputs,
     tree.replaceState(copy);
 }
 
-void HearingTestStore::setMaximumOutputs(const juce::Array<juce::var>& outputs)
+void HearingTestStore::setDeviceCurve(const std::vector<std::pair<double, double>>& curve)
 {
+    juce::Array<juce::var> outputs;
+    for (const auto& [frequency, level] : curve)
+    {
+        auto* point = new juce::DynamicObject();
+        point->setProperty(Members::frequency, frequency);
+        point->setProperty(Members::maximumOutput, level);
+        outputs.add(juce::var(point));
+    }
     tree.state.setProperty(Keys::maximumOutputsOriginal, outputs, nullptr);
 }
 

@@ -29,14 +29,16 @@
 // owns (whether the test is active, its position, its breaks, its parts), the four settings and the
 // frequency selection, and what the setup seeds.
 //
-// A store is a view of the tree, cheap to make; the tree must outlive it. Message thread: the
-// tree is not locked (the heard answers grow in place, so a save copies them first).
+// A store is a view of the tree, cheap to make; the tree must outlive it. The services make them (a
+// view asks the hearing test's model, HearingTestModel::store). Message thread: the tree is not
+// locked (the heard answers grow in place, so a save copies them first).
 
 #include "services/hearing/engine/TestSetting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 /** One heard answer: the level at which the listener heard one stimulus. */
@@ -167,6 +169,9 @@ public:
     int testId() const;
     /** The stored id as text; without one, the parameter currentTestId (truncated) as text. */
     juce::String testIdText() const;
+    /** The test to continue with: the stored id when it reads as 1 or more, else the parameter
+        currentTestId truncated; 0 without either. */
+    int continuingTestId() const;
     /** The test chosen on the home list: its id, as the property (copy put back whole) and the
         parameter currentTestId. */
     void chooseTest(int testId);
@@ -217,9 +222,11 @@ public:
     };
     /** The arrays under the first spelling the state holds. */
     CalibrationArrays calibration() const;
-    /** The installed arrays as stored ("maximum_outputs_original", "frequencies_decibels"). */
-    juce::var installedMaximumOutputs() const;
-    juce::var installedStartLevels() const;
+    /** The device's curve as the installed calibration holds it, (frequency in Hz, level in dB)
+        sorted by frequency (ties in stored order): one point for each object element of
+        "maximum_outputs_original" holding both "frequency" and "maximum_output"; when none does,
+        one for each "frequency" and "starting_db_value" element of "frequencies_decibels". */
+    std::vector<std::pair<float, float>> deviceCurve() const;
     /** The maximum output (dB) installed for the frequency: its first entry in
         "maximum_outputs_original"; none when it has none. */
     std::optional<float> installedMaximumOutput(int frequency) const;
@@ -228,8 +235,8 @@ public:
     void installCalibration(const juce::Array<juce::var>& outputs, const juce::Array<juce::var>& startLevels,
                             const juce::Array<juce::var>& factors, const juce::String& deviceName,
                             const juce::String& deviceSource);
-    /** The maximum outputs alone, as a picture's device curve. */
-    void setMaximumOutputs(const juce::Array<juce::var>& outputs);
+    /** The maximum outputs alone, as a picture's device curve: (frequency in Hz, level in dB). */
+    void setDeviceCurve(const std::vector<std::pair<double, double>>& curve);
     /** The calibration of a web-service preparation, each array stored when present. */
     void installPreparedCalibration(const juce::var& preparation);
     /** The stored frequency response of the chosen device (copy put back whole); forget removes it. */
@@ -287,8 +294,6 @@ public:
 
     void setLanguage(int index);
     void setCloudSyncMode(bool on);
-
-    juce::AudioProcessorValueTreeState& getTree() noexcept { return tree; }
 
 private:
     juce::AudioProcessorValueTreeState& tree;

@@ -6,9 +6,8 @@
 #include "common/HearingJsonFile.h"
 #include "common/PathConstants.h"
 #include "services/cloud/SavedTestListRequest.h"
-#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/engine/HearingTestSetup.h"
-#include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/results/HearingProfileCsv.h"
 #include "services/hearing/results/ServerTestRecord.h"
 #include "services/hearing/setup/HearingTestRequest.h"
@@ -261,17 +260,16 @@ void fetchResults(const juce::String& testId, bool withRecord, std::function<voi
     });
 }
 
-void keepCleanResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results,
+void keepCleanResults(const HearingTestModel* test, const ServerResults& results,
                       const juce::String& profileCsvFileName)
 {
     if (!results.clean.success)
         return;
-    if (state != nullptr)
-        HearingTestStore(*state).setCleanResults(results.clean.body);
+    if (test != nullptr)
+        test->store().setCleanResults(results.clean.body);
 
     // Only a test kept on the web service has a synced profile.
-    const bool local =
-        state != nullptr ? AnonymousTestMode::isLocalTest(state->state) : AppState::getInstance().isOffline();
+    const bool local = test != nullptr ? test->isLocalTest() : AppState::getInstance().isOffline();
     const auto fileName = ServerTestRecord::lastPathComponent(profileCsvFileName);
     if (local || !ServerTestRecord::isUsableFileName(fileName) || !results.cleanList.isArray())
         return;
@@ -281,10 +279,10 @@ void keepCleanResults(juce::AudioProcessorValueTreeState* state, const ServerRes
             AtomicTextFile::write(*target, HearingProfileCsv::textFromEntries(results.cleanList));
 }
 
-void keepDbhlResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results)
+void keepDbhlResults(const HearingTestModel* test, const ServerResults& results)
 {
-    if (state != nullptr && results.dbhl.success && results.dbhlList.isArray())
-        HearingTestStore(*state).setDbhlResults(results.dbhl.body);
+    if (test != nullptr && results.dbhl.success && results.dbhlList.isArray())
+        test->store().setDbhlResults(results.dbhl.body);
 }
 
 // ---- the setup -----------------------------------------------------------------------------------------

@@ -27,10 +27,7 @@
 #include <functional>
 #include <vector>
 
-namespace juce
-{
-class AudioProcessorValueTreeState;
-}
+class HearingTestModel;
 
 namespace HearingTestWebClient
 {
@@ -148,13 +145,13 @@ void fetchResults(const juce::String& testId, bool withRecord, std::function<voi
     results and, for a test kept on the web service (the state's test is not local; without a
     state, the app is not offline) whose profileCsvFileName ends in a usable file name and whose
     answer is a list, that list as the synced profile CSV of that name (written atomically).
-    state may be null. */
-void keepCleanResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results,
+    test may be null. */
+void keepCleanResults(const HearingTestModel* test, const ServerResults& results,
                       const juce::String& profileCsvFileName);
 
 /** Keeps a dB HL answer of results that is a list as the state's dB HL results (its text);
-    message thread. state may be null. */
-void keepDbhlResults(juce::AudioProcessorValueTreeState* state, const ServerResults& results);
+    message thread. test may be null. */
+void keepDbhlResults(const HearingTestModel* test, const ServerResults& results);
 
 // ---- the setup -----------------------------------------------------------------------------------
 

@@ -267,6 +267,14 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
     // The relabelling reached the overlay; the version line is never translated.
     EXPECT_EQ(o.getCreateAccountButton().getButtonText(), juce::String::fromUTF8("CRÉER UN COMPTE"));
     EXPECT_EQ(o.getVersionLabel().getText(), "Version 0.9.26");
+
+    // Another view changes the language while the page exists (the settings' picker, the first
+    // session's language): the page's picker names the language it is in now.
+    LocaleStrings::setLanguageForAllParams(real.getMainTree(), 4);
+    LocaleManager::getInstance().loadLocale("de");
+    tessaly::test::pumpFor(50);
+    EXPECT_EQ(o.getLanguagePicker().getComboBox().getSelectedItemIndex(), 4);
+    EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "de") << "following it reloads nothing";
     LocaleManager::getInstance().removeLocaleListener(&counter);
     LocaleManager::getInstance().loadLocale("en");
     tessaly::test::pumpFor(30);

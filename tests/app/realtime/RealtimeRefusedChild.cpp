@@ -1,7 +1,7 @@
 // The helper process of the refused real-time test (RealtimeAudioTest): it gives up what would let
 // it have real-time scheduling (RLIMIT_RTPRIO 0, CAP_SYS_NICE dropped; the test points the system
 // bus at a socket nobody listens on), then runs the standalone holder on a simulated device that
-// asks for it. It prints the outcome, the audio thread's policy, nice value and slice, and what the performance page
+// asks for it. It prints the outcome, the audio thread's policy, nice value (beside the main thread's) and slice, and what the performance page
 // shows, one "key: value" line each; the holder's own log line goes to the standard error.
 //   tessaly_realtime_refused_child
 
@@ -80,7 +80,9 @@ int main()
         const long long tid = request->audioThreadId();
         std::printf("audio thread policy: %d\n", tid > 0 ? sched_getscheduler(static_cast<pid_t>(tid)) : -1);
         const auto audio = ThreadPriority::readThread(static_cast<long>(tid));
-        std::printf("audio thread nice: %d\n", audio.nice);
+        // Against the process's own nice value: the test may itself run under nice.
+        const auto main = ThreadPriority::readThread(static_cast<long>(syscall(SYS_gettid)));
+        std::printf("audio thread nice above the process's: %d\n", audio.nice - main.nice);
         std::printf("audio thread slice: %lld us\n", audio.sliceUsec);
 
         if (auto* processor = dynamic_cast<ONYRLimiterAudioProcessor*>(holder.getProcessor()))

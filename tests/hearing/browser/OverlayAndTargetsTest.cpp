@@ -231,3 +231,70 @@ TEST_F(BrowserFixture, ConvolutionPanelReloadsTheProfiles)
     EXPECT_EQ(reloads, 1) << "without manager and processor nothing happens";
     correction->onProfilesReloaded = previous;
 }
+
+TEST_F(OverlayFixture, EachProfileControlMovesItsOwnRowAndFollowsIt)
+{
+    // A control bound to another row, or to none (a guard that finds no parameter), fails here: each
+    // row holds a value no other row holds, and then the swapped values.
+    using Shown = std::function<float(const juce::RangedAudioParameter&)>; // the control, normalised
+    using Move = std::function<void(const juce::RangedAudioParameter&, float normalised)>;
+    struct Control
+    {
+        const char* what;
+        ParamId row;
+        Shown shown;
+        Move move;
+        float value; // the first round's, normalised
+    };
+    const auto toggle = [](HorizontalButton& button) -> std::pair<Shown, Move> {
+        return {[&button](const juce::RangedAudioParameter&) { return button.getToggleState() ? 1.0f : 0.0f; },
+                [&button](const juce::RangedAudioParameter&, float normalised) {
+                    button.setToggleState(normalised > 0.5f, juce::sendNotificationSync);
+                }};
+    };
+    const auto list = [](juce::ComboBox& box) -> std::pair<Shown, Move> {
+        return {
+            [&box](const juce::RangedAudioParameter& p) { return p.convertTo0to1((float) box.getSelectedItemIndex()); },
+            [&box](const juce::RangedAudioParameter& p, float normalised) {
+                box.setSelectedItemIndex(juce::roundToInt(p.convertFrom0to1(normalised)), juce::sendNotificationSync);
+            }};
+    };
+    auto& slider = controls->blendSlider;
+    const std::pair<Shown, Move> blend{
+        [&slider](const juce::RangedAudioParameter& p) { return p.convertTo0to1((float) slider.getValue()); },
+        [&slider](const juce::RangedAudioParameter& p, float normalised) {
+            slider.setValue(p.convertFrom0to1(normalised), juce::sendNotificationSync);
+        }};
+    const std::tuple<const char*, ParamId, std::pair<Shown, Move>, float> table[] = {
+        {"correction on", Param::hearingCorrectionEnabled, toggle(controls->hearingCorrectionToggle), 1.0f},
+        {"dual profile", Param::htMode, toggle(controls->profileModeToggle), 0.0f},
+        {"blend", Param::htBlend, blend, 0.3f},
+        {"first profile", Param::htSubProfile0, list(controls->subProfile0), 1.0f},
+        {"second profile", Param::htSubProfile1, list(controls->subProfile1), 0.0f},
+    };
+    std::vector<Control> rows;
+    for (const auto& [what, row, sides, value] : table)
+        rows.push_back({what, row, sides.first, sides.second, value});
+
+    const auto& parameters = processor->models().parameters;
+    for (const bool swapped : {false, true})
+    {
+        SCOPED_TRACE(swapped ? "swapped" : "first round");
+        const auto valueOf = [swapped](const Control& c) { return swapped ? 1.0f - c.value : c.value; };
+        for (const auto& c : rows)
+            parameters.handle(c.row).setNormalised(valueOf(c));
+        for (const auto& c : rows)
+        {
+            const auto& parameter = *parameters.handle(c.row).parameter();
+            EXPECT_NEAR(c.shown(parameter), parameter.getValue(), 0.02f) << c.what << " follows its row";
+        }
+        for (const auto& c : rows)
+            c.move(*parameters.handle(c.row).parameter(), 1.0f - valueOf(c));
+        for (const auto& c : rows)
+        {
+            const auto& parameter = *parameters.handle(c.row).parameter();
+            const float reachable = parameter.convertTo0to1(parameter.convertFrom0to1(1.0f - valueOf(c)));
+            EXPECT_NEAR(parameter.getValue(), reachable, 0.02f) << c.what << " moves its row";
+        }
+    }
+}

@@ -4,6 +4,9 @@
 #include "tests/hearing/home/HomeTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 using namespace tessaly::test;
@@ -86,6 +89,83 @@ TEST_F(AudioSettingsDialogTest, ContentRowsShrinkWithTheirHeight)
     EXPECT_EQ(content.muteInputToggle.getBounds(), juce::Rectangle<int>(5, 0, 440, 20));
     EXPECT_EQ(content.deviceSelector->getPosition(), juce::Point<int>(0, 20));
     NativeAudioSettingsDialog::applyLookAndFeelRecursively(wrapper.get(), nullptr);
+}
+
+// JUCE gives its captions 35 % of the panel and each one a row's height: a caption that needs more
+// (French "Fréquence d'échantillonnage :") got the column set smaller than the controls beside it.
+TEST_F(AudioSettingsDialogTest, TheCaptionColumnTakesTheRoomItsWordsNeedAndLeavesTheControlsTheirs)
+{
+    NativeAudioSettingsDialog::NativeAudioLookAndFeel laf;
+    juce::AudioDeviceSelectorComponent selector(window.deviceManager, 0, 2, 0, 2, false, false, false, true);
+    selector.setSize(450, 360);
+    NativeAudioSettingsDialog::CaptionColumn column(selector);
+    juce::Component panel; // stands for JUCE's device panel
+    juce::ComboBox rate, buffer;
+    juce::ListBox channels;
+    juce::Label rateCaption({}, juce::String::fromUTF8("Fr\xc3\xa9quence d\xe2\x80\x99\xc3\xa9"
+                                                       "chantillonnage :")),
+        bufferCaption({}, "Taille du tampon audio :"), channelCaption({}, "Canaux de sortie actifs :");
+    rate.addItem("44100 Hz", 1);
+    rate.setSelectedId(1, juce::dontSendNotification);
+    buffer.addItem(juce::String::fromUTF8("512 \xc3\xa9"
+                                          "chantillons (11,6 ms)"),
+                   1);
+    buffer.setSelectedId(1, juce::dontSendNotification);
+    for (auto* control : std::initializer_list<juce::Component*>{&rate, &buffer, &channels})
+        panel.addAndMakeVisible(*control);
+    for (auto [caption, control] : {std::pair<juce::Label*, juce::Component*>{&rateCaption, &rate},
+                                    {&bufferCaption, &buffer},
+                                    {&channelCaption, &channels}})
+    {
+        caption->attachToComponent(control, true);
+        panel.addAndMakeVisible(*caption);
+    }
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(&panel, &laf);
+    selector.addAndMakeVisible(panel);
+    // JUCE's layout, as it runs at every device change: each control at 35 %, 60 % wide.
+    const auto layOut = [&] {
+        panel.setBounds(0, 0, 450, 200);
+        const int first = panel.proportionOfWidth(0.35f), wide = panel.proportionOfWidth(0.6f);
+        rate.setBounds(first, 0, wide, 24);
+        buffer.setBounds(first, 30, wide, 24);
+        channels.setBounds(first, 60, wide, 46);
+        channelCaption.setBounds(0, 60 + 23 - 12, first, 24);
+        return first + wide;
+    };
+    int columnWithRoom = 0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass == 0 ? "first layout" : "laid out again");
+        const int right = layOut();
+        EXPECT_GT(rate.getX(), panel.proportionOfWidth(0.35f));
+        for (auto* control : std::initializer_list<juce::Component*>{&rate, &buffer, &channels})
+        {
+            EXPECT_EQ(control->getX(), rate.getX());
+            EXPECT_EQ(control->getRight(), right); // only the left edge moves
+        }
+        // Every caption reads whole at its own size, the channel list's on two lines at most
+        // beside the list, whose height it takes.
+        for (auto* caption : {&rateCaption, &bufferCaption, &channelCaption})
+            EXPECT_FLOAT_EQ(laf.fittedLabelSize(*caption), laf.getLabelFont(*caption).getHeight())
+                << caption->getText();
+        EXPECT_EQ(channelCaption.getBounds(), juce::Rectangle<int>(0, 60, channels.getX(), 46));
+        // And the drop-downs keep the room their choice needs.
+        const auto font = laf.getComboBoxFont(buffer);
+        EXPECT_GE(buffer.getWidth() - buffer.getHeight() - 12, font.getStringWidthFloat(buffer.getText()));
+        columnWithRoom = rate.getX();
+    }
+
+    // A choice that needs the room holds the column back: the controls keep what they show, and
+    // the captions then share the size the column allows.
+    buffer.changeItemText(1, juce::String::fromUTF8("1024 \xc3\xa9"
+                                                    "chantillons (23,2 ms) \xc2\xb7 48 000 Hz"));
+    buffer.setSelectedId(1, juce::dontSendNotification);
+    const int right = layOut();
+    const int content =
+        (int) std::ceil(laf.getComboBoxFont(buffer).getStringWidthFloat(buffer.getText())) + buffer.getHeight() + 12;
+    EXPECT_LT(buffer.getX(), columnWithRoom);
+    EXPECT_LE(buffer.getX(), std::max(panel.proportionOfWidth(0.35f), right - content));
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(&panel, nullptr);
 }
 
 // JUCE writes its advanced-settings button's text in English at each press and its buffer sizes

@@ -58,7 +58,7 @@ TEST_F(HomeListTest, AnEmptyListAndAnEmptyResultsSectionSaySo)
     EXPECT_FALSE(view.emptyStateLabel.isVisible());
 
     TessalyProcessor processor;
-    ResultsPanel panel(&processor.getTree());
+    ResultsPanel panel{HearingTestModel(processor)};
     parent->addAndMakeVisible(panel);
     panel.setBounds(0, 0, 400, 500);
     EXPECT_TRUE(panel.emptyStateLabel.isVisible());
@@ -150,8 +150,6 @@ TEST_F(HomeListTest, SectionLayoutAndAccordionSetters)
 
 TEST_F(HomeListTest, HomePanelSplitsIntoTilesAndATestsColumn)
 {
-    TessalyProcessor processor;
-    auto& tree = processor.getTree();
     const struct
     {
         int width;
@@ -160,23 +158,22 @@ TEST_F(HomeListTest, HomePanelSplitsIntoTilesAndATestsColumn)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.width);
-        HomeTestsPanel home(tree);
+        HomeTestsPanel home;
         home.setBounds(0, 0, c.width, 600);
         EXPECT_EQ(home.testsPanel->getBounds(), juce::Rectangle<int>(c.width - c.column, 56, c.column, 544));
         EXPECT_EQ(home.startTestCard.getBounds(), juce::Rectangle<int>(0, 56, c.tile, 88));
         EXPECT_EQ(home.refreshCard.getBounds(), juce::Rectangle<int>(c.tile, 144, c.tile, 88));
     }
 
-    PanelRouter router(tree);
-    router.setHomePanel(std::make_unique<HomeTestsPanel>(tree));
+    PanelRouter router;
+    router.setHomePanel(std::make_unique<HomeTestsPanel>());
     router.setBounds(0, 0, 900, 600);
     EXPECT_EQ(router.getHomePanel()->getBounds(), router.getLocalBounds());
 }
 
 TEST_F(HomeListTest, HomePanelForwardsOnlyDeleteAndRenameAndRegistersItsTargets)
 {
-    TessalyProcessor processor;
-    HomeTestsPanel home(processor.getTree());
+    HomeTestsPanel home;
     home.setBounds(0, 0, 900, 600);
     home.testsPanel->scrollView->setItems({savedTest(-3, "Neg")});
     juce::StringArray calls;
@@ -205,7 +202,7 @@ TEST_F(HomeListTest, TheSectionsButtonsStandInForTheScreensOwnAndItsMainButtonOn
         SCOPED_TRACE(onboarding);
         TessalyProcessor processor;
         auto parent = parentOfSize(600, 700);
-        ResultsPanel panel(&processor.getTree());
+        ResultsPanel panel{HearingTestModel(processor)};
         parent->addAndMakeVisible(panel);
         panel.setBounds(0, 0, 510, 632);
         std::vector<int> personalised;
@@ -232,7 +229,7 @@ TEST_F(HomeListTest, ResultsSectionButtonsAndTitle)
 {
     TessalyProcessor processor;
     auto parent = parentOfSize(600, 700);
-    ResultsPanel panel(&processor.getTree());
+    ResultsPanel panel{HearingTestModel(processor)};
     parent->addAndMakeVisible(panel);
     panel.setBounds(0, 0, 510, 632);
     std::vector<int> personalised;

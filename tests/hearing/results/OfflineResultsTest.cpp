@@ -79,7 +79,7 @@ TEST_F(OfflineResultsTest, UnusableFilesGiveTheirReportAndWriteNothing)
     for (const auto& c : cases)
     {
         const auto before = noAnswers.loadFileAsString();
-        ResultsView view(&tree(), processor->getTestSession());
+        ResultsView view(HearingTestModel(*processor), processor->getTestSession());
         setProperties({{"local_test_file", c.path}});
         view.completeOfflineResults(OfflineResults::compute(c.path));
         ASSERT_NE(view.activeDialog, nullptr) << c.path;
@@ -215,7 +215,7 @@ TEST_F(OfflineResultsTest, TheScreenGetsChartPointsTableRowsAndTheStateTheTexts)
 {
     const auto file = testFile(object({{"title", "Screen"}, {"user_heard_data", heardAnswers()}}));
     setProperties({{"local_test_file", file.getFullPathName()}});
-    ResultsView view(&tree(), processor->getTestSession());
+    ResultsView view(HearingTestModel(*processor), processor->getTestSession());
     view.testId = "7";
     view.loadTestData();
     ASSERT_TRUE(pumpUntil([&] { return !view.dataPoints.empty(); }, 20000));
@@ -266,7 +266,7 @@ TEST_F(OfflineResultsTest, AnEarWithoutAResponseAtTheTableFrequenciesIsNotClassi
             const auto file = testFile(object({{"title", "No response"}, {"user_heard_data", answers}}),
                                        "unheard-" + juce::String(++n));
             setProperties({{"local_test_file", file.getFullPathName()}});
-            ResultsView view(&tree(), processor->getTestSession());
+            ResultsView view(HearingTestModel(*processor), processor->getTestSession());
             view.testId = "8";
             view.loadTestData();
             ASSERT_TRUE(pumpUntil([&] { return !view.dataPoints.empty(); }, 20000));

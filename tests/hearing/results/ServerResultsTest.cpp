@@ -30,7 +30,7 @@ public:
     {
         LocaleManager::getInstance().loadLocale("en");
         parent.setSize(800, 600);
-        view = std::make_unique<ResultsView>(&tree(), processor->getTestSession());
+        view = std::make_unique<ResultsView>(HearingTestModel(*processor), processor->getTestSession());
         parent.addAndMakeVisible(*view);
         view->testId = "42";
         server.on("GET", cleanPath, HttpReply::json(200, cleanBody));

@@ -35,7 +35,7 @@ protected:
     {
         LocaleManager::getInstance().loadLocale("en");
         processor = std::make_unique<TessalyProcessor>();
-        view = std::make_unique<ResultsView>(&processor->getTree());
+        view = std::make_unique<ResultsView>(HearingTestModel(*processor));
         parent.setSize(920, 656);
         parent.addAndMakeVisible(*view);
         view->setBounds(parent.getLocalBounds());
@@ -262,7 +262,7 @@ TEST_F(ResultsViewTest, TheDemonstrationShowsItsResultAndStoresNothing)
     EXPECT_EQ(view->scatterPlot->getDataPoints().size(), 37u);
 
     // From another thread it is posted.
-    ResultsView other(nullptr);
+    ResultsView other(std::nullopt);
     std::thread([&] { other.loadDemoData(); }).join();
     EXPECT_TRUE(other.dataPoints.empty());
     pumpFor(20);
@@ -329,16 +329,16 @@ TEST_F(ResultsViewTest, ButtonsAndOnboardingMode)
     EXPECT_EQ(registry.getComponent(OnboardingDemoTargetIds::Tessaly::Results::dbhlTable), view->dbhlTable.get());
 }
 
-TEST_F(ResultsViewTest, WithoutATreeNothingIsStoredAndTwoViewsBothRelabel)
+TEST_F(ResultsViewTest, WithoutATestNothingIsStoredAndTwoViewsBothRelabel)
 {
-    ResultsView loose(nullptr);
+    ResultsView loose(std::nullopt);
     loose.dataPoints = {at(1000, 20, 20)};
-    loose.updateUIWithTestData(); // no tree: nothing to store, no failure
+    loose.updateUIWithTestData(); // no test: nothing to store, no failure
     EXPECT_EQ(loose.leftCategory, "normal");
 
     juce::Component home;
     home.setSize(510, 632);
-    ResultsView second(&processor->getTree());
+    ResultsView second{HearingTestModel(*processor)};
     home.addAndMakeVisible(second);
     second.setBounds(home.getLocalBounds());
     show({at(1000, 20, 20)});

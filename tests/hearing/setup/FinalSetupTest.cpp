@@ -199,7 +199,7 @@ TEST_F(FinalSetupTest, WithoutATreeOrATestIdNothingStarts)
     for (const bool express : {true, false})
     {
         SCOPED_TRACE(express ? "express" : "calibrated");
-        GettingSetupFlowView bare(nullptr, false); // no catalogue load: only the steps below talk to the server
+        GettingSetupFlowView bare(std::nullopt, false); // no catalogue load: only the steps below talk to the server
         bare.expressPathSelected = express;
         bare.performFinalTestSetup();
         EXPECT_EQ(bare.pathSelectionCard.expressStatusLabel.getText(), express ? "Internal error. Try again." : "");

@@ -93,7 +93,7 @@ protected:
     void makeView()
     {
         view.reset();
-        view = std::make_unique<GettingSetupFlowView>(&tree);
+        view = std::make_unique<GettingSetupFlowView>(HearingTestModel(tree));
         window.addAndMakeVisible(*view);
         view->setBounds(window.getLocalBounds());
         settleCatalogueLoad();

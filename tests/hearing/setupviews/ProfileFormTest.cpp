@@ -33,7 +33,7 @@ protected:
 
     std::unique_ptr<ProfileForm> makeForm()
     {
-        auto form = std::make_unique<ProfileForm>(&tree);
+        auto form = std::make_unique<ProfileForm>(HearingTestModel(processor));
         host.addAndMakeVisible(*form);
         form->setBounds(0, 0, 616, 900);
         return form;
@@ -172,7 +172,7 @@ TEST_F(ProfileFormTest, SavesTheSevenProperties)
     form->saveToValueTreeState();
     EXPECT_EQ(state["userGender"].toString(), "");
 
-    ProfileForm detached(nullptr); // no tree: defaults, and saving does nothing
+    ProfileForm detached(std::nullopt); // no test: defaults, and saving does nothing
     detached.saveToValueTreeState();
     EXPECT_EQ(detached.referenceLevelDb, 112);
 }
@@ -240,7 +240,7 @@ TEST_F(ProfileFormTest, TheRegularLayoutAtWidth600)
 TEST_F(ProfileFormTest, TheCompactLayoutStacksCaptionsAndUsesTheFixedColours)
 {
     CompactHost compact(true);
-    ProfileForm form(&tree);
+    ProfileForm form{HearingTestModel(processor)};
     compact.addAndMakeVisible(form);
     form.setBounds(0, 0, 600, 900);
     EXPECT_EQ(form.nameLabel.getFont().getHeight(), 15.0f);
@@ -334,7 +334,7 @@ TEST_F(ProfileFormTest, TypingInQuickModeShowsContinueAndHandsOverTheText)
     EXPECT_EQ(form->quickStatusLabel.getText(), "Select a match, or continue with a generic device.");
 
     state.setProperty("setup_headphone_or_earbud", "Restored", nullptr);
-    ProfileForm restored(&tree);
+    ProfileForm restored{HearingTestModel(processor)};
     EXPECT_EQ(restored.headphoneEditor.getText(), "Restored");
 }
 

@@ -211,7 +211,7 @@ TEST(FrequencyResponseCard, TheMaximumOutputsWinAndTheStartingLevelsStandIn)
     state.setProperty("maximum_outputs_original", juce::Array<juce::var>(), nullptr);
     state.setProperty("frequencies_decibels", records({{4000, 60}, {500, 50}, {1000, 55}}, "starting_db_value"),
                       nullptr);
-    card.updateFromFrequencyData(&processor.getTree());
+    card.updateFromFrequencyData(HearingTestModel(processor));
     ASSERT_EQ(card.points.size(), 3u);
     EXPECT_EQ(card.points[0], std::make_pair(500.0f, 50.0f)); // sorted by frequency
     EXPECT_EQ(card.points[2], std::make_pair(4000.0f, 60.0f));
@@ -221,15 +221,15 @@ TEST(FrequencyResponseCard, TheMaximumOutputsWinAndTheStartingLevelsStandIn)
     mixed.add(records({{250, 100}}, "maximum_output")[0]);
     mixed.add(records({{8000, 1}}, "starting_db_value")[0]); // lacks maximum_output
     state.setProperty("maximum_outputs_original", mixed, nullptr);
-    card.updateFromFrequencyData(&processor.getTree());
+    card.updateFromFrequencyData(HearingTestModel(processor));
     ASSERT_EQ(card.points.size(), 1u);
     EXPECT_EQ(card.points[0], std::make_pair(250.0f, 100.0f));
 
-    card.updateFromFrequencyData(nullptr); // changes nothing
+    card.updateFromFrequencyData(std::nullopt); // changes nothing
     EXPECT_EQ(card.points.size(), 1u);
     state.removeProperty("maximum_outputs_original", nullptr);
     state.removeProperty("frequencies_decibels", nullptr);
-    card.updateFromFrequencyData(&processor.getTree());
+    card.updateFromFrequencyData(HearingTestModel(processor));
     EXPECT_TRUE(card.points.empty());
 }
 

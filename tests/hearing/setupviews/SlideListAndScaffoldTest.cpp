@@ -102,31 +102,42 @@ TEST(SlideList, ATextCardIsItsBodyPlusInsetsAndTitle)
     EXPECT_EQ(raw->body.getHeight(), 0);
 }
 
-TEST(SlideList, ACardTitleTooLongForItsRowIsSetSmallerOnTheLinesItsRowHoldsNeverSqueezedNorCut)
+TEST(SlideList, ACardTitleTooLongForOneLineTakesItsSecondLineAtItsOwnSizeAndTheCardGrowsForIt)
 {
+    // A title set smaller than the titles of the cards beside it, "VELOCIDAD, PANTALLA Y TIPO DE /
+    // TONO" at 85 %, reads as another kind of heading.
     struct Case
     {
         const char* title;
-        bool smaller;
+        int lines;
     };
     const Case cases[] = {
-        {"THE MAIN TEST", false},
-        {"CONSEJOS PARA RESPONDER CON CLARIDAD", true},
-        {"VELOCIDAD, PANTALLA Y TIPO DE TONO", true},
+        {"THE MAIN TEST", 1},
+        {"CONSEJOS PARA RESPONDER CON CLARIDAD", 2},
+        {"VELOCIDAD, PANTALLA Y TIPO DE TONO", 2},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.title);
-        SlideCard card;
-        card.setTitle(c.title);
-        card.setSize(290, 200);
-        const auto font = card.title.fittedFont();
-        EXPECT_EQ(font.getHeight() < card.title.font.getHeight(), c.smaller);
-        const auto placed = TextFit::layout(c.title, card.title.font, (float) card.title.getWidth(),
-                                            (float) card.title.getHeight(), card.title.maximumLines);
-        EXPECT_FALSE(placed.cut) << placed.lines.joinIntoString("|");
-        EXPECT_FLOAT_EQ(placed.font.getHorizontalScale(), 1.0f);
-        EXPECT_LE(placed.font.getHeight() * (float) placed.lines.size(), (float) card.title.getHeight() + 0.01f);
+        SlideList list;
+        auto card = std::make_unique<SlideCard>();
+        card->setTitle(c.title);
+        card->setBody("Body");
+        auto* raw = card.get();
+        list.addCard(std::move(card));
+        list.setSize(360, 600);
+        const float size = raw->title.font.getHeight();
+        EXPECT_FLOAT_EQ(raw->title.fittedFont().getHeight(), size);
+        const auto placed = TextFit::layout(c.title, raw->title.font, (float) raw->title.getWidth(),
+                                            (float) raw->title.getHeight(), raw->title.maximumLines);
+        EXPECT_EQ(placed.lines.size(), c.lines) << placed.lines.joinIntoString("|");
+        EXPECT_FALSE(placed.shrunk);
+        // The row holds the lines, and the card grows by what the row needs beyond its own height.
+        const int row = std::max(raw->titleHeight, (int) std::ceil(size * (float) c.lines));
+        EXPECT_EQ(raw->title.getHeight(), row);
+        EXPECT_EQ(raw->body.getY(), raw->inset + row + raw->titleGap);
+        EXPECT_EQ(raw->getHeight(),
+                  raw->body.getPreferredHeightForWidth(raw->body.getWidth()) + 2 * raw->inset + row + raw->titleGap);
     }
 }
 

@@ -93,14 +93,13 @@ TEST_F(AudioHelpPanelTest, EveryTitleFitsTheGuideColumnInEveryLanguage)
         {
             const auto title = locale.getString(key);
             const auto layout = Section::layoutTitle(title, area);
-            EXPECT_GT(layout.getNumLines(), 0) << language << ": " << title;
-            EXPECT_LE(layout.getWidth(), area.getWidth()) << language << ": " << title;
+            EXPECT_FALSE(layout.cut) << language << ": " << title;
         }
         // The three titles of the folded guide read at one size, the one the longest reads at.
         AudioSettingsHelpPanel folded;
         folded.setSize(180, 300);
         const float size = folded.standaloneSection->largestTitleSize;
-        EXPECT_GE(size, 11.0f) << language;
+        EXPECT_GE(size, 16.0f * TextFit::floorScale) << language;
         for (auto* section : {folded.dawSection.get(), folded.volumeSection.get()})
             EXPECT_FLOAT_EQ(section->largestTitleSize, size) << language << ": " << section->title;
     }

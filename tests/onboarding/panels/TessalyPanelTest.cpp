@@ -1,5 +1,5 @@
 // The hearing-test host panel: the embedded editor and its bounds, the flags that follow a
-// compact parent, the test id the continue relay hands on, and relays that outlive the panel.
+// compact parent, and relays that hand on the chosen test and outlive the panel.
 
 #include "onboarding/TessalyPanel.h"
 
@@ -10,7 +10,6 @@
 #include "hearing/home/ResultsPanel.h"
 #include "hearing/home/TYTopBarPanel.h"
 #include "tests/onboarding/panels/PanelTestSupport.h"
-#include "tests/support/BareAudioProcessor.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/widgets/MobileTopSafeArea.h"
 #include "common/OutputVolumeHook.h"
@@ -25,57 +24,6 @@ struct NotifyingEditor
     bool embeddedInOnboarding = false;
     std::function<void()> onSetupStarted, onTestStarted, onResultsShown, onContinueWithTest;
 };
-
-/** A hearing-test tree with a float "currentTestId" parameter (0 to 1000). */
-class IdTree
-{
-public:
-    IdTree()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"currentTestId", 1}, "Current Test ID",
-                                                               juce::NormalisableRange<float>(0.0f, 1000.0f), 0.0f));
-        tree =
-            std::make_unique<juce::AudioProcessorValueTreeState>(processor, nullptr, "TessalyState", std::move(layout));
-    }
-
-    void setParameter(float value)
-    {
-        auto* parameter = tree->getParameter("currentTestId");
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-    }
-
-    BareAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
-};
-
-TEST(TessalyPanelIds, TheStatePropertyWinsFromOneUpAndTheParameterIsTruncated)
-{
-    struct Case
-    {
-        const char* name;
-        juce::var property; // void: no property
-        float parameter;
-        int expected;
-    };
-    const Case cases[] = {
-        {"property 7", 7, 41.9f, 7},
-        {"property as text", "12", 3.0f, 12},
-        {"property 0 falls back", 0, 41.9f, 41},
-        {"no property", juce::var(), 41.9f, 41},
-        {"negative property", -3, 5.0f, 5},
-        {"nothing set", juce::var(), 0.0f, 0},
-    };
-    for (const auto& c : cases)
-    {
-        IdTree ids;
-        if (!c.property.isVoid())
-            ids.tree->state.setProperty("currentTestId", c.property, nullptr);
-        ids.setParameter(c.parameter);
-        EXPECT_EQ(TessalyPanel::readContinueTestId(ids.tree.get()), c.expected) << c.name;
-    }
-    EXPECT_EQ(TessalyPanel::readContinueTestId(nullptr), 0);
-}
 
 class TessalyPanelTest : public OnboardingPanelTest
 {

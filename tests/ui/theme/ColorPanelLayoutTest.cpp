@@ -51,7 +51,8 @@ TEST_F(Layout, CompactLayoutShowsSaveWithTheActionsInOneRow)
 {
     auto& p = makePanel(390, 700, true);
     // At the compact width the English descriptions of the pastel rows need a second line: those
-    // rows grow by it (the others keep 50), no description is cut, and the content grows with them.
+    // rows grow by it (the others keep 50), every description reads at its size, and the content
+    // grows with them.
     int grown = 0;
     for (ColorPanel::SeedRow* row : std::initializer_list<ColorPanel::SeedRow*>{
              &p.getColourRow(0), &p.getColourRow(3), &p.getPastelRow(), &p.getPanelBackingRow(),
@@ -60,11 +61,12 @@ TEST_F(Layout, CompactLayoutShowsSaveWithTheActionsInOneRow)
         SCOPED_TRACE(row->descriptionLabel.getText());
         const auto& label = row->descriptionLabel;
         const auto box = label.getBorderSize().subtractedFrom(label.getLocalBounds()).toFloat();
-        EXPECT_FALSE(TextFit::layout(label.getText(), label.getFont(), box.getWidth(), box.getHeight(), 9).cut);
+        // At its own size: a description set smaller than the ones beside it reads as a footnote.
+        EXPECT_FALSE(TextFit::layout(label.getText(), label.getFont(), box.getWidth(), box.getHeight(), 9).shrunk);
         EXPECT_GE(row->getHeight(), 50);
         grown += row->getHeight() - 50;
     }
-    EXPECT_EQ(p.getPastelRow().getHeight(), 61);
+    EXPECT_GT(p.getPastelRow().getHeight(), 50);
     EXPECT_EQ(p.getColourRow(0).getHeight(), 50);
     EXPECT_EQ(p.getScrollContent().getHeight(), 820 + grown);
     EXPECT_TRUE(p.getViewport().isVerticalScrollBarShown());

@@ -70,6 +70,42 @@ TEST(PopupMenuLook, SeparatorsAreTwoEtchedRowsInTheMiddleOfTheItem)
     EXPECT_EQ(drawItem(lf, {10, 20, 100, 1}, separator).getPixelAt(20, 20), TC::Dropdown::SEPARATOR_DARK);
 }
 
+TEST(PopupMenuLook, AnItemIsAsWideAsItsTextInCapitalsNeedsAndDrawsItAtTheMenusSize)
+{
+    // Measured as typed, "Reset to default state" was drawn as "RESET TO DEFAULT STATE" squeezed
+    // into the room of the lower-case letters, up to the menu's edge.
+    MenuColours colours;
+    auto& lf = OnyrPopupMenuLookAndFeel::getShared();
+    const auto font = lf.getPopupMenuFont();
+    for (const auto* text : {"Reset to default state", "Real-time audio not granted: audio runs at normal priority",
+                             "Ð¡Ð±ÑÐ¾ÑÐ¸ÑÑ Ðº "
+                             "ÑÐ¾ÑÑÐ¾ÑÐ½Ð¸Ñ"})
+    {
+        const auto item = juce::String::fromUTF8(text);
+        SCOPED_TRACE(item);
+        int width = 0, height = 0;
+        lf.getIdealPopupMenuItemSize(item, false, 0, width, height);
+        const float drawn = font.getStringWidthFloat(item.toUpperCase());
+        // The text area keeps an inset of 10 at each side.
+        EXPECT_GE((float) width - 20.0f, drawn);
+        // Drawn in an item of that width, the text keeps its size: its ink ends inside the item,
+        // clear of the inset on the right.
+        Item entry;
+        entry.text = item;
+        const auto image = drawItem(lf, {0, 0, width, height}, entry, width + 20, height);
+        int right = -1;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < height; ++y)
+                if (image.getPixelAt(x, y) == TC::Dropdown::TEXT)
+                    right = x;
+        EXPECT_GE(right, (int) (10.0f + drawn * 0.97f)) << "the text was set smaller";
+        EXPECT_LT(right, width - 5);
+    }
+    int width = 0, height = 0;
+    lf.getIdealPopupMenuItemSize({}, true, 0, width, height);
+    EXPECT_EQ(width, 50); // a separator keeps the look's size
+}
+
 TEST(PopupMenuLook, OnlyAnActiveItemIsHighlightedAndItsTextColourFollowsIt)
 {
     MenuColours colours;

@@ -126,7 +126,14 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
     const Case cases[] = {
         {"between any two kana or kanji", "聴力テストを始めます", "聴力テスト", "聴力テスト|を始めます"},
         {"no line starts with 。", "音を聴きます。次へ", "音を聴きます", "音を聴きま|す。次へ"},
-        {"nor with one character and its 。", "音を聴きます。", "音を聴きま", "音を聴き|ます。"},
+        {"nor with one character and its 。, nor ends a sentence with two kana alone", "音を聴きます。", "音を聴きま",
+         "音を聴|きます。"},
+        {"the line before gives the two kana of the end a character", "音声は通常の優先度で動作します",
+         "音声は通常の優先度で動作し", "音声は通常の優先度で動作|します"},
+        {"unless that would start the line with a closing mark", "設定は「詳細」です", "設定は「",
+         "設定は|「詳細」|です"},
+        {"a figure stays with its unit inside a sentence", "左右それぞれ16の音（125 Hz〜20 kHz）を聞きます",
+         "左右それぞれ16の音（125 Hz〜20", "左右それぞれ16の音（125 Hz〜|20 kHz）を聞きます"},
         {"nor with a small kana", "テストのチェック", "テストのチェ", "テストの|チェック"},
         {"a katakana word stays whole", "音のボリューム", "音のボリュ", "音の|ボリューム"},
         {"no line ends with 「", "設定は「詳細」です", "設定は「", "設定は|「詳細」|です"},
@@ -151,7 +158,7 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         SCOPED_TRACE(c.name);
         const float width = cjk.getStringWidthFloat(utf8(c.widest)) + 0.5f;
         const auto placed = TextFit::layout(utf8(c.text), cjk, width, 200.0f, 10);
-        EXPECT_EQ(placed.lines.joinIntoString("|"), utf8(c.lines));
+        EXPECT_EQ(placed.lines.joinIntoString("|").replaceCharacter((juce::juce_wchar) 0x00A0, ' '), utf8(c.lines));
         EXPECT_FALSE(placed.shrunk);
         EXPECT_FALSE(placed.cut);
         for (const auto& line : placed.lines)
@@ -251,6 +258,14 @@ TEST_F(TextFitTest, TheFrameworksLayoutKeepsAFigureWithItsWordAndAQuotedNameWhol
          "cken Sie \xe2\x80\x9eICH~H\xc3\x96RE~ES\xe2\x80\x9c, sobald"},
         {"\xc2\xab Vezi Rozoza \xc2\xbb", "\xc2\xab~Vezi~Rozoza~\xc2\xbb"},
         {"Steps 1, 2, 3 and 4", "Steps 1, 2, 3~and 4"},
+        {"Utilisez vos r\xc3\xa9sultats dans ONYR ONE :", "Utilisez vos r\xc3\xa9sultats dans ONYR~ONE :"},
+        {"EXPORTED TO ONYR STUDIO", "EXPORTED TO ONYR~STUDIO"},
+        {"\xe9\x9f\xb3\xef\xbc\x88"
+         "125 Hz\xe3\x80\x9c"
+         "20 kHz\xef\xbc\x89",
+         "\xe9\x9f\xb3\xef\xbc\x88"
+         "125~Hz\xe3\x80\x9c"
+         "20~kHz\xef\xbc\x89"},
         {"version 2024", "version 2024"},
         {"MP3 files and 4K screens", "MP3 files and 4K screens"},
     };

@@ -1,0 +1,96 @@
+#include "services/hearing/engine/HearingTestModel.h"
+
+#include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/setup/ProfileService.h"
+
+/** The stored state heard for one callback: the root's properties and the run-time child's, a child
+    of the root that comes or goes, and a state put in the root's place; not the parameters' own
+    nodes, which the tree keeps in step with every parameter change. */
+class HearingTestListening::Echo : public juce::ValueTree::Listener
+{
+public:
+    Echo(juce::ValueTree& stateToUse, std::function<void()> callback) : state(stateToUse), onChange(std::move(callback))
+    {
+        state.addListener(this);
+    }
+    ~Echo() override { state.removeListener(this); }
+
+    void valueTreePropertyChanged(juce::ValueTree& changed, const juce::Identifier&) override
+    {
+        if (changed == state || (changed.getParent() == state && changed.hasType(HearingTestStore::runTimeChild())))
+            onChange();
+    }
+    void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&) override
+    {
+        if (parent == state)
+            onChange();
+    }
+    void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int) override
+    {
+        if (parent == state)
+            onChange();
+    }
+    void valueTreeRedirected(juce::ValueTree&) override { onChange(); }
+
+private:
+    juce::ValueTree& state; // the tree's own state object, which a restored state redirects
+    const std::function<void()> onChange;
+};
+
+HearingTestListening::HearingTestListening() = default;
+HearingTestListening::~HearingTestListening() = default;
+HearingTestListening::HearingTestListening(HearingTestListening&&) noexcept = default;
+HearingTestListening& HearingTestListening::operator=(HearingTestListening&&) noexcept = default;
+
+void HearingTestListening::reset()
+{
+    echo.reset();
+}
+
+HearingTestModel::HearingTestModel(TessalyProcessor& processor)
+    : tree(&processor.getTree()), testSession(processor.getTestSession())
+{
+}
+
+HearingTestStore HearingTestModel::store() const
+{
+    return HearingTestStore(*tree);
+}
+
+HearingTestSetup HearingTestModel::setup() const
+{
+    return HearingTestSetup(*tree);
+}
+
+bool HearingTestModel::isLocalTest() const
+{
+    return AnonymousTestMode::isLocalTest(tree->state);
+}
+
+bool HearingTestModel::isScopedAnonymousTest() const
+{
+    return AnonymousTestMode::isScopedAnonymousTestActive(tree);
+}
+
+void HearingTestModel::setScopedAnonymousTest(bool active) const
+{
+    AnonymousTestMode::setScopedAnonymousTestActive(*tree, active);
+}
+
+void HearingTestModel::keepAccountProfile(const juce::var& profile) const
+{
+    ProfileService::saveProfileToVTS(tree, profile);
+}
+
+void HearingTestModel::fetchAccountProfile(std::function<void(bool fetched)> onComplete) const
+{
+    ProfileService::fetchAndSaveProfileToVTS(tree, std::move(onComplete));
+}
+
+HearingTestListening HearingTestModel::listen(std::function<void()> onChange) const
+{
+    HearingTestListening listening;
+    listening.echo = std::make_unique<HearingTestListening::Echo>(tree->state, std::move(onChange));
+    return listening;
+}
