@@ -6,29 +6,6 @@ namespace LocaleStrings
 #include "common/LocaleStringsTable.inc"
 #undef TESSALY_TEXT_TABLE
 
-namespace
-{
-juce::AudioParameterInt* languageParameter(juce::AudioProcessorValueTreeState& tree)
-{
-    return dynamic_cast<juce::AudioParameterInt*>(tree.getParameter(languageParameterId));
-}
-}
-
-int getCurrentLanguageIndex(juce::AudioProcessorValueTreeState& tree)
-{
-    if (auto* p = languageParameter(tree))
-        return p->get();
-    return 0;
-}
-
-void setLanguageForAllParams(juce::AudioProcessorValueTreeState& tree, int index)
-{
-    if (index < 0 || index >= numLanguages)
-        return;
-    if (auto* p = tree.getParameter(languageParameterId))
-        p->setValueNotifyingHost((float) index / (float) (numLanguages - 1));
-}
-
 juce::String textForLanguage(const char* const* table, int languageIndex, const char* lastResort)
 {
     if (table == nullptr)

@@ -262,7 +262,7 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
     tessaly::test::pumpFor(50);
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "fr");
-    EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(real.getMainTree()), 6);
+    EXPECT_EQ(real.models().parameters.language(), 6);
     EXPECT_EQ((int) real.getMainTree().state["current_language"], 6);
     // The relabelling reached the overlay; the version line is never translated.
     EXPECT_EQ(o.getCreateAccountButton().getButtonText(), juce::String::fromUTF8("CRÉER UN COMPTE"));
@@ -270,7 +270,7 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
 
     // Another view changes the language while the page exists (the settings' picker, the first
     // session's language): the page's picker names the language it is in now.
-    LocaleStrings::setLanguageForAllParams(real.getMainTree(), 4);
+    real.models().parameters.setLanguage(4);
     LocaleManager::getInstance().loadLocale("de");
     tessaly::test::pumpFor(50);
     EXPECT_EQ(o.getLanguagePicker().getComboBox().getSelectedItemIndex(), 4);

@@ -59,7 +59,7 @@ struct SpectrogramPictures : ::testing::Test
     void useLanguage(const char* code)
     {
         const int index = LocaleManager::languageCodes().indexOf(code);
-        LocaleStrings::setLanguageForAllParams(tree(), index);
+        processor->models().parameters.setLanguage(index);
         tree().state.setProperty("current_language", index, nullptr);
         LanguageFonts::apply(code);
         LocaleManager::getInstance().loadLocale(code);

@@ -107,7 +107,7 @@ TEST_F(PresetSettings, ALanguageChangeRelabelsTheListAndKeepsTheMode)
     setMode(2);
     PresetSettingsComponent card(processor->models().parameters);
     ChangeCounter counter(tree());
-    LocaleStrings::setLanguageForAllParams(tree(), 4); // German
+    processor->models().parameters.setLanguage(4); // German
     const int before = counter.changes.load();
     std::thread([&] { card.localeChanged(); }).join(); // posted to the message thread
     EXPECT_TRUE(pumpUntil([&] { return card.getTitleLabel().getText() == LocaleStrings::presetsettings_title[4]; }));
@@ -115,7 +115,7 @@ TEST_F(PresetSettings, ALanguageChangeRelabelsTheListAndKeepsTheMode)
     EXPECT_EQ(combo.getItemText(2), juce::String::fromUTF8(LocaleStrings::presetsettings_mode_personalized[4]));
     EXPECT_EQ(shownIndex(card), 2);
     EXPECT_EQ(counter.changes.load(), before);
-    LocaleStrings::setLanguageForAllParams(tree(), 0);
+    processor->models().parameters.setLanguage(0);
 }
 
 TEST_F(PresetSettings, TheDemonstrationTargetsReachTheParameterAndTheCloseButton)
