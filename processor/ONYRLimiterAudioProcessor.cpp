@@ -259,10 +259,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     {
         const bool enabled = macroEnabled->load() > 0.5f;
         parameterUpdateManager.updateParameter("macro_enabled", enabled ? 1.0f : 0.0f);
-        convolutionProcessor->macroModifiersEnabled.store(enabled);
-        postDspProcessor->macroEnabled.store(enabled);
-        if (crossfeedProcessor != nullptr)
-            crossfeedProcessor->macroModifiersActive.store(enabled);
+        tellStagesMacrosOn(enabled);
     }
     for (const char* id : {"outputBlockSize", "outputOverlap", "softSafetyAlgorithm", "softSafetyPeakSmootherMVP2",
                            "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2", "softSafetyReferenceMode",
@@ -1176,4 +1173,14 @@ void ONYRLimiterAudioProcessor::publishMacroModifierSnapshot()
     macroModifiers.store(modifiers, std::memory_order_release);
     if (convolutionProcessor != nullptr)
         convolutionProcessor->macroModifiers.store(modifiers, std::memory_order_release);
+}
+
+void ONYRLimiterAudioProcessor::tellStagesMacrosOn(bool enabled) noexcept
+{
+    if (convolutionProcessor != nullptr)
+        convolutionProcessor->macroModifiersEnabled.store(enabled);
+    if (crossfeedProcessor != nullptr)
+        crossfeedProcessor->macroModifiersActive.store(enabled);
+    if (postDspProcessor != nullptr)
+        postDspProcessor->macroEnabled.store(enabled);
 }

@@ -186,6 +186,9 @@ public:
     /** Publishes the router's modifier snapshot once more to the audio path and the hearing
         correction (the address the processor published when it was built). Message thread. */
     void publishMacroModifierSnapshot();
+    /** Tells the hearing correction, the crossfeed and the post-DSP stages whether the macros are
+        on (each reads its own flag on the audio path). Any thread: it stores three flags. */
+    void tellStagesMacrosOn(bool enabled) noexcept;
     TessalyProcessor* getTessalyProcessor() { return tessalyProcessor.get(); }
     AudioPlayerProcessor* getMusicPlayer() { return musicPlayer.get(); }
     AudioPlayerProcessor* getOnboardingPlayer() { return onboardingPlayer.get(); }

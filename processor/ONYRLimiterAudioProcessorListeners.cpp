@@ -170,15 +170,7 @@ void ONYRLimiterAudioProcessor::parameterChangedAt(int32_t row, float newValue)
             captureWorker->rederiveRequested.store(true);
     }
     if (row == ONYR_PARAM_macro_enabled)
-    {
-        const bool enabled = newValue > 0.5f;
-        if (convolutionProcessor != nullptr)
-            convolutionProcessor->macroModifiersEnabled.store(enabled);
-        if (postDspProcessor != nullptr)
-            postDspProcessor->macroEnabled.store(enabled);
-        if (crossfeedProcessor != nullptr)
-            crossfeedProcessor->macroModifiersActive.store(enabled);
-    }
+        tellStagesMacrosOn(newValue > 0.5f);
     if (row == ONYR_PARAM_demoPlayerEnabled)
     {
         // The player controller takes locks and posts messages: from a host's audio thread the

@@ -407,13 +407,7 @@ void ProcessorPresets::resetToFactory() const
         postDsp->getManager().initializeFromVTS(*trees.postEq);
     postDsp->reloadCorrectionFromVTS(true);
 
-    const bool macrosOn = models.parameters.heldHandle(Param::macro_enabled).value() > 0.5f;
-    if (correction != nullptr)
-        correction->macroModifiersEnabled.store(macrosOn);
-    if (crossfeed != nullptr)
-        crossfeed->macroModifiersActive.store(macrosOn);
-    if (postDsp != nullptr)
-        postDsp->macroEnabled.store(macrosOn);
+    processor->tellStagesMacrosOn(models.parameters.heldHandle(Param::macro_enabled).value() > 0.5f);
 
     auto& updates = processor->getParameterUpdateManager();
     for (const auto& id : ids)
