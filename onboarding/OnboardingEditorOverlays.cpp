@@ -169,12 +169,17 @@ void OnboardingEditor::setupAccountPanelOverlay()
 
 void OnboardingEditor::wireAccountPageActions(AccountPanelComponent& page)
 {
-    // The wide layout's account tab: sign-in leaves the tab for the landing page's login.
+    // The wide layout's account tab: sign-in leaves the tab for the landing page's login. Opened
+    // over a step of the demonstration, the tab goes back to that step, which the landing page
+    // leaves in view however it is left; else to the hearing tests.
     const juce::Component::SafePointer<OnboardingEditor> safe(this);
     page.onSignIn = [safe] {
         if (safe == nullptr)
             return;
-        safe->selectTessalyProductTab(TYTabBarComponent::HearingTests);
+        if (safe->productTabOverDemonstration)
+            safe->closeProductTab();
+        else
+            safe->selectTessalyProductTab(TYTabBarComponent::HearingTests);
         safe->openLandingLogin();
     };
     page.onCheckForUpdates = [safe] {

@@ -3,8 +3,8 @@
 // rounded card with a title bar (title and close button) over either the marketing tab or the
 // phone-style account views (account top bar with the inbox bell, and the account content). The
 // slide takes 300 ms on an 8 ms timer, eased by the cubic Bezier curve (0.4, 0) (0.2, 1), and
-// reads an injectable clock. Closing, or "Return Home" in the marketing tab, hands the choice
-// back to the owner. Message thread; a language change from another thread is posted there.
+// reads an injectable clock. Closing (its close button or Escape), or "Return Home" in the
+// marketing tab, hands the choice back to the owner. Message thread; a language change from another thread is posted there.
 
 #include "account/InboxPanel.h"
 #include "common/LocaleListener.h"
@@ -14,6 +14,7 @@
 #include "onboarding/TYTabBarComponent.h"
 #include "onboarding/TessalyMarketingTabPanel.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
 #include <functional>
@@ -77,6 +78,11 @@ private:
     ProcessorModels& models;
     int currentTab = TYTabBarComponent::Marketing;
     bool shown = false;
+    /** Escape closes the card as its close button does, while it is shown (not as it slides out). */
+    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] {
+                                               if (shown)
+                                                   handleClose();
+                                           }};
     float progress = 0.0f;
     bool opening = false;
     juce::int64 animationStart = 0;

@@ -70,6 +70,8 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
     languagePicker->scheduleAsyncComboThemeSync();
     languagePicker->addListener(&pickerListener);
     addAndMakeVisible(*languagePicker);
+    // The language stays open to choose while the terms card holds the keyboard and the clicks.
+    DialogFrame::keepAboveDialogs(*languagePicker);
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     juce::MessageManager::callAsync([weak] {
         if (auto* self = weak.get())
@@ -324,6 +326,11 @@ void AnonymousLandingOverlay::createTermsDialog(bool termsUpdated)
             self->acceptTerms();
     });
     termsDialog->setHeroTitleVisible(compactMode);
+    // Escape leaves the page as it does from the sign-in card, where the page may be left.
+    termsDialog->onDismiss = [weak] {
+        if (auto* self = weak.get())
+            self->dismiss();
+    };
     addAndMakeVisible(*termsDialog);
 }
 

@@ -67,6 +67,8 @@ TermsClickwrapDialog::TermsClickwrapDialog(const Options& optionsToUse, std::fun
             onAccept(options.version);
     };
 
+    blockBehind.setAnswerButton(&continueButton);
+
     applyThemeColours();
     LocaleManager::getInstance().addLocaleListener(this);
     updateCopy();

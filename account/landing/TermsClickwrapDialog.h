@@ -2,6 +2,7 @@
 
 #include "account/landing/LandingLooks.h"
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -14,7 +15,10 @@
     "I agree" checkbox and a Continue button enabled only while the box is ticked. Continue hands
     the terms' version to onAccept; recording the acceptance is the owner's business, and the
     owner keeps and hides the card. A tall card centres its block; a short one squeezes its lowest
-    rows. Message thread (localeChanged may arrive on another thread and re-posts itself). */
+    rows. While it shows it holds the keyboard as the other boxes do (DialogFrame::BlockBehind):
+    the keyboard starts at "I agree", which Space ticks, Tab goes round the checkbox, the links and
+    Continue (a ring shows where), Return answers with Continue (nothing while the box is not
+    ticked; at a link it opens that link) and Escape does what onDismiss does. Message thread (localeChanged may arrive on another thread and re-posts itself). */
 class TermsClickwrapDialog : public juce::Component,
                              public Theme::ThemeRefreshable,
                              public juce::AsyncUpdater,
@@ -63,6 +67,9 @@ public:
     /** How many full layouts ran (each changes the children's bounds). */
     int getLayoutCount() const noexcept { return layoutCount; }
 
+    /** Escape: the owner's way out of the page, when it offers one (nothing while empty). */
+    std::function<void()> onDismiss;
+
 private:
     Options options;
     std::function<void(const juce::String&)> onAccept;
@@ -71,6 +78,14 @@ private:
     bool layoutPending = false;
     bool heroTitleVisible = true;
     int layoutCount = 0;
+    /** Nothing behind the card (the sign-in form it stands in front of, say) is reached while it
+        shows; a layer kept above the dialogs, the page's language picker, stays free. */
+    DialogFrame::BlockBehind blockBehind{*this,
+                                         [this] {
+                                             if (onDismiss)
+                                                 onDismiss();
+                                         },
+                                         &agreeBox};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TermsClickwrapDialog)
     JUCE_DECLARE_NON_COPYABLE(TermsClickwrapDialog)

@@ -70,8 +70,7 @@ void SocialClaimDialog::submit()
         errorLabel.setText(text("validation_enter_password"), juce::dontSendNotification);
         errorLabel.setVisible(errorLabel.getText().isNotEmpty());
         setBusy(false);
-        if (passwordField->isShowing())
-            passwordField->grabKeyboardFocus();
+        blockBehind.moveKeyboardTo(passwordField.get());
         return;
     }
     errorLabel.setVisible(false);
@@ -107,8 +106,7 @@ void SocialClaimDialog::showError(const juce::String& message)
     errorLabel.setText(message, juce::dontSendNotification);
     errorLabel.setVisible(message.isNotEmpty());
     setBusy(false);
-    if (passwordField->isShowing())
-        passwordField->grabKeyboardFocus();
+    blockBehind.moveKeyboardTo(passwordField.get());
 }
 
 void SocialClaimDialog::applyLocaleStrings()

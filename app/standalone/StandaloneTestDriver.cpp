@@ -8,6 +8,7 @@
 #include "app/standalone/HeardSound.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
+#include "common/LocaleNumbers.h"
 #include "common/media/DemoTrack.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
@@ -19,6 +20,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "processor/player/AudioPlayerProcessor.h"
+#include "settings/OptimizationPanel.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -256,7 +258,7 @@ void collectBoxes(juce::Component& c, juce::Array<Box>& boxes)
     if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
         box = {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
     else if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
-        box = {&c, error->getTitle(), error->getMessage(), nullptr};
+        box = {&c, error->getTitle(), error->getMessage(), &error->getCloseButton()};
     else if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
         box = {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
     else if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))
@@ -476,7 +478,7 @@ void StandaloneTestDriver::runScriptStep()
         stepStartedMs = 0;
         // A step that changed what shows lets the message loop run before the next one.
         if (command == "click" || command == "click-at" || command == "click-seen" || command == "type"
-            || command == "key" || command == "choose" || command == "resize" || command == "wait")
+            || command == "key" || command == "choose" || command == "menu" || command == "resize" || command == "wait")
             return;
     }
 }
@@ -678,6 +680,60 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             fail("no drop-down list offers \"" + argument + "\"");
         return late;
     }
+    if (command == "menu")
+    {
+        // The item of an open menu, pressed as assistive technology presses it.
+        std::function<juce::AccessibilityHandler*(juce::Component&)> findItem =
+            [&](juce::Component& c) -> juce::AccessibilityHandler* {
+            if (auto* handler = c.getAccessibilityHandler(); handler != nullptr
+                                                             && handler->getRole() == juce::AccessibilityRole::menuItem
+                                                             && handler->getTitle() == argument)
+                return handler;
+            for (auto* child : c.getChildren())
+                if (auto* handler = findItem(*child))
+                    return handler;
+            return nullptr;
+        };
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
+                if (auto* item = findItem(*top))
+                {
+                    item->getActions().invoke(juce::AccessibilityActionType::press);
+                    return true;
+                }
+        if (late)
+            fail("no open menu offers \"" + argument + "\"");
+        return late;
+    }
+    if (command == "figures")
+    {
+        // What every performance read-out on screen shows now, caption by caption.
+        std::function<void(juce::Component&)> print = [&](juce::Component& c) {
+            if (auto* panel = dynamic_cast<OptimizationPanel*>(&c); panel != nullptr && panel->isShowing())
+            {
+                std::cout << "Tessaly driver: figures";
+                for (auto [caption, value] : {std::pair{&panel->cpuLoadCaption, &panel->cpuLoadValue},
+                                              {&panel->peakCaption, &panel->peakValue},
+                                              {&panel->averageCaption, &panel->averageValue},
+                                              {&panel->blockTimeCaption, &panel->blockTimeValue},
+                                              {&panel->bufferCaption, &panel->bufferValue},
+                                              {&panel->dropoutsCaption, &panel->dropoutsValue},
+                                              {&panel->spikesCaption, &panel->spikesValue},
+                                              {&panel->overrunsCaption, &panel->overrunsValue}})
+                    std::cout << " | " << caption->getText() << " = " << value->getText();
+                std::cout << " | " << panel->statusLine.getText() << std::endl;
+                return;
+            }
+            for (auto* child : c.getChildren())
+                print(*child);
+        };
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* top = desktop.getComponent(i))
+                print(*top);
+        return true;
+    }
     if (command == "key")
     {
         // To the front-most window, as a key the system delivers: its focused component, or
@@ -786,6 +842,18 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "response")
         return printResponse(late);
+    if (command == "device")
+    {
+        auto* device =
+            window.pluginHolder != nullptr ? window.pluginHolder->deviceManager.getCurrentAudioDevice() : nullptr;
+        if (device == nullptr)
+            std::cout << "Tessaly driver: device none" << std::endl;
+        else
+            std::cout << "Tessaly driver: device " << device->getTypeName() << " \"" << device->getName() << "\" "
+                      << juce::roundToInt(device->getCurrentSampleRate()) << " Hz "
+                      << device->getCurrentBufferSizeSamples() << " samples" << std::endl;
+        return true;
+    }
     if (command == "audit")
     {
         if (!installedAuditor())
@@ -907,7 +975,13 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     juce::Rectangle<int> area;
     if (!findShowing(until).isEmpty() || findTarget(window, until, area) != nullptr)
     {
-        std::cout << "Tessaly driver: answered " << tonesAnswered << " tones, heard " << tonesHeard << std::endl;
+        // "answered 24 tones, heard 9 (500 Hz 2/6, 1000 Hz 3/7, ...)": each tone's answers, heard of all.
+        juce::StringArray byTone;
+        for (const auto& [toneHz, tally] : answersByTone)
+            byTone.add(juce::String(toneHz) + " Hz " + juce::String(tally.second) + "/" + juce::String(tally.first));
+        std::cout << "Tessaly driver: answered " << tonesAnswered << " tones, heard " << tonesHeard << " ("
+                  << byTone.joinIntoString(", ") << ")" << std::endl;
+        answersByTone.clear();
         tonesAnswered = tonesHeard = 0;
         lastToneAnswered = -1;
         return true;
@@ -925,9 +999,11 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     auto& heard = screen->getHeardButton();
     if (shownArea(heard).isEmpty() || !heard.isEnabled())
         return false;
-    // The tone as the screen shows it: "Frequency: 1000 Hz", "Current dB: 55.0".
-    const auto lastNumber = [](const juce::String& text) {
-        const auto number = text.retainCharacters("0123456789.- ").trim();
+    // The tone as the screen shows it: "Frequency: 1000 Hz", "Current dB: 55.0" (or "55,0": the
+    // level is written with the language's decimal mark, which the listener reads as such).
+    const auto mark = LocaleNumbers::decimalMark(LocaleManager::getInstance().getCurrentLanguage());
+    const auto lastNumber = [mark](const juce::String& text) {
+        const auto number = text.replaceCharacter(mark, '.').retainCharacters("0123456789.- ").trim();
         return number.fromLastOccurrenceOf(" ", false, false).getDoubleValue();
     };
     const double hz = lastNumber(screen->getFrequencyLabel().getText().upToLastOccurrenceOf(" ", false, false));
@@ -957,9 +1033,12 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     }
     lastToneAnswered = screen->getPresentationsStarted();
     ++tonesAnswered;
+    auto& tally = answersByTone[juce::roundToInt(hz)];
+    ++tally.first;
     if (heardIt)
     {
         ++tonesHeard;
+        ++tally.second;
         clickCentre(heard, shownArea(heard));
     }
     return false;

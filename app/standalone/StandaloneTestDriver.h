@@ -40,6 +40,8 @@
 //                     demonstration's level matching applies; 0 while it is off)
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree
+//   device            prints "Tessaly driver: device TYPE "NAME" RATE Hz BUFFER samples" of the
+//                     audio device open ("Tessaly driver: device none" without one)
 //   response          waits until a frequency-response card with a curve shows, then prints
 //                     "Tessaly driver: response at HZ Hz card <dB> correction <dB> band <dB>" for
 //                     each octave from 125 Hz to 8 kHz: the card's left curve and the target of
@@ -47,6 +49,10 @@
 //                     over the octave band around HZ (the mean of its power, evenly over log
 //                     frequency)
 //   choose ITEM       picks ITEM in the showing drop-down list that offers it
+//   menu ITEM         presses ITEM of an open menu (the Options button's, say), as assistive
+//                     technology presses it
+//   figures           prints what each performance read-out on screen shows: "Tessaly driver:
+//                     figures | CAPTION = VALUE | ... | STATUS LINE"
 //   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
 //                     to the front-most window, as the system delivers it
 //   picture FILE      writes a PNG of the main window
@@ -67,7 +73,9 @@
 //                     a press of the Heard button when its level is at or above the threshold at
 //                     its frequency, none otherwise; with "react MS" among the pairs the press
 //                     comes MS milliseconds after the tone began (counted in its samples); prints
-//                     "Tessaly driver: answered N tones, heard M"
+//                     "Tessaly driver: answered N tones, heard M (HZ Hz H/A, ...)", with each
+//                     frequency's tones heard of those answered; the level is read with the
+//                     language's decimal mark ("55,0" in French)
 //   notices MS        reads and answers every box that shows, until none has shown for MS
 //                     milliseconds: each is printed once, "Tessaly driver: notice N: TITLE<TAB>
 //                     MESSAGE" (the message's line breaks as "\\n"), and one that asks only to be
@@ -97,6 +105,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class CustomStandaloneFilterWindow;
@@ -177,7 +186,8 @@ private:
     bool listening = false;
     juce::int64 heldBlocksAtListen = 0;
     int tickIntervalMs = 50;
-    int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0;           // of the answer step
+    int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0; // of the answer step
+    std::map<int, std::pair<int, int>> answersByTone;             // of the answer step: by frequency, answers and heard
     juce::Array<juce::Component::SafePointer<juce::Component>> noticesTold; // of the notices step
     juce::uint32 noticesQuietSinceMs = 0;
     bool finished = false;

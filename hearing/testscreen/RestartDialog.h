@@ -100,9 +100,9 @@ private:
     juce::String successMessage;
     HorizontalButton okButton{{}};
     /** The keys and clicks behind the card are its own until it is answered: Escape closes it as
-        the close button does, Return and Space press the button the keyboard is at (Cancel on the
-        choice page, where a choice restarts at once; Restart on a confirmation page; OK on the
-        success page). */
+        the close button does, Return and Space press the button the keyboard is at (Cancel first
+        on the choice and confirmation pages, where a choice or Restart undoes measured answers;
+        OK on the success page). */
     DialogFrame::BlockBehind blockBehind{*this, [this] { close(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RestartDialog)

@@ -251,7 +251,7 @@ void CustomPresetSaveDialog::onSave()
     const auto name = nameEditor.getText().trim();
     if (name.isEmpty())
     {
-        nameEditor.grabKeyboardFocus();
+        blockBehind.moveKeyboardTo(&nameEditor);
         return;
     }
     const auto chosen = typeCombo.getText().trim();
@@ -285,7 +285,9 @@ void CustomPresetSaveDialog::setVisible(bool shouldBeVisible)
         return;
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<CustomPresetSaveDialog>(this)] {
         auto* dialog = safe.getComponent();
-        if (dialog == nullptr || dialog->getParentComponent() == nullptr || !dialog->isVisible())
+        // Unless the listener has moved the keyboard already.
+        if (dialog == nullptr || dialog->getParentComponent() == nullptr || !dialog->isVisible()
+            || dialog->blockBehind.keyboardControl() != &dialog->nameEditor)
             return;
         dialog->nameEditor.grabKeyboardFocus();
         dialog->nameEditor.selectAll();

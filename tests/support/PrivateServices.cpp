@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -127,9 +129,16 @@ bool waitForExit(pid_t pid, int timeoutMs, int& status)
 
 juce::File uniqueFolder(const juce::String& prefix)
 {
-    // Short: socket paths have a limit of about a hundred bytes.
-    auto folder = juce::File("/tmp").getChildFile(
-        prefix + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).substring(0, 10));
+    // Short: socket paths have a limit of about a hundred bytes. Made by the system, which never
+    // hands one name out twice: threads that start programs at once (the audits of one test, say)
+    // each get their own, where a name drawn from a shared random generator could come out the same
+    // in two of them, and one run's output be emptied by the other's.
+    std::string pattern = ("/tmp/" + prefix + "XXXXXXXXXX").toStdString();
+    if (::mkdtemp(pattern.data()) != nullptr)
+        return juce::File(juce::String(pattern)); // made with mode 0700
+    // Where the system makes none: this process's id and a count of its own.
+    static std::atomic<int> made{0};
+    auto folder = juce::File("/tmp").getChildFile(prefix + juce::String((int) ::getpid()) + "-" + juce::String(++made));
     folder.createDirectory();
     ::chmod(folder.getFullPathName().toRawUTF8(), 0700);
     return folder;

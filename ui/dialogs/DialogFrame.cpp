@@ -347,11 +347,22 @@ void BlockBehind::setDefaultControl(juce::Component* control)
         control->setExplicitFocusOrder(1);
 }
 
+void BlockBehind::moveKeyboardTo(juce::Component* control)
+{
+    if (!isUsable(control))
+        return;
+    current = control;
+    if (standing)
+        takeFocus();
+    showRing();
+}
+
 BlockBehind::~BlockBehind()
 {
     dialog.removeComponentListener(this);
     dialog.removeKeyListener(this);
     dialog.removeMouseListener(this);
+    stopListening();
     watch({});
     if (standing)
     {
@@ -371,10 +382,9 @@ void BlockBehind::componentParentHierarchyChanged(juce::Component& component)
         place();
 }
 
-void BlockBehind::componentVisibilityChanged(juce::Component& component)
+void BlockBehind::componentVisibilityChanged(juce::Component&)
 {
-    if (&component == &dialog)
-        place();
+    place(); // the dialog, or one of its parents: it stands only while they show it
 }
 
 void BlockBehind::componentBroughtToFront(juce::Component& component)
@@ -406,6 +416,8 @@ void BlockBehind::componentChildrenChanged(juce::Component& component)
 {
     if (&component != &dialog)
         place();
+    else if (standing)
+        listenToWindow(); // a control it made
 }
 
 void BlockBehind::watch(const std::vector<juce::Component*>& chain)
@@ -463,13 +475,16 @@ void BlockBehind::place()
         return;
     const juce::ScopedValueSetter<bool> once(placing, true);
     auto* parent = dialog.getParentComponent();
-    const bool stands = parent != nullptr && dialog.isVisible();
     auto* formerWindow = window.getComponent();
     std::vector<juce::Component*> chain;
-    if (stands)
-        for (auto* c = parent; c != nullptr; c = c->getParentComponent())
-            chain.push_back(c);
+    for (auto* c = parent; c != nullptr; c = c->getParentComponent())
+        chain.push_back(c);
     watch(chain);
+    // Visible, in parents that are (a hidden page does not stand for its dialog); the outermost
+    // one, the window, may still be on its way to the screen.
+    bool stands = parent != nullptr && dialog.isVisible();
+    for (size_t i = 0; stands && i + 1 < chain.size(); ++i)
+        stands = chain[i]->isVisible();
     if (!stands)
     {
         detach(cover);
@@ -516,6 +531,9 @@ void BlockBehind::stand()
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     focusBefore = focused != nullptr && window->isParentOf(focused) && !dialog.isParentOf(focused) ? focused : nullptr;
     juce::Desktop::getInstance().addFocusChangeListener(this);
+    // The keyboard starts at the default control (unless the dialog moved it there already).
+    keysMoved = false;
+    listenToWindow();
     if (!isLeftFree(focused))
         takeFocus();
 }
@@ -526,8 +544,9 @@ void BlockBehind::stepDown(juce::Component* formerWindow)
     auto& all = standingDialogs();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     juce::Desktop::getInstance().removeFocusChangeListener(this);
+    stopListening();
     current = nullptr;
-    keysMoved = keyedWithoutFocus = false;
+    keysMoved = false;
     detach(ring);
     const auto before = focusBefore;
     focusBefore = nullptr;
@@ -544,6 +563,22 @@ bool BlockBehind::isLeftFree(const juce::Component* component) const
         if (DialogFrame::isLeftFree(*c))
             return true;
     return false;
+}
+
+bool BlockBehind::isAtKeyboard(const juce::Component* component) const
+{
+    auto* control = keyboardControl();
+    return control != nullptr && component != nullptr && (component == control || control->isParentOf(component));
+}
+
+bool BlockBehind::isOnTheKeysWay(const juce::Component* component) const
+{
+    // The control the keyboard is at, what lies in it, and what lies between it and the dialog: the
+    // components a key sent to that control passes on its way to the dialog.
+    auto* control = keyboardControl();
+    return isAtKeyboard(component)
+           || (control != nullptr && component != nullptr && dialog.isParentOf(component)
+               && component->isParentOf(control));
 }
 
 BlockBehind* BlockBehind::holderOf(const juce::Component* top)
@@ -579,22 +614,41 @@ std::vector<juce::Component*> BlockBehind::controls() const
     return all;
 }
 
-juce::Component* BlockBehind::focusedControl() const
+void BlockBehind::listenTo(juce::Component& component)
 {
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused == nullptr || !dialog.isParentOf(focused))
-        return nullptr;
-    const auto all = controls();
-    for (auto* c = focused; c != &dialog; c = c->getParentComponent())
-        if (std::find(all.begin(), all.end(), c) != all.end())
-            return c;
-    return nullptr;
+    if (std::any_of(heard.begin(), heard.end(), [&component](const auto& c) { return c == &component; }))
+        return;
+    heard.erase(std::remove_if(heard.begin(), heard.end(), [](const auto& c) { return c == nullptr; }), heard.end());
+    component.addKeyListener(this);
+    heard.emplace_back(&component);
+}
+
+void BlockBehind::listenToWindow()
+{
+    auto* top = window.getComponent();
+    if (top == nullptr)
+        return;
+    std::function<void(juce::Component&)> walk = [&](juce::Component& parent) {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getWantsKeyboardFocus())
+                listenTo(*child);
+            walk(*child);
+        }
+    };
+    walk(*top);
+}
+
+void BlockBehind::stopListening()
+{
+    for (auto& c : heard)
+        if (auto* component = c.getComponent())
+            component->removeKeyListener(this);
+    heard.clear();
 }
 
 juce::Component* BlockBehind::keyboardControl() const
 {
-    if (auto* focused = focusedControl())
-        return focused;
     if (isUsable(current.getComponent()))
         return current.getComponent();
     if (isUsable(defaultControl.getComponent()))
@@ -606,9 +660,15 @@ juce::Component* BlockBehind::keyboardControl() const
 void BlockBehind::takeFocus()
 {
     current = keyboardControl();
-    if (auto* control = current.getComponent();
-        control != nullptr && control->isShowing() && !control->hasKeyboardFocus(false))
-        control->grabKeyboardFocus();
+    // With no control to take it (every one disabled while the dialog works), a dialog that can
+    // hold the focus itself holds it, and answers no key.
+    auto* holder = current != nullptr ? current.getComponent() : dialog.getWantsKeyboardFocus() ? &dialog : nullptr;
+    if (holder != nullptr && holder->isShowing())
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != holder && !holder->isParentOf(focused))
+            holder->grabKeyboardFocus();
+    }
 }
 
 void BlockBehind::moveFocus(bool forwards)
@@ -659,21 +719,31 @@ bool BlockBehind::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
     if (!dialog.isShowing() || !holdsWindow())
         return false;
+    // A key from a layer kept above the dialogs is that layer's.
+    if (origin != &dialog && isLeftFree(juce::Component::getCurrentlyFocusedComponent()))
+        return false;
+    // At a checkbox Return answers, with the dialog's answer button where it has one.
+    if (auto* box = dynamic_cast<juce::Button*>(keyboardControl()); box != nullptr && box->getClickingTogglesState()
+                                                                    && answerButton != nullptr
+                                                                    && key == juce::KeyPress(juce::KeyPress::returnKey))
+    {
+        takeFocus();
+        if (answerButton->isEnabled() && answerButton->isShowing())
+            answerButton->triggerClick();
+        return true;
+    }
+    // The control the keyboard is at has its keys first; what it leaves comes to the dialog.
+    if (isOnTheKeysWay(origin))
+        return false;
     if (origin != &dialog)
     {
-        // At the window: a key from a layer kept above the dialogs is that layer's; any other
-        // came from behind the dialog or from no focus at all, and the keyboard belongs in it.
-        if (isLeftFree(juce::Component::getCurrentlyFocusedComponent()))
-            return false;
-        if (focusedControl() == nullptr)
-        {
-            keyedWithoutFocus = true;
-            takeFocus();
-            // The control the keyboard is at has the key, as if it had held the focus (a field
-            // types it, a button takes Return), whether or not the focus could be taken.
-            if (auto* control = keyboardControl(); control != nullptr && control->keyPressed(key))
-                return true;
-        }
+        // From any other component: one the framework gave the focus to on its own (another
+        // control of the dialog, or one behind it when the window got the system's keyboard
+        // back), or from no focus at all. The keyboard is at its control, which has the key as if
+        // it had held the focus (a field types it, a button takes Return).
+        takeFocus();
+        if (auto* control = keyboardControl(); control != nullptr && control->keyPressed(key))
+            return true;
     }
     if (key.isKeyCode(juce::KeyPress::escapeKey))
     {
@@ -693,7 +763,14 @@ bool BlockBehind::keyStateChanged(bool, juce::Component* origin)
 {
     if (!dialog.isShowing() || !holdsWindow())
         return false;
-    return origin == &dialog || !isLeftFree(juce::Component::getCurrentlyFocusedComponent());
+    if (origin != &dialog && isLeftFree(juce::Component::getCurrentlyFocusedComponent()))
+        return false;
+    if (isOnTheKeysWay(origin))
+        return false;
+    // A key going down anywhere else: the focus goes where the keyboard is before the key arrives.
+    if (origin != &dialog)
+        takeFocus();
+    return true;
 }
 
 void BlockBehind::globalFocusChanged(juce::Component* focused)
@@ -701,26 +778,26 @@ void BlockBehind::globalFocusChanged(juce::Component* focused)
     if (focused == nullptr || !holdsWindow() || focused->getTopLevelComponent() != window.getComponent()
         || isLeftFree(focused))
         return;
-    if (&dialog != focused && !dialog.isParentOf(focused))
+    if (focused != window.getComponent())
+        listenTo(*focused); // one made since the dialog showed
+    const bool atDialogWithoutControls = keyboardControl() == nullptr && focused == &dialog;
+    if (!isAtKeyboard(focused) && !atDialogWithoutControls)
     {
         takeFocus();
         return;
     }
-    auto* control = focusedControl();
-    if (control == nullptr)
-        return;
-    if (keyedWithoutFocus && isUsable(current.getComponent()) && control != current.getComponent())
-    {
-        current->grabKeyboardFocus();
-        return;
-    }
-    current = control;
     showRing();
 }
 
-void BlockBehind::mouseDown(const juce::MouseEvent&)
+void BlockBehind::mouseDown(const juce::MouseEvent& event)
 {
-    keyedWithoutFocus = false;
+    // Pressed on one of its controls, the keyboard goes there with the focus the press gives it.
+    for (auto* c = event.originalComponent; c != nullptr && c != &dialog; c = c->getParentComponent())
+        if (isUsable(c))
+        {
+            current = c;
+            break;
+        }
     keysMoved = false;
     showRing();
 }

@@ -87,15 +87,20 @@ void keepAboveDialogs(juce::Component& layer);
       the window) and its resizing frame stay free; the dialogs shown after this one stay free too.
       The dialog and its sheets stay above their parents' other children (always on top); a layer
       kept above the dialogs stays free;
-    - the keyboard stays in the dialog: its default control takes the keyboard focus when it shows,
-      Tab and shift-Tab move it round the dialog's own controls only (from the first Tab on, a ring
-      in the contrast colour of the dialogs' background shows where it is, until the mouse is
-      pressed in the dialog), and focus taken anywhere else in the window (but a layer kept above
-      the dialogs) is brought back;
-    - every key goes to the dialog, wherever the window's focus is, none included: Return and Space
-      press the button the keyboard is at (the default control where that is no button), Escape
-      does what `escape` does (the dialog's close or cancel; nothing when empty), and no key
-      reaches anything behind it, the window's shortcuts included.
+    - the keyboard is in the dialog from the moment it shows, at its default control (its safe
+      answer), and it moves only as the listener moves it: Tab and shift-Tab round the dialog's own
+      controls (from the first Tab on, a ring in the contrast colour of the dialogs' background
+      shows where it is, until the mouse is pressed in the dialog), a press of the mouse on one of
+      them, or the dialog itself (moveKeyboardTo). Where the framework puts the focus anywhere else
+      in the window (a window that gets the system's keyboard back gives it to whatever had it when
+      it lost it, which may lie behind the dialog or be another of its buttons), it is brought back;
+    - every key is the dialog's, at the control the keyboard is at, wherever the framework's focus is
+      (none, behind the dialog, another of its controls): the dialog hears the keys of every
+      component of its window that can take the focus before that component does, and hands them
+      to the control the keyboard is at. Return and Space press the button the keyboard is at (the
+      default control where that is no button), Escape does what `escape` does (the dialog's close
+      or cancel; nothing when empty), and no key reaches anything behind it, the window's shortcuts
+      included.
     Of several such dialogs in one window, the one shown (or brought to the front) last holds it.
     When the dialog goes, the keyboard focus goes to the dialog that holds the window next, or else
     back to what had it before. Owned by the dialog, declared after what it shows. */
@@ -115,10 +120,18 @@ public:
         in the order Tab follows. */
     void setDefaultControl(juce::Component* control);
 
+    /** The dialog's answer (its Continue, say): Return presses it while the keyboard is at a
+        checkbox, which Space ticks. Without one Return ticks the box too. */
+    void setAnswerButton(juce::Button* button) { answerButton = button; }
+
+    /** The dialog's own move of the keyboard (to its name field after a blank name, say): the
+        keyboard is at `control` from now on, with the focus when the window has the system's. */
+    void moveKeyboardTo(juce::Component* control);
+
     /** The sheet behind the dialog (no parent while the dialog has none or is hidden). */
     const juce::Component& sheet() const noexcept { return cover; }
-    /** The control of the dialog the keyboard is at: the one with the keyboard focus, else the
-        one the keys moved to last (where the window holds no focus), else the default one. */
+    /** The control of the dialog the keyboard is at: the one the listener moved it to last, else
+        the default one (else the first), whichever component the framework's focus is at. */
     juce::Component* keyboardControl() const;
 
 private:
@@ -168,9 +181,18 @@ private:
     /** Whether the component lies in a layer kept above the dialogs or in a pop-up menu. */
     bool isLeftFree(const juce::Component* component) const;
     bool passesOver(const juce::Component& holder, juce::Point<int> point) const;
+    /** Whether the component is the control the keyboard is at, or lies in it. */
+    bool isAtKeyboard(const juce::Component* component) const;
+    /** The same, or it lies between that control and the dialog. */
+    bool isOnTheKeysWay(const juce::Component* component) const;
     bool isUsable(const juce::Component* control) const;
     std::vector<juce::Component*> controls() const;
-    juce::Component* focusedControl() const;
+    /** Hears the keys of a component of the window, before the component itself does. */
+    void listenTo(juce::Component& component);
+    /** Every component of the window that can take the focus, the dialog's controls and what lies
+        behind it. */
+    void listenToWindow();
+    void stopListening();
     void takeFocus();
     void moveFocus(bool forwards);
     void press();
@@ -179,21 +201,20 @@ private:
     juce::Component& dialog;
     std::function<void()> escape;
     juce::Component::SafePointer<juce::Component> defaultControl;
+    juce::Component::SafePointer<juce::Button> answerButton;
     Sheet cover{*this};
     Ring ring;
     std::vector<std::unique_ptr<Sheet>> outer;
     /** The dialog's parent and its ancestors, last the window. */
     std::vector<juce::Component::SafePointer<juce::Component>> watched;
+    /** The window's components whose keys it hears first. */
+    std::vector<juce::Component::SafePointer<juce::Component>> heard;
     juce::Component::SafePointer<juce::Component> window;
+    /** Where the keyboard is: the control the listener (or the dialog) moved it to. */
     juce::Component::SafePointer<juce::Component> current;
     juce::Component::SafePointer<juce::Component> focusBefore;
     bool standing = false;
     bool placing = false;
-    /** Keys came while no component had the focus (the window without the system's keyboard):
-        each time the window gets it back, the framework gives the focus to the control that had it
-        before, and the keyboard goes back to where the keys left it. A press of the mouse in the
-        dialog ends it. */
-    bool keyedWithoutFocus = false;
     /** Tab has moved the keyboard: the ring shows where it is. */
     bool keysMoved = false;
 };

@@ -7,6 +7,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "tests/account/landing/LandingTestSupport.h"
+#include "tests/support/FakeExternalOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,63 @@ TEST_F(LandingStart, AFirstStartAsksForTheTermsAndAcceptingRecordsThemAndOpensTh
     EXPECT_EQ(file.getDynamicObject()->getProperties().size(), 1);
     EXPECT_TRUE((bool) file["termsAccepted"]);
     EXPECT_TRUE(PathConstants::getFreeTokenDataFile().loadFileAsString().contains("\r\n"));
+}
+
+TEST_F(LandingStart, TheTermsCardOverTheSignInHoldsTheKeyboardAndLeavesTheLanguageFree)
+{
+    // SIGN IN before the terms were accepted: the terms card stands in front of the sign-in card.
+    tessaly::test::FakeExternalOpener opener;
+    ExternalOpener::ScopedDefault scoped(opener);
+    auto& o = makeOverlay();
+    int dismissed = 0;
+    o.onDismissed = [&] { ++dismissed; };
+    o.setView(View::LogIn);
+    tessaly::test::pumpFor(20);
+    auto* terms = o.getTermsDialog();
+    ASSERT_NE(terms, nullptr);
+    ASSERT_TRUE(terms->isShowing());
+    auto& signIn = *o.getSignupDialog();
+    auto* peer = window.root.getPeer();
+    const auto press = [peer](const juce::KeyPress& key) {
+        peer->handleKeyUpOrDown(true);
+        peer->handleKeyPress(key);
+        peer->handleKeyUpOrDown(false);
+        tessaly::test::pumpFor(10);
+    };
+    const juce::KeyPress tab(juce::KeyPress::tabKey),
+        backTab(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), space(juce::KeyPress::spaceKey),
+        enter(juce::KeyPress::returnKey);
+
+    // Typed with the sign-in card's field focused behind it: nothing reaches the field.
+    signIn.loginEmailField.grabKeyboardFocus();
+    press(juce::KeyPress('a', {}, 'a'));
+    EXPECT_TRUE(signIn.loginEmailField.isEmpty());
+    // Return while the box is not ticked answers nothing; Tab reaches the links, and Return opens
+    // the one the keyboard is at.
+    press(enter);
+    EXPECT_EQ(o.getView(), View::LogIn);
+    press(tab);
+    press(enter);
+    EXPECT_EQ(opener.urls.size(), 1u);
+    EXPECT_FALSE(terms->agreeBox.getToggleState());
+    // Back at "I agree": Space ticks it and Return answers with Continue.
+    press(backTab);
+    press(space);
+    EXPECT_TRUE(terms->agreeBox.getToggleState());
+    EXPECT_TRUE(signIn.loginEmailField.isEmpty());
+
+    // The language picker beside it still takes the mouse.
+    auto* picker = &o.getLanguagePicker();
+    const auto at = window.root.getLocalPoint(picker, picker->getLocalBounds().getCentre());
+    auto* hit = window.root.getComponentAt(at);
+    EXPECT_TRUE(hit == picker || picker->isParentOf(hit)) << (hit != nullptr ? hit->getName() : "nothing");
+
+    // Escape leaves the page, as from the sign-in card.
+    press(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(dismissed, 1);
+    press(enter);
+    EXPECT_EQ(o.getView(), View::Choice) << "Return answers with Continue";
+    EXPECT_TRUE((bool) sessionFile()["termsAccepted"]);
 }
 
 TEST_F(LandingStart, AcceptingKeepsTheOtherKeysAndSetsAnUnreadableFileAside)

@@ -2,6 +2,7 @@
 // sent as the system sends them reach nothing behind them, Tab stays among their own controls, and
 // Return, Space and Escape answer them as their buttons do.
 
+#include "account/landing/TermsClickwrapDialog.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "account/signin/PhoneSignInDialog.h"
 #include "account/signin/SocialClaimDialog.h"
@@ -76,13 +77,14 @@ TEST_F(SignInFixture, TheSignInBoxesKeepTheKeyboardUntilTheyAreAnswered)
                                      record(answers, "cancelled")));
          },
          nullptr, "cancelled", "cancelled"},
+        // VERIFY is off until six digits are typed: Tab goes from the code box to RESEND CODE, then CANCEL.
         {"second factor (Return in the code box submits nothing, Escape there empties it)",
          [](juce::Component& view, juce::StringArray& answers) {
              return std::shared_ptr<juce::Component>(TwoFactorAuthDialog::show(
                  &view, "ann@example.org", [&answers](const juce::String& code) { answers.add("verify " + code); },
                  record(answers, "cancelled"), true, "email"));
          },
-         "", nullptr, ""},
+         "", "cancelled", "", 2},
         // CANCEL holds the keyboard first: a stray Return never asks for a new code.
         {"phone sign-in, waiting for the phone (CANCEL its one button)",
          [](juce::Component& view, juce::StringArray& answers) { return phoneSignIn(view, answers, false); },
@@ -90,6 +92,22 @@ TEST_F(SignInFixture, TheSignInBoxesKeepTheKeyboardUntilTheyAreAnswered)
         {"phone sign-in, refused (Tab reaches NEW CODE, which asks a fresh code and stays)",
          [](juce::Component& view, juce::StringArray& answers) { return phoneSignIn(view, answers, true); },
          "cancelled", "", "cancelled"},
+        // "I agree" has the keyboard first: Space ticks it, and Return answers nothing until it is.
+        {"terms, in front of the sign-in card",
+         [](juce::Component& view, juce::StringArray& answers) {
+             auto box = std::make_shared<TermsClickwrapDialog>(
+                 TermsClickwrapDialog::Options{"1", {}, {}, false},
+                 [&answers](const juce::String& version) { answers.add("accepted " + version); });
+             // The page that holds it leaves, with it.
+             box->onDismiss = [&answers, raw = box.get()] {
+                 answers.add("dismissed");
+                 if (auto* parent = raw->getParentComponent())
+                     parent->removeChildComponent(raw);
+             };
+             box->setSize(480, 640);
+             return placed(view, box);
+         },
+         "", "", "dismissed", 0},
     };
     for (const auto& box : boxes)
         checkTheBoxKeepsTheKeyboard(box);

@@ -56,6 +56,22 @@ TEST_P(FirstSessionScreens, ReadAsAReaderWouldHaveThem)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_FALSE(run.output.contains("Tessaly driver: FAIL")) << run.output;
 
+    // The scripted listener hears each tone at or above its threshold and no other, whatever the
+    // language writes the level in ("55,0" in French): every stretch of answers has tones heard and
+    // tones not heard. One that read the level wrong would hear every tone, or none.
+    int stretches = 0;
+    for (const auto& line : juce::StringArray::fromLines(run.output))
+        if (line.startsWith("Tessaly driver: answered "))
+        {
+            std::cout << line << std::endl;
+            ++stretches;
+            const auto words = juce::StringArray::fromTokens(line, " ", "");
+            const int answered = words[3].getIntValue(), heard = words[6].getIntValue();
+            EXPECT_GT(heard, 0) << line;
+            EXPECT_LT(heard, answered) << line;
+        }
+    EXPECT_GT(stretches, 0) << "the walk answered no tones";
+
     // "Tessaly driver: audited NAME (...)" for each screen, "Tessaly driver: audit NAME<TAB>kind..."
     // for each finding.
     const juce::String findingPrefix = "Tessaly driver: audit ", summaryPrefix = "Tessaly driver: audited ";

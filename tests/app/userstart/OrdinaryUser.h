@@ -63,7 +63,9 @@ public:
     OrdinaryUser(const OrdinaryUser&) = delete;
     OrdinaryUser& operator=(const OrdinaryUser&) = delete;
 
-    bool ready() const { return whyNot.empty(); }
+    /** Whether the user can run the programs: neither `whyNot` (the test cannot run where it is)
+        nor `failure` (the fixture itself failed). */
+    bool ready() const { return whyNot.empty() && failure.empty(); }
 
     /** Runs the command as the user, in its home, with the variables given. */
     RunResult asUser(const juce::StringArray& command, const std::map<juce::String, juce::String>& variables = {},
@@ -121,7 +123,11 @@ public:
         return ::lstat(entry.getFullPathName().toRawUTF8(), &info) == 0 && info.st_uid == uidSeenHere;
     }
 
+    /** Why no such user can be had here (no root, no namespace, no home to stand in for): the
+        test is skipped, saying so. */
     std::string whyNot;
+    /** What the fixture failed to do for a user it had: the test fails. */
+    std::string failure;
     juce::String name;
     juce::File home;
     juce::File folder;                        // of the test's own files, which the user can read
@@ -135,7 +141,7 @@ private:
                      .getChildFile("tessaly_user_" + juce::Uuid().toString().substring(0, 12));
         if (!folder.createDirectory().wasOk() || ::chmod(folder.getFullPathName().toRawUTF8(), 0755) != 0)
         {
-            whyNot = "no temporary folder for the user";
+            failure = "no temporary folder for the user";
             return;
         }
         home = folder.getChildFile("home");
@@ -168,11 +174,18 @@ private:
         shell = entry->pw_shell;
         home = juce::File(juce::String::fromUTF8(entry->pw_dir));
         uidSeenHere = 0; // the user is the namespace's root
+        if (!home.isDirectory())
+        {
+            whyNot = ("the user " + name + " who runs the tests has no home folder (" + home.getFullPathName()
+                      + "), which a home of the test's own would stand in for")
+                         .toStdString();
+            return;
+        }
         folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
                      .getChildFile("tessaly_user_" + juce::Uuid().toString().substring(0, 12));
-        if (!home.isDirectory() || !folder.createDirectory().wasOk())
+        if (!folder.createDirectory().wasOk())
         {
-            whyNot = ("no home folder " + home.getFullPathName() + " to stand in for").toStdString();
+            failure = "no temporary folder for the user's files";
             return;
         }
         if (!copyOutOfTheHome(needed))
@@ -204,7 +217,7 @@ private:
             if (!place.getParentDirectory().createDirectory().wasOk()
                 || runProgram({"cp", "-a", unit.getFullPathName(), place.getFullPathName()}).exitCode != 0)
             {
-                whyNot =
+                failure =
                     ("the test could not copy " + unit.getFullPathName() + " out of the home it hides").toStdString();
                 return false;
             }

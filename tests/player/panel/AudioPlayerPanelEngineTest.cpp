@@ -307,6 +307,7 @@ TEST_F(PanelEngineTest, TheRowMenuActsOnTheTrackItOpenedOnEvenWhenTheRowsMoved)
 TEST_F(PanelEngineTest, AddingToASavedPlaylistSkipsDuplicatesAndTellsOnce)
 {
     auto& p = makePanel();
+    showFully(); // its notices stand over it where it shows
     const auto road = songs(2, "Road");
     savedPlaylist("Road", road);
     const auto extra = songFile("Extra");

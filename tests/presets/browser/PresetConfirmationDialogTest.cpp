@@ -169,13 +169,18 @@ TEST_F(DialogTest, ThePresetBoxesKeepTheKeyboardUntilTheyAreAnswered)
          "cancelled", "cancelled"},
         {"resave", confirmation([] { return std::make_shared<CustomPresetResaveDialog>("Resave?"); }), "confirmed",
          "cancelled", "cancelled"},
+        // Return and Space in the name field, Space at the type list (a Tab on) and Escape: none
+        // answers it, and nothing behind it moves.
         {"save (the name field has the keyboard; no key of its own answers it)",
          [placed](juce::Component& view, juce::StringArray& answers) {
              auto box = std::make_shared<CustomPresetSaveDialog>("SAVE PRESET");
              box->cancelCallback = [&answers] { answers.add("cancelled"); };
+             box->saveCallback = [&answers](const juce::String&, const juce::String&, const juce::String&, bool) {
+                 answers.add("saved");
+             };
              return placed(view, box);
          },
-         nullptr, nullptr, ""},
+         "", "", ""},
     };
     for (const auto& box : boxes)
         checkTheBoxKeepsTheKeyboard(box);

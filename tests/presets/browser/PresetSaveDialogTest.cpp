@@ -2,6 +2,7 @@
 // the layout at its standard size, what Save and Cancel hand on, and the relabelling.
 
 #include "presets/browser/CustomPresetSaveDialog.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 
 #include <thread>
@@ -285,8 +286,11 @@ TEST_F(DialogTest, SaveDialogCancelRunsOnlyItsCallback)
     EXPECT_EQ(bare.getParentComponent(), nullptr);
 }
 
-TEST_F(DialogTest, SaveDialogKeepsABlankNameOpenWithTheFocusInTheNameField)
+TEST_F(DialogTest, SaveDialogKeepsABlankNameOpenWithTheKeyboardInTheNameField)
 {
+    // Keys and clicks sent as the system sends them, through the window; what a key does shows
+    // where the keyboard is, whether or not the window holds the system's keyboard just then
+    // (other windows on the display take it and give it back).
     DesktopWindow window(800, 600);
     SaveDialogAnswer answer;
     CustomPresetSaveDialog dialog("Save Preset");
@@ -294,25 +298,26 @@ TEST_F(DialogTest, SaveDialogKeepsABlankNameOpenWithTheFocusInTheNameField)
         ++answer.saves;
     };
     window.root.addAndMakeVisible(dialog);
+    dialog.setBounds(100, 80, 600, 440);
     dialog.typeCombo.setSelectedId(saveDialogItemIdOf("CROSSFEED PRESET"), juce::sendNotificationSync);
-    pumpFor(50);             // the window takes the focus
     dialog.setVisible(true); // as the opening does: the focus step is posted
-    pumpFor(20);
-    if (!dialog.nameEditor.hasKeyboardFocus(true))
-        GTEST_SKIP() << "the X server gave the test window no keyboard focus";
-    EXPECT_EQ(dialog.nameEditor.getHighlightedRegion(), juce::Range<int>(0, 9)) << "the name, selected";
+    ASSERT_TRUE(pumpUntil([&] { return dialog.nameEditor.getHighlightedRegion() == juce::Range<int>(0, 9); }, 2000))
+        << "the name, selected";
+    const auto type = [&](juce::juce_wchar c) { sendKey(window.root, juce::KeyPress(c, {}, c)); };
+    type('N');
+    EXPECT_EQ(dialog.nameEditor.getText(), "N") << "the first key typed replaces the selected name";
 
     for (const char* blank : {"", "   ", " \t "})
     {
+        SCOPED_TRACE(juce::String(blank).replace("\t", "\\t").quoted());
         dialog.nameEditor.setText(blank, false);
-        dialog.cancelButton.grabKeyboardFocus();
-        dialog.onSave();
-        pumpFor(10);
-        // Tests running beside this one open windows of their own on the same display.
-        if (auto* peer = window.root.getPeer(); peer == nullptr || !peer->isFocused())
-            GTEST_SKIP() << "another window took the keyboard focus";
-        EXPECT_TRUE(dialog.nameEditor.hasKeyboardFocus(true));
-        EXPECT_EQ(dialog.getParentComponent(), &window.root);
+        sendClick(window.root, dialog.saveButton); // the keyboard goes to SAVE with the press
+        EXPECT_EQ(dialog.getParentComponent(), &window.root) << "a blank name saves nothing";
+        type('A');
+        EXPECT_EQ(dialog.nameEditor.getText().trim(), "A") << "the keyboard is back in the name field";
+        if (auto* peer = window.root.getPeer(); peer != nullptr && peer->isFocused())
+            EXPECT_TRUE(pumpUntil([&] { return dialog.nameEditor.hasKeyboardFocus(true); }, 1000))
+                << "and the focus with it, the window holding the system's keyboard";
     }
     EXPECT_EQ(answer.saves, 0);
 }

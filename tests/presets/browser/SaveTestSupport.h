@@ -40,6 +40,7 @@ protected:
         auto& p = makePanel();
         p.setBounds(0, 0, 942, 600);
         p.shown = true;
+        p.setVisible(true); // as a shown panel is: its boxes stand in it
         return p;
     }
 

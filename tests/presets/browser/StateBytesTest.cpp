@@ -112,7 +112,10 @@ protected:
     tessaly::test::StepDigests digests;
 };
 
-// The digests of the script, taken before the slots had a model of their own.
+// The digests of the script, taken before the slots had a model of their own. The rows of the
+// blobs that name the temporary home were taken again, on the same code, when their digest came to
+// count JUCE's length header as the blob reads with "<home>" (it held the home's own length, which
+// follows TMPDIR).
 const std::vector<std::pair<const char*, const char*>> expectedDigests{
     {"start", "32333:dad680f4aa46106c"},
     {"host changes", "33032:c6a5caaca60f5232"},
@@ -131,18 +134,18 @@ const std::vector<std::pair<const char*, const char*>> expectedDigests{
     {"file MACRO_PRESET", "2994:763e3555b03f702e"},
     {"file MOOD_PRESET", "20374:c4088f2f966d869c"},
     {"file META_PRESET", "21657:f2d0ebee7201794a"},
-    {"loaded SIMPLE_L1", "32189:c43db10d5d5c82fd"},
-    {"loaded EQ_FULL", "33253:b5e2f43b4072992a"},
-    {"loaded PROFILE", "33256:9fc63c3c9242a573"},
-    {"loaded HC_BASE", "32173:3e0bfc477d0ca356"},
-    {"loaded CROSSFEED", "32191:37c1e3ed739edccb"},
-    {"loaded POSTDSPEQ", "32194:5318d17d746441ad"},
-    {"loaded FULL_STATE", "32193:7576787d5c429e37"},
-    {"loaded QUOZ_FULL_PRESET", "33285:212b9088fcfdf9ba"},
-    {"loaded MACRO_PRESET", "32194:1638da92e759036e"},
-    {"loaded MOOD_PRESET", "33271:8e25428dc9dd0279"},
-    {"loaded META_PRESET", "33614:3ad45f5b45542513"},
-    {"host restore", "33614:3ad45f5b45542513"},
+    {"loaded SIMPLE_L1", "32189:356acc849854fb21"},
+    {"loaded EQ_FULL", "33253:9f2cd0a4fe9d701"},
+    {"loaded PROFILE", "33256:cb7edf33b585891e"},
+    {"loaded HC_BASE", "32173:349dc8e69e8d854a"},
+    {"loaded CROSSFEED", "32191:840cce329636664f"},
+    {"loaded POSTDSPEQ", "32194:2e2b021c4e33e041"},
+    {"loaded FULL_STATE", "32193:d4832e50dfd4d6c3"},
+    {"loaded QUOZ_FULL_PRESET", "33285:404de6347cabdf49"},
+    {"loaded MACRO_PRESET", "32194:91956c9ca7fd1aa2"},
+    {"loaded MOOD_PRESET", "33271:d2c438b3c8ad87ba"},
+    {"loaded META_PRESET", "33614:964238ae993c179f"},
+    {"host restore", "33614:964238ae993c179f"},
     {"factory reset", "32402:39885a532a5927cb"},
 };
 } // namespace
@@ -200,4 +203,20 @@ TEST_F(StateBytes, AScriptedSessionStoresWhatItStoredBefore)
     record("factory reset", blobDigest());
 
     tessaly::test::expectDigests(digests, expectedDigests);
+}
+
+TEST(StateDigest, AStateBlobNamingTheHomeDigestsAlikeWhereverTheHomeLies)
+{
+    // As with TMPDIR set or not: the same state in homes whose paths differ in length.
+    const auto digestIn = [](const juce::String& root, const juce::String& name = "Ann") {
+        juce::XmlElement state("STATE");
+        state.setAttribute("profile", root + "/home/Music/corvane/shared/lib/profile/User/" + name + ".csv");
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary(state, blob);
+        return tessaly::test::digestOf(blob, juce::File(root));
+    };
+    const auto plain = digestIn("/tmp/tessaly_home_0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(digestIn("/tmp/tt-xyz/tessaly_home_0123456789abcdef0123456789abcdef"), plain);
+    EXPECT_EQ(digestIn("/run/user/1000/tessaly_home_ab"), plain);
+    EXPECT_NE(digestIn("/run/user/1000/tessaly_home_ab", "Bob"), plain) << "another state still digests otherwise";
 }

@@ -20,7 +20,8 @@
 
 namespace tessaly::test
 {
-/** A key as the system delivers it to the window: down, the key press, up. */
+/** A key as the system delivers it to the window: down, the key press, up; then what it posted is
+    handled. */
 inline void sendKey(juce::Component& window, const juce::KeyPress& key)
 {
     auto* peer = window.getPeer();
@@ -28,6 +29,21 @@ inline void sendKey(juce::Component& window, const juce::KeyPress& key)
     peer->handleKeyPress(key);
     peer->handleKeyUpOrDown(false);
     pumpFor(20);
+}
+
+/** The window loses the system's keyboard to another program (the framework forgets its focus,
+    remembering where it was) or gets it back (the framework gives the focus back to what had it
+    when it lost it, at once, and tells of it later): as the window's peer handles the system's
+    focus events. Nothing posted is handled in between, so a key sent next comes before anything
+    the change posted, as a key the listener presses at once does. */
+inline void loseTheKeyboard(juce::Component& window)
+{
+    window.getPeer()->handleFocusLoss();
+}
+
+inline void getTheKeyboardBack(juce::Component& window)
+{
+    window.getPeer()->handleFocusGain();
 }
 
 /** A left click at the centre of `target` (inside `window`), through the window's peer. */
@@ -140,26 +156,42 @@ struct AnswerBox
     int spaceTabs = 1;
 };
 
-/** For each way of answering: the box shows over the view of a fresh scene; Tab goes round it (and
-    back with shift-Tab), letters are typed (one while no component holds the focus), a click goes
-    to the window's own button and one to a button behind the box, and nothing behind it moves.
-    Then the key answers it as listed, the box leaves its parent, nothing behind it has moved, and
-    the keyboard is free again (Return presses the button that had it before, where the window
-    still has the system's keyboard). */
+/** For each way of answering: the box shows over the view of a fresh scene; Tab goes round it
+    twenty times (and back with shift-Tab to where it started), letters are typed (one while no
+    component holds the focus), a click goes to the window's own button and one to a button behind
+    the box, and nothing behind it moves. Then the key answers it as listed, the box leaves its
+    parent, nothing behind it has moved, and the keyboard is free again (Return presses the button
+    that had it before, where the window still has the system's keyboard). Return is also sent in
+    the same moment the box opens, and right after the window got the keyboard back from another
+    program, having lost it before the box opened (the framework then gives the focus back to what
+    had it behind the box, for a moment): both answer as Return does. */
 inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
 {
     SCOPED_TRACE(box.name);
+    enum class When
+    {
+        afterTheKeys,
+        asItOpens,
+        afterTheKeyboardCameBack
+    };
     const struct
     {
         const char* how;
+        When when;
         int tabs;
         juce::KeyPress key;
         const char* expected;
     } ways[] = {
-        {"Return", 0, juce::KeyPress(juce::KeyPress::returnKey), box.onReturn},
-        {"Space after Tab", box.spaceTabs, juce::KeyPress(juce::KeyPress::spaceKey), box.onSpaceAfterTab},
-        {"Escape", 0, juce::KeyPress(juce::KeyPress::escapeKey), box.onEscape},
+        {"Return", When::afterTheKeys, 0, juce::KeyPress(juce::KeyPress::returnKey), box.onReturn},
+        {"Return as it opens", When::asItOpens, 0, juce::KeyPress(juce::KeyPress::returnKey), box.onReturn},
+        {"Return as the keyboard comes back", When::afterTheKeyboardCameBack, 0,
+         juce::KeyPress(juce::KeyPress::returnKey), box.onReturn},
+        {"Space after Tab", When::afterTheKeys, box.spaceTabs, juce::KeyPress(juce::KeyPress::spaceKey),
+         box.onSpaceAfterTab},
+        {"Escape", When::afterTheKeys, 0, juce::KeyPress(juce::KeyPress::escapeKey), box.onEscape},
     };
+    const juce::KeyPress tab(juce::KeyPress::tabKey),
+        backTab(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
     for (const auto& way : ways)
     {
         if (way.expected == nullptr)
@@ -167,54 +199,76 @@ inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
         SCOPED_TRACE(way.how);
         BoxScene scene;
         juce::StringArray answers;
+        if (way.when == When::afterTheKeyboardCameBack)
+            loseTheKeyboard(scene.window); // the listener is in another program as the box opens
         const auto owner = box.show(scene.view, answers);
         const juce::Component::SafePointer<juce::Component> shown(owner.get());
         ASSERT_NE(shown, nullptr);
-        pumpFor(20);
-        ASSERT_TRUE(shown->isShowing());
-        // A box that takes the keyboard as it opens may do so a message later on a busy machine.
-        pumpUntil(
-            [&] {
-                auto* focused = juce::Component::getCurrentlyFocusedComponent();
-                return focused == nullptr || focused == shown.getComponent() || shown->isParentOf(focused);
-            },
-            2000);
+        ASSERT_TRUE(shown->isShowing()) << "the box did not show as it opened";
 
-        // Round and back, typing between: the box stays, nothing behind it moves.
-        const juce::KeyPress tab(juce::KeyPress::tabKey),
-            backTab(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
-        // As many Tabs as it has controls: once round, back where the keyboard started.
-        auto controls = juce::KeyboardFocusTraverser().getAllComponents(shown);
-        const auto round = std::count_if(controls.begin(), controls.end(), [&](juce::Component* c) {
-            for (auto* p = c; p != shown; p = p->getParentComponent())
-                if (!p->isVisible() || !p->isEnabled())
-                    return false;
-            return true;
-        });
-        for (int i = 0; i < round; ++i)
+        if (way.when == When::asItOpens)
         {
-            scene.press(tab);
-            auto* focused = juce::Component::getCurrentlyFocusedComponent();
-            EXPECT_TRUE(focused == nullptr || shown->isParentOf(focused))
-                << "Tab took the keyboard behind the box, to " << focused->getName();
+            scene.press(way.key);
         }
-        scene.press(backTab);
-        scene.press(tab);
-        scene.press(juce::KeyPress('x', {}, 'x'));
-        // With no component holding the focus the window gets the keys: they are still the box's.
-        juce::Component::unfocusAllComponents();
-        scene.press(juce::KeyPress('y', {}, 'y'));
-        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        EXPECT_TRUE(focused == nullptr || shown->isParentOf(focused)) << "the keyboard went behind the box";
-        scene.click(scene.titleButton);
-        scene.click(scene.more);
-        EXPECT_EQ(scene.behind(), "");
-        EXPECT_TRUE(answers.isEmpty()) << answers.joinIntoString("|");
-        ASSERT_TRUE(shown != nullptr && shown->isShowing());
-
-        for (int i = 0; i < way.tabs; ++i)
+        else
+        {
+            pumpFor(20);
+            // Twenty times round and back, typing between: the box stays, nothing behind it moves.
+            auto controls = juce::KeyboardFocusTraverser().getAllComponents(shown);
+            const auto round = std::count_if(controls.begin(), controls.end(), [&](juce::Component* c) {
+                for (auto* p = c; p != shown; p = p->getParentComponent())
+                    if (!p->isVisible() || !p->isEnabled())
+                        return false;
+                return true;
+            });
+            // Where the focus is: in the box, or nowhere. Another window on the display may take the
+            // system's keyboard and give it back at any time, and the framework then gives the focus
+            // to what had it, behind the box, until the box, told of it a message later, takes it
+            // back (a key in between is still the box's: see the ways below).
+            const auto focusInTheBox = [&] {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                return focused == nullptr || focused == shown || shown->isParentOf(focused);
+            };
+            for (int i = 0; i < 20; ++i)
+            {
+                scene.press(tab);
+                EXPECT_TRUE(pumpUntil(focusInTheBox, 1000))
+                    << "Tab took the keyboard behind the box, to "
+                    << juce::Component::getCurrentlyFocusedComponent()->getName();
+            }
+            for (int i = 0; round > 0 && i < 20 % round; ++i)
+                scene.press(backTab); // back where the keyboard started
+            scene.press(backTab);
             scene.press(tab);
-        scene.press(way.key);
+            scene.press(juce::KeyPress('x', {}, 'x'));
+            // With no component holding the focus the window gets the keys: they are still the box's.
+            juce::Component::unfocusAllComponents();
+            scene.press(juce::KeyPress('y', {}, 'y'));
+            EXPECT_TRUE(pumpUntil(focusInTheBox, 1000)) << "the keyboard went behind the box";
+            scene.click(scene.titleButton);
+            scene.click(scene.more);
+            EXPECT_EQ(scene.behind(), "");
+            EXPECT_TRUE(answers.isEmpty()) << answers.joinIntoString("|");
+            ASSERT_TRUE(shown != nullptr && shown->isShowing());
+
+            if (way.when == When::afterTheKeyboardCameBack)
+            {
+                // The framework gives the focus back to what had it before the box opened, behind
+                // it; the key comes before it is told of it.
+                getTheKeyboardBack(scene.window);
+                auto* peer = scene.window.getPeer();
+                peer->handleKeyUpOrDown(true);
+                peer->handleKeyPress(way.key);
+                peer->handleKeyUpOrDown(false);
+                pumpFor(20);
+            }
+            else
+            {
+                for (int i = 0; i < way.tabs; ++i)
+                    scene.press(tab);
+                scene.press(way.key);
+            }
+        }
         if (juce::String(way.expected).isEmpty())
         {
             pumpFor(50);
@@ -230,7 +284,7 @@ inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
 
         // Where the system left the window its keyboard (tests running side by side on one display
         // take it from each other), it is back with what had it and reaches it.
-        focused = juce::Component::getCurrentlyFocusedComponent();
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
         EXPECT_TRUE(focused == nullptr || focused == &scene.home) << "the keyboard did not go back to what had it";
         if (focused == &scene.home)
         {

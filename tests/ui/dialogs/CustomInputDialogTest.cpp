@@ -110,15 +110,14 @@ TEST_F(DialogTest, InputDialogOnTheDesktopFocusesItsFieldWithTheTextSelected)
     DesktopWindow window(800, 600);
     auto dialog = showIn(&window.root, "Morning");
     auto& editor = dialog->getTextEditor();
-    if (!editor.hasKeyboardFocus(true))
-        GTEST_SKIP() << "the X server gave the test window no keyboard focus";
+    ASSERT_TRUE(awaitKeyboardFocus(editor)) << "the field never took the keyboard";
     EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(0, 7));
     editor.insertTextAtCaret("N");
     EXPECT_EQ(editor.getText(), "N"); // typing replaces the initial text
 
     // The outline is 1.5 px in the focused colour while focused, 1 px in the outline colour after.
     const auto focused = render(editor);
-    dialog->getConfirmButton().grabKeyboardFocus();
+    juce::Component::unfocusAllComponents();
     const auto unfocused = render(editor);
     EXPECT_FALSE(sameImage(focused, unfocused));
 }

@@ -90,9 +90,7 @@ TEST(TransparentTextEditor, OnlyAFocusedWritableEnabledFieldDrawsItsCaretBar)
     editor.setCaretVisible(false); // only the field's own steady bar
     window.root.addAndMakeVisible(editor);
     editor.setBounds(10, 10, 200, 30);
-    editor.grabKeyboardFocus();
-    if (!editor.hasKeyboardFocus(true))
-        GTEST_SKIP() << "the X server gave the test window no keyboard focus";
+    ASSERT_TRUE(awaitKeyboardFocus(editor, [&] { editor.grabKeyboardFocus(); })) << "the field never took the keyboard";
     const auto bar = editor.getCaretRectangleForCharIndex(0);
     EXPECT_EQ(render(editor).getPixelAt(bar.getX(), bar.getCentreY()), juce::Colours::red);
 
