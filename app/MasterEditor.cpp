@@ -169,7 +169,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     });
 
     // The landing page, hidden until a view asks for it.
-    landingOverlay = std::make_unique<AnonymousLandingOverlay>(owner.models().parameters.mainTree());
+    landingOverlay = std::make_unique<AnonymousLandingOverlay>(owner.models().view());
     const auto leaveLanding = [safe] {
         if (safe == nullptr)
             return;

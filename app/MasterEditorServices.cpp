@@ -2,6 +2,7 @@
 // listener and the check that the offline calibration data is complete.
 
 #include "app/MasterEditor.h"
+#include "common/StateKeys.h"
 
 #include "app/editor/CalibrationDataDownloader.h"
 #include "common/PathConstants.h"
@@ -32,8 +33,7 @@ void MasterEditor::attemptAutoSync()
     if (!hasLiveToken(login) || !login.cloudSyncMode || !login.autoSyncEnabled || TempSession::holdsOfflineToken())
         return;
     login.saveAutoSyncEnabledPreference();
-    auto state = owner.models().state.tree();
-    state.setProperty("cloud_sync_mode", login.cloudSyncMode, nullptr);
+    owner.models().state.set(StateKeys::cloudSyncMode, login.cloudSyncMode);
     auto* network = TaskManager::getInstance().network();
     if (network == nullptr)
         return;
@@ -43,21 +43,20 @@ void MasterEditor::attemptAutoSync()
             if (safe == nullptr)
                 return;
             auto& processor = safe->owner;
-            auto tree = processor.models().state.tree();
+            const auto& state = processor.models().state;
             if (!success)
             {
-                tree.setProperty("profile_sync_last_error", message, nullptr);
+                state.set(StateKeys::profileSyncLastError, message);
                 return;
             }
-            tree.setProperty("profile_sync_last_error", juce::String(), nullptr);
+            state.set(StateKeys::profileSyncLastError, juce::String());
             // The stamp, the preset-list change, the migrations and the inbox refresh.
             juce::MessageManager::callAsync([safe] {
                 if (safe != nullptr)
                     safe->owner.models().services.finishSuccessfulFullSync();
             });
             if (MoodPresetGenerator::needsGeneration())
-                MoodPresetGenerator::generateAsync(processor.models().parameters.mainTree(),
-                                                   &processor.models().parameters.correctionTree(), nullptr);
+                MoodPresetGenerator::generateAsync(processor.models().parameters, nullptr);
         });
     });
 }

@@ -1,6 +1,7 @@
 // The view switch of the top-level editor, its requests and token check, and the window sizes.
 
 #include "app/MasterEditor.h"
+#include "common/StateKeys.h"
 
 #include "app/SimpleEditorView.h"
 #include "app/editor/BlackoutOverlay.h"
@@ -282,7 +283,8 @@ void MasterEditor::performViewSwitch(ActiveView requestView)
                 performViewSwitch(ActiveView::Main);
                 return;
             }
-            tessalyEditor = std::make_unique<TessalyEditor>(*tessaly, &owner.models().parameters.mainTree());
+            const auto host = owner.models().view();
+            tessalyEditor = std::make_unique<TessalyEditor>(*tessaly, &host);
             tessalyEditor->onOpenPlugin = [safe = juce::Component::SafePointer<MasterEditor>(this)] {
                 if (safe != nullptr)
                     safe->switchToReturnView();
@@ -386,9 +388,9 @@ void MasterEditor::applySizeForView(ActiveView view, int width, int height, bool
     const int index =
         (view == ActiveView::Tessaly || view == ActiveView::Onboarding || view == ActiveView::Simple) ? (int) view : 0;
     const auto [widthKey, heightKey] = sizeKeysForView(index);
-    const auto& state = owner.models().state.tree();
-    const int storedWidth = (int) state.getProperty(juce::Identifier(widthKey), 0);
-    const int storedHeight = (int) state.getProperty(juce::Identifier(heightKey), 0);
+    const auto& state = owner.models().state;
+    const int storedWidth = (int) state.get(StateKey{ONYR_TREE_MAIN, widthKey}, 0);
+    const int storedHeight = (int) state.get(StateKey{ONYR_TREE_MAIN, heightKey}, 0);
     if (EditorSizing::isStoredSizeUsable(policy, storedWidth, storedHeight))
     {
         width = storedWidth;
@@ -421,9 +423,9 @@ void MasterEditor::persistCurrentViewSize()
     lastPersistedWidth[(size_t) index] = getWidth();
     lastPersistedHeight[(size_t) index] = getHeight();
     const auto [widthKey, heightKey] = sizeKeysForView(index);
-    auto state = owner.models().state.tree();
-    state.setProperty(juce::Identifier(widthKey), getWidth(), nullptr);
-    state.setProperty(juce::Identifier(heightKey), getHeight(), nullptr);
+    const auto& state = owner.models().state;
+    state.set(StateKey{ONYR_TREE_MAIN, widthKey}, getWidth());
+    state.set(StateKey{ONYR_TREE_MAIN, heightKey}, getHeight());
 }
 
 void MasterEditor::schedulePersistCurrentViewSize()

@@ -1,4 +1,5 @@
 #include "app/SimpleEditorView.h"
+#include "common/StateKeys.h"
 
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "account/panel/AccountPanelComponent.h"
@@ -96,7 +97,7 @@ SimpleEditorView::SimpleEditorView(ONYRLimiterAudioProcessor& processorToUse)
     if (router != nullptr && !router->hasAnyAssignments())
     {
         router->loadBuiltInDefaults();
-        router->storeInto(state.propertiesOf(ONYR_TREE_MAIN));
+        state.set(StateKeys::macroRouterState, router->serializeToBlob());
     }
 
     mobilePanel = std::make_unique<MobilePanel>(processor);
@@ -344,9 +345,8 @@ void SimpleEditorView::applyMoodSlot(int index)
         // thread): anything else leaves the sound as it is.
         if (PresetService::readPresetFileText(file, document))
         {
-            MobileStateXml::applyToVTS(document, parameters.mainTree(), &parameters.correctionTree(), router);
-            CurrentPreset::markLoaded(state.propertiesOf(ONYR_TREE_MAIN),
-                                      name.isNotEmpty() ? name : presetNameOfMoodFile(file), "MOOD_PRESET",
+            MobileStateXml::applyToVTS(document, parameters, router);
+            CurrentPreset::markLoaded(state, name.isNotEmpty() ? name : presetNameOfMoodFile(file), "MOOD_PRESET",
                                       file.getFullPathName());
         }
     }
@@ -360,7 +360,7 @@ void SimpleEditorView::saveMoodSlot(int index)
     if (getParentComponent() == nullptr || index < 0 || index > 2)
         return;
     const auto name = juce::String(moodNames[index]) + " Mood";
-    const auto text = MobileStateXml::buildFromVTS(parameters.mainTree(), &parameters.correctionTree(), router);
+    const auto text = MobileStateXml::buildFromVTS(parameters, router);
     auto* network = TaskManager::getInstance().network();
     if (cloudSyncOn(state) && network != nullptr)
         network->saveMoodSlotPreset(

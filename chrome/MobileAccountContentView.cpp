@@ -38,7 +38,7 @@ MobileAccountContentView::MobileAccountContentView(ProcessorModels& models)
     accountViewport.setDragScrollMode(juce::Viewport::ScrollOnDragMode::all);
     addAndMakeVisible(accountViewport);
 
-    settingsPage = std::make_unique<MobileSettingsPanel>(models.parameters.mainTree(), &models.services);
+    settingsPage = std::make_unique<MobileSettingsPanel>(models.parameters, &models.services);
     settingsViewport.setViewedComponent(settingsPage.get(), false);
     MobileScrollBarStyle::applyToViewport(settingsViewport);
     settingsViewport.setDragScrollMode(juce::Viewport::ScrollOnDragMode::all);

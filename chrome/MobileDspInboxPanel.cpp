@@ -16,7 +16,6 @@ MobileDspInboxPanel::MobileDspInboxPanel(Inbox::Registry* registryToUse, bool is
     borderThickness = 1.4f;
     useMobileBacking = true;
     LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
 
     card = std::make_unique<NavigationCardButton>(standing ? "mobileSoundInboxStandingCard" : "mobileSoundInboxCard");
     card->useSoundPageLayout();
@@ -39,7 +38,6 @@ MobileDspInboxPanel::~MobileDspInboxPanel()
 {
     if (registry != nullptr && listenerId >= 0)
         registry->removeListener(listenerId);
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     card->onClick = nullptr;
     onOpenInbox = nullptr;
@@ -129,12 +127,6 @@ void MobileDspInboxPanel::refreshThemeColours()
 {
     card->refreshThemeColours();
     repaint();
-}
-
-void MobileDspInboxPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
 }
 
 void MobileDspInboxPanel::localeChanged()

@@ -6,6 +6,7 @@
 // owner reads `isShown` (told through onShownChanged) and lays its page out.
 
 #include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
 #include "chrome/NavigationCardButton.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
@@ -18,10 +19,7 @@ namespace Inbox
 class Registry;
 }
 
-class MobileDspInboxPanel : public RoundedPanelBase,
-                            public Theme::ThemeRefreshable,
-                            public juce::ChangeListener,
-                            public LocaleListener
+class MobileDspInboxPanel : public RoundedPanelBase, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
     /** The registry may be null; it must outlive the panel. */
@@ -43,7 +41,6 @@ public:
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
     void localeChanged() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void resized() override;
 
 private:
@@ -54,6 +51,9 @@ private:
     std::unique_ptr<NavigationCardButton> card;
     juce::String labelText;
     juce::Rectangle<int> labelArea;
+
+    // Last but the leak detector, so that no theme change reaches the view once it starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspInboxPanel)
 };

@@ -13,7 +13,6 @@ MobileDspLearnPanel::MobileDspLearnPanel()
     borderThickness = 1.4f;
     useMobileBacking = true;
     LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
 
     card = std::make_unique<NavigationCardButton>("mobileSoundLearnCard");
     card->useSoundPageLayout();
@@ -28,7 +27,6 @@ MobileDspLearnPanel::MobileDspLearnPanel()
 
 MobileDspLearnPanel::~MobileDspLearnPanel()
 {
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     card->onClick = nullptr;
     onOpenLearn = nullptr;
@@ -78,10 +76,4 @@ void MobileDspLearnPanel::localeChanged()
             *this, [](MobileDspLearnPanel& panel) { panel.refreshLocaleStrings(); }, false))
         return;
     refreshLocaleStrings();
-}
-
-void MobileDspLearnPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
 }

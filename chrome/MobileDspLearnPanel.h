@@ -3,6 +3,7 @@
 // opens the guided walkthroughs and tutorials (through its chevron zone or a left swipe).
 
 #include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
 #include "chrome/NavigationCardButton.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
@@ -10,10 +11,7 @@
 #include <functional>
 #include <memory>
 
-class MobileDspLearnPanel : public RoundedPanelBase,
-                            public Theme::ThemeRefreshable,
-                            public juce::ChangeListener,
-                            public LocaleListener
+class MobileDspLearnPanel : public RoundedPanelBase, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
     MobileDspLearnPanel();
@@ -30,12 +28,14 @@ public:
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
     void localeChanged() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
 private:
     juce::String sectionTitle;
     std::unique_ptr<NavigationCardButton> card;
     juce::Rectangle<int> titleArea;
+
+    // Last but the leak detector, so that no theme change reaches the view once it starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspLearnPanel)
 };

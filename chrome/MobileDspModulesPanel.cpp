@@ -34,12 +34,10 @@ MobileDspModulesPanel::MobileDspModulesPanel(const ParameterModel& parametersToU
     borderThickness = 1.4f;
     useMobileBacking = true;
     LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
 }
 
 MobileDspModulesPanel::~MobileDspModulesPanel()
 {
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     for (auto& heard : listening)
         heard.reset();
@@ -213,12 +211,6 @@ void MobileDspModulesPanel::localeChanged()
             *this, [](MobileDspModulesPanel& panel) { panel.refreshLocaleStrings(); }, false))
         return;
     refreshLocaleStrings();
-}
-
-void MobileDspModulesPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
 }
 
 void MobileDspModulesPanel::buildSoundPageRows()

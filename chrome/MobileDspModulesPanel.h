@@ -5,6 +5,7 @@
 // follow changes made anywhere else (also from the audio thread).
 
 #include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
 #include "chrome/NavigationCardButton.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
@@ -19,7 +20,6 @@
 
 class MobileDspModulesPanel : public RoundedPanelBase,
                               public Theme::ThemeRefreshable,
-                              public juce::ChangeListener,
                               public LocaleListener,
                               public ParameterListener,
                               private juce::AsyncUpdater
@@ -71,7 +71,6 @@ public:
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
     void localeChanged() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     /** Any thread, also the audio thread: only flags the change and triggers the refresh. */
     void parameterChanged(ParamId id, float newValue) override;
 
@@ -86,6 +85,9 @@ private:
 
     // Last, so that no power switch is heard once the panel starts to go.
     std::array<ParameterListening, numModules> listening;
+
+    // Last but the leak detector, so that no theme change reaches the view once it starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspModulesPanel)
 };

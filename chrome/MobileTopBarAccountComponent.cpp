@@ -27,7 +27,6 @@ const char* const bellSvg =
 MobileTopBarAccountComponent::MobileTopBarAccountComponent()
 {
     LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
     const auto safe = juce::Component::SafePointer<MobileTopBarAccountComponent>(this);
 
     backButton = std::make_unique<ToggleIconButtonComponent>();
@@ -70,7 +69,6 @@ MobileTopBarAccountComponent::MobileTopBarAccountComponent()
 MobileTopBarAccountComponent::~MobileTopBarAccountComponent()
 {
     followInbox(nullptr);
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     inboxBell->onClick = nullptr;
     settingsPill->onClick = nullptr;
@@ -114,12 +112,6 @@ void MobileTopBarAccountComponent::registerDemoTargets(TargetRegistry& registry)
     MobileDemoRegistration::registerButton(registry, MobileDemoTargetIds::Button::mobileInboxBell, inboxBell.get(),
                                            callbackAction(*this, &MobileTopBarAccountComponent::onInboxClicked),
                                            "Open the Inbox from the bell in the mobile account top bar.");
-}
-
-void MobileTopBarAccountComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
 }
 
 void MobileTopBarAccountComponent::setActiveSubView(int view)

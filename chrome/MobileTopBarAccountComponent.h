@@ -6,6 +6,7 @@
 // another thread is posted there.
 
 #include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -21,10 +22,7 @@ class Registry;
 
 class TargetRegistry;
 
-class MobileTopBarAccountComponent : public juce::Component,
-                                     public Theme::ThemeRefreshable,
-                                     public juce::ChangeListener,
-                                     public LocaleListener
+class MobileTopBarAccountComponent : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
     MobileTopBarAccountComponent();
@@ -63,7 +61,6 @@ public:
     void resized() override;
     void refreshThemeColours() override;
     void localeChanged() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
     std::unique_ptr<ToggleIconButtonComponent> backButton;
     std::unique_ptr<HorizontalButton> accountPill, settingsPill;
@@ -79,6 +76,9 @@ private:
     int activeSubView = 0;
     int unreadCount = 0;
     bool attention = false;
+
+    // Last but the leak detector, so that no theme change reaches the view once it starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileTopBarAccountComponent)
 };

@@ -6,29 +6,6 @@ namespace LocaleStrings
 #include "common/LocaleStringsTable.inc"
 #undef TESSALY_TEXT_TABLE
 
-namespace
-{
-juce::AudioParameterInt* languageParameter(juce::AudioProcessorValueTreeState& tree)
-{
-    return dynamic_cast<juce::AudioParameterInt*>(tree.getParameter(languageParameterId));
-}
-}
-
-int getCurrentLanguageIndex(juce::AudioProcessorValueTreeState& tree)
-{
-    if (auto* p = languageParameter(tree))
-        return p->get();
-    return 0;
-}
-
-void setLanguageForAllParams(juce::AudioProcessorValueTreeState& tree, int index)
-{
-    if (index < 0 || index >= numLanguages)
-        return;
-    if (auto* p = tree.getParameter(languageParameterId))
-        p->setValueNotifyingHost((float) index / (float) (numLanguages - 1));
-}
-
 juce::String textForLanguage(const char* const* table, int languageIndex, const char* lastResort)
 {
     if (table == nullptr)
@@ -37,11 +14,6 @@ juce::String textForLanguage(const char* const* table, int languageIndex, const 
         languageIndex = 0;
     const char* text = table[languageIndex] != nullptr ? table[languageIndex] : table[0];
     return text != nullptr ? juce::String::fromUTF8(text) : juce::String(lastResort);
-}
-
-juce::String getLocalizedText(const char** table, juce::AudioProcessorValueTreeState& tree)
-{
-    return getLocalizedText(table, getCurrentLanguageIndex(tree));
 }
 
 juce::String getLocalizedText(const char** table, int languageIndex)

@@ -16,21 +16,13 @@ constexpr int numLanguages = 7;
 #include "common/LocaleStringsTable.inc"
 #undef TESSALY_TEXT_TABLE
 
-// The identifier of the language parameter in the main tree.
+// The identifier of the language parameter in the main tree (the parameter model reads and sets
+// it: ParameterModel::language and setLanguage).
 inline constexpr const char* languageParameterId = "current_language";
 
-// The value of the tree's integer parameter "current_language"; 0 when the tree has no such
-// parameter or it is not an integer parameter.
-int getCurrentLanguageIndex(juce::AudioProcessorValueTreeState& tree);
-
-// Sets "current_language" to index/6 with host notification when index is 0..6 and the
-// parameter exists; does nothing otherwise. Only this one parameter is set.
-void setLanguageForAllParams(juce::AudioProcessorValueTreeState& tree, int index);
-
-// The entry of the current language; the English entry when that one is null (or the index is
-// out of range); "FALLBACK" when the English entry is null too.
-juce::String getLocalizedText(const char** table, juce::AudioProcessorValueTreeState& tree);
-// The same for a language index (0..6) a view already holds, such as the parameter model's.
+// The entry of a language index (0..6) a view already holds, such as the parameter model's; the
+// English entry when that one is null (or the index is out of range); "FALLBACK" when the English
+// entry is null too.
 juce::String getLocalizedText(const char** table, int languageIndex);
 
 // The entry for a given language index, with the same fallbacks (index outside 0..6 counts as 0).

@@ -82,8 +82,33 @@ ParameterListening ParameterHandle::listen(ParameterListener& listener) const
     return listening;
 }
 
+namespace
+{
+const juce::Identifier markedRow{"tessaly_parameter_row"};
+} // namespace
+
+void ParameterHandle::mark(juce::Component& control) const
+{
+    if (paramId.has_value())
+        control.getProperties().set(markedRow, paramId->row());
+    else
+        control.getProperties().remove(markedRow);
+}
+
+std::optional<ParamId> ParameterHandle::rowOf(const juce::Component& control)
+{
+    const auto* row = control.getProperties().getVarPointer(markedRow);
+    if (row == nullptr || !row->isInt())
+        return std::nullopt;
+    const int index = static_cast<int>(*row);
+    if (index < 0 || index >= ONYR_PARAM_COUNT)
+        return std::nullopt;
+    return ParamId::ofRow(static_cast<onyr_param_id>(index));
+}
+
 std::unique_ptr<ParameterHandle::SliderAttachment> ParameterHandle::attach(juce::Slider& slider) const
 {
+    mark(slider);
     if (param == nullptr)
         return nullptr;
     return std::make_unique<SliderAttachment>(*param, slider, owner->undoManager);
@@ -91,6 +116,7 @@ std::unique_ptr<ParameterHandle::SliderAttachment> ParameterHandle::attach(juce:
 
 std::unique_ptr<ParameterHandle::ButtonAttachment> ParameterHandle::attach(juce::Button& button) const
 {
+    mark(button);
     if (param == nullptr)
         return nullptr;
     return std::make_unique<ButtonAttachment>(*param, button, owner->undoManager);
@@ -98,6 +124,7 @@ std::unique_ptr<ParameterHandle::ButtonAttachment> ParameterHandle::attach(juce:
 
 std::unique_ptr<ParameterHandle::ComboBoxAttachment> ParameterHandle::attach(juce::ComboBox& box) const
 {
+    mark(box);
     if (param == nullptr)
         return nullptr;
     return std::make_unique<ComboBoxAttachment>(*param, box, owner->undoManager);

@@ -82,10 +82,19 @@ public:
     float normalised() const;
     /** Hears every change (on the changing thread) while the returned listening lives. */
     [[nodiscard]] ParameterListening listen(ParameterListener& listener) const;
-    /** The attachments; null for an empty handle. */
+    /** The attachments; null for an empty handle. Each marks its control with the row (an empty
+        handle clears the mark), as mark does. */
     std::unique_ptr<SliderAttachment> attach(juce::Slider& slider) const;
     std::unique_ptr<ButtonAttachment> attach(juce::Button& button) const;
     std::unique_ptr<ComboBoxAttachment> attach(juce::ComboBox& box) const;
+
+    /** Marks a control as standing for this row: the attachments and the kit's bindings mark the
+        controls they bind, and a control that moves its row by hand (on a scale of its own) is
+        marked by its view. An empty handle clears the mark. */
+    void mark(juce::Component& control) const;
+    /** The row the control was last marked with; none for a control bound to nothing. What names
+        the control elsewhere (its demonstration target) is held against it. */
+    static std::optional<ParamId> rowOf(const juce::Component& control);
 
 private:
     friend class ParameterModel;

@@ -1,6 +1,9 @@
 #include "common/ParameterModel.h"
 
+#include "common/BoundedParse.h"
 #include "common/LocaleStrings.h"
+
+#include <set>
 
 namespace
 {
@@ -46,13 +49,6 @@ ParameterModel::ParameterModel(ParameterTrees trees) : treeSet(trees)
         languageParameter = treeSet.main->getParameter(LocaleStrings::languageParameterId);
 }
 
-juce::AudioProcessorValueTreeState& ParameterModel::given(juce::AudioProcessorValueTreeState* tree)
-{
-    if (tree == nullptr)
-        fail("the model has no such tree");
-    return *tree;
-}
-
 const ParameterHandle& ParameterModel::handle(ParamId id) const
 {
     const auto& found = handles[(size_t) id.row()];
@@ -72,6 +68,70 @@ ParameterListening ParameterModel::listen(std::initializer_list<ParamId> ids, Pa
     for (const auto id : ids)
         listening.add(handle(id).listen(listener));
     return listening;
+}
+
+ParameterModel::SavedStates ParameterModel::saveStates() const
+{
+    SavedStates saved;
+    for (int32_t column = ONYR_TREE_MAIN; column <= ONYR_TREE_POST_DSP; ++column)
+        if (auto* tree = treeSet.ofColumn(column))
+            if (const auto state = tree->copyState(); state.isValid())
+            {
+                juce::MemoryOutputStream out(saved[(size_t) column], false);
+                state.writeToStream(out);
+            }
+    return saved;
+}
+
+void ParameterModel::restoreStates(const SavedStates& saved,
+                                   const std::vector<juce::Identifier>& keptMainProperties) const
+{
+    const auto read = [&saved](int32_t column) {
+        const auto& block = saved[(size_t) column];
+        return block.isEmpty() ? juce::ValueTree()
+                               : BoundedParse::readBinaryValueTree(block.getData(), block.getSize());
+    };
+    if (auto* main = treeSet.main)
+        if (const auto restored = read(ONYR_TREE_MAIN); restored.isValid())
+        {
+            struct Kept
+            {
+                juce::Identifier name;
+                bool present;
+                juce::var value;
+            };
+            std::vector<Kept> kept;
+            for (const auto& key : keptMainProperties)
+                kept.push_back({key, main->state.hasProperty(key), main->state.getProperty(key)});
+            main->replaceState(restored);
+            for (const auto& k : kept)
+            {
+                if (k.present)
+                    main->state.setProperty(k.name, k.value, nullptr);
+                else
+                    main->state.removeProperty(k.name, nullptr);
+            }
+        }
+    for (int32_t column = ONYR_TREE_HEARING_CORRECTION; column <= ONYR_TREE_POST_DSP; ++column)
+        if (auto* tree = treeSet.ofColumn(column))
+            if (const auto restored = read(column); restored.isValid())
+                tree->replaceState(restored);
+}
+
+void ParameterModel::resetToDefaults(ParamId except) const
+{
+    // The four trees normally sit on one processor: its parameters are reset once.
+    std::set<juce::AudioProcessor*> done;
+    for (int32_t column = ONYR_TREE_MAIN; column <= ONYR_TREE_POST_DSP; ++column)
+    {
+        auto* tree = treeSet.ofColumn(column);
+        if (tree == nullptr || !done.insert(&tree->processor).second)
+            continue;
+        for (auto* parameter : tree->processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+                if (ranged->getParameterID() != except.identifier())
+                    ranged->setValueNotifyingHost(ranged->getDefaultValue());
+    }
 }
 
 int ParameterModel::language() const

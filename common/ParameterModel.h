@@ -54,6 +54,14 @@ public:
     const ParameterHandle& handle(ParamId id) const;
     /** The model's tree for the row holds it. */
     bool holds(ParamId id) const noexcept;
+    /** The model stands on a tree of that column (ONYR_TREE_MAIN .. ONYR_TREE_POST_DSP). */
+    bool hasTree(int32_t treeColumn) const noexcept { return treeSet.ofColumn(treeColumn) != nullptr; }
+    /** Which tree of that column the model stands on, as an identity alone (null for none): two
+        models over the same tree give the same identity. It is no way to the tree. */
+    const void* treeIdentity(int32_t treeColumn) const noexcept { return treeSet.ofColumn(treeColumn); }
+    /** The handle of that parameter, or an empty one where the model's tree lacks it (a view over
+        the partial trees of a preview or a test binds nothing there). */
+    const ParameterHandle& heldHandle(ParamId id) const noexcept { return handles[(size_t) id.row()]; }
 
     /** Shorthands of the handle's own members. */
     juce::RangedAudioParameter* parameter(ParamId id) const { return handle(id).parameter(); }
@@ -66,26 +74,27 @@ public:
         listening lives. */
     [[nodiscard]] ParameterListening listen(std::initializer_list<ParamId> ids, ParameterListener& listener) const;
 
+    /** Every tree's whole state, each written as the tree's own binary stream, in the order of the
+        tree columns (an empty block for a tree the model lacks), for what saves the listener's
+        settings and puts them back as they were (a walkthrough). */
+    using SavedStates = std::array<juce::MemoryBlock, 4>;
+    SavedStates saveStates() const;
+    /** Puts saved states back: each tree whose block is not empty and reads as a state. The main
+        tree keeps the current values (or the absence) of the named state properties. */
+    void restoreStates(const SavedStates& saved, const std::vector<juce::Identifier>& keptMainProperties) const;
+    /** Every parameter of the processors the trees belong to (each processor once) to its
+        default, telling the host, but the one named. */
+    void resetToDefaults(ParamId except) const;
+
     /** The interface language, the main tree's "current_language" (0 English .. 6); 0 without
         it. */
     int language() const;
     /** Sets the interface language (an index outside 0 .. 6 changes nothing), telling the host. */
     void setLanguage(int index) const;
 
-    /** The trees the model stands on, for the formats that read and write whole trees (the
-        preset and state formats of presets/ and services/) and for the processor's own parts.
-        Views, previews and the widget kit never take them. */
-    const ParameterTrees& trees() const noexcept { return treeSet; }
-
-    /** The trees one by one, for the views that still hold one; each fails (Fault) when the model
-        has no such tree. */
-    juce::AudioProcessorValueTreeState& mainTree() const { return given(treeSet.main); }
-    juce::AudioProcessorValueTreeState& correctionTree() const { return given(treeSet.correction); }
-    juce::AudioProcessorValueTreeState& crossfeedTree() const { return given(treeSet.crossfeed); }
-    juce::AudioProcessorValueTreeState& postEqTree() const { return given(treeSet.postEq); }
-
 private:
-    static juce::AudioProcessorValueTreeState& given(juce::AudioProcessorValueTreeState* tree);
+    // The trees below the views: the formats of services/ and the processor's parts (common/ParameterTreeAccess.h).
+    friend class ParameterTreeAccess;
 
     ParameterTrees treeSet;
     std::vector<ParameterHandle> handles; // one per row of the table, in row order

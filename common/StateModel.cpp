@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-/** One tree's state heard for one callback: the keys of that tree it was made for. */
+/** One tree's state heard for one callback: the keys of that tree it was made for, or every
+    change of the state and of what it holds. */
 class StateListening::Echo : public juce::ValueTree::Listener
 {
 public:
     Echo(juce::ValueTree& stateToUse, std::vector<juce::Identifier> namesToUse, std::function<void()> callback)
-        : state(stateToUse), names(std::move(namesToUse)), onChange(std::move(callback))
+        : state(stateToUse), names(std::move(namesToUse)), everything(names.empty()), onChange(std::move(callback))
     {
         state.addListener(this);
     }
@@ -15,14 +16,24 @@ public:
 
     void valueTreePropertyChanged(juce::ValueTree& changed, const juce::Identifier& property) override
     {
-        if (changed == state && std::find(names.begin(), names.end(), property) != names.end())
+        if (everything || (changed == state && std::find(names.begin(), names.end(), property) != names.end()))
             onChange();
     }
+    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { heardAnything(); }
+    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { heardAnything(); }
+    void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { heardAnything(); }
     void valueTreeRedirected(juce::ValueTree&) override { onChange(); }
 
 private:
+    void heardAnything()
+    {
+        if (everything)
+            onChange();
+    }
+
     juce::ValueTree& state; // the tree's own state object, which a restored state redirects
     const std::vector<juce::Identifier> names;
+    const bool everything;
     const std::function<void()> onChange;
 };
 
@@ -81,6 +92,16 @@ StateListening StateModel::listen(std::initializer_list<StateKey> keys, std::fun
         if (!names.empty() && tree != nullptr)
             listening.echoes.push_back(std::make_unique<StateListening::Echo>(tree->state, std::move(names), onChange));
     }
+    return listening;
+}
+
+StateListening StateModel::listenToEverything(std::function<void()> onChange) const
+{
+    StateListening listening;
+    for (int32_t column = ONYR_TREE_MAIN; column <= ONYR_TREE_POST_DSP; ++column)
+        if (auto* tree = trees.ofColumn(column))
+            listening.echoes.push_back(
+                std::make_unique<StateListening::Echo>(tree->state, std::vector<juce::Identifier>{}, onChange));
     return listening;
 }
 

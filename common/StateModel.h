@@ -55,6 +55,10 @@ public:
         thread for the views' own writes), and after a restored state replaced its tree's, while the
         returned listening lives. */
     [[nodiscard]] StateListening listen(std::initializer_list<StateKey> keys, std::function<void()> onChange) const;
+    /** Calls onChange after any change of any tree's state or of what it holds (a property, a
+        child added, removed or moved, a restored state), on the changing thread, while the
+        returned listening lives. */
+    [[nodiscard]] StateListening listenToEverything(std::function<void()> onChange) const;
 
     /** A tree's whole state (invalid for a tree the model lacks), for what keeps a set of its own
         properties there under its own names (the theme's colours, a walkthrough's snapshot). */

@@ -6,11 +6,6 @@ namespace TooltipStrings
 #include "common/TooltipStringsTable.inc"
 #undef TESSALY_TEXT_TABLE
 
-juce::String getTooltipText(const char** table, juce::AudioProcessorValueTreeState& tree)
-{
-    return getTooltipText(table, LocaleStrings::getCurrentLanguageIndex(tree));
-}
-
 juce::String getTooltipText(const char** table, int languageIndex)
 {
     return LocaleStrings::textForLanguage(table, languageIndex, "No tooltip available");

@@ -9,10 +9,8 @@ namespace TooltipStrings
 #include "common/TooltipStringsTable.inc"
 #undef TESSALY_TEXT_TABLE
 
-// The entry of the current language ("current_language" of the tree); the English entry when
-// that one is null; "No tooltip available" when the English entry is null too.
-juce::String getTooltipText(const char** table, juce::AudioProcessorValueTreeState& tree);
-// The same for a language index (0..6), such as the parameter model's.
+// The entry of a language index (0..6), such as the parameter model's; the English entry when that
+// one is null; "No tooltip available" when the English entry is null too.
 juce::String getTooltipText(const char** table, int languageIndex);
 
 // Every table with its name, in declaration order.

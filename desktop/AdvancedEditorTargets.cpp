@@ -143,8 +143,9 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
             if (auto* section = meterContainer->sections[i].get())
             {
                 registerPanel(registry, meterPanels[i], section, {});
-                registerVtsControl(registry, meterControls[i], section, meterParameters[i], meterDescriptions[i],
-                                   "slider");
+                // The section shows its parameter and is moved through its target: it stands for it.
+                parameters.heldHandle(meterParameters[i]).mark(*section);
+                registerBoundControl(registry, meterControls[i], section, meterDescriptions[i], "slider");
             }
         meterContainer->registerDriveRowTarget(registry, "button.meter.driveRowToggle");
         const char* locks[3] = {"toggle.meter.inputLock", "toggle.meter.outputLock", "toggle.meter.driveLock"};
@@ -161,8 +162,9 @@ void TargetEditor::registerPanelBlocks(TargetRegistry& registry)
             if (auto* section = meterRow->sections[i].get())
             {
                 registerPanel(registry, rowPanels[i], section, {});
-                registerVtsControl(registry, rowControls[i], section, meterParameters[i],
-                                   juce::String(meterDescriptions[i]) + " (row)", "slider");
+                parameters.heldHandle(meterParameters[i]).mark(*section);
+                registerBoundControl(registry, rowControls[i], section, juce::String(meterDescriptions[i]) + " (row)",
+                                     "slider");
             }
         meterRow->registerDriveRowTarget(registry, "button.meterRow.driveRowDismiss");
         const char* locks[3] = {"toggle.meterRow.inputLock", "toggle.meterRow.outputLock", "toggle.meterRow.driveLock"};

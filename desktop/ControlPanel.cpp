@@ -21,13 +21,14 @@ enum class FoundBy
     ChildButton
 };
 
-/** A control's parameter: a row of the table, or a name that no parameter of this build bears (its
+/** A control's parameter: a row of the table, or a parameter this build lacks, by its constant (its
     control stays hidden and its target reads nothing). */
 struct Bound
 {
     Bound(ParamId id) : row(id), name(id.identifier()) {}
-    Bound(const char* undeclared) : name(undeclared) {}
+    Bound(AbsentParamId lacking) : absent(lacking), name(lacking.identifier()) {}
     std::optional<ParamId> row;
+    std::optional<AbsentParamId> absent;
     const char* name;
 };
 
@@ -196,11 +197,11 @@ constexpr auto C = FoundBy::ChildButton;
 
 const ControlRow controlRows[] = {
     {"control.global.threshold", Param::threshold, false, D, 0},
-    {"control.global.channelLink", "channelLink", false, D, 1},
-    {"control.global.bufferLength", "bufferLength", false, D, 2},
-    {"control.global.holdSamples", "holdSamples", false, D, 3},
+    {"control.global.channelLink", AbsentParam::channelLink, false, D, 1},
+    {"control.global.bufferLength", AbsentParam::bufferLength, false, D, 2},
+    {"control.global.holdSamples", AbsentParam::holdSamples, false, D, 3},
     {"control.global.driveReductionScale", Param::driveReductionScale, false, D, 4},
-    {"toggle.control.peakDetection", "peakDetection", false, D, 5},
+    {"toggle.control.peakDetection", AbsentParam::peakDetection, false, D, 5},
     {"toggle.global.attackReleaseScaleNew", Param::attackReleaseScaleNew, true, D, 6},
     {"toggle.multiband.attackReleaseScaleNew", Param::attackReleaseScaleNew, true, D, 6},
     {"control.pass1.attack", Param::attackLimiter1Slot1, false, S, 1},
@@ -213,7 +214,7 @@ const ControlRow controlRows[] = {
     {"control.pass1.simple.release", Param::releaseSimpleLimiter1Slot1, false, S, 2},
     {"control.pass1.simple.lookahead", Param::lookaheadSimpleLimiter1Slot1, false, S, 2},
     {"control.pass1.simple.kneeWidth", Param::kneeWidthSimpleLimiter1Slot1, false, S, 2},
-    {"control.pass1.simple.makeupGain", "makeupGainSimpleLimiter1Slot1", false, S, 2},
+    {"control.pass1.simple.makeupGain", AbsentParam::makeupGainSimpleLimiter1Slot1, false, S, 2},
     {"control.pass1.standard.attack", Param::standardAttackL1S1, false, S, 3},
     {"control.pass1.standard.release", Param::standardReleaseL1S1, false, S, 3},
     {"control.pass1.standard.lookahead", Param::standardLookaheadL1S1, false, S, 3},
@@ -225,16 +226,16 @@ const ControlRow controlRows[] = {
     {"control.pass1.enhanced.attack", Param::enhancedAttackL1S1, false, S, 4},
     {"control.pass1.enhanced.release", Param::enhancedReleaseL1S1, false, S, 4},
     {"control.pass1.enhanced.lookahead", Param::enhancedLookaheadL1S1, false, S, 4},
-    {"control.pass1.enhanced.biquadCutoff", "enhancedBiquadCutoffL1S1", false, S, 4},
+    {"control.pass1.enhanced.biquadCutoff", AbsentParam::enhancedBiquadCutoffL1S1, false, S, 4},
     {"control.pass1.enhanced.runningAvgSize", Param::enhancedRunningAvgSizeL1S1, false, S, 4},
     {"control.pass1.enhanced.runningAvgWeight", Param::enhancedRunningAvgWeightL1S1, false, S, 4},
     {"control.pass1.enhanced.maxFilterLength", Param::enhancedMaxFilterLengthL1S1, false, S, 4},
     {"control.pass1.enhanced.maxFilterHold", Param::enhancedMaxFilterHoldL1S1, false, S, 4},
-    {"control.multiband.toneBalance", "toneBalance", false, D, 7},
-    {"control.multiband.freqResponse", "frequencyResponse", false, D, 8},
-    {"control.multiband.reconKPower", "reconKPower", false, D, 9},
-    {"control.multiband.freqAttack", "freqAttack", false, D, 10},
-    {"control.multiband.freqRelease", "freqRelease", false, D, 11},
+    {"control.multiband.toneBalance", AbsentParam::toneBalance, false, D, 7},
+    {"control.multiband.freqResponse", AbsentParam::frequencyResponse, false, D, 8},
+    {"control.multiband.reconKPower", AbsentParam::reconKPower, false, D, 9},
+    {"control.multiband.freqAttack", AbsentParam::freqAttack, false, D, 10},
+    {"control.multiband.freqRelease", AbsentParam::freqRelease, false, D, 11},
     {"control.pass2.onyr.threshold", Param::thresholdLimiter2Slot1, false, S, 6},
     {"control.pass2.onyr.attack", Param::attackLimiter2Slot1, false, S, 6},
     {"control.pass2.onyr.release", Param::releaseLimiter2Slot1, false, S, 6},
@@ -248,7 +249,7 @@ const ControlRow controlRows[] = {
     {"control.pass2.simple.lookahead", Param::lookaheadSimpleLimiter2Slot1, false, S, 7},
     {"control.pass2.simple.kneeWidth", Param::kneeWidthSimpleLimiter2Slot1, false, S, 7},
     {"control.pass2.simple.threshold", Param::thresholdSimpleLimiter2Slot1, false, S, 7},
-    {"control.pass2.simple.makeupGain", "makeupGainSimpleLimiter2Slot1", false, S, 7},
+    {"control.pass2.simple.makeupGain", AbsentParam::makeupGainSimpleLimiter2Slot1, false, S, 7},
     {"toggle.pass2.simple.pass2Enable", Param::enabledSimpleLimiter2Slot1, true, T, 7},
     {"control.pass2.standard.threshold", Param::standardThresholdL2S1, false, S, 8},
     {"control.pass2.standard.attack", Param::standardAttackL2S1, false, S, 8},
@@ -264,7 +265,7 @@ const ControlRow controlRows[] = {
     {"control.pass2.enhanced.attack", Param::enhancedAttackL2S1, false, S, 9},
     {"control.pass2.enhanced.release", Param::enhancedReleaseL2S1, false, S, 9},
     {"control.pass2.enhanced.lookahead", Param::enhancedLookaheadL2S1, false, S, 9},
-    {"control.pass2.enhanced.biquadCutoff", "enhancedBiquadCutoffL2S1", false, S, 9},
+    {"control.pass2.enhanced.biquadCutoff", AbsentParam::enhancedBiquadCutoffL2S1, false, S, 9},
     {"control.pass2.enhanced.runningAvgSize", Param::enhancedRunningAvgSizeL2S1, false, S, 9},
     {"control.pass2.enhanced.runningAvgWeight", Param::enhancedRunningAvgWeightL2S1, false, S, 9},
     {"control.pass2.enhanced.maxFilterLength", Param::enhancedMaxFilterLengthL2S1, false, S, 9},
@@ -288,17 +289,17 @@ const ControlRow controlRows[] = {
     {"control.auto.exploitAmount", Param::softSafetyExploitAmount, false, S, 11},
     {"toggle.auto.mvp2.outputLeveling", Param::outputLevelingEnabled, false, T, 11},
     {"control.auto.softSafetyType", Param::softSafetyAlgorithm, false, D, 12},
-    {"control.auto.refMode", "softSafetyRefMode", false, D, 13},
-    {"control.safety.attack", "safetyAttack", false, D, 14},
-    {"control.safety.release", "safetyRelease", false, D, 15},
-    {"control.safety.knee", "safetyKnee", false, D, 16},
+    {"control.auto.refMode", AbsentParam::softSafetyRefMode, false, D, 13},
+    {"control.safety.attack", AbsentParam::safetyAttack, false, D, 14},
+    {"control.safety.release", AbsentParam::safetyRelease, false, D, 15},
+    {"control.safety.knee", AbsentParam::safetyKnee, false, D, 16},
     {"toggle.safety.enabled", Param::safety_enabled, true, T, 12},
     {"toggle.control.multiband", Param::tone, false, T, 5},
     {"toggle.control.softOutToggle", Param::outputLevelingEnabled, false, T, 5},
     {"toggle.control.safety", Param::safety_enabled, false, T, 5},
     {"control.pass1.type", Param::typeLimiter1Slot1, false, D, 17},
-    {"control.pass2.type", "typeSimpleLimiter2Slot1", false, D, 18},
-    {"control.multiband.reconMethod", "reconMethod", false, D, 19},
+    {"control.pass2.type", AbsentParam::typeSimpleLimiter2Slot1, false, D, 18},
+    {"control.multiband.reconMethod", AbsentParam::reconMethod, false, D, 19},
 };
 static_assert(std::size(controlRows) == 104);
 
@@ -435,9 +436,8 @@ void ControlPanel::registerDemoTargets(TargetRegistry& registry)
         auto bind = [&](juce::Component* component) {
             if (row.parameter.row.has_value())
                 registerVtsControl(registry, row.id, component, *row.parameter.row, {}, type);
-            else
-                registerVtsControl(registry, row.id, component, row.parameter.name, RegisteredTarget::VtsSource::Main,
-                                   {}, type);
+            else if (row.parameter.absent.has_value())
+                registerVtsControl(registry, row.id, component, *row.parameter.absent, {}, type);
         };
         if (row.foundBy == FoundBy::Direct)
         {

@@ -154,8 +154,7 @@ ONYRLimiterAudioProcessorEditorV2::ONYRLimiterAudioProcessorEditorV2(ONYRLimiter
     driveReductionEditor = std::make_unique<DriveReductionEditor>();
     postDspEqPanel = std::make_unique<PostDSPEQPanel>(parameters, models.state, models.stages.postEq(),
                                                       &models.monitors.displayRing(1));
-    convolutionPanel = std::make_unique<ConvolutionPanel>(parameters.correctionTree(), parameters.mainTree(), nullptr,
-                                                          &models.stages.correction());
+    convolutionPanel = std::make_unique<ConvolutionPanel>(models, nullptr, &models.stages.correction());
     libraryPanel = std::make_unique<LibraryPanel>(LibraryPanel::HostMode::drawer);
     aiOverlay = std::make_unique<AIOverlayPanel>(models.view());
     syncPanel = std::make_unique<SyncPanel>(models.view());
@@ -521,6 +520,23 @@ std::unique_ptr<RightSlidePanelHost> ONYRLimiterAudioProcessorEditorV2::makeHost
     return host;
 }
 
+template <typename Panel>
+void ONYRLimiterAudioProcessorEditorV2::buildDrawer(Drawer drawer, std::unique_ptr<RightSlidePanelHost>& host,
+                                                    Panel*& shown, std::unique_ptr<Panel> panel,
+                                                    std::function<void()> onShown, std::function<void()> onHidden)
+{
+    host = makeHost(std::move(onShown), std::move(onHidden));
+    shown = panel.get();
+    panel->onCloseRequested = [safe = SafeEditor(this), drawer] {
+        if (auto* editor = safe.getComponent())
+            editor->hideDrawer(drawer);
+    };
+    host->setContent(std::move(panel));
+    addChildComponent(*host);
+    if (targetRegistry != nullptr)
+        shown->registerDemoTargets(*targetRegistry);
+}
+
 void ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer()
 {
     if (postIfNeeded([](Editor& e) { e.openSettingsGeneralDrawer(); }))
@@ -533,17 +549,9 @@ void ONYRLimiterAudioProcessorEditorV2::openSettingsGeneralDrawer()
             if (auto* editor = safe.getComponent())
                 editor->enforceOverlayZOrder();
         };
-        settingsGeneralDrawerHost = makeHost(raise, raise);
-        auto panel = std::make_unique<SettingsGeneralPanel>(processor.models().view(), &processor.models().services);
-        settingsGeneralPanel = panel.get();
-        panel->onCloseRequested = [safe = SafeEditor(this)] {
-            if (auto* editor = safe.getComponent())
-                editor->hideSettingsGeneralDrawer();
-        };
-        settingsGeneralDrawerHost->setContent(std::move(panel));
-        addChildComponent(*settingsGeneralDrawerHost);
-        if (targetRegistry != nullptr)
-            settingsGeneralPanel->registerDemoTargets(*targetRegistry);
+        buildDrawer(Drawer::settingsGeneral, settingsGeneralDrawerHost, settingsGeneralPanel,
+                    std::make_unique<SettingsGeneralPanel>(processor.models().view(), &processor.models().services),
+                    raise, raise);
     }
     if (settingsGeneralDrawerHost != nullptr && settingsGeneralPanel != nullptr)
     {
@@ -569,7 +577,9 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
     if (optimizationDataDrawerHost == nullptr)
     {
         const auto safe = SafeEditor(this);
-        optimizationDataDrawerHost = makeHost(
+        buildDrawer(
+            Drawer::optimizationData, optimizationDataDrawerHost, optimizationDataPanel,
+            std::make_unique<OptimizationDataPanel>(processor.models()),
             [safe] {
                 if (auto* editor = safe.getComponent())
                 {
@@ -586,16 +596,6 @@ void ONYRLimiterAudioProcessorEditorV2::openOptimizationDataDrawer()
                     editor->enforceOverlayZOrder();
                 }
             });
-        auto drawer = std::make_unique<OptimizationDataPanel>(processor.models());
-        optimizationDataPanel = drawer.get();
-        drawer->onCloseRequested = [safe] {
-            if (auto* editor = safe.getComponent())
-                editor->hideOptimizationDataDrawer();
-        };
-        optimizationDataDrawerHost->setContent(std::move(drawer));
-        addChildComponent(*optimizationDataDrawerHost);
-        if (targetRegistry != nullptr)
-            optimizationDataPanel->registerDemoTargets(*targetRegistry);
     }
     if (optimizationDataDrawerHost != nullptr && optimizationDataPanel != nullptr)
     {
@@ -619,7 +619,9 @@ void ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer()
     if (audioSettingsDrawerHost == nullptr)
     {
         const auto safe = SafeEditor(this);
-        audioSettingsDrawerHost = makeHost(
+        buildDrawer(
+            Drawer::audioSettings, audioSettingsDrawerHost, audioSettingsDrawer,
+            std::make_unique<AudioSettingsDrawerPanel>(models.view()),
             [safe] {
                 if (auto* editor = safe.getComponent())
                 {
@@ -638,16 +640,6 @@ void ONYRLimiterAudioProcessorEditorV2::openAudioSettingsDrawer()
                     editor->enforceOverlayZOrder();
                 }
             });
-        auto drawer = std::make_unique<AudioSettingsDrawerPanel>(models.view());
-        audioSettingsDrawer = drawer.get();
-        drawer->onCloseRequested = [safe] {
-            if (auto* editor = safe.getComponent())
-                editor->hideAudioSettingsDrawer();
-        };
-        audioSettingsDrawerHost->setContent(std::move(drawer));
-        addChildComponent(*audioSettingsDrawerHost);
-        if (targetRegistry != nullptr)
-            audioSettingsDrawer->registerDemoTargets(*targetRegistry);
     }
     if (audioSettingsDrawerHost != nullptr && audioSettingsDrawer != nullptr)
     {

@@ -284,6 +284,11 @@ private:
     void setOverlayShownExclusively(int which, bool shown);
     bool isOverlayShown(int which) const;
     std::unique_ptr<RightSlidePanelHost> makeHost(std::function<void()> onShown, std::function<void()> onHidden);
+    /** Makes a drawer the first time it opens: its host (makeHost), the panel in it, whose close
+        hides that drawer, and the panel's demonstration targets. */
+    template <typename Panel>
+    void buildDrawer(Drawer drawer, std::unique_ptr<RightSlidePanelHost>& host, Panel*& shown,
+                     std::unique_ptr<Panel> panel, std::function<void()> onShown, std::function<void()> onHidden);
     /** A drawer's host (null until the drawer was first opened). */
     RightSlidePanelHost* hostOf(Drawer drawer) const;
     /** The six hosts (any may be null), in the order the overlays are raised. */

@@ -484,22 +484,21 @@ void LimiterCore::init(double rate, int block, const double* params)
     leveller.ready = true;
 
     auto& ss = softSafety;
-    ss.window = 16;
-    ss.overlap = 4;
-    ss.hop = 12;
-    ss.rmsSmoother = 0.1f;
-    ss.peakSmoother = 0.1f;
-    ss.minGainDb = -12.0f;
-    ss.maxGainDb = 12.0f;
-    ss.ceiling = 1.0f;
-    ss.limiterRelease = 0.01f;
-    ss.crestComp = 0.8f;
-    ss.crestBias = 1.0f;
-    ss.crestExponent = 0.0f;
-    ss.deadbandDb = 0.0f;
-    ss.holdMs = 0.0f;
-    ss.holdSamples = 0;
-    ss.referenceMode = 0;
+    ss.window = SoftSafetyStart::window;
+    ss.overlap = SoftSafetyStart::overlap;
+    ss.hop = SoftSafetyStart::hop;
+    ss.rmsSmoother = ss.peakSmoother = SoftSafetyStart::smoother;
+    ss.minGainDb = SoftSafetyStart::minGainDb;
+    ss.maxGainDb = SoftSafetyStart::maxGainDb;
+    ss.ceiling = SoftSafetyStart::ceiling;
+    ss.limiterRelease = SoftSafetyStart::limiterRelease;
+    ss.crestComp = SoftSafetyStart::crestCompensation;
+    ss.crestBias = SoftSafetyStart::crestBias;
+    ss.crestExponent = SoftSafetyStart::exploitAmount;
+    ss.deadbandDb = SoftSafetyStart::deadbandDb;
+    ss.holdMs = SoftSafetyStart::holdMs;
+    ss.holdSamples = SoftSafetyStart::holdSamples;
+    ss.referenceMode = 0; // the engine's leveller compares with the input
     ss.sampleRate = rate;
     ss.ringLength = SoftSafetyMVP2::kRingCapacity;
     ss.clearRuntime();

@@ -42,9 +42,6 @@ juce::Colour captionColour()
 
 MobileTopBarHomeSearchComponent::MobileTopBarHomeSearchComponent(juce::String titleText) : title(std::move(titleText))
 {
-    LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
-
     titleLabel.setFont(juce::Font(16.0f, juce::Font::bold));
     titleLabel.setJustificationType(juce::Justification::centredLeft);
     titleLabel.setText(title, juce::dontSendNotification);
@@ -109,8 +106,6 @@ MobileTopBarHomeSearchComponent::MobileTopBarHomeSearchComponent(juce::String ti
 
 MobileTopBarHomeSearchComponent::~MobileTopBarHomeSearchComponent()
 {
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
-    LocaleManager::getInstance().removeLocaleListener(this);
     for (auto* button : {backButton.get(), devicesButton.get(), learnButton.get(), accountButton.get(),
                          searchActionButton.get(), filterActionButton.get(), moreActionButton.get()})
         if (button != nullptr)
@@ -437,17 +432,8 @@ void MobileTopBarHomeSearchComponent::refreshThemeColours()
     repaint();
 }
 
-void MobileTopBarHomeSearchComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
-}
-
 void MobileTopBarHomeSearchComponent::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](auto& strip) { strip.localeChanged(); }, false))
-        return;
     applyTooltipsAndCaptions();
     applyLabelColours();
     repaint();

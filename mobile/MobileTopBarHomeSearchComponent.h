@@ -5,7 +5,8 @@
 // below). It reports every press and search edit through its callbacks and navigates nowhere.
 // Message thread; a language change from another thread is posted there.
 
-#include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
+#include "ui/widgets/LocaleFollowing.h"
 #include "chrome/PlayerSearchBarComponent.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -15,10 +16,7 @@
 
 class TargetRegistry;
 
-class MobileTopBarHomeSearchComponent : public juce::Component,
-                                        public Theme::ThemeRefreshable,
-                                        public juce::ChangeListener,
-                                        public LocaleListener
+class MobileTopBarHomeSearchComponent : public juce::Component, public Theme::ThemeRefreshable
 {
 public:
     enum class LibraryAction
@@ -67,8 +65,8 @@ public:
 
     void resized() override;
     void refreshThemeColours() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-    void localeChanged() override;
+    /** Relabels the view in the current language (on the message thread). */
+    void localeChanged();
 
     /** The area the last layout left for the title (the top bar places its device line there). */
     juce::Rectangle<int> titleArea;
@@ -96,6 +94,11 @@ private:
     bool learnVisible = true;
     bool searchActive = false;
     bool searchPinned = false;
+
+    // Last but the leak detector, so that no theme or language change reaches the view once it
+    // starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
+    LocaleFollowing localeFollowing{*this, [this] { localeChanged(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileTopBarHomeSearchComponent)
 };

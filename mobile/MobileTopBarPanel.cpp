@@ -104,12 +104,10 @@ MobileTopBarPanel::MobileTopBarPanel(ProcessorModels& modelsToUse) : models(mode
     setActiveTab(MobileTabBarComponent::Home);
     LocaleManager::getInstance().addLocaleListener(this);
     localeChanged();
-    Theme::ThemeManager::getInstance().addChangeListener(this);
 }
 
 MobileTopBarPanel::~MobileTopBarPanel()
 {
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     for (auto* strip : {homeStrip.get(), libraryStrip.get(), searchStrip.get()})
     {
@@ -357,12 +355,6 @@ void MobileTopBarPanel::refreshThemeColours()
 {
     rebuildDeviceIcons();
     repaint();
-}
-
-void MobileTopBarPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
 }
 
 void MobileTopBarPanel::registerDemoTargets(TargetRegistry& registry)

@@ -10,6 +10,7 @@
 // themselves there from any other thread (dropped once the bar is gone).
 
 #include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
 #include "mobile/MobileTopBarHomeSearchComponent.h"
 #include "mobile/MobileTopBarSoundComponent.h"
 #include "chrome/MobileTabBarComponent.h"
@@ -24,10 +25,7 @@
 class ProcessorModels;
 class TargetRegistry;
 
-class MobileTopBarPanel : public RoundedPanelBase,
-                          public Theme::ThemeRefreshable,
-                          public LocaleListener,
-                          public juce::ChangeListener
+class MobileTopBarPanel : public RoundedPanelBase, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
     /** The transparent click area over the device line. */
@@ -99,7 +97,6 @@ public:
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
     void localeChanged() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
 private:
     void rebuildDeviceIcons();
@@ -120,6 +117,9 @@ private:
     TargetRegistry* demoTargetRegistry = nullptr;
     int registrationCount = 0;
     int deviceRepaints = 0;
+
+    // Last but the leak detector, so that no theme change reaches the view once it starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileTopBarPanel)
 };

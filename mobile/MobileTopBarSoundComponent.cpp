@@ -41,9 +41,6 @@ bool isPopupClick(const juce::MouseEvent& event)
 
 MobileTopBarSoundComponent::MobileTopBarSoundComponent(ViewModels modelsToUse) : models(modelsToUse)
 {
-    LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
-
     bypassToggle.setClickingTogglesState(true);
     bypassToggle.setWantsKeyboardFocus(false);
     const auto& parameters = models.parameters;
@@ -59,6 +56,8 @@ MobileTopBarSoundComponent::MobileTopBarSoundComponent(ViewModels modelsToUse) :
             strip->bypassToggle.setToggleState(!strip->bypassToggle.getToggleState(), juce::sendNotificationSync);
     };
     addAndMakeVisible(*bypassButton);
+    // The button switches the bypass through the toggle behind it: it stands for that parameter.
+    parameters.heldHandle(Param::bypass).mark(*bypassButton);
 
     if (parameters.holds(Param::bypass))
     {
@@ -119,8 +118,6 @@ MobileTopBarSoundComponent::~MobileTopBarSoundComponent()
 {
     stopTimer();
     cancelPendingUpdate();
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
-    LocaleManager::getInstance().removeLocaleListener(this);
     bypassListening.reset();
     presetListening.reset();
     slotWatch.reset();
@@ -143,7 +140,7 @@ void MobileTopBarSoundComponent::configureActionLabel(juce::Label& label, const 
 
 void MobileTopBarSoundComponent::followProfiles(bool follow)
 {
-    follow = follow && models.parameters.trees().correction != nullptr;
+    follow = follow && models.parameters.hasTree(ONYR_TREE_HEARING_CORRECTION);
     if (follow == followsProfiles)
         return;
     slotWatch.reset();
@@ -433,17 +430,8 @@ void MobileTopBarSoundComponent::refreshThemeColours()
     repaint();
 }
 
-void MobileTopBarSoundComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
-}
-
 void MobileTopBarSoundComponent::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](auto& strip) { strip.localeChanged(); }, false))
-        return;
     applyTooltipsAndCaptions();
     refreshLocaleStrings();
     applyColours();

@@ -11,7 +11,8 @@
 // update is triggered.
 
 #include "processor/HearingProfileSlots.h"
-#include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
+#include "ui/widgets/LocaleFollowing.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -26,8 +27,6 @@ class TargetRegistry;
 
 class MobileTopBarSoundComponent : public juce::Component,
                                    public Theme::ThemeRefreshable,
-                                   public juce::ChangeListener,
-                                   public LocaleListener,
                                    public ParameterListener,
                                    private juce::AsyncUpdater,
                                    private juce::Timer
@@ -69,10 +68,10 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void refreshThemeColours() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     /** Any thread: stores the flag and triggers the refresh. */
     void parameterChanged(ParamId id, float newValue) override;
-    void localeChanged() override;
+    /** Relabels the view in the current language (on the message thread). */
+    void localeChanged();
 
     juce::Rectangle<int> presetArea, captionArea, presetNameArea, profileArea;
     /** Free space left of the profile line (the top bar draws the active device there). */
@@ -122,6 +121,11 @@ private:
     std::atomic<bool> pendingPreset{false}, pendingProfiles{false};
     ParameterListening bypassListening; // "bypass"
     StateListening presetListening;     // the preset's name and its edited mark
+
+    // Last but the leak detector, so that no theme or language change reaches the view once it
+    // starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
+    LocaleFollowing localeFollowing{*this, [this] { localeChanged(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileTopBarSoundComponent)
 };

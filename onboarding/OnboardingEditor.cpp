@@ -494,8 +494,7 @@ void OnboardingEditor::onPhaseChanged(Phase phase)
             ++moodGenerationsPosted;
             juce::MessageManager::callAsync([safe = juce::Component::SafePointer<OnboardingEditor>(this)] {
                 if (auto* editor = safe.getComponent())
-                    MoodPresetGenerator::generate(editor->processor.models().parameters.mainTree(),
-                                                  &editor->processor.models().parameters.correctionTree(),
+                    MoodPresetGenerator::generate(editor->processor.models().parameters,
                                                   &editor->processor.models().stages.router(), true, nullptr);
             });
         }

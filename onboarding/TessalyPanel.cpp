@@ -19,7 +19,8 @@ TessalyPanel::TessalyPanel(ProcessorModels& modelsToUse) : models(modelsToUse)
     if (tessaly == nullptr)
         return;
 
-    editor = std::make_unique<TessalyEditor>(*tessaly, &models.parameters.mainTree());
+    const auto host = models.view();
+    editor = std::make_unique<TessalyEditor>(*tessaly, &host);
     connectRelays(*editor, *this);
     // Inside onboarding the results lead on to personalisation, and the onboarding view carries
     // the audio settings itself.

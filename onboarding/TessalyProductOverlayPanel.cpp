@@ -22,14 +22,14 @@ juce::int64 wallClockMs()
 } // namespace
 
 TessalyProductOverlayPanel::TessalyProductOverlayPanel(ProcessorModels& modelsToUse)
-    : tree(modelsToUse.parameters.mainTree()), models(modelsToUse), clock(wallClockMs)
+    : models(modelsToUse), clock(wallClockMs)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(false);
     setInterceptsMouseClicks(true, true);
     const auto safe = juce::Component::SafePointer<TessalyProductOverlayPanel>(this);
 
-    background = std::make_unique<DynamicBackgroundContainer>(tree, true);
+    background = std::make_unique<DynamicBackgroundContainer>(models.parameters, true);
     background->setRoundedCorners(true, 15.0f); // also clips the background and renews its picture
     background->repaint();
     addAndMakeVisible(*background);

@@ -75,7 +75,6 @@ private:
     void handleHome();
     juce::int64 now() const;
 
-    juce::AudioProcessorValueTreeState& tree;
     ProcessorModels& models;
     int currentTab = TYTabBarComponent::Marketing;
     bool shown = false;

@@ -73,3 +73,76 @@ inline std::optional<ParamId> find(const char* identifier)
     return ParamId::ofRow(static_cast<onyr_param_id>(row));
 }
 } // namespace Param
+
+/** A parameter that controls and their records name but no tree of this build declares (the
+ *  desktop control panel's rows of parameters this build lacks), by a constant of its own: what
+ *  stands for one names it by its constant, so a misspelt name does not compile, and it is never a
+ *  row (the table's test holds that none of them is one). */
+class AbsentParamId
+{
+public:
+    constexpr const char* identifier() const noexcept { return text; }
+    /** The tree its records name it in (ONYR_TREE_MAIN .. ONYR_TREE_POST_DSP). */
+    constexpr int32_t tree() const noexcept { return treeIndex; }
+    constexpr bool operator==(const AbsentParamId& other) const noexcept { return text == other.text; }
+
+private:
+    friend struct AbsentParamIds;
+    constexpr AbsentParamId(const char* id, int32_t t) noexcept : text(id), treeIndex(t) {}
+
+    const char* text;
+    int32_t treeIndex;
+};
+
+/** Makes the constants of AbsentParam. */
+struct AbsentParamIds
+{
+    static constexpr AbsentParamId main(const char* identifier) noexcept
+    {
+        return AbsentParamId(identifier, ONYR_TREE_MAIN);
+    }
+};
+
+namespace AbsentParam
+{
+inline constexpr AbsentParamId channelLink = AbsentParamIds::main("channelLink");
+inline constexpr AbsentParamId bufferLength = AbsentParamIds::main("bufferLength");
+inline constexpr AbsentParamId holdSamples = AbsentParamIds::main("holdSamples");
+inline constexpr AbsentParamId peakDetection = AbsentParamIds::main("peakDetection");
+inline constexpr AbsentParamId makeupGainSimpleLimiter1Slot1 = AbsentParamIds::main("makeupGainSimpleLimiter1Slot1");
+inline constexpr AbsentParamId enhancedBiquadCutoffL1S1 = AbsentParamIds::main("enhancedBiquadCutoffL1S1");
+inline constexpr AbsentParamId toneBalance = AbsentParamIds::main("toneBalance");
+inline constexpr AbsentParamId frequencyResponse = AbsentParamIds::main("frequencyResponse");
+inline constexpr AbsentParamId reconKPower = AbsentParamIds::main("reconKPower");
+inline constexpr AbsentParamId freqAttack = AbsentParamIds::main("freqAttack");
+inline constexpr AbsentParamId freqRelease = AbsentParamIds::main("freqRelease");
+inline constexpr AbsentParamId makeupGainSimpleLimiter2Slot1 = AbsentParamIds::main("makeupGainSimpleLimiter2Slot1");
+inline constexpr AbsentParamId enhancedBiquadCutoffL2S1 = AbsentParamIds::main("enhancedBiquadCutoffL2S1");
+inline constexpr AbsentParamId softSafetyRefMode = AbsentParamIds::main("softSafetyRefMode");
+inline constexpr AbsentParamId safetyAttack = AbsentParamIds::main("safetyAttack");
+inline constexpr AbsentParamId safetyRelease = AbsentParamIds::main("safetyRelease");
+inline constexpr AbsentParamId safetyKnee = AbsentParamIds::main("safetyKnee");
+inline constexpr AbsentParamId typeSimpleLimiter2Slot1 = AbsentParamIds::main("typeSimpleLimiter2Slot1");
+inline constexpr AbsentParamId reconMethod = AbsentParamIds::main("reconMethod");
+
+/** Every one of them, in the control panel's order. */
+inline constexpr AbsentParamId all[] = {channelLink,
+                                        bufferLength,
+                                        holdSamples,
+                                        peakDetection,
+                                        makeupGainSimpleLimiter1Slot1,
+                                        enhancedBiquadCutoffL1S1,
+                                        toneBalance,
+                                        frequencyResponse,
+                                        reconKPower,
+                                        freqAttack,
+                                        freqRelease,
+                                        makeupGainSimpleLimiter2Slot1,
+                                        enhancedBiquadCutoffL2S1,
+                                        softSafetyRefMode,
+                                        safetyAttack,
+                                        safetyRelease,
+                                        safetyKnee,
+                                        typeSimpleLimiter2Slot1,
+                                        reconMethod};
+} // namespace AbsentParam

@@ -233,8 +233,7 @@ ConvolutionProcessor::ConvolutionProcessor(juce::AudioProcessorValueTreeState& t
     redesignRequested.store(false);
 
     for (const auto& id : getListenedParameterIDs())
-        if (tree.getParameter(id) != nullptr)
-            tree.addParameterListener(id, this);
+        listening.add(tree, id, *this);
 
     workerStarted = LargeStackThread::create(workerThread, [this] { workerLoop(); });
 }
@@ -246,8 +245,7 @@ ConvolutionProcessor::~ConvolutionProcessor()
     if (workerStarted)
         pthread_join(workerThread, nullptr);
 
-    for (const auto& id : getListenedParameterIDs())
-        tree.removeParameterListener(id, this);
+    listening.reset();
 
     manager.reset();
     managerPtr = nullptr;
@@ -288,8 +286,12 @@ void ConvolutionProcessor::initializeParameterManager()
 
 void ConvolutionProcessor::parameterChanged(const juce::String& id, float value)
 {
-    // The row, found once by the identifier's hash: this may run on the audio thread.
-    const int32_t row = onyr_param_find(id.toRawUTF8());
+    parameterChangedAt(onyr_param_find(id.toRawUTF8()), value);
+}
+
+void ConvolutionProcessor::parameterChangedAt(int32_t row, float value)
+{
+    // The row its listener found once: this may run on the audio thread.
     if (managerPtr != nullptr && managerPtr->updateRow(row, value))
         managerPtr->requestFamilyCurve(ConvolutionParameterManager::familyOfRow(row));
     if (row == ONYR_PARAM_hearingCorrectionEnabled)

@@ -16,6 +16,7 @@
 // and designs in the audio thread's shadow (AudioShadow), never on its core while a block is due.
 
 #include "processor/AudioShadow.h"
+#include "processor/RowListening.h"
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionSnapshotRing.h"
 #include "processor/DesignHandOver.h"
@@ -42,7 +43,7 @@
 
 struct MacroModifierSnapshot;
 
-class ConvolutionProcessor : public juce::AudioProcessorValueTreeState::Listener
+class ConvolutionProcessor : public RowListener
 {
 public:
     using SosDesignCallback = std::function<void(const std::array<double, 93>&, const std::array<double, 93>&,
@@ -60,7 +61,10 @@ public:
     static const juce::StringArray& getListenedParameterIDs();
 
     void initializeParameterManager();
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    /** A change of a followed row, as the tree's listeners bring it (may run on the audio thread). */
+    void parameterChangedAt(int32_t row, float newValue) override;
+    /** The same for a parameter named by its identifier. */
+    void parameterChanged(const juce::String& parameterID, float newValue);
     void prepareToPlay(double sampleRate, int blockSize);
     /** In-processor chain: filters the block in place. */
     void processBlock(juce::AudioBuffer<float>& buffer);
@@ -260,6 +264,7 @@ private:
     void filterWhenEnabled(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
 
     juce::AudioProcessorValueTreeState& tree;
+    RowListening listening; // the followed rows of the tree
     std::unique_ptr<ConvolutionParameterManager> manager;
     ConvolutionParameterManager* managerPtr = nullptr;
 

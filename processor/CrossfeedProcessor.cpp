@@ -13,8 +13,7 @@ CrossfeedProcessor::CrossfeedProcessor(juce::AudioProcessorValueTreeState& t, Cr
     crossfeed_process_init(kernel.get());
     kernelReady.store(true);
     for (const auto& id : CrossfeedValueTreeState::getAllParameterIDs())
-        if (tree.getParameter(id) != nullptr)
-            tree.addParameterListener(id, this);
+        listening.add(tree, id, *this);
     manager.snapshot.copyTo(settings);
     enabled.store(settings.cf_enabled.load() != 0);
     preLimiter.store(settings.cf_insertion_point.load() == 1 ? 1 : 0);
@@ -22,16 +21,19 @@ CrossfeedProcessor::CrossfeedProcessor(juce::AudioProcessorValueTreeState& t, Cr
 
 CrossfeedProcessor::~CrossfeedProcessor()
 {
-    for (const auto& id : CrossfeedValueTreeState::getAllParameterIDs())
-        tree.removeParameterListener(id, this);
+    listening.reset();
     if (kernelReady.exchange(false))
         crossfeed_process_terminate(&kernel->converters);
 }
 
 void CrossfeedProcessor::parameterChanged(const juce::String& id, float value)
 {
-    // The row, found once by the identifier's hash: this may run on the audio thread.
-    const int32_t row = onyr_param_find(id.toRawUTF8());
+    parameterChangedAt(onyr_param_find(id.toRawUTF8()), value);
+}
+
+void CrossfeedProcessor::parameterChangedAt(int32_t row, float value)
+{
+    // The row its listener found once: this may run on the audio thread.
     manager.updateRow(row, value);
     if (row == ONYR_PARAM_cf_targetSampleRate)
         rateChanged.store(true);

@@ -3,6 +3,7 @@
 // blocks in chunks of at most 512 frames, without allocating.
 
 #include "processor/CrossfeedParameterManager.h"
+#include "processor/RowListening.h"
 
 #include "engine/kernels/crossfeed_kernel.h"
 
@@ -14,13 +15,16 @@
 
 struct MacroModifierSnapshot;
 
-class CrossfeedProcessor : public juce::AudioProcessorValueTreeState::Listener
+class CrossfeedProcessor : public RowListener
 {
 public:
     CrossfeedProcessor(juce::AudioProcessorValueTreeState& tree, CrossfeedParameterManager& manager);
     ~CrossfeedProcessor() override;
 
-    void parameterChanged(const juce::String& id, float value) override;
+    /** A change of a crossfeed row, as the tree's listeners bring it (may run on the audio thread). */
+    void parameterChangedAt(int32_t row, float value) override;
+    /** The same for a parameter named by its identifier. */
+    void parameterChanged(const juce::String& id, float value);
     void processBlock(juce::AudioBuffer<float>& buffer);
     void resetState();
     /** After the manager re-read the tree (a state load): takes over every value of its snapshot
@@ -49,6 +53,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& tree;
+    RowListening listening; // every crossfeed row of the tree
     CrossfeedParameterManager& manager;
     CrossfeedParameterSnapshot settings;
     std::unique_ptr<crossfeed_process_State> kernel;

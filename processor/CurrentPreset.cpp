@@ -17,6 +17,15 @@ void markLoaded(juce::ValueTree state, const juce::String& name, const juce::Str
     state.setProperty(dirtyKey, false, nullptr);
 }
 
+void markLoaded(const StateModel& state, const juce::String& name, const juce::String& category,
+                const juce::String& filePath)
+{
+    state.set(StateKeys::currentPresetName, name);
+    state.set(StateKeys::currentPresetCategory, category);
+    state.set(StateKeys::currentPresetFilePath, filePath);
+    state.set(StateKeys::currentPresetDirty, false);
+}
+
 void markLoadedKeepingChangeMark(juce::ValueTree state, const juce::String& name, const juce::String& category,
                                  const juce::String& filePath)
 {

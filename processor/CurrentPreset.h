@@ -4,12 +4,18 @@
 // these calls instead of writing the properties by name. Each call writes its properties in the
 // order it names: a property's first write fixes its place in the stored state. Message thread.
 
+#include "common/StateModel.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace CurrentPreset
 {
 /** A preset loaded from a file: its name, category and file, unchanged since. */
 void markLoaded(juce::ValueTree state, const juce::String& name, const juce::String& category,
+                const juce::String& filePath);
+
+/** The same through the state model's keys of the main tree (what a view holds). */
+void markLoaded(const StateModel& state, const juce::String& name, const juce::String& category,
                 const juce::String& filePath);
 
 /** A preset loaded from a file, its name, category and file, leaving the changed mark as it is. */

@@ -1,5 +1,7 @@
 #include "processor/HearingProfileSlots.h"
 
+#include "common/ParameterTreeAccess.h"
+
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionProcessor.h"
 #include "processor/ProfileBlobUtils.h"
@@ -103,9 +105,9 @@ namespace
 {
 juce::AudioProcessorValueTreeState& correctionTreeOf(const ParameterModel& parameters)
 {
-    if (parameters.trees().correction == nullptr)
+    if (ParameterTreeAccess::of(parameters).correction == nullptr)
         throw ParameterModel::Fault("the hearing-profile slots need the model's hearing-correction tree");
-    return *parameters.trees().correction;
+    return *ParameterTreeAccess::of(parameters).correction;
 }
 } // namespace
 

@@ -134,8 +134,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     }
     if (crossfeedTree != nullptr)
         for (const char* id : {"cf_insertion_point", "cf_Regulate"})
-            if (crossfeedTree->getParameter(id) != nullptr)
-                crossfeedTree->addParameterListener(id, this);
+            treeListening.add(*crossfeedTree, id, *this);
 
     convolutionTree = ConvolutionValueTreeState::create(*this);
     convolutionProcessor = std::make_unique<ConvolutionProcessor>(*convolutionTree);
@@ -252,7 +251,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
         {
             const auto id = ranged->getParameterID();
             if (parameters.getParameter(id) == ranged && !unlistened.contains(id))
-                parameters.addParameterListener(id, this);
+                treeListening.add(parameters, id, *this);
         }
 
     // Initial hand-over; the rest take effect through the listeners and the snapshot defaults.
@@ -260,10 +259,7 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     {
         const bool enabled = macroEnabled->load() > 0.5f;
         parameterUpdateManager.updateParameter("macro_enabled", enabled ? 1.0f : 0.0f);
-        convolutionProcessor->macroModifiersEnabled.store(enabled);
-        postDspProcessor->macroEnabled.store(enabled);
-        if (crossfeedProcessor != nullptr)
-            crossfeedProcessor->macroModifiersActive.store(enabled);
+        tellStagesMacrosOn(enabled);
     }
     for (const char* id : {"outputBlockSize", "outputOverlap", "softSafetyAlgorithm", "softSafetyPeakSmootherMVP2",
                            "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2", "softSafetyReferenceMode",
@@ -331,13 +327,7 @@ ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
     nowPlayingInfo->onUpdate = nullptr;
     PlayerController::getInstance().removeListener(playerLink.get());
     PlayerController::getInstance().clearAudioProcessorIfMatching(musicPlayer.get());
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            if (parameters.getParameter(ranged->getParameterID()) == ranged)
-                parameters.removeParameterListener(ranged->getParameterID(), this);
-    if (crossfeedTree != nullptr)
-        for (const char* id : {"cf_insertion_point", "cf_Regulate"})
-            crossfeedTree->removeParameterListener(id, this);
+    treeListening.reset();
     // The stages outlive the router: they stop reading its modifiers first.
     macroModifiers.store(nullptr);
     if (convolutionProcessor != nullptr)
@@ -1202,4 +1192,14 @@ void ONYRLimiterAudioProcessor::publishMacroModifierSnapshot()
     macroModifiers.store(modifiers, std::memory_order_release);
     if (convolutionProcessor != nullptr)
         convolutionProcessor->macroModifiers.store(modifiers, std::memory_order_release);
+}
+
+void ONYRLimiterAudioProcessor::tellStagesMacrosOn(bool enabled) noexcept
+{
+    if (convolutionProcessor != nullptr)
+        convolutionProcessor->macroModifiersEnabled.store(enabled);
+    if (crossfeedProcessor != nullptr)
+        crossfeedProcessor->macroModifiersActive.store(enabled);
+    if (postDspProcessor != nullptr)
+        postDspProcessor->macroEnabled.store(enabled);
 }

@@ -12,6 +12,7 @@
 #include "processor/ParameterUpdateManager.h"
 #include "processor/PostDSPEQProcessor.h"
 #include "processor/ProductStateHistory.h"
+#include "processor/RowListening.h"
 #include "common/VisualisationFeed.h"
 #include "processor/chain/DriveReductionLookupTable.h"
 #include "processor/chain/LimiterChainParameterListener.h"
@@ -55,7 +56,7 @@ class Registry;
 class HostTransitions;
 
 class ONYRLimiterAudioProcessor : public AudioProcessorBase,
-                                  public juce::AudioProcessorValueTreeState::Listener,
+                                  public RowListener,
                                   public juce::ValueTree::Listener,
                                   public juce::AsyncUpdater,
                                   public juce::AudioProcessorParameter::Listener
@@ -115,7 +116,8 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
 
     void handleAsyncUpdate() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    /** A change of a parameter named by its identifier (what a caller without the row has). */
+    void parameterChanged(const juce::String& parameterID, float newValue);
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     void parameterValueChanged(int, float) override {}
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
@@ -184,6 +186,9 @@ public:
     /** Publishes the router's modifier snapshot once more to the audio path and the hearing
         correction (the address the processor published when it was built). Message thread. */
     void publishMacroModifierSnapshot();
+    /** Tells the hearing correction, the crossfeed and the post-DSP stages whether the macros are
+        on (each reads its own flag on the audio path). Any thread: it stores three flags. */
+    void tellStagesMacrosOn(bool enabled) noexcept;
     TessalyProcessor* getTessalyProcessor() { return tessalyProcessor.get(); }
     AudioPlayerProcessor* getMusicPlayer() { return musicPlayer.get(); }
     AudioPlayerProcessor* getOnboardingPlayer() { return onboardingPlayer.get(); }
@@ -700,8 +705,11 @@ private:
     std::atomic<float>* resetLevelValue = nullptr;
     std::atomic<float>* inputLevelingValue = nullptr;
     juce::RangedAudioParameter* forceResetParameter = nullptr;
-    /** parameterChanged once the row is known (a row below 0 names none). */
-    void parameterChangedAt(int32_t row, float newValue);
+    /** A change as the trees' listeners bring it, with the row found once when they were made (a
+        row below 0 names none). */
+    void parameterChangedAt(int32_t row, float newValue) override;
+    /** The processor's own hearing of its trees' parameters (parameterChangedAt). */
+    RowListening treeListening;
     std::unique_ptr<ParameterRouter> parameterRouter;
     std::atomic<const MacroModifierSnapshot*> macroModifiers{nullptr};
     std::unique_ptr<OnyrPortEngine> portEngine;

@@ -137,11 +137,11 @@ juce::String ONYRLimiterAudioProcessor::historyLabelForProperty(const juce::Stri
 
 void ONYRLimiterAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    // The row, found once by the identifier's hash; everything below goes by the row. Under host
-    // automation this runs on the audio thread: it compares no text and allocates nothing.
     parameterChangedAt(onyr_param_find(parameterID.toRawUTF8()), newValue);
 }
 
+// Everything below goes by the row its listener found once. Under host automation this runs on
+// the audio thread: it compares no text and allocates nothing.
 void ONYRLimiterAudioProcessor::parameterChangedAt(int32_t row, float newValue)
 {
     if (row == ONYR_PARAM_cf_insertion_point || row == ONYR_PARAM_cf_Regulate)
@@ -170,15 +170,7 @@ void ONYRLimiterAudioProcessor::parameterChangedAt(int32_t row, float newValue)
             captureWorker->rederiveRequested.store(true);
     }
     if (row == ONYR_PARAM_macro_enabled)
-    {
-        const bool enabled = newValue > 0.5f;
-        if (convolutionProcessor != nullptr)
-            convolutionProcessor->macroModifiersEnabled.store(enabled);
-        if (postDspProcessor != nullptr)
-            postDspProcessor->macroEnabled.store(enabled);
-        if (crossfeedProcessor != nullptr)
-            crossfeedProcessor->macroModifiersActive.store(enabled);
-    }
+        tellStagesMacrosOn(newValue > 0.5f);
     if (row == ONYR_PARAM_demoPlayerEnabled)
     {
         // The player controller takes locks and posts messages: from a host's audio thread the

@@ -164,13 +164,7 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
     bypassOnOfflineRender.store(static_cast<bool>(state.getProperty("bypass_on_offline_render", true)));
     {
         const auto* macroEnabled = parameters.getRawParameterValue("macro_enabled");
-        const bool enabled = macroEnabled != nullptr && macroEnabled->load() > 0.5f;
-        if (convolutionProcessor != nullptr)
-            convolutionProcessor->macroModifiersEnabled.store(enabled);
-        if (crossfeedProcessor != nullptr)
-            crossfeedProcessor->macroModifiersActive.store(enabled);
-        if (postDspProcessor != nullptr)
-            postDspProcessor->macroEnabled.store(enabled);
+        tellStagesMacrosOn(macroEnabled != nullptr && macroEnabled->load() > 0.5f);
     }
     if (convolutionProcessor != nullptr && convolutionTree != nullptr)
         convolutionProcessor->initializeParameterManager();

@@ -71,8 +71,7 @@ PostDSPEQProcessor::PostDSPEQProcessor(juce::AudioProcessorValueTreeState& treeI
     fade.prepare(onyr::StageCrossfade::framesAt(sampleRate));
 
     for (const auto& id : PostDSPEQParameterManager::getAllParameterIDs())
-        if (tree.getParameter(id) != nullptr)
-            tree.addParameterListener(id, this);
+        listening.add(tree, id, *this);
 
     workerStarted = LargeStackThread::create(workerThread, [this] { workerLoop(); });
 
@@ -91,8 +90,7 @@ PostDSPEQProcessor::~PostDSPEQProcessor()
     if (workerStarted)
         pthread_join(workerThread, nullptr);
     handOver.freeRetired();
-    for (const auto& id : PostDSPEQParameterManager::getAllParameterIDs())
-        tree.removeParameterListener(id, this);
+    listening.reset();
     delete fadingFrom;
     delete installed;
     for (auto& state : sosStates)
@@ -113,8 +111,12 @@ void PostDSPEQProcessor::copySnapshotFromManager()
 
 void PostDSPEQProcessor::parameterChanged(const juce::String& id, float value)
 {
-    // The row, found once by the identifier's hash: this may run on the audio thread.
-    const int32_t row = onyr_param_find(id.toRawUTF8());
+    parameterChangedAt(onyr_param_find(id.toRawUTF8()), value);
+}
+
+void PostDSPEQProcessor::parameterChangedAt(int32_t row, float value)
+{
+    // The row its listener found once: this may run on the audio thread.
     manager.updateRow(row, value);
     if (row == ONYR_PARAM_postdsp_enabled)
         processingEnabled.store(value >= 0.5f);

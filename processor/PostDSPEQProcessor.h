@@ -9,6 +9,7 @@
 // applied across a new prepare until the design for the new rate arrives.
 
 #include "processor/AudioShadow.h"
+#include "processor/RowListening.h"
 #include "processor/CorrectionCurve.h"
 #include "processor/CorrectionFileImport.h"
 #include "processor/DesignHandOver.h"
@@ -34,7 +35,7 @@
 
 struct MacroModifierSnapshot;
 
-class PostDSPEQProcessor : public juce::AudioProcessorValueTreeState::Listener
+class PostDSPEQProcessor : public RowListener
 {
 public:
     using SosDesignCallback = std::function<void(const std::array<double, 93>&, const std::array<double, 93>&,
@@ -47,7 +48,10 @@ public:
     explicit PostDSPEQProcessor(juce::AudioProcessorValueTreeState& tree, PostDSPEQParameterManager* manager = nullptr);
     ~PostDSPEQProcessor() override;
 
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    /** A change of a post-DSP row, as the tree's listeners bring it (may run on the audio thread). */
+    void parameterChangedAt(int32_t row, float newValue) override;
+    /** The same for a parameter named by its identifier. */
+    void parameterChanged(const juce::String& parameterID, float newValue);
 
     void prepareToPlay(double sampleRate, int blockSize);
     void releaseResources();
@@ -168,6 +172,7 @@ private:
     std::shared_ptr<const CorrectionCurvePayload> currentCurve() const;
 
     juce::AudioProcessorValueTreeState& tree;
+    RowListening listening; // every post-DSP row of the tree
     std::unique_ptr<PostDSPEQParameterManager> ownedManager;
     PostDSPEQParameterManager& manager;
     PostDSPEQParameterSnapshot snapshot;

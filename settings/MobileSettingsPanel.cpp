@@ -27,8 +27,8 @@ using Safe = juce::Component::SafePointer<MobileSettingsPanel>;
 constexpr int rowGap = 10;
 } // namespace
 
-MobileSettingsPanel::MobileSettingsPanel(juce::AudioProcessorValueTreeState& main, const ServiceModel* servicesToUse)
-    : mainTree(main), services(servicesToUse)
+MobileSettingsPanel::MobileSettingsPanel(const ParameterModel& parametersToUse, const ServiceModel* servicesToUse)
+    : parameters(parametersToUse), services(servicesToUse)
 {
     transparentBackground = true;
     borderThickness = 0.0f;
@@ -80,7 +80,7 @@ void MobileSettingsPanel::setupLanguageDropdown()
         items.add(LocaleManager::languageName(code));
     languageDropdown->setItems(items);
 
-    int index = LocaleStrings::getCurrentLanguageIndex(mainTree);
+    int index = parameters.language();
     if (index < 0 || index >= languageCodes.size())
         index = 0;
     languageDropdown->setSelectedItemIndex(index, juce::dontSendNotification);
@@ -100,7 +100,7 @@ void MobileSettingsPanel::languageSelected()
         const int index = languageDropdown->getComboBox().getSelectedItemIndex();
         if (static_cast<unsigned>(index) < static_cast<unsigned>(languageCodes.size()))
         {
-            LocaleStrings::setLanguageForAllParams(mainTree, index);
+            parameters.setLanguage(index);
             LocaleManager::getInstance().loadLocale(languageCodes[index]);
         }
     });

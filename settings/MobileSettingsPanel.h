@@ -6,6 +6,7 @@
 // measure it again whenever its height may have changed.
 
 #include "common/LocaleListener.h"
+#include "common/ParameterModel.h"
 #include "settings/SettingDescriptionLabel.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -26,8 +27,9 @@ class TargetRegistry;
 class MobileSettingsPanel : public RoundedPanelBase, public LocaleListener, public Theme::ThemeRefreshable
 {
 public:
-    /** On the main tree; the migrations and inbox rows follow the services (none without them). */
-    explicit MobileSettingsPanel(juce::AudioProcessorValueTreeState& mainTree, const ServiceModel* services = nullptr);
+    /** Over the parameter model (the language), which outlives it; the migrations and inbox rows
+        follow the services (none without them). */
+    explicit MobileSettingsPanel(const ParameterModel& parameters, const ServiceModel* services = nullptr);
     ~MobileSettingsPanel() override;
 
     /** The colour-theme button's request; its owner opens the editor. */
@@ -78,7 +80,7 @@ private:
     void relabelButtons();
     void remeasureHost();
 
-    juce::AudioProcessorValueTreeState& mainTree;
+    const ParameterModel& parameters;
     const ServiceModel* const services;
     int migrationsListenerId = -1;
     bool migrationsRowShown = false;

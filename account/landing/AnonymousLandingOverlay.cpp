@@ -1,5 +1,7 @@
 #include "account/landing/AnonymousLandingOverlay.h"
 
+#include "common/StateKeys.h"
+
 #include "common/AppConstants.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -52,8 +54,8 @@ void setTextIfChanged(juce::Button& button, const juce::String& newText)
 }
 } // namespace
 
-AnonymousLandingOverlay::AnonymousLandingOverlay(juce::AudioProcessorValueTreeState& mainTree, bool)
-    : heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave()), tree(mainTree)
+AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
+    : heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave()), models(modelsToUse)
 {
     restoreStoredSession();
     setupHero();
@@ -508,7 +510,7 @@ void AnonymousLandingOverlay::startOfflineSession()
     TempSession::setToken(state.token.get());
     AppState::getInstance().setOffline(true);
     state.saveTokenData(state.userFullName, state.userEmailAddress);
-    tree.state.setProperty("cloud_sync_mode", false, nullptr);
+    models.state.set(StateKeys::cloudSyncMode, false);
     if (onContinueWithoutAccount)
         onContinueWithoutAccount();
 }
@@ -523,7 +525,7 @@ void AnonymousLandingOverlay::setupLanguageDropdown()
     const auto& codes = LocaleManager::languageCodes();
     languagePicker->setItems(languageNames());
 
-    int index = LocaleStrings::getCurrentLanguageIndex(tree);
+    int index = models.parameters.language();
     if ((unsigned) index >= 7u)
         index = codes.indexOf(locale.getCurrentLanguage());
     if (index < 0)
@@ -539,8 +541,8 @@ void AnonymousLandingOverlay::setupLanguageDropdown()
         auto* self = weak.get();
         if (self == nullptr || chosen < 0 || chosen > 6)
             return;
-        LocaleStrings::setLanguageForAllParams(self->tree, chosen);
-        self->tree.state.setProperty("current_language", chosen, nullptr);
+        self->models.parameters.setLanguage(chosen);
+        self->models.state.set(StateKeys::currentLanguage, chosen);
         if (LocaleManager::getInstance().getCurrentLanguage() != codes[chosen])
             LocaleManager::getInstance().loadLocale(codes[chosen]);
     };
@@ -603,8 +605,6 @@ void AnonymousLandingOverlay::relabel()
     applyThemeColours();
     repaint();
 }
-
-void AnonymousLandingOverlay::parameterChanged(const juce::String&, float) {}
 
 void AnonymousLandingOverlay::paint(juce::Graphics& g)
 {

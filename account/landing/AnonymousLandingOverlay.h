@@ -26,6 +26,7 @@
 #include "account/signin/SyncModeInfoPanel.h"
 #include "account/signin/TwoFactorAuthDialog.h"
 #include "common/LocaleListener.h"
+#include "common/ViewModels.h"
 #include "net/LoginUtilities.h"
 #include "ui/backgrounds/HeroPainter.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -43,7 +44,6 @@
 class AnonymousLandingOverlay : public juce::Component,
                                 public Theme::ThemeRefreshable,
                                 public LocaleListener,
-                                public juce::AudioProcessorValueTreeState::Listener,
                                 public juce::FocusChangeListener
 {
 public:
@@ -61,8 +61,9 @@ public:
     /** The longest a renewed access token is trusted without its own earlier "exp". */
     static constexpr juce::int64 renewedTokenLifetimeMs = 604800000LL;
 
-    /** The second argument is not used. */
-    AnonymousLandingOverlay(juce::AudioProcessorValueTreeState& tree, bool unused = false);
+    /** Over the parameter and state models (the language, the cloud-sync choice), which outlive
+        it; the second argument is not used. */
+    AnonymousLandingOverlay(ViewModels models, bool unused = false);
     ~AnonymousLandingOverlay() override;
 
     // ---- owner ---------------------------------------------------------------------------------
@@ -139,7 +140,6 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void refreshThemeColours() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
     void globalFocusChanged(juce::Component* focusedComponent) override;
     void localeChanged() override;
 
@@ -225,7 +225,7 @@ private:
     std::unique_ptr<LabelComponent> offlinePrefixLabel;
     std::unique_ptr<SubduedAnonymousButton> anonymousButton;
     juce::Rectangle<int> heroArea;
-    juce::AudioProcessorValueTreeState& tree;
+    const ViewModels models;
     LoginUtilities signInState;
     std::unique_ptr<CustomConfirmDialog> anonymousNotice;
     std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;

@@ -9,8 +9,7 @@ namespace
 class LandingPreview : public juce::Component
 {
 public:
-    LandingPreview(juce::AudioProcessorValueTreeState& tree, AnonymousLandingOverlay::View view)
-        : overlay(tree), page(view)
+    LandingPreview(ViewModels models, AnonymousLandingOverlay::View view) : overlay(models), page(view)
     {
         addAndMakeVisible(overlay);
         using View = AnonymousLandingOverlay::View;
@@ -46,10 +45,9 @@ private:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createLanding(juce::AudioProcessorValueTreeState& tree,
-                                               AnonymousLandingOverlay::View view)
+std::unique_ptr<juce::Component> createLanding(ViewModels models, AnonymousLandingOverlay::View view)
 {
-    return std::make_unique<LandingPreview>(tree, view);
+    return std::make_unique<LandingPreview>(models, view);
 }
 
 bool isLandingReady(juce::Component& preview)

@@ -5,14 +5,11 @@
 
 #include "account/landing/AnonymousLandingOverlay.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <memory>
 
 namespace LandingPreviews
 {
-std::unique_ptr<juce::Component> createLanding(juce::AudioProcessorValueTreeState& tree,
-                                               AnonymousLandingOverlay::View view);
+std::unique_ptr<juce::Component> createLanding(ViewModels models, AnonymousLandingOverlay::View view);
 /** True once the hero picture of a landing preview has its themed waves. */
 bool isLandingReady(juce::Component& preview);
 /** The sign-up form of a landing preview with a name and an address typed in. */

@@ -48,7 +48,7 @@ struct Registration
         };
         ONYRLimiterAudioProcessorEditorV2::presetPanelFactory() =
             [](ONYRLimiterAudioProcessor& processor) -> std::unique_ptr<juce::Component> {
-            return std::make_unique<PresetPanel>(processor.models().parameters.mainTree(), processor);
+            return std::make_unique<PresetPanel>(processor.models(), ProcessorPresets(processor));
         };
         ONYRLimiterAudioProcessorEditorV2::presetPanelTargets() = [](juce::Component& panel, TargetRegistry& registry) {
             if (auto* presets = dynamic_cast<PresetPanel*>(&panel))

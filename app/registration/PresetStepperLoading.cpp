@@ -13,9 +13,7 @@ struct Registration
     Registration()
     {
         PresetStepperDataSource::setLoader([](const juce::File& presetFile, const ParameterModel& parameters) {
-            if (parameters.trees().main == nullptr)
-                return juce::String("No main tree to load the preset into");
-            return PresetService::loadFullStatePresetSoft(presetFile, *parameters.trees().main);
+            return PresetService::loadFullStatePresetSoft(presetFile, parameters);
         });
     }
 };

@@ -7,6 +7,7 @@
 // Both deliverables link it, and so does every test that relies on one of these.
 
 #include "services/inbox/InboxRegistry.h"
+#include "common/StateKeys.h"
 #include "common/AppConstants.h"
 #include "common/ThreadPriority.h"
 #include "common/linux/SessionBus.h"
@@ -32,7 +33,7 @@ namespace
 /** The "preset_uuid" of the preset file named by "currentPresetFilePath"; empty otherwise. */
 juce::String currentPresetUuid(ONYRLimiterAudioProcessor& processor)
 {
-    const auto path = processor.models().state.tree().getProperty("currentPresetFilePath").toString();
+    const auto path = processor.models().state.get(StateKeys::currentPresetFilePath).toString();
     if (path.isEmpty() || !juce::File::isAbsolutePath(path))
         return {};
     const juce::File file(path);
@@ -66,7 +67,7 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
                         callback(succeeded);
                 });
         };
-        const bool syncOn = static_cast<bool>(processor->models().state.tree().getProperty("cloud_sync_mode", true));
+        const bool syncOn = static_cast<bool>(processor->models().state.get(StateKeys::cloudSyncMode, true));
         if (!syncOn)
         {
             // With cloud sync off there is nothing to do, which counts as success.
@@ -145,7 +146,7 @@ void refresh(ONYRLimiterAudioProcessor& processor)
 void applyProfileDrive(ONYRLimiterAudioProcessor& processor, int slot)
 {
     auto& parameters = processor.models().parameters;
-    ProfileDriveResolver::applyToSlot(parameters.mainTree(), parameters.correctionTree(), slot);
+    ProfileDriveResolver::applyToSlot(parameters, slot);
 }
 
 MadeElsewhere<HearingTestSession> makeTestSession(TessalyProcessor& owner)

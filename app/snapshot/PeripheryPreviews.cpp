@@ -22,7 +22,7 @@ namespace
 class CardBackdrop : public juce::Component
 {
 public:
-    explicit CardBackdrop(const ParameterModel& parameters) : card(*parameters.trees().main)
+    explicit CardBackdrop(const ParameterModel& parameters) : card(parameters)
     {
         setSize(card.getWidth(), card.getHeight());
         addAndMakeVisible(card);

@@ -566,13 +566,12 @@ void filterGraphDemo(juce::Component&, Context& context)
 template <int width, int height>
 std::unique_ptr<juce::Component> profileBrowser(Context& context)
 {
-    return ProfileBrowserPreview::create(context.models.parameters.correctionTree(),
-                                         context.models.parameters.mainTree(), width, height);
+    return ProfileBrowserPreview::create(context.models, width, height);
 }
 
 void profileBrowserDemo(juce::Component& view, Context& context)
 {
-    ProfileBrowserPreview::fillDemo(view, context.models.parameters.mainTree());
+    ProfileBrowserPreview::fillDemo(view, context.models.state);
 }
 
 /** The inbox panel over the processor's inbox, opened on one of its views. */
@@ -639,13 +638,13 @@ std::unique_ptr<juce::Component> spectrogram(Context&)
 
 std::unique_ptr<juce::Component> spectrogramFixed(Context& context)
 {
-    return SpectrogramPreview::createFixed(context.models.parameters.mainTree());
+    return SpectrogramPreview::createFixed(context.models.parameters);
 }
 
 template <bool settingsOpen>
 std::unique_ptr<juce::Component> spectrogramContainer(Context& context)
 {
-    return SpectrogramPreview::createContainer(context.models.parameters.mainTree(), settingsOpen);
+    return SpectrogramPreview::createContainer(context.models.parameters, settingsOpen);
 }
 
 void spectrogramDemo(juce::Component& view, Context&)
@@ -726,7 +725,7 @@ void deviceSearchDemo(juce::Component& view, Context&)
 template <AnonymousLandingOverlay::View page>
 std::unique_ptr<juce::Component> landingView(Context& context)
 {
-    auto view = LandingPreviews::createLanding(context.models.parameters.mainTree(), page);
+    auto view = LandingPreviews::createLanding(context.models.view(), page);
     auto* preview = view.get();
     waitFor([preview] { return LandingPreviews::isLandingReady(*preview); }, 10000);
     return view;
@@ -803,8 +802,8 @@ std::unique_ptr<juce::Component> resultsPanel(Context& context)
 template <bool compact, TessalyEditorPreviews::Show show>
 std::unique_ptr<juce::Component> tessalyEditor(Context& context)
 {
-    return TessalyEditorPreviews::create(*context.models.hearingTest(), compact, show,
-                                         &context.models.parameters.mainTree());
+    const auto host = context.models.view();
+    return TessalyEditorPreviews::create(*context.models.hearingTest(), compact, show, &host);
 }
 
 void tessalyEditorDemo(juce::Component& view, Context&)
@@ -868,7 +867,7 @@ std::unique_ptr<juce::Component> nowPlayingBar(Context& context)
 template <PresetPanelPreviews::Layout layout, int width, int height>
 std::unique_ptr<juce::Component> presetPanel(Context& context)
 {
-    return PresetPanelPreviews::createPanel(context.processor, layout, width, height);
+    return PresetPanelPreviews::createPanel(context.models, ProcessorPresets(context.processor), layout, width, height);
 }
 
 void presetPanelDemo(juce::Component& view, Context&)

@@ -293,26 +293,20 @@ int CustomStandalonePluginHolder::mainBusChannels(const juce::AudioProcessor& p,
     return isInput ? p.getTotalNumInputChannels() : p.getTotalNumOutputChannels();
 }
 
-class CustomStandalonePluginHolder::StateWatch : private juce::AudioProcessorListener,
-                                                 private juce::ValueTree::Listener,
-                                                 private ParameterRouter::Listener
+class CustomStandalonePluginHolder::StateWatch : private juce::AudioProcessorListener, private ParameterRouter::Listener
 {
 public:
     explicit StateWatch(ONYRLimiterAudioProcessor& p) : processor(p)
     {
         processor.addListener(this);
-        for (auto* tree : trees())
-            if (tree != nullptr)
-                tree->state.addListener(this);
+        stateChanges = processor.models().state.listenToEverything([this] { note(); });
         processor.models().stages.router().addListener(this);
     }
 
     ~StateWatch() override
     {
         processor.models().stages.router().removeListener(this);
-        for (auto* tree : trees())
-            if (tree != nullptr)
-                tree->state.removeListener(this);
+        stateChanges.reset();
         processor.removeListener(this);
     }
 
@@ -320,27 +314,17 @@ public:
     bool takeChange() noexcept { return changed.exchange(false); }
 
 private:
-    std::array<juce::AudioProcessorValueTreeState*, 4> trees()
-    {
-        const auto& parameters = processor.models().parameters;
-        return {&parameters.mainTree(), &parameters.correctionTree(), &parameters.crossfeedTree(),
-                &parameters.postEqTree()};
-    }
     void note() noexcept { changed.store(true); }
 
     // A parameter's change arrives at once, from any thread; its tree shows it only when the tree
     // next writes its values into its state.
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { note(); }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override { note(); }
-    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { note(); }
-    void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { note(); }
-    void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { note(); }
-    void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { note(); }
-    void valueTreeRedirected(juce::ValueTree&) override { note(); }
     void routerStateChanged() override { note(); }
 
     ONYRLimiterAudioProcessor& processor;
     std::atomic<bool> changed{true};
+    StateListening stateChanges;
 };
 
 void CustomStandalonePluginHolder::createProcessor()

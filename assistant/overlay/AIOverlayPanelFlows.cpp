@@ -172,7 +172,7 @@ bool AIOverlayPanel::resolveHearingData(juce::String& reference, int& testId) co
 {
     reference.clear();
     testId = hearingTestId;
-    if (hostState && models.parameters.trees().correction != nullptr)
+    if (hostState && models.parameters.hasTree(ONYR_TREE_HEARING_CORRECTION))
     {
         const HearingProfileSlots slots(models.parameters, nullptr);
         reference = slots.reference(0).trim();

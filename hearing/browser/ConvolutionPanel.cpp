@@ -5,8 +5,8 @@
 #include "hearing/browser/ProfileControlsPanel.h"
 #include "processor/ConvolutionParameterManager.h"
 #include "processor/ConvolutionProcessor.h"
-#include "processor/HearingCorrectionParameters.h"
 #include "processor/HearingProfileSlots.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -14,23 +14,18 @@ namespace
 {
 using Kind = ConvolutionPanel::ControlGroup::Kind;
 
-namespace HC = HearingCorrectionParameters;
+const std::vector<std::pair<ParamId, Kind>> correctionControlList{
+    {Param::globCorrUp, Kind::slider},        {Param::globCorrDown, Kind::slider}, {Param::maxCorrDb, Kind::slider},
+    {Param::maxStereoCorr, Kind::slider},     {Param::globLrMono, Kind::slider},   {Param::smooth, Kind::slider},
+    {Param::outlierThresholdDb, Kind::slider}};
 
-const std::vector<std::pair<const char*, Kind>> correctionControlList{
-    {HC::id(ONYR_PARAM_globCorrUp), Kind::slider},        {HC::id(ONYR_PARAM_globCorrDown), Kind::slider},
-    {HC::id(ONYR_PARAM_maxCorrDb), Kind::slider},         {HC::id(ONYR_PARAM_maxStereoCorr), Kind::slider},
-    {HC::id(ONYR_PARAM_globLrMono), Kind::slider},        {HC::id(ONYR_PARAM_smooth), Kind::slider},
-    {HC::id(ONYR_PARAM_outlierThresholdDb), Kind::slider}};
+const std::vector<std::pair<ParamId, Kind>> midSideControlList{
+    {Param::msBlend, Kind::slider}, {Param::msAngle, Kind::slider}, {Param::msMode, Kind::toggle}};
 
-const std::vector<std::pair<const char*, Kind>> midSideControlList{{HC::id(ONYR_PARAM_msBlend), Kind::slider},
-                                                                   {HC::id(ONYR_PARAM_msAngle), Kind::slider},
-                                                                   {HC::id(ONYR_PARAM_msMode), Kind::toggle}};
-
-const std::vector<std::pair<const char*, Kind>> designControlList{
-    {HC::id(ONYR_PARAM_useSOSFilters), Kind::slider}, {HC::id(ONYR_PARAM_sosFreqSpacing), Kind::slider},
-    {HC::id(ONYR_PARAM_sosOversample), Kind::slider}, {HC::id(ONYR_PARAM_stdHq), Kind::toggle},
-    {HC::id(ONYR_PARAM_mbeSelector), Kind::dropdown}, {HC::id(ONYR_PARAM_firSize), Kind::dropdown},
-    {HC::id(ONYR_PARAM_stereoMode), Kind::dropdown},  {HC::id(ONYR_PARAM_lowFreqMode), Kind::dropdown}};
+const std::vector<std::pair<ParamId, Kind>> designControlList{
+    {Param::useSOSFilters, Kind::slider}, {Param::sosFreqSpacing, Kind::slider}, {Param::sosOversample, Kind::slider},
+    {Param::stdHq, Kind::toggle},         {Param::mbeSelector, Kind::dropdown},  {Param::firSize, Kind::dropdown},
+    {Param::stereoMode, Kind::dropdown},  {Param::lowFreqMode, Kind::dropdown}};
 
 const char* typeText(Kind kind)
 {
@@ -45,35 +40,31 @@ const char* typeText(Kind kind)
 
 /** Registers every control of a list that exists, under the target ids given in list order. */
 void registerGroup(TargetRegistry& registry, const ConvolutionPanel::ControlGroup& group,
-                   const std::vector<std::pair<const char*, Kind>>& list, const std::vector<juce::String>& ids)
+                   const std::vector<std::pair<ParamId, Kind>>& list, const std::vector<juce::String>& ids)
 {
     for (size_t i = 0; i < list.size() && i < ids.size(); ++i)
-        if (auto* component = group.find(list[i].first))
-            LegacyDemoRegistration::registerVtsControl(registry, ids[i], component, list[i].first,
-                                                       RegisteredTarget::VtsSource::HearingCorrection, {},
-                                                       typeText(list[i].second));
+        LegacyDemoRegistration::registerBoundControl(registry, ids[i], group.find(list[i].first), {},
+                                                     typeText(list[i].second));
 }
 } // namespace
 
-ConvolutionPanel::ControlGroup::ControlGroup(juce::AudioProcessorValueTreeState& tree,
-                                             const std::vector<std::pair<const char*, Kind>>& list)
+ConvolutionPanel::ControlGroup::ControlGroup(const ParameterModel& parameters,
+                                             const std::vector<std::pair<ParamId, Kind>>& list)
 {
     for (const auto& [id, kind] : list)
     {
-        auto* parameter = tree.getParameter(id);
+        const auto& handle = parameters.heldHandle(id);
+        auto* parameter = handle.parameter();
         if (parameter == nullptr)
             continue;
-        Control control;
-        control.parameterId = id;
-        control.kind = kind;
+        Control control{id, kind, nullptr, nullptr, nullptr, nullptr};
         switch (kind)
         {
             case Kind::slider:
             {
                 auto slider =
                     std::make_unique<juce::Slider>(juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
-                control.sliderAttachment =
-                    std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, id, *slider);
+                control.sliderAttachment = handle.attach(*slider);
                 control.component = std::move(slider);
                 break;
             }
@@ -81,18 +72,16 @@ ConvolutionPanel::ControlGroup::ControlGroup(juce::AudioProcessorValueTreeState&
             {
                 auto button = std::make_unique<HorizontalButton>(parameter->getName(32));
                 button->setClickingTogglesState(true);
-                control.buttonAttachment =
-                    std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, id, *button);
+                control.buttonAttachment = handle.attach(*button);
                 control.component = std::move(button);
                 break;
             }
             case Kind::dropdown:
             {
-                auto box = std::make_unique<juce::ComboBox>(id);
+                auto box = std::make_unique<juce::ComboBox>(id.identifier());
                 if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameter))
                     box->addItemList(choice->choices, 1);
-                control.comboAttachment =
-                    std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(tree, id, *box);
+                control.comboAttachment = handle.attach(*box);
                 control.component = std::move(box);
                 break;
             }
@@ -105,10 +94,10 @@ ConvolutionPanel::ControlGroup::ControlGroup(juce::AudioProcessorValueTreeState&
 
 ConvolutionPanel::ControlGroup::~ControlGroup() = default;
 
-juce::Component* ConvolutionPanel::ControlGroup::find(const juce::String& parameterId) const
+juce::Component* ConvolutionPanel::ControlGroup::find(ParamId parameter) const
 {
     for (const auto& control : controls)
-        if (control.parameterId == parameterId)
+        if (control.parameter == parameter)
             return control.component.get();
     return nullptr;
 }
@@ -123,11 +112,9 @@ void ConvolutionPanel::ControlGroup::resized()
         control.component->setBounds(area.removeFromTop(rowHeight).reduced(0, 2));
 }
 
-ConvolutionPanel::ConvolutionPanel(juce::AudioProcessorValueTreeState& correction,
-                                   juce::AudioProcessorValueTreeState& mainTree, ConvolutionParameterManager* manager,
+ConvolutionPanel::ConvolutionPanel(const ProcessorModels& modelsToUse, ConvolutionParameterManager* manager,
                                    ConvolutionProcessor* owner, Parts parts)
-    : correctionTree(correction), parameters(ParameterTrees{&mainTree, &correction}), parameterManager(manager),
-      processor(owner)
+    : models(modelsToUse), parameters(modelsToUse.parameters), parameterManager(manager), processor(owner)
 {
     if (parts.filterGraph)
     {
@@ -136,30 +123,29 @@ ConvolutionPanel::ConvolutionPanel(juce::AudioProcessorValueTreeState& correctio
     }
     if (parts.profileControls)
     {
-        profileControls = std::make_unique<ProfileControlsPanel>(correctionTree, mainTree, this);
+        profileControls = std::make_unique<ProfileControlsPanel>(models, this);
         addAndMakeVisible(*profileControls);
     }
     if (parts.correctionControls)
     {
-        correctionControls = std::make_unique<ControlGroup>(correctionTree, correctionControlList);
+        correctionControls = std::make_unique<ControlGroup>(parameters, correctionControlList);
         if (parts.midSide)
         {
-            correctionControls->subGroup = std::make_unique<ControlGroup>(correctionTree, midSideControlList);
+            correctionControls->subGroup = std::make_unique<ControlGroup>(parameters, midSideControlList);
             correctionControls->addAndMakeVisible(*correctionControls->subGroup);
         }
         addAndMakeVisible(*correctionControls);
     }
     if (parts.designControls)
     {
-        designControls = std::make_unique<ControlGroup>(correctionTree, designControlList);
+        designControls = std::make_unique<ControlGroup>(parameters, designControlList);
         addAndMakeVisible(*designControls);
     }
 }
 
-ConvolutionPanel::ConvolutionPanel(juce::AudioProcessorValueTreeState& correction,
-                                   juce::AudioProcessorValueTreeState& mainTree, ConvolutionParameterManager* manager,
+ConvolutionPanel::ConvolutionPanel(const ProcessorModels& modelsToUse, ConvolutionParameterManager* manager,
                                    ConvolutionProcessor* owner)
-    : ConvolutionPanel(correction, mainTree, manager, owner, Parts{})
+    : ConvolutionPanel(modelsToUse, manager, owner, Parts{})
 {
 }
 
@@ -209,5 +195,5 @@ void ConvolutionPanel::registerDemoTargets(TargetRegistry& registry)
 
 void ConvolutionPanel::requestProfileReloadAndIRUpdate()
 {
-    HearingProfileSlots(correctionTree, processor).reload(true);
+    HearingProfileSlots(parameters, processor).reload(true);
 }

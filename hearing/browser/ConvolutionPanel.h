@@ -1,12 +1,12 @@
 #pragma once
-
-#include "common/ParameterModel.h"
 // The desktop panel of the hearing correction: the filter graph, the profile controls, the
 // hearing-correction controls (with a mid/side sub-panel) and the controls of the filter design.
 // Each part may be left out. It names every control of its parts as a demonstration target, and
-// can have the correction reload both profile slots from its tree.
+// can have the correction reload both profile slots.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "common/ParameterModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
@@ -14,6 +14,7 @@
 class ConvolutionParameterManager;
 class ConvolutionProcessor;
 class FilterGraphPanel;
+class ProcessorModels;
 class ProfileControlsPanel;
 class TargetRegistry;
 
@@ -43,20 +44,20 @@ public:
 
         struct Control
         {
-            juce::String parameterId;
+            ParamId parameter;
             Kind kind;
             std::unique_ptr<juce::Component> component; // declared first: outlives its attachment
-            std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
-            std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
-            std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
+            std::unique_ptr<ParameterHandle::SliderAttachment> sliderAttachment;
+            std::unique_ptr<ParameterHandle::ButtonAttachment> buttonAttachment;
+            std::unique_ptr<ParameterHandle::ComboBoxAttachment> comboAttachment;
         };
 
-        ControlGroup(juce::AudioProcessorValueTreeState& tree,
-                     const std::vector<std::pair<const char*, Kind>>& controls);
+        /** One control for each parameter of the list that the model holds. */
+        ControlGroup(const ParameterModel& parameters, const std::vector<std::pair<ParamId, Kind>>& controls);
         ~ControlGroup() override;
 
         /** The control bound to the parameter, or null. */
-        juce::Component* find(const juce::String& parameterId) const;
+        juce::Component* find(ParamId parameter) const;
         std::unique_ptr<ControlGroup> subGroup; // the mid/side sub-panel of the correction controls
 
         void resized() override;
@@ -65,11 +66,13 @@ public:
         std::vector<Control> controls;
     };
 
-    ConvolutionPanel(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree,
-                     ConvolutionParameterManager* manager, ConvolutionProcessor* processor, Parts parts);
+    /** Over the processor's models, which outlive the panel; processor is the correction the
+        graph draws and the reload redesigns (none for a panel that only shows the parameters). */
+    ConvolutionPanel(const ProcessorModels& models, ConvolutionParameterManager* manager,
+                     ConvolutionProcessor* processor, Parts parts);
     /** With every part. */
-    ConvolutionPanel(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree,
-                     ConvolutionParameterManager* manager, ConvolutionProcessor* processor);
+    ConvolutionPanel(const ProcessorModels& models, ConvolutionParameterManager* manager,
+                     ConvolutionProcessor* processor);
     ~ConvolutionPanel() override;
 
     void registerDemoTargets(TargetRegistry& registry);
@@ -77,7 +80,6 @@ public:
      *  (HearingProfileSlots::reload); nothing without a processor. */
     void requestProfileReloadAndIRUpdate();
 
-    juce::AudioProcessorValueTreeState& getCorrectionTree() noexcept { return correctionTree; }
     ConvolutionParameterManager* getParameterManager() const noexcept { return parameterManager; }
     ConvolutionProcessor* getProcessor() const noexcept { return processor; }
     FilterGraphPanel* getFilterGraph() const noexcept { return filterGraph.get(); }
@@ -88,8 +90,8 @@ public:
     void resized() override;
 
 private:
-    juce::AudioProcessorValueTreeState& correctionTree;
-    const ParameterModel parameters;
+    const ProcessorModels& models;
+    const ParameterModel& parameters;
     ConvolutionParameterManager* parameterManager = nullptr;
     ConvolutionProcessor* processor = nullptr;
 

@@ -5,13 +5,11 @@
 
 #include "services/hearing/drive/ProfileDriveResolver.h"
 #include "services/hearing/results/HearingProfileCsv.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 
 HearingProfileSlots HearingProfileBrowserPanel::profileSlots() const
 {
-    auto* processor = limiterProcessor();
-    return {correctionTree, processor != nullptr ? &processor->models().stages.correction() : nullptr};
+    return models.stages.slots();
 }
 
 void HearingProfileBrowserPanel::handleProfileChosen(int row, int slot)
@@ -25,8 +23,8 @@ void HearingProfileBrowserPanel::handleProfileChosen(int row, int slot)
     if (entry.refId.isNotEmpty())
     {
         profileSlots().nameAverage(slot, entry.refId, entry.name);
-        ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 0);
-        ProfileDriveResolver::applyToSlot(mainTree, correctionTree, 1);
+        ProfileDriveResolver::applyToSlot(models.parameters, 0);
+        ProfileDriveResolver::applyToSlot(models.parameters, 1);
 
         juce::Component::SafePointer<HearingProfileBrowserPanel> safe(this);
         ServerProfileService::getInstance().getProfileAsync(

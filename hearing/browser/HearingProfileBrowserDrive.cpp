@@ -13,7 +13,6 @@
 #include "processor/migration/MigrationIds.h"
 #include "services/migration/Migrations.h"
 #include "services/migration/ProfileBlobReclean.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 
 namespace
@@ -118,8 +117,8 @@ void HearingProfileBrowserPanel::startDriveEdit(const ProfileEntry& row, bool re
     auto onStored = [safe] {
         if (auto* panel = safe.getComponent())
         {
-            ProfileDriveResolver::applyToSlot(panel->mainTree, panel->correctionTree, 0);
-            ProfileDriveResolver::applyToSlot(panel->mainTree, panel->correctionTree, 1);
+            ProfileDriveResolver::applyToSlot(panel->models.parameters, 0);
+            ProfileDriveResolver::applyToSlot(panel->models.parameters, 1);
         }
     };
     auto onDone = [safe, row](ProfileDriveEditor::CommitStatus status, double result, juce::String message) {
@@ -238,8 +237,8 @@ void HearingProfileBrowserPanel::refreshServerDriveData(int)
             panel->updateManagementButtonState();
             if (result.cacheUpdated)
             {
-                ProfileDriveResolver::applyToSlot(panel->mainTree, panel->correctionTree, 0);
-                ProfileDriveResolver::applyToSlot(panel->mainTree, panel->correctionTree, 1);
+                ProfileDriveResolver::applyToSlot(panel->models.parameters, 0);
+                ProfileDriveResolver::applyToSlot(panel->models.parameters, 1);
             }
         }
         if (!(result.ok && result.cacheUpdated))
@@ -288,9 +287,8 @@ void HearingProfileBrowserPanel::updateRefreshPresetsButton()
 
 void HearingProfileBrowserPanel::handleRefreshPresetsClicked()
 {
-    auto* processor = limiterProcessor();
     auto* top = getTopLevelComponent();
-    if (processor == nullptr || top == nullptr)
+    if (top == nullptr)
         return;
 
     const auto items = Migration::ProfileBlobReclean::itemsFor(Migration::ProfileBlobReclean::scan());
@@ -313,9 +311,9 @@ void HearingProfileBrowserPanel::handleRefreshPresetsClicked()
             break;
     }
 
-    auto& registry = processor->models().services.migrations();
+    auto& registry = models.services.migrations();
     Migration::refreshAndRunAutomatic(registry);
-    if (auto* inbox = processor->models().services.inbox())
+    if (auto* inbox = models.services.inbox())
         inbox->refresh(false);
 
     migrationDialog.reset();

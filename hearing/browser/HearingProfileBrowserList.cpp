@@ -2,6 +2,8 @@
 // snapshot, the filtered rows and the two tables' model.
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
+
+#include "processor/ProcessorModels.h"
 #include "ui/widgets/TextFit.h"
 
 #include "ui/theme/ThemeContrast.h"
@@ -66,8 +68,8 @@ void HearingProfileBrowserPanel::fetchServerTestList()
         }
         if (result.cacheUpdated)
         {
-            ProfileDriveResolver::applyToSlot(panel->mainTree, panel->correctionTree, 0);
-            ProfileDriveResolver::applyToSlot(panel->mainTree, panel->correctionTree, 1);
+            ProfileDriveResolver::applyToSlot(panel->models.parameters, 0);
+            ProfileDriveResolver::applyToSlot(panel->models.parameters, 1);
         }
         panel->updateManagementButtonState();
     });

@@ -11,7 +11,6 @@
 #include "hearing/graph/PanelIcons.h"
 #include "migration/dialog/MigrationDialog.h"
 #include "net/AppState.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/theme/ThemeManager.h"
@@ -62,15 +61,14 @@ void HearingProfileBrowserPanel::TableFrame::setFrameBorderColour(juce::Colour c
     repaint();
 }
 
-HearingProfileBrowserPanel::HearingProfileBrowserPanel(juce::AudioProcessorValueTreeState& correction,
-                                                       juce::AudioProcessorValueTreeState& main, SlotCallback chosen,
+HearingProfileBrowserPanel::HearingProfileBrowserPanel(const ProcessorModels& modelsToUse, SlotCallback chosen,
                                                        SlotCallback averageLoaded, bool embeddedPanel)
-    : correctionTree(correction), mainTree(main), onProfileChosen(std::move(chosen)),
-      onAverageProfileLoaded(std::move(averageLoaded)), embedded(embeddedPanel)
+    : models(modelsToUse), onProfileChosen(std::move(chosen)), onAverageProfileLoaded(std::move(averageLoaded)),
+      embedded(embeddedPanel)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     Theme::ThemeManager::getInstance().addChangeListener(this);
-    mainTree.state.addListener(this);
+    cloudModeListening = models.state.listen({StateKeys::cloudSyncMode}, [this] { cloudModeChanged(); });
     setLookAndFeel(&lookAndFeel);
     setOpaque(false);
 
@@ -148,8 +146,9 @@ HearingProfileBrowserPanel::HearingProfileBrowserPanel(juce::AudioProcessorValue
 HearingProfileBrowserPanel::~HearingProfileBrowserPanel()
 {
     stopTimer();
-    if (auto* processor = limiterProcessor(); processor != nullptr && migrationListenerId >= 0)
-        processor->models().services.migrations().removeListener(migrationListenerId);
+    cloudModeListening.reset();
+    if (migrationListenerId >= 0)
+        models.services.migrations().removeListener(migrationListenerId);
     migrationDialog.reset();
     refreshPresetsButton.onClick = nullptr;
     closeButton.onClick = nullptr;
@@ -157,7 +156,6 @@ HearingProfileBrowserPanel::~HearingProfileBrowserPanel()
     onClose = nullptr;
     driveDbEditor.onReturnKey = nullptr;
     driveDbEditor.onFocusLost = nullptr;
-    mainTree.state.removeListener(this);
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     for (auto* table : {&getTable(0), &getTable(1)})
@@ -170,17 +168,12 @@ HearingProfileBrowserPanel::~HearingProfileBrowserPanel()
 
 bool HearingProfileBrowserPanel::cloudMode() const
 {
-    return static_cast<bool>(mainTree.state.getProperty("cloud_sync_mode", true));
+    return static_cast<bool>(models.state.get(StateKeys::cloudSyncMode, true));
 }
 
 bool HearingProfileBrowserPanel::signedIn() const
 {
     return AppState::getInstance().isLoggedIn();
-}
-
-ONYRLimiterAudioProcessor* HearingProfileBrowserPanel::limiterProcessor() const
-{
-    return dynamic_cast<ONYRLimiterAudioProcessor*>(&mainTree.processor);
 }
 
 void HearingProfileBrowserPanel::setClock(std::function<juce::int64()> newClock)
@@ -266,14 +259,13 @@ void HearingProfileBrowserPanel::setupComponents()
     };
     addChildComponent(refreshPresetsButton);
 
-    if (auto* processor = limiterProcessor())
-        migrationListenerId = processor->models().services.migrations().addListener([safe] {
-            if (auto* panel = safe.getComponent())
-            {
-                panel->rebuildRecleanCounts();
-                panel->updateRefreshPresetsButton();
-            }
-        });
+    migrationListenerId = models.services.migrations().addListener([safe] {
+        if (auto* panel = safe.getComponent())
+        {
+            panel->rebuildRecleanCounts();
+            panel->updateRefreshPresetsButton();
+        }
+    });
 
     label(driveDbLabel, "profile_browser_drive_db_label", 13.0f, Colours::Text::PRIMARY,
           juce::Justification::centredRight);
@@ -700,10 +692,8 @@ void HearingProfileBrowserPanel::refreshThemeColours()
     repaint();
 }
 
-void HearingProfileBrowserPanel::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
+void HearingProfileBrowserPanel::cloudModeChanged()
 {
-    if (property != juce::Identifier("cloud_sync_mode"))
-        return;
     juce::Component::SafePointer<HearingProfileBrowserPanel> safe(this);
     juce::MessageManager::callAsync([safe] {
         auto* panel = safe.getComponent();

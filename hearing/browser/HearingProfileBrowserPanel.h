@@ -6,7 +6,7 @@
 // and two columns, one per slot, each with a heading, a load button and a table of the same rows.
 //
 // A chosen profile goes into the slot through the hearing-profile model (HearingProfileSlots) of
-// the processor that owns the main tree; the owner's two callbacks then hear what was chosen.
+// the processor whose models the panel holds; the owner's two callbacks then hear what was chosen.
 // Everything runs on the message thread; answers of the web service that arrive after the panel
 // has gone are dropped.
 //
@@ -15,6 +15,7 @@
 // a profile), ...Manage.cpp (rename and delete), ...Drive.cpp (drive value, refresh, presets).
 
 #include "common/LocaleListener.h"
+#include "common/StateModel.h"
 #include "services/hearing/profiles/HearingProfileList.h"
 #include "processor/HearingProfileSlotData.h"
 #include "processor/HearingProfileSlots.h"
@@ -32,7 +33,7 @@
 #include "ui/widgets/StylizedTableContainer.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
@@ -42,7 +43,7 @@
 #include <vector>
 
 class MigrationDialog;
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
 class TargetRegistry;
 
 class HearingProfileBrowserPanel : public juce::Component,
@@ -50,7 +51,6 @@ class HearingProfileBrowserPanel : public juce::Component,
                                    public Theme::ThemeRefreshable,
                                    public juce::Timer,
                                    public LocaleListener,
-                                   public juce::ValueTree::Listener,
                                    public juce::ChangeListener
 {
 public:
@@ -89,8 +89,8 @@ public:
         void setFrameBorderColour(juce::Colour colour);
     };
 
-    HearingProfileBrowserPanel(juce::AudioProcessorValueTreeState& correctionTree,
-                               juce::AudioProcessorValueTreeState& mainTree, SlotCallback onProfileChosen,
+    /** Over the models of the processor whose slots it fills (they outlive the panel). */
+    HearingProfileBrowserPanel(const ProcessorModels& models, SlotCallback onProfileChosen,
                                SlotCallback onAverageProfileLoaded, bool embedded);
     ~HearingProfileBrowserPanel() override;
 
@@ -204,7 +204,6 @@ public:
     void buttonClicked(juce::Button* button) override;
     void localeChanged() override;
     void refreshThemeColours() override;
-    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
 
@@ -217,11 +216,11 @@ private:
     void setColumnHeaders(juce::TableListBox& table);
     void repaintTables();
     void selectRow(int slot, int row);
-    ONYRLimiterAudioProcessor* limiterProcessor() const;
     void showNotice(const juce::String& title, const juce::String& message, bool overDialogLayer, bool withOk);
-    /** The slots of the correction tree and of the processor the main tree belongs to (none in a
-     *  preview without one). */
+    /** The processor's hearing-profile slots. */
     HearingProfileSlots profileSlots() const;
+    /** The cloud-sync choice changed: the sources and lists shown follow it. */
+    void cloudModeChanged();
     void reloadList();
     /** The management target as rename and delete use it: its row, whether it is a test on the
      *  web service, and that test's numeric id (-1 for a local test). */
@@ -240,8 +239,7 @@ private:
     void showDriveNotice(const juce::String& text);
     void startDriveEdit(const ProfileEntry& row, bool reset, double value);
 
-    juce::AudioProcessorValueTreeState& correctionTree;
-    juce::AudioProcessorValueTreeState& mainTree;
+    const ProcessorModels& models;
     SlotCallback onProfileChosen;
     SlotCallback onAverageProfileLoaded;
     const bool embedded;
@@ -275,6 +273,9 @@ private:
 
     std::function<juce::int64()> clock;
     juce::File libraryFolder = HearingProfileList::libraryFolder();
+
+    // Last, so that no change of the state is heard once the panel starts to go.
+    StateListening cloudModeListening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HearingProfileBrowserPanel)
 };

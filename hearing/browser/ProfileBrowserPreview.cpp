@@ -6,6 +6,7 @@
 #include "common/PathConstants.h"
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
+#include "processor/ProcessorModels.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
 namespace ProfileBrowserPreview
@@ -15,12 +16,10 @@ namespace
 class Preview : public PreviewBackdrop
 {
 public:
-    Preview(juce::AudioProcessorValueTreeState& correctionTree, juce::AudioProcessorValueTreeState& mainTree, int width,
-            int height)
-        : PreviewBackdrop(width, height)
+    Preview(const ProcessorModels& models, int width, int height) : PreviewBackdrop(width, height)
     {
         writeLibrary();
-        browser = std::make_unique<HearingProfileBrowserPanel>(correctionTree, mainTree, nullptr, nullptr, false);
+        browser = std::make_unique<HearingProfileBrowserPanel>(models, nullptr, nullptr, false);
         browser->setLibraryFolder(folder.getFile());
         addAndMakeVisible(*browser);
         browser->topInset = 0;
@@ -99,18 +98,17 @@ private:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> create(juce::AudioProcessorValueTreeState& correctionTree,
-                                        juce::AudioProcessorValueTreeState& mainTree, int width, int height)
+std::unique_ptr<juce::Component> create(const ProcessorModels& models, int width, int height)
 {
-    return std::make_unique<Preview>(correctionTree, mainTree, width, height);
+    return std::make_unique<Preview>(models, width, height);
 }
 
-void fillDemo(juce::Component& view, juce::AudioProcessorValueTreeState& mainTree)
+void fillDemo(juce::Component& view, const StateModel& state)
 {
     auto* preview = dynamic_cast<Preview*>(&view);
     if (preview == nullptr)
         return;
-    mainTree.state.setProperty(StateKeys::cloudSyncMode.name, false, nullptr);
+    state.set(StateKeys::cloudSyncMode, false);
     // After the browser's own reaction to the change, which it posts and which clears selections.
     juce::Component::SafePointer<Preview> safe(preview);
     juce::MessageManager::callAsync([safe] {

@@ -4,14 +4,16 @@
 // that lives as long as the picture). Demo data lists the local profiles as well (cloud sync off)
 // and selects one, so the drive field and the management buttons show their active state.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
+class ProcessorModels;
+class StateModel;
+
 namespace ProfileBrowserPreview
 {
-std::unique_ptr<juce::Component> create(juce::AudioProcessorValueTreeState& correctionTree,
-                                        juce::AudioProcessorValueTreeState& mainTree, int width, int height);
+std::unique_ptr<juce::Component> create(const ProcessorModels& models, int width, int height);
 
-void fillDemo(juce::Component& preview, juce::AudioProcessorValueTreeState& mainTree);
+void fillDemo(juce::Component& preview, const StateModel& state);
 } // namespace ProfileBrowserPreview

@@ -4,10 +4,9 @@
 #include "common/LocaleManager.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "net/AppState.h"
-#include "params/ParamIds.h"
+#include "processor/ProcessorModels.h"
 #include "ui/demo/DemoTargetHost.h"
 #include "ui/demo/DemoTargetRegistration.h"
-#include "processor/HearingCorrectionParameters.h"
 
 namespace
 {
@@ -16,9 +15,9 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-void fillChoices(juce::ComboBox& box, juce::AudioProcessorValueTreeState& tree, const char* id)
+void fillChoices(juce::ComboBox& box, const ParameterHandle& parameter)
 {
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(tree.getParameter(id)))
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameter.parameter()))
         box.addItemList(choice->choices, 1);
 }
 } // namespace
@@ -35,9 +34,8 @@ void ProfileControlsPanel::OverlayDismissLayer::mouseUp(const juce::MouseEvent&)
         onDismiss();
 }
 
-ProfileControlsPanel::ProfileControlsPanel(juce::AudioProcessorValueTreeState& correction,
-                                           juce::AudioProcessorValueTreeState& main, ConvolutionPanel* owner)
-    : correctionTree(correction), mainTree(main), convolutionPanel(owner)
+ProfileControlsPanel::ProfileControlsPanel(const ProcessorModels& modelsToUse, ConvolutionPanel* owner)
+    : models(modelsToUse), convolutionPanel(owner)
 {
     for (auto [button, key] : {std::pair{&hearingCorrectionToggle, "profile_controls_correction"},
                                std::pair{&profileModeToggle, "profile_controls_dual_profile"},
@@ -58,24 +56,21 @@ ProfileControlsPanel::ProfileControlsPanel(juce::AudioProcessorValueTreeState& c
 
     blendSlider.setTooltip(text("profile_controls_blend"));
     addAndMakeVisible(blendSlider);
-    fillChoices(subProfile0, correctionTree, ParamIds::htSubProfile0);
-    fillChoices(subProfile1, correctionTree, ParamIds::htSubProfile1);
+    const auto& parameters = models.parameters;
+    const auto& subProfile0Parameter = parameters.heldHandle(Param::htSubProfile0);
+    const auto& subProfile1Parameter = parameters.heldHandle(Param::htSubProfile1);
+    fillChoices(subProfile0, subProfile0Parameter);
+    fillChoices(subProfile1, subProfile1Parameter);
     addAndMakeVisible(subProfile0);
     addAndMakeVisible(subProfile1);
 
-    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_hearingCorrectionEnabled)) != nullptr)
-        hearingCorrectionAttachment = std::make_unique<ButtonAttachment>(
-            correctionTree, ParamIds::hearingCorrectionEnabled, hearingCorrectionToggle);
-    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htMode)) != nullptr)
-        profileModeAttachment = std::make_unique<ButtonAttachment>(correctionTree, ParamIds::htMode, profileModeToggle);
-    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htBlend)) != nullptr)
-        blendAttachment = std::make_unique<SliderAttachment>(correctionTree, ParamIds::htBlend, blendSlider);
-    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htSubProfile0)) != nullptr)
-        subProfile0Attachment =
-            std::make_unique<ComboBoxAttachment>(correctionTree, ParamIds::htSubProfile0, subProfile0);
-    if (correctionTree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_htSubProfile1)) != nullptr)
-        subProfile1Attachment =
-            std::make_unique<ComboBoxAttachment>(correctionTree, ParamIds::htSubProfile1, subProfile1);
+    // Each control names its parameter here alone: its demonstration target takes the row from it.
+    hearingCorrectionAttachment =
+        parameters.heldHandle(Param::hearingCorrectionEnabled).attach(hearingCorrectionToggle);
+    profileModeAttachment = parameters.heldHandle(Param::htMode).attach(profileModeToggle);
+    blendAttachment = parameters.heldHandle(Param::htBlend).attach(blendSlider);
+    subProfile0Attachment = subProfile0Parameter.attach(subProfile0);
+    subProfile1Attachment = subProfile1Parameter.attach(subProfile1);
 }
 
 ProfileControlsPanel::~ProfileControlsPanel()
@@ -130,7 +125,7 @@ void ProfileControlsPanel::openProfileBrowserOverlay(int slot)
 
     if (browser == nullptr)
     {
-        auto* created = new HearingProfileBrowserPanel(correctionTree, mainTree, nullptr, nullptr, false);
+        auto* created = new HearingProfileBrowserPanel(models, nullptr, nullptr, false);
         created->onClose = [safe] {
             if (auto* panel = safe.getComponent())
                 panel->closeProfileBrowserOverlay();
@@ -240,14 +235,10 @@ void ProfileControlsPanel::closeProfileBrowserOverlay()
 void ProfileControlsPanel::registerDemoTargets(TargetRegistry& registry)
 {
     namespace Ids = LegacyDemoTargetIds;
-    using Source = RegisteredTarget::VtsSource;
-    LegacyDemoRegistration::registerVtsControl(registry, Ids::Toggle::hearingCorrection, &hearingCorrectionToggle,
-                                               ParamIds::hearingCorrectionEnabled, Source::HearingCorrection, {},
-                                               "toggle");
-    LegacyDemoRegistration::registerVtsControl(registry, Ids::Toggle::profileMode, &profileModeToggle, ParamIds::htMode,
-                                               Source::HearingCorrection, {}, "toggle");
-    LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htBlend, &blendSlider, ParamIds::htBlend,
-                                               Source::HearingCorrection, {}, "slider");
+    LegacyDemoRegistration::registerBoundControl(registry, Ids::Toggle::hearingCorrection, &hearingCorrectionToggle, {},
+                                                 "toggle");
+    LegacyDemoRegistration::registerBoundControl(registry, Ids::Toggle::profileMode, &profileModeToggle, {}, "toggle");
+    LegacyDemoRegistration::registerBoundControl(registry, Ids::Control::htBlend, &blendSlider, {}, "slider");
     juce::Component::SafePointer<ProfileControlsPanel> safe(this);
     LegacyDemoRegistration::registerButton(registry, Ids::Button::htProfile0Browse, &browseButton,
                                            [safe] {
@@ -255,10 +246,8 @@ void ProfileControlsPanel::registerDemoTargets(TargetRegistry& registry)
                                                    panel->openProfileBrowserOverlay(0);
                                            },
                                            {});
-    LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htSubProfile0, &subProfile0,
-                                               ParamIds::htSubProfile0, Source::HearingCorrection, {}, "dropdown");
-    LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::htSubProfile1, &subProfile1,
-                                               ParamIds::htSubProfile1, Source::HearingCorrection, {}, "dropdown");
+    LegacyDemoRegistration::registerBoundControl(registry, Ids::Control::htSubProfile0, &subProfile0, {}, "dropdown");
+    LegacyDemoRegistration::registerBoundControl(registry, Ids::Control::htSubProfile1, &subProfile1, {}, "dropdown");
     LegacyDemoRegistration::registerState(
         registry, Ids::State::convolutionProfileBrowserVisible,
         [safe]() -> juce::var {

@@ -6,15 +6,15 @@
 // clicks anywhere outside it. The panel creates the browser on the first opening, keeps it
 // (hidden and detached) between openings and destroys it with itself.
 
+#include "common/ParameterHandle.h"
 #include "ui/widgets/HorizontalButton.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
 
 class ConvolutionPanel;
 class HearingProfileBrowserPanel;
+class ProcessorModels;
 class TargetRegistry;
 
 class ProfileControlsPanel : public juce::Component
@@ -29,8 +29,8 @@ public:
         void mouseUp(const juce::MouseEvent& e) override;
     };
 
-    ProfileControlsPanel(juce::AudioProcessorValueTreeState& correctionTree,
-                         juce::AudioProcessorValueTreeState& mainTree, ConvolutionPanel* owner = nullptr);
+    /** Over the processor's models, which outlive the panel. */
+    explicit ProfileControlsPanel(const ProcessorModels& models, ConvolutionPanel* owner = nullptr);
     ~ProfileControlsPanel() override;
 
     /** Optional hooks with which an owner takes over opening, closing and the open state. */
@@ -46,7 +46,6 @@ public:
     bool isBrowserShown() const;
 
     ConvolutionPanel* getConvolutionPanel() const noexcept { return convolutionPanel; }
-    juce::AudioProcessorValueTreeState& getCorrectionTree() noexcept { return correctionTree; }
     HearingProfileBrowserPanel* getBrowser() const;
     OverlayDismissLayer* getDismissLayer() const;
 
@@ -60,12 +59,11 @@ public:
     void resized() override;
 
 private:
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using ButtonAttachment = ParameterHandle::ButtonAttachment;
+    using SliderAttachment = ParameterHandle::SliderAttachment;
+    using ComboBoxAttachment = ParameterHandle::ComboBoxAttachment;
 
-    juce::AudioProcessorValueTreeState& correctionTree;
-    juce::AudioProcessorValueTreeState& mainTree;
+    const ProcessorModels& models;
     ConvolutionPanel* convolutionPanel = nullptr;
 
     // Owned here; safe pointers, so a browser or layer destroyed elsewhere is never touched.

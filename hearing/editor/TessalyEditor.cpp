@@ -42,9 +42,9 @@ juce::String text(const char* key)
 
 /** Step 4 of the construction: the language of the host (English without one) for the test's
     state and the locale manager. */
-void adoptLanguage(const HearingTestModel& test, juce::AudioProcessorValueTreeState* host)
+void adoptLanguage(const HearingTestModel& test, const std::optional<ViewModels>& host)
 {
-    int index = host != nullptr ? LocaleStrings::getCurrentLanguageIndex(*host) : 0;
+    int index = host.has_value() ? host->parameters.language() : 0;
     if (index < 0 || index > 6)
         index = 0;
     test.store().setLanguage(index);
@@ -56,13 +56,13 @@ void adoptLanguage(const HearingTestModel& test, juce::AudioProcessorValueTreeSt
 
 /** Step 5: the stored cloud-sync preference, when the stored sign-in is usable and carries one, in
     the host's main state (the test's without a host). */
-void adoptCloudSyncPreference(const HearingTestModel& test, juce::AudioProcessorValueTreeState* host)
+void adoptCloudSyncPreference(const HearingTestModel& test, const std::optional<ViewModels>& host)
 {
     LoginUtilities login;
     if (!login.loadTokenData() || !login.cloudSyncModeStored)
         return;
-    if (host != nullptr)
-        host->state.setProperty(StateKeys::cloudSyncMode.name, login.cloudSyncMode, nullptr);
+    if (host.has_value())
+        host->state.set(StateKeys::cloudSyncMode, login.cloudSyncMode);
     else
         test.store().setCloudSyncMode(login.cloudSyncMode);
 }
@@ -95,10 +95,11 @@ std::unique_ptr<HorizontalButton> compactButton(const juce::String& label)
 }
 } // namespace
 
-TessalyEditor::TessalyEditor(TessalyProcessor& p, juce::AudioProcessorValueTreeState* host)
+TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     : juce::AudioProcessorEditor(p), processor(p),
       pluginDeliverable(StandaloneAudioAccess::isPluginWrapper(p.wrapperType) || StandaloneAudioAccess::isPluginForm()),
-      hostState(host), hearingTest(p), heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
+      hostState(host != nullptr ? std::optional<ViewModels>(*host) : std::nullopt), hearingTest(p),
+      heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave())
 {
     setSize(960, 840);
     adoptLanguage(hearingTest, hostState);

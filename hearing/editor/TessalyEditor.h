@@ -18,6 +18,7 @@
 // check a safe pointer to it and its isAlive flag.
 
 #include "common/LocaleListener.h"
+#include "common/ViewModels.h"
 #include "hearing/home/ReportItemCard.h"
 #include "services/hearing/engine/HearingTestModel.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace HearingTestWebClient
@@ -65,8 +67,9 @@ class TessalyEditor : public juce::AudioProcessorEditor,
                       public juce::AsyncUpdater
 {
 public:
-    /** hostState: the host's main parameter tree; null when the processor creates the editor. */
-    TessalyEditor(TessalyProcessor& processor, juce::AudioProcessorValueTreeState* hostState);
+    /** host: the host's parameter and state models (the editor keeps what they name); null when
+        the processor creates the editor. */
+    TessalyEditor(TessalyProcessor& processor, const ViewModels* host);
     ~TessalyEditor() override;
 
     void visibilityChanged() override;
@@ -272,7 +275,8 @@ public:
     TessalyProcessor& processor;
     /** Runs inside a plug-in host: no audio-settings text button, the test view never forced compact. */
     const bool pluginDeliverable;
-    juce::AudioProcessorValueTreeState* hostState;
+    /** The host's models: its language, its cloud-sync choice and its spectrogram settings. */
+    const std::optional<ViewModels> hostState;
     /** The test of the hearing-test processor: its session, its stored state and its setup. */
     const HearingTestModel hearingTest;
     HeroBackground::Painter heroPainter;

@@ -175,8 +175,8 @@ void TessalyEditor::handleNavigationToTest()
         }
     }
     volumeReminderShown = false;
-    auto view =
-        std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable, hostState);
+    auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable,
+                                                      hostState.has_value() ? &hostState->parameters : nullptr);
     view->onExitRequested = [this] { leaveFlowView(); };
     view->onTestCompleted = [this](const juce::String& id) { handleNavigationToResultsWithTestId(id); };
     registerViewTargets(*view);

@@ -14,10 +14,9 @@ namespace
 class Host : public juce::Component, public CompactLayoutProvider
 {
 public:
-    Host(TessalyProcessor& processor, bool compactLayout, juce::AudioProcessorValueTreeState* hostTree)
-        : compact(compactLayout)
+    Host(TessalyProcessor& processor, bool compactLayout, const ViewModels* host) : compact(compactLayout)
     {
-        editor = std::make_unique<TessalyEditor>(processor, hostTree);
+        editor = std::make_unique<TessalyEditor>(processor, host);
         addAndMakeVisible(*editor);
     }
     ~Host() override { editor.reset(); }
@@ -35,9 +34,9 @@ public:
 } // namespace
 
 std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compact, Show show,
-                                        juce::AudioProcessorValueTreeState* hostTree)
+                                        const ViewModels* hostModels)
 {
-    auto host = std::make_unique<Host>(processor, compact, hostTree);
+    auto host = std::make_unique<Host>(processor, compact, hostModels);
     host->setSize(compact ? 390 : 960, compact ? 844 : 840);
     auto& editor = *host->editor;
     switch (show)

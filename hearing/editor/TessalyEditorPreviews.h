@@ -8,6 +8,7 @@
 #include <memory>
 
 class TessalyProcessor;
+struct ViewModels;
 
 namespace TessalyEditorPreviews
 {
@@ -21,10 +22,10 @@ enum class Show
     ExportWait
 };
 
-/** The editor in a host that fills it; compact puts it under a compact layout provider. The host
-    tree, when given, is the main tree the editor takes its language from, as in the program. */
+/** The editor in a host that fills it; compact puts it under a compact layout provider. The host's
+    models, when given, are those the editor takes its language from, as in the program. */
 std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compact, Show show,
-                                        juce::AudioProcessorValueTreeState* hostTree = nullptr);
+                                        const ViewModels* host = nullptr);
 /** Three saved tests in the list and a demonstration result in the results section. */
 void fillDemo(juce::Component& preview);
 } // namespace TessalyEditorPreviews

@@ -51,8 +51,8 @@ void TessalyEditor::showDemoTestRoute()
 {
     currentDemoRoute = "test";
     newTestFlowOpen = true;
-    auto view =
-        std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable, hostState);
+    auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable,
+                                                      hostState.has_value() ? &hostState->parameters : nullptr);
     juce::Component::SafePointer<TessalyEditor> safe(this);
     view->onExitRequested = [safe] {
         if (auto* editor = safe.getComponent())

@@ -87,6 +87,8 @@ FilterGraphPanel::FilterGraphPanel(const ParameterModel* parametersToUse, Convol
     if (!previewMode && parameters != nullptr)
     {
         grid.attachWarpParameter(parameters->handle(Param::gridWarp));
+        // The header's view pills move "filterGraphData" by hand: the header stands for it.
+        parameters->handle(Param::filterGraphData).mark(header);
         listening = parameters->listen({Param::filterGraphData, Param::htMode}, *this);
     }
     if (parameters != nullptr)
@@ -597,8 +599,8 @@ void FilterGraphPanel::registerDemoTargets(TargetRegistry& registry)
     namespace Ids = LegacyDemoTargetIds;
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::filterGraph, this, {});
     if (!previewMode && parameters != nullptr)
-        LegacyDemoRegistration::registerVtsControl(
-            registry, Ids::Control::filterGraphData, &header, Param::filterGraphData,
+        LegacyDemoRegistration::registerBoundControl(
+            registry, Ids::Control::filterGraphData, &header,
             "Graph view switch (TARGET / FILTER / TEST pills in the header bar).", "dropdown");
     juce::Component::SafePointer<FilterGraphPanel> safe(this);
     LegacyDemoRegistration::registerButton(registry, Ids::Button::filterGraphLeftChannel, &header.leftToggle,

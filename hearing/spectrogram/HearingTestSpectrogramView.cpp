@@ -6,8 +6,8 @@
 
 namespace Settings = SpectrogramSettings;
 
-HearingTestSpectrogramView::HearingTestSpectrogramView(juce::AudioProcessorValueTreeState& tree)
-    : container(std::make_unique<SharedSpectrogramContainer>(tree, false, false))
+HearingTestSpectrogramView::HearingTestSpectrogramView(const ParameterModel* parameters)
+    : container(std::make_unique<SharedSpectrogramContainer>(parameters, false, false))
 {
     auto& s = container->spectrogram;
     for (auto& button : s.channelButtons)

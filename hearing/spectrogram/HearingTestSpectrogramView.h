@@ -15,7 +15,8 @@ public:
     /** Most pairs one drain hands to the analysis (one tick of the test screen's 10 ms timer). */
     static constexpr int maxPairsPerDrain = 2048;
 
-    explicit HearingTestSpectrogramView(juce::AudioProcessorValueTreeState& tree);
+    /** Over the host's parameter model, or none (the spectrogram then keeps its own settings). */
+    explicit HearingTestSpectrogramView(const ParameterModel* parameters);
     ~HearingTestSpectrogramView() override;
 
     /** Gives the spectrogram the stored settings below (again after wideLayout changed). */

@@ -1,4 +1,4 @@
-// The spectrogram's container: binding to the parameter tree, the background, the layout, the
+// The spectrogram's container: binding to the parameter model, the background, the layout, the
 // view-control panel's fade, language and theme. The overlay's controls are built in
 // SharedSpectrogramContainerOverlay.cpp, the panel's rows in SpectrogramViewControls.cpp.
 
@@ -6,13 +6,11 @@
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
-#include "params/ParamIds.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/widgets/MessageThreadRelay.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
-#include "processor/HearingCorrectionParameters.h"
 
 #include <cmath>
 
@@ -22,13 +20,13 @@ namespace
 {
 const char* const viewControlNames[] = {"Yaw", "Pitch", "Roll", "Depth", "Perspective"};
 
-/** Plain values the spectrogram takes for parameters its tree lacks (NaN: keep its own). */
+/** Plain values the spectrogram takes for parameters its model lacks (NaN: keep its own). */
 constexpr float missingParameterValues[] = {10.0f, 5.0f, 15.0f, 6.0f, 1.0f, 0.0f, NAN, NAN, NAN, NAN, NAN, 2.0f, 0.0f};
 } // namespace
 
-SharedSpectrogramContainer::SharedSpectrogramContainer(juce::AudioProcessorValueTreeState& tree, bool background_,
+SharedSpectrogramContainer::SharedSpectrogramContainer(const ParameterModel* parametersToUse, bool background_,
                                                        bool settingsOverlay)
-    : parameterTree(&tree), withBackground(background_), withSettingsOverlay(settingsOverlay)
+    : parameters(parametersToUse), withBackground(background_), withSettingsOverlay(settingsOverlay)
 {
     pointerOverProbe = &SharedSpectrogramContainer::isDesktopPointerOver;
     for (int i = 0; i < numSettings; ++i)
@@ -39,7 +37,8 @@ SharedSpectrogramContainer::SharedSpectrogramContainer(juce::AudioProcessorValue
 
     if (withBackground)
     {
-        background = std::make_unique<DynamicBackgroundContainer>(tree, true);
+        background = parameters != nullptr ? std::make_unique<DynamicBackgroundContainer>(*parameters, true)
+                                           : std::make_unique<DynamicBackgroundContainer>(true);
         addAndMakeVisible(*background);
         background->toBack();
     }
@@ -62,21 +61,27 @@ SharedSpectrogramContainer::~SharedSpectrogramContainer()
     LocaleManager::getInstance().removeLocaleListener(this);
 }
 
+const ParameterHandle& SharedSpectrogramContainer::heldHandle(ParamId id) const
+{
+    static const ParameterHandle none;
+    return parameters != nullptr ? parameters->heldHandle(id) : none;
+}
+
 void SharedSpectrogramContainer::bindSpectrogram()
 {
-    auto& tree = *parameterTree;
     spectrogram.setEnabled(true);
     spectrogram.removeSpectrogramParameterListeners();
-    spectrogram.parameterTree = &tree;
+    spectrogram.parameters = parameters;
     spectrogram.warpAttachment.reset();
 
-    const auto& ids = SpectrogramComponent::listenedParameterIds();
-    for (const auto* id : ids)
-        tree.addParameterListener(id, &spectrogram);
+    const auto& ids = SpectrogramComponent::listenedParameters();
+    for (const auto id : ids)
+        if (const auto& handle = heldHandle(id); handle.isValid())
+            spectrogram.parameterListening.add(handle.listen(spectrogram));
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        if (auto* value = tree.getRawParameterValue(ids[i]))
-            spectrogram.parameterChanged(ids[i], value->load());
+        if (const auto& handle = heldHandle(ids[i]); handle.isValid())
+            spectrogram.parameterChanged(ids[i], handle.value());
         else if (!std::isnan(missingParameterValues[i]))
             spectrogram.parameterChanged(ids[i], missingParameterValues[i]);
     }
@@ -85,8 +90,8 @@ void SharedSpectrogramContainer::bindSpectrogram()
     spectrogram.plotHeightScale = 1.0f;
     spectrogram.repaint();
 
-    if (auto* warp = dynamic_cast<juce::AudioParameterFloat*>(
-            tree.getParameter(HearingCorrectionParameters::id(ONYR_PARAM_gridWarp))))
+    const auto& warpHandle = heldHandle(Param::gridWarp);
+    if (auto* warp = dynamic_cast<juce::AudioParameterFloat*>(warpHandle.parameter()))
     {
         const float value = warp->get();
         spectrogram.warpSlider.setValue(value, juce::dontSendNotification);
@@ -96,8 +101,7 @@ void SharedSpectrogramContainer::bindSpectrogram()
             spectrogram.warpAmount = amount;
             spectrogram.repaint();
         }
-        spectrogram.warpAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-            tree, ParamIds::gridWarp, spectrogram.warpSlider);
+        spectrogram.warpAttachment = warpHandle.attach(spectrogram.warpSlider);
     }
 }
 

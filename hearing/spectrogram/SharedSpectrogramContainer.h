@@ -1,5 +1,5 @@
 #pragma once
-// The frame around one SpectrogramComponent: it binds the spectrogram to a parameter tree (its
+// The frame around one SpectrogramComponent: it binds the spectrogram to a parameter model (its
 // listeners, the values read at construction, the grid-warp attachment), can put an animated
 // background behind it, and, built with its settings overlay, carries a gear button that opens a
 // card of eleven drop-downs bound to the "spectrogram_*" choices and a view-control panel of five
@@ -103,7 +103,9 @@ public:
         void paint(juce::Graphics&) override;
     };
 
-    SharedSpectrogramContainer(juce::AudioProcessorValueTreeState& tree, bool withBackground, bool withSettingsOverlay);
+    /** Over the parameter model whose spectrogram settings and grid warp it follows; without one
+        the spectrogram keeps the values of parameters it lacks. */
+    SharedSpectrogramContainer(const ParameterModel* parameters, bool withBackground, bool withSettingsOverlay);
     ~SharedSpectrogramContainer() override;
 
     void setSettingsOverlayVisible(bool visible);
@@ -129,7 +131,7 @@ public:
     std::function<bool(const juce::Component&)> pointerOverProbe;
     static bool isDesktopPointerOver(const juce::Component& container);
 
-    juce::AudioProcessorValueTreeState* parameterTree = nullptr;
+    const ParameterModel* const parameters;
     std::unique_ptr<DynamicBackgroundContainer> background;
     const bool withBackground;
     const bool withSettingsOverlay;
@@ -149,13 +151,14 @@ public:
     std::array<std::unique_ptr<RoundedDropDownContainer>, numSettings> settingDropDowns;
     std::array<std::unique_ptr<SpectrogramViewControlRow>, numViewControls> viewControlRows;
     juce::Rectangle<int> viewControlPanelBounds;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, numSettings> choiceAttachments;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numViewControls>
-        sliderAttachments;
+    std::array<std::unique_ptr<ParameterHandle::ComboBoxAttachment>, numSettings> choiceAttachments;
+    std::array<std::unique_ptr<ParameterHandle::SliderAttachment>, numViewControls> sliderAttachments;
 
 private:
     static const char* settingCaptionKey(int setting);
     static const char* viewControlCaptionKey(int row);
+    /** The model's handle of that row, or an empty one where the model lacks it. */
+    const ParameterHandle& heldHandle(ParamId id) const;
     void bindSpectrogram();
     void setupSettingsOverlay();
     void configureSettingsLabel(juce::Label& label, const juce::String& text);

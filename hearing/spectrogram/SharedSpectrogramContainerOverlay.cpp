@@ -59,11 +59,11 @@ const char* closeSvg()
            "L12 11.31L6.41 16.9L5.7 16.19L11.29 10.6L5.7 5.01Z\"/></svg>";
 }
 
-const char* const settingParameters[SharedSpectrogramContainer::numSettings] = {
-    ParamIds::spectrogram_fft_size,   ParamIds::spectrogram_window_type, ParamIds::spectrogram_averaging,
-    ParamIds::spectrogram_release,    ParamIds::spectrogram_history,     ParamIds::spectrogram_slices,
-    ParamIds::spectrogram_fade,       ParamIds::spectrogram_intensity,   ParamIds::spectrogram_db_floor,
-    ParamIds::spectrogram_projection, ParamIds::spectrogram_placement};
+constexpr ParamId settingParameters[SharedSpectrogramContainer::numSettings] = {
+    Param::spectrogram_fft_size,   Param::spectrogram_window_type, Param::spectrogram_averaging,
+    Param::spectrogram_release,    Param::spectrogram_history,     Param::spectrogram_slices,
+    Param::spectrogram_fade,       Param::spectrogram_intensity,   Param::spectrogram_db_floor,
+    Param::spectrogram_projection, Param::spectrogram_placement};
 
 const char* const settingCaptionKeys[SharedSpectrogramContainer::numSettings] = {
     "spectrogram_setting_fft_size",   "spectrogram_setting_window",    "spectrogram_setting_average",
@@ -130,7 +130,7 @@ juce::StringArray itemsFor(int setting, const juce::StringArray& windowItems)
 
 struct ViewControlDefinition
 {
-    const char* parameter;
+    ParamId parameter;
     const char* captionKey;
     double min, max, step;
     int decimals;
@@ -138,11 +138,11 @@ struct ViewControlDefinition
 };
 
 constexpr ViewControlDefinition viewControlDefinitions[SharedSpectrogramContainer::numViewControls] = {
-    {ParamIds::spectrogram_yaw, "spectrogram_setting_yaw", -180.0, 180.0, 0.1, 1, true},
-    {ParamIds::spectrogram_pitch, "spectrogram_setting_pitch", -180.0, 180.0, 0.1, 1, true},
-    {ParamIds::spectrogram_roll, "spectrogram_setting_roll", 0.0, 360.0, 0.1, 1, false},
-    {ParamIds::spectrogram_depth, "spectrogram_setting_view_depth", 0.0, 540.0, 1.0, 0, false},
-    {ParamIds::spectrogram_perspective, "spectrogram_setting_perspective", 0.5, 2.5, 0.01, 2, false}};
+    {Param::spectrogram_yaw, "spectrogram_setting_yaw", -180.0, 180.0, 0.1, 1, true},
+    {Param::spectrogram_pitch, "spectrogram_setting_pitch", -180.0, 180.0, 0.1, 1, true},
+    {Param::spectrogram_roll, "spectrogram_setting_roll", 0.0, 360.0, 0.1, 1, false},
+    {Param::spectrogram_depth, "spectrogram_setting_view_depth", 0.0, 540.0, 1.0, 0, false},
+    {Param::spectrogram_perspective, "spectrogram_setting_perspective", 0.5, 2.5, 0.01, 2, false}};
 
 } // namespace
 
@@ -247,19 +247,15 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
         selectStoredSliderValue(r);
     }
 
-    auto& tree = *parameterTree;
-    const auto attachChoice = [this, &tree](int setting) {
-        if (tree.getParameter(settingParameters[setting]) != nullptr)
-            choiceAttachments[(size_t) setting] =
-                std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-                    tree, settingParameters[setting], settingDropDowns[(size_t) setting]->getComboBox());
+    const auto attachChoice = [this](int setting) {
+        choiceAttachments[(size_t) setting] =
+            heldHandle(settingParameters[setting]).attach(settingDropDowns[(size_t) setting]->getComboBox());
     };
     for (int setting : {FftSize, Window, Average, Release, History, Slices, Fade, Intensity, Projection, Placement})
         attachChoice(setting);
     for (int r = 0; r < numViewControls; ++r)
-        if (tree.getParameter(viewControlDefinitions[r].parameter) != nullptr)
-            sliderAttachments[(size_t) r] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-                tree, viewControlDefinitions[r].parameter, viewControlRows[(size_t) r]->slider);
+        sliderAttachments[(size_t) r] =
+            heldHandle(viewControlDefinitions[r].parameter).attach(viewControlRows[(size_t) r]->slider);
     attachChoice(DbFloor);
 
     for (int setting : {History, Slices, Fade, Intensity})
@@ -298,7 +294,7 @@ void SharedSpectrogramContainer::retranslateSettingItems()
 
 void SharedSpectrogramContainer::selectStoredChoice(int setting)
 {
-    auto* parameter = parameterTree->getParameter(settingParameters[setting]);
+    auto* parameter = heldHandle(settingParameters[setting]).parameter();
     if (parameter == nullptr)
         return;
     auto& combo = settingDropDowns[(size_t) setting]->getComboBox();
@@ -308,7 +304,7 @@ void SharedSpectrogramContainer::selectStoredChoice(int setting)
 
 void SharedSpectrogramContainer::selectStoredSliderValue(int row)
 {
-    auto* parameter = parameterTree->getParameter(viewControlDefinitions[row].parameter);
+    auto* parameter = heldHandle(viewControlDefinitions[row].parameter).parameter();
     if (parameter == nullptr)
         return;
     auto& r = *viewControlRows[(size_t) row];

@@ -34,9 +34,9 @@ enum ParameterIndex
     Release
 };
 
-int indexOfParameter(const juce::String& id)
+int indexOfParameter(ParamId id)
 {
-    const auto& ids = SpectrogramComponent::listenedParameterIds();
+    const auto& ids = SpectrogramComponent::listenedParameters();
     for (size_t i = 0; i < ids.size(); ++i)
         if (id == ids[i])
             return static_cast<int>(i);
@@ -62,14 +62,14 @@ const char* channelKeys[SpectrogramComponent::numChannels] = {"fft_stereo", "fft
 const char* channelStartTexts[SpectrogramComponent::numChannels] = {"Stereo", "L", "R", "Mid", "Sides"};
 } // namespace
 
-const std::array<const char*, 13>& SpectrogramComponent::listenedParameterIds()
+const std::array<ParamId, 13>& SpectrogramComponent::listenedParameters()
 {
-    static const std::array<const char*, 13> ids{
-        ParamIds::spectrogram_history,   ParamIds::spectrogram_slices,      ParamIds::spectrogram_fade,
-        ParamIds::spectrogram_intensity, ParamIds::spectrogram_projection,  ParamIds::spectrogram_placement,
-        ParamIds::spectrogram_yaw,       ParamIds::spectrogram_pitch,       ParamIds::spectrogram_roll,
-        ParamIds::spectrogram_depth,     ParamIds::spectrogram_perspective, ParamIds::spectrogram_averaging,
-        ParamIds::spectrogram_release};
+    static constexpr std::array<ParamId, 13> ids{
+        Param::spectrogram_history,   Param::spectrogram_slices,      Param::spectrogram_fade,
+        Param::spectrogram_intensity, Param::spectrogram_projection,  Param::spectrogram_placement,
+        Param::spectrogram_yaw,       Param::spectrogram_pitch,       Param::spectrogram_roll,
+        Param::spectrogram_depth,     Param::spectrogram_perspective, Param::spectrogram_averaging,
+        Param::spectrogram_release};
     return ids;
 }
 
@@ -155,9 +155,10 @@ SpectrogramComponent::SpectrogramComponent()
 
 SpectrogramComponent::~SpectrogramComponent()
 {
+    removeSpectrogramParameterListeners();
+    warpAttachment.reset();
     stopTimer();
     cancelPendingUpdate();
-    removeSpectrogramParameterListeners();
     LocaleManager::getInstance().removeLocaleListener(this);
     for (auto& button : channelButtons)
         button->removeListener(this);
@@ -385,15 +386,12 @@ void SpectrogramComponent::setFFTSize(int order, juce::dsp::WindowingFunction<fl
 
 void SpectrogramComponent::removeSpectrogramParameterListeners()
 {
-    if (parameterTree == nullptr)
-        return;
-    for (const auto* id : listenedParameterIds())
-        parameterTree->removeParameterListener(id, this);
+    parameterListening.reset();
 }
 
-void SpectrogramComponent::parameterChanged(const juce::String& parameterID, float newValue)
+void SpectrogramComponent::parameterChanged(ParamId id, float newValue)
 {
-    const int index = indexOfParameter(parameterID);
+    const int index = indexOfParameter(id);
     if (index < 0)
         return;
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -411,7 +409,7 @@ void SpectrogramComponent::parameterChanged(const juce::String& parameterID, flo
 void SpectrogramComponent::handleAsyncUpdate()
 {
     const auto mask = pendingMask.exchange(0, std::memory_order_acquire);
-    for (int index = 0; index < (int) listenedParameterIds().size(); ++index)
+    for (int index = 0; index < (int) listenedParameters().size(); ++index)
         if ((mask & (1u << index)) != 0)
             applyParameter(index, pendingValues[index].load(std::memory_order_relaxed));
 }
@@ -498,8 +496,8 @@ void SpectrogramComponent::localeChanged()
 {
     for (int c = 0; c < numChannels; ++c)
     {
-        const auto text = parameterTree != nullptr
-                              ? LocaleStrings::getLocalizedText(channelTextTables[c], *parameterTree)
+        const auto text = parameters != nullptr
+                              ? LocaleStrings::getLocalizedText(channelTextTables[c], parameters->language())
                               : LocaleManager::getInstance().getString(channelKeys[c]);
         channelButtons[(size_t) c]->setStateTexts(text, text);
     }

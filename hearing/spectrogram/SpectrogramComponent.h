@@ -11,6 +11,7 @@
 
 #include "ui/widgets/KitLookAndFeel.h"
 #include "common/LocaleListener.h"
+#include "common/ParameterModel.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -26,7 +27,7 @@
 class SpectrogramComponent : public juce::Component,
                              public juce::Timer,
                              public juce::Button::Listener,
-                             public juce::AudioProcessorValueTreeState::Listener,
+                             public ParameterListener,
                              public Theme::ThemeRefreshable,
                              public LocaleListener,
                              private juce::AsyncUpdater
@@ -54,7 +55,7 @@ public:
     };
 
     /** The thirteen parameters the component follows, in the order the container registers them. */
-    static const std::array<const char*, 13>& listenedParameterIds();
+    static const std::array<ParamId, 13>& listenedParameters();
 
     /** The precomputed projection of one paint: the fit of the box into the plot area and the
         cached terms of the True 3D model. */
@@ -118,9 +119,10 @@ public:
     /** A smoothing time with its per-frame coefficient. */
     void setAveragingTime(float seconds);
     void setReleaseTime(float seconds);
+    /** Stops following the parameters (the container binds them anew). */
     void removeSpectrogramParameterListeners();
 
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
     void buttonClicked(juce::Button*) override;
     void timerCallback() override;
     void localeChanged() override;
@@ -215,7 +217,7 @@ public:
     float releaseCoeff = 0.28346872f;
     bool enabled = true;
     std::array<std::unique_ptr<HorizontalButton>, numChannels> channelButtons;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> warpAttachment;
+    std::unique_ptr<ParameterHandle::SliderAttachment> warpAttachment;
     juce::ComboBox dbRangeBox;
     std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> comboLookAndFeel;
     float dbFloor = -100.0f;
@@ -239,7 +241,10 @@ public:
     std::vector<float> sampledBinPositions;
     int hopSize = 768;
     juce::CriticalSection analysisLock;
-    juce::AudioProcessorValueTreeState* parameterTree = nullptr;
+    /** The model whose language the channel buttons speak (the locale's without one). */
+    const ParameterModel* parameters = nullptr;
+    /** While it lives the component hears the listened parameters (the container makes it). */
+    ParameterListening parameterListening;
     juce::Label titleLabel;
     bool controlRowVisible = true;
     bool titleVisible = true;

@@ -37,17 +37,17 @@ std::unique_ptr<juce::Component> createStandard(int projection)
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createFixed(juce::AudioProcessorValueTreeState& mainTree)
+std::unique_ptr<juce::Component> createFixed(const ParameterModel& parameters)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(900, 305);
-    backdrop->place(std::make_unique<HearingTestSpectrogramView>(mainTree));
+    backdrop->place(std::make_unique<HearingTestSpectrogramView>(&parameters));
     return backdrop;
 }
 
-std::unique_ptr<juce::Component> createContainer(juce::AudioProcessorValueTreeState& mainTree, bool settingsOpen)
+std::unique_ptr<juce::Component> createContainer(const ParameterModel& parameters, bool settingsOpen)
 {
     auto backdrop = std::make_unique<PreviewBackdrop>(900, 520);
-    auto& container = backdrop->place(std::make_unique<SharedSpectrogramContainer>(mainTree, true, true));
+    auto& container = backdrop->place(std::make_unique<SharedSpectrogramContainer>(&parameters, true, true));
     container.stopTimer();
     container.pointerOverProbe = [](const juce::Component&) { return true; };
     for (int tick = 0; tick < 8; ++tick)

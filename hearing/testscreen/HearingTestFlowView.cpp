@@ -57,10 +57,9 @@ HearingTestFlowView::Sheets HearingTestFlowView::defaultSheets()
 }
 
 HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool forceCompact,
-                                         juce::AudioProcessorValueTreeState* treeState, Sheets sheetsIn,
-                                         Timing timingIn)
+                                         const ParameterModel* hostParametersIn, Sheets sheetsIn, Timing timingIn)
     : processor(processorIn), session(processorIn != nullptr ? processorIn->getTestSession() : nullptr),
-      valueTreeState(treeState), forceCompactLayout(forceCompact), sheets(std::move(sheetsIn)),
+      hostParameters(hostParametersIn), forceCompactLayout(forceCompact), sheets(std::move(sheetsIn)),
       timing(std::move(timingIn)), presentationsBefore(session != nullptr ? session->presentationsStarted() : 0),
       heardButton(text("test_button_heard")), successPartOneButton(text("test_button_success_part1"))
 {
@@ -108,8 +107,7 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
 
     if (processor != nullptr)
     {
-        spectrogramView = std::make_unique<HearingTestSpectrogramView>(
-            valueTreeState != nullptr ? *valueTreeState : processor->getTree());
+        spectrogramView = std::make_unique<HearingTestSpectrogramView>(hostParameters);
         if (const double rate = processor->hostSampleRate.load(); rate > 0.0)
             spectrogramView->getSpectrogram().sampleRate = rate;
         contentPanel->addAndMakeVisible(*spectrogramView);

@@ -35,6 +35,7 @@
 class BreakpointModal;
 class HearingTestSpectrogramView;
 class HorizontalHearingProgressComponent;
+class ParameterModel;
 class SettingsComponent;
 class StandaloneSuccessPartOneView;
 class TYCustomErrorDialog;
@@ -65,8 +66,8 @@ public:
     using SampleInfo = HearingTestSession::SampleInfo;
 
     /** Either pointer may be null; without a processor the screen has no spectrogram and no test
-        session to present. Without a tree the spectrogram runs on the processor's own. */
-    HearingTestFlowView(TessalyProcessor* processor, bool forceCompact, juce::AudioProcessorValueTreeState* treeState,
+        session to present. The host's parameters, when given, are the spectrogram's settings. */
+    HearingTestFlowView(TessalyProcessor* processor, bool forceCompact, const ParameterModel* hostParameters,
                         Sheets sheets = defaultSheets(), Timing timing = Timing::real());
     ~HearingTestFlowView() override;
 
@@ -199,7 +200,7 @@ private:
     TessalyProcessor* processor;
     /** The processor's test session, which this screen presents; null without one. */
     HearingTestSession* session;
-    juce::AudioProcessorValueTreeState* valueTreeState;
+    const ParameterModel* hostParameters;
     const bool forceCompactLayout;
     const Sheets sheets;
     const Timing timing;

@@ -117,8 +117,6 @@ DspPageAdaptDrive::DspPageAdaptDrive(ProcessorModels& modelsToUse) : models(mode
     borderThickness = 1.4f;
     transparentBackground = false;
     useMobileBacking = true;
-    Theme::ThemeManager::getInstance().addChangeListener(this);
-    LocaleManager::getInstance().addLocaleListener(this);
 
     enableButton = std::make_unique<ToggleIconButtonComponent>();
     enableButton->setClickingTogglesState(true);
@@ -242,8 +240,6 @@ DspPageAdaptDrive::~DspPageAdaptDrive()
             row->onExpandedChanged = nullptr;
     advancedSection->onToggle = nullptr;
     onLayoutChanged = nullptr;
-    LocaleManager::getInstance().removeLocaleListener(this);
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
 }
 
 bool DspPageAdaptDrive::hasLevelingParameter() const
@@ -350,16 +346,7 @@ void DspPageAdaptDrive::parameterChanged(ParamId id, float newValue)
 
 void DspPageAdaptDrive::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](DspPageAdaptDrive& p) { p.localeChanged(); }, false))
-        return;
     refreshLocalizedText();
-}
-
-void DspPageAdaptDrive::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
 }
 
 void DspPageAdaptDrive::applyThemeColours()

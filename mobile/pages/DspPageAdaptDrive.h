@@ -6,7 +6,8 @@
 // readouts refresh once a second (timerCallback may be called directly). Parameter and language
 // callbacks may arrive on any thread; there the page only posts.
 
-#include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
+#include "ui/widgets/LocaleFollowing.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
@@ -24,8 +25,6 @@ class ToggleIconButtonComponent;
 
 class DspPageAdaptDrive : public RoundedPanelBase,
                           public Theme::ThemeRefreshable,
-                          public LocaleListener,
-                          public juce::ChangeListener,
                           public ParameterListener,
                           public juce::Timer
 {
@@ -67,8 +66,8 @@ public:
     void resized() override;
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-    void localeChanged() override;
+    /** Relabels the view in the current language (on the message thread). */
+    void localeChanged();
     void parameterChanged(ParamId id, float newValue) override;
     void timerCallback() override;
 
@@ -93,5 +92,10 @@ private:
     void relayoutAndNotify();
     bool hasLevelingParameter() const;
     ParameterListening levelingListening; // "inputLevelingEnabled", while the page lives
+    // Last but the leak detector, so that no theme or language change reaches the view once it
+    // starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
+    LocaleFollowing localeFollowing{*this, [this] { localeChanged(); }};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspPageAdaptDrive)
 };

@@ -72,14 +72,12 @@ void DspPageCrossfeed::installMissingFactoryPresets()
 }
 
 DspPageCrossfeed::DspPageCrossfeed(const ParameterModel* parametersToUse)
-    : parameters(parametersToUse != nullptr && parametersToUse->trees().crossfeed != nullptr ? parametersToUse
+    : parameters(parametersToUse != nullptr && parametersToUse->hasTree(ONYR_TREE_CROSSFEED) ? parametersToUse
                                                                                              : nullptr)
 {
     transparentBackground = false;
     borderThickness = 1.4f;
     useMobileBacking = true;
-    Theme::ThemeManager::getInstance().addChangeListener(this);
-    LocaleManager::getInstance().addLocaleListener(this);
     if (parameters != nullptr)
         installMissingFactoryPresets();
 
@@ -119,8 +117,6 @@ DspPageCrossfeed::~DspPageCrossfeed()
     if (auto* panel = crossfeedPanel.getComponent())
         panel->onLayoutChanged = nullptr;
     onLayoutChanged = nullptr;
-    LocaleManager::getInstance().removeLocaleListener(this);
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
     for (int i = 2; i >= 0; --i)
         presetButtons[(size_t) i].reset();
     crossfeedPanel = nullptr;
@@ -222,16 +218,7 @@ void DspPageCrossfeed::refreshLocalizedText()
 
 void DspPageCrossfeed::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](DspPageCrossfeed& p) { p.localeChanged(); }, false))
-        return;
     refreshLocalizedText();
-}
-
-void DspPageCrossfeed::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
 }
 
 void DspPageCrossfeed::refreshThemeColours()

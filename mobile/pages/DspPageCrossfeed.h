@@ -4,7 +4,8 @@
 // panel, which the host owns and hands over with setCrossfeedPanel. Without a crossfeed tree the
 // page stays inert. Language changes may arrive on any thread; there the page only posts.
 
-#include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
+#include "ui/widgets/LocaleFollowing.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
@@ -19,10 +20,7 @@ class MobileCrossfeedPanel;
 class TargetRegistry;
 class ToggleIconButtonComponent;
 
-class DspPageCrossfeed : public RoundedPanelBase,
-                         public Theme::ThemeRefreshable,
-                         public LocaleListener,
-                         public juce::ChangeListener
+class DspPageCrossfeed : public RoundedPanelBase, public Theme::ThemeRefreshable
 {
 public:
     /** One factory preset: its button and tooltip keys, its file and the file used without it. */
@@ -57,8 +55,8 @@ public:
 
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-    void localeChanged() override;
+    /** Relabels the view in the current language (on the message thread). */
+    void localeChanged();
     void resized() override;
 
     juce::Rectangle<int> blurbBounds, presetSectionBounds;
@@ -78,5 +76,10 @@ public:
 private:
     void applyPresetFile(const juce::File& file);
     void measurePresetButtons(int contentWidth);
+    // Last but the leak detector, so that no theme or language change reaches the view once it
+    // starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
+    LocaleFollowing localeFollowing{*this, [this] { localeChanged(); }};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspPageCrossfeed)
 };

@@ -24,6 +24,13 @@
 
 namespace
 {
+/** The page's handle of the row, or an empty one for a page bound to nothing. */
+const ParameterHandle& bound(const ParameterModel* parameters, bool postEqBound, ParamId id)
+{
+    static const ParameterHandle none;
+    return parameters != nullptr && postEqBound ? parameters->heldHandle(id) : none;
+}
+
 juce::String eqText(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
@@ -76,13 +83,14 @@ juce::String DspPagePostDSPEQ::gainText(float v)
 
 DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDSPEQProcessor* p)
     : parameters(parametersToUse),
-      postEqBound(parametersToUse != nullptr && parametersToUse->trees().postEq != nullptr), processor(p)
+      postEqBound(parametersToUse != nullptr && parametersToUse->hasTree(ONYR_TREE_POST_DSP)),
+      enabledParameter(bound(parametersToUse, postEqBound, Param::postdsp_enabled)),
+      mixParameter(bound(parametersToUse, postEqBound, Param::postdsp_wet_dry)),
+      gainParameter(bound(parametersToUse, postEqBound, Param::postdsp_gain_db)), processor(p)
 {
     borderThickness = 1.4f;
     transparentBackground = false;
     useMobileBacking = true;
-    LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
 
     titleLabel.setFont(juce::Font(18.0f, juce::Font::bold));
     titleLabel.setJustificationType(juce::Justification::centredLeft);
@@ -91,8 +99,7 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDS
     powerToggle = std::make_unique<ToggleIconButtonComponent>();
     powerToggle->setClickingTogglesState(true);
     powerToggle->setEnabled(postEqBound);
-    if (postEqBound)
-        powerAttachment = parameters->handle(Param::postdsp_enabled).attach(*powerToggle);
+    powerAttachment = enabledParameter.attach(*powerToggle);
     addAndMakeVisible(*powerToggle);
 
     juce::Component::SafePointer<DspPagePostDSPEQ> safe(this);
@@ -128,7 +135,7 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDS
     mixRow->unitSuffix = "%";
     mixRow->setEnabled(postEqBound);
     if (parameters != nullptr)
-        mixRow->attachToParameter(parameters->handle(Param::postdsp_wet_dry));
+        mixRow->attachToParameter(mixParameter);
     configureRow(*mixRow, "mobiledsp_row_desc_eq_mix");
     addAndMakeVisible(*mixRow);
 
@@ -138,17 +145,18 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDS
     gainRow->stepSize = 0.02f;
     gainRow->bipolar = true;
     gainRow->valueFormatter = [](float v) { return gainText(v); };
+    // The GAIN row moves its parameter by hand, on its own 0 to 1 scale of -12 to +12 dB.
+    gainParameter.mark(*gainRow);
     gainRow->onManualValueChanged = [this](float v) {
         if (!postEqBound)
             return;
         const float x = 24.0f * v - 12.0f;
-        if (parameters->holds(Param::postdsp_gain_db))
-            parameters->set(Param::postdsp_gain_db, x);
+        gainParameter.set(x);
         gainRow->setSecondaryValueText(dbText(x));
     };
-    if (postEqBound && parameters->holds(Param::postdsp_gain_db))
+    if (gainParameter.isValid())
     {
-        const float x = parameters->value(Param::postdsp_gain_db);
+        const float x = gainParameter.value();
         gainRow->setManualValue(juce::jlimit(0.0f, 1.0f, (x + 12.0f) / 24.0f), juce::dontSendNotification);
         gainRow->setSecondaryValueText(dbText(x));
     }
@@ -166,7 +174,8 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDS
         responseGraph->setVisibleChannels(true, true);
         addAndMakeVisible(*responseGraph);
         emptyGraphNote.toFront(false);
-        listening = parameters->listen({Param::postdsp_enabled, Param::postdsp_gain_db}, *this);
+        listening = enabledParameter.listen(*this);
+        listening.add(gainParameter.listen(*this));
     }
 
     localeChanged();
@@ -191,7 +200,6 @@ DspPagePostDSPEQ::DspPagePostDSPEQ(const ParameterModel* parametersToUse, PostDS
 
 DspPagePostDSPEQ::~DspPagePostDSPEQ()
 {
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
     if (processor != nullptr)
         processor->setOnResponseUpdated(nullptr);
     importButton->onClick = nullptr;
@@ -204,7 +212,6 @@ DspPagePostDSPEQ::~DspPagePostDSPEQ()
     fileChooser.reset();
     errorDialog.reset();
     notificationDialog.reset();
-    LocaleManager::getInstance().removeLocaleListener(this);
     listening.reset();
 }
 
@@ -232,8 +239,7 @@ void DspPagePostDSPEQ::handleDescriptionToggled(MobileStepperComponent* row, boo
 
 void DspPagePostDSPEQ::refreshEnabledState()
 {
-    const bool on =
-        postEqBound && parameters->holds(Param::postdsp_enabled) && parameters->value(Param::postdsp_enabled) >= 0.5f;
+    const bool on = enabledParameter.isValid() && enabledParameter.value() >= 0.5f;
     setEditorText(statusLine, eqText(on ? "dsppage_postdspeq_status_enabled" : "dsppage_postdspeq_status_disabled"));
     setEditorColour(statusLine, on ? TemplateConstantsV2::Status::SUCCESS : TemplateConstantsV2::Text::SECONDARY);
 }
@@ -379,9 +385,6 @@ void DspPagePostDSPEQ::setButtonText(HorizontalButton& button, const juce::Strin
 
 void DspPagePostDSPEQ::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](DspPagePostDSPEQ& p) { p.localeChanged(); }, false))
-        return;
     blurbText = eqText("mobiledsp_blurb_corrective_eq");
     sectionLabelText = eqText("mobiledsp_section_essentials");
     titleLabel.setText(eqText("postdspeqpanel_title"), juce::dontSendNotification);
@@ -404,12 +407,6 @@ void DspPagePostDSPEQ::localeChanged()
         onLayoutChanged();
 }
 
-void DspPagePostDSPEQ::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
-}
-
 void DspPagePostDSPEQ::refreshThemeColours()
 {
     namespace TC = TemplateConstantsV2;
@@ -429,7 +426,7 @@ void DspPagePostDSPEQ::refreshThemeColours()
 void DspPagePostDSPEQ::parameterChanged(ParamId id, float newValue)
 {
     juce::Component::SafePointer<DspPagePostDSPEQ> safe(this);
-    if (id == Param::postdsp_enabled)
+    if (enabledParameter.is(id))
         juce::MessageManager::callAsync([safe] {
             if (auto* page = safe.getComponent())
             {
@@ -437,7 +434,7 @@ void DspPagePostDSPEQ::parameterChanged(ParamId id, float newValue)
                 page->refreshStatus();
             }
         });
-    else if (id == Param::postdsp_gain_db)
+    else if (gainParameter.is(id))
         juce::MessageManager::callAsync([safe, v = (newValue + 12.0f) / 24.0f, x = newValue] {
             if (auto* page = safe.getComponent())
             {
@@ -537,9 +534,8 @@ void DspPagePostDSPEQ::registerDemoTargets(TargetRegistry& registry)
         registry, Ids::Panel::postDSPEQPage, this,
         "Corrective EQ module sheet (Sound offset 5): final-stage correction, wet/dry MIX and "
         "GAIN rows under ESSENTIALS, and the response preview.");
-    MobileDemoRegistration::registerVtsControl(registry, Ids::Toggle::postDSPEQEnabled, powerToggle.get(),
-                                               Param::postdsp_enabled,
-                                               "Enable or disable the Post DSP EQ correction stage.", "toggle");
+    MobileDemoRegistration::registerBoundControl(registry, Ids::Toggle::postDSPEQEnabled, powerToggle.get(),
+                                                 "Enable or disable the Post DSP EQ correction stage.", "toggle");
     MobileDemoRegistration::registerButton(
         registry, Ids::Button::postDSPEQImport, importButton.get(),
         [safe] {
@@ -554,10 +550,10 @@ void DspPagePostDSPEQ::registerDemoTargets(TargetRegistry& registry)
                 page->clearButton->triggerClick();
         },
         "Clear the currently loaded Post DSP EQ correction file.");
-    MobileDemoRegistration::registerVtsControl(registry, Ids::Control::postDSPEQWetDry, mixRow.get(),
-                                               Param::postdsp_wet_dry, "Adjust the Post DSP EQ wet dry mix.", "slider");
-    MobileDemoRegistration::registerVtsControl(registry, Ids::Control::postDSPEQGain, gainRow.get(),
-                                               Param::postdsp_gain_db, "Adjust the Post DSP EQ output gain.", "slider");
+    MobileDemoRegistration::registerBoundControl(registry, Ids::Control::postDSPEQWetDry, mixRow.get(),
+                                                 "Adjust the Post DSP EQ wet dry mix.", "slider");
+    MobileDemoRegistration::registerBoundControl(registry, Ids::Control::postDSPEQGain, gainRow.get(),
+                                                 "Adjust the Post DSP EQ output gain.", "slider");
     juce::Component* selector = responseGraph != nullptr ? &responseGraph->getHeaderBar().viewPills : nullptr;
     MobileDemoRegistration::registerGetSet(
         registry, Ids::Control::postDSPEQGraphMode, selector,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/ParameterModel.h"
+#include "ui/theme/ThemeFollowing.h"
+#include "ui/widgets/LocaleFollowing.h"
 // The corrective-EQ page: the final correction stage's power and title, a blurb, the response
 // graph of the imported correction and the designed filter (or, until a design exists, its impulse
 // response), a status line, IMPORT FILE and CLEAR, and the MIX and GAIN rows. Either the tree or
@@ -8,7 +10,6 @@
 // result handler can be called directly. Parameter and language callbacks may arrive on any
 // thread; there the page only posts.
 
-#include "common/LocaleListener.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
@@ -26,11 +27,7 @@ class PostDSPEQProcessor;
 class TargetRegistry;
 class ToggleIconButtonComponent;
 
-class DspPagePostDSPEQ : public RoundedPanelBase,
-                         public Theme::ThemeRefreshable,
-                         public juce::ChangeListener,
-                         public ParameterListener,
-                         public LocaleListener
+class DspPagePostDSPEQ : public RoundedPanelBase, public Theme::ThemeRefreshable, public ParameterListener
 {
 public:
     static constexpr int kGraphCardHeight = 190;
@@ -60,9 +57,9 @@ public:
     void resized() override;
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void parameterChanged(ParamId id, float newValue) override;
-    void localeChanged() override;
+    /** Relabels the view in the current language (on the message thread). */
+    void localeChanged();
 
     juce::Rectangle<int> blurbArea, graphCardArea;
     juce::ColourGradient cardBorderGradient;
@@ -71,6 +68,12 @@ public:
     const ParameterModel* const parameters;
     /** The parameters hold the post-DSP tree. */
     const bool postEqBound;
+    // The page's three parameters, each named here once: the power toggle, the MIX row and the
+    // GAIN row stand for them (their demonstration targets take the rows from the controls).
+    // Empty while the page is bound to nothing.
+    const ParameterHandle& enabledParameter;
+    const ParameterHandle& mixParameter;
+    const ParameterHandle& gainParameter;
     PostDSPEQProcessor* const processor;
     juce::Label titleLabel, cardTitleLabel;
     juce::TextEditor statusLine, emptyGraphNote;
@@ -87,5 +90,10 @@ private:
     void handleDescriptionToggled(MobileStepperComponent* row, bool opened);
     void setButtonText(HorizontalButton& button, const juce::String& text);
     ParameterListening listening; // "postdsp_enabled" and "postdsp_gain_db" while bound
+    // Last but the leak detector, so that no theme or language change reaches the view once it
+    // starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
+    LocaleFollowing localeFollowing{*this, [this] { localeChanged(); }};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspPagePostDSPEQ)
 };

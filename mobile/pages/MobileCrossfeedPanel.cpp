@@ -60,7 +60,7 @@ juce::String crossfeedText(const char* key)
 
 MobileCrossfeedPanel::MobileCrossfeedPanel(const ParameterModel* parametersToUse)
     : parameters(parametersToUse),
-      crossfeedBound(parametersToUse != nullptr && parametersToUse->trees().crossfeed != nullptr)
+      crossfeedBound(parametersToUse != nullptr && parametersToUse->hasTree(ONYR_TREE_CROSSFEED))
 {
     transparentBackground = true;
     borderThickness = 0.0f;

@@ -197,6 +197,8 @@ MobileDspMainPanel::MobileDspMainPanel(ProcessorModels& modelsToUse, Clock clock
     presetRow->setListMode(true);
     presetRow->resized();
     presetRow->attachToPresets(models.parameters);
+    // Beside the preset list, its MODERN pill moves the output leveling by hand.
+    models.parameters.heldHandle(Param::outputLevelingEnabled).mark(*presetRow);
     presetRow->setDirectEntryEnabled(false);
     presetRow->setModernSelected(parameterPlain(Param::outputLevelingEnabled, 0.0f) > 0.5f);
     presetRow->onListIndexChanged = [this](int index, const PresetStepperEntry&) {

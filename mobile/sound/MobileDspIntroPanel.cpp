@@ -69,8 +69,6 @@ MobileDspIntroPanel::MobileDspIntroPanel(const ParameterModel& parametersToUse) 
     useMobileBacking = true;
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
     collapsed = MobileStepperPreferences::isSoundIntroCollapsed();
-    LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
     for (const auto id : {Param::inputLevelingEnabled, Param::limiter_bypass, Param::bypass,
                           Param::hearingCorrectionEnabled, Param::cf_enabled, Param::postdsp_enabled, Param::drive})
         if (parameters.holds(id))
@@ -84,8 +82,6 @@ MobileDspIntroPanel::~MobileDspIntroPanel()
 {
     cancelPendingUpdate();
     listening.reset();
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
-    LocaleManager::getInstance().removeLocaleListener(this);
     onHeightChanged = nullptr;
 }
 
@@ -300,17 +296,8 @@ void MobileDspIntroPanel::refreshThemeColours()
     repaint();
 }
 
-void MobileDspIntroPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
-}
-
 void MobileDspIntroPanel::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](MobileDspIntroPanel& card) { card.localeChanged(); }, false))
-        return;
     static bool relabelling = false;
     MessageThreadRelay::runGuarded(relabelling, [this] {
         refreshLocaleStrings();

@@ -8,7 +8,8 @@
 // flags and trigger the card's pre-allocated async update, which reads the values on the message
 // thread.
 
-#include "common/LocaleListener.h"
+#include "ui/theme/ThemeFollowing.h"
+#include "ui/widgets/LocaleFollowing.h"
 #include "common/ParameterModel.h"
 #include "player/home/PlayerHomeModels.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -32,8 +33,6 @@ float measure(const PlayerHomeSignalPill& pill, const juce::Font& font);
 
 class MobileDspIntroPanel : public RoundedPanelBase,
                             public Theme::ThemeRefreshable,
-                            public juce::ChangeListener,
-                            public LocaleListener,
                             public ParameterListener,
                             private juce::AsyncUpdater
 {
@@ -61,8 +60,8 @@ public:
 
     void paintContent(juce::Graphics& g) override;
     void refreshThemeColours() override;
-    void localeChanged() override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    /** Relabels the view in the current language (on the message thread). */
+    void localeChanged();
     void parameterChanged(ParamId id, float newValue) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void resized() override;
@@ -97,4 +96,9 @@ private:
     ParameterListening listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileDspIntroPanel)
+
+    // Last but the leak detector, so that no theme or language change reaches the view once it
+    // starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
+    LocaleFollowing localeFollowing{*this, [this] { localeChanged(); }};
 };

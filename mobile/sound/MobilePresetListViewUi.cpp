@@ -332,7 +332,7 @@ MobilePresetListView::MobilePresetListView(ONYRLimiterAudioProcessor& proc)
     if (parameters.holds(Param::stereoMode))
         stereoModeListening = parameters.handle(Param::stereoMode).listen(*this);
 
-    engine = std::make_unique<PresetPanel>(parameters.mainTree(), processor);
+    engine = std::make_unique<PresetPanel>(processor.models(), ProcessorPresets(processor));
     engine->enterHeadlessMode();
     engine->keepOpenAfterLoad = true;
     engine->onPresetListChanged = [this] { handleEngineListChanged(); };

@@ -214,9 +214,6 @@ MobileProfilePopup::MobileProfilePopup(const ParameterModel& parametersToUse, co
     : parameters(parametersToUse), state(stateToUse), correction(processor), services(servicesToUse),
       libraryFolder(HearingProfileList::libraryFolder())
 {
-    LocaleManager::getInstance().addLocaleListener(this);
-    Theme::ThemeManager::getInstance().addChangeListener(this);
-
     titleLabel.setFont(juce::Font(18.0f, juce::Font::bold));
     titleLabel.setJustificationType(juce::Justification::centred);
     titleLabel.setInterceptsMouseClicks(false, false);
@@ -290,8 +287,6 @@ MobileProfilePopup::~MobileProfilePopup()
     refreshPresetsButton.onClick = nullptr;
     driveRefreshButton.onClick = nullptr;
     migrationDialog.reset();
-    Theme::ThemeManager::getInstance().removeChangeListener(this);
-    LocaleManager::getInstance().removeLocaleListener(this);
     stopTimer();
     if (auto* table = getTable())
         table->removeMouseListener(gestureListener.get());
@@ -671,17 +666,8 @@ void MobileProfilePopup::refreshThemeColours()
     repaint();
 }
 
-void MobileProfilePopup::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == &Theme::ThemeManager::getInstance())
-        refreshThemeColours();
-}
-
 void MobileProfilePopup::localeChanged()
 {
-    if (MessageThreadRelay::postIfOffMessageThread(
-            *this, [](MobileProfilePopup& popup) { popup.localeChanged(); }, false))
-        return;
     static bool isUpdating = false;
     MessageThreadRelay::runGuarded(isUpdating, [this] {
         if (isVisible())

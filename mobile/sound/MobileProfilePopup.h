@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/StateModel.h"
+#include "ui/theme/ThemeFollowing.h"
+#include "ui/widgets/LocaleFollowing.h"
 // The hearing-profile chooser of the phone-style Sound page: one table of the factory, user and
 // server-synced profile files and the web service's average profiles, from which the listener
 // puts one into correction slot P1 or P2. It floats as a card over a dimmed backdrop or sits
@@ -11,7 +13,6 @@
 // with a notice until the data is in, and a chosen file without a readable point leaves the slot
 // alone; both failures leave the popup open with a notice saying so.
 
-#include "common/LocaleListener.h"
 #include "services/hearing/profiles/HearingProfileList.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/dialogs/TransparentTextEditor.h"
@@ -37,9 +38,7 @@ class TargetRegistry;
 class MobileProfilePopup : public juce::Component,
                            public Theme::ThemeRefreshable,
                            public juce::Button::Listener,
-                           public juce::ChangeListener,
-                           public juce::Timer,
-                           public LocaleListener
+                           public juce::Timer
 {
 public:
     /** One row: the desktop browser's entry plus the text of the drive column. */
@@ -162,10 +161,10 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void lookAndFeelChanged() override;
-    void localeChanged() override;
+    /** Relabels the view in the current language (on the message thread). */
+    void localeChanged();
     void refreshThemeColours() override;
     void buttonClicked(juce::Button* button) override;
-    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
 
     void applyThemeColours();
@@ -241,6 +240,11 @@ private:
     int presetRecountsPending = 0;
     int migrationListenerId = -1;
     std::unique_ptr<juce::Component> migrationDialog;
+
+    // Last but the leak detector, so that no theme or language change reaches the view once it
+    // starts to go.
+    Theme::ThemeFollowing themeFollowing{[this] { refreshThemeColours(); }};
+    LocaleFollowing localeFollowing{*this, [this] { localeChanged(); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MobileProfilePopup)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileProfilePopup)

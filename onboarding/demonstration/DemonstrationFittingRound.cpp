@@ -55,9 +55,7 @@ juce::String DemonstrationPanel::currentFullPresetXml() const
 {
     if (mainProcessor == nullptr)
         return {};
-    return QuozFullPresetXml::buildFromCurrentState(mainProcessor->models().parameters.mainTree(),
-                                                    &mainProcessor->models().parameters.correctionTree(),
-                                                    &mainProcessor->models().parameters.crossfeedTree());
+    return QuozFullPresetXml::buildFromCurrentState(mainProcessor->models().parameters);
 }
 
 void DemonstrationPanel::failRequestedRound()

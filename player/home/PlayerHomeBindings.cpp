@@ -20,9 +20,9 @@ const std::vector<ParamId> kMobileCrossfeedParams{
     Param::cf_approach,          Param::cf_targetSampleRate, Param::cf_legacyWarping};
 const std::vector<ParamId> kPostDSPEQParams{Param::postdsp_enabled};
 
-juce::AudioProcessorValueTreeState* treeOf(const ParameterModel* parameters, PlayerHomeBindings::Tree tree)
+const void* treeOf(const ParameterModel* parameters, PlayerHomeBindings::Tree tree)
 {
-    return parameters != nullptr ? parameters->trees().ofColumn(static_cast<int32_t>(tree)) : nullptr;
+    return parameters != nullptr ? parameters->treeIdentity(static_cast<int32_t>(tree)) : nullptr;
 }
 
 std::optional<float> valueOf(const ParameterModel* parameters, ParamId id)
@@ -236,8 +236,7 @@ juce::String cleanProfileName(const juce::String& storedName)
 
 bool shouldShowLowDriveHint(const ParameterModel* parameters)
 {
-    if (parameters == nullptr || parameters->trees().main == nullptr
-        || parameters->trees().main->processor.getParameters().isEmpty())
+    if (parameters == nullptr || !parameters->hasTree(ONYR_TREE_MAIN))
         return false;
     if (const auto leveling = valueOf(parameters, Param::inputLevelingEnabled); leveling && *leveling > 0.5f)
         return false;

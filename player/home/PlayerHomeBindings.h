@@ -97,7 +97,8 @@ public:
     bool hasPendingChanges() const noexcept;
 
     /** The tree of the attached model in that place (null without one). */
-    juce::AudioProcessorValueTreeState* attachedTree(Tree tree) const noexcept { return trees[tree]; }
+    /** A tree of that kind is attached (the model holds it). */
+    bool isAttached(Tree tree) const noexcept { return trees[tree] != nullptr; }
     /** The listened parameters of a tree, in listening order. */
     const std::vector<ParamId>& listened(Tree tree) const noexcept { return listenedIds[tree]; }
 
@@ -134,7 +135,7 @@ private:
     const PageKind kind;
     Hooks hooks;
     std::atomic<unsigned> pending{0};
-    std::array<juce::AudioProcessorValueTreeState*, treeCount> trees{};
+    std::array<const void*, treeCount> trees{}; // the identities of the attached trees (null: none)
     std::array<std::vector<ParamId>, treeCount> listenedIds;
     std::array<ParameterListening, treeCount> listening; // last: stops before the rest goes
 };

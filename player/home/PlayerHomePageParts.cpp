@@ -152,7 +152,7 @@ void pushCurrentSound(PlayerHomeCurrentSoundCard* card, const juce::String& prof
 
 void readProfileNames(const ParameterModel* parameters, juce::String& profile1, juce::String& profile2)
 {
-    const bool correction = parameters != nullptr && parameters->trees().correction != nullptr;
+    const bool correction = parameters != nullptr && parameters->hasTree(ONYR_TREE_HEARING_CORRECTION);
     profile1 = correction ? cleanProfileName(HearingProfileSlots(*parameters, nullptr).name(0)) : juce::String();
     profile2 = correction ? cleanProfileName(HearingProfileSlots(*parameters, nullptr).name(1)) : juce::String();
 }

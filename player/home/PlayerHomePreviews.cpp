@@ -174,7 +174,7 @@ void applyCrossfeedFallback(DemoFrequencyResponseCard* plot)
 
 void updateCrossfeed(DemoFrequencyResponseCard* plot, const ParameterModel* parameters, bool crossfeedOn)
 {
-    if (parameters == nullptr || parameters->trees().crossfeed == nullptr)
+    if (parameters == nullptr || !parameters->hasTree(ONYR_TREE_CROSSFEED))
     {
         applyCrossfeedFallback(plot);
         return;

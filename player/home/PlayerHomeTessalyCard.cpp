@@ -63,7 +63,7 @@ bool PlayerHomeTessalyCard::showsCountLine() const noexcept
 
 void PlayerHomeTessalyCard::setParameters(const ParameterModel* parameters)
 {
-    auto* tree = parameters != nullptr ? parameters->trees().correction : nullptr;
+    const auto* tree = parameters != nullptr ? parameters->treeIdentity(ONYR_TREE_HEARING_CORRECTION) : nullptr;
     if (tree == correctionTree)
         return;
     correctionTree = tree;

@@ -81,7 +81,7 @@ private:
     void pushPreview(bool withData);
     void paintPlaceholder(juce::Graphics& g) const;
 
-    juce::AudioProcessorValueTreeState* correctionTree = nullptr; // the graph's, for a change
+    const void* correctionTree = nullptr; // the identity of the graph's tree, for a change
     std::unique_ptr<FilterGraphPanel> graph;
     SummaryState summary;
     juce::String eyebrowText, titleText, dateLine, statusLine, countLine;

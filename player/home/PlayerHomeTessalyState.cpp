@@ -1,15 +1,12 @@
 #include "player/home/PlayerHomeTessalyState.h"
-#include "common/StoredFile.h"
-#include "common/HearingJsonFile.h"
 #include "common/LocaleDates.h"
 
 #include "common/BoundedParse.h"
-#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "net/LoginUtilities.h"
 #include "net/TempSession.h"
-#include "services/cloud/SavedTestListRequest.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 
 #include <algorithm>
@@ -39,14 +36,13 @@ PlayerHomeTessalyTestInfo commonFields(const juce::var& object, bool isLocal)
 
 void readLocalTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
 {
-    const auto folder = PathConstants::getProductDirectory().getChildFile("data").getChildFile("tests");
-    (void) PathConstants::createFolder(folder);
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
+    (void) PathConstants::createFolder(TessalyLocalTestFile::folder());
+    for (const auto& file : TessalyLocalTestFile::listFiles())
     {
-        juce::var root;
         // Regular files only, opened without waiting: a FIFO named "*.json" would hold this job for
         // good, a device would stream into it without end.
-        if (HearingJsonFile::read(file, root, StoredFile::Kind::item).failed() || root.getDynamicObject() == nullptr)
+        const auto root = TessalyLocalTestFile::readRoot(file);
+        if (root.getDynamicObject() == nullptr)
             continue;
         auto info = commonFields(root, true);
         info.name = file.getFileNameWithoutExtension();
@@ -60,11 +56,7 @@ void readLocalTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
 /** The service's list, as the web client gives it; false when it could not be read. */
 bool readCloudTests(const juce::String& token, std::vector<PlayerHomeTessalyTestInfo>& tests)
 {
-    SavedTestListRequest::Options options;
-    options.timeoutMs = listTimeoutMs;
-    options.redirectsAllowed = listRedirects;
-    options.bearer = SavedTestListRequest::Bearer::always;
-    const auto list = HearingTestWebClient::fetchSavedTestsNow(token, options);
+    const auto list = HearingTestWebClient::fetchSavedTestsNow(token, HearingTestWebClient::savedTestListOptions());
     if (list.status < 200 || list.status > 299 || !list.body.isArray())
         return false;
     for (const auto& test : list.tests)
@@ -208,15 +200,14 @@ void PlayerHomeTessalyFeed::requestRefresh(bool force)
     const auto generation = ++fetchGeneration;
 
     auto fetch = hooks.fetch ? hooks.fetch : PlayerHomeTessalyState::fetchTests;
-    const bool started = DetachedThread::launch([page = page, this, generation, token, fetch] {
+    // On the thread of every saved-test list request, the hearing-test editor's included.
+    HearingTestWebClient::queueSavedTestsJob([page = page, this, generation, token, fetch] {
         auto result = fetch(token);
         juce::MessageManager::callAsync([page, this, generation, result = std::move(result)]() mutable {
             if (page != nullptr)
                 applyResult(generation, std::move(result));
         });
     });
-    if (!started)
-        applyResult(generation, {}); // no thread: the request ends as a run that found nothing
 }
 
 void PlayerHomeTessalyFeed::applyResult(juce::int32 generation, PlayerHomeTessalyFetchResult result)

@@ -51,17 +51,14 @@ struct PlayerHomeTessalySummary
 
 namespace PlayerHomeTessalyState
 {
-/** The list request's time-out for the whole exchange, and its redirect limit. */
-inline constexpr int listTimeoutMs = 5000;
-inline constexpr int listRedirects = 5;
-
 /** The bearer token: the process's, else a stored session's unexpired one (which then becomes
     the process's); empty when there is none. now gives milliseconds since the epoch (the wall
     clock when empty). Message thread. */
 juce::String resolveAuthToken(std::function<juce::int64()> now = {});
 
 /** Reads the local tests (creating the tests folder when missing) and, with a token, the web
-    service's list. Blocking: only on a thread of its own. */
+    service's list, as every saved-test list does (HearingTestWebClient). Blocking: only on the
+    saved-test lists' thread (HearingTestWebClient::queueSavedTestsJob). */
 PlayerHomeTessalyFetchResult fetchTests(const juce::String& token);
 
 /** Newest first by the creation text compared code point by code point (empty last). */

@@ -28,6 +28,7 @@
 #include "common/LocaleListener.h"
 #include "common/StoredFileTexts.h"
 #include "services/presets/GraphLayout.h"
+#include "services/presets/ProcessorPresets.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/dialogs/AppDesLookAndFeel.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -39,7 +40,6 @@
 #include "ui/widgets/StylizedTableContainer.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -48,8 +48,8 @@
 #include <memory>
 #include <vector>
 
-class ONYRLimiterAudioProcessor;
 class PresetSettingsComponent;
+class ProcessorModels;
 struct PresetCrudResult;
 struct MoodSlotResult;
 class TargetRegistry;
@@ -58,7 +58,6 @@ class PresetPanel : public juce::Component,
                     public juce::Button::Listener,
                     public Theme::ThemeRefreshable,
                     private juce::Timer,
-                    private juce::ValueTree::Listener,
                     private juce::ChangeListener,
                     private LocaleListener
 {
@@ -107,8 +106,10 @@ public:
 
     class PresetTableModel;
 
-    /** Builds the whole panel: 942 by 600, hidden, presets scanned, tables filled. */
-    PresetPanel(juce::AudioProcessorValueTreeState& mainTree, ONYRLimiterAudioProcessor& processor);
+    /** Builds the whole panel: 942 by 600, hidden, presets scanned, tables filled. Over the
+        processor's models, and its presets for every load, save and the factory reset (both
+        outlive the panel). */
+    PresetPanel(const ProcessorModels& models, const ProcessorPresets& presets);
     ~PresetPanel() override;
 
     // ---- Owner's callbacks, each called only when set ----------------------------------------
@@ -194,8 +195,6 @@ public:
     bool loadMetaPreset(const PresetInfo& info);
     void showFactoryResetConfirmation();
     void performFactoryReset();
-    /** The eleven macro parameters in the order the macro and meta loads set them. */
-    static const std::array<const char*, 11>& macroLoadOrder();
 
     // ---- Saving (PresetPanelSaves.cpp) ------------------------------------------------------------------
     /** The save dialog's answer: checks the name, turns the preset type into a group id and hands
@@ -276,7 +275,6 @@ public:
     void refreshThemeColours() override;
     void buttonClicked(juce::Button* button) override;
     void localeChanged() override;
-    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override {}
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     /** One slide frame. */
     void timerCallback() override;
@@ -317,11 +315,8 @@ public:
     std::unique_ptr<juce::TextButton> clearSearchButton;
     // 0 master ("ALL PRESETS"), 1 and 2 hidden, 3 and 4 the limiter passes.
     std::array<juce::Label, 5> tableTitleLabels;
-    juce::AudioProcessorValueTreeState& mainTree;
-    ONYRLimiterAudioProcessor& processor;
-    juce::AudioProcessorValueTreeState* hearingCorrectionTree = nullptr;
-    juce::AudioProcessorValueTreeState* crossfeedTree = nullptr;
-    juce::AudioProcessorValueTreeState* postDspEqTree = nullptr;
+    const ProcessorModels& models;
+    ProcessorPresets presets;
     std::vector<PresetInfo> allPresets;
     std::vector<PresetInfo> visiblePresets;
     std::vector<TableRow> masterRows, subcategoryRows, presetRows, limiterPass1Rows, limiterPass2Rows;

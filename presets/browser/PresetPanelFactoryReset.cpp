@@ -6,39 +6,6 @@
 #include "presets/browser/PresetPanel.h"
 
 #include "common/LocaleManager.h"
-#include "common/PresetParameterGroups.h"
-#include "engine/onyr_dsp.h"
-#include "params/ParamIds.h"
-#include "services/presets/GraphLayout.h"
-#include "processor/HearingProfileSlots.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
-#include "processor/ProcessorModels.h"
-#include "processor/host/OnyrPortEngine.h"
-#include "processor/MainParameters.h"
-#include "processor/CurrentPreset.h"
-
-namespace
-{
-juce::StringArray resetList()
-{
-    juce::StringArray ids;
-    for (const auto* list : {&PresetParameterGroups::FULL_STATE_PARAMS, &PresetParameterGroups::ADAPT_GAIN_IN_PARAMS})
-        for (const auto& id : *list)
-            ids.addIfNotAlreadyThere(juce::String(id));
-    for (const char* id :
-         {ParamIds::bypass, ParamIds::limiter_bypass, ParamIds::attackReleaseScaleNew, ParamIds::loudnessMeterEnabled,
-          ParamIds::macro_enabled, ParamIds::macro_knob_0, ParamIds::macro_knob_1, ParamIds::macro_knob_2,
-          ParamIds::macro_knob_3, ParamIds::macro_bipolar_0, ParamIds::macro_bipolar_1, ParamIds::macro_bipolar_2,
-          ParamIds::macro_bipolar_3, ParamIds::macro_toggle_1, ParamIds::macro_toggle_2})
-        ids.addIfNotAlreadyThere(id);
-    return ids;
-}
-
-void clearCurrentPreset(juce::ValueTree state)
-{
-    CurrentPreset::clear(state);
-}
-} // namespace
 
 void PresetPanel::showFactoryResetConfirmation()
 {
@@ -59,81 +26,7 @@ void PresetPanel::showFactoryResetConfirmation()
 
 void PresetPanel::performFactoryReset()
 {
-    const auto ids = resetList();
-    auto& models = processor.models();
-    auto& main = models.parameters.mainTree();
-    {
-        const ONYRLimiterAudioProcessor::ScopedHistoryCaptureSuspension suspension(processor);
-        for (const auto& id : ids)
-            if (auto* parameter = main.getParameter(id))
-            {
-                parameter->beginChangeGesture();
-                parameter->setValueNotifyingHost(parameter->getDefaultValue());
-                parameter->endChangeGesture();
-            }
-    }
-    clearCurrentPreset(main.state);
-
-    for (auto* tree :
-         {&models.parameters.correctionTree(), &models.parameters.crossfeedTree(), &models.parameters.postEqTree()})
-        if (const auto defaults = models.stages.defaultStateOf(*tree); defaults.isValid())
-            tree->replaceState(defaults.createCopy());
-
-    models.stages.router().loadBuiltInDefaults();
-    models.stages.router().storeInto(main.state);
-
-    auto* correction = &models.stages.correction();
-    correction->initializeParameterManager();
-    models.stages.slots().reload(true);
-
-    main.state.removeProperty(GraphLayout::keyOf(GraphLayout::PanelMode::Full), nullptr);
-    GraphLayout::Store::clearUserDefault(GraphLayout::PanelMode::Full);
-    main.state.removeProperty(GraphLayout::keyOf(GraphLayout::PanelMode::Split), nullptr);
-    GraphLayout::Store::clearUserDefault(GraphLayout::PanelMode::Split);
-    processor.models().services.graphLayoutChanged().sendChangeMessage();
-
-    auto* crossfeed = models.stages.crossfeed();
-    auto* crossfeedManager = models.stages.crossfeedManager();
-    if (crossfeed != nullptr && crossfeedManager != nullptr)
-    {
-        crossfeedManager->initializeFromVTS(models.parameters.crossfeedTree());
-        crossfeed->takeOverManagerSnapshot();
-    }
-    processor.crossfeedPinRecheckRequested.store(true);
-    processor.triggerAsyncUpdate();
-
-    auto* postDsp = &models.stages.postEq();
-    postDsp->getManager().initializeFromVTS(models.parameters.postEqTree());
-    postDsp->reloadCorrectionFromVTS(true);
-
-    const auto* macroEnabled = main.getRawParameterValue(MainParameters::id(ONYR_PARAM_macro_enabled));
-    const bool macrosOn = macroEnabled != nullptr && macroEnabled->load() > 0.5f;
-    if (correction != nullptr)
-        correction->macroModifiersEnabled.store(macrosOn);
-    if (crossfeed != nullptr)
-        crossfeed->macroModifiersActive.store(macrosOn);
-    if (postDsp != nullptr)
-        postDsp->macroEnabled.store(macrosOn);
-
-    auto& updates = processor.getParameterUpdateManager();
-    for (const auto& id : ids)
-        if (auto* parameter = main.getParameter(id))
-            updates.updateParameter(id, parameter->convertFrom0to1(parameter->getValue()));
-
-    processor.requestReset(ONYRLimiterAudioProcessor::ResetLevel::Full, false);
-
-    if (auto* engine = processor.getPortEngine())
-    {
-        engine->bridge.resyncAllParameters();
-        engine->bridge.resyncMacroRouter();
-        processor.postEngineCommand(ONYR_CMD_CROSSFEED_REPREPARE, 0.0);
-        processor.postEngineCommand(ONYR_CMD_RESET_REQUEST, 6.0); // level 3, safety state not kept
-    }
-
-    processor.models().history.commitRow("Factory defaults");
-    processor.models().history.setEssentialsReceipt("Factory defaults restored");
-    clearCurrentPreset(mainTree.state);
-
+    presets.resetToFactory();
     if (!keepOpenAfterLoad)
     {
         hide();

@@ -3,7 +3,6 @@
 #include "common/LocaleManager.h"
 #include "common/PresetGroupLabels.h"
 #include "presets/browser/FilterMenuLookAndFeel.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "common/LocaleDates.h"
@@ -16,9 +15,8 @@ namespace
 class PanelHost : public juce::Component
 {
 public:
-    PanelHost(ONYRLimiterAudioProcessor& processor, Layout layoutToShow)
-        : backdrop(processor.models().parameters.mainTree(), true),
-          panel(processor.models().parameters.mainTree(), processor), layout(layoutToShow)
+    PanelHost(const ProcessorModels& models, const ProcessorPresets& presets, Layout layoutToShow)
+        : backdrop(models.parameters, true), panel(models, presets), layout(layoutToShow)
     {
         addAndMakeVisible(backdrop);
         addChildComponent(panel);
@@ -148,9 +146,10 @@ private:
 };
 } // namespace
 
-std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, Layout layout, int width, int height)
+std::unique_ptr<juce::Component> createPanel(const ProcessorModels& models, const ProcessorPresets& presets,
+                                             Layout layout, int width, int height)
 {
-    auto host = std::make_unique<PanelHost>(processor, layout);
+    auto host = std::make_unique<PanelHost>(models, presets, layout);
     host->setSize(width, height);
     host->showPanel();
     return host;

@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-class ONYRLimiterAudioProcessor;
+class ProcessorModels;
+class ProcessorPresets;
 
 namespace PresetPanelPreviews
 {
@@ -23,8 +24,8 @@ enum class Layout
 };
 
 /** A host of the given size holding the panel in that layout, shown and settled. */
-std::unique_ptr<juce::Component> createPanel(ONYRLimiterAudioProcessor& processor, Layout layout, int width,
-                                             int height);
+std::unique_ptr<juce::Component> createPanel(const ProcessorModels& models, const ProcessorPresets& presets,
+                                             Layout layout, int width, int height);
 
 /** Lists the demonstration presets in the host's panel and selects a preset row; with
     unreadable, a user preset among them is a file that cannot be read. */

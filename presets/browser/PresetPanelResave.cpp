@@ -9,6 +9,7 @@
 #include "net/MoodSlotResult.h"
 #include "net/PresetCrudResult.h"
 #include "net/TaskManager.h"
+#include "common/StateKeys.h"
 #include "params/ParamIds.h"
 #include "services/cloud/MoodPresetGenerator.h"
 #include "services/presets/MobileStateXml.h"
@@ -17,10 +18,7 @@
 #include "services/presets/PresetIdentity.h"
 #include "services/presets/PresetSavePlan.h"
 #include "services/presets/PresetService.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
-#include "processor/CurrentPreset.h"
-#include "processor/HearingProfileSlots.h"
 
 #include <cstdlib>
 
@@ -96,8 +94,9 @@ int resolveMoodSlot(const juce::XmlElement* root, const juce::String& identity, 
         {
             if (!child->getTagName().equalsIgnoreCase("LIMITER_PARAMS"))
                 continue;
-            static const char* const flags[] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
-                                                ParamIds::mobile_mood_aggressive};
+            static const char* const flags[] = {Param::mobile_mood_smooth.identifier(),
+                                                Param::mobile_mood_balanced.identifier(),
+                                                Param::mobile_mood_aggressive.identifier()};
             int found = 0, setCount = 0;
             for (int i = 0; i < 3; ++i)
                 if (child->hasAttribute(flags[i]) && std::atoi(child->getStringAttribute(flags[i]).toRawUTF8()) == 1)
@@ -127,15 +126,11 @@ void applyMoodSlot(juce::Component::SafePointer<PresetPanel> safe, int slot, con
     auto* panel = safe.getComponent();
     if (panel == nullptr || panel->destroying.load(std::memory_order_acquire))
         return;
-    static const char* const moods[] = {ParamIds::mobile_mood_smooth, ParamIds::mobile_mood_balanced,
-                                        ParamIds::mobile_mood_aggressive};
-    for (int i = 0; i < 3; ++i)
-        if (auto* parameter = panel->mainTree.getParameter(moods[i]))
-            parameter->setValueNotifyingHost(i + 1 == slot ? 1.0f : 0.0f);
+    panel->presets.selectMood(slot);
 
     auto stored = MobileStateXml::findByUuid(identity);
     const auto filePath = stored.existsAsFile() ? stored.getFullPathName() : path;
-    CurrentPreset::markLoaded(panel->mainTree.state, name, "MOOD_PRESET", filePath);
+    panel->presets.markLoaded(name, "MOOD_PRESET", filePath);
     panel->refreshPresetList();
 }
 } // namespace
@@ -169,7 +164,7 @@ void PresetPanel::performResave(const PresetInfo& info)
     {
         const auto target = inPlaceTarget(info);
         int count = 0;
-        auto root = PresetContent::buildFullStateElement(mainTree, count);
+        auto root = presets.fullStateElement(count);
         if (root == nullptr)
             return showNotice(errorTitle, text("presetpanel_resave_xml_failed"));
         PresetSavePlan::setHeader(*root, target, info.name, info.description, "User full state preset", "FULL_STATE");
@@ -194,9 +189,7 @@ void PresetPanel::performResave(const PresetInfo& info)
         juce::XmlElement root("QUOZ_FULL_PRESET");
         PresetSavePlan::setHeader(root, target, info.name, info.description, "User QUOZ full preset",
                                   "QUOZ_FULL_PRESET");
-        if (hearingCorrectionTree != nullptr)
-            HearingProfileSlots(*hearingCorrectionTree, nullptr).setFetchStatus({});
-        PresetContent::appendQuozFullChildren(root, mainTree, hearingCorrectionTree);
+        presets.appendQuozFull(root);
         if (!PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_write_failed"));
 
@@ -207,7 +200,7 @@ void PresetPanel::performResave(const PresetInfo& info)
         const auto target = inPlaceTarget(info);
         juce::XmlElement root("MACRO_PRESET");
         PresetSavePlan::setHeader(root, target, info.name, info.description, "User macro preset", "MACRO_PRESET");
-        PresetContent::appendMacroChildren(root, mainTree, &processor.models().stages.router());
+        presets.appendMacros(root);
         if (!PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_macro_write_failed"));
 
@@ -229,16 +222,9 @@ void PresetPanel::performResave(const PresetInfo& info)
         using PresetContent::GroupClass;
         const auto id = normalisedGroupId(group);
         const auto groupClass = PresetContent::classify(id);
-        juce::AudioProcessorValueTreeState* tree = &mainTree;
-        if (groupClass == GroupClass::correction && hearingCorrectionTree != nullptr)
-            tree = hearingCorrectionTree;
-        else if (groupClass == GroupClass::crossfeed && crossfeedTree != nullptr)
-            tree = crossfeedTree;
-        else if (groupClass == GroupClass::postDspEq && postDspEqTree != nullptr)
-            tree = postDspEqTree;
-        if (groupClass == GroupClass::crossfeed && crossfeedTree == nullptr)
+        if (groupClass == GroupClass::crossfeed && !presets.hasStageFor(groupClass))
             return showNotice(errorTitle, text("presetpanel_crossfeed_unavailable"));
-        if (groupClass == GroupClass::postDspEq && postDspEqTree == nullptr)
+        if (groupClass == GroupClass::postDspEq && !presets.hasStageFor(groupClass))
             return showNotice(errorTitle, text("presetpanel_postdspeq_unavailable"));
         if (PresetContent::groupParameterIds(id, groupClass).empty())
             return showNotice(errorTitle, text("presetpanel_no_parameters_for_group") + " " + id);
@@ -248,7 +234,7 @@ void PresetPanel::performResave(const PresetInfo& info)
         juce::XmlElement root("PARAMETERS");
         PresetSavePlan::setHeader(root, target, info.name, info.description, "User " + written + " preset", written);
         root.setAttribute("lookupId", written);
-        const int count = PresetContent::appendGroupValues(root, id, groupClass, *tree);
+        const int count = presets.appendGroupValues(root, id, groupClass);
         if (count == 0 || !PresetSavePlan::write(target, root))
             return showNotice(errorTitle, text("presetpanel_resave_write_failed"));
 
@@ -280,7 +266,7 @@ void PresetPanel::performMoodResave(const PresetInfo& info)
 
     const auto ownName = root != nullptr ? root->getStringAttribute("name") : juce::String();
     const auto name = ownName.isNotEmpty() ? ownName : info.name;
-    const auto xml = MobileStateXml::buildFromVTS(mainTree, hearingCorrectionTree, &processor.models().stages.router());
+    const auto xml = presets.moodState();
     if (xml.isEmpty())
         return showNotice(errorTitle, text("presetpanel_resave_xml_failed"));
 
@@ -295,7 +281,7 @@ void PresetPanel::performMoodResave(const PresetInfo& info)
         return showNotice(text("presetpanel_resaved_title"), message);
     }
 
-    const auto device = mainTree.state.getProperty("selected_device_uuid").toString();
+    const auto device = models.state.get(StateKeys::selectedDeviceUuid).toString();
     showNotice(text("presetpanel_resaved_title"), message + syncLine());
     std::function<void(const MoodSlotResult&)> onAnswer = [safe, slot, name, identity,
                                                            path](const MoodSlotResult& result) {

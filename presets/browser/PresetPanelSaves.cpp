@@ -16,9 +16,8 @@
 #include "services/presets/PresetIdentity.h"
 #include "services/presets/PresetSavePlan.h"
 #include "services/presets/PresetService.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
+#include "common/StateKeys.h"
 #include "processor/ProcessorModels.h"
-#include "processor/HearingProfileSlots.h"
 
 namespace
 {
@@ -87,7 +86,7 @@ void PresetPanel::showNotice(const juce::String& title, const juce::String& mess
 
 bool PresetPanel::isCloudSyncOn() const
 {
-    return static_cast<bool>(mainTree.state.getProperty("cloud_sync_mode", true));
+    return static_cast<bool>(models.state.get(StateKeys::cloudSyncMode, true));
 }
 
 std::function<void(const PresetCrudResult&)>
@@ -233,12 +232,12 @@ void PresetPanel::saveParameterGroupPreset(const juce::String& name, const juce:
 {
     using PresetContent::GroupClass;
     const auto groupClass = PresetContent::classify(groupId);
-    if (groupClass == GroupClass::crossfeed && crossfeedTree == nullptr)
+    if (groupClass == GroupClass::crossfeed && !presets.hasStageFor(groupClass))
     {
         showNotice(text("presetpanel_save_error_title"), text("presetpanel_crossfeed_unavailable"));
         return;
     }
-    if (groupClass == GroupClass::postDspEq && postDspEqTree == nullptr)
+    if (groupClass == GroupClass::postDspEq && !presets.hasStageFor(groupClass))
     {
         showNotice(text("presetpanel_save_error_title"), text("presetpanel_postdspeq_unavailable"));
         return;
@@ -298,21 +297,10 @@ void PresetPanel::performParameterGroupSave(const juce::String& name, const juce
 {
     using PresetContent::GroupClass;
     const auto groupClass = PresetContent::classify(groupId);
-    juce::AudioProcessorValueTreeState* tree = &mainTree;
-    if (groupClass == GroupClass::correction && hearingCorrectionTree != nullptr)
-        tree = hearingCorrectionTree;
-    if (groupClass == GroupClass::crossfeed)
-    {
-        if (crossfeedTree == nullptr)
-            return showNotice(text("presetpanel_save_error_title"), text("presetpanel_crossfeed_unavailable"));
-        tree = crossfeedTree;
-    }
-    if (groupClass == GroupClass::postDspEq)
-    {
-        if (postDspEqTree == nullptr)
-            return showNotice(text("presetpanel_save_error_title"), text("presetpanel_postdspeq_unavailable"));
-        tree = postDspEqTree;
-    }
+    if (groupClass == GroupClass::crossfeed && !presets.hasStageFor(groupClass))
+        return showNotice(text("presetpanel_save_error_title"), text("presetpanel_crossfeed_unavailable"));
+    if (groupClass == GroupClass::postDspEq && !presets.hasStageFor(groupClass))
+        return showNotice(text("presetpanel_save_error_title"), text("presetpanel_postdspeq_unavailable"));
 
     const auto folder = groupFolder(groupId, groupClass);
     const auto target = PresetSavePlan::plan(folder, name, true);
@@ -322,7 +310,7 @@ void PresetPanel::performParameterGroupSave(const juce::String& name, const juce
     PresetSavePlan::setHeader(root, target, name, description, "User " + canonical + " preset", canonical);
     if (groupId != canonical.toLowerCase())
         root.setAttribute("lookupId", groupId);
-    const int count = PresetContent::appendGroupValues(root, groupId, groupClass, *tree);
+    const int count = presets.appendGroupValues(root, groupId, groupClass);
     if (count == 0)
         return showNotice(text("presetpanel_save_error_title"),
                           text("presetpanel_no_valid_parameters_for_group") + " " + groupId);
@@ -353,7 +341,7 @@ void PresetPanel::performFullStateSave(const juce::String& name, const juce::Str
 
     const auto target = PresetSavePlan::plan(folder, name, false);
     int count = 0;
-    auto root = PresetContent::buildFullStateElement(mainTree, count);
+    auto root = presets.fullStateElement(count);
     PresetSavePlan::setHeader(*root, target, name, description, "User full state preset", "FULL_STATE");
     if (!PresetSavePlan::write(target, *root))
         return showNotice(text("presetpanel_save_error_title"), text("presetpanel_resave_write_failed"));
@@ -382,9 +370,7 @@ void PresetPanel::performQuozFullSave(const juce::String& name, const juce::Stri
     const auto target = PresetSavePlan::plan(PathConstants::getSharedQuozFullUserDirectory(), name, true);
     juce::XmlElement root("QUOZ_FULL_PRESET");
     PresetSavePlan::setHeader(root, target, name, description, "User QUOZ full preset", "QUOZ_FULL_PRESET");
-    if (hearingCorrectionTree != nullptr)
-        HearingProfileSlots(*hearingCorrectionTree, nullptr).setFetchStatus({});
-    const int count = PresetContent::appendQuozFullChildren(root, mainTree, hearingCorrectionTree);
+    const int count = presets.appendQuozFull(root);
     if (!PresetSavePlan::write(target, root))
         return showNotice(text("presetpanel_save_error_title"), text("presetpanel_resave_write_failed"));
 
@@ -410,7 +396,7 @@ void PresetPanel::performMacroSave(const juce::String& name, const juce::String&
 
     juce::XmlElement root("MACRO_PRESET");
     PresetSavePlan::setHeader(root, target, name, description, "User macro preset", "MACRO_PRESET");
-    PresetContent::appendMacroChildren(root, mainTree, &processor.models().stages.router());
+    presets.appendMacros(root);
     if (!PresetSavePlan::write(target, root))
         return showNotice(text("presetpanel_save_error_title"),
                           describeWriteFailure("presetpanel_resave_macro_write_failed", target.file));
@@ -434,10 +420,7 @@ void PresetPanel::performMetaSave(const juce::String& name, const juce::String& 
     juce::XmlElement root("META_PRESET");
     PresetSavePlan::setHeader(root, target, name, description, "User meta preset", "META_PRESET");
     root.setAttribute("category", "META");
-    if (hearingCorrectionTree != nullptr)
-        HearingProfileSlots(*hearingCorrectionTree, nullptr).setFetchStatus({});
-    const int count = PresetContent::appendMetaChildren(root, mainTree, hearingCorrectionTree, crossfeedTree,
-                                                        postDspEqTree, &processor.models().stages.router());
+    const int count = presets.appendMeta(root);
     if (!PresetSavePlan::write(target, root))
         return showNotice(text("presetpanel_save_error_title"), text("presetpanel_meta_write_failed"));
 
@@ -475,7 +458,7 @@ void PresetPanel::performGraphsSave(const juce::String& name, const juce::String
             ordered.setAttribute("panel", split ? "split" : "full");
         ordered.setAttribute(root.getAttributeName(i), root.getAttributeValue(i));
     }
-    ordered.addChildElement(GraphLayout::Store::createLayoutElement(mainTree, mode).release());
+    ordered.addChildElement(presets.layoutElement(mode).release());
     if (!PresetSavePlan::write(target, ordered))
         return showNotice(text("presetpanel_save_error_title"),
                           describeWriteFailure("presetpanel_resave_graphs_write_failed", target.file));
@@ -496,7 +479,7 @@ void PresetPanel::performGraphsSave(const juce::String& name, const juce::String
 void PresetPanel::saveSyncedLimiterPreset(const juce::String& name, const juce::String& sourceGroupId,
                                           const juce::String& targetGroupId)
 {
-    const auto saved = PresetService::saveSyncedLimiterPreset(name, sourceGroupId, targetGroupId, mainTree);
+    const auto saved = presets.saveSyncedLimiter(name, sourceGroupId, targetGroupId);
     if (!saved.success)
         return;
     refreshPresetList();

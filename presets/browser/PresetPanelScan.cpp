@@ -13,7 +13,6 @@
 #include "services/presets/PresetEQDirectoryManager.h"
 #include "services/presets/PresetFilenameUtils.h"
 #include "services/presets/PresetService.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "processor/HearingProfileSlots.h"
 #include "common/LocaleDates.h"
@@ -145,8 +144,8 @@ void PresetPanel::loadPresetList()
     // The migrations and the inbox follow only scans on the message thread.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        Migration::refreshAndRunAutomatic(processor.models().services.migrations());
-        if (auto* inbox = processor.models().services.inbox())
+        Migration::refreshAndRunAutomatic(models.services.migrations());
+        if (auto* inbox = models.services.inbox())
             inbox->refresh(false);
     }
 }

@@ -3,25 +3,8 @@
 
 #include "presets/browser/PresetPanel.h"
 
-#include "params/ParamIds.h"
-#include "services/presets/PresetService.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
-#include "processor/CurrentPreset.h"
-
-namespace
-{
-void setPlainIfPresent(juce::AudioProcessorValueTreeState& tree, const char* id, float plain)
-{
-    if (auto* parameter = tree.getParameter(id))
-        PresetService::setPlainValueNotifyingHost(*parameter, plain);
-}
-
-void setNormalisedIfPresent(juce::AudioProcessorValueTreeState& tree, const char* id, float normalised)
-{
-    if (auto* parameter = tree.getParameter(id))
-        parameter->setValueNotifyingHost(normalised);
-}
-} // namespace
+#include "common/StateKeys.h"
+#include "processor/ProcessorModels.h"
 
 void PresetPanel::cellClickedForTable(int row, int, const juce::MouseEvent&, std::vector<TableRow>& rows)
 {
@@ -94,7 +77,7 @@ void PresetPanel::clickRow(int row, std::vector<TableRow>& rows)
         if (entry.kind == TableRow::kindAction && compactMode)
             showFactoryResetConfirmation();
         else if (entry.kind == TableRow::kindPreset && entry.preset.parameterGroupId.isNotEmpty())
-            mainTree.state.setProperty("selectedPresetCategory", entry.preset.parameterGroupId.toUpperCase(), nullptr);
+            models.state.set(StateKeys::selectedPresetCategory, entry.preset.parameterGroupId.toUpperCase());
     }
 }
 
@@ -123,7 +106,7 @@ void PresetPanel::cellDoubleClickedForTable(int row, std::vector<TableRow>& rows
     const auto& info = entry.preset;
     const auto group = info.parameterGroupId;
     if (group.isNotEmpty())
-        mainTree.state.setProperty("selectedPresetCategory", group.toUpperCase(), nullptr);
+        models.state.set(StateKeys::selectedPresetCategory, group.toUpperCase());
     if (info.file.getFullPathName().isEmpty() || !info.file.existsAsFile())
         return;
     if (group == "COLOR")
@@ -134,31 +117,8 @@ void PresetPanel::cellDoubleClickedForTable(int row, std::vector<TableRow>& rows
     if (!loaded)
         return;
 
-    const auto upper = group.toUpperCase();
-    CurrentPreset::markChosen(mainTree.state, upper, info.name);
-
-    const std::pair<const char*, float> passOneTypes[] = {
-        {"ONYR_PASS1_L1", 0.0f}, {"SIMPLE_L1", 1.0f}, {"STANDARD_L1", 2.0f}, {"ENHANCED_L1", 3.0f}};
-    for (const auto& [id, type] : passOneTypes)
-        if (group == id)
-            setPlainIfPresent(mainTree, ParamIds::typeLimiter1Slot1, type);
-    if (upper.contains("SOFT_COLUMN") || upper.contains("SOFT_LEGACY") || upper.contains("SOFT_MVP2"))
-        setNormalisedIfPresent(mainTree, ParamIds::autoNavButton, 1.0f);
-    if (upper == "SOFT_LEGACY")
-        setPlainIfPresent(mainTree, ParamIds::softSafetyAlgorithm, 0.0f);
-    else if (upper == "SOFT_MVP2")
-        setPlainIfPresent(mainTree, ParamIds::softSafetyAlgorithm, 1.0f);
-    if (upper.contains("SAFETY_COLUMN"))
-        setNormalisedIfPresent(mainTree, ParamIds::safetyNavButton, 1.0f);
-    if (group == "ONYR_PASS1_L2" || group == "SIMPLE_L2" || group == "STANDARD_L2" || group == "ENHANCED_L2")
-    {
-        setNormalisedIfPresent(mainTree, ParamIds::pass2NavButton, 1.0f);
-        const float type = upper.contains("ONYR")       ? 0.0f
-                           : upper.contains("SIMPLE")   ? 1.0f
-                           : upper.contains("STANDARD") ? 2.0f
-                                                        : 3.0f;
-        setPlainIfPresent(mainTree, ParamIds::typeLimiter2Slot1, type);
-    }
+    presets.markChosen(group.toUpperCase(), info.name);
+    presets.applyGroupFollowUps(group);
 
     if (!keepOpenAfterLoad)
     {

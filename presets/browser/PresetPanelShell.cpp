@@ -10,7 +10,6 @@
 #include "services/presets/PresetEQDirectoryManager.h"
 #include "presets/browser/PresetTableModel.h"
 #include "presets/views/PresetSettingsComponent.h"
-#include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 
 namespace TC = TemplateConstantsV2;
@@ -52,20 +51,17 @@ const std::array<TableSpec, 5>& tableSpecs()
 }
 } // namespace
 
-PresetPanel::PresetPanel(juce::AudioProcessorValueTreeState& mainTreeToUse, ONYRLimiterAudioProcessor& processorToUse)
+PresetPanel::PresetPanel(const ProcessorModels& modelsToUse, const ProcessorPresets& presetsToUse)
     : clock([] { return juce::Time::currentTimeMillis(); }), callAfterDelay([](int ms, std::function<void()> callback) {
           juce::Timer::callAfterDelay(ms, std::move(callback));
       }),
-      mainTree(mainTreeToUse), processor(processorToUse),
-      hearingCorrectionTree(&processorToUse.models().parameters.correctionTree()),
-      crossfeedTree(&processorToUse.models().parameters.crossfeedTree()),
-      postDspEqTree(&processorToUse.models().parameters.postEqTree())
+      models(modelsToUse), presets(presetsToUse)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(false);
     setInterceptsMouseClicks(true, true);
 
-    background = std::make_unique<DynamicBackgroundContainer>(mainTree, true);
+    background = std::make_unique<DynamicBackgroundContainer>(models.parameters, true);
     background->setRoundedCorners(true, 15.0f);
     addChildComponent(*background);
 
@@ -88,7 +84,7 @@ PresetPanel::PresetPanel(juce::AudioProcessorValueTreeState& mainTreeToUse, ONYR
     createTitleBarSettingsButton();
 
     titleBarLabel = std::make_unique<juce::Label>(
-        "title", LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_title, mainTree));
+        "title", LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_title, models.parameters.language()));
     titleBarLabel->setFont(juce::Font(18.0f, juce::Font::bold));
     titleBarLabel->setJustificationType(juce::Justification::centredLeft);
     addAndMakeVisible(*titleBarLabel);
@@ -136,14 +132,14 @@ PresetPanel::PresetPanel(juce::AudioProcessorValueTreeState& mainTreeToUse, ONYR
     setSize(942, 600);
     setLookAndFeel(&lookAndFeel);
     addAndMakeVisible(dialogLayer);
-    processor.models().services.dataChanged().addChangeListener(this);
+    models.services.dataChanged().addChangeListener(this);
     filterPresets({});
 }
 
 PresetPanel::~PresetPanel()
 {
     stopTimer();
-    processor.models().services.dataChanged().removeChangeListener(this);
+    models.services.dataChanged().removeChangeListener(this);
     destroying.store(true, std::memory_order_release);
     LocaleManager::getInstance().removeLocaleListener(this);
     setLookAndFeel(nullptr);
@@ -158,7 +154,7 @@ PresetPanel::~PresetPanel()
 void PresetPanel::setupComponents()
 {
     auto& locale = LocaleManager::getInstance();
-    titleLabel.setText(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_title, mainTree),
+    titleLabel.setText(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_title, models.parameters.language()),
                        juce::dontSendNotification);
     titleLabel.setFont(juce::Font(24.0f, juce::Font::bold));
     titleLabel.setJustificationType(juce::Justification::centred);
@@ -209,7 +205,7 @@ void PresetPanel::setupComponents()
             addChildComponent(label);
             continue;
         }
-        label.setText(LocaleStrings::textForLanguage(captions[i], LocaleStrings::getCurrentLanguageIndex(mainTree), ""),
+        label.setText(LocaleStrings::textForLanguage(captions[i], models.parameters.language(), ""),
                       juce::dontSendNotification);
         label.setFont(juce::Font(18.0f, juce::Font::bold));
         label.setJustificationType(juce::Justification::centred);
@@ -236,13 +232,13 @@ void PresetPanel::createTables()
 {
     const std::array<std::unique_ptr<StylizedTableContainer>*, 5> containers{
         &masterTable, &subcategoryTable, &presetTable, &limiterPass1Table, &limiterPass2Table};
-    const std::array<PresetTableModel*, 5> models{masterModel.get(), subcategoryModel.get(), presetModel.get(),
-                                                  limiterPass1Model.get(), limiterPass2Model.get()};
-    const int language = LocaleStrings::getCurrentLanguageIndex(mainTree);
+    const std::array<PresetTableModel*, 5> tableModels{masterModel.get(), subcategoryModel.get(), presetModel.get(),
+                                                       limiterPass1Model.get(), limiterPass2Model.get()};
+    const int language = models.parameters.language();
     for (size_t i = 0; i < containers.size(); ++i)
     {
         const auto& spec = tableSpecs()[i];
-        auto list = std::make_unique<juce::TableListBox>(spec.name, models[i]);
+        auto list = std::make_unique<juce::TableListBox>(spec.name, tableModels[i]);
         auto& header = list->getHeader();
         for (const auto& column : spec.columns)
             header.addColumn(LocaleStrings::textForLanguage(column.caption, language, ""), column.id, column.width,
@@ -302,7 +298,8 @@ void PresetPanel::applyTableBorderGradient()
 void PresetPanel::applySearchEditorTheme()
 {
     searchEditor.setTextToShowWhenEmpty(
-        LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_search_placeholder, mainTree), TC::Text::HINT);
+        LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_search_placeholder, models.parameters.language()),
+        TC::Text::HINT);
     searchEditor.setColour(juce::TextEditor::backgroundColourId, TC::StylizedTable::DEFAULT_BG);
     searchEditor.setColour(juce::TextEditor::textColourId, TC::Text::PRIMARY);
     searchEditor.setColour(juce::TextEditor::highlightColourId,
@@ -331,7 +328,7 @@ void PresetPanel::refreshThemeColours()
 
 void PresetPanel::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (source == &processor.models().services.dataChanged())
+    if (source == &models.services.dataChanged())
         refreshPresetList();
 }
 

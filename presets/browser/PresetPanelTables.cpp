@@ -3,6 +3,8 @@
 
 #include "presets/browser/PresetPanel.h"
 
+#include "processor/ProcessorModels.h"
+
 #include "common/LocaleManager.h"
 #include "common/PresetGroupLabels.h"
 #include "common/LocaleStrings.h"
@@ -83,7 +85,7 @@ juce::String PresetPanel::defaultSubcategoryFor(const juce::String& master)
 
 juce::String PresetPanel::passHeading(const char* const* table) const
 {
-    return LocaleStrings::textForLanguage(table, LocaleStrings::getCurrentLanguageIndex(mainTree), "");
+    return LocaleStrings::textForLanguage(table, models.parameters.language(), "");
 }
 
 juce::String PresetPanel::getDisplayNameForMasterCategory(const juce::String& masterId)
@@ -93,7 +95,7 @@ juce::String PresetPanel::getDisplayNameForMasterCategory(const juce::String& ma
 
 juce::String PresetPanel::getDisplayNameForParameterGroup(const juce::String& groupId) const
 {
-    return PresetGroupLabels::labelFor(groupId, LocaleStrings::getCurrentLanguageIndex(mainTree));
+    return PresetGroupLabels::labelFor(groupId, models.parameters.language());
 }
 
 void PresetPanel::refreshTable(const std::unique_ptr<StylizedTableContainer>& table)

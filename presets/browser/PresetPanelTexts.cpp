@@ -2,6 +2,8 @@
 
 #include "presets/browser/PresetPanel.h"
 
+#include "processor/ProcessorModels.h"
+
 #include "common/LocaleStrings.h"
 #include "common/TooltipStrings.h"
 
@@ -32,8 +34,10 @@ void PresetPanel::localeChanged()
 void PresetPanel::applyTexts()
 {
     using namespace LocaleStrings;
-    auto text = [this](const char** table) { return getLocalizedText(table, mainTree); };
-    auto tip = [this](const char** table) { return TooltipStrings::getTooltipText(table, mainTree); };
+    auto text = [this](const char** table) { return getLocalizedText(table, models.parameters.language()); };
+    auto tip = [this](const char** table) {
+        return TooltipStrings::getTooltipText(table, models.parameters.language());
+    };
 
     titleLabel.setText(text(presetpanel_title), juce::dontSendNotification);
     if (titleBarLabel != nullptr)

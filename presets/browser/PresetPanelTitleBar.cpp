@@ -3,6 +3,8 @@
 
 #include "presets/browser/PresetPanel.h"
 
+#include "processor/ProcessorModels.h"
+
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleStrings.h"
 #include "presets/views/PresetSettingsComponent.h"
@@ -46,7 +48,7 @@ void PresetPanel::createTitleBarSettingsButton()
     titleBarSettingsButton->setIconPadding(6.0f);
     titleBarSettingsButton->setClickingTogglesState(false);
     titleBarSettingsButton->setTooltip(
-        LocaleStrings::getLocalizedText(LocaleStrings::presetsettings_gear_tooltip, mainTree));
+        LocaleStrings::getLocalizedText(LocaleStrings::presetsettings_gear_tooltip, models.parameters.language()));
     titleBarSettingsButton->onClick = [safe = juce::Component::SafePointer<PresetPanel>(this)] {
         if (auto* panel = safe.getComponent())
             panel->openSettingsPanel();
@@ -61,7 +63,7 @@ void PresetPanel::openSettingsPanel()
         settingsPanel.reset();
         return;
     }
-    settingsPanel = std::make_unique<PresetSettingsComponent>(mainTree);
+    settingsPanel = std::make_unique<PresetSettingsComponent>(models.parameters);
     settingsPanel->setSize(440, 268);
     settingsPanel->onClose = [safe = juce::Component::SafePointer<PresetPanel>(this)] {
         // The card is never destroyed inside its own callback.

@@ -20,8 +20,8 @@ const char* const kCloseIconSvg =
     "a1 1 0 1 0 1.41 1.41L12 13.41l4.89 4.89a1 1 0 0 0 1.41-1.41L13.41 12l4.89-4.89a1 1 0 0 0 0-1.4z\"/></svg>";
 }
 
-PresetSettingsComponent::PresetSettingsComponent(juce::AudioProcessorValueTreeState& mainTree)
-    : parameters(mainTree), self(this)
+PresetSettingsComponent::PresetSettingsComponent(const ParameterModel& parametersToUse)
+    : parameters(parametersToUse), driveMode(parametersToUse.heldHandle(Param::factory_drive_mode)), self(this)
 {
     LocaleManager::getInstance().addLocaleListener(this);
     setOpaque(false);
@@ -59,6 +59,8 @@ PresetSettingsComponent::PresetSettingsComponent(juce::AudioProcessorValueTreeSt
     driveDropdown = std::make_unique<RoundedDropDownContainer>();
     driveDropdown->setFontHeight(13.0f);
     driveDropdown->addListener(this);
+    // The list writes the drive mode by hand: it stands for that parameter.
+    driveMode.mark(*driveDropdown);
     addAndMakeVisible(*driveDropdown);
 
     descriptionLabel.setFont(juce::Font(12.5f));
@@ -66,7 +68,7 @@ PresetSettingsComponent::PresetSettingsComponent(juce::AudioProcessorValueTreeSt
     descriptionLabel.setMinimumHorizontalScale(0.9f);
     addAndMakeVisible(descriptionLabel);
 
-    parameters.addParameterListener(driveModeParameterId, this);
+    listening = driveMode.listen(*this);
 
     updateLocalizedText();
     selectCurrentMode();
@@ -77,7 +79,7 @@ PresetSettingsComponent::PresetSettingsComponent(juce::AudioProcessorValueTreeSt
 PresetSettingsComponent::~PresetSettingsComponent()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
-    parameters.removeParameterListener(driveModeParameterId, this);
+    listening.reset();
     if (driveDropdown != nullptr)
         driveDropdown->removeListener(this);
 }
@@ -140,7 +142,9 @@ void PresetSettingsComponent::applyThemeColours()
 
 void PresetSettingsComponent::updateLocalizedText()
 {
-    const auto text = [this](const char** table) { return LocaleStrings::getLocalizedText(table, parameters); };
+    const auto text = [this](const char** table) {
+        return LocaleStrings::getLocalizedText(table, parameters.language());
+    };
     titleLabel.setText(text(LocaleStrings::presetsettings_title), juce::dontSendNotification);
     driveLabel.setText(text(LocaleStrings::presetsettings_factory_drive_label), juce::dontSendNotification);
     descriptionLabel.setText(text(LocaleStrings::presetsettings_factory_drive_desc), juce::dontSendNotification);
@@ -169,14 +173,11 @@ void PresetSettingsComponent::dropdownChanged(RoundedDropDownContainer* source, 
 {
     if (source != driveDropdown.get() || source == nullptr || selectedIndex < 0 || selectedIndex > 2)
         return;
-    if (auto* parameter = parameters.getParameter(driveModeParameterId))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1((float) selectedIndex));
+    driveMode.set((float) selectedIndex);
 }
 
-void PresetSettingsComponent::parameterChanged(const juce::String& parameterID, float)
+void PresetSettingsComponent::parameterChanged(ParamId, float)
 {
-    if (parameterID != driveModeParameterId)
-        return;
     // Whatever the thread: the list is moved on the message thread, from the parameter read there.
     juce::MessageManager::callAsync([card = self] {
         if (card != nullptr)
@@ -197,7 +198,6 @@ void PresetSettingsComponent::registerDemoTargets(TargetRegistry& registry)
                                                },
                                                {});
     if (driveDropdown != nullptr)
-        LegacyDemoRegistration::registerVtsControl(registry, LegacyDemoTargetIds::Control::factoryDriveMode,
-                                                   driveDropdown.get(), driveModeParameterId,
-                                                   RegisteredTarget::VtsSource::Main, {}, "slider");
+        LegacyDemoRegistration::registerBoundControl(registry, LegacyDemoTargetIds::Control::factoryDriveMode,
+                                                     driveDropdown.get(), {}, "slider");
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "common/LocaleListener.h"
-#include "params/ParamIds.h"
+#include "common/ParameterModel.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/FrostedGlassCard.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -23,13 +22,13 @@ class TargetRegistry;
 class PresetSettingsComponent : public juce::Component,
                                 public Theme::ThemeRefreshable,
                                 public RoundedDropDownContainer::Listener,
-                                public juce::AudioProcessorValueTreeState::Listener,
+                                public ParameterListener,
                                 public LocaleListener
 {
 public:
-    static constexpr const char* driveModeParameterId = ParamIds::factory_drive_mode;
-
-    explicit PresetSettingsComponent(juce::AudioProcessorValueTreeState& mainTree);
+    /** Over the parameter model, which outlives the card; without "factory_drive_mode" the list
+        shows Neutral and a choice writes nothing. */
+    explicit PresetSettingsComponent(const ParameterModel& parameters);
     ~PresetSettingsComponent() override;
 
     /** Run by the close button. The host must not delete the card inside it: it posts that. */
@@ -53,12 +52,13 @@ public:
     void refreshThemeColours() override;
     void localeChanged() override;
     void dropdownChanged(RoundedDropDownContainer* source, int selectedIndex) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterChanged(ParamId id, float newValue) override;
 
 private:
     void selectCurrentMode();
 
-    juce::AudioProcessorValueTreeState& parameters;
+    const ParameterModel& parameters;
+    const ParameterHandle& driveMode;
     FrostedGlassCard glassCard;
     std::unique_ptr<ToggleIconButtonComponent> closeButton;
     juce::Label titleLabel;
@@ -66,6 +66,9 @@ private:
     std::unique_ptr<RoundedDropDownContainer> driveDropdown;
     juce::Label descriptionLabel;
     juce::Component::SafePointer<PresetSettingsComponent> self;
+
+    // Last, so that no change is heard once the card starts to go.
+    ParameterListening listening;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetSettingsComponent)
 };

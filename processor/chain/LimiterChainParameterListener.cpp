@@ -18,20 +18,22 @@ LimiterChainParameterListener::LimiterChainParameterListener(juce::AudioProcesso
     : tree(t), chain(c)
 {
     for (int i = 0; i < rowCount; ++i)
-        if (tree.getParameter(onyr_param_table[rows[i]].identifier) != nullptr)
-            tree.addParameterListener(onyr_param_table[rows[i]].identifier, this);
+        listening.add(tree, onyr_param_table[rows[i]].identifier, *this);
 }
 
 LimiterChainParameterListener::~LimiterChainParameterListener()
 {
-    for (int i = 0; i < rowCount; ++i)
-        tree.removeParameterListener(onyr_param_table[rows[i]].identifier, this);
+    listening.reset();
 }
 
 void LimiterChainParameterListener::parameterChanged(const juce::String& id, float newValue)
 {
-    // The row, found once by the identifier's hash: this may run on the audio thread.
-    const int32_t row = onyr_param_find(id.toRawUTF8());
+    parameterChangedAt(onyr_param_find(id.toRawUTF8()), newValue);
+}
+
+void LimiterChainParameterListener::parameterChangedAt(int32_t row, float newValue)
+{
+    // The row its listener found once: this may run on the audio thread.
     const bool on = newValue > 0.5f;
     if (row == ONYR_PARAM_onyrMaxFilterBufferLength || row == ONYR_PARAM_onyrMaxFilterHoldSamples)
         chain.holdFilterClearRequest.store(true); // served by the next block, on the audio thread

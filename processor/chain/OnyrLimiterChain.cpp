@@ -3,6 +3,7 @@
 #include "processor/chain/OnyrLimiterChain.h"
 
 #include "engine/PeakDetectors.h"
+#include "engine/SoftSafetyMVP2.h"
 
 #include <algorithm>
 #include <bit>
@@ -402,21 +403,22 @@ void OnyrLimiterChain::prepare(double newSampleRate, int newBlockSize, int newIn
 
     outputGainStageMVP2.prepare(sampleRate, blockSize, 2);
     auto& m2 = outputGainStageMVP2;
-    m2.window = 16;
-    m2.overlap = 4;
-    m2.hop = 12;
-    m2.rmsSmoother = m2.peakSmoother = 0.1f;
-    m2.gainLimitA = -12.0f;
-    m2.gainLimitB = 12.0f;
-    m2.ceiling = 1.0f;
-    m2.limiterRelease = 0.01f;
-    m2.crestCompensation = 0.8f;
-    m2.crestBias = 1.0f;
-    m2.exploitAmount = 0.0f;
-    m2.deadband = 0.0f;
-    m2.holdTimeMs = 0.0f;
-    m2.holdSamples = 0;
-    m2.referenceMode = 2;
+    using Start = onyr::SoftSafetyStart;
+    m2.window = Start::window;
+    m2.overlap = Start::overlap;
+    m2.hop = Start::hop;
+    m2.rmsSmoother = m2.peakSmoother = Start::smoother;
+    m2.gainLimitA = Start::minGainDb;
+    m2.gainLimitB = Start::maxGainDb;
+    m2.ceiling = Start::ceiling;
+    m2.limiterRelease = Start::limiterRelease;
+    m2.crestCompensation = Start::crestCompensation;
+    m2.crestBias = Start::crestBias;
+    m2.exploitAmount = Start::exploitAmount;
+    m2.deadband = Start::deadbandDb;
+    m2.holdTimeMs = Start::holdMs;
+    m2.holdSamples = Start::holdSamples;
+    m2.referenceMode = 2; // the chain's leveller compares with the limiter's output
     m2.clearState();
 
     postLimiterCopy.setSize(2, std::max(blockSize, 1));

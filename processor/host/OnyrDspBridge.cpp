@@ -150,7 +150,7 @@ OnyrDspBridge::OnyrDspBridge(juce::AudioProcessorValueTreeState* mainTree,
     }
     installThread = std::make_unique<InstallThread>(*this);
     for (const auto& binding : bindings)
-        binding.tree->addParameterListener(binding.identifier, this);
+        listening.add(*binding.tree, binding.identifier, *this);
 }
 
 OnyrDspBridge::~OnyrDspBridge()
@@ -158,8 +158,7 @@ OnyrDspBridge::~OnyrDspBridge()
     setRouter(nullptr);
     if (installThread != nullptr)
         joinThread(*installThread);
-    for (const auto& binding : bindings)
-        binding.tree->removeParameterListener(binding.identifier, this);
+    listening.reset();
 }
 
 int32_t OnyrDspBridge::findRow(const juce::String& identifier)
@@ -234,10 +233,14 @@ bool OnyrDspBridge::sendAllLocked()
 
 void OnyrDspBridge::parameterChanged(const juce::String& parameterID, float newValue)
 {
+    parameterChangedAt(findRow(parameterID), newValue);
+}
+
+void OnyrDspBridge::parameterChangedAt(int32_t row, float newValue)
+{
     if (!enabled.load(std::memory_order_acquire))
         return;
-    const int32_t row = findRow(parameterID);
-    if (row < 0)
+    if (row < 0 || row >= ONYR_PARAM_COUNT)
         return;
     if (!enabled.load(std::memory_order_acquire))
         return;

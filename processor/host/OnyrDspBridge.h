@@ -32,8 +32,9 @@ typedef struct onyr_dsp_latency_breakdown
 }
 
 #include "processor/ParameterRouter.h"
+#include "processor/RowListening.h"
 
-class OnyrDspBridge : public juce::AudioProcessorValueTreeState::Listener, public ParameterRouter::Listener
+class OnyrDspBridge : public RowListener, public ParameterRouter::Listener
 {
 public:
     /** A recursive mutex with priority inheritance. */
@@ -163,7 +164,11 @@ public:
                   juce::AudioProcessorValueTreeState* crossfeedTree, juce::AudioProcessorValueTreeState* postDspTree);
     ~OnyrDspBridge() override;
 
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    /** A change of a row, as the trees' listeners bring it (the row found once, when the bridge
+        was made); -1 for a parameter that is no row. */
+    void parameterChangedAt(int32_t row, float newValue) override;
+    /** The same for a parameter named by its identifier (what a caller without the row has). */
+    void parameterChanged(const juce::String& parameterID, float newValue);
 
     void resyncAllParameters();
 
@@ -241,6 +246,7 @@ public:
     int32_t numChannels = 2;
     bool prepared = false;
     std::vector<Binding> bindings;
+    RowListening listening; // every binding's row
     std::array<StageInstalls, 2> installs;
     /** Posted with every design (from any thread, the audio thread included: it never blocks). */
     WorkerWake installWake;

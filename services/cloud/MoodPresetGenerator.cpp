@@ -1,4 +1,5 @@
 #include "services/cloud/MoodPresetGenerator.h"
+#include "common/ParameterTreeAccess.h"
 
 #include "common/PathConstants.h"
 #include "net/ClientDeviceId.h"
@@ -156,17 +157,26 @@ void MoodPresetGenerator::generate(juce::AudioProcessorValueTreeState& state,
     selectBalancedMood(state);
 }
 
+void MoodPresetGenerator::generate(const ParameterModel& parameters, ParameterRouter* router, bool force,
+                                   std::function<void(bool)> done)
+{
+    if (auto* main = ParameterTreeAccess::of(parameters).main)
+        generate(*main, ParameterTreeAccess::of(parameters).correction, router, force, std::move(done));
+    else if (done)
+        done(false);
+}
+
 void MoodPresetGenerator::generateAsync(const ParameterModel& parameters, ParameterRouter* router)
 {
-    if (auto* main = parameters.trees().main)
-        generateAsync(*main, parameters.trees().correction, router);
+    if (auto* main = ParameterTreeAccess::of(parameters).main)
+        generateAsync(*main, ParameterTreeAccess::of(parameters).correction, router);
 }
 
 void MoodPresetGenerator::regenerateSlotAsync(int slot, const ParameterModel& parameters, ParameterRouter* router,
                                               std::function<void(bool)> done)
 {
-    if (auto* main = parameters.trees().main)
-        regenerateSlotAsync(slot, *main, parameters.trees().correction, router, std::move(done));
+    if (auto* main = ParameterTreeAccess::of(parameters).main)
+        regenerateSlotAsync(slot, *main, ParameterTreeAccess::of(parameters).correction, router, std::move(done));
     else if (done)
         done(false);
 }

@@ -50,6 +50,10 @@ public:
     static void generate(juce::AudioProcessorValueTreeState& state,
                          juce::AudioProcessorValueTreeState* hearingCorrection, ParameterRouter* router, bool force,
                          std::function<void(bool)> done);
+    /** The same over the main and the hearing-correction trees of the parameters (done(false)
+        without a main tree). */
+    static void generate(const ParameterModel& parameters, ParameterRouter* router, bool force,
+                         std::function<void(bool)> done);
 
     // Returns at once. Without cloud sync, generate (not forced) follows on the message thread.
     // With cloud sync, the device's slots are asked of the service first: when any of them holds

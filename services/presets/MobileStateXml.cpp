@@ -1,4 +1,5 @@
 #include "services/presets/MobileStateXml.h"
+#include "common/ParameterTreeAccess.h"
 
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
@@ -262,9 +263,21 @@ juce::File findByUuid(const juce::String& presetUuid)
     return findPresetFileByUuidInDirectory(PathConstants::getSharedMobileUserDirectory(), presetUuid);
 }
 
+juce::String buildFromVTS(const ParameterModel& parameters, ParameterRouter* router)
+{
+    const auto& trees = ParameterTreeAccess::of(parameters);
+    return trees.main != nullptr ? buildFromVTS(*trees.main, trees.correction, router) : juce::String();
+}
+
+bool applyToVTS(const juce::String& xmlText, const ParameterModel& parameters, ParameterRouter* router)
+{
+    const auto& trees = ParameterTreeAccess::of(parameters);
+    return trees.main != nullptr && applyToVTS(xmlText, *trees.main, trees.correction, router);
+}
+
 bool matchesCurrentState(const juce::File& presetFile, const ParameterModel& parameters, float tolerance)
 {
-    const auto& trees = parameters.trees();
+    const auto& trees = ParameterTreeAccess::of(parameters);
     return trees.main != nullptr && matchesCurrentState(presetFile, *trees.main, trees.correction, tolerance);
 }
 

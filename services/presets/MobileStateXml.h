@@ -26,6 +26,9 @@ namespace MobileStateXml
 // router. Changes nothing.
 juce::String buildFromVTS(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState* hearingTree,
                           ParameterRouter* router);
+/** The same from the main and the hearing-correction trees of the parameters (empty without a
+    main tree). */
+juce::String buildFromVTS(const ParameterModel& parameters, ParameterRouter* router);
 
 // Applies a document to the trees and the router. Full-state form: the hearing-correction
 // values and profile-slot properties (only with that tree), the limiter values (not the mood
@@ -36,6 +39,9 @@ juce::String buildFromVTS(juce::AudioProcessorValueTreeState& mainTree, juce::Au
 // the root was accepted. False, changing nothing, for text that does not parse or another root.
 bool applyToVTS(const juce::String& xmlText, juce::AudioProcessorValueTreeState& mainTree,
                 juce::AudioProcessorValueTreeState* hearingTree, ParameterRouter* router);
+/** The same into the main and the hearing-correction trees of the parameters (false, changing
+    nothing, without a main tree). */
+bool applyToVTS(const juce::String& xmlText, const ParameterModel& parameters, ParameterRouter* router);
 
 // The first "*.xml" file directly in the shared mobile user folder whose root "preset_uuid"
 // equals the identity exactly; the empty File for an empty identity or no match.

@@ -174,6 +174,8 @@ public:
     // "Failed to create ValueTree from XML: <path>".
     static juce::String loadFullStatePresetSoft(const juce::File& presetFile,
                                                 juce::AudioProcessorValueTreeState& mainTree);
+    // The same into the model's main tree; "No main tree to load the preset into" without one.
+    static juce::String loadFullStatePresetSoft(const juce::File& presetFile, const ParameterModel& parameters);
 
     // What a soft full-state load did: the values set (the stage-2 thresholds set to 0 among
     // them) and the values held back by the lock or drive rules; the name the file gives itself

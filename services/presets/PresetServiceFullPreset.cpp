@@ -3,6 +3,7 @@
 // settings ("CROSSFEED_PARAMS") loaded from one file.
 
 #include "services/presets/PresetService.h"
+#include "common/ParameterTreeAccess.h"
 
 #include "common/PresetEQParameterGroups.h"
 #include "params/ParamIds.h"
@@ -25,18 +26,18 @@ PresetService::LoadResult PresetService::loadQuozFullPreset(const juce::File& pr
 PresetService::LoadResult PresetService::loadQuozFullPreset(const juce::File& presetFile,
                                                             ONYRLimiterAudioProcessor& processor)
 {
-    return loadFullPreset(presetFile, processor.models().parameters.mainTree(),
-                          &processor.models().parameters.correctionTree(), processor,
-                          &processor.models().parameters.crossfeedTree(), nullptr);
+    return loadFullPreset(presetFile, *ParameterTreeAccess::of(processor.models().parameters).main,
+                          ParameterTreeAccess::of(processor.models().parameters).correction, processor,
+                          ParameterTreeAccess::of(processor.models().parameters).crossfeed, nullptr);
 }
 
 PresetService::LoadResult PresetService::loadPersonalPreset(const juce::File& presetFile,
                                                             ONYRLimiterAudioProcessor& processor,
                                                             const ONYR_HC::HearingProfileSlotData& profile)
 {
-    return loadFullPreset(presetFile, processor.models().parameters.mainTree(),
-                          &processor.models().parameters.correctionTree(), processor,
-                          &processor.models().parameters.crossfeedTree(), &profile);
+    return loadFullPreset(presetFile, *ParameterTreeAccess::of(processor.models().parameters).main,
+                          ParameterTreeAccess::of(processor.models().parameters).correction, processor,
+                          ParameterTreeAccess::of(processor.models().parameters).crossfeed, &profile);
 }
 
 PresetService::LoadResult PresetService::loadFullPreset(const juce::File& presetFile,

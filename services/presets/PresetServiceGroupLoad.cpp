@@ -3,6 +3,7 @@
 // drive rule (a factory preset's drive follows the factory-drive mode) on the main tree.
 
 #include "services/presets/PresetService.h"
+#include "common/ParameterTreeAccess.h"
 
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroupManager.h"
@@ -144,7 +145,9 @@ bool PresetService::isMeterParameterLockedForPresetLoad(const juce::String& para
 
 int PresetService::getFactoryDriveMode(const ParameterModel& parameters)
 {
-    return parameters.trees().main != nullptr ? getFactoryDriveMode(*parameters.trees().main) : 1;
+    return ParameterTreeAccess::of(parameters).main != nullptr
+               ? getFactoryDriveMode(*ParameterTreeAccess::of(parameters).main)
+               : 1;
 }
 
 int PresetService::getFactoryDriveMode(juce::AudioProcessorValueTreeState& mainTree)

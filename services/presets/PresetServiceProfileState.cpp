@@ -1,6 +1,7 @@
 // Hearing-profile slot attributes and the post-DSP EQ correction curve of preset elements.
 
 #include "services/presets/PresetService.h"
+#include "common/ParameterTreeAccess.h"
 
 #include "processor/HearingProfileSlots.h"
 #include "processor/CorrectionCurveBlob.h"
@@ -42,7 +43,7 @@ bool PresetService::loadPostDSPEQStateFromXml(juce::XmlElement* element,
     }
 
     auto& eq = processor.models().stages.postEq();
-    eq.getManager().initializeFromVTS(processor.models().parameters.postEqTree());
+    eq.getManager().initializeFromVTS(*ParameterTreeAccess::of(processor.models().parameters).postEq);
     eq.reloadCorrectionFromVTS(true);
     return true;
 }

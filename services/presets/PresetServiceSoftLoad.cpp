@@ -2,6 +2,7 @@
 // changing only what the file holds (the quick preset steppers and the mood presets use it).
 
 #include "services/presets/PresetService.h"
+#include "common/ParameterTreeAccess.h"
 
 #include "common/PresetParameterGroups.h"
 #include "params/ParamIds.h"
@@ -41,6 +42,14 @@ juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile
 {
     SoftLoadReport report;
     return loadFullStatePresetSoft(presetFile, mainTree, report, {});
+}
+
+juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile, const ParameterModel& parameters)
+{
+    auto* mainTree = ParameterTreeAccess::of(parameters).main;
+    if (mainTree == nullptr)
+        return "No main tree to load the preset into";
+    return loadFullStatePresetSoft(presetFile, *mainTree);
 }
 
 juce::String PresetService::loadFullStatePresetSoft(const juce::File& presetFile,

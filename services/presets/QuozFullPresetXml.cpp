@@ -1,4 +1,5 @@
 #include "services/presets/QuozFullPresetXml.h"
+#include "common/ParameterTreeAccess.h"
 
 #include "common/PresetEQParameterGroups.h"
 #include "common/PresetParameterGroups.h"
@@ -32,7 +33,7 @@ void appendLimiter(juce::XmlElement& root, juce::AudioProcessorValueTreeState& m
 
 juce::String buildFromCurrentState(const ParameterModel& parameters)
 {
-    const auto& trees = parameters.trees();
+    const auto& trees = ParameterTreeAccess::of(parameters);
     return trees.main != nullptr ? buildFromCurrentState(*trees.main, trees.correction, trees.crossfeed)
                                  : juce::String();
 }

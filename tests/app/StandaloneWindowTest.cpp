@@ -16,6 +16,7 @@
 #include "common/RealtimeAudioState.h"
 #include "common/TemplateConstantsV2.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/ProcessorStateBlob.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 #include "tests/app/AppTestSupport.h"
@@ -324,7 +325,7 @@ TEST_F(StandaloneWindow, TheOptionsMenuTellsOfARefusalOfRealTimeAudioAndShowsThe
         // As the language picker changes it: the main tree's language, then the tables.
         const auto language = LocaleManager::languageCodes()[index];
         SCOPED_TRACE(language.toStdString());
-        LocaleStrings::setLanguageForAllParams(processor->getMainTree(), index);
+        processor->models().parameters.setLanguage(index);
         LocaleManager::getInstance().loadLocale(language);
         tessaly::test::pumpFor(50);
         const auto refusal =
@@ -382,7 +383,7 @@ TEST_F(StandaloneWindow, TheOptionsMenuTellsOfARefusalOfRealTimeAudioAndShowsThe
         }
     }
     EXPECT_EQ(refusals.size(), LocaleStrings::numLanguages) << "each language its own words";
-    LocaleStrings::setLanguageForAllParams(processor->getMainTree(), 0);
+    processor->models().parameters.setLanguage(0);
     LocaleManager::getInstance().loadLocale("en");
     RealtimeAudioState::set(RealtimeAudioState::State::notAsked);
 }

@@ -3,6 +3,7 @@
 #include "common/LocaleStrings.h"
 #include "common/TooltipStrings.h"
 #include "tests/common/LanguageTreeFixture.h"
+#include "tests/support/ParameterModelOver.h"
 
 #include <set>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 
 using tessaly::test::LanguageTreeProcessor;
+using tessaly::test::modelOver;
 
 namespace
 {
@@ -43,40 +45,44 @@ TEST(FixedTextTables, EveryTableHoldsSevenNonEmptyTextsAndNamesAreUnique)
 TEST(FixedTextTables, TheLanguageParameterChoosesTheEntry)
 {
     auto p = LanguageTreeProcessor::withLanguageParameter();
-    auto& tree = p->tree;
+    const auto model = modelOver(p->tree);
 
-    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, tree), "SAVE");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, model->language()), "SAVE");
     const char* expectedSave[] = {"SAVE", "СОХРАНИТЬ", "セーブ", "SALVAR", "SPEICHERN", "GUARDAR", "SAUVEGARDER"};
     const char* expectedLeft[] = {"L", "Л", "左", "E", "L", "I", "G"};
     for (int i = 0; i < 7; ++i)
     {
-        LocaleStrings::setLanguageForAllParams(tree, i);
-        EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(tree), i);
-        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, tree),
+        model->setLanguage(i);
+        EXPECT_EQ(model->language(), i);
+        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetpanel_save, model->language()),
                   juce::String::fromUTF8(expectedSave[i]));
-        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, tree),
+        EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, model->language()),
                   juce::String::fromUTF8(expectedLeft[i]));
     }
-    LocaleStrings::setLanguageForAllParams(tree, 0);
-    EXPECT_EQ(TooltipStrings::getTooltipText(TooltipStrings::history_clear, tree), "Clear the play history.");
-    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetcategory_graphs_full, tree),
+    model->setLanguage(0);
+    EXPECT_EQ(TooltipStrings::getTooltipText(TooltipStrings::history_clear, model->language()),
+              "Clear the play history.");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::presetcategory_graphs_full, model->language()),
               juce::String::fromUTF8("Graphs · Full Panel"));
 }
 
 TEST(FixedTextTables, TreeWithoutAnIntegerLanguageParameterGivesEnglish)
 {
     auto p = LanguageTreeProcessor::withoutLanguageParameter();
-    EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(p->tree), 0);
-    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, p->tree), "L");
-    EXPECT_EQ(TooltipStrings::getTooltipText(TooltipStrings::queue_clear, p->tree), "Clear all tracks from the queue.");
+    const auto model = modelOver(p->tree);
+    EXPECT_EQ(model->language(), 0);
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, model->language()), "L");
+    EXPECT_EQ(TooltipStrings::getTooltipText(TooltipStrings::queue_clear, model->language()),
+              "Clear all tracks from the queue.");
 
     // A float parameter of that name is not the language parameter.
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"current_language", 1}, "Current Language",
                                                            0.0f, 6.0f, 2.0f));
     LanguageTreeProcessor floatTree(std::move(layout));
-    EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(floatTree.tree), 0);
-    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, floatTree.tree), "L");
+    const auto floatModel = modelOver(floatTree.tree);
+    EXPECT_EQ(floatModel->language(), 0);
+    EXPECT_EQ(LocaleStrings::getLocalizedText(LocaleStrings::fft_left, floatModel->language()), "L");
 }
 
 TEST(FixedTextTables, SetLanguageIgnoresIndicesOutsideTheListAndNotifiesTheHost)
@@ -86,38 +92,40 @@ TEST(FixedTextTables, SetLanguageIgnoresIndicesOutsideTheListAndNotifiesTheHost)
     ASSERT_NE(param, nullptr);
     ParameterChangeCounter counter;
     param->addListener(&counter);
+    const auto model = modelOver(p->tree);
 
-    LocaleStrings::setLanguageForAllParams(p->tree, 3);
+    model->setLanguage(3);
     EXPECT_EQ(counter.changes, 1);
     for (int bad : {7, -1, 100, std::numeric_limits<int>::min()})
     {
-        LocaleStrings::setLanguageForAllParams(p->tree, bad);
-        EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(p->tree), 3) << bad;
+        model->setLanguage(bad);
+        EXPECT_EQ(model->language(), 3) << bad;
     }
     EXPECT_EQ(counter.changes, 1);
 
-    LocaleStrings::setLanguageForAllParams(p->tree, 6);
+    model->setLanguage(6);
     EXPECT_FLOAT_EQ(param->getValue(), 1.0f);
     EXPECT_EQ(counter.changes, 2);
     param->removeListener(&counter);
 
     // A tree without the parameter is left alone.
     auto q = LanguageTreeProcessor::withoutLanguageParameter();
-    LocaleStrings::setLanguageForAllParams(q->tree, 2);
+    modelOver(q->tree)->setLanguage(2);
     EXPECT_FLOAT_EQ(q->tree.getParameter("drive")->getValue(), 0.0f);
 }
 
 TEST(FixedTextTables, MissingEntriesFallBackToEnglishThenToTheLastResort)
 {
     auto p = LanguageTreeProcessor::withLanguageParameter();
-    LocaleStrings::setLanguageForAllParams(p->tree, 4);
+    const auto model = modelOver(p->tree);
+    model->setLanguage(4);
 
     const char* partial[7] = {"English", "ru", nullptr, "pt", nullptr, "es", "fr"};
-    EXPECT_EQ(LocaleStrings::getLocalizedText(partial, p->tree), "English");
-    EXPECT_EQ(TooltipStrings::getTooltipText(partial, p->tree), "English");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(partial, model->language()), "English");
+    EXPECT_EQ(TooltipStrings::getTooltipText(partial, model->language()), "English");
 
     const char* empty[7] = {nullptr, "ru", nullptr, "pt", nullptr, "es", "fr"};
-    EXPECT_EQ(LocaleStrings::getLocalizedText(empty, p->tree), "FALLBACK");
-    EXPECT_EQ(TooltipStrings::getTooltipText(empty, p->tree), "No tooltip available");
-    EXPECT_EQ(LocaleStrings::getLocalizedText(nullptr, p->tree), "FALLBACK");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(empty, model->language()), "FALLBACK");
+    EXPECT_EQ(TooltipStrings::getTooltipText(empty, model->language()), "No tooltip available");
+    EXPECT_EQ(LocaleStrings::getLocalizedText(nullptr, model->language()), "FALLBACK");
 }

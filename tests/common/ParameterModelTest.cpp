@@ -108,7 +108,8 @@ TEST(ParameterModel, ATreeInAnotherTreesPlaceOrARowItsTreeLacksFailsWhereItIsAsk
     EXPECT_FALSE(mainOnly.holds(Param::threshold));
     EXPECT_THROW(mainOnly.handle(Param::threshold), ParameterModel::Fault) << "a row the main tree lacks";
     EXPECT_THROW(mainOnly.handle(Param::msBlend), ParameterModel::Fault) << "a row of a tree not given";
-    EXPECT_THROW(mainOnly.correctionTree(), ParameterModel::Fault);
+    EXPECT_FALSE(mainOnly.hasTree(ONYR_TREE_HEARING_CORRECTION));
+    EXPECT_TRUE(mainOnly.hasTree(ONYR_TREE_MAIN));
 }
 
 TEST(ParameterModel, AListenerHearsItsRowsByTheirIdsFromAnyThreadUntilItsListeningGoes)

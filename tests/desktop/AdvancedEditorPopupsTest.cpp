@@ -4,6 +4,7 @@
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/RightSlidePanelHost.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "ui/theme/ColorPanel.h"
@@ -48,7 +49,7 @@ protected:
 
     TempHome home;
     ONYRLimiterAudioProcessor processor;
-    AnonymousLandingOverlay landing{processor.getMainTree()};
+    AnonymousLandingOverlay landing{processor.models().view()};
     juce::Component parent;
     std::unique_ptr<PopupEditor> editor;
 };

@@ -76,7 +76,7 @@ TEST_F(BottomBar, TheLanguageMenuListsSevenLanguagesTicksTheStoredOneAndAppliesA
     ASSERT_GE(de, 0);
     result(de + 1);
     EXPECT_EQ(bar.selectedLanguageIndex, de);
-    EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(processor.getMainTree()), de);
+    EXPECT_EQ(processor.models().parameters.language(), de);
     EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "de");
     result(99); // past the list: nothing
     EXPECT_EQ(bar.selectedLanguageIndex, de);

@@ -1,3 +1,4 @@
+#include "params/ParamIds.h"
 #include "params/onyr_param_table.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +96,17 @@ TEST(ParamTable, LookupFindsTheFirstExactMatch)
     EXPECT_EQ(onyr_param_find("Input"), -1);
     EXPECT_EQ(onyr_param_find(""), -1);
     EXPECT_EQ(onyr_param_find(nullptr), -1);
+}
+
+TEST(ParamTable, TheParametersThisBuildLacksAreNoRowsAndEachIsNamedOnce)
+{
+    // A constant of one that a later build declares would keep its control hidden and its target
+    // empty: it has to become the row's own constant.
+    std::set<std::string> names;
+    for (const auto& absent : AbsentParam::all)
+    {
+        EXPECT_EQ(onyr_param_find(absent.identifier()), -1) << absent.identifier() << " is a row of the table";
+        EXPECT_TRUE(names.insert(absent.identifier()).second) << absent.identifier() << " twice";
+    }
+    EXPECT_EQ(names.size(), 19u);
 }

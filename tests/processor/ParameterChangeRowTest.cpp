@@ -2,10 +2,14 @@
 // leads back to its row by the table's lookup (and a text that names no row to none), and a
 // change of a row of each kind of listener (the processor and its snapshot, a drive-reduction
 // point, a correction band, the crossfeed, the post-DSP EQ, a macro knob) reaches the engine's
-// input and allocates nothing on the changing thread.
+// input and allocates nothing on the changing thread. The macro switch reaches each stage that
+// reads it, by a change and by a loaded state.
 
 #include "params/onyr_param_table.h"
+#include "processor/ConvolutionProcessor.h"
+#include "processor/CrossfeedProcessor.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/PostDSPEQProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "processor/host/OnyrPortEngine.h"
 #include "tests/common/TempHome.h"
@@ -16,6 +20,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 TEST(ParameterRows, EveryIdentifierLeadsToItsRowAndNoOtherTextToAny)
 {
@@ -70,4 +75,35 @@ TEST(ParameterRows, AChangeOnTheAudioThreadReachesTheEngineAndAllocatesNothingTh
                     parameter->convertFrom0to1(moved), 1e-6);
     }
     processor.releaseResources();
+}
+
+TEST(ParameterRows, TheMacroSwitchReachesTheCorrectionTheCrossfeedAndThePostEqStages)
+{
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    ONYRLimiterAudioProcessor processor;
+    auto* correction = processor.getConvolutionProcessor();
+    auto* crossfeed = processor.getCrossfeedProcessor();
+    auto* postEq = processor.getPostDSPEQProcessor();
+    ASSERT_TRUE(correction != nullptr && crossfeed != nullptr && postEq != nullptr);
+    const auto told = [&] {
+        return std::vector<bool>{correction->macroModifiersEnabled.load(), crossfeed->macroModifiersActive.load(),
+                                 postEq->macroEnabled.load()};
+    };
+    auto* macros = processor.models().parameters.parameter(Param::macro_enabled);
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on ? "on" : "off");
+        macros->setValueNotifyingHost(on ? 1.0f : 0.0f);
+        EXPECT_EQ(told(), std::vector<bool>(3, on)) << "a change";
+
+        // A loaded state tells them even where the switch itself does not change.
+        juce::MemoryBlock saved;
+        processor.getStateInformation(saved);
+        correction->macroModifiersEnabled.store(!on);
+        crossfeed->macroModifiersActive.store(!on);
+        postEq->macroEnabled.store(!on);
+        processor.setStateInformation(saved.getData(), (int) saved.getSize());
+        EXPECT_EQ(told(), std::vector<bool>(3, on)) << "a loaded state";
+    }
 }

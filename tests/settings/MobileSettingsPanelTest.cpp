@@ -34,7 +34,7 @@ protected:
 
     void build()
     {
-        page = std::make_unique<MobileSettingsPanel>(processor.getMainTree(), &processor.models().services);
+        page = std::make_unique<MobileSettingsPanel>(processor.models().parameters, &processor.models().services);
         window.addAndMakeVisible(*page);
         page->setBounds(0, 0, 400, 600);
     }

@@ -143,7 +143,7 @@ TEST_F(PerformancePanel, StatusLineRulesInOrderOfPrecedence)
 
 TEST_F(PerformancePanel, EveryStatusReadsInEachLanguageWithItsOwnDecimalMarkAndFitsItsLine)
 {
-    auto& tree = processor.getMainTree();
+    const auto& parameters = processor.models().parameters;
     auto& monitor = processor.glitchMonitor;
     const uint32_t last = static_cast<uint32_t>(processor.lastBlockMs.load());
     processor.inputPeak.store(0.25f);
@@ -174,7 +174,7 @@ TEST_F(PerformancePanel, EveryStatusReadsInEachLanguageWithItsOwnDecimalMarkAndF
     for (int language = 0; language < LocaleStrings::numLanguages; ++language)
     {
         const auto code = LocaleManager::languageCodes()[language];
-        LocaleStrings::setLanguageForAllParams(tree, language);
+        parameters.setLanguage(language);
         for (const auto& state : states)
             for (const auto size : {juce::Rectangle<int>(396, 400), juce::Rectangle<int>(900, 120)})
             {
@@ -208,7 +208,7 @@ TEST_F(PerformancePanel, EveryStatusReadsInEachLanguageWithItsOwnDecimalMarkAndF
     }
 
     // A run of silent blocks is counted in the language's plural forms.
-    LocaleStrings::setLanguageForAllParams(tree, LocaleManager::languageCodes().indexOf("ru"));
+    parameters.setLanguage(LocaleManager::languageCodes().indexOf("ru"));
     for (const auto& [run, words] : {std::pair<uint64_t, const char*>{101, "101 блок,"},
                                      {102, "102 блока,"},
                                      {105, "105 блоков,"},
@@ -218,7 +218,7 @@ TEST_F(PerformancePanel, EveryStatusReadsInEachLanguageWithItsOwnDecimalMarkAndF
         EXPECT_TRUE(status().contains(juce::String::fromUTF8(words))) << panel->statusLine.getText();
     }
     processor.silentBlockRun.store(0);
-    LocaleStrings::setLanguageForAllParams(tree, 0);
+    parameters.setLanguage(0);
 }
 
 TEST_F(PerformancePanel, TheDemonstrationShowsItsOwnFiguresWhateverTheMachineAndTheTimeItTakes)
@@ -459,7 +459,7 @@ TEST_F(PerformancePanel, WideLayoutKeepsEachResetButtonOffTheFiguresAndWholeInEv
 {
     for (int language = 0; language < LocaleStrings::numLanguages; ++language)
     {
-        LocaleStrings::setLanguageForAllParams(processor.getMainTree(), language);
+        processor.models().parameters.setLanguage(language);
         panel->localeChanged();
         for (const int width : {700, 900, 1200})
         {
@@ -485,7 +485,7 @@ TEST_F(PerformancePanel, WideLayoutKeepsEachResetButtonOffTheFiguresAndWholeInEv
             }
         }
     }
-    LocaleStrings::setLanguageForAllParams(processor.getMainTree(), 0);
+    processor.models().parameters.setLanguage(0);
 }
 
 TEST_F(PerformancePanel, DrawerShowsCurrentFiguresAtOnceAndPostsFromOtherThreads)
@@ -565,7 +565,7 @@ TEST_F(PerformancePanel, BlocksProcessedWhileThePanelTicksAndResets)
 
 TEST_F(PerformancePanel, ARefusedRealTimeRequestIsSaidInEachLanguageInsideThePanelAndOffTheOtherLines)
 {
-    auto& tree = processor.getMainTree();
+    const auto& parameters = processor.models().parameters;
     for (const auto state :
          {RealtimeAudioState::State::notAsked, RealtimeAudioState::State::asking, RealtimeAudioState::State::granted})
     {
@@ -579,7 +579,7 @@ TEST_F(PerformancePanel, ARefusedRealTimeRequestIsSaidInEachLanguageInsideThePan
     for (int language = 0; language < LocaleStrings::numLanguages; ++language)
     {
         const auto code = LocaleManager::languageCodes()[language];
-        LocaleStrings::setLanguageForAllParams(tree, language);
+        parameters.setLanguage(language);
         panel->localeChanged();
         for (const auto size : {juce::Rectangle<int>(396, 400), juce::Rectangle<int>(420, 460),
                                 juce::Rectangle<int>(900, 120), juce::Rectangle<int>(700, 120)})
@@ -620,5 +620,5 @@ TEST_F(PerformancePanel, ARefusedRealTimeRequestIsSaidInEachLanguageInsideThePan
     status();
     EXPECT_FALSE(panel->realtimeNotice.isVisible()) << "a later grant takes the line away";
     RealtimeAudioState::set(RealtimeAudioState::State::notAsked);
-    LocaleStrings::setLanguageForAllParams(tree, 0);
+    parameters.setLanguage(0);
 }

@@ -3,6 +3,7 @@
 // tree its parameters belong to (the main tree's place when it holds none of the table's).
 
 #include "common/ParameterModel.h"
+#include "common/ParameterTreeAccess.h"
 #include "common/ViewModels.h"
 
 #include <memory>
@@ -30,7 +31,7 @@ inline std::unique_ptr<ParameterModel> modelOver(juce::AudioProcessorValueTreeSt
 struct ModelsOver
 {
     explicit ModelsOver(juce::AudioProcessorValueTreeState& tree)
-        : parameters(modelOver(tree)), state(std::make_unique<StateModel>(parameters->trees()))
+        : parameters(modelOver(tree)), state(std::make_unique<StateModel>(ParameterTreeAccess::of(*parameters)))
     {
     }
     ViewModels view() const { return {*parameters, *state}; }

@@ -26,7 +26,18 @@ The measures (comments and the insides of literals are skipped):
 - view-parameter-texts: in the views' folders (VIEW_FOLDERS), the parameters named by their text
   constant (ParamIds::) and the tree calls that find one by a text (getParameter(,
   getRawParameterValue(, addParameterListener(, removeParameterListener(): a view asks the
-  parameter model for a handle by the parameter's typed id instead.
+  parameter model for a handle by the parameter's typed id instead;
+- the other ways to a tree, counted outside processor/ and services/ (which own the trees and read
+  and write them whole), bench/ and the model's own files in common/ (MODEL_FILES):
+  - tree-sets: a set of trees handed out (a trees() call), gathered (ParameterTrees) or taken from
+    under a model (ParameterTreeAccess, the door of the formats below the views);
+  - tree-type: the tree named by its type (taken, held, listened to, attached by or asked for its
+    state: AudioProcessorValueTreeState);
+  - processor-parameters: every parameter of a processor, by its index (getParameters(),
+    getParameterTree()), a way past the models to any row;
+  - state-trees: a tree's whole state (StateModel::propertiesOf(, MainStateModel::tree()), whose
+    parameter children set the parameters;
+  - hearing-test-tree: the hearing-test processor's tree (TessalyProcessor::getTree()).
 
 The ceilings file holds "measure ceiling" lines ("#" starts a comment); a measure without a line
 is only printed.
@@ -48,13 +59,27 @@ CALLS = {
     "post-eq-tree": re.compile(r"\bgetPostDSPTree\s*\(\s*\)"),
     "trees-handed-on": re.compile(r"(?:\.|->)\s*(?:mainTree|correctionTree|crossfeedTree|postEqTree)\s*\(\s*\)"),
 }
-VIEW_FOLDERS = ("account", "app", "assistant", "chrome", "desktop", "hearing", "mobile", "onboarding", "player",
-                "settings", "ui")
+VIEW_FOLDERS = ("account", "app", "assistant", "chrome", "desktop", "hearing", "migration", "mobile", "onboarding",
+                "player", "presets", "settings", "ui")
 VIEW_TEXTS = re.compile(
     r"\bParamIds\s*::|\b(?:getParameter|getRawParameterValue|addParameterListener|removeParameterListener)\s*\(")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"processor/ONYRLimiterAudioProcessor\.h"', re.M)
+# Where the other ways to a tree are legitimate: the processor's and the services' folders, the
+# benchmarks (which drive the processor's own parts, as its tests do) and the model over the trees
+# itself.
+TREES_OWNED = ("processor", "services", "bench")
+MODEL_FILES = tuple(os.path.join("common", f) for f in (
+    "ParameterModel.h", "ParameterModel.cpp", "ParameterHandle.h", "ParameterHandle.cpp", "StateModel.h",
+    "StateModel.cpp", "ParameterTreeAccess.h"))
+TREE_WAYS = {
+    "tree-sets": re.compile(r"(?:\.|->)\s*trees\s*\(\s*\)|\bParameterTrees\b|\bParameterTreeAccess\b"),
+    "tree-type": re.compile(r"\bAudioProcessorValueTreeState\b"),
+    "processor-parameters": re.compile(r"(?:\.|->)\s*(?:getParameters|getParameterTree)\s*\(\s*\)"),
+    "state-trees": re.compile(r"(?:\.|->)\s*propertiesOf\s*\(|\bstate\s*(?:\.|->)\s*tree\s*\(\s*\)"),
+    "hearing-test-tree": re.compile(r"(?:\.|->)\s*getTree\s*\(\s*\)"),
+}
 ORDER = ("main-tree", "correction-tree", "crossfeed-tree", "post-eq-tree", "trees-handed-on", "getters",
-         "processor-includes", "view-parameter-texts")
+         "processor-includes", "view-parameter-texts") + tuple(TREE_WAYS)
 
 
 def without_comments(text):
@@ -153,10 +178,16 @@ def measure(root):
                 called.setdefault(getter, set()).add(relative)
         if INCLUDE.search(raw):
             counts["processor-includes"][relative] = 1
-        if relative.split(os.sep, 1)[0] in VIEW_FOLDERS:
+        top = relative.split(os.sep, 1)[0]
+        if top in VIEW_FOLDERS:
             found = len(VIEW_TEXTS.findall(text))
             if found:
                 counts["view-parameter-texts"][relative] = found
+        if top not in TREES_OWNED and relative not in MODEL_FILES:
+            for name, pattern in TREE_WAYS.items():
+                found = len(pattern.findall(text))
+                if found:
+                    counts[name][relative] = found
     for getter, files in called.items():
         counts["getters"][getter] = len(files)
     return counts

@@ -4,16 +4,8 @@
 #include "ui/backgrounds/BackgroundStyles.h"
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 
-namespace
-{
-ParameterHandle heldHandle(const ParameterModel& parameters, ParamId id)
-{
-    return parameters.holds(id) ? parameters.handle(id) : ParameterHandle{};
-}
-} // namespace
-
 DynamicBackgroundContainer::DynamicBackgroundContainer(const ParameterModel& parameters, bool keep)
-    : style(heldHandle(parameters, Param::backgroundStyle)), paused(heldHandle(parameters, Param::bgAnimationPaused)),
+    : style(parameters.heldHandle(Param::backgroundStyle)), paused(parameters.heldHandle(Param::bgAnimationPaused)),
       keepPaused(keep)
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(style.parameter()))
@@ -26,18 +18,6 @@ DynamicBackgroundContainer::DynamicBackgroundContainer(const ParameterModel& par
 DynamicBackgroundContainer::DynamicBackgroundContainer(bool keep) : keepPaused(keep)
 {
     createBackground(currentStyle.load());
-}
-
-DynamicBackgroundContainer::DynamicBackgroundContainer(juce::AudioProcessorValueTreeState& mainTree, bool keep)
-    : ownParameters(std::make_unique<ParameterModel>(ParameterTrees{&mainTree})),
-      style(heldHandle(*ownParameters, Param::backgroundStyle)),
-      paused(heldHandle(*ownParameters, Param::bgAnimationPaused)), keepPaused(keep)
-{
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(style.parameter()))
-        currentStyle.store(choice->getIndex());
-    createBackground(currentStyle.load());
-    listening = style.listen(*this);
-    listening.add(paused.listen(*this));
 }
 
 DynamicBackgroundContainer::~DynamicBackgroundContainer()

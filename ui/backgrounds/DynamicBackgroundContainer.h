@@ -26,8 +26,6 @@ public:
     DynamicBackgroundContainer(const ParameterModel& parameters, bool keepPaused);
     /** A background that follows no parameter. */
     explicit DynamicBackgroundContainer(bool keepPaused);
-    /** Over a main tree of its own, for the views that still hold one. */
-    DynamicBackgroundContainer(juce::AudioProcessorValueTreeState& mainTree, bool keepPaused);
     ~DynamicBackgroundContainer() override;
 
     void paint(juce::Graphics& g) override;
@@ -58,8 +56,7 @@ private:
     /** "bgAnimationPaused" above one half, or missing. */
     bool animationPausedByParameter() const;
 
-    std::unique_ptr<ParameterModel> ownParameters; // over the main tree a view handed in
-    ParameterHandle style, paused;                 // empty when there is no such parameter
+    ParameterHandle style, paused; // empty when there is no such parameter
     std::unique_ptr<juce::Component> background;
     BackgroundAudioRing* audioFrameSource = nullptr;
     std::atomic<int> currentStyle{1};

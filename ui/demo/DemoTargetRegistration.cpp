@@ -43,6 +43,16 @@ void registerGetSet(TargetRegistry& registry, const juce::String& id, juce::Comp
     registry.registerTarget(id, std::move(target));
 }
 
+void registerBoundControl(TargetRegistry& registry, const juce::String& id, juce::Component* component,
+                          const juce::String& description, const juce::String& type)
+{
+    if (component == nullptr)
+        return;
+    auto target = entryFor(component, type, description);
+    target.parameter = ParameterHandle::rowOf(*component);
+    registry.registerTarget(id, std::move(target));
+}
+
 void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component, ParamId parameter,
                         const juce::String& description, const juce::String& type)
 {
@@ -52,12 +62,11 @@ void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::
 }
 
 void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component,
-                        const juce::String& parameterId, RegisteredTarget::VtsSource source,
-                        const juce::String& description, const juce::String& type)
+                        AbsentParamId parameter, const juce::String& description, const juce::String& type)
 {
     auto target = entryFor(component, type, description);
-    target.vtsParamId = parameterId;
-    target.vtsSource = source;
+    target.vtsParamId = parameter.identifier();
+    target.vtsSource = static_cast<RegisteredTarget::VtsSource>(parameter.tree());
     registry.registerTarget(id, std::move(target));
 }
 

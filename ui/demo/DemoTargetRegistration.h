@@ -21,14 +21,20 @@ void registerButton(TargetRegistry& registry, const juce::String& id, juce::Comp
 void registerGetSet(TargetRegistry& registry, const juce::String& id, juce::Component* component,
                     std::function<juce::var()> getter, std::function<void(const juce::var&)> setter,
                     const juce::String& description, const juce::String& type);
+/** A control bound by the kit to its parameter (an attachment, a kit binding or
+    ParameterHandle::mark): the target names the row the control stands for, so the parameter is
+    declared once, where the control is bound. Nothing is registered for a null component; a
+    control bound to nothing stands for no parameter. */
+void registerBoundControl(TargetRegistry& registry, const juce::String& id, juce::Component* component,
+                          const juce::String& description, const juce::String& type);
 /** A control bound to a parameter; without a component the entry is stored anyway and stays
     usable through its parameter (it has no bounds and cannot be spotlighted). */
 void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component, ParamId parameter,
                         const juce::String& description, const juce::String& type);
-/** The same for a control whose records name a parameter by a text of their own. */
+/** The same for a control whose records name a parameter this build lacks (by its constant): the
+    target is stored under that name and its tree, and reads and moves nothing. */
 void registerVtsControl(TargetRegistry& registry, const juce::String& id, juce::Component* component,
-                        const juce::String& parameterId, RegisteredTarget::VtsSource source,
-                        const juce::String& description, const juce::String& type);
+                        AbsentParamId parameter, const juce::String& description, const juce::String& type);
 /** A view-independent state (TargetRegistry::registerStateTarget). */
 void registerState(TargetRegistry& registry, const juce::String& id, std::function<juce::var()> getter,
                    std::function<void(const juce::var&)> setter);
@@ -50,6 +56,7 @@ std::function<void()> callbackAction(Owner& owner, std::function<void()> Owner::
 
 namespace LegacyDemoRegistration
 {
+using DemoTargetRegistration::registerBoundControl;
 using DemoTargetRegistration::registerButton;
 using DemoTargetRegistration::registerGetSet;
 using DemoTargetRegistration::registerPanel;
@@ -70,6 +77,7 @@ using DemoTargetRegistration::registerState;
 
 namespace MobileDemoRegistration
 {
+using DemoTargetRegistration::registerBoundControl;
 using DemoTargetRegistration::registerButton;
 using DemoTargetRegistration::registerGetSet;
 using DemoTargetRegistration::registerPanel;

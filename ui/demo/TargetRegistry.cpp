@@ -4,8 +4,6 @@
 #include "common/LegacyDemoTargetIds.h"
 #include "params/ParamIds.h"
 
-#include <set>
-
 namespace
 {
 bool isParameterBacked(const RegisteredTarget& target)
@@ -52,11 +50,6 @@ const std::array<const char*, 15>& TargetRegistry::preservedMainProperties()
 }
 
 TargetRegistry::TargetRegistry(const ParameterModel* parametersToUse) : parameters(parametersToUse) {}
-
-juce::AudioProcessorValueTreeState* TargetRegistry::tree(int index) const
-{
-    return parameters != nullptr ? parameters->trees().ofColumn(index) : nullptr;
-}
 
 // ---- registration ------------------------------------------------------------------------------
 
@@ -111,10 +104,13 @@ juce::RangedAudioParameter* TargetRegistry::findParameter(const RegisteredTarget
     if (target.parameter.has_value())
         return parameters != nullptr && parameters->holds(*target.parameter) ? parameters->parameter(*target.parameter)
                                                                              : nullptr;
-    if (target.vtsParamId.isEmpty())
+    // A target named by a text of its own records stands for the row of that name in its tree, if
+    // this build has one.
+    if (target.vtsParamId.isEmpty() || parameters == nullptr)
         return nullptr;
-    auto* source = tree((int) target.vtsSource);
-    return source != nullptr ? source->getParameter(target.vtsParamId) : nullptr;
+    const auto row = Param::find(target.vtsParamId.toRawUTF8());
+    return row.has_value() && row->tree() == (int32_t) target.vtsSource ? parameters->heldHandle(*row).parameter()
+                                                                        : nullptr;
 }
 
 bool TargetRegistry::hasTarget(const juce::String& id) const
@@ -261,13 +257,8 @@ bool TargetRegistry::trigger(const juce::String& id)
 void TargetRegistry::saveUserState(const juce::String& name)
 {
     VtsSnapshot snapshot;
-    for (int i = 0; i < 4; ++i)
-        if (auto* source = tree(i))
-            if (const auto state = source->copyState(); state.isValid())
-            {
-                juce::MemoryOutputStream out(snapshot.trees[(size_t) i], false);
-                state.writeToStream(out);
-            }
+    if (parameters != nullptr)
+        snapshot.trees = parameters->saveStates();
     snapshots[name] = std::move(snapshot);
 
     std::map<juce::String, juce::var> values;
@@ -285,40 +276,13 @@ void TargetRegistry::restoreUserState(const juce::String& name)
     const auto snapshot = std::move(found->second);
     snapshots.erase(found);
 
-    const auto readTree = [&snapshot](int i) {
-        const auto& block = snapshot.trees[(size_t) i];
-        return block.isEmpty() ? juce::ValueTree()
-                               : BoundedParse::readBinaryValueTree(block.getData(), block.getSize());
-    };
-
-    if (auto* main = tree(0))
-        if (const auto restored = readTree(0); restored.isValid())
-        {
-            struct Kept
-            {
-                juce::Identifier name;
-                bool present;
-                juce::var value;
-            };
-            std::vector<Kept> kept;
-            for (const auto* property : preservedMainProperties())
-            {
-                const juce::Identifier key(property);
-                kept.push_back({key, main->state.hasProperty(key), main->state.getProperty(key)});
-            }
-            main->replaceState(restored);
-            for (const auto& k : kept)
-            {
-                if (k.present)
-                    main->state.setProperty(k.name, k.value, nullptr);
-                else
-                    main->state.removeProperty(k.name, nullptr);
-            }
-        }
-    for (int i = 1; i < 4; ++i)
-        if (auto* source = tree(i))
-            if (const auto restored = readTree(i); restored.isValid())
-                source->replaceState(restored);
+    if (parameters != nullptr)
+    {
+        std::vector<juce::Identifier> kept;
+        for (const auto* property : preservedMainProperties())
+            kept.emplace_back(property);
+        parameters->restoreStates(snapshot.trees, kept);
+    }
 
     if (const auto values = stateSnapshots.find(name); values != stateSnapshots.end())
     {
@@ -346,18 +310,8 @@ void TargetRegistry::discardUserState(const juce::String& name)
 
 void TargetRegistry::resetToBaseline()
 {
-    // The four trees normally sit on one processor: its parameters are reset once.
-    std::set<juce::AudioProcessor*> done;
-    for (int i = 0; i < 4; ++i)
-    {
-        auto* source = tree(i);
-        if (source == nullptr || !done.insert(&source->processor).second)
-            continue;
-        for (auto* parameter : source->processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-                if (ranged->getParameterID() != Param::editor_mode.identifier())
-                    ranged->setValueNotifyingHost(ranged->getDefaultValue());
-    }
+    if (parameters != nullptr)
+        parameters->resetToDefaults(Param::editor_mode);
 
     const auto view = getValue(LegacyDemoTargetIds::State::activeView).toString();
     const auto essentials = getValue(LegacyDemoTargetIds::State::essentialsPanelVisible);

@@ -110,7 +110,6 @@ public:
 private:
     const RegisteredTarget* findUsable(const juce::String& id) const;
     juce::RangedAudioParameter* findParameter(const RegisteredTarget& target) const;
-    juce::AudioProcessorValueTreeState* tree(int index) const;
 
     std::map<juce::String, RegisteredTarget> targets;
     std::map<juce::String, VtsSnapshot> snapshots;

@@ -68,6 +68,7 @@ void LockButtonComponent::attachToParameter(const ParameterHandle& handle)
 {
     attachment.reset();
     parameter = handle;
+    handle.mark(*this);
     attachment = handle.attach(lockButton);
 }
 

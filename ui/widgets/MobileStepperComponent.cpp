@@ -147,6 +147,7 @@ void MobileStepperComponent::attachToPresets(const ParameterModel& parameters)
 {
     valueListening.reset();
     boundParameter = {};
+    boundParameter.mark(*this);
     parameter = nullptr;
     presetModel = &parameters;
     manualValueMode = false;
@@ -160,6 +161,7 @@ void MobileStepperComponent::attachToParameter(const ParameterHandle& handle)
 {
     valueListening.reset();
     boundParameter = handle;
+    handle.mark(*this);
     parameter = handle.parameter();
     manualValueMode = false;
     valueListening = handle.listen(paramListener);

@@ -43,6 +43,7 @@ void OriginalToggleComponent::attachToParameter(const ParameterHandle& handle)
 {
     listening.reset();
     bound = handle;
+    bound.mark(*this);
     if (!bound.isValid())
         return;
     listening = bound.listen(*this);

@@ -209,6 +209,7 @@ void RotaryKnobContainer::attachToParameter(const ParameterHandle& handle)
 {
     attachment.reset();
     parameter = handle;
+    handle.mark(*this);
     attachment = handle.attach(knob);
 }
 

@@ -230,6 +230,7 @@ void RoundedDropDownContainer::setParameterAttachment(const ParameterHandle& han
 {
     attachment.reset();
     attachedParameter = handle;
+    handle.mark(*this);
     attachment = handle.attach(comboBox);
 }
 

@@ -118,6 +118,7 @@ WaveformAdaptTimelineOverlay::ControlSliderRow::ControlSliderRow(const Parameter
     slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     slider.onValueChange = [this] { repaint(); };
     addAndMakeVisible(slider);
+    parameter.mark(*this);
     attachment = parameter.attach(slider);
     applyThemeColours();
 }
@@ -378,6 +379,8 @@ WaveformAdaptTimelineOverlay::WaveformAdaptTimelineOverlay(const ParameterModel*
         shadowModeDropdown->getDropdown().setItems({text("adaptstrip_shadow_fast"), text("adaptstrip_shadow_slow")});
         shadowModeDropdown->getDropdown().setParameterAttachment(parameters->handle(Param::adaptShadowAnalysisMode));
         listening = parameters->listen({Param::inputLevelingEnabled, Param::adaptBaselineMs}, *this);
+        // The baseline list writes its parameter by hand, from a table of its own.
+        parameters->heldHandle(Param::adaptBaselineMs).mark(baselineDropdown->getComboBox());
         levelingEnabled = parameters->isOn(Param::inputLevelingEnabled);
         selectBaselineFromParameter();
     }

@@ -4,7 +4,6 @@
 // 2048 pairs from the stimulus ring.
 
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
-#include "tests/support/BareAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,21 +22,15 @@ std::vector<float> testSignal(int frames, int seed)
     return v;
 }
 
-/** A tree without spectrogram parameters: the view runs on its own fixed settings. */
+/** Without a parameter model: the view runs on its own fixed settings. */
 struct Host
 {
     Host()
     {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add(
-            std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"unused", 1}, "unused", 0.0f, 1.0f, 0.0f));
-        tree = std::make_unique<juce::AudioProcessorValueTreeState>(owner, nullptr, "Parameters", std::move(layout));
-        view = std::make_unique<HearingTestSpectrogramView>(*tree);
+        view = std::make_unique<HearingTestSpectrogramView>(nullptr);
         view->setSize(900, 305);
     }
     juce::ScopedJuceInitialiser_GUI gui;
-    tessaly::test::BareAudioProcessor owner;
-    std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
     std::unique_ptr<HearingTestSpectrogramView> view;
 };
 

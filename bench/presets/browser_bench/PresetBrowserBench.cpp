@@ -73,7 +73,7 @@ struct Rig
         benchHome();
         processor = std::make_unique<ONYRLimiterAudioProcessor>();
         host.setSize(942, 600);
-        panel = std::make_unique<PresetPanel>(processor->models().parameters.mainTree(), *processor);
+        panel = std::make_unique<PresetPanel>(processor->models(), ProcessorPresets(*processor));
         host.addAndMakeVisible(*panel);
         panel->enterEmbeddedMode();
         panel->setBounds(host.getLocalBounds());

@@ -272,8 +272,8 @@ void ListeningLongestBlock(benchmark::State& state)
             if (b == blocks / 3 || (everything && b == 2 * blocks / 3))
             {
                 if (b == blocks / 3)
-                    rig->set(&rig->processor->models().parameters.correctionTree(), "globCorrUp",
-                             0.5f); // a new correction design
+                    rig->processor->models().parameters.set(Param::globCorrUp,
+                                                            0.5f); // a new correction design
                 else
                     rig->importHeadphoneCorrection(); // a new post-DSP design
                 markCpu = threadSeconds();

@@ -1,4 +1,5 @@
 #include "services/assistant/fitting/ProcessorPresetLoader.h"
+#include "common/ParameterTreeAccess.h"
 
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -33,7 +34,7 @@ bool ProcessorPresetLoader::loadPreset(const OnyrChat::PresetVersion& version)
     if (!loadFile(processor, version.filePath, lastError))
         return false;
 
-    auto& mainTree = processor.models().parameters.mainTree();
+    auto& mainTree = *ParameterTreeAccess::of(processor.models().parameters).main;
     if (auto* bypass = mainTree.getParameter(MainParameters::id(ONYR_PARAM_bypass)))
         bypass->setValueNotifyingHost(bypass->convertTo0to1(0.0f));
     return true;

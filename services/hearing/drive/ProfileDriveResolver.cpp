@@ -1,4 +1,5 @@
 #include "services/hearing/drive/ProfileDriveResolver.h"
+#include "common/ParameterTreeAccess.h"
 
 #include "params/ParamIds.h"
 #include "services/hearing/drive/AverageProfileDriveStore.h"
@@ -126,7 +127,7 @@ void applyToSlot(juce::AudioProcessorValueTreeState& mainTree, juce::AudioProces
 
 void applyToSlot(const ParameterModel& parameters, int slot)
 {
-    const auto& trees = parameters.trees();
+    const auto& trees = ParameterTreeAccess::of(parameters);
     if (trees.main != nullptr && trees.correction != nullptr)
         applyToSlot(*trees.main, *trees.correction, slot);
 }

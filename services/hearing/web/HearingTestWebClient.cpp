@@ -142,17 +142,27 @@ void postToMessageThread(Done done, Result result)
 
 // ---- the saved tests -----------------------------------------------------------------------------
 
-void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done)
+SavedTestListRequest::Options savedTestListOptions()
 {
-    // The address is read now, on the caller's thread; the job sends it as it was.
     SavedTestListRequest::Options options;
     options.timeoutMs = HearingTestRequest::defaultTimeoutMs;
     options.redirectsAllowed = HearingTestRequest::maxRedirects;
     options.bearer = SavedTestListRequest::Bearer::always;
     // The worker is asked to stop when its dispatcher goes: the request then ends at once.
     options.stopRequested = [] { return juce::Thread::currentThreadShouldExit(); };
-    const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
-    TYTaskManager::getInstance().getDispatcher().queueTask(
+    return options;
+}
+
+void queueSavedTestsJob(std::function<void()> job)
+{
+    TYTaskManager::getInstance().getDispatcher().queueTask(std::move(job));
+}
+
+void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done)
+{
+    // The address is read now, on the caller's thread; the job sends it as it was.
+    const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), savedTestListOptions());
+    queueSavedTestsJob(
         [request, done = std::move(done)] { postToMessageThread(done, savedTestListFrom(WebRequest::send(request))); });
 }
 

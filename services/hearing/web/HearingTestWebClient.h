@@ -70,8 +70,17 @@ struct SavedTestList
     juce::String storedText;
 };
 
+/** The options of every saved-test list request: the hearing request's time-out
+    (HearingTestRequest::defaultTimeoutMs) and redirects (maxRedirects), the token always sent,
+    and a stop when the thread that sends it is asked to end. */
+SavedTestListRequest::Options savedTestListOptions();
+/** Runs a job of the saved-test lists (a list's request, or a page's gathering of the local test
+    files and the service's list) on the hearing-test dispatcher, the one thread they all run on.
+    Any thread; a job still queued when the process ends does not run. */
+void queueSavedTestsJob(std::function<void()> job);
+
 /** GET "api/v1/hearing-test/test/" with the token as bearer and "Accept: application/json" on the
-    hearing-test dispatcher, 5000 ms. */
+    hearing-test dispatcher, with savedTestListOptions. */
 void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done);
 /** The same request on the calling (background) thread, with the caller's time-out, redirects and
     stop check; the typed list as fetchSavedTests gives it. The token is made header-safe here. */

@@ -4,6 +4,7 @@
 
 #include "common/LocaleStrings.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/account/landing/LandingTestSupport.h"
 #include "ui/theme/FactoryThemes.h"
 
@@ -139,7 +140,7 @@ protected:
     {
         storeSession({}, 0, {}, 0, {}, true);
         window.root.setSize(390, 844);
-        overlay = std::make_unique<AnonymousLandingOverlay>(processor.tree);
+        overlay = std::make_unique<AnonymousLandingOverlay>(models.view());
         overlay->compactMode = true;
         window.root.addAndMakeVisible(*overlay);
         overlay->setBounds(0, 0, 390, 844);
@@ -231,7 +232,8 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
     LocaleManager::getInstance().loadLocale("de");
     tessaly::test::pumpFor(30);
     {
-        AnonymousLandingOverlay o(wide.tree);
+        tessaly::test::ModelsOver wideModels(wide.tree);
+        AnonymousLandingOverlay o(wideModels.view());
         tessaly::test::pumpFor(30);
         EXPECT_EQ(o.getLanguagePicker().getComboBox().getSelectedItemIndex(), 4);
         EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "de");
@@ -241,7 +243,7 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
 
     // The real parameter: choosing the loaded language writes it and the state, without a reload.
     ONYRLimiterAudioProcessor real;
-    AnonymousLandingOverlay o(real.getMainTree());
+    AnonymousLandingOverlay o(real.models().view());
     tessaly::test::pumpFor(30);
     int reloads = 0;
     struct Counter : LocaleListener
@@ -260,7 +262,7 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
     tessaly::test::pumpFor(50);
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(LocaleManager::getInstance().getCurrentLanguage(), "fr");
-    EXPECT_EQ(LocaleStrings::getCurrentLanguageIndex(real.getMainTree()), 6);
+    EXPECT_EQ(real.models().parameters.language(), 6);
     EXPECT_EQ((int) real.getMainTree().state["current_language"], 6);
     // The relabelling reached the overlay; the version line is never translated.
     EXPECT_EQ(o.getCreateAccountButton().getButtonText(), juce::String::fromUTF8("CRÉER UN COMPTE"));
@@ -268,7 +270,7 @@ TEST_F(LandingLayout, ThePickerFallsBackFromAnUnknownIndexAndWritesAChoiceWithou
 
     // Another view changes the language while the page exists (the settings' picker, the first
     // session's language): the page's picker names the language it is in now.
-    LocaleStrings::setLanguageForAllParams(real.getMainTree(), 4);
+    real.models().parameters.setLanguage(4);
     LocaleManager::getInstance().loadLocale("de");
     tessaly::test::pumpFor(50);
     EXPECT_EQ(o.getLanguagePicker().getComboBox().getSelectedItemIndex(), 4);
@@ -285,7 +287,7 @@ TEST_F(LandingLayout, TheLightThemesWaveIsAskedForAsSoonAsThePageHasASize)
     // light landing shows it as soon as the dark one does.
     Theme::FactoryThemes::applyLightPreview();
     {
-        AnonymousLandingOverlay page(processor.tree);
+        AnonymousLandingOverlay page(models.view());
         page.setBounds(0, 0, 1200, 800);
         EXPECT_TRUE(tessaly::test::pumpUntil([&] { return page.getHeroPainter().isWaveLayerCurrent(); }, 5000));
     }

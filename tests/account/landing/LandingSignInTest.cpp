@@ -6,6 +6,7 @@
 #include "net/AuthEvent.h"
 #include "net/SessionKeychain.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "tests/account/landing/LandingTestSupport.h"
 
@@ -35,7 +36,7 @@ protected:
         storeSession({}, 0, {}, 0, {}, true);
         host.setSize(1200, 800);
         window.root.addAndMakeVisible(host);
-        overlay = std::make_unique<AnonymousLandingOverlay>(real.getMainTree());
+        overlay = std::make_unique<AnonymousLandingOverlay>(real.models().view());
         host.addAndMakeVisible(*overlay);
         overlay->setBounds(host.getLocalBounds());
         overlay->onSignedIn = [this] { ++signedIn; };

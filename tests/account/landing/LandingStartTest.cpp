@@ -5,6 +5,7 @@
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/account/landing/LandingTestSupport.h"
 #include "tests/support/FakeExternalOpener.h"
 
@@ -216,7 +217,7 @@ TEST_F(LandingStart, AStoredNameIsCopiedIntoTheHearingTestStateOnce)
     ONYRLimiterAudioProcessor real;
     EditorHost host(real);
     host.setSize(1200, 800);
-    overlay = std::make_unique<AnonymousLandingOverlay>(real.getMainTree());
+    overlay = std::make_unique<AnonymousLandingOverlay>(real.models().view());
     host.addAndMakeVisible(*overlay);
     ASSERT_TRUE(tessaly::test::pumpUntil([this] { return overlay->getProfilePersistCount() > 0; }, 2000));
     tessaly::test::pumpFor(50);

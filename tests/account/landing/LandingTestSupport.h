@@ -8,6 +8,7 @@
 #include "common/PathConstants.h"
 #include "net/LoginUtilities.h"
 #include "tests/net/accounts/AccountFixture.h"
+#include "tests/support/ParameterModelOver.h"
 #include "tests/support/BareAudioProcessor.h"
 #include "tests/ui/KitTestSupport.h"
 
@@ -67,7 +68,7 @@ protected:
     /** A new overlay in the window, laid out at the size given. */
     AnonymousLandingOverlay& makeOverlay(int width = 1200, int height = 800)
     {
-        overlay = std::make_unique<AnonymousLandingOverlay>(processor.tree);
+        overlay = std::make_unique<AnonymousLandingOverlay>(models.view());
         window.root.setSize(width, height);
         window.root.addAndMakeVisible(*overlay);
         overlay->setBounds(0, 0, width, height);
@@ -80,6 +81,7 @@ protected:
 
     DesktopWindow window{1200, 800};
     LanguageTreeProcessor processor;
+    ModelsOver models{processor.tree};
     std::unique_ptr<AnonymousLandingOverlay> overlay;
 };
 } // namespace tessaly::test

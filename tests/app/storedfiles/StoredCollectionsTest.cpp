@@ -276,7 +276,7 @@ TEST_F(StoredCollections, APresetThatCannotBeReadStaysInTheListSayingWhyAndCanno
     const auto before = Standing::of(heldFile);
 
     {
-        PresetPanel panel(processor->getMainTree(), *processor);
+        PresetPanel panel(processor->models(), ProcessorPresets(*processor));
         panel.loadPresetList();
         const PresetPanel::PresetInfo* held = nullptr;
         for (const auto& info : panel.allPresets)

@@ -115,7 +115,7 @@ protected:
     HearingProfileBrowserPanel& makePanel(int width = 1000, int height = 660)
     {
         panel = std::make_unique<HearingProfileBrowserPanel>(
-            correctionTree(), mainTree(),
+            processor->models(),
             [this](int slot, const ONYR_HC::HearingProfileSlotData& d) {
                 chosen.push_back({slot, d});
             },

@@ -44,7 +44,7 @@ protected:
         root.setVisible(true);
         root.addAndMakeVisible(holder);
         holder.setBounds(20, 20, 400, 300);
-        controls = std::make_unique<ProfileControlsPanel>(correctionTree(), mainTree());
+        controls = std::make_unique<ProfileControlsPanel>(processor->models());
         holder.addAndMakeVisible(*controls);
         controls->setBounds(0, 0, 400, 120);
     }
@@ -191,7 +191,7 @@ TEST_F(BrowserFixture, ConvolutionPanelTargets)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        ConvolutionPanel panelUnderTest(correctionTree(), mainTree(), nullptr, nullptr, c.parts);
+        ConvolutionPanel panelUnderTest(processor->models(), nullptr, nullptr, c.parts);
         TargetRegistry registry(&processor->models().parameters);
         panelUnderTest.registerDemoTargets(registry);
         const auto ids = registry.getTargetIds();
@@ -223,10 +223,10 @@ TEST_F(BrowserFixture, ConvolutionPanelReloadsTheProfiles)
             previous();
     };
     // A processor but no manager of the panel's own: the processor still reloads and redesigns.
-    ConvolutionPanel withProcessor(correctionTree(), mainTree(), nullptr, correction, ConvolutionPanel::Parts{});
+    ConvolutionPanel withProcessor(processor->models(), nullptr, correction, ConvolutionPanel::Parts{});
     withProcessor.requestProfileReloadAndIRUpdate();
     EXPECT_EQ(reloads, 1);
-    ConvolutionPanel bare(correctionTree(), mainTree(), nullptr, nullptr, ConvolutionPanel::Parts{});
+    ConvolutionPanel bare(processor->models(), nullptr, nullptr, ConvolutionPanel::Parts{});
     bare.requestProfileReloadAndIRUpdate();
     EXPECT_EQ(reloads, 1) << "without manager and processor nothing happens";
     correction->onProfilesReloaded = previous;

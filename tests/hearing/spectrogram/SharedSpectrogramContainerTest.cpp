@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "hearing/spectrogram/SharedSpectrogramContainer.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
@@ -40,7 +41,7 @@ struct ContainerFixture : ::testing::Test
 
     std::unique_ptr<Container> make(int w, int h, bool overlay = true)
     {
-        auto c = std::make_unique<Container>(tree(), overlay, overlay);
+        auto c = std::make_unique<Container>(&processor->models().parameters, overlay, overlay);
         c->pointerOverProbe = [this](const juce::Component&) { return pointerOver; };
         c->setSize(w, h);
         return c;

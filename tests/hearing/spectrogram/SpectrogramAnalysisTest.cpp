@@ -6,6 +6,7 @@
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/spectrogram/SpectrogramComponent.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestSignals.h"
@@ -228,7 +229,7 @@ TEST_F(Analysis, ParameterMappings)
 {
     struct Case
     {
-        const char* id;
+        ParamId id;
         float value;
         std::function<float(const SpectrogramComponent&)> field;
         float expected;
@@ -237,33 +238,33 @@ TEST_F(Analysis, ParameterMappings)
     const auto slices = [](const SpectrogramComponent& c) { return (float) c.sliceCount; };
     const auto averaging = [](const SpectrogramComponent& c) { return c.averagingCoeff; };
     const Case cases[] = {
-        {"spectrogram_history", 0.0f, rows, 30.0f},
-        {"spectrogram_history", 13.0f, rows, 540.0f},
-        {"spectrogram_history", 40.0f, rows, 540.0f},
-        {"spectrogram_history", 4.4f, rows, 90.0f},
-        {"spectrogram_slices", 0.0f, slices, 40.0f},
-        {"spectrogram_slices", 10.0f, slices, 360.0f},
-        {"spectrogram_fade", 7.0f, [](auto& c) { return c.fade; }, 0.38f},
-        {"spectrogram_intensity", 0.0f, [](auto& c) { return c.intensity; }, 0.4f},
-        {"spectrogram_projection", 0.4f, [](auto& c) { return (float) c.projectionMode; }, 0.0f},
-        {"spectrogram_projection", 0.6f, [](auto& c) { return (float) c.projectionMode; }, 1.0f},
-        {"spectrogram_placement", 7.0f, [](auto& c) { return (float) c.placement; }, 3.0f},
-        {"spectrogram_yaw", 200.0f, [](auto& c) { return c.yawDegrees; }, 180.0f},
-        {"spectrogram_pitch", -190.0f, [](auto& c) { return c.pitchDegrees; }, -180.0f},
-        {"spectrogram_roll", -10.0f, [](auto& c) { return c.rollDegrees; }, 0.0f},
-        {"spectrogram_depth", 600.0f, [](auto& c) { return c.viewDepth; }, 540.0f},
-        {"spectrogram_perspective", 3.0f, [](auto& c) { return c.perspective; }, 2.5f},
-        {"spectrogram_averaging", 3.0f, averaging, 0.05404055f},
-        {"spectrogram_averaging", 8.0f, averaging, 0.05404055f}, // outside the table: unchanged
-        {"spectrogram_averaging", 0.0f, averaging, 0.5654018f},
-        {"spectrogram_release", 10.0f, [](auto& c) { return c.releaseCoeff; }, 0.03278393f},
-        {"spectrogram_release", -1.0f, [](auto& c) { return c.releaseCoeff; }, 0.03278393f},
-        {"spectrogram_unknown", 1.0f, rows, 90.0f}, // not handled: the last history stays
+        {Param::spectrogram_history, 0.0f, rows, 30.0f},
+        {Param::spectrogram_history, 13.0f, rows, 540.0f},
+        {Param::spectrogram_history, 40.0f, rows, 540.0f},
+        {Param::spectrogram_history, 4.4f, rows, 90.0f},
+        {Param::spectrogram_slices, 0.0f, slices, 40.0f},
+        {Param::spectrogram_slices, 10.0f, slices, 360.0f},
+        {Param::spectrogram_fade, 7.0f, [](auto& c) { return c.fade; }, 0.38f},
+        {Param::spectrogram_intensity, 0.0f, [](auto& c) { return c.intensity; }, 0.4f},
+        {Param::spectrogram_projection, 0.4f, [](auto& c) { return (float) c.projectionMode; }, 0.0f},
+        {Param::spectrogram_projection, 0.6f, [](auto& c) { return (float) c.projectionMode; }, 1.0f},
+        {Param::spectrogram_placement, 7.0f, [](auto& c) { return (float) c.placement; }, 3.0f},
+        {Param::spectrogram_yaw, 200.0f, [](auto& c) { return c.yawDegrees; }, 180.0f},
+        {Param::spectrogram_pitch, -190.0f, [](auto& c) { return c.pitchDegrees; }, -180.0f},
+        {Param::spectrogram_roll, -10.0f, [](auto& c) { return c.rollDegrees; }, 0.0f},
+        {Param::spectrogram_depth, 600.0f, [](auto& c) { return c.viewDepth; }, 540.0f},
+        {Param::spectrogram_perspective, 3.0f, [](auto& c) { return c.perspective; }, 2.5f},
+        {Param::spectrogram_averaging, 3.0f, averaging, 0.05404055f},
+        {Param::spectrogram_averaging, 8.0f, averaging, 0.05404055f}, // outside the table: unchanged
+        {Param::spectrogram_averaging, 0.0f, averaging, 0.5654018f},
+        {Param::spectrogram_release, 10.0f, [](auto& c) { return c.releaseCoeff; }, 0.03278393f},
+        {Param::spectrogram_release, -1.0f, [](auto& c) { return c.releaseCoeff; }, 0.03278393f},
+        {Param::drive, 1.0f, rows, 90.0f}, // not followed: the last history stays
     };
     for (const auto& c : cases)
     {
         s.parameterChanged(c.id, c.value);
-        EXPECT_NEAR(c.field(s), c.expected, 1e-6f) << c.id << " " << c.value;
+        EXPECT_NEAR(c.field(s), c.expected, 1e-6f) << c.id.identifier() << " " << c.value;
     }
     EXPECT_FLOAT_EQ(s.averagingTime, 0.02f);
 
@@ -276,9 +277,10 @@ TEST_F(Analysis, ParameterMappings)
                             s.yawDegrees,
                             s.pitchDegrees,
                             s.viewDepth};
-    const char* ignored[] = {"spectrogram_history", "spectrogram_slices", "spectrogram_fade", "spectrogram_intensity",
-                             "spectrogram_yaw",     "spectrogram_pitch",  "spectrogram_depth"};
-    for (const auto* id : ignored)
+    const ParamId ignored[] = {Param::spectrogram_history,   Param::spectrogram_slices, Param::spectrogram_fade,
+                               Param::spectrogram_intensity, Param::spectrogram_yaw,    Param::spectrogram_pitch,
+                               Param::spectrogram_depth};
+    for (const auto id : ignored)
         s.parameterChanged(id, 5.0f);
     const float after[] = {(float) s.historyVisibleRows,
                            (float) s.sliceCount,
@@ -288,9 +290,9 @@ TEST_F(Analysis, ParameterMappings)
                            s.pitchDegrees,
                            s.viewDepth};
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(before[i], after[i]) << ignored[i];
-    s.parameterChanged("spectrogram_roll", 45.0f);
-    s.parameterChanged("spectrogram_perspective", 2.0f);
+        EXPECT_EQ(before[i], after[i]) << ignored[i].identifier();
+    s.parameterChanged(Param::spectrogram_roll, 45.0f);
+    s.parameterChanged(Param::spectrogram_perspective, 2.0f);
     EXPECT_EQ(s.rollDegrees, 45.0f);
     EXPECT_EQ(s.perspective, 2.0f);
 }
@@ -299,8 +301,8 @@ TEST_F(Analysis, ParameterChangesFromAnotherThreadAreAppliedOnTheMessageThread)
 {
     std::thread host([this] {
         for (int i = 0; i <= 90; ++i)
-            s.parameterChanged("spectrogram_roll", (float) i);
-        s.parameterChanged("spectrogram_slices", 0.0f);
+            s.parameterChanged(Param::spectrogram_roll, (float) i);
+        s.parameterChanged(Param::spectrogram_slices, 0.0f);
     });
     host.join();
     EXPECT_EQ(s.rollDegrees, 0.0f);
@@ -338,7 +340,7 @@ TEST(HearingTestSpectrogram, RunsTheScreensStoredSettingsAndDrainsAtMostOneTickO
 {
     TempHome home;
     auto processor = std::make_unique<ONYRLimiterAudioProcessor>();
-    HearingTestSpectrogramView view(processor->getMainTree());
+    HearingTestSpectrogramView view(&processor->models().parameters);
     auto& s = view.getSpectrogram();
 
     EXPECT_EQ(s.fftSize, 1024);

@@ -8,6 +8,7 @@
 #include "hearing/spectrogram/SharedSpectrogramContainer.h"
 #include "hearing/spectrogram/SpectrogramPreview.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
 #include "tests/ui/KitTestSupport.h"
 #include "ui/theme/LanguageFonts.h"
@@ -58,7 +59,7 @@ struct SpectrogramPictures : ::testing::Test
     void useLanguage(const char* code)
     {
         const int index = LocaleManager::languageCodes().indexOf(code);
-        LocaleStrings::setLanguageForAllParams(tree(), index);
+        processor->models().parameters.setLanguage(index);
         tree().state.setProperty("current_language", index, nullptr);
         LanguageFonts::apply(code);
         LocaleManager::getInstance().loadLocale(code);
@@ -71,9 +72,13 @@ struct SpectrogramPictures : ::testing::Test
         {
             case Kind::Standard3D: preview = SpectrogramPreview::createStandard(1); break;
             case Kind::StandardClassic: preview = SpectrogramPreview::createStandard(0); break;
-            case Kind::Fixed: preview = SpectrogramPreview::createFixed(tree()); break;
-            case Kind::Container: preview = SpectrogramPreview::createContainer(tree(), false); break;
-            case Kind::ContainerWithSettings: preview = SpectrogramPreview::createContainer(tree(), true); break;
+            case Kind::Fixed: preview = SpectrogramPreview::createFixed(processor->models().parameters); break;
+            case Kind::Container:
+                preview = SpectrogramPreview::createContainer(processor->models().parameters, false);
+                break;
+            case Kind::ContainerWithSettings:
+                preview = SpectrogramPreview::createContainer(processor->models().parameters, true);
+                break;
         }
         preview->setSize(view.width, view.height);
         return preview;

@@ -135,7 +135,7 @@ TEST_F(MobilePanelTest, StartsOnHomeAndShowsTheActiveDevice)
         ASSERT_NE(host->getPlayerHomePage(), nullptr) << "the product's player home page";
         const auto& bindings = host->getPlayerHomePage()->getBindings();
         EXPECT_EQ(bindings.parameters, &processor.models().parameters) << "attached to the processor's models";
-        EXPECT_EQ(bindings.attachedTree(PlayerHomeBindings::convolution), processor.getConvolutionTree());
+        EXPECT_TRUE(bindings.isAttached(PlayerHomeBindings::convolution));
         EXPECT_EQ(bindings.postDSPEQProcessor, processor.getPostDSPEQProcessor());
         EXPECT_EQ(host->getPlayerHomePage()->getActiveDeviceName(), c.shown);
         EXPECT_EQ(host->getPlayerHomePage()->isActiveDeviceLocal(), c.local);

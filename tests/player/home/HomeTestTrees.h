@@ -2,6 +2,7 @@
 // Parameter trees with the identifiers the home pages read, each on a processor of its own, with
 // plain ranges so that a raw value can be set directly, and the models over them in their places.
 
+#include "common/ParameterTreeAccess.h"
 #include "common/StateModel.h"
 #include "tests/support/BareAudioProcessor.h"
 
@@ -94,7 +95,7 @@ struct HomeModels
         : parameters(ParameterTrees{
             main != nullptr ? &main->tree : nullptr, correction != nullptr ? &correction->tree : nullptr,
             crossfeed != nullptr ? &crossfeed->tree : nullptr, postDsp != nullptr ? &postDsp->tree : nullptr}),
-          state(parameters.trees())
+          state(ParameterTreeAccess::of(parameters))
     {
     }
     ParameterModel parameters;

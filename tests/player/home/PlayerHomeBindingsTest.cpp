@@ -208,8 +208,8 @@ TEST(PlayerHomeBindings, AttachingFromAnotherThreadHappensOnTheMessageThreadWhil
 {
     BindingsRig rig(Kind::desktop);
     std::thread([&] { rig.attachAll(); }).join();
-    EXPECT_EQ(rig.bindings->attachedTree(Tree::limiter), nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return rig.bindings->attachedTree(Tree::limiter) != nullptr; }));
+    EXPECT_FALSE(rig.bindings->isAttached(Tree::limiter));
+    ASSERT_TRUE(pumpUntil([&] { return rig.bindings->isAttached(Tree::limiter); }));
     EXPECT_EQ(rig.limiterAttached, 1);
 
     // The page (and with it its bindings) goes before the posted call runs, with changes pending.

@@ -3,8 +3,8 @@
 // (in-flight and repeated requests ignored, stale results dropped).
 
 #include "player/home/PlayerHomeTessalyState.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 
-#include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "net/LoginUtilities.h"
@@ -94,8 +94,8 @@ TEST_F(TessalyStateFixture, SpecialFilesNamedLikeSavedTestsNeitherHoldTheRefresh
         ASSERT_TRUE(forms[i].make(testsFolder().getChildFile("Hostile " + juce::String((int) i) + ".json")))
             << forms[i].what;
 
-    // The page's refresh runs on a thread of its own and applies its result on the message
-    // thread, which keeps answering throughout.
+    // The page's refresh runs on the saved-test lists' thread and applies its result on the
+    // message thread, which keeps answering throughout.
     juce::Component page;
     PlayerHomeTessalyFeed::Hooks hooks;
     hooks.syncCard = [] {};
@@ -322,7 +322,10 @@ TEST_F(TessalyStateFixture, ARequestFromAnotherThreadRunsOnTheMessageThreadAndAG
     // everything posted is handled: the result is dropped.
     page.reset();
     fetching.openNow();
-    ASSERT_TRUE(DetachedThread::waitUntilIdle(5000));
+    // The saved-test lists' thread runs its jobs in turn: one queued now ends after the run posted.
+    std::atomic<bool> after{false};
+    HearingTestWebClient::queueSavedTestsJob([&after] { after = true; });
+    ASSERT_TRUE(pumpUntil([&] { return after.load(); }));
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
     {
     }

@@ -78,7 +78,7 @@ protected:
     /** The panel inside the host, on the fixture's clock, with the queued work done. */
     PresetPanel& makePanel()
     {
-        panel = std::make_unique<PresetPanel>(processor->getMainTree(), *processor);
+        panel = std::make_unique<PresetPanel>(processor->models(), ProcessorPresets(*processor));
         panel->clock = [this] { return now; };
         host.addChildComponent(*panel);
         settle();

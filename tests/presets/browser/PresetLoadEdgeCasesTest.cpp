@@ -273,15 +273,16 @@ TEST_F(LoadEdges, MetaLoadsTakeWhatTheyHoldAndSkipWhatIsMissing)
     EXPECT_NEAR(plainOf(mainTree(), "kneeWidthSimpleLimiter1Slot1"), 3.0f, 1.0e-4f);
 
     // Without a post-DSP tree its section is skipped, curve and all.
-    auto* postDsp = p.postDspEqTree;
+    auto* postDsp = processor->getPostDSPTree();
     postDsp->state.setProperty("postdsp_curve_blob", "kept", nullptr);
-    p.postDspEqTree = nullptr;
+    p.presets = ProcessorPresets(*processor, ParameterTrees{&mainTree(), processor->getConvolutionTree(),
+                                                            processor->getCrossfeedTree(), nullptr});
     const auto curve = recordFor("META_PRESET", "Curve",
                                  "<META_PRESET><POSTDSPEQ_STATE postdsp_gain_db=\"6\" postdsp_curve_blob=\"new\"/>"
                                  "</META_PRESET>");
     ASSERT_TRUE(p.loadPresetInfo(curve));
     EXPECT_EQ(postDsp->state["postdsp_curve_blob"].toString(), "kept");
     EXPECT_NE(plainOf(*postDsp, "postdsp_gain_db"), 6.0f);
-    p.postDspEqTree = postDsp;
+    p.presets = ProcessorPresets(*processor);
     processor->graphLayoutBroadcaster.removeChangeListener(&counter);
 }

@@ -6,6 +6,7 @@
 #include "common/LocaleStrings.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TooltipStrings.h"
+#include "processor/ProcessorModels.h"
 
 #include <thread>
 
@@ -160,7 +161,7 @@ TEST_F(PanelShell, HidingDuringTheSlideInStartsTheSlideOutFromTheTop)
 TEST_F(PanelShell, ALanguageChangeOnAWorkerIsAppliedOnTheMessageThreadOnly)
 {
     auto& p = makePanel();
-    LocaleStrings::setLanguageForAllParams(mainTree(), 2); // Japanese
+    processor->models().parameters.setLanguage(2); // Japanese
     std::thread([&p] { p.localeChanged(); }).join();
     EXPECT_EQ(p.titleLabel.getText(), "PRESETS");
     settle();
@@ -170,7 +171,7 @@ TEST_F(PanelShell, ALanguageChangeOnAWorkerIsAppliedOnTheMessageThreadOnly)
     EXPECT_EQ(p.closeButton->getTooltip(), juce::String::fromUTF8(TooltipStrings::preset_close[2]));
 
     // A change still queued when the panel goes does nothing.
-    LocaleStrings::setLanguageForAllParams(mainTree(), 4);
+    processor->models().parameters.setLanguage(4);
     std::thread([&p] { p.localeChanged(); }).join();
     panel.reset();
     settle();
@@ -180,11 +181,11 @@ TEST_F(PanelShell, ALanguageChangeOnAWorkerIsAppliedOnTheMessageThreadOnly)
     const auto german = juce::String::fromUTF8(LocaleStrings::presetpanel_close[4]);
     EXPECT_EQ(lone.closeButton->getButtonText(), german) << "the constructor's language";
     host.removeChildComponent(&lone);
-    LocaleStrings::setLanguageForAllParams(mainTree(), 1);
+    processor->models().parameters.setLanguage(1);
     lone.localeChanged();
     settle();
     EXPECT_EQ(lone.closeButton->getButtonText(), german);
-    LocaleStrings::setLanguageForAllParams(mainTree(), 0);
+    processor->models().parameters.setLanguage(0);
 }
 
 TEST_F(PanelShell, EmbeddedAndCompactPanelsShowAndHideAtOnce)

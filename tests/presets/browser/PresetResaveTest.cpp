@@ -114,7 +114,8 @@ TEST_F(PresetResave, GroupPresetsFollowTheirGroupRules)
     EXPECT_EQ(rootOf(counterpart)->getStringAttribute("syncedFrom"), "SIMPLE_L2");
 
     const auto crossfeed = listed("Wide", "CROSSFEED");
-    p.crossfeedTree = nullptr;
+    p.presets = ProcessorPresets(
+        *processor, ParameterTrees{&mainTree(), processor->getConvolutionTree(), nullptr, processor->getPostDSPTree()});
     const auto crossfeedText = crossfeed.file.loadFileAsString();
     p.performResave(crossfeed);
     EXPECT_EQ(noticeTitle(), "Resave Error");

@@ -157,10 +157,12 @@ TEST_F(PresetSave, AGroupWithNoValueInTheTreeWritesNothingAndNoOtherStage)
     auto& p = makeSavingPanel(false);
     // The crossfeed group's parameters live in the crossfeed tree only; a tree without them
     // has nothing to save.
-    p.crossfeedTree = &mainTree();
+    p.presets = ProcessorPresets(*processor, ParameterTrees{&mainTree(), processor->getConvolutionTree(), &mainTree(),
+                                                            processor->getPostDSPTree()});
     p.performSavePreset("Empty", "CROSSFEED", "", true);
     EXPECT_EQ(noticeMessage(), "No valid parameters found to save for group: CROSSFEED");
-    p.crossfeedTree = nullptr;
+    p.presets = ProcessorPresets(
+        *processor, ParameterTrees{&mainTree(), processor->getConvolutionTree(), nullptr, processor->getPostDSPTree()});
     p.performSavePreset("Empty", "CROSSFEED", "", true);
     EXPECT_EQ(noticeMessage(), "Crossfeed preset system is unavailable");
     EXPECT_TRUE(

@@ -100,7 +100,7 @@ TEST_F(TargetRegistryTest, RegisteringAgainReplacesTheWholeEntry)
     OnboardingDemoRegistration::registerButton(registry, "y", nullptr, {}, "three");
     LegacyDemoRegistration::registerGetSet(registry, "y", nullptr, {}, {}, "three", "slider");
     EXPECT_EQ(registry.getTargetInfo("y")["description"].toString(), "two");
-    MobileDemoRegistration::registerVtsControl(registry, "y", nullptr, "demoOutputGain", VtsSource::Main, "", "slider");
+    MobileDemoRegistration::registerVtsControl(registry, "y", nullptr, Param::demoOutputGain, "", "slider");
     EXPECT_EQ(registry.getComponent("y"), nullptr);
     EXPECT_TRUE(registry.hasTarget("y"));
     EXPECT_TRUE(registry.getBounds("y", nullptr).isEmpty());
@@ -248,7 +248,7 @@ TEST_F(TargetRegistryTest, AButtonBoundToAParameterIsSwitchedByItsTriggerNotByAW
 TEST_F(TargetRegistryTest, TargetInfoReportsRealUnits)
 {
     setReal("demoOutputGain", -6.0f);
-    LegacyDemoRegistration::registerVtsControl(registry, "control.gain", &buttonA, "demoOutputGain", VtsSource::Main,
+    LegacyDemoRegistration::registerVtsControl(registry, "control.gain", &buttonA, Param::demoOutputGain,
                                                "Output gain of the demo player", "slider");
     const auto info = registry.getTargetInfo("control.gain");
     EXPECT_EQ(info["id"].toString(), "control.gain");

@@ -7,6 +7,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ParameterModelOver.h"
 #include "tests/ui/KitTestSupport.h"
 #include "tests/ui/widgets/StepperTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
@@ -54,7 +55,7 @@ protected:
 TEST_F(PresetSettings, TheCardIsLaidOutAt440By268AndShowsTheCurrentMode)
 {
     setMode(2);
-    PresetSettingsComponent card(tree());
+    PresetSettingsComponent card(processor->models().parameters);
     EXPECT_EQ(card.getWidth(), 440);
     EXPECT_EQ(card.getHeight(), 268);
     EXPECT_EQ(card.getCloseButton()->getBounds(), juce::Rectangle<int>(396, 23, 24, 24));
@@ -68,7 +69,7 @@ TEST_F(PresetSettings, TheCardIsLaidOutAt440By268AndShowsTheCurrentMode)
 
 TEST_F(PresetSettings, ChoosingAModeWritesItsNormalisedValue)
 {
-    PresetSettingsComponent card(tree());
+    PresetSettingsComponent card(processor->models().parameters);
     struct Case
     {
         int index;
@@ -87,14 +88,14 @@ TEST_F(PresetSettings, ChoosingAModeWritesItsNormalisedValue)
 
 TEST_F(PresetSettings, AChangeFromAnotherThreadMovesTheListWithoutWritingBack)
 {
-    PresetSettingsComponent card(tree());
+    PresetSettingsComponent card(processor->models().parameters);
     ChangeCounter counter(tree());
     std::thread([this] { setMode(0); }).join();
     EXPECT_TRUE(pumpUntil([&] { return shownIndex(card) == 0; }));
     pumpFor(20);
     EXPECT_EQ(counter.changes.load(), 1);
 
-    auto closing = std::make_unique<PresetSettingsComponent>(tree());
+    auto closing = std::make_unique<PresetSettingsComponent>(processor->models().parameters);
     std::thread([this] { setMode(2); }).join();
     closing.reset(); // the posted update finds the card gone
     pumpFor(20);
@@ -104,9 +105,9 @@ TEST_F(PresetSettings, AChangeFromAnotherThreadMovesTheListWithoutWritingBack)
 TEST_F(PresetSettings, ALanguageChangeRelabelsTheListAndKeepsTheMode)
 {
     setMode(2);
-    PresetSettingsComponent card(tree());
+    PresetSettingsComponent card(processor->models().parameters);
     ChangeCounter counter(tree());
-    LocaleStrings::setLanguageForAllParams(tree(), 4); // German
+    processor->models().parameters.setLanguage(4); // German
     const int before = counter.changes.load();
     std::thread([&] { card.localeChanged(); }).join(); // posted to the message thread
     EXPECT_TRUE(pumpUntil([&] { return card.getTitleLabel().getText() == LocaleStrings::presetsettings_title[4]; }));
@@ -114,12 +115,12 @@ TEST_F(PresetSettings, ALanguageChangeRelabelsTheListAndKeepsTheMode)
     EXPECT_EQ(combo.getItemText(2), juce::String::fromUTF8(LocaleStrings::presetsettings_mode_personalized[4]));
     EXPECT_EQ(shownIndex(card), 2);
     EXPECT_EQ(counter.changes.load(), before);
-    LocaleStrings::setLanguageForAllParams(tree(), 0);
+    processor->models().parameters.setLanguage(0);
 }
 
 TEST_F(PresetSettings, TheDemonstrationTargetsReachTheParameterAndTheCloseButton)
 {
-    PresetSettingsComponent card(tree());
+    PresetSettingsComponent card(processor->models().parameters);
     int closes = 0;
     card.onClose = [&] { ++closes; };
     TargetRegistry registry(&processor->models().parameters);
@@ -140,7 +141,8 @@ TEST_F(PresetSettings, TheDemonstrationTargetsReachTheParameterAndTheCloseButton
 TEST_F(PresetSettings, WithoutTheParameterTheListShowsNeutralAndChoicesChangeNothing)
 {
     StepperTree bare;
-    PresetSettingsComponent card(bare.tree);
+    const auto model = modelOver(bare.tree);
+    PresetSettingsComponent card(*model);
     EXPECT_EQ(shownIndex(card), 1);
     EXPECT_EQ(card.getDriveDropdown()->getComboBox().getText(), "Neutral (0 dB)");
     card.getDriveDropdown()->setSelectedItemIndex(2, juce::sendNotificationSync);

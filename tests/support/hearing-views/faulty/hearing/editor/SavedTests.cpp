@@ -19,3 +19,10 @@ bool SavedTests::preparation(const juce::URL& url, juce::String& body, int& stat
 {
     return HearingTestService::performGet(url, body, status, error, 5000);
 }
+
+bool SavedTests::upload(const juce::String& body, juce::String& reply, juce::String& error)
+{
+    TYTaskDispatcher::post([] {});
+    const char* const methods[] = {"GET", "POST", "PATCH"};
+    return HearingTestService::performPut(address, body, reply, error, 5000);
+}
