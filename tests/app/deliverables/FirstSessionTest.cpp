@@ -306,18 +306,25 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         click CONTINUE
         expect Sound Check
         expect *starts quietly*
-        # The clip as the device plays it, ten times as fast: quiet at first, then at its full
-        # level for the rest of its 12.65 s; once it has played out the button offers it again.
+        # The clip as the device plays it, ten times as fast, from the press that starts it: quiet
+        # at first, then at its full level for the rest of its 12.65 s; once it has played out the
+        # button offers it again.
         pace 10
         click PLAY AUDIO
         expect STOP
-        listen 1000 clip 1
+        listen-from-click 1000 clip 1
         listen 1000 clip 2
         listen 1000 clip 3
         listen 3000 clip 4-6
         listen 3000 clip 7-9
         listen 1000 clip 10
         expect:10 *The clip has ended*
+        expect PLAY AUDIO
+        # However late the listen comes after the press (here, the whole clip late), it hears
+        # from the press on.
+        click PLAY AUDIO
+        expect:10 *The clip has ended*
+        listen-from-click 1000 clip 1 again
         expect PLAY AUDIO
         pace 50
         click CONTINUE
@@ -349,6 +356,7 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     EXPECT_GT(clip[3], -20.0);
     EXPECT_NEAR(clip[4], clip[3], 1.0);
     EXPECT_NEAR(clip[5], clip[3], 1.0) << "still at its full level in its tenth second";
+    EXPECT_NEAR(listened(first, "clip 1 again"), clip[0], 1.0) << "the second play heard from its start";
 
     // The second sitting takes the rest of the test, every tone answered through the Heard button
     // by the listener; the test ends on the results.
