@@ -43,7 +43,6 @@ constexpr int tickMs = 50;
 constexpr int ticksBeforeClosing = 6; // the editor stays on screen for a few frames first
 constexpr juce::uint32 showDeadlineMs = 30000;
 constexpr int defaultWaitMs = 10000;
-
 constexpr juce::int64 maxScriptBytes = 1024 * 1024;
 constexpr double maxListenSeconds = 120.0;
 

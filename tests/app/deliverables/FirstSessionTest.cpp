@@ -666,13 +666,7 @@ TEST_F(FirstSession, APanelOpenedFromAStepGoesBackToThatStepHoweverItIsClosed)
     // and ACCOUNT left through SIGN IN, whose page is left by Escape, each leaves the listener at
     // Step 1, never at the home.
     keepCompletedTest([](int hz) { return 30.0 + hz / 1000.0; });
-    expectEveryStepPassed(play(R"(
-        expect:10 Results
-        click Results
-        expect:10 RESULTS: anonymous-test-1
-        click Personalize
-        click onboarding.demo.nextArrow
-        expect:15 {demo_step1_title}
+    expectEveryStepPassed(play(fromTheKeptResultsToStepOne + R"(
 
         # (Each card is waited for until it has slid out whole: its title reads as the button.)
         click {tessaly_nav_account}
