@@ -4,6 +4,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "net/SessionKeychain.h"
+#include "services/hearing/drive/SessionPresetFolder.h"
 #include "services/presets/PresetService.h"
 
 #include <mutex>
@@ -35,6 +36,10 @@ int removeNow()
 void removeOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { (void) removeNow(); });
+    std::call_once(once, [] {
+        (void) removeNow();
+        // The folders of sessions that were killed, with the presets they made for themselves.
+        (void) SessionPresetFolder::clearStale();
+    });
 }
 } // namespace LeftoverSweep

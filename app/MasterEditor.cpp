@@ -281,7 +281,7 @@ bool MasterEditor::isCompactMode() const
 void MasterEditor::showSampleLoadError(const juce::String& text)
 {
     sampleLoadErrorDialog =
-        TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"), text, {}, 500, 300);
+        TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"), text, {}, 540, 360);
     if (sampleLoadErrorDialog != nullptr)
     {
         // The message is composed from the texts when it is shown: a language chosen later writes

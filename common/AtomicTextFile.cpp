@@ -357,4 +357,27 @@ juce::File keepCopy(const juce::File& file, const juce::MemoryBlock& content, co
     juce::MemoryInputStream stream(content, false);
     return keepCopyOf(source, stream, suffix);
 }
+
+namespace
+{
+const char* const asideSuffix = ".unreadable";
+
+juce::File recorded(const juce::File& file, const juce::File& copy, const juce::String& what,
+                    const juce::StringPairArray& fills)
+{
+    StoredFile::keptCopy(file, copy, what, fills);
+    return copy;
+}
+} // namespace
+
+juce::File setAside(const juce::File& file, const juce::String& what, const juce::StringPairArray& fills)
+{
+    return recorded(file, keepCopy(file, asideSuffix), what, fills);
+}
+
+juce::File setAside(const juce::File& file, const juce::MemoryBlock& content, const juce::String& what,
+                    const juce::StringPairArray& fills)
+{
+    return recorded(file, keepCopy(file, content, asideSuffix), what, fills);
+}
 } // namespace AtomicTextFile

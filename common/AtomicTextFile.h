@@ -95,4 +95,17 @@ juce::File keepCopy(const juce::File& file, const juce::String& suffix, juce::in
 
 // The same for the bytes a reader read from the file (and found damaged), without opening it again.
 juce::File keepCopy(const juce::File& file, const juce::MemoryBlock& content, const juce::String& suffix);
+
+// What every reader of a stored settings file does with one that reads but holds nothing it can
+// use (cut short, random bytes, not its kind of document): the file is set aside before its
+// reader starts again from its defaults. Its bytes (content, or the file itself when none are
+// given) are kept beside it as "<name>.unreadable" (keepCopy: a copy of the same bytes is reused),
+// and the copy is recorded for the listener's one notice (StoredFile::keptCopy: the texts
+// "<what>_title" and "<what>_message", with the fills). The reader then writes what the session
+// holds over the file soon (at once where nothing else writes it), so that the next start reads
+// a good file and tells nothing. Returns the copy; none when no copy could be made, and then the
+// file must be left as it is (nothing is told of a copy).
+juce::File setAside(const juce::File& file, const juce::String& what, const juce::StringPairArray& fills = {});
+juce::File setAside(const juce::File& file, const juce::MemoryBlock& content, const juce::String& what,
+                    const juce::StringPairArray& fills = {});
 } // namespace AtomicTextFile

@@ -458,13 +458,14 @@ bool moveOrHold(const juce::File& from, const juce::File& to, Kind kind)
     return from.moveFileTo(to);
 }
 
-void keptCopy(const juce::File& file, const juce::File& copy, const juce::String& what)
+void keptCopy(const juce::File& file, const juce::File& copy, const juce::String& what,
+              const juce::StringPairArray& fills)
 {
     if (copy.getFullPathName().isEmpty())
         return;
     auto& registry = Registry::get();
     std::vector<CopyListener> toTell;
-    const KeptCopy made{file, copy, what};
+    const KeptCopy made{file, copy, what, fills};
     {
         const std::lock_guard<std::mutex> guard(registry.lock);
         for (const auto& entry : registry.copies)

@@ -154,18 +154,22 @@ bool mayReplace(const juce::File& file, Kind kind);
 bool moveOrHold(const juce::File& from, const juce::File& to, Kind kind);
 
 /** A damaged stored file (it reads, but nothing in it can be used) that its reader starts again
-    from nothing, after keeping its bytes aside (AtomicTextFile::keepCopy). what names what it held
-    for the listener's notice: the stem of its texts ("<what>_title", "<what>_message"). */
+    from nothing, after keeping its bytes aside (AtomicTextFile::setAside). what names what it held
+    for the listener's notice: the stem of its texts ("<what>_title", "<what>_message"); fills are
+    the values of the message's other placeholders ("{device}": a device's name), the same in
+    every language. */
 struct KeptCopy
 {
     juce::File file;
     juce::File copy;
     juce::String what;
+    juce::StringPairArray fills;
 };
 /** Records the copy kept of a damaged file, for the listener to be told once in the process where
     it is (nothing for an empty copy, none made; a copy recorded already stays as it was); a new
     one is told to every copy listener first. */
-void keptCopy(const juce::File& file, const juce::File& copy, const juce::String& what);
+void keptCopy(const juce::File& file, const juce::File& copy, const juce::String& what,
+              const juce::StringPairArray& fills = {});
 /** Every copy recorded in the process, in the order they were kept. */
 std::vector<KeptCopy> keptCopies();
 using CopyListener = std::function<void(const KeptCopy&)>;

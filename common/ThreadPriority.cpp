@@ -105,6 +105,25 @@ bool setSlice(long tid, long long sliceUsec, std::string& reason)
 #endif
 }
 
+WakeWithoutPreempting::WakeWithoutPreempting() noexcept
+{
+#if JUCE_LINUX
+    // The ordinary class's nice value stays as it is across both changes.
+    sched_param param{};
+    if (sched_getscheduler(0) == SCHED_OTHER)
+        changed = sched_setscheduler(0, SCHED_BATCH, &param) == 0;
+#endif
+}
+
+WakeWithoutPreempting::~WakeWithoutPreempting()
+{
+#if JUCE_LINUX
+    sched_param param{};
+    if (changed)
+        sched_setscheduler(0, SCHED_OTHER, &param);
+#endif
+}
+
 TimeSliceLowering::TimeSliceLowering(juce::TimeSliceThread& t, Kind k) : thread(t), kind(k)
 {
     thread.addTimeSliceClient(this);

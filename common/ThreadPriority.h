@@ -82,6 +82,23 @@ std::vector<ThreadState> threadsOfThisProcess();
     stay as they are; no privilege is needed. False, with the reason, where the system refuses. */
 bool setSlice(long tid, long long sliceUsec, std::string& reason);
 
+/** While it lives, the calling thread waits so that its wake-up does not pre-empt the thread
+    running where it wakes (the audio thread, often the one that woke it): in the batch class,
+    whose wake-ups the kernel gives the core at the next turn rather than at once. It is back in
+    the ordinary class, at the nice value it had, as soon as the wait is over and it runs. For the
+    waits of threads the audio thread wakes; a thread in another class is left as it is. */
+class WakeWithoutPreempting
+{
+public:
+    WakeWithoutPreempting() noexcept;
+    ~WakeWithoutPreempting();
+    WakeWithoutPreempting(const WakeWithoutPreempting&) = delete;
+    WakeWithoutPreempting& operator=(const WakeWithoutPreempting&) = delete;
+
+private:
+    bool changed = false;
+};
+
 /** A time-slice thread (JUCE's) whose thread runs at the kind's priority. */
 class TimeSliceThread : public juce::TimeSliceThread
 {

@@ -156,6 +156,19 @@ void FirStage::configureChannel(FirChannelState& channelState, const FirSpectra*
 
 void FirStage::beginBlock()
 {
+    if (pending != nullptr && (fading[0] || fading[1]))
+    {
+        // A fade still running ends soon, as a quick one would: the response waiting follows it.
+        for (auto& fade : fades)
+        {
+            const int32_t quick = std::max<int32_t>(fade.length / StageCrossfade::quickShare, 1);
+            if (fade.remaining > quick)
+            {
+                fade.remaining = quick;
+                fade.step = (fade.endGain - fade.gain) / static_cast<float>(quick);
+            }
+        }
+    }
     if (pending != nullptr && !fading[0] && !fading[1] && hold == 0)
     {
         // The response in force fades out over the stage's own fade.

@@ -52,6 +52,17 @@ struct StageCrossfade
         sinceStart = 0;
     }
     void finish() { position = length; }
+    /** A new design waits: the fade running ends within a quick fade's length from here, going
+        on from the gain it has reached (a steeper line, no step). */
+    void hurry()
+    {
+        const int32_t quick = std::max<int32_t>(fullLength / quickShare, 1);
+        if (length - position <= quick)
+            return;
+        const double reached = static_cast<double>(position) / static_cast<double>(length);
+        length = std::max<int32_t>(static_cast<int32_t>(quick / (1.0 - reached) + 0.5), quick);
+        position = length - quick;
+    }
     /** The stage ran n frames (faded or not): called for every call it filters. */
     void elapse(int n) { sinceStart = std::min<int32_t>(quickWithin * fullLength, sinceStart + std::max(n, 0)); }
 

@@ -474,11 +474,12 @@ void reclaimFirSlots(onyr_dsp_state* s, int stage)
     }
 }
 
-void handOverFir(onyr_dsp_state* s, int stage, int slot)
+void handOverFir(onyr_dsp_state* s, int stage, int slot, bool hold)
 {
     auto& bank = s->firBank[stage];
-    // The response in force keeps its history: the new one fades in from what it plays.
-    s->firStage[stage].handOver(&bank.slots[slot], stage == ONYR_DSP_STAGE_HEARING_CORRECTION);
+    // The response in force keeps its history: the new one fades in from what it plays, in the
+    // block that takes it (a re-posted one, after a re-prepare, a block later).
+    s->firStage[stage].handOver(&bank.slots[slot], hold);
     bank.valid = true;
     bank.repost = false;
     ++bank.handOverCount;
@@ -507,7 +508,7 @@ int32_t takeFir(onyr_dsp_state* s, int stage)
         return 0;
     bank.current = old;
     bank.takenMask |= 1u << old;
-    handOverFir(s, stage, old);
+    handOverFir(s, stage, old, false);
     return static_cast<int32_t>(bank.slots[old].installStamp);
 }
 
@@ -534,7 +535,13 @@ void takeInstalls(onyr_dsp_state* s, int stage)
     if (fade.active())
     {
         if (ran)
+        {
+            // A new design waits: the fade running ends soon, as a quick one would.
+            if ((box.shared.load(std::memory_order_acquire) & 4) != 0
+                || bank.pending.load(std::memory_order_acquire) >= 0)
+                fade.hurry();
             return;
+        }
         fade.finish();
     }
     if (box.rearm)
@@ -545,7 +552,7 @@ void takeInstalls(onyr_dsp_state* s, int stage)
     if (bank.repost && bank.current >= 0)
     {
         bank.repost = false;
-        handOverFir(s, stage, bank.current);
+        handOverFir(s, stage, bank.current, stage == ONYR_DSP_STAGE_HEARING_CORRECTION);
     }
     // What the stage ran until now fades out while a new design fades in: sections on a copy of
     // their state, the FIR stage with the response it has, or the unfiltered signal.
@@ -1104,34 +1111,30 @@ void publishSosSet(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_s
     box.installStamp.store(stamp, std::memory_order_release);
 }
 
-bool setFirResponse(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response)
+namespace
 {
-    if (!ready(s) || response == nullptr || response->tapCount < 1 || response->tapCount > ONYR_DSP_MAX_FIR_TAPS)
-        return true;
-    if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
-        return true;
-    auto& bank = s->firBank[stage];
+bool takesResponse(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response)
+{
+    return ready(s) && response != nullptr && response->tapCount >= 1 && response->tapCount <= ONYR_DSP_MAX_FIR_TAPS
+           && (stage == ONYR_DSP_STAGE_HEARING_CORRECTION || stage == ONYR_DSP_STAGE_POST_DSP);
+}
 
-    int slot = -1;
+/** Claims a free slot of the bank; -1 when none is free. */
+int32_t claimFreeSlot(onyr_dsp_fir_bank& bank)
+{
     for (;;)
     {
         uint32_t mask = bank.freeMask.load(std::memory_order_acquire);
         if (mask == 0)
-        {
-            const int32_t old = bank.pending.exchange(-1, std::memory_order_acq_rel);
-            if (old < 0)
-                return false;
-            slot = old;
-            break;
-        }
+            return -1;
         const int bit = __builtin_ctz(mask);
         if (bank.freeMask.compare_exchange_weak(mask, mask & ~(1u << bit), std::memory_order_acq_rel))
-        {
-            slot = bit;
-            break;
-        }
+            return bit;
     }
+}
 
+void cutInto(onyr_dsp_state* s, onyr_dsp_fir_bank& bank, int32_t slot, const onyr_dsp_fir_response* response)
+{
     auto& spectra = bank.slots[slot];
     const int taps = std::clamp<int32_t>(response->tapCount, 1, ONYR_DSP_MAX_FIR_TAPS);
     spectra.tapCount = taps;
@@ -1163,15 +1166,59 @@ bool setFirResponse(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_
     spectra.latency = std::max(response->latency, 0);
     spectra.designTagA = response->designTagA;
     spectra.designTagB = response->designTagB;
+}
 
+void post(onyr_dsp_state* s, onyr_dsp_fir_bank& bank, int32_t slot)
+{
     const int32_t stamp = s->installCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
-    spectra.installStamp = static_cast<uint32_t>(stamp);
+    bank.slots[slot].installStamp = static_cast<uint32_t>(stamp);
     bank.installStamp.store(stamp, std::memory_order_release);
 
     const int32_t previous = bank.pending.exchange(slot, std::memory_order_acq_rel);
     if (previous >= 0)
         bank.freeMask.fetch_or(1u << previous, std::memory_order_acq_rel);
+}
+} // namespace
+
+bool setFirResponse(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response)
+{
+    if (!takesResponse(s, stage, response))
+        return true;
+    auto& bank = s->firBank[stage];
+    int32_t slot = claimFreeSlot(bank);
+    if (slot < 0)
+    {
+        // Every slot in use: the one pending, not yet taken by the audio thread, is overtaken.
+        slot = bank.pending.exchange(-1, std::memory_order_acq_rel);
+        if (slot < 0)
+            return false;
+    }
+    cutInto(s, bank, slot, response);
+    post(s, bank, slot);
     return true;
+}
+
+int32_t cutFirResponse(onyr_dsp_state* s, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response)
+{
+    if (!takesResponse(s, stage, response))
+        return -1;
+    auto& bank = s->firBank[stage];
+    const int32_t slot = claimFreeSlot(bank);
+    if (slot >= 0)
+        cutInto(s, bank, slot, response);
+    return slot;
+}
+
+void postCutFir(onyr_dsp_state* s, onyr_dsp_sos_stage stage, int32_t slot)
+{
+    if (ready(s) && slot >= 0 && slot < ONYR_DSP_FIR_SLOTS)
+        post(s, s->firBank[stage], slot);
+}
+
+void dropCutFir(onyr_dsp_state* s, onyr_dsp_sos_stage stage, int32_t slot)
+{
+    if (ready(s) && slot >= 0 && slot < ONYR_DSP_FIR_SLOTS)
+        s->firBank[stage].freeMask.fetch_or(1u << slot, std::memory_order_acq_rel);
 }
 
 } // namespace onyr

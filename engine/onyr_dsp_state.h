@@ -193,6 +193,14 @@ void publishSosSet(onyr_dsp_state* state, onyr_dsp_sos_stage stage, const onyr_d
  *  of the stage was still in use and none was pending: the caller installs it again later.
  *  Responses that are ignored (null, tap count out of range, state not ready) give true. */
 bool setFirResponse(onyr_dsp_state* state, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response);
+/** setFirResponse in two halves, for a response cut ahead and put in force later by the audio
+ *  thread: cutFirResponse claims a free slot of the stage (never the pending one) and cuts the
+ *  response into it, on the install side (the bridge's install lock held); -1 when no slot is free
+ *  or the response is not taken. postCutFir then stamps that slot and posts it as setFirResponse
+ *  does (lock-free: the audio thread may call it), or dropCutFir gives it back unposted. */
+int32_t cutFirResponse(onyr_dsp_state* state, onyr_dsp_sos_stage stage, const onyr_dsp_fir_response* response);
+void postCutFir(onyr_dsp_state* state, onyr_dsp_sos_stage stage, int32_t slot);
+void dropCutFir(onyr_dsp_state* state, onyr_dsp_sos_stage stage, int32_t slot);
 
 /** Appends an event when the ring has room; false when it is full. Caller serialises producers. */
 bool pushEvent(onyr_dsp_state* state, int32_t kind, int32_t index, double value);

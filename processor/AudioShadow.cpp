@@ -1,5 +1,7 @@
 #include "processor/AudioShadow.h"
 
+#include "common/RegularFile.h"
+#include "common/ThreadPriority.h"
 #include "engine/kernels/design_pauses.h"
 
 #include <sched.h>
@@ -9,12 +11,20 @@
 #include <algorithm>
 #include <cerrno>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 namespace
 {
 thread_local AudioShadow* currentShadow = nullptr;
+thread_local int uncancelledDepth = 0; // sections of this thread that may not be abandoned
 
+/** Sleeps until the monotonic clock reads when. In a shadow the thread sleeps so that its wake-up
+    pre-empts nobody: it wakes while a block may still run on its core. */
 void sleepUntilNs(int64_t when) noexcept
 {
+    const ThreadPriority::WakeWithoutPreempting aside;
     timespec t{};
     t.tv_sec = static_cast<time_t>(when / 1'000'000'000);
     t.tv_nsec = static_cast<long>(when % 1'000'000'000);
@@ -22,6 +32,103 @@ void sleepUntilNs(int64_t when) noexcept
     {
     }
 }
+
+int64_t threadCpuNs() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// --------------------------------------------------------------------------------------- stamps
+
+#if defined(__x86_64__)
+/** The time-stamp counter serves as the audio clock's stamp where the system's own clock runs on
+    it (so the kernel keeps it in step on every core) and its auxiliary word names the core. */
+bool counterServes() noexcept
+{
+    juce::String source;
+    if (!RegularFile::readText(juce::File("/sys/devices/system/clocksource/clocksource0/current_clocksource"), 4096,
+                               source)
+        || source.trim() != "tsc")
+        return false;
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        unsigned aux = 0;
+        const int before = sched_getcpu();
+        (void) __rdtscp(&aux);
+        if (sched_getcpu() == before)
+            return static_cast<int>(aux & 0xfff) == before;
+    }
+    return false;
+}
+
+/** Nanoseconds per tick of the counter, measured once against the monotonic clock. */
+double nanosecondsPerTick() noexcept
+{
+    static const double value = [] {
+        auto pair = [](uint64_t& ticks, int64_t& ns) {
+            for (int attempt = 0; attempt < 16; ++attempt)
+            {
+                const int64_t a = AudioClock::nowNs();
+                ticks = __rdtsc();
+                const int64_t b = AudioClock::nowNs();
+                ns = a + (b - a) / 2;
+                if (b - a < 2'000)
+                    return;
+            }
+        };
+        uint64_t t0 = 0, t1 = 0;
+        int64_t n0 = 0, n1 = 0;
+        pair(t0, n0);
+        sleepUntilNs(n0 + 10'000'000);
+        pair(t1, n1);
+        return t1 > t0 ? static_cast<double>(n1 - n0) / static_cast<double>(t1 - t0) : 1.0;
+    }();
+    return value;
+}
+#endif
+
+/** A block's stamp, and the core it is read on. */
+inline int64_t stampAndCpu([[maybe_unused]] bool counter, int& cpu) noexcept
+{
+#if defined(__x86_64__)
+    if (counter)
+    {
+        unsigned aux = 0;
+        const uint64_t ticks = __rdtscp(&aux);
+        cpu = static_cast<int>(aux & 0xfff);
+        return static_cast<int64_t>(ticks);
+    }
+#endif
+    cpu = sched_getcpu();
+    return AudioClock::nowNs();
+}
+
+inline int64_t stamp([[maybe_unused]] bool counter) noexcept
+{
+#if defined(__x86_64__)
+    if (counter)
+        return static_cast<int64_t>(__rdtsc());
+#endif
+    return AudioClock::nowNs();
+}
+
+// ------------------------------------------------------------------------- the worker's cores
+
+/** What a thread in a shadow keeps of its cores and of the host's pace, across its shadows. */
+struct ThreadShadowState
+{
+    bool haveCores = false;
+    cpu_set_t before{}; // the cores it had before it left one
+    cpu_set_t set{};    // the cores it gave itself
+    int left = -1;      // the core it left
+    int onlyCore = -1;  // a core found to be the only one it may use
+    uint64_t referenceBlocks = 0;
+    int64_t referenceStartNs = 0;
+    bool ahead = false;
+};
+thread_local ThreadShadowState threadState;
 } // namespace
 
 // ------------------------------------------------------------------------------------ AudioClock
@@ -31,6 +138,14 @@ int64_t AudioClock::nowNs() noexcept
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+AudioClock::AudioClock() noexcept
+{
+#if defined(__x86_64__)
+    static const bool serves = counterServes();
+    counter = serves;
+#endif
 }
 
 // The sequence moves through four states a block: 4k between blocks, 4k + 1 while the start is
@@ -44,9 +159,10 @@ void AudioClock::blockStarts(int frames, double rate) noexcept
         return; // inside a block already (a slice of it)
     sequence.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    start.store(nowNs(), std::memory_order_relaxed);
+    int core = -1;
+    start.store(stampAndCpu(counter, core), std::memory_order_relaxed);
     period.store(rate > 0.0 ? static_cast<int64_t>(1.0e9 * frames / rate) : 0, std::memory_order_relaxed);
-    cpu.store(sched_getcpu(), std::memory_order_relaxed);
+    cpu.store(core, std::memory_order_relaxed);
     sequence.store(s + 2, std::memory_order_release);
 }
 
@@ -55,7 +171,7 @@ void AudioClock::blockEnds() noexcept
     const uint64_t s = sequence.load(std::memory_order_relaxed);
     if ((s & 3) != 2)
         return;
-    const int64_t now = nowNs();
+    const int64_t now = stamp(counter);
     sequence.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     end.store(now, std::memory_order_relaxed);
@@ -66,15 +182,16 @@ void AudioClock::blockEnds() noexcept
 AudioClock::Reading AudioClock::read() const noexcept
 {
     Reading r;
+    int64_t startStamp = 0, endStamp = 0, durationStamps = 0;
     for (;;)
     {
         const uint64_t before = sequence.load(std::memory_order_acquire);
         if ((before & 1) != 0)
             continue; // being written: a few stores
-        r.startNs = start.load(std::memory_order_relaxed);
-        r.endNs = end.load(std::memory_order_relaxed);
+        startStamp = start.load(std::memory_order_relaxed);
+        endStamp = end.load(std::memory_order_relaxed);
         r.periodNs = period.load(std::memory_order_relaxed);
-        r.durationNs = duration.load(std::memory_order_relaxed);
+        durationStamps = duration.load(std::memory_order_relaxed);
         r.cpu = cpu.load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (sequence.load(std::memory_order_relaxed) != before)
@@ -82,8 +199,29 @@ AudioClock::Reading AudioClock::read() const noexcept
         r.any = before != 0;
         r.inBlock = (before & 3) == 2;
         r.blocks = (before + 2) / 4;
+        r.position = before;
+        break;
+    }
+#if defined(__x86_64__)
+    if (counter)
+    {
+        // Stamps to the monotonic clock: back from now by the ticks since each.
+        const double perTick = nanosecondsPerTick();
+        const int64_t nowTicks = static_cast<int64_t>(__rdtsc());
+        const int64_t now = nowNs();
+        const auto at = [&](int64_t s) {
+            return s == 0 ? 0 : now - static_cast<int64_t>(static_cast<double>(nowTicks - s) * perTick);
+        };
+        r.startNs = at(startStamp);
+        r.endNs = at(endStamp);
+        r.durationNs = static_cast<int64_t>(static_cast<double>(durationStamps) * perTick);
         return r;
     }
+#endif
+    r.startNs = startStamp;
+    r.endNs = endStamp;
+    r.durationNs = durationStamps;
+    return r;
 }
 
 // ----------------------------------------------------------------------------------- AudioShadow
@@ -100,7 +238,7 @@ AudioShadow::AudioShadow(const std::atomic<const AudioClock*>* clockIn, std::fun
         slackSet = true;
     }
     currentShadow = this;
-    lastGapNs = AudioClock::nowNs();
+    lastGapNs = previous != nullptr ? previous->lastGapNs : AudioClock::nowNs();
     genfir_set_pause_hook(&AudioShadow::hook, this);
 }
 
@@ -108,9 +246,15 @@ AudioShadow::~AudioShadow()
 {
     currentShadow = previous;
     if (previous != nullptr)
+    {
+        previous->lastGapNs = std::max(previous->lastGapNs, lastGapNs);
         genfir_set_pause_hook(&AudioShadow::hook, previous);
+    }
     else
+    {
         genfir_set_pause_hook(nullptr, nullptr);
+        returnCores();
+    }
 }
 
 void AudioShadow::hook(void* context)
@@ -124,16 +268,98 @@ void AudioShadow::pausePoint()
         shadow->pause();
 }
 
+AudioShadow::Uncancelled::Uncancelled() noexcept
+{
+    ++uncancelledDepth;
+}
+
+AudioShadow::Uncancelled::~Uncancelled()
+{
+    --uncancelledDepth;
+}
+
+bool AudioShadow::leaveCore(int audioCpu) noexcept
+{
+    auto& t = threadState;
+    if (audioCpu < 0 || audioCpu >= CPU_SETSIZE || t.onlyCore == audioCpu)
+        return false;
+    cpu_set_t now;
+    CPU_ZERO(&now);
+    if (sched_getaffinity(0, sizeof now, &now) != 0)
+        return false;
+    // Cores given by somebody else since (a host pinning its threads) are the ones to keep to.
+    if (!t.haveCores || !CPU_EQUAL(&now, &t.set))
+    {
+        t.before = now;
+        t.haveCores = true;
+        t.left = -1;
+    }
+    cpu_set_t wanted = t.before;
+    CPU_CLR(audioCpu, &wanted);
+    if (CPU_COUNT(&wanted) == 0)
+    {
+        t.onlyCore = audioCpu;
+        return false;
+    }
+    if (sched_setaffinity(0, sizeof wanted, &wanted) != 0)
+        return false;
+    t.set = wanted;
+    t.left = audioCpu;
+    t.onlyCore = -1;
+    return sched_getcpu() != audioCpu;
+}
+
+void AudioShadow::returnCores() noexcept
+{
+    auto& t = threadState;
+    if (t.haveCores && t.left >= 0)
+    {
+        cpu_set_t now;
+        CPU_ZERO(&now);
+        if (sched_getaffinity(0, sizeof now, &now) == 0 && CPU_EQUAL(&now, &t.set))
+            sched_setaffinity(0, sizeof t.before, &t.before);
+    }
+    t.haveCores = false;
+    t.left = -1;
+    t.onlyCore = -1;
+}
+
+bool AudioShadow::hostAhead(const AudioClock::Reading& r) noexcept
+{
+    // Over eight blocks or more, more audio time than a quarter beyond the wall time they took.
+    auto& t = threadState;
+    if (t.referenceBlocks == 0 || r.blocks < t.referenceBlocks)
+    {
+        t.referenceBlocks = r.blocks;
+        t.referenceStartNs = r.startNs;
+        return t.ahead;
+    }
+    const uint64_t n = r.blocks - t.referenceBlocks;
+    if (n >= 8)
+    {
+        const double span = static_cast<double>(r.startNs - t.referenceStartNs);
+        t.ahead = static_cast<double>(n) * static_cast<double>(r.periodNs) > 1.25 * span;
+        t.referenceBlocks = r.blocks;
+        t.referenceStartNs = r.startNs;
+    }
+    return t.ahead;
+}
+
 void AudioShadow::pause()
 {
     bool slept = false;
     for (;;)
     {
-        if (cancelled && cancelled())
+        if (cancelled && uncancelledDepth == 0 && cancelled())
             throw Cancelled{};
+        if (sliceEndCpuNs != 0)
+        {
+            // A slice taken from a host that leaves no gap: it ends with its block.
+            if (sliceClock->position() == slicePosition && threadCpuNs() < sliceEndCpuNs)
+                return;
+            sliceEndCpuNs = 0;
+        }
         const int64_t now = AudioClock::nowNs();
-        if (now < sliceEndNs)
-            return; // a slice taken from a host that leaves no gap
         const AudioClock* c = clock != nullptr ? clock->load(std::memory_order_acquire) : nullptr;
         if (c == nullptr || (urgent && urgent()))
         {
@@ -142,13 +368,15 @@ void AudioShadow::pause()
         }
         const AudioClock::Reading r = c->read();
         const int64_t lastSign = std::max(r.startNs, r.endNs);
-        if (!r.any || now - lastSign > stoppedNs || r.cpu != sched_getcpu())
+        if (!r.any || now - lastSign > stoppedNs || r.cpu != sched_getcpu() || leaveCore(r.cpu))
         {
-            // No audio running, or this thread runs on another core than the audio thread.
+            // No audio running, or this thread runs (now) on another core than the audio thread.
             lastGapNs = now;
             return;
         }
+        const bool fasterThanRealTime = hostAhead(r);
         const int64_t settle = 20'000; // past a block's expected end
+        const int64_t length = std::max<int64_t>(r.durationNs, 0);
         if (!r.inBlock)
         {
             // The host's own work around the processor's block (its wrapper's, on the way back)
@@ -165,19 +393,31 @@ void AudioShadow::pause()
                 lastGapNs = now;
                 return;
             }
-            // The next block is due: away until it should be over.
-            sleepUntilNs(std::max(due, now) + std::max<int64_t>(r.durationNs, 0) + settle);
+            // The next block is due. Once it is later than a block's length (the host is not
+            // running blocks now: it does other work, or waits), the work goes on until it begins.
+            const int64_t over = std::max(due, r.endNs) + length + settle;
+            if (steppedAsideFor == r.blocks && now >= over)
+            {
+                lastGapNs = now;
+                return;
+            }
+            steppedAsideFor = r.blocks;
+            sleepUntilNs(std::max(over, now + 10'000));
             slept = true;
             continue;
         }
-        if (now - lastGapNs > starvedNs && r.blocks != takenAtBlock)
+        if (fasterThanRealTime && now - lastGapNs > starvedNs && r.blocks != takenAtBlock)
         {
+            // No deadline to keep: a slice of this block, the longer the work has waited.
             takenAtBlock = r.blocks;
-            sliceEndNs = now + takenSliceNs;
+            const int64_t grown = takenSliceNs * ((now - lastGapNs) / starvedNs);
+            sliceEndCpuNs = threadCpuNs() + std::min(grown, std::max(takenSliceNs, r.periodNs / 4));
+            sliceClock = c;
+            slicePosition = r.position;
             return;
         }
         // Back when the block should be over; a block running long is asked about less and less often.
-        const int64_t expected = r.startNs + std::max<int64_t>(r.durationNs, 0) + settle;
+        const int64_t expected = r.startNs + length + settle;
         sleepUntilNs(std::max(expected, now + std::max<int64_t>(30'000, (now - r.startNs) / 2)));
         slept = true;
     }

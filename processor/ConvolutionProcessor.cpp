@@ -403,8 +403,9 @@ void ConvolutionProcessor::workerLoop()
                 continue;
             }
             // Requests that come while a design runs or waits its turn are one: the newest
-            // settings are designed when the turn comes.
-            pacing.waitForTurn(stopWorker, awaited);
+            // settings are designed when the turn comes. Settings at rest are designed at once:
+            // the share holds back only the designs of settings that move.
+            pacing.waitForTurn(stopWorker, [&] { return awaited() || !settingsMoving(); });
             if (stopWorker.load())
                 break;
             AudioShadow::pausePoint();
@@ -424,7 +425,8 @@ void ConvolutionProcessor::workerLoop()
             {
                 taken = 0; // abandoned: designed again from the newest settings
             }
-            pacing.designEnded(DesignPacing::threadCpuSeconds() - cpu);
+            // A full design given up for a sketch of newer settings does not hold the sketch back.
+            pacing.designEnded(taken == 0 && !sketch ? 0.0 : DesignPacing::threadCpuSeconds() - cpu);
             sketchOwed = sketch && made;
             if (!sketch && taken != 0)
                 finishedGeneration.store(generation, std::memory_order_release);
@@ -432,6 +434,7 @@ void ConvolutionProcessor::workerLoop()
         }
         if (stopWorker.load())
             break;
+        const ThreadPriority::WakeWithoutPreempting aside; // woken from inside an audio block
         wakeCounter.wait(seen, std::memory_order_acquire);
     }
     handOver.freeRetired();
@@ -441,19 +444,24 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
                                          uint64_t generation, bool& sketch, HearingCorrectionDesign::Memory& memory)
 {
     // The work runs in the audio thread's shadow, unless somebody waits for it; it is abandoned
-    // when the worker stops or the stage was prepared for another rate or block size meanwhile.
-    const AudioShadow shadow(
-        &audioClock,
-        [this] {
-            return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
-        },
-        [this, rate, block] {
-            return stopWorker.load(std::memory_order_acquire) || submittedRate.load(std::memory_order_relaxed) != rate
-                   || submittedBlockSize.load(std::memory_order_relaxed) != block;
-        });
+    // when the worker stops or the stage was prepared for another rate or block size meanwhile,
+    // and a full design also once its settings start to move (newer ones came within kMovingNs):
+    // a sketch of the newest is heard sooner than the rest of it, on a busy machine by far.
+    bool abandonOnMove = false;
+    const auto awaited = [this] {
+        return waitForDesigns.load(std::memory_order_acquire) || designWaiters.load(std::memory_order_acquire) > 0;
+    };
+    const AudioShadow shadow(&audioClock, awaited, [this, rate, block, generation, &abandonOnMove, &awaited] {
+        return stopWorker.load(std::memory_order_acquire) || submittedRate.load(std::memory_order_relaxed) != rate
+               || submittedBlockSize.load(std::memory_order_relaxed) != block
+               || (abandonOnMove && designGeneration.load(std::memory_order_acquire) != generation && settingsMoving()
+                   && !awaited());
+    });
     const auto params = ONYR_HC::HearingParamBuilder::buildHearingParamsFromConvolutionSnapshot(snapshot);
     // A FIR pair no longer than a sketch's is designed in full: a sketch of it would cost as much.
-    sketch = sketch && (snapshot.useSOSFilters.load() != 0 || params.firLength > kSketchTaps);
+    const bool sketchable = snapshot.useSOSFilters.load() != 0 || params.firLength > kSketchTaps;
+    sketch = sketch && sketchable;
+    abandonOnMove = !sketch && sketchable;
     auto record = std::make_unique<PendingIR>();
     const auto status =
         HearingCorrectionDesign::design(snapshot, params, rate, record->result, &memory, sketch ? kSketchTaps : 0);
@@ -614,7 +622,8 @@ void ConvolutionProcessor::applyPendingIR()
     // A fade in progress finishes before the next design is taken, and what it faded from goes back.
     bool continuous = false;
     if (!settleFadeBeforeInstall(
-            fade, ranSinceService, fadingFrom, [this](PendingIR* r) { retire(r); }, continuous))
+            fade, ranSinceService, fadingFrom, [this](PendingIR* r) { retire(r); }, continuous,
+            [this] { return handOver.hasPending(); }))
         return;
     fadeKind = kindNone;
     fadeLeft.active = fadeRight.active = nullptr;

@@ -4,7 +4,8 @@
 // to the burst it may keep) and spends the CPU time each design took; a design starts once the
 // account is no longer overdrawn (so it overdraws it by one design at most). So a single change is designed at once, and settings written at
 // every block are designed as often as the share allows, the newest values each time. A design
-// somebody waits for (a preparation, an offline render) starts at once. Worker thread only.
+// somebody waits for (a preparation, an offline render), and one of settings that have come to
+// rest, starts at once: the share holds back only the designs of settings still moving. Worker thread only.
 
 #include <algorithm>
 #include <atomic>

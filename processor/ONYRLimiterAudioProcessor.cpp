@@ -886,12 +886,29 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
     serveDeepReset();
     serveMeteringReset();
 
+    // The performance figures are measured only while something shows them: the block is timed
+    // from here, where its processing starts, to its end.
+    const bool watched = isPerformanceWatched();
     if (tessalyProcessor != nullptr && hearingTestActive.load())
     {
+        // The test's own sounds: the block still counts as audio that ran (no stall is shown
+        // while they play), and it is timed like any other while the figures are watched. Its
+        // output is not searched for dropouts: every tone of the test ends in silence.
+        const bool timedTest = watched || blockSnapshot.nav4_button.load();
+        const double testStartMs = timedTest ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+        if (timedTest)
+            glitchMonitor.beginProcessingTimeMeasurement();
         buffer.clear();
         tessalyProcessor->processBlock(buffer, midi);
         if (selfTest.isRunning())
             buffer.clear();
+        if (timedTest)
+        {
+            recordEngineLoad(testStartMs, buffer.getNumSamples());
+            glitchMonitor.endProcessingTimeMeasurement(buffer, getSampleRate());
+        }
+        // The device input is not the test's: the test plays into a cleared buffer.
+        recordBlockDiagnostics(buffer, 0.0f);
         return;
     }
 
@@ -902,7 +919,8 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
     const MultibandParameterSnapshot& snapshot = blockSnapshot;
     const bool bypassed =
         snapshot.bypass.load() || (isNonRealtime() && bypassOnOfflineRender.load()) || hostTransitions->hostBypassed();
-    const bool timing = snapshot.nav4_button.load();
+    const bool timing = watched || snapshot.nav4_button.load();
+    const double startMs = timing ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     if (timing)
         glitchMonitor.beginProcessingTimeMeasurement();
 
@@ -934,7 +952,6 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
         }
     }
 
-    const double startMs = timing ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     if (portEngine != nullptr
         && portEngine->processBlock(buffer, workBuffer, snapshot, bypassed, timing, blockInputPeak))
     {
@@ -949,6 +966,8 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
     }
 
     runInProcessorPath(buffer, midi, snapshot, bypassed, timing);
+    if (timing)
+        recordEngineLoad(startMs, n);
     recordBlockDiagnostics(buffer, blockInputPeak);
 }
 

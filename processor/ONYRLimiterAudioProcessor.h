@@ -458,7 +458,14 @@ public:
     std::atomic<float> silenceEventOutputPeak{0.0f};
     std::atomic<uint64_t> silenceEventBlock{0};
 
-    // Engine load, measured while "nav4_button" is on.
+    // Engine load, measured while the performance figures are watched: while "nav4_button" is on
+    // (the drawer that shows them) or while a read-out counts itself in (watchPerformance).
+    /** Any thread: a read-out of the performance figures counts itself in while it is on screen
+        (true) and out when it leaves (false). While any is counted the audio thread times each
+        block from its start to its end and watches the output for glitches; otherwise it reads
+        no clock for them. */
+    void watchPerformance(bool watching) noexcept { performanceWatchers.fetch_add(watching ? 1 : -1); }
+    bool isPerformanceWatched() const noexcept { return performanceWatchers.load(std::memory_order_relaxed) > 0; }
     std::atomic<double> engineBlockMs{0.0};
     std::atomic<double> engineLoadPercent{0.0};
     std::atomic<double> engineLoadLatestPercent{0.0};
@@ -541,7 +548,7 @@ public:
     /** Served at the start of the next block: the loudness meters start measuring afresh. */
     std::atomic<bool> meteringResetRequested{false};
 
-    /** Dropout, clipping and overrun watch over the output, run while "nav4_button" is on. */
+    /** Dropout, clipping and overrun watch over the output, run while the figures are watched. */
     AudioGlitchMonitor glitchMonitor;
 
     LoudnessMeterModule& getInputLoudnessMeter() { return inputLoudnessMeter; }
@@ -638,7 +645,10 @@ private:
     /** Un-bypass fade and bypass substitution around the in-processor chain. */
     void runInProcessorPath(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                             const MultibandParameterSnapshot& snapshot, bool bypassed, bool timing);
+    /** Audio thread: the block's processing time (from startMs, juce::Time's high-resolution
+        milliseconds, to now) as its load, block time and buffer use, into the load history. */
     void recordEngineLoad(double startMs, int numSamples);
+    std::atomic<int> performanceWatchers{0};
     /** Audio thread, before it writes a figure that resetCpuStatistics clears: serves a reset
         asked for since. */
     void serveCpuStatisticsReset() noexcept;

@@ -218,6 +218,7 @@ void PostDSPEQProcessor::scheduleIRCompute()
     o.sosOversample.store(std::clamp(manager.sosOversample.load(), 0, 2));
     o.sosFreqSpacing.store(manager.sosFreqSpacing.load() > 0 ? 1 : 0);
     const auto id = ++requestCounter;
+    lastRequestNs.store(AudioClock::nowNs(), std::memory_order_relaxed);
     latestRequestId.store(id);
     requestedId.store(id, std::memory_order_release);
     wakeWorker();
@@ -247,8 +248,10 @@ void PostDSPEQProcessor::workerLoop()
         if (requestedId.load(std::memory_order_acquire) != taken)
         {
             // Requests that come while a design runs or waits its turn are one: the newest is
-            // designed when the turn comes.
-            pacing.waitForTurn(stopWorker, awaited);
+            // designed when the turn comes, at once once requests have rested.
+            pacing.waitForTurn(stopWorker, [&] {
+                return awaited() || AudioClock::nowNs() - lastRequestNs.load(std::memory_order_relaxed) >= kRestingNs;
+            });
             if (stopWorker.load())
                 break;
             const int64_t id = requestedId.load(std::memory_order_acquire);
@@ -285,6 +288,7 @@ void PostDSPEQProcessor::workerLoop()
         }
         if (stopWorker.load())
             break;
+        const ThreadPriority::WakeWithoutPreempting aside; // woken from inside an audio block
         workerWake.wait(seen, std::memory_order_acquire);
     }
     handOver.freeRetired();
@@ -500,7 +504,8 @@ void PostDSPEQProcessor::applyPendingIR()
     // A fade in progress finishes before the next design is taken, and what it faded from goes back.
     bool continuous = false;
     if (!settleFadeBeforeInstall(
-            fade, ranSinceService, fadingFrom, [this](IRPayload* p) { retire(p); }, continuous))
+            fade, ranSinceService, fadingFrom, [this](IRPayload* p) { retire(p); }, continuous,
+            [this] { return handOver.hasPending() || forgetRequested.load(std::memory_order_relaxed); }))
         return;
 
     // The design in force no longer belongs to the curve: the stage fades out to the unfiltered

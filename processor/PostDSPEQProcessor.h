@@ -212,6 +212,10 @@ private:
 
     DesignHandOver<IRPayload, 64> handOver; // finished designs in, used payloads back for freeing
     std::atomic<int64_t> requestCounter{0}, latestRequestId{0};
+    /** When the newest design was asked for (AudioClock::nowNs()); requests this long apart have
+        rested, and their design starts at once. */
+    std::atomic<int64_t> lastRequestNs{0};
+    static constexpr int64_t kRestingNs = 150'000'000;
     std::atomic<bool> shuttingDown{false};
     pthread_t workerThread{};
     bool workerStarted = false;

@@ -171,6 +171,11 @@ MonitorModel::EngineLoad MonitorModel::engineLoad() const
     return load;
 }
 
+void MonitorModel::watchPerformance(bool watching) const
+{
+    processor.watchPerformance(watching);
+}
+
 void MonitorModel::resetEngineLoad() const
 {
     processor.resetCpuStatistics();

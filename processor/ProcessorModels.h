@@ -146,6 +146,10 @@ public:
         bool resetPending = false; // the peak and the overload show cleared meanwhile
     };
     EngineLoad engineLoad() const;
+    /** A read-out of the load, block time, buffer use and glitch figures counts itself in while
+        it is on screen (true) and out when it leaves (false): the audio thread measures them only
+        while one is counted (or the performance drawer's "nav4_button" is on). */
+    void watchPerformance(bool watching) const;
     /** Clears the load peak, the overload, the silence capture and the silent total (served by the
         audio thread before it next writes them). */
     void resetEngineLoad() const;

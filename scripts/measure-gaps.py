@@ -2,7 +2,8 @@
 """Whether the standalone plays the demonstration without a hole while its cores are busy.
 
 Starts a sound server of its own (pulseaudio with one null sink, at the demonstration track's
-rate, 32-bit float), the standalone application through it (ALSA's default device is that server
+rate, 32-bit float, on the application's cores and their busy loops, as on a desktop, or on
+--server-cores), the standalone application through it (ALSA's default device is that server
 while it runs) with a fresh home folder that holds a completed hearing test, and walks the
 application with its test driver (TESSALY_TEST_SCRIPT) to the demonstration's first step with
 PERSONAL on, where it plays the demonstration track for --seconds. Meanwhile busy loops (--busy per
@@ -18,16 +19,33 @@ sample, from outside the application. Then the recording is searched for:
     was held, earlier a period after it). The first stretches of the second pass, which meet the
     first pass still settling, are counted apart.
 
+The application's input (muted, as it starts) is the sound server's default source: a source of
+its own (--input source) or the monitor of the sink it plays to (--input monitor), as on a machine
+without a microphone. Every capture stream the sound server creates while the application runs is
+counted (pactl subscribe), and the streams it lists are looked at every second (pactl list
+source-outputs): with the input muted the application records nothing.
+
+The busy loops are those of ../shared/tools/beside-busy-loops (--busy a core, at nice 0, in the
+application's own session), which also pins the application to the cores. With --original the
+demonstration plays ORIGINAL (the A/B switch is not pressed); with --performance the Options
+menu's performance data opens while it plays, and what it shows is printed beside the audio
+thread's share of a core over the same seconds (its schedstat).
+
 Run as root, so that the application can be kept from real-time scheduling (no CAP_SYS_NICE, a
-real-time limit of 0, no system bus for rtkit) or as another user (--user listener); either way the
+real-time limit of 0, no system bus for rtkit) or as another user (--user NAME, who then runs the
+sound server too, as a listener's own: at the real-time priority a desktop's rtkit gives it, or
+with --server-priority normal at ordinary priority, see scripts/soundserver.py); either way the
 application's log must say that real-time scheduling was not granted, or the run is refused.
 
-    python3 scripts/measure-gaps.py [--seconds 60] [--cores 11,12] [--busy 2] [--user listener]
+    python3 scripts/measure-gaps.py [--seconds 60] [--cores 11,12] [--busy 1] [--user NAME]
+        [--input source|monitor] [--original] [--performance] [--server-priority realtime|normal]
+        [--server-cores 0-10]
         [--binary build/bin/Tessaly] [--keep FOLDER]
 
 It prints the load, the threads of the application with their nice values and classes, and one
 line per hole and per jump, then a summary line:
-"measure-gaps: 60.0 s played, 0 holes, 0 jumps (longest zero run 0 samples)".
+"measure-gaps: 60.0 s played, 0 holes, 0 jumps (longest zero run 0 samples)" and
+"measure-gaps: capture streams: 0 created, at most 0 listed at once".
 """
 
 import argparse
@@ -37,15 +55,21 @@ import os
 import pwd
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import procthreads  # noqa: E402
+import soundserver  # noqa: E402
 
 TRACK_RATE = 44100
 TRACK_FRAMES = 1411200  # 32 s, the demonstration track's length
-SINK = "tessaly_gap_sink"
-SOURCE = "tessaly_gap_source"
+SINK = soundserver.SINK
+SOURCE = soundserver.SOURCE
 
 STEPS = """
 expect:20 Results
@@ -57,15 +81,40 @@ expect Step 1: Listen & Compare
 expect-enabled:30 OriginalToggle
 click onboarding.demo.audioPlayer.playPauseBtn
 wait 300
-click-at 0.75 0.5 OriginalToggle
-wait 200
+{personal}wait 200
 parameter bypass
 click onboarding.demo.audioPlayer.restartBtn
 mark start
-wait {ms}
-mark end
+{during}mark end
 {threads}quit
 """
+
+PERSONAL = "click-at 0.75 0.5 OriginalToggle\n"
+
+# While it plays: the performance data opens, settles, and is read every second between two marks.
+PERFORMANCE_READS = 10
+PERFORMANCE = """click Options
+menu Performance data...
+wait 3000
+mark performance-start
+""" + "wait 1000\nfigures\n" * PERFORMANCE_READS + """mark performance-end
+"""
+
+
+def busy_loops_tool():
+    """../shared/tools/beside-busy-loops beside the checkout (or beside the main checkout of a
+    worktree)."""
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    places = [repo]
+    common = subprocess.run(["git", "-C", repo, "rev-parse", "--path-format=absolute", "--git-common-dir"],
+                            capture_output=True, text=True).stdout.strip()
+    if common:
+        places.append(os.path.dirname(common))
+    for place in places:
+        tool = os.path.join(os.path.dirname(place), "shared", "tools", "beside-busy-loops")
+        if os.access(tool, os.X_OK):
+            return tool
+    sys.exit("measure-gaps: no ../shared/tools/beside-busy-loops beside the checkout")
 
 
 def write_kept_test(home):
@@ -89,6 +138,122 @@ def write_kept_test(home):
         f.write("freqReducedClean,rightResultsClean,leftResultsClean\r\n1000,31,31\r\n")
 
 
+class CaptureWatch:
+    """The capture streams of the sound server but the recorder's own: every one it creates (pactl
+    subscribe) and the most it lists at once (pactl list short source-outputs, every second)."""
+
+    def __init__(self, env):
+        self.env = env
+        self.new = []  # the indices of the capture streams created, in order
+        self.ignored = set()
+        self.most = 0
+        self.listed = []
+        self.stop = threading.Event()
+        self.events = subprocess.Popen(["pactl", "subscribe"], env=env, stdout=subprocess.PIPE, text=True)
+        self.reader = threading.Thread(target=self.read_events, daemon=True)
+        self.reader.start()
+        self.poller = threading.Thread(target=self.poll, daemon=True)
+
+    def read_events(self):
+        for line in self.events.stdout:
+            if "'new' on source-output #" in line:
+                self.new.append(line.rsplit("#", 1)[1].strip())
+
+    def listed_now(self):
+        listed = subprocess.run(["pactl", "list", "short", "source-outputs"], env=self.env, capture_output=True,
+                                text=True).stdout.strip().splitlines()
+        return [line for line in listed if line.strip()]
+
+    def ignore_what_came(self, count, seconds=15):
+        """Waits until the server lists `count` capture streams (the recorder's) and leaves them out
+        from then on."""
+        deadline = time.monotonic() + seconds
+        while len(self.listed_now()) < count and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.ignored.update(line.split("\t", 1)[0] for line in self.listed_now())
+        self.new = [index for index in self.new if index not in self.ignored]
+        self.poller.start()
+
+    @property
+    def created(self):
+        return len([index for index in self.new if index not in self.ignored])
+
+    def poll(self):
+        while not self.stop.wait(1.0):
+            listed = [line for line in self.listed_now() if line.split("\t", 1)[0] not in self.ignored]
+            if len(listed) > self.most:
+                self.most = len(listed)
+                self.listed = listed
+
+    def finish(self):
+        self.stop.set()
+        if self.poller.is_alive():
+            self.poller.join()
+        self.events.terminate()
+        self.events.wait()
+        self.reader.join(timeout=2)
+
+
+def schedstat_of(pid):
+    """Each thread's name and time on a CPU so far (nanoseconds)."""
+    return procthreads.each_thread(pid, lambda tid: procthreads.schedstat_ns(pid, tid))
+
+
+def find_application(session):
+    """The application's process: the one named Tessaly in the run's session."""
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/comm") as f:
+                    name = f.read().strip()
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if name == "Tessaly" and int(fields[3]) == session:
+                return int(entry)
+    return None
+
+
+class MarkWatch:
+    """Follows the application's log; at each "mark NAME" it reads its threads' CPU time."""
+
+    def __init__(self, log_path, app):
+        self.log_path = log_path
+        self.app = app
+        self.marks = {}
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.follow, daemon=True)
+        self.thread.start()
+
+    def follow(self):
+        pid = None
+        with open(self.log_path) as f:
+            while not self.stop.is_set():
+                line = f.readline()
+                if not line:
+                    time.sleep(0.02)
+                    continue
+                if "Tessaly driver: mark " in line:
+                    pid = pid or find_application(self.app.pid)
+                    if pid:
+                        self.marks[line.split("mark ", 1)[1].strip()] = (time.monotonic(), schedstat_of(pid))
+
+    def finish(self):
+        self.stop.set()
+        self.thread.join(timeout=2)
+
+
+def audio_thread_share(marks):
+    """The share of a core the audio thread (JUCE's ALSA thread) used between the performance marks."""
+    if "performance-start" not in marks or "performance-end" not in marks:
+        return None
+    (t0, before), (t1, after) = marks["performance-start"], marks["performance-end"]
+    shares = [(100.0 * (ns - before[tid][1]) * 1e-9 / (t1 - t0), name)
+              for tid, (name, ns) in after.items() if tid in before and name == "JUCE ALSA"]
+    return max(shares) if shares else None
+
+
 def steal_ticks(cores):
     """The steal time of each core so far (clock ticks): time a virtual machine's host ran something
     else on it, which no priority inside the machine can win back."""
@@ -99,15 +264,6 @@ def steal_ticks(cores):
             if words and words[0].startswith("cpu") and words[0][3:] in cores:
                 ticks[words[0][3:]] = int(words[8])
     return ticks
-
-
-def wait_for(check, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if check():
-            return True
-        time.sleep(0.1)
-    return check()
 
 
 def read_recording(path):
@@ -177,7 +333,9 @@ def analyse(path, rate, min_zeros, seconds_played):
     # the limiter's gains find their level): those windows are counted apart.
     window, jumps, unmatched, settling, lag, checked = 1024, [], 0, 0, None, 0
     for at in range(begin + period, end - window, window):
-        found = find_lag(left, at, period if lag is None else lag, window, 4096 if lag is not None else rate)
+        # Near the period only, also while the first pass settles: the stand-in track repeats some of its
+        # bars to the sample, so a search a second wide can settle on a repeat in place of the period.
+        found = find_lag(left, at, period if lag is None else lag, window, 4096)
         checked += 1
         if found is None:
             if lag is None:
@@ -205,14 +363,23 @@ def main():
     parser.add_argument("--binary", default="build/bin/Tessaly")
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--cores", default="11,12")
-    parser.add_argument("--busy", type=int, default=2, help="busy loops on each of the cores")
+    parser.add_argument("--busy", type=int, default=1, help="busy loops on each of the cores (0: none)")
+    parser.add_argument("--input", choices=("source", "monitor"), default="source",
+                        help="the default source: one of its own, or the monitor of the sink it plays to")
+    parser.add_argument("--original", action="store_true", help="play ORIGINAL (the default: PERSONAL)")
+    parser.add_argument("--server-priority", choices=("realtime", "normal"), default="realtime",
+                        help="the sound server's: the real-time priority a desktop's rtkit gives it, or ordinary")
+    parser.add_argument("--server-cores", help="the cores the sound server runs on (default: the application's, "
+                        "as on a desktop where it shares them)")
+    parser.add_argument("--performance", action="store_true",
+                        help="open the performance data while it plays and set its figures beside the audio thread's")
     parser.add_argument("--user", help="run the application as this user (default: root without real-time)")
     parser.add_argument("--min-zeros", type=int, default=16)
     parser.add_argument("--keep", help="a folder to keep the recording and the logs in")
     parser.add_argument("--no-threads", action="store_true", help="for a build whose driver cannot list its threads")
     parser.add_argument("--analyse", help="only analyse this raw recording (float32, 2 channels)")
     args = parser.parse_args()
-    # This script, the sound server, the recorder and the virtual display keep off the measured cores.
+    # This script, the recorder and the virtual display keep off the measured cores.
     os.sched_setaffinity(0, set(range(0, 11)))
     if args.analyse:
         return analyse(args.analyse, TRACK_RATE, args.min_zeros, args.seconds)
@@ -222,49 +389,36 @@ def main():
     folder = tempfile.mkdtemp(prefix="tessaly-gaps-")
     os.chmod(folder, 0o755)
     home = os.path.join(folder, "home")
-    run = os.path.join(folder, "run")
     os.makedirs(home)
-    os.makedirs(run, mode=0o700)
     user = pwd.getpwnam(args.user) if args.user else None
     children = []
     try:
-        pulse_env = dict(os.environ, XDG_RUNTIME_DIR=run, HOME=folder, DBUS_SESSION_BUS_ADDRESS="", PULSE_SERVER="")
-        pulse_log = open(os.path.join(folder, "pulseaudio.log"), "w")
-        pulse = subprocess.Popen(
-            ["taskset", "-c", "0-10", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-             "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr", "--realtime=yes",
-             "--high-priority=yes", "--load=module-native-protocol-unix auth-anonymous=1",
-             f"--load=module-null-sink sink_name={SINK} format=float32le rate={TRACK_RATE} channels=2",
-             # The application's input: a source of its own, so that what it records is not the
-             # sink it plays to.
-             f"--load=module-null-source source_name={SOURCE} format=float32le rate={TRACK_RATE} channels=2"],
-            env=pulse_env, stdout=pulse_log, stderr=subprocess.STDOUT)
-        children.append(pulse)
-        socket = os.path.join(run, "pulse", "native")
-        if not wait_for(lambda: os.path.exists(socket), 15):
-            sys.exit("measure-gaps: the sound server did not start")
-        os.chmod(os.path.join(run, "pulse"), 0o755)
-        os.chmod(run, 0o755)
-        server = "unix:" + socket
-        client_env = dict(os.environ, PULSE_SERVER=server, HOME=folder)
-        if not wait_for(lambda: subprocess.run(["pactl", "info"], env=client_env, capture_output=True).returncode == 0,
-                        15):
-            sys.exit("measure-gaps: the sound server does not answer")
-        for kind, name in (("sink", SINK), ("source", SOURCE)):
-            subprocess.run(["pactl", f"set-default-{kind}", name], env=client_env, check=True)
+        pulse = soundserver.start(folder, TRACK_RATE, user, "measure-gaps", args.server_priority == "realtime",
+                                  args.server_cores or args.cores)
+        children.append(pulse.process)
+        server, client_env = pulse.address, pulse.client_env
+        pulse.set_defaults(SINK, SOURCE if args.input == "source" else SINK + ".monitor")
 
         subprocess.run([installer, "--seconds", "1"], env=dict(os.environ, HOME=home), check=True,
                        stdout=subprocess.DEVNULL)
         write_kept_test(home)
         script = os.path.join(folder, "steps.txt")
+        play_ms = int(args.seconds * 1000)
+        during = f"wait {play_ms}\n"
+        if args.performance:
+            rest = max(0, play_ms - 3000 - 1000 * PERFORMANCE_READS)
+            during = PERFORMANCE + (f"wait {rest}\n" if rest else "")
         with open(script, "w") as f:
-            f.write(STEPS.format(ms=int(args.seconds * 1000), threads="" if args.no_threads else "threads\n"))
+            f.write(STEPS.format(personal="" if args.original else PERSONAL, during=during,
+                                 threads="" if args.no_threads else "threads\n"))
         if user:
             for root, dirs, files in os.walk(folder):
                 for name in dirs + files:
                     os.lchown(os.path.join(root, name), user.pw_uid, user.pw_gid)
             os.chown(folder, user.pw_uid, user.pw_gid)
 
+        capture = CaptureWatch(client_env)
+        children.append(capture.events)
         recording = os.path.join(folder, "recording.raw")
         rec_out = open(recording, "wb")
         recorder = subprocess.Popen(
@@ -272,21 +426,18 @@ def main():
              "--format=float32le", f"--rate={TRACK_RATE}", "--channels=2", "--raw", "--latency-msec=200"],
             stdout=rec_out)
         children.append(recorder)
+        capture.ignore_what_came(1)
 
         cores = [c for c in args.cores.split(",") if c]
-        busy = []
-        for core in cores:
-            for _ in range(args.busy):
-                busy.append(subprocess.Popen(["taskset", "-c", core, "sha256sum", "/dev/zero"],
-                                             stdout=subprocess.DEVNULL))
-        children.extend(busy)
 
         app_env = dict(os.environ, HOME=home, TESSALY_TEST_SCRIPT=script, PULSE_SERVER=server,
                        TESSALY_API_BASE_URL="http://127.0.0.1:9/", TESSALY_REAL_HOME_PARENT=os.path.join(home, "Users"),
                        DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(folder, "no-system-bus"))
         for name in ("TESSALY_TEST_AUDIO_INPUTS", "TESSALY_TEST_CLOSE", "DBUS_SESSION_BUS_ADDRESS"):
             app_env.pop(name, None)
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "taskset", "-c", args.cores]
+        pinned = ([busy_loops_tool(), "-n", str(args.busy), args.cores, "--"] if args.busy > 0
+                  else ["taskset", "-c", args.cores])
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24"] + pinned
         if user:
             app_env.update(USER=user.pw_name, LOGNAME=user.pw_name)
             command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"] + command
@@ -303,6 +454,7 @@ def main():
         app = subprocess.Popen(command, env=app_env, stdout=log, stderr=subprocess.STDOUT, cwd=folder,
                                start_new_session=True)
         children.append(app)
+        marks = MarkWatch(log_path, app)
         deadline = time.monotonic() + args.seconds + 240
         while app.poll() is None and time.monotonic() < deadline:
             time.sleep(5)
@@ -316,14 +468,14 @@ def main():
         recorder.terminate()
         recorder.wait()
         rec_out.close()
-        for child in busy:
-            child.terminate()
-            child.wait()
+        capture.finish()
+        marks.finish()
         log.close()
         with open(log_path) as f:
             output = f.read()
         for line in output.splitlines():
-            if "real-time" in line or "Tessaly driver: thread " in line or "FAIL" in line or "mark" in line:
+            if ("real-time" in line or "Tessaly driver: thread " in line or "FAIL" in line or "mark" in line
+                    or "Tessaly driver: figures" in line or "Tessaly driver: parameter" in line):
                 print("  " + line)
         if loads:
             ticks = os.sysconf("SC_CLK_TCK")
@@ -335,7 +487,27 @@ def main():
             sys.exit("measure-gaps: the script did not finish")
         if "real-time scheduling was not granted" not in output:
             sys.exit("measure-gaps: the application was not kept from real-time scheduling")
+        print(f"measure-gaps: capture streams: {capture.created} created, at most {capture.most} listed at once"
+              + "".join("\n  " + line for line in capture.listed))
+        if args.performance:
+            share = audio_thread_share(marks.marks)
+            readings = [line for line in output.splitlines() if line.startswith("Tessaly driver: figures")]
+            shown = {}
+            for caption in ("CPU Load", "Avg CPU", "Block Time", "Buffer Util"):
+                values = []
+                for line in readings:
+                    part = line.split(f"| {caption} = ", 1)
+                    if len(part) == 2:
+                        values.append(float("".join(ch for ch in part[1].split(" |", 1)[0] if ch in "0123456789.")))
+                shown[caption] = statistics.median(values) if values else float("nan")
+            stalls = sum("STALL" in line for line in readings)
+            print(f"measure-gaps: the performance data, median of {len(readings)} readings a second apart: CPU Load "
+                  f"{shown['CPU Load']:.2f} %, Avg CPU {shown['Avg CPU']:.2f} %, Block Time {shown['Block Time']:.3f} ms, "
+                  f"Buffer Util {shown['Buffer Util']:.2f} %, {stalls} readings with STALL; the audio thread over the "
+                  "same seconds: " + (f"{share[0]:.2f} % of a core" if share else "not found"))
         result = analyse(recording, TRACK_RATE, args.min_zeros, args.seconds)
+        if capture.created or capture.most:
+            result = 1
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
             for name in ("recording.raw", "application.log", "pulseaudio.log"):

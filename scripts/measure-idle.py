@@ -17,6 +17,12 @@ seconds:
 Run it under a virtual display:
 
     xvfb-run -a -s "-screen 0 1280x800x24" python3 scripts/measure-idle.py [--seconds 10] [--binary build/bin/Tessaly]
+        [--sound-server] [--cores 11,12] [--threads] [--runs 5]
+
+With --sound-server it plays to a private pulseaudio with a null sink (scripts/soundserver.py),
+as on a listener's desktop, in place of no device at all. --cores pins the application (and the
+sound server) to some cores; --threads adds the wake-ups a second of each of its threads, summed
+over the threads of one name (medians over the runs), and of all of them.
 
 It prints one line per screen, for example "home: 2.1 wake-ups/s (1.8 from sleep), 0.3 % of a core".
 With --runs N each screen is measured N times, one fresh start each, the screens taking turns, and
@@ -32,6 +38,10 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import procthreads  # noqa: E402
+import soundserver  # noqa: E402
 
 # The steps that bring the application to each screen, from a fresh start (the driver's language).
 SCREENS = {
@@ -49,25 +59,39 @@ SCREENS = {
 SETTLE_MS = 3000
 
 
-def read_counters(pid):
-    with open(f"/proc/{pid}/task/{pid}/status") as status:
+def switches_of(pid, tid):
+    """A thread's context switches so far, all and the voluntary ones (its returns from sleep)."""
+    with open(f"/proc/{pid}/task/{tid}/status") as status:
         fields = dict(line.split(":", 1) for line in status if ":" in line)
     voluntary = int(fields["voluntary_ctxt_switches"])
-    switches = (voluntary + int(fields["nonvoluntary_ctxt_switches"]), voluntary)
-    return switches, cpu_seconds(pid)
+    return voluntary + int(fields["nonvoluntary_ctxt_switches"]), voluntary
+
+
+def read_counters(pid):
+    return switches_of(pid, pid), cpu_seconds(pid), thread_switches(pid)
+
+
+def thread_switches(pid):
+    """Each thread's name and context switches so far: {tid: (name, (switches, voluntary))}."""
+    return procthreads.each_thread(pid, lambda tid: switches_of(pid, tid))
+
+
+def wakeups_by_name(before, after, seconds):
+    """The wake-ups a second of the threads alive throughout, summed over the threads of one name."""
+    rates = {}
+    for tid, (name, (switches, voluntary)) in after.items():
+        if tid in before:
+            was, calm_was = before[tid][1]
+            total, calm = rates.get(name, (0.0, 0.0))
+            rates[name] = (total + (switches - was) / seconds, calm + (voluntary - calm_was) / seconds)
+    return rates
 
 
 def cpu_seconds(pid):
     """The time the process's threads have spent on a CPU (threads that ended are not counted: at
     rest none do)."""
-    total = 0
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except OSError:
-            continue
-    return total * 1.0e-9
+    threads = procthreads.each_thread(pid, lambda tid: procthreads.schedstat_ns(pid, tid))
+    return sum(ns for _, ns in threads.values()) * 1.0e-9
 
 
 def install_stimuli(binary, home):
@@ -80,8 +104,9 @@ def install_stimuli(binary, home):
                          "missing-sounds box\n")
 
 
-def measure(binary, steps, seconds, simulated_device):
+def measure(binary, steps, seconds, simulated_device, sound_server=False, cores=None):
     home = tempfile.mkdtemp(prefix="tessaly-idle-")
+    server = None
     try:
         install_stimuli(binary, home)
         script = os.path.join(home, "steps.txt")
@@ -93,7 +118,15 @@ def measure(binary, steps, seconds, simulated_device):
         env.pop("TESSALY_TEST_AUDIO_INPUTS", None)
         if simulated_device:
             env["TESSALY_TEST_AUDIO_INPUTS"] = "2"
-        process = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if sound_server:
+            # ALSA's default device is the private server while PULSE_SERVER names it.
+            folder = os.path.join(home, "sound-server")
+            os.makedirs(folder)
+            server = soundserver.start(folder, 48000, name="measure-idle", cores=cores or "0-10")
+            env["PULSE_SERVER"] = server.address
+        pinned = ["taskset", "-c", cores] if cores else []
+        process = subprocess.Popen(pinned + [binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   text=True)
         marks = {}
         output = []
 
@@ -114,9 +147,12 @@ def measure(binary, steps, seconds, simulated_device):
         if "start" not in marks or "end" not in marks:
             sys.stderr.write("".join(output[-40:]))
             raise RuntimeError("the application did not reach the screen")
-        (t0, ((s0, v0), c0)), (t1, ((s1, v1), c1)) = marks["start"], marks["end"]
-        return (s1 - s0) / (t1 - t0), (v1 - v0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0)
+        (t0, ((s0, v0), c0, h0)), (t1, ((s1, v1), c1, h1)) = marks["start"], marks["end"]
+        return ((s1 - s0) / (t1 - t0), (v1 - v0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0),
+                wakeups_by_name(h0, h1, t1 - t0))
     finally:
+        if server is not None:
+            server.stop()
         shutil.rmtree(home, ignore_errors=True)
 
 
@@ -134,9 +170,9 @@ def measure_undriven(binary, seconds, simulated_device, settle_seconds=12.0):
         process = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             time.sleep(settle_seconds)
-            t0, ((s0, v0), c0) = time.monotonic(), read_counters(process.pid)
+            t0, ((s0, v0), c0, _) = time.monotonic(), read_counters(process.pid)
             time.sleep(seconds)
-            t1, ((s1, v1), c1) = time.monotonic(), read_counters(process.pid)
+            t1, ((s1, v1), c1, _) = time.monotonic(), read_counters(process.pid)
         finally:
             process.kill()
             process.wait()
@@ -154,6 +190,12 @@ def main():
     parser.add_argument("--simulated-device", action="store_true",
                         help="run on the simulated audio device (the processor then runs its chain all along); "
                              "without it the application starts without a device, as on a machine without a sound card")
+    parser.add_argument("--sound-server", action="store_true",
+                        help="play to a sound server of its own (pulseaudio with a null sink), as on a listener's "
+                             "desktop; without it the application starts without a device")
+    parser.add_argument("--cores", help="pin the application (and its sound server) to these cores")
+    parser.add_argument("--threads", action="store_true",
+                        help="also print the wake-ups a second of each of its threads (summed by name)")
     parser.add_argument("--undriven", action="store_true",
                         help="measure only the start screen, from outside, for a build without the test driver "
                              "(an older build, to compare with)")
@@ -169,7 +211,7 @@ def main():
     for _ in range(max(args.runs, 1)):
         for name in names:
             results[name].append(measure(os.path.abspath(args.binary), SCREENS[name], args.seconds,
-                                         args.simulated_device))
+                                         args.simulated_device, args.sound_server, args.cores))
     for name in names:
         runs = results[name]
         wakeups, voluntary, cpu = (statistics.median(r[i] for r in runs) for i in range(3))
@@ -177,6 +219,15 @@ def main():
         if len(runs) > 1:
             line += f" (median of {len(runs)}: " + ", ".join(f"{r[2]:.2f}" for r in runs) + ")"
         print(line)
+        if args.threads:
+            names_seen = sorted({thread for r in runs for thread in r[3]})
+            rates = {thread: tuple(statistics.median(r[3].get(thread, (0.0, 0.0))[i] for r in runs) for i in range(2))
+                     for thread in names_seen}
+            print(f"  all threads: {sum(r[0] for r in rates.values()):.1f} wake-ups/s "
+                  f"({sum(r[1] for r in rates.values()):.1f} from sleep)")
+            for thread, (total, calm) in sorted(rates.items(), key=lambda item: -item[1][0]):
+                if total >= 0.05:
+                    print(f"  {thread}: {total:.1f} wake-ups/s ({calm:.1f} from sleep)")
 
 
 if __name__ == "__main__":

@@ -80,6 +80,18 @@ void placePair(juce::Label& caption, juce::Label& value, int x, int y, int w)
 }
 } // namespace
 
+class OptimizationPanel::ShowingWatch : public juce::ComponentMovementWatcher
+{
+public:
+    explicit ShowingWatch(OptimizationPanel& p) : juce::ComponentMovementWatcher(&p), panel(p) {}
+    void componentMovedOrResized(bool, bool) override {}
+    void componentPeerChanged() override { panel.showingChanged(); }
+    void componentVisibilityChanged() override { panel.showingChanged(); }
+
+private:
+    OptimizationPanel& panel;
+};
+
 OptimizationPanel::OptimizationPanel(ProcessorModels& modelsToUse)
     : resetGlitchButton({}), resetCpuButton({}), metricsTimer(*this), models(modelsToUse)
 {
@@ -130,18 +142,37 @@ OptimizationPanel::OptimizationPanel(ProcessorModels& modelsToUse)
         if (auto* panel = safe.getComponent())
             panel->models.monitors.resetEngineLoad();
     };
-    metricsTimer.startTimer(100);
+    showingWatch = std::make_unique<ShowingWatch>(*this);
 }
 
 OptimizationPanel::~OptimizationPanel()
 {
     LocaleManager::getInstance().removeLocaleListener(this);
+    showingWatch.reset();
     metricsTimer.stopTimer();
+    if (watching)
+        models.monitors.watchPerformance(false);
     resetGlitchButton.onClick = nullptr;
     resetCpuButton.onClick = nullptr;
     resetGlitchButton.setLookAndFeel(nullptr);
     resetCpuButton.setLookAndFeel(nullptr);
     setLookAndFeel(nullptr);
+}
+
+void OptimizationPanel::showingChanged()
+{
+    const bool showing = isShowing();
+    if (showing == watching)
+        return;
+    watching = showing;
+    models.monitors.watchPerformance(showing);
+    if (!showing)
+    {
+        metricsTimer.stopTimer();
+        return;
+    }
+    metricsTimer.startTimer(100);
+    updateMetricsDisplay();
 }
 
 juce::String OptimizationPanel::text(const char** table) const

@@ -2,8 +2,11 @@
 // The live performance read-out of the processor: the load of the last block with its peak and
 // 100-block average, block time and buffer use, the latency reported to the host with its stage
 // breakdown, the output monitor's dropout, clipping and overrun counters, and one audio status line.
-// Every 100 ms the panel rereads the processor's atomics; it measures nothing itself. Two Reset
-// buttons clear the load statistics (with the captured silence event) and the monitor's counters.
+// While the panel is on screen (in the drawer, in the standalone's window of its own) it counts
+// itself in as watching the processor's figures, so that the audio thread measures them, and it
+// rereads the processor's atomics every 100 ms; it measures nothing itself. Off screen neither the
+// audio thread nor the panel's timer does anything for it. Two Reset buttons clear the load
+// statistics (with the captured silence event) and the monitor's counters.
 // When the application asked for real-time audio and was refused it (common/RealtimeAudioState.h),
 // one more line says that the audio runs at normal priority.
 //
@@ -45,6 +48,10 @@ public:
         text); on a light theme darkened to brightness 0.38 with saturation at least 0.45 when it
         is brighter than 0.42, then mixed 18 % toward the primary text colour. */
     static juce::Colour getContrastingMetricColour(juce::Colour status);
+
+    /** True while the panel is on screen: it is counted in as watching the processor's figures
+        and its timer refreshes them. */
+    bool isWatching() const noexcept { return watching; }
 
     /** The 32-bit millisecond counter the stall check compares with; tests replace it. While the
         animations are held (a still picture) it stands at 0, so that a still never shows a stall
@@ -94,8 +101,14 @@ private:
     void layoutWide(int width, int height);
     void layoutNarrow(int width, int height);
     void setUpLabel(juce::Label& label, const juce::String& initialText, bool isValue);
+    /** Counts the panel in (and starts its timer) when it comes on screen, out when it leaves. */
+    void showingChanged();
 
     ProcessorModels& models;
+    /** Tells the panel when it, or a component it lies in, shows or hides, or changes window. */
+    class ShowingWatch;
+    std::unique_ptr<ShowingWatch> showingWatch;
+    bool watching = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OptimizationPanel)
 };

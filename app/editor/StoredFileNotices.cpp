@@ -1,6 +1,7 @@
 #include "app/editor/StoredFileNotices.h"
 
 #include "common/LocaleManager.h"
+#include "common/PathText.h"
 #include "common/StoredFileTexts.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 
@@ -21,24 +22,8 @@ juce::String pathInLines(const CustomNotificationDialog* notice, const juce::Fil
         return "\n" + file.getFullPathName();
     const juce::Font font(notice->messageFontHeight());
     const auto width = static_cast<float>(notice->messageArea().getWidth());
-    juce::StringArray folders;
-    folders.addTokens(file.getFullPathName(), "/", {});
-    juce::String lines, line;
-    for (const auto& folder : folders)
-    {
-        if (folder.isEmpty())
-            continue;
-        const auto piece = "/" + folder;
-        if (line.isNotEmpty() && font.getStringWidthFloat(line + piece) > width)
-        {
-            lines += line + "\n";
-            line.clear();
-        }
-        line += piece;
-    }
-    if (lines.isEmpty() && line.isEmpty())
-        line = file.getFullPathName(); // the root folder: no folder to break between
-    return "\n" + lines + line;
+    return "\n"
+           + PathText::inLines(file, [&](const juce::String& line) { return font.getStringWidthFloat(line) <= width; });
 }
 
 /** The folder a notice about the hold names: the one in the way of a folder that cannot be made,
@@ -141,11 +126,6 @@ StoredFileNotices::~StoredFileNotices()
     StoredFile::removeCopyListener(copyListener);
     *alive = nullptr;
     shown.reset();
-}
-
-void StoredFileNotices::addKeptCopy(const juce::File& copy)
-{
-    enqueueCopy({{}, copy, stateResetTexts});
 }
 
 void StoredFileNotices::enqueueCopy(const StoredFile::KeptCopy& kept)
@@ -256,7 +236,7 @@ std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showStateResetNotic
                                                                                   const juce::File& copy,
                                                                                   std::function<void()> dismissed)
 {
-    return showKeptCopyNotice(parent, {{}, copy, stateResetTexts}, std::move(dismissed));
+    return showKeptCopyNotice(parent, {{}, copy, stateResetTexts, {}}, std::move(dismissed));
 }
 
 std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showKeptCopyNotice(juce::Component* parent,
@@ -268,9 +248,10 @@ std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showKeptCopyNotice(
                                        nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
     if (notice == nullptr)
         return nullptr;
-    notice->setTexts(
-        notice->getTitle(),
-        text((kept.what + "_message").toRawUTF8()).replace("{path}", pathInLines(notice.get(), kept.copy)).trimEnd());
+    auto message = text((kept.what + "_message").toRawUTF8());
+    for (const auto& key : kept.fills.getAllKeys())
+        message = message.replace("{" + key + "}", kept.fills[key]);
+    notice->setTexts(notice->getTitle(), message.replace("{path}", pathInLines(notice.get(), kept.copy)).trimEnd());
     return notice;
 }
 

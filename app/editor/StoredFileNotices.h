@@ -37,9 +37,8 @@ public:
     StoredFileNotices(const StoredFileNotices&) = delete;
     StoredFileNotices& operator=(const StoredFileNotices&) = delete;
 
-    /** Queues the notice of a copy kept of a state that did not load. */
-    void addKeptCopy(const juce::File& copy);
-    /** The texts of that notice ("<stem>_title", "<stem>_message"). */
+    /** The texts of the notice of a copy kept of a state that did not load ("<stem>_title",
+        "<stem>_message"). */
     static constexpr const char* stateResetTexts = "standalone_state_reset";
     /** Checks the settings folders, queues every held file not told yet and then every held
         folder, and shows the first notice; holds made from then on are queued as they are made. */

@@ -2,6 +2,7 @@
 
 #include "app/snapshot/SnapshotViews.h"
 #include "common/LocaleManager.h"
+#include "common/PathText.h"
 #include "common/LocaleNumbers.h"
 #include "common/Plurals.h"
 #include "common/TemplateConstantsV2.h"
@@ -716,7 +717,10 @@ private:
                         : juce::String("500 Hz  20 Hz-20 kHz"),
                 russian ? juce::String(juce::CharPointer_UTF8("112 \xd0\xb4\xd0\x91")) : juce::String("112 dB"),
                 LocaleManager::getInstance().getString("fft_left"), LocaleManager::getInstance().getString("fft_right"),
-                quoted("Sony")};
+                quoted("Sony"),
+                // The command that mends a folder, on a line of its own: typed as it is in every
+                // language, its quotes the shell's.
+                PathText::mendCommand(juce::File("/home/listener/Music/corvane"), true)};
     }
 };
 
@@ -1245,8 +1249,8 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-heading-clean", 400, 110, make<NameHeadingItsList>, nullptr},
         {"audit-fixture-kana", 400, 110, twin<KanaAlone, false>, nullptr},
         {"audit-fixture-kana-clean", 400, 110, twin<KanaAlone, true>, nullptr},
-        {"audit-fixture-forms", 340, 150, twin<LanguageForms, false>, nullptr},
-        {"audit-fixture-forms-clean", 340, 150, twin<LanguageForms, true>, nullptr},
+        {"audit-fixture-forms", 440, 180, twin<LanguageForms, false>, nullptr},
+        {"audit-fixture-forms-clean", 440, 180, twin<LanguageForms, true>, nullptr},
         {"audit-fixture-pane-cut", 400, 150, twin<CardOverTheAnswer, false>, nullptr},
         {"audit-fixture-pane-cut-clean", 400, 150, twin<CardOverTheAnswer, true>, nullptr},
         {"audit-fixture-hairline-clean", 200, 70, make<HairlinesOverLabels>, nullptr},

@@ -37,6 +37,7 @@
 #include "hearing/home/HomePreviews.h"
 #include "hearing/browser/ProfileBrowserPreview.h"
 #include "hearing/resultsview/ResultsPreviews.h"
+#include "hearing/setupviews/GettingSetupFlowView.h"
 #include "hearing/setupviews/SetupViewPreviews.h"
 #include "hearing/spectrogram/SpectrogramPreview.h"
 #include "hearing/testscreen/TestScreenPreviews.h"
@@ -379,9 +380,39 @@ std::unique_ptr<juce::Component> queueResetNoticePreview()
                 parent,
                 {{},
                  juce::File("/home/listener/Music/corvane/product/TESSALY/state/player_queue.json.unreadable"),
-                 PlayerController::queueResetTexts},
+                 PlayerController::queueResetTexts,
+                 {}},
                 {});
         });
+}
+
+/** The notices of a damaged window file and of a damaged device file of which the device was
+    kept, with their copies' paths. */
+std::unique_ptr<juce::Component> keptCopyNoticePreview(const char* file, const char* what, juce::StringPairArray fills)
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [=](juce::Component* parent) {
+            return StoredFileNotices::showKeptCopyNotice(
+                parent,
+                {{}, juce::File("/home/listener/Music/corvane/product/TESSALY/state").getChildFile(file), what, fills},
+                {});
+        });
+}
+
+std::unique_ptr<juce::Component> windowResetNoticePreview()
+{
+    return keptCopyNoticePreview("window_state.xml.unreadable", CustomStandalonePluginHolder::windowResetTexts, {});
+}
+
+std::unique_ptr<juce::Component> devicePartlyResetNoticePreview()
+{
+    juce::StringPairArray fills;
+    fills.set("device", "PulseAudio Sound Server");
+    fills.set("rate", "48000");
+    fills.set("buffer", "512");
+    return keptCopyNoticePreview("audio_device_state.xml.unreadable",
+                                 CustomStandalonePluginHolder::devicePartlyResetTexts, fills);
 }
 
 /** The standalone's Options menu as it shows while real-time audio is refused: its items drawn
@@ -952,6 +983,9 @@ const std::vector<View>& views()
         {"setup-path-card", 840, 400, standalone<SetupViewPreviews::createPathCard>, nullptr},
         {"setup-path-card-express", 840, 400, standalone<SetupViewPreviews::createPathCardExpress>, nullptr},
         {"setup-selection-dialog", 450, 420, standalone<SetupViewPreviews::createSelectionDialog>, nullptr},
+        {"setup-local-test-failed", GettingSetupFlowView::localFailureDialogWidth,
+         GettingSetupFlowView::localFailureDialogHeight, standalone<SetupViewPreviews::createLocalTestFailedDialog>,
+         nullptr},
         {"setup-frequency-response", 400, 260, standalone<SetupViewPreviews::createFrequencyResponse>,
          frequencyResponseDemo},
         {"setup-profile-form", 760, 640, profileForm<false>, nullptr},
@@ -1187,6 +1221,8 @@ const std::vector<View>& views()
         {"product-overlay-account", 420, 720, productOverlay<2>, nullptr},
         // The hearing-test line's dialogs also draw narrow (368x250, 379x250); the bars also at 600x28.
         {"ty-error-dialog", 450, 250, standalone<TestScreenPreviews::createErrorDialog>, nullptr},
+        {"stimuli-folder-error-dialog", 540, 360, standalone<TestScreenPreviews::createStimuliFolderErrorDialog>,
+         nullptr},
         {"ty-confirm-dialog", 450, 250, standalone<TestScreenPreviews::createConfirmDialog>, nullptr},
         {"progress-bars", 600, 42, standalone<TestScreenPreviews::createProgressBars>, nullptr},
         {"sample-download", 450, 260, standalone<SampleDownloadDialogPreview::create>, nullptr},
@@ -1195,6 +1231,7 @@ const std::vector<View>& views()
         {"breakpoint", 920, 656, standalone<TestScreenPreviews::createBreakpoint>,
          [](juce::Component& view, Context&) { TestScreenPreviews::fillBreakpointDemo(view); }},
         {"restart-dialog", 920, 656, standalone<TestScreenPreviews::createRestartDialog>, nullptr},
+        {"restart-dialog-not-heard", 920, 656, standalone<TestScreenPreviews::createRestartDialogNotHeard>, nullptr},
         {"manual-audition", 920, 656, onHearingProcessor<TestScreenPreviews::createManualAudition>, nullptr},
         {"success-part-one", 920, 656, onHearingProcessor<TestScreenPreviews::createSuccessPartOne>, nullptr},
         // The results screen also draws at 510x632 (the home section), 389x700 and 560x840 (its
@@ -1337,6 +1374,9 @@ const std::vector<View>& views()
          [](Context& c) { return SettingsPreviews::createPerformanceDrawer(c.models); }, performanceRefusedDemo},
         // The notice of a damaged player queue.
         {"queue-reset-notice", 560, 340, standalone<queueResetNoticePreview>, nullptr},
+        // The notices of a damaged window file and of a damaged device file.
+        {"window-reset-notice", 560, 340, standalone<windowResetNoticePreview>, nullptr},
+        {"device-reset-notice", 560, 340, standalone<devicePartlyResetNoticePreview>, nullptr},
         // The standalone's Options menu and its Performance data window, real-time audio refused.
         {"standalone-options-menu-no-realtime", 680, 190,
          [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},

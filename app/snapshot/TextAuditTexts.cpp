@@ -1298,6 +1298,19 @@ const std::vector<Exemption>& exemptions()
                 },
                 "a file's path, as the system names it"),
             textsLike(
+                {"in English", "English quotes", "count", "internal key"}, "the command that mends a folder",
+                [](const juce::String& text) {
+                    // PathText::mendCommand: a shell command on a line of its own, its quotes the
+                    // shell's.
+                    const auto t = text.trim();
+                    const bool command =
+                        t.startsWith("sudo chown -R \"$USER\" \"/") || t.startsWith("chmod -R u+w \"/");
+                    const auto path = t.fromFirstOccurrenceOf(" \"/", false, false);
+                    return command && path.endsWithChar('"') && !path.dropLastCharacters(1).containsChar('"');
+                },
+                "the shell command that gives a folder back to the listener or makes it writable again, which "
+                "the listener types as it is in every language"),
+            textsLike(
                 english, "a stored file's dated name",
                 [](const juce::String& text) {
                     // "Test_2026-02-02": a word, an underscore and a date, as a test file is named on

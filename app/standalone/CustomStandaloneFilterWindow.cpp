@@ -89,9 +89,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
     setVisible(true);
 
-    // The copy of a state that did not load is told once, at the start that found it: the file
-    // written next loads, and the copy already kept is reused rather than made again.
-    notices->addKeptCopy(pluginHolder->getKeptStateCopy());
+    // The copies of the damaged files the start set aside are told once, at the start that found
+    // them (StoredFile::keptCopies): the file written next reads well.
     notices->start();
 }
 

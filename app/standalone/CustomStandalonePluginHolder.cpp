@@ -1,5 +1,6 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 
+#include "app/editor/StoredFileNotices.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -22,6 +24,37 @@ namespace
 juce::String text(const juce::String& key)
 {
     return LocaleManager::getInstance().getString(key);
+}
+
+/** A state file's XML document as the holder reads it (a held file: the file beside it, as
+    StoredFile reads it); damaged holds the bytes of one that read and hold no document. */
+struct StateDocument
+{
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::MemoryBlock damaged;
+};
+
+StateDocument readStateDocument(const juce::File& file)
+{
+    StateDocument document;
+    juce::MemoryBlock bytes;
+    if (StoredFile::readData(file, BoundedParse::maxTextBytes, bytes) != StoredFile::Outcome::read || bytes.isEmpty())
+        return document;
+    if (RegularFile::holdsNoNul(bytes.getData(), bytes.getSize()))
+        document.xml = BoundedParse::parseXml(
+            juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
+    if (document.xml == nullptr)
+        document.damaged = std::move(bytes);
+    return document;
+}
+
+/** The device attributes the device manager reads from its setup, and "shouldMuteInput". */
+bool isDeviceSetupAttribute(const juce::String& name)
+{
+    static const juce::StringArray names{"deviceType",           "audioDeviceName",     "audioOutputDeviceName",
+                                         "audioInputDeviceName", "audioDeviceRate",     "audioDeviceBufferSize",
+                                         "audioDeviceInChans",   "audioDeviceOutChans", "shouldMuteInput"};
+    return names.contains(name);
 }
 } // namespace
 
@@ -57,13 +90,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
         deviceManager.addAudioDeviceType(std::move(options.deviceType));
     deviceManager.addAudioCallback(this);
 
-    std::unique_ptr<juce::XmlElement> savedSetup = readXmlFile(getAudioDeviceStateFile());
-    if (savedSetup != nullptr)
-        setShouldMuteInput(savedSetup->getBoolAttribute("shouldMuteInput", true));
-
-    // Falls back to the default device when the stored one is missing; with no device at all the
-    // processor simply stays unprepared.
-    deviceManager.initialise(inputs, outputs, savedSetup.get(), true, {}, nullptr);
+    restoreDeviceSetup(inputs, outputs);
     deviceManager.addChangeListener(&deviceChoiceSaver);
 
     restorePluginState();
@@ -72,6 +99,147 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     stateSaveDelayMs = options.stateSaveDelayMs;
     if (stateSaveDelayMs > 0)
         startTimer(stateSaveDelayMs);
+}
+
+void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
+{
+    const auto file = getAudioDeviceStateFile();
+    auto document = readStateDocument(file);
+    const bool damaged = !document.damaged.isEmpty();
+    if (damaged)
+        document.xml = salvageDeviceSetup(juce::String::createStringFromData(
+            document.damaged.getData(), static_cast<int>(document.damaged.getSize())));
+    if (document.xml != nullptr)
+        setShouldMuteInput(document.xml->getBoolAttribute("shouldMuteInput", true));
+
+    // A muted input is not opened: the stored setup opens without its input (which is kept as the
+    // listener's choice), and the default setup asks for no input channels.
+    const bool muted = isInputMuted();
+    std::unique_ptr<juce::XmlElement> openedSetup;
+    if (document.xml != nullptr && document.xml->hasTagName("DEVICESETUP"))
+    {
+        inputChoice = inputChoiceOf(*document.xml);
+        openedSetup = std::make_unique<juce::XmlElement>(*document.xml);
+        if (muted)
+        {
+            if (const auto both = openedSetup->getStringAttribute("audioDeviceName"); both.isNotEmpty())
+                openedSetup->setAttribute("audioOutputDeviceName", both);
+            openedSetup->removeAttribute("audioDeviceName");
+            openedSetup->setAttribute("audioInputDeviceName", juce::String());
+            openedSetup->removeAttribute("audioDeviceInChans");
+        }
+    }
+
+    // Falls back to the default device when the stored one is missing; with no device at all the
+    // processor simply stays unprepared.
+    deviceManager.initialise(muted ? 0 : inputs, outputs,
+                             openedSetup != nullptr ? openedSetup.get() : document.xml.get(), true, {}, nullptr);
+    deviceSetUp = true;
+    if (!muted)
+    {
+        const auto opened = deviceManager.getAudioDeviceSetup();
+        openedInputName = opened.inputDeviceName;
+        openedInputChannels = opened.inputChannels;
+        requestedInputChannels = inputChannelsToOpen();
+    }
+
+    // A held file's session goes beside it, whether or not a device is chosen in it.
+    if (const auto held = StoredFile::holdOf(file); held.has_value() && held->beside != juce::File())
+        keepSessionSetup = true;
+    if (damaged)
+    {
+        // Told once, with what now plays: the file is replaced at once by the session's setup
+        // (or, with no device to write, goes), so the next start reads it well.
+        juce::StringPairArray fills;
+        auto* device = deviceManager.getCurrentAudioDevice();
+        if (device != nullptr)
+        {
+            fills.set("device", device->getName());
+            fills.set("rate", juce::String(juce::roundToInt(device->getCurrentSampleRate())));
+            fills.set("buffer", juce::String(device->getCurrentBufferSizeSamples()));
+        }
+        const auto* texts = device == nullptr         ? deviceResetNoDeviceTexts
+                            : document.xml != nullptr ? devicePartlyResetTexts
+                                                      : deviceResetTexts;
+        if (AtomicTextFile::setAside(file, document.damaged, texts, fills) != juce::File())
+        {
+            keepSessionSetup = true;
+            if (device == nullptr)
+                StoredFile::remove(file);
+        }
+    }
+    if (keepSessionSetup)
+        saveAudioDeviceState();
+}
+
+std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::salvageDeviceSetup(const juce::String& damagedText)
+{
+    // The opening tag's attributes, one by one, up to the first that does not stand whole.
+    const int tag = damagedText.indexOfIgnoreCase("<DEVICESETUP");
+    if (tag < 0)
+        return nullptr;
+    auto salvaged = std::make_unique<juce::XmlElement>("DEVICESETUP");
+    auto p = damagedText.getCharPointer() + tag + (int) std::strlen("<DEVICESETUP");
+    const auto isNameChar = [](juce::juce_wchar c) {
+        return juce::CharacterFunctions::isLetterOrDigit(c) || c == '_' || c == '-' || c == '.' || c == ':';
+    };
+    for (;;)
+    {
+        p.incrementToEndOfWhitespace();
+        const auto nameStart = p;
+        while (isNameChar(*p))
+            ++p;
+        if (p == nameStart)
+            break; // the tag's end, or the damage
+        const auto nameEnd = p;
+        p.incrementToEndOfWhitespace();
+        if (*p != '=')
+            break;
+        ++p;
+        p.incrementToEndOfWhitespace();
+        const auto quote = *p;
+        if (quote != '"' && quote != '\'')
+            break;
+        auto close = p + 1;
+        while (!close.isEmpty() && *close != quote && *close != '<')
+            ++close;
+        if (*close != quote)
+            break; // cut short within the value
+        const juce::String attribute(nameStart, close + 1);
+        p = close + 1;
+        // Each attribute through the XML reader on its own, so that its escapes read as written.
+        if (const auto one = BoundedParse::parseXml("<A " + attribute + "/>"))
+        {
+            const juce::String name(nameStart, nameEnd);
+            if (isDeviceSetupAttribute(name) && one->hasAttribute(name))
+                salvaged->setAttribute(name, one->getStringAttribute(name));
+        }
+    }
+    for (const auto* name : {"audioDeviceName", "audioOutputDeviceName", "audioInputDeviceName"})
+        if (salvaged->getStringAttribute(name).isNotEmpty())
+            return salvaged;
+    return nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::currentSetupXml() const
+{
+    // As the device manager writes a chosen setup (AudioDeviceManager::createStateXml).
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return nullptr;
+    const auto setup = deviceManager.getAudioDeviceSetup();
+    auto xml = std::make_unique<juce::XmlElement>("DEVICESETUP");
+    xml->setAttribute("deviceType", deviceManager.getCurrentAudioDeviceType());
+    xml->setAttribute("audioOutputDeviceName", setup.outputDeviceName);
+    xml->setAttribute("audioInputDeviceName", setup.inputDeviceName);
+    xml->setAttribute("audioDeviceRate", device->getCurrentSampleRate());
+    if (device->getDefaultBufferSize() != device->getCurrentBufferSizeSamples())
+        xml->setAttribute("audioDeviceBufferSize", device->getCurrentBufferSizeSamples());
+    if (!setup.useDefaultInputChannels)
+        xml->setAttribute("audioDeviceInChans", setup.inputChannels.toString(2));
+    if (!setup.useDefaultOutputChannels)
+        xml->setAttribute("audioDeviceOutChans", setup.outputChannels.toString(2));
+    return xml;
 }
 
 void CustomStandalonePluginHolder::restorePluginState()
@@ -94,7 +262,7 @@ void CustomStandalonePluginHolder::restorePluginState()
         }
         // A file that does not load: the next save replaces it, so what it held is kept aside
         // first (the bytes just read), and the timed save writes the defaults over it soon.
-        keptStateCopy = AtomicTextFile::keepCopy(file, data, ".unreadable");
+        keptStateCopy = AtomicTextFile::setAside(file, data, StoredFileNotices::stateResetTexts);
         return;
     }
     // No file (or an empty one, or one held): nothing to write until the state changes.
@@ -339,12 +507,118 @@ void CustomStandalonePluginHolder::setShouldMuteInput(bool muted)
 {
     muteInputFlag = muted;
     shouldMuteInput = muted;
+    applyInputMuteToDevice();
 }
 
 void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
 {
-    if (value.refersToSameSourceAs(shouldMuteInput))
-        muteInputFlag = static_cast<bool>(shouldMuteInput.getValue());
+    if (!value.refersToSameSourceAs(shouldMuteInput))
+        return;
+    muteInputFlag = static_cast<bool>(shouldMuteInput.getValue());
+    applyInputMuteToDevice();
+}
+
+CustomStandalonePluginHolder::InputChoice CustomStandalonePluginHolder::inputChoiceOf(const juce::XmlElement& setup)
+{
+    InputChoice choice;
+    choice.known = true;
+    // A setup stored with one name for both sides names the input with it too.
+    choice.deviceName = setup.getStringAttribute("audioDeviceName");
+    if (choice.deviceName.isEmpty())
+        choice.deviceName = setup.getStringAttribute("audioInputDeviceName");
+    choice.useDefaultChannels = !setup.hasAttribute("audioDeviceInChans");
+    choice.channels.parseString(setup.getStringAttribute("audioDeviceInChans", "11"), 2);
+    return choice;
+}
+
+void CustomStandalonePluginHolder::noteInputChoice()
+{
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        return;
+    const auto setup = deviceManager.getAudioDeviceSetup();
+    // What this holder opened (or closed) is no choice of the listener's.
+    const bool asOpened = setup.inputDeviceName == openedInputName
+                          && (setup.inputDeviceName.isEmpty() || setup.inputChannels == openedInputChannels);
+    if (asOpened || (isInputMuted() && setup.inputDeviceName.isEmpty()))
+        return;
+    inputChoice.known = true;
+    inputChoice.deviceName = setup.inputDeviceName;
+    inputChoice.channels = setup.inputChannels;
+    inputChoice.useDefaultChannels = setup.useDefaultInputChannels;
+    if (!isInputMuted())
+    {
+        // The device runs the choice already: it stands for what this holder opens from now on.
+        openedInputName = setup.inputDeviceName;
+        openedInputChannels = setup.inputChannels;
+        requestedInputChannels = inputChannelsToOpen();
+    }
+}
+
+juce::BigInteger CustomStandalonePluginHolder::inputChannelsToOpen() const
+{
+    juce::BigInteger channels;
+    if (inputChoice.known && !inputChoice.useDefaultChannels)
+        channels = inputChoice.channels;
+    else if (processor != nullptr)
+        channels.setRange(0, mainBusChannels(*processor, true), true);
+    return channels;
+}
+
+juce::String CustomStandalonePluginHolder::inputDeviceToOpen() const
+{
+    auto* type = deviceManager.getCurrentDeviceTypeObject();
+    if (type == nullptr)
+        return {};
+    // One device for both sides: the input is the output's device.
+    if (!type->hasSeparateInputsAndOutputs())
+        return deviceManager.getAudioDeviceSetup().outputDeviceName;
+    const auto names = type->getDeviceNames(true);
+    if (inputChoice.known && (inputChoice.deviceName.isEmpty() || names.contains(inputChoice.deviceName)))
+        return inputChoice.deviceName;
+    return names[type->getDefaultDeviceIndex(true)];
+}
+
+void CustomStandalonePluginHolder::applyInputMuteToDevice()
+{
+    if (!deviceSetUp)
+        return;
+    noteInputChoice();
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        return;
+    const auto current = deviceManager.getAudioDeviceSetup();
+    auto wanted = current;
+    wanted.inputDeviceName = isInputMuted() ? juce::String() : inputDeviceToOpen();
+    wanted.inputChannels.clear();
+    if (wanted.inputDeviceName.isNotEmpty())
+        wanted.inputChannels = inputChannelsToOpen();
+    if (wanted.inputChannels.isZero())
+        wanted.inputDeviceName.clear(); // a processor without an input opens none
+    // The device manager was set up for as many input channels as the input then needed (none
+    // while muted): the channels are named.
+    wanted.useDefaultInputChannels = false;
+    // The device reports the channels it opened, which may be fewer than asked for: what this
+    // holder asked for and what the device then ran are compared, not the two setups.
+    const bool matches =
+        wanted.inputDeviceName == current.inputDeviceName
+        && (wanted.inputDeviceName.isEmpty()
+            || (wanted.inputChannels == requestedInputChannels && current.inputChannels == openedInputChannels));
+    if (!matches)
+    {
+        auto error = deviceManager.setAudioDeviceSetup(wanted, false);
+        if (error.isNotEmpty() && wanted.inputDeviceName.isNotEmpty())
+        {
+            // An input that does not open leaves the outputs playing.
+            juce::Logger::writeToLog("Tessaly: the audio input \"" + wanted.inputDeviceName
+                                     + "\" did not open: " + error);
+            wanted.inputDeviceName.clear();
+            wanted.inputChannels.clear();
+            deviceManager.setAudioDeviceSetup(wanted, false);
+        }
+        requestedInputChannels = wanted.inputChannels;
+    }
+    const auto opened = deviceManager.getAudioDeviceSetup();
+    openedInputName = opened.inputDeviceName;
+    openedInputChannels = opened.inputChannels;
 }
 
 // ---- state files -------------------------------------------------------------------------------
@@ -369,16 +643,18 @@ juce::File CustomStandalonePluginHolder::getWindowStateFile()
     return getStateFolder().getChildFile("window_state.xml");
 }
 
-std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::readXmlFile(const juce::File& file)
-{
-    return StoredFile::readXml(file, BoundedParse::maxTextBytes);
-}
-
 std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::readWindowState()
 {
-    if (auto xml = readXmlFile(getWindowStateFile()))
-        return xml;
-    return std::make_unique<juce::XmlElement>("WindowState");
+    const auto file = getWindowStateFile();
+    auto document = readStateDocument(file);
+    if (document.xml != nullptr)
+        return std::move(document.xml);
+    auto fresh = std::make_unique<juce::XmlElement>("WindowState");
+    // Told once: the file that did not read is replaced at once, after its copy was kept.
+    if (!document.damaged.isEmpty()
+        && AtomicTextFile::setAside(file, document.damaged, windowResetTexts) != juce::File())
+        writeXmlFile(file, *fresh);
+    return fresh;
 }
 
 bool CustomStandalonePluginHolder::writeXmlFile(const juce::File& file, const juce::XmlElement& xml)
@@ -436,8 +712,21 @@ void CustomStandalonePluginHolder::timerCallback()
 void CustomStandalonePluginHolder::saveAudioDeviceState()
 {
     // The device manager has a state only when a setup was restored from the file or chosen.
-    if (auto xml = deviceManager.createStateXml())
+    auto xml = deviceManager.createStateXml();
+    if (xml == nullptr && keepSessionSetup)
+        xml = currentSetupXml();
+    if (xml != nullptr)
     {
+        // The input the listener chose, or the default one, whether or not it is open now (a muted
+        // input is not): the file reads as it would with the input open.
+        if (!xml->hasAttribute("audioDeviceName"))
+        {
+            xml->setAttribute("audioInputDeviceName", inputChoice.known ? inputChoice.deviceName : inputDeviceToOpen());
+            if (!inputChoice.known || inputChoice.useDefaultChannels)
+                xml->removeAttribute("audioDeviceInChans");
+            else
+                xml->setAttribute("audioDeviceInChans", inputChoice.channels.toString(2));
+        }
         xml->setAttribute("shouldMuteInput", static_cast<bool>(shouldMuteInput.getValue()) ? 1 : 0);
         const auto file = getAudioDeviceStateFile();
         juce::String stored;
@@ -448,12 +737,9 @@ void CustomStandalonePluginHolder::saveAudioDeviceState()
 
 juce::File CustomStandalonePluginHolder::getLastFile()
 {
-    if (const auto xml = readXmlFile(getWindowStateFile()))
-    {
-        const auto path = xml->getStringAttribute("lastStateFile");
-        if (juce::File::isAbsolutePath(path))
-            return juce::File(path);
-    }
+    const auto path = readWindowState()->getStringAttribute("lastStateFile");
+    if (juce::File::isAbsolutePath(path))
+        return juce::File(path);
     return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
 }
 

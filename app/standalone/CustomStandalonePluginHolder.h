@@ -4,6 +4,13 @@
 // device input on request, and keeps the processor state and the device setup in the product's
 // state folder. The main window owns it (CustomStandaloneFilterWindow).
 //
+// A muted input is not opened: the device then runs its outputs alone, so nothing records, the
+// sound server lists no capture stream of the program, and the audio callback never waits for
+// captured frames (a duplex device reads its input before each block, and an input that comes
+// late, as a sound server's monitor of the sink the program plays to does on a busy machine, makes
+// the output late too). The input the listener chose is kept meanwhile and opened when the input
+// is unmuted; the device file keeps it as it would with the input open.
+//
 // The processor state is written to state/plugin_state.bin at most saveDelayMs after it changes
 // (and whenever the window closes), so a crash or a kill loses no more than that; a state file
 // that does not load at start is kept aside first, for the window to tell the listener where. A
@@ -11,6 +18,7 @@
 // state) is never written over: it is held (StoredFile), and the session's state and device
 // setup go to the file beside it.
 
+#include "app/standalone/NamedChannelsDeviceManager.h"
 #include "app/standalone/RealtimeAudioRequest.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
@@ -114,12 +122,22 @@ public:
     static juce::File getAudioDeviceStateFile();
     static juce::File getWindowStateFile();
 
-    /** A state file's XML document; null when it is missing, does not parse or cannot be read
-        (then held, StoredFile: its reads and writes go to the file beside it). */
-    static std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file);
     /** The window-state document: the file's root element when it exists and parses (whatever
-        its name), else a new "WindowState" element. */
+        its name), else a new "WindowState" element. A file that reads and holds no document is
+        set aside first (AtomicTextFile::setAside, its notice's texts windowResetTexts) and
+        replaced at once by the new element. */
     static std::unique_ptr<juce::XmlElement> readWindowState();
+    static constexpr const char* windowResetTexts = "window_state_reset";
+    /** The texts of the notices of a device file that reads and holds no document: nothing of it
+        could be used (the default device opened), part of it could (what it still held whole:
+        the device, its rate, its buffer...), or no device opened at all. Their fills name the
+        device now open ("{device}", "{rate}", "{buffer}"). */
+    static constexpr const char* deviceResetTexts = "audio_device_reset";
+    static constexpr const char* devicePartlyResetTexts = "audio_device_partly_reset";
+    static constexpr const char* deviceResetNoDeviceTexts = "audio_device_reset_none";
+    /** What of a damaged device file can still be used: the attributes of its "DEVICESETUP" tag
+        that stand whole before the damage, as such an element; null when none names a device. */
+    static std::unique_ptr<juce::XmlElement> salvageDeviceSetup(const juce::String& damagedText);
     /** Writes an XML document whole, atomically, in JUCE's default XML text format. */
     static bool writeXmlFile(const juce::File& file, const juce::XmlElement& xml);
 
@@ -144,8 +162,10 @@ public:
     const juce::File& getKeptStateCopy() const noexcept { return keptStateCopy; }
     /** Writes the device manager's setup, with "shouldMuteInput", to
         state/audio_device_state.xml when a setup was restored or chosen (and the file does not
-        hold it already); otherwise leaves the file as it is. Called at each device change and at
-        the end. */
+        hold it already); otherwise leaves the file as it is. The input it names is the chosen one
+        (or the default), open or not. Called at each device change and at the end. A device file
+        that was set aside (damaged) or is held (its session goes beside it) takes the session's
+        setup whether or not one was chosen: at once, and at every change. */
     void saveAudioDeviceState();
 
     // ---- the Options menu's actions ------------------------------------------------------------
@@ -192,20 +212,53 @@ public:
     };
 
     // ---- public members other views use (through the main window) ------------------------------
-    juce::AudioDeviceManager deviceManager;
+    NamedChannelsDeviceManager deviceManager;
     /** True mutes the device input; the processor still runs on silence. */
     juce::Value shouldMuteInput;
     /** True when the processor has both a main input and a main output. */
     bool processorHasPotentialFeedbackLoop = true;
 
-    /** Sets shouldMuteInput and the audio thread's copy at once. Message thread. */
+    /** Sets shouldMuteInput and the audio thread's copy at once, and opens or closes the device
+        input to match (a muted input is not opened). Message thread. */
     void setShouldMuteInput(bool muted);
     bool isInputMuted() const noexcept { return muteInputFlag.load(); }
 
+    /** The device input the listener chose, opened only while the input is not muted. */
+    struct InputChoice
+    {
+        /** False: none chosen, the system's default input (with as many channels as the
+            processor's main input) is the one opened. */
+        bool known = false;
+        /** Empty while known: the listener chose no input. */
+        juce::String deviceName;
+        juce::BigInteger channels;
+        bool useDefaultChannels = true;
+    };
+    const InputChoice& getInputChoice() const noexcept { return inputChoice; }
+
 private:
     void valueChanged(juce::Value& value) override;
+    /** Opens the device without its input while the input is muted, and with the chosen input
+        otherwise (when that cannot be opened, the outputs alone). Nothing when the device already
+        matches, or before the device manager is set up. */
+    void applyInputMuteToDevice();
+    /** Takes the device's input into inputChoice where the listener chose it: any input while it
+        is open, and an input a device selector opened while the input is muted. */
+    void noteInputChoice();
+    /** The input the device opens when unmuted, on the current device type: the chosen one while
+        the type lists it, else the type's default input. */
+    juce::String inputDeviceToOpen() const;
+    /** The channels it opens: the chosen ones, or as many as the processor's main input has. */
+    juce::BigInteger inputChannelsToOpen() const;
+    static InputChoice inputChoiceOf(const juce::XmlElement& deviceSetup);
     void timerCallback() override;
     void restorePluginState();
+    /** Reads state/audio_device_state.xml into the device manager: a damaged file gives what it
+        still holds whole, and is then set aside and replaced by the session's setup. */
+    void restoreDeviceSetup(int inputs, int outputs);
+    /** The setup the device manager now runs, in the form it writes a chosen one; null while no
+        device is open. */
+    std::unique_ptr<juce::XmlElement> currentSetupXml() const;
     bool storePluginState(juce::MemoryBlock data);
     void releaseIfPrepared();
     void showErrorBox(const juce::String& titleKey, const juce::String& textKey);
@@ -232,6 +285,7 @@ private:
 
     juce::MemoryBlock lastStoredState; // what state/plugin_state.bin was last read or written with
     juce::File keptStateCopy;
+    bool keepSessionSetup = false; // the device file was set aside or is held: the session's setup goes there
 
     /** Notes that the application's processor state may have changed: a parameter (from any
         thread), its parameter trees' state and its macro routing. */
@@ -247,13 +301,28 @@ private:
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
     juce::Component::SafePointer<juce::AlertWindow> messageBox;
 
+    InputChoice inputChoice;
+    /** True once the device manager is set up: mute changes before it only set the flag. */
+    bool deviceSetUp = false;
+    /** The input this holder last opened (empty: it opened none, or the input is muted), so that
+        a device that still runs it is not taken for the listener's choice. */
+    juce::String openedInputName;
+    juce::BigInteger openedInputChannels;
+    /** The channels this holder last asked the device for (it may open fewer). */
+    juce::BigInteger requestedInputChannels;
+
     /** Keeps the device the listener chooses at once: each change of the device manager writes
         its setup (when one was chosen or restored and it differs from the file), so the choice
-        survives a program that never reaches its end. */
+        survives a program that never reaches its end; an input a selector opened while the input
+        is muted is taken as the choice and closed again. */
     struct DeviceChoiceSaver : juce::ChangeListener
     {
         explicit DeviceChoiceSaver(CustomStandalonePluginHolder& h) : holder(h) {}
-        void changeListenerCallback(juce::ChangeBroadcaster*) override { holder.saveAudioDeviceState(); }
+        void changeListenerCallback(juce::ChangeBroadcaster*) override
+        {
+            holder.applyInputMuteToDevice();
+            holder.saveAudioDeviceState();
+        }
         CustomStandalonePluginHolder& holder;
     } deviceChoiceSaver{*this};
 };

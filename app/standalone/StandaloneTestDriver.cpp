@@ -20,6 +20,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "processor/player/AudioPlayerProcessor.h"
+#include "settings/OptimizationPanel.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -279,7 +280,7 @@ void collectBoxes(juce::Component& c, juce::Array<Box>& boxes)
     if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
         box = {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
     else if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
-        box = {&c, error->getTitle(), error->getMessage(), nullptr};
+        box = {&c, error->getTitle(), error->getMessage(), &error->getCloseButton()};
     else if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
         box = {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
     else if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))
@@ -501,7 +502,7 @@ void StandaloneTestDriver::runScriptStep()
             listenFromTheClick();
         // A step that changed what shows lets the message loop run before the next one.
         if (command == "click" || command == "click-at" || command == "click-seen" || command == "type"
-            || command == "key" || command == "choose" || command == "resize" || command == "wait")
+            || command == "key" || command == "choose" || command == "menu" || command == "resize" || command == "wait")
             return;
     }
 }
@@ -703,6 +704,60 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             fail("no drop-down list offers \"" + argument + "\"");
         return late;
     }
+    if (command == "menu")
+    {
+        // The item of an open menu, pressed as assistive technology presses it.
+        std::function<juce::AccessibilityHandler*(juce::Component&)> findItem =
+            [&](juce::Component& c) -> juce::AccessibilityHandler* {
+            if (auto* handler = c.getAccessibilityHandler(); handler != nullptr
+                                                             && handler->getRole() == juce::AccessibilityRole::menuItem
+                                                             && handler->getTitle() == argument)
+                return handler;
+            for (auto* child : c.getChildren())
+                if (auto* handler = findItem(*child))
+                    return handler;
+            return nullptr;
+        };
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
+                if (auto* item = findItem(*top))
+                {
+                    item->getActions().invoke(juce::AccessibilityActionType::press);
+                    return true;
+                }
+        if (late)
+            fail("no open menu offers \"" + argument + "\"");
+        return late;
+    }
+    if (command == "figures")
+    {
+        // What every performance read-out on screen shows now, caption by caption.
+        std::function<void(juce::Component&)> print = [&](juce::Component& c) {
+            if (auto* panel = dynamic_cast<OptimizationPanel*>(&c); panel != nullptr && panel->isShowing())
+            {
+                std::cout << "Tessaly driver: figures";
+                for (auto [caption, value] : {std::pair{&panel->cpuLoadCaption, &panel->cpuLoadValue},
+                                              {&panel->peakCaption, &panel->peakValue},
+                                              {&panel->averageCaption, &panel->averageValue},
+                                              {&panel->blockTimeCaption, &panel->blockTimeValue},
+                                              {&panel->bufferCaption, &panel->bufferValue},
+                                              {&panel->dropoutsCaption, &panel->dropoutsValue},
+                                              {&panel->spikesCaption, &panel->spikesValue},
+                                              {&panel->overrunsCaption, &panel->overrunsValue}})
+                    std::cout << " | " << caption->getText() << " = " << value->getText();
+                std::cout << " | " << panel->statusLine.getText() << std::endl;
+                return;
+            }
+            for (auto* child : c.getChildren())
+                print(*child);
+        };
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* top = desktop.getComponent(i))
+                print(*top);
+        return true;
+    }
     if (command == "key")
     {
         // To the front-most window, as a key the system delivers: its focused component, or
@@ -794,6 +849,18 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "response")
         return printResponse(late);
+    if (command == "device")
+    {
+        auto* device =
+            window.pluginHolder != nullptr ? window.pluginHolder->deviceManager.getCurrentAudioDevice() : nullptr;
+        if (device == nullptr)
+            std::cout << "Tessaly driver: device none" << std::endl;
+        else
+            std::cout << "Tessaly driver: device " << device->getTypeName() << " \"" << device->getName() << "\" "
+                      << juce::roundToInt(device->getCurrentSampleRate()) << " Hz "
+                      << device->getCurrentBufferSizeSamples() << " samples" << std::endl;
+        return true;
+    }
     if (command == "audit")
     {
         if (!installedAuditor())

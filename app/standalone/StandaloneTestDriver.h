@@ -43,6 +43,8 @@
 //                     heard from its start however late the checks come (a loaded machine)
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree
+//   device            prints "Tessaly driver: device TYPE "NAME" RATE Hz BUFFER samples" of the
+//                     audio device open ("Tessaly driver: device none" without one)
 //   response          waits until a frequency-response card with a curve shows, then prints
 //                     "Tessaly driver: response at HZ Hz card <dB> correction <dB> band <dB>" for
 //                     each octave from 125 Hz to 8 kHz: the card's left curve and the target of
@@ -50,6 +52,10 @@
 //                     over the octave band around HZ (the mean of its power, evenly over log
 //                     frequency)
 //   choose ITEM       picks ITEM in the showing drop-down list that offers it
+//   menu ITEM         presses ITEM of an open menu (the Options button's, say), as assistive
+//                     technology presses it
+//   figures           prints what each performance read-out on screen shows: "Tessaly driver:
+//                     figures | CAPTION = VALUE | ... | STATUS LINE"
 //   key KEY           a key press (JUCE's description: "escape", "return", "ctrl + a") delivered
 //                     to the front-most window, as the system delivers it
 //   picture FILE      writes a PNG of the main window

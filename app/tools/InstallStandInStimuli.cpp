@@ -10,11 +10,29 @@
 // sets, --seconds sets the length of each tone (0.5 s unless given, 0.05 to 5). Factory presets
 // are written only where missing: a preset file that is there is never replaced, --replace or not.
 
+#include "common/PathText.h"
+#include "common/StoredFile.h"
 #include "processor/hearingtest/StandInStimulusSets.h"
 #include "processor/hearingtest/SampleDownloadService.h"
 #include "services/presets/FactoryPresets.h"
 
 #include <iostream>
+
+namespace
+{
+/** Why nothing could be written at the path: the folder in its way that takes no writes, whose it
+    is, and the command that mends it; nothing when no folder is in the way. */
+void sayWhyNotWritten(const juce::File& path)
+{
+    const auto folder = StoredFile::folderInTheWay(path);
+    if (folder == juce::File())
+        return;
+    const bool foreign = StoredFile::belongsToAnotherUser(folder);
+    std::cerr << "  " << folder.getFullPathName()
+              << (foreign ? " belongs to another user (as a start with sudo leaves it)" : " takes no writes")
+              << "; to mend it, run: " << PathText::mendCommand(folder, foreign) << "\n";
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -42,14 +60,27 @@ int main(int argc, char* argv[])
     for (const auto& rate : outcome.kept)
         std::cout << "set " << rate << " already installed in " << folder << "\n";
     if (!outcome.ok)
+    {
         std::cerr << "could not write every stand-in set into " << folder << "\n";
+        sayWhyNotWritten(SampleDownloadService::synthFolder());
+    }
 
     const auto presets = FactoryPresets::installMissing();
     for (const auto& path : presets.written)
         std::cout << "installed factory preset " << path << "\n";
     if (!presets.kept.isEmpty())
         std::cout << presets.kept.size() << " factory presets already in place, left as they are\n";
+    juce::StringArray told;
     for (const auto& path : presets.failed)
+    {
         std::cerr << "could not write the factory preset " << path << "\n";
+        // Each folder in the way once, with the first preset it stopped.
+        const auto folder = StoredFile::folderInTheWay(juce::File(path));
+        if (folder != juce::File() && !told.contains(folder.getFullPathName()))
+        {
+            told.add(folder.getFullPathName());
+            sayWhyNotWritten(juce::File(path));
+        }
+    }
     return outcome.ok && presets.ok() ? 0 : 1;
 }

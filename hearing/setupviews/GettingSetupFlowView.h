@@ -137,6 +137,15 @@ public:
         names the folder; the form's Continue tries again. Nothing waits for a preparation that
         cannot come. */
     void failLocalCreation(const juce::File& file);
+    /** The folder that took no writes for a test file that could not be made where tests are kept
+        (held as taking none, StoredFile, or probed so now); none when the write failed otherwise. */
+    static juce::File folderRefusingTests(const juce::File& testFile);
+    /** The message of its error dialog: the folder whole, and the command that mends it, where a folder
+        took no writes (refusing; foreign: it belongs to another user; mend: the command); else the
+        file whole. Its paths on lines that fit a dialog of that width. */
+    static juce::String localCreationFailureMessage(const juce::File& testFile, const juce::File& refusing,
+                                                    bool foreign, const juce::String& mend, int dialogWidth);
+    static constexpr int localFailureDialogWidth = 560, localFailureDialogHeight = 320;
     /** The express path's creation, device submission or preparation failed: the path card shows
         cardText, and a listener waiting on the sound check is offered the local test at once.
         reason (the service's error, may be empty) is named in that offer. */
@@ -402,7 +411,8 @@ private:
     void showLocalCreationFailure();
     /** Replaces errorDialog with a dialog over the top-level ancestor, brought to the front, focused
         and kept on top. */
-    void showErrorDialog(const juce::String& title, const juce::String& message, std::function<void()> onClose = {});
+    void showErrorDialog(const juce::String& title, const juce::String& message, std::function<void()> onClose = {},
+                         int width = -1, int height = -1);
     /** Runs after the submit click, one message-loop turn later. */
     void continueSubmission(const juce::String& fullName, const juce::String& email, int age,
                             const juce::String& gender);

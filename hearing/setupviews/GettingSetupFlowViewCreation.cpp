@@ -5,6 +5,9 @@
 
 #include "common/LocaleManager.h"
 #include "common/HearingJsonFile.h"
+#include "common/PathText.h"
+#include "common/StoredFile.h"
+#include "ui/dialogs/TYDialogCard.h"
 #include "services/hearing/setup/DetachedThread.h"
 #include "services/hearing/setup/LocalTestFileCreation.h"
 #include "services/hearing/setup/ProfileService.h"
@@ -168,20 +171,60 @@ void GettingSetupFlowView::failLocalCreation(const juce::File& file)
     if (expressPathSelected)
         pathSelectionCard.setExpressError(localised("setup_error_create_test_retry"));
     if (activeProfileForm != nullptr)
-        activeProfileForm->setTestCreationFailed(file.getParentDirectory());
+    {
+        const auto refusing = folderRefusingTests(file);
+        if (refusing != juce::File())
+            activeProfileForm->setTestCreationFailed(
+                refusing, PathText::mendCommand(refusing, StoredFile::belongsToAnotherUser(refusing)));
+        else
+            activeProfileForm->setTestCreationFailed(file.getParentDirectory());
+    }
     showLocalCreationFailure();
+}
+
+juce::File GettingSetupFlowView::folderRefusingTests(const juce::File& testFile)
+{
+    const auto folder = testFile.getParentDirectory();
+    for (auto f = folder; f.getFullPathName().isNotEmpty(); f = f.getParentDirectory())
+    {
+        if (const auto held = StoredFile::holdOf(f); held.has_value() && held->kind == StoredFile::Kind::folder)
+            return held->within != juce::File() ? held->within : held->file;
+        if (f.getParentDirectory() == f)
+            break;
+    }
+    return StoredFile::folderInTheWay(folder);
+}
+
+juce::String GettingSetupFlowView::localCreationFailureMessage(const juce::File& testFile, const juce::File& refusing,
+                                                               bool foreign, const juce::String& mend, int dialogWidth)
+{
+    const auto font = TYDialogCard::messageFont(dialogWidth);
+    const auto width = static_cast<float>(TYDialogCard::messageWidth(dialogWidth));
+    const auto lines = [&](const juce::File& path) {
+        return PathText::inLines(path,
+                                 [&](const juce::String& line) { return font.getStringWidthFloat(line) <= width; });
+    };
+    if (refusing == juce::File())
+        return localised("setup_error_create_local_file_failed").replace("{path}", lines(testFile));
+    // As the guide tells a preset that cannot be kept: the folder, then the command on one line.
+    return localised(foreign ? "setup_local_test_folder_foreign" : "setup_local_test_folder_refuses") + "\n"
+           + lines(refusing) + "\n\n" + localised("setup_local_test_folder_mend") + "\n" + mend;
 }
 
 void GettingSetupFlowView::showLocalCreationFailure()
 {
     juce::Component::SafePointer<GettingSetupFlowView> safe(this);
+    const auto refusing = folderRefusingTests(localCreationFailure);
+    const bool foreign = StoredFile::belongsToAnotherUser(refusing);
     showErrorDialog(
         localised("setup_error_title"),
-        localised("setup_error_create_local_file_failed").replace("{path}", localCreationFailure.getFullPathName()),
+        localCreationFailureMessage(localCreationFailure, refusing, foreign, PathText::mendCommand(refusing, foreign),
+                                    localFailureDialogWidth),
         [safe] {
             if (safe != nullptr && safe->quickSetupActive && safe->localCreationFailure != juce::File())
                 safe->showQuickStep(0);
-        });
+        },
+        localFailureDialogWidth, localFailureDialogHeight);
 }
 
 void GettingSetupFlowView::completeCreation()

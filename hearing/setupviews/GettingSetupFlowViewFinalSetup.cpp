@@ -106,10 +106,10 @@ void GettingSetupFlowView::showError(const juce::String& message)
 }
 
 void GettingSetupFlowView::showErrorDialog(const juce::String& title, const juce::String& message,
-                                           std::function<void()> onClose)
+                                           std::function<void()> onClose, int width, int height)
 {
     errorDialog.reset();
-    errorDialog = TYCustomErrorDialog::show(getTopLevelComponent(), title, message, std::move(onClose), -1, -1);
+    errorDialog = TYCustomErrorDialog::show(getTopLevelComponent(), title, message, std::move(onClose), width, height);
     if (errorDialog->getParentComponent() == nullptr)
         return;
     errorDialog->toFront(errorDialog->isShowing());

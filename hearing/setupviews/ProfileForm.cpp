@@ -497,13 +497,17 @@ void ProfileForm::updatePreferredHeight()
 
 juce::String ProfileForm::creationFailureText() const
 {
-    // The folder on a line of its own, as the system names it.
-    return localised("setup_local_test_folder_failed") + "\n" + creationFailedIn.getFullPathName();
+    // The folder on a line of its own, as the system names it, and the command on one.
+    auto text = localised("setup_local_test_folder_failed") + "\n" + creationFailedIn.getFullPathName();
+    if (creationMend.isNotEmpty())
+        text << "\n" << localised("setup_local_test_folder_mend") << "\n" << creationMend;
+    return text;
 }
 
-void ProfileForm::setTestCreationFailed(const juce::File& folder)
+void ProfileForm::setTestCreationFailed(const juce::File& folder, const juce::String& mend)
 {
     creationFailedIn = folder;
+    creationMend = mend;
     if (quickStatusLabel.getParentComponent() != nullptr)
     {
         quickStatusLabel.setVisible(true);
@@ -1009,7 +1013,8 @@ void ProfileForm::resized()
 
 int ProfileForm::quickStatusHeight() const
 {
-    return !testCreated && creationFailedIn != juce::File() ? 40 : 20; // the failure names the folder below
+    // The failure names the folder below, and the command that mends it.
+    return !testCreated && creationFailedIn != juce::File() ? (creationMend.isNotEmpty() ? 80 : 40) : 20;
 }
 
 int ProfileForm::continueRowsHeight(int gapAbove) const

@@ -76,6 +76,7 @@ public:
     /** The 1 kHz reference level in dB, 80 to 120 once the form has set it. */
     int referenceLevelDb = 112;
     bool testCreated = false;
+    juce::String creationMend;   // the command that mends that folder, where one takes no writes
     juce::File creationFailedIn; // the folder a test file could not be saved in, while no test is
 
     const std::optional<HearingTestModel> hearingTest;
@@ -158,8 +159,9 @@ public:
         the busy animation stops and the create button is hidden. */
     void setTestCreationStatus(bool created);
     /** The test file could not be saved in the folder: the quick status says so, naming it on a
-        line of its own, until a test is created. */
-    void setTestCreationFailed(const juce::File& folder);
+        line of its own, until a test is created; mend (where the folder takes no writes) is the
+        command that mends it, given on a line of its own below. */
+    void setTestCreationFailed(const juce::File& folder, const juce::String& mend = {});
 
     /** Opens the reference-level dialog (80 to 120 dB) over the top-level component; nothing while
         one is open. Its result arrives later: a choice sets and saves the level. */

@@ -13,7 +13,16 @@
 #include "hearing/setupviews/ProfileForm.h"
 #include "hearing/setupviews/UnifiedDeviceSearch.h"
 #include "ui/widgets/CompactLayoutProvider.h"
+#include "ui/dialogs/DialogPreviews.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/widgets/PreviewBackdrop.h"
+
+namespace
+{
+// The folders of a listener's home after a start with sudo, and the command that mends them.
+const char* const previewDataFolder = "/home/listener/Music/corvane/product/TESSALY/data";
+const char* const previewMendCommand = "sudo chown -R \"$USER\" \"/home/listener/Music/corvane\"";
+} // namespace
 
 namespace SetupViewPreviews
 {
@@ -106,6 +115,20 @@ std::unique_ptr<juce::Component> createSelectionDialog()
     return preview;
 }
 
+std::unique_ptr<juce::Component> createLocalTestFailedDialog()
+{
+    constexpr int width = GettingSetupFlowView::localFailureDialogWidth;
+    constexpr int height = GettingSetupFlowView::localFailureDialogHeight;
+    return DialogPreviews::createDialogPreview(width, height, [](juce::Component* parent) {
+        const juce::File folder(previewDataFolder);
+        return TYCustomErrorDialog::show(
+            parent, LocaleManager::getInstance().getString("setup_error_title"),
+            GettingSetupFlowView::localCreationFailureMessage(folder.getChildFile("tests/anonymous-test.json"), folder,
+                                                              true, previewMendCommand, width),
+            {}, width, height);
+    });
+}
+
 std::unique_ptr<juce::Component> createFrequencyResponse()
 {
     auto preview = std::make_unique<PreviewBackdrop>(400, 260);
@@ -166,8 +189,7 @@ std::unique_ptr<juce::Component> createSetupFlow(TessalyProcessor& processor, in
     if (quickStep == 3)
         placed.showFrequencyResponseOverlay();
     if (quickStep == 4 && placed.quickProfileForm != nullptr)
-        placed.quickProfileForm->setTestCreationFailed(
-            juce::File("/home/listener/Music/corvane/product/TESSALY/data/tests"));
+        placed.quickProfileForm->setTestCreationFailed(juce::File(previewDataFolder), previewMendCommand);
     return preview;
 }
 

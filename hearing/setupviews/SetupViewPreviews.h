@@ -16,6 +16,9 @@ std::unique_ptr<juce::Component> createPathCardExpress();
 /** The reference-level dialog of the profile form (41 choices, 112 dB chosen). */
 std::unique_ptr<juce::Component> createSelectionDialog();
 std::unique_ptr<juce::Component> createFrequencyResponse();
+/** The error dialog of a test that could not be saved because the data folder belongs to another
+    user, as after a start with sudo: the folder and the command that mends it. */
+std::unique_ptr<juce::Component> createLocalTestFailedDialog();
 /** Plots a calibration curve written into the processor's state. */
 void fillFrequencyResponse(juce::Component& preview, TessalyProcessor& processor);
 /** The profile form on the processor's tree, regular or inside a compact host, at 760 wide. */

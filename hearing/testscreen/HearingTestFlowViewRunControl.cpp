@@ -262,6 +262,7 @@ void HearingTestFlowView::handleRestartToggle(bool on)
         context.priorHz = offer.priorHz;
         context.priorEar = earText(offer.priorRightEar);
         context.priorDb = offer.priorDb;
+        context.priorNotHeard = offer.priorNotHeard;
     }
 
     auto sheet = sheets.makeRestartSheet(context);

@@ -128,7 +128,8 @@ void RestartDialog::buildPage()
 {
     const auto title = [](const char* key) { return TextCase::toUpperCase(text(key)); };
     const auto willDelete = [this] {
-        return withDb(text("restart_warn_will_delete"), context.targetDb)
+        return withDb(text(context.targetNotHeard ? "restart_warn_will_delete_not_heard" : "restart_warn_will_delete"),
+                      context.targetDb)
             .replace("{freq}", juce::String(context.targetHz))
             .replace("{ear}",
                      text(context.targetEar.equalsIgnoreCase("right") ? "restart_ear_right" : "restart_ear_left"));
@@ -176,7 +177,9 @@ void RestartDialog::buildSelectionContent()
     if (context.canGoPrior)
     {
         priorLabel = sampleLine(context.priorHz, context.priorEar);
-        if (context.priorDb > 0.0f)
+        if (context.priorNotHeard)
+            priorLabel << " " << text("restart_label_will_delete_not_heard");
+        else if (context.priorDb > 0.0f)
             priorLabel << " " << withDb(text("restart_label_will_delete_db"), context.priorDb);
     }
     else

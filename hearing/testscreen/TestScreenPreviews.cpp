@@ -8,6 +8,7 @@
 #include "hearing/testscreen/ManualAuditionPanel.h"
 #include "hearing/testscreen/RestartDialog.h"
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "ui/dialogs/DialogPreviews.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -61,6 +62,17 @@ std::unique_ptr<juce::Component> createErrorDialog()
     });
 }
 
+std::unique_ptr<juce::Component> createStimuliFolderErrorDialog()
+{
+    return DialogPreviews::createDialogPreview(540, 360, [](juce::Component* parent) {
+        return TYCustomErrorDialog::show(
+            parent, text("test_error_title"),
+            TessalyProcessor::missingSetsText({"44100", "48000"}, juce::File("/home/listener/Music/corvane/product"),
+                                              true),
+            {}, parent->getWidth(), parent->getHeight());
+    });
+}
+
 std::unique_ptr<juce::Component> createConfirmDialog()
 {
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
@@ -93,7 +105,18 @@ void fillBreakpointDemo(juce::Component& view)
     }
 }
 
-std::unique_ptr<juce::Component> createRestartDialog()
+namespace
+{
+std::unique_ptr<juce::Component> restartDialogOn(const RestartContext& context)
+{
+    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
+    auto& dialog = preview->place(std::make_unique<RestartDialog>(context));
+    dialog.setVisible(true);
+    dialog.isShowing = true;
+    return preview;
+}
+
+RestartContext restartChoices()
 {
     RestartContext context;
     context.initialPage = RestartDialog::Selection;
@@ -105,12 +128,23 @@ std::unique_ptr<juce::Component> createRestartDialog()
     context.currentEar = "left";
     context.priorHz = 1000;
     context.priorEar = "left";
+    return context;
+}
+} // namespace
+
+std::unique_ptr<juce::Component> createRestartDialog()
+{
+    auto context = restartChoices();
     context.priorDb = 42.28f;
-    auto preview = std::make_unique<PreviewBackdrop>(920, 656);
-    auto& dialog = preview->place(std::make_unique<RestartDialog>(context));
-    dialog.setVisible(true);
-    dialog.isShowing = true;
-    return preview;
+    return restartDialogOn(context);
+}
+
+std::unique_ptr<juce::Component> createRestartDialogNotHeard()
+{
+    auto context = restartChoices();
+    context.priorDb = 200.0f; // what the level procedure records for a tone not heard
+    context.priorNotHeard = true;
+    return restartDialogOn(context);
 }
 
 std::unique_ptr<juce::Component> createManualAudition(TessalyProcessor& processor)

@@ -11,6 +11,9 @@ class TessalyProcessor;
 namespace TestScreenPreviews
 {
 std::unique_ptr<juce::Component> createErrorDialog();
+/** The error box of stimuli that are missing because the product folder belongs to another user,
+    at the size the editor shows it. */
+std::unique_ptr<juce::Component> createStimuliFolderErrorDialog();
 std::unique_ptr<juce::Component> createConfirmDialog();
 /** Both ears' bars, stacked, mid-way through the right ear's second segment. */
 std::unique_ptr<juce::Component> createProgressBars();
@@ -20,6 +23,8 @@ std::unique_ptr<juce::Component> createBreakpoint();
 void fillBreakpointDemo(juce::Component& view);
 /** The restart overlay's choice page mid-way through the left ear's first segment. */
 std::unique_ptr<juce::Component> createRestartDialog();
+/** The same page where the tone before was not heard. */
+std::unique_ptr<juce::Component> createRestartDialogNotHeard();
 /** The manual audition sheet open on the processor, on the right ear. */
 std::unique_ptr<juce::Component> createManualAudition(TessalyProcessor& processor);
 /** The end-of-part-one view on the processor, with the Bark set ticked. */

@@ -47,7 +47,8 @@ struct RestartContext
     int stepCode = 0;       // the test position's step code; picks the segment label
     bool isPartTwo = false;
     bool hasExistingResult = false;
-    float targetDb = 0.0f; // the level named by the confirmation warning
+    float targetDb = 0.0f;       // the level named by the confirmation warning
+    bool targetNotHeard = false; // the answer it deletes was "not heard": no level to name
     bool canRestartCurrent = false;
     bool canGoPrior = false;
     bool canRestartCheckpoint = false;
@@ -55,7 +56,8 @@ struct RestartContext
     juce::String currentEar;
     int priorHz = 0; // 0 when there is no previous sample
     juce::String priorEar;
-    float priorDb = 0.0f; // 0 when nothing is recorded for it
+    float priorDb = 0.0f;       // 0 when nothing is recorded for it
+    bool priorNotHeard = false; // what is recorded for it is "not heard" (priorDb is no level)
 };
 
 /** The restart sheet: answers its choice page through selectionCallback, posted to the message

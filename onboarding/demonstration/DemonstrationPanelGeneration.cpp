@@ -10,6 +10,8 @@
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
 #include "common/PathConstants.h"
+#include "common/PathText.h"
+#include "common/StoredFile.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "processor/hearingtest/TessalyProcessor.h"
@@ -37,30 +39,51 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
+/** About how many characters a line of the chat's bubble holds. */
+constexpr int chatPathChars = 48;
+
+/** Why the personal preset could not be made, in the listener's words, where its file could not be
+    written: the folder that takes no writes and the session's folder that could not take it either,
+    with the command that mends the first, or the file that could not be written. Empty for any
+    other failure (its error says what it was). */
+juce::String whyNotMade(const LocalVeziRozozaGenerator::GenerationResult& made)
+{
+    using Refusal = SessionPresetFolder::Refusal;
+    const auto sessionWhy = [&]() -> const char* {
+        switch (made.sessionRefusal)
+        {
+            case Refusal::anotherUsers: return "demo_session_folder_foreign";
+            case Refusal::openToOthers: return "demo_session_folder_open";
+            case Refusal::notAFolder: return "demo_session_folder_not_folder";
+            case Refusal::unmade: return "demo_session_folder_unmade";
+            case Refusal::none: break;
+        }
+        return made.presetNotWritten != juce::File() ? "demo_session_folder_unwritten" : nullptr;
+    };
+    if (made.notKeptIn != juce::File())
+    {
+        const auto* why = sessionWhy();
+        if (why == nullptr)
+            return {};
+        const bool foreign = made.notKeptInForeignFolder;
+        return text(foreign ? "demo_personal_preset_not_made_foreign" : "demo_personal_preset_not_made_refuses")
+            .replace("{folder}", PathText::inLines(made.notKeptIn, chatPathChars))
+            .replace("{why}", text(why))
+            .replace("{session}", PathText::inLines(made.sessionFolder, chatPathChars))
+            .replace("{command}", PathText::mendCommand(made.notKeptIn, foreign));
+    }
+    if (made.presetNotWritten == juce::File())
+        return {};
+    return text(StoredFile::standsUnreadable(made.presetNotWritten) ? "demo_personal_preset_in_its_place"
+                                                                    : "demo_personal_preset_not_written")
+        .replace("{file}", PathText::inLines(made.presetNotWritten, chatPathChars));
+}
+
 std::vector<float> toFloats(const std::vector<double>& values)
 {
     return std::vector<float>(values.begin(), values.end());
 }
 
-/** A path broken between its folders into lines of at most about maxChars characters: a path has
-    no spaces, so the chat's wrapping would run it past the edge of its bubble. */
-juce::String pathInLines(const juce::File& file, int maxChars)
-{
-    juce::StringArray folders;
-    folders.addTokens(file.getFullPathName(), "/", {});
-    folders.removeEmptyStrings();
-    juce::String lines, line;
-    for (const auto& folder : folders)
-    {
-        if (line.isNotEmpty() && line.length() + folder.length() + 1 > maxChars)
-        {
-            lines << line << "\n";
-            line.clear();
-        }
-        line << "/" << folder;
-    }
-    return lines + (line.isEmpty() ? file.getFullPathName() : line);
-}
 } // namespace
 
 // Starting generation -----------------------------------------------------------------------------
@@ -122,13 +145,15 @@ void DemonstrationPanel::runLocalGeneration()
     const juce::Component::SafePointer<DemonstrationPanel> safe(this);
     const auto deliver = [safe](const LocalVeziRozozaGenerator::GenerationResult& made, const juce::String& error,
                                 const juce::File& file) {
-        juce::MessageManager::callAsync([safe, ok = made.success, error, name = made.presetName, profile = made.profile,
-                                         file, notKeptIn = made.notKeptIn, foreign = made.notKeptInForeignFolder] {
+        juce::MessageManager::callAsync([safe, made, error, file, ok = made.success, name = made.presetName,
+                                         profile = made.profile, notKeptIn = made.notKeptIn,
+                                         foreign = made.notKeptInForeignFolder] {
             if (safe == nullptr)
                 return;
             PresetNetworkService::PresetResponse response;
             response.success = ok;
-            response.error = error;
+            const auto why = ok ? juce::String() : whyNotMade(made);
+            response.error = why.isNotEmpty() ? why : error;
             response.name = name;
             safe->handleVeziRozozaResponse(response, file, ok ? &profile : nullptr, notKeptIn, foreign);
         });
@@ -244,19 +269,11 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
     showGenerationId(response.generation_id);
     if (guideSession != nullptr && notKeptIn != juce::File())
     {
-        // The command mends the whole tree the folder lies in, as a start with sudo leaves it; the
-        // folder goes on lines of its own, the command on one (the listener copies it whole).
-        constexpr int chatPathChars = 48;
-        const auto corvane = PathConstants::getSharedDirectory().getParentDirectory();
-        const auto mend = notKeptIn.isAChildOf(corvane) ? corvane : notKeptIn;
-        // The commands of the shell, the same in every language: the owner given back to the
-        // listener (after a start with sudo), or their own folder made writable again.
-        const auto command = juce::String(foreign ? "sudo chown -R \"$USER\" \"{path}\"" : "chmod -R u+w \"{path}\"")
-                                 .replace("{path}", mend.getFullPathName());
+        // The folder goes on lines of its own, the command on one (the listener copies it whole).
         guideSession->presetNotKept(
             text(foreign ? "demo_personal_preset_not_kept_foreign" : "demo_personal_preset_not_kept_refuses")
-                .replace("{folder}", pathInLines(notKeptIn, chatPathChars))
-                .replace("{command}", command));
+                .replace("{folder}", PathText::inLines(notKeptIn, chatPathChars))
+                .replace("{command}", PathText::mendCommand(notKeptIn, foreign)));
     }
     if (guideSession != nullptr)
         guideSession->presetReady(response.name);

@@ -87,9 +87,6 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         buffer.clear(c, 0, n);
     limiterChain.beginBlock(n, params);
 
-    const bool timing = params.nav4_button >= 0.5f && !selfTestRender;
-    const double startMs = timing ? juce::Time::getMillisecondCounterHiRes() : 0.0;
-
     // The dry copy: the reference of the output stages and of the meters.
     // Compared with the prepared capacity: the copy itself shrinks to each block's length.
     if (channels > preChainCopyChannels || n > preChainCopySamples)
@@ -182,9 +179,6 @@ void ONYRLimiterAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         feedBlockMeters(preChainCopy, buffer, snapshot);
         takeAdaptiveAnalysisStart(snapshot);
     }
-
-    if (timing)
-        recordEngineLoad(startMs, n);
 }
 
 int64_t ONYRLimiterAudioProcessor::pushLevelFrames(const float* inL, const float* inR, const float* outL,

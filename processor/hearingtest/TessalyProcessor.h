@@ -91,6 +91,10 @@ public:
     void reportSampleLoadError(std::function<juce::String()> compose);
     /** The stored load-error text in the current language; empty when there is none. */
     juce::String sampleLoadErrorText() const;
+    /** The load-error text of missing sets (their rates), in the current language: where a folder
+        in their way takes no writes (inTheWay; foreign: another user's), that folder and the command
+        that mends it, in place of the advice to reinstall. */
+    static juce::String missingSetsText(const juce::StringArray& setRates, const juce::File& inTheWay, bool foreign);
     /** Message thread: wipes the live test tree between tests: only approved properties, the
         parameter entries and "Transient" stay, and every parameter is reset to its default inside
         a change gesture. */

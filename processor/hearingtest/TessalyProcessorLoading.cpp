@@ -11,7 +11,9 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/PathText.h"
 #include "common/RegularFile.h"
+#include "common/StoredFile.h"
 #include "processor/hearingtest/Sounds.h"
 #include "processor/hearingtest/StimulusFileNames.h"
 #include "processor/hearingtest/TessalyTestParameterIds.h"
@@ -29,6 +31,38 @@ juce::String text(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
 }
+
+/** A folder in the way of the stimuli: one at or above the folder of a set that takes no writes
+    (another user's, as a start with sudo leaves it, or made read-only), so that installing them
+    again would not mend what is missing; none when there is no such folder. */
+struct FolderInTheWay
+{
+    juce::File folder;
+    bool foreign = false;
+
+    static FolderInTheWay ofSets(const juce::StringArray& setRates)
+    {
+        FolderInTheWay inTheWay;
+        for (const auto& rate : setRates)
+            if (inTheWay.folder == juce::File())
+                inTheWay.folder = StoredFile::folderInTheWay(SampleDownloadService::setFolder(rate.getIntValue()));
+        inTheWay.foreign = inTheWay.folder != juce::File() && StoredFile::belongsToAnotherUser(inTheWay.folder);
+        return inTheWay;
+    }
+
+    /** Why the stimuli cannot be installed, the folder whole on lines of its own, and the
+        command that mends it; what is said otherwise when there is no folder in the way. */
+    juce::String advice(const char* otherwise) const
+    {
+        // About the characters a line of the error box holds.
+        constexpr int boxLineChars = 48;
+        if (folder == juce::File())
+            return text(otherwise);
+        return text(foreign ? "sample_load_error_folder_foreign" : "sample_load_error_folder_refuses")
+            .replace("{folder}", PathText::inLines(folder, boxLineChars))
+            .replace("{command}", PathText::mendCommand(folder, foreign));
+    }
+};
 
 /** The parameter's normalised value; 0 when it does not exist. */
 float normalised(juce::AudioProcessorValueTreeState& tree, const char* id)
@@ -69,12 +103,8 @@ void TessalyProcessor::loadTestSamples()
             missingSets.add(juce::String(rate));
     if (!missingSets.isEmpty())
     {
-        reportSampleLoadError([missingSets] {
-            juce::StringArray sets;
-            for (const auto& set : missingSets)
-                sets.add(set + text("audio_settings_hz_suffix"));
-            return text("sample_load_error_installation_incomplete") + "\n\n" + text("sample_load_error_missing_sets")
-                   + " " + sets.joinIntoString(", ") + "\n\n" + text("sample_load_error_missing_from_installation");
+        reportSampleLoadError([missingSets, inTheWay = FolderInTheWay::ofSets(missingSets)] {
+            return missingSetsText(missingSets, inTheWay.folder, inTheWay.foreign);
         });
         return;
     }
@@ -188,13 +218,25 @@ void TessalyProcessor::failLoad(const juce::String& displayName)
     loadedSampleCount.store(0);
     const int requiredRate = setRateForPlaybackRate(hostSampleRate.load());
     const bool highRate = requiredRate == 96000 || requiredRate == 192000;
-    reportSampleLoadError([displayName, requiredRate, highRate] {
-        return text("sample_load_error_required_audio") + "\n\n" + text("sample_load_error_sample_label") + " "
-               + displayName + "\n" + text("sample_load_error_required_rate_label") + " " + juce::String(requiredRate)
-               + text("audio_settings_hz_suffix") + "\n\n"
-               + (highRate ? text("sample_load_error_download_high_rate")
-                           : text("sample_load_error_missing_from_installation"));
-    });
+    reportSampleLoadError(
+        [displayName, requiredRate, highRate, inTheWay = FolderInTheWay::ofSets({juce::String(requiredRate)})] {
+            return text("sample_load_error_required_audio") + "\n\n" + text("sample_load_error_sample_label") + " "
+                   + displayName + "\n" + text("sample_load_error_required_rate_label") + " "
+                   + juce::String(requiredRate) + text("audio_settings_hz_suffix") + "\n\n"
+                   + inTheWay.advice(highRate ? "sample_load_error_download_high_rate"
+                                              : "sample_load_error_missing_from_installation");
+        });
+}
+
+juce::String TessalyProcessor::missingSetsText(const juce::StringArray& setRates, const juce::File& inTheWay,
+                                               bool foreign)
+{
+    juce::StringArray sets;
+    for (const auto& set : setRates)
+        sets.add(set + text("audio_settings_hz_suffix"));
+    return text("sample_load_error_installation_incomplete") + "\n\n" + text("sample_load_error_missing_sets") + " "
+           + sets.joinIntoString(", ") + "\n\n"
+           + FolderInTheWay{inTheWay, foreign}.advice("sample_load_error_missing_from_installation");
 }
 
 void TessalyProcessor::reportSampleLoadError(const juce::String& message)

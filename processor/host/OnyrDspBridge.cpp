@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 // ---------------------------------------------------------------------------------------------
 // PiMutex
@@ -116,6 +117,7 @@ void OnyrDspBridge::InstallThread::run()
             break;
         // A response still waiting for a free engine slot is tried again soon; otherwise the
         // thread sleeps until a design is posted (or a stop is asked for).
+        const ThreadPriority::WakeWithoutPreempting aside; // woken from inside an audio block
         if (lagging() && bridge.live.load(std::memory_order_acquire))
             wait(2);
         else
@@ -471,6 +473,7 @@ void OnyrDspBridge::initialiseLocked()
         previousRuntime = state->limiter.runtime;
     }
 
+    ++stateEpoch;
     if (stateStorage == nullptr)
         stateStorage.reset(new std::byte[sizeof(onyr_dsp_state) + 8]);
     {
@@ -569,6 +572,7 @@ void OnyrDspBridge::releaseEngineLocked()
     spinLock.exit();
     stateStorage.reset();
     state = nullptr;
+    ++stateEpoch;
     overflowed.store(false);
 }
 
@@ -690,12 +694,25 @@ void OnyrDspBridge::stageFirResponse(onyr_dsp_sos_stage stage, uint64_t tag, con
 {
     if (stage != ONYR_DSP_STAGE_HEARING_CORRECTION && stage != ONYR_DSP_STAGE_POST_DSP)
         return;
-    auto& staged = installs[static_cast<size_t>(stage)].staged;
-    auto& job = staged.writerSlot();
+    auto& s = installs[static_cast<size_t>(stage)];
+    auto& job = s.staged.writerSlot();
     if (!fillResponse(job.response, left, right, rate, latency, -1, -1))
         return;
     job.stageTag = tag;
-    staged.publish();
+    // Cut into a free engine slot here, on the worker, so that the audio thread's commit only
+    // posts it; the response cut ahead before, never committed, gives its slot back. The cut
+    // holds the install lock: the design's pause points may step aside there, never abandon it.
+    {
+        const AudioShadow::Uncancelled uncancelled;
+        const std::lock_guard<PiMutex> lock(installMutex);
+        const bool engineReady = live.load(std::memory_order_acquire) && state != nullptr && onyr::isReady(state);
+        if (s.cutSlot >= 0 && s.cutEpoch == stateEpoch && engineReady)
+            onyr::dropCutFir(state, stage, s.cutSlot);
+        s.cutSlot = engineReady ? onyr::cutFirResponse(state, stage, &job.response) : -1;
+        s.cutTag = static_cast<uint32_t>(tag);
+        s.cutEpoch = stateEpoch;
+    }
+    s.staged.publish();
 }
 
 void OnyrDspBridge::commitStagedFir(onyr_dsp_sos_stage stage, uint64_t tag, int designTagA, int designTagB,
@@ -710,6 +727,32 @@ void OnyrDspBridge::commitStagedFir(onyr_dsp_sos_stage stage, uint64_t tag, int 
                                    std::memory_order_relaxed);
     stageInstalls.commit.store((static_cast<uint64_t>(static_cast<uint32_t>(seq)) << 32) | static_cast<uint32_t>(tag),
                                std::memory_order_release);
+    // Cut ahead, and nothing else of the stage on its way: in force at once, in this block. The
+    // install lock is only tried (a worker cutting the next response holds it a moment): where
+    // it is taken, the install thread does it as before.
+    if (!installNow
+        && stageInstalls.installed.load(std::memory_order_acquire)
+               == stageInstalls.posted.load(std::memory_order_acquire)
+        && installMutex.tryLock())
+    {
+        bool inForce = false;
+        auto& s = stageInstalls;
+        if (s.cutSlot >= 0 && s.cutEpoch == stateEpoch && s.cutTag == static_cast<uint32_t>(tag)
+            && live.load(std::memory_order_acquire) && state != nullptr && onyr::isReady(state))
+        {
+            s.posted.store(seq, std::memory_order_release);
+            if (takeCommittedStaged(s))
+            {
+                onyr::postCutFir(state, stage, s.cutSlot);
+                s.cutSlot = -1;
+                raiseInstalled(s.installed, seq);
+                inForce = true;
+            }
+        }
+        installMutex.unlock();
+        if (inForce)
+            return;
+    }
     announce(stageInstalls, seq, installNow);
 }
 
@@ -783,6 +826,17 @@ void OnyrDspBridge::drainInstallsLocked()
             raiseInstalled(s.installed, job.sequence);
         };
         auto installFir = [&] {
+            // A staged response cut ahead is posted as it is.
+            if (wasLive && fir == &s.staged.readerSlot() && s.cutSlot >= 0 && s.cutEpoch == stateEpoch
+                && s.cutTag == static_cast<uint32_t>(fir->stageTag))
+            {
+                onyr::postCutFir(state, static_cast<onyr_dsp_sos_stage>(stage), s.cutSlot);
+                s.cutSlot = -1;
+                s.firRetry = false;
+                s.retryJob = nullptr;
+                raiseInstalled(s.installed, fir->sequence);
+                return;
+            }
             s.firRetry =
                 wasLive && !onyr::setFirResponse(state, static_cast<onyr_dsp_sos_stage>(stage), &fir->response);
             s.retryJob = s.firRetry ? fir : nullptr;

@@ -135,6 +135,12 @@ public:
         int32_t takenCommit = 0;
         /** Install side: the staged box's reader slot holds the job of the last commit. */
         bool stagedHeld = false;
+        /** Under installMutex: the engine slot the newest staged response was cut into ahead
+         *  (-1: none), the low half of its tag and the engine state it was cut in (stateEpoch), so
+         *  that its commit puts it in force on the audio thread in the block that commits it. */
+        int32_t cutSlot = -1;
+        uint32_t cutTag = 0;
+        uint32_t cutEpoch = 0;
     };
 
     /** Drains the posted designs into the engine; it sleeps on installWake until one is posted,
@@ -220,6 +226,8 @@ public:
     std::atomic<bool> offlineRender{false};
     PiMutex audioMutex;
     PiMutex installMutex;
+    /** Under installMutex: moves on whenever the engine state is built or released. */
+    uint32_t stateEpoch = 0;
     juce::SpinLock spinLock;
     std::unique_ptr<std::byte[]> stateStorage;
     onyr_dsp_state* state = nullptr;

@@ -99,8 +99,10 @@ PlayerController::PlayerController(const Options& options)
       mediaSessionEnvironment(options.mediaSession)
 {
     bookmarks.activateAllBookmarks();
-    loadState();
+    const bool writeAtOnce = loadState();
     lastSavedText = buildStateText();
+    if (writeAtOnce)
+        saveState();
     saver = std::make_unique<CoalescedSave>([this] { saveIfChanged(); });
     {
         const std::lock_guard<std::recursive_mutex> guard(registryLock());

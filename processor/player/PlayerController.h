@@ -271,8 +271,9 @@ public:
     // ---- state file ------------------------------------------------------------------------
     /** state/player_queue.json in the product folder; creates nothing. */
     juce::File getStateFile() const;
-    /** The texts of the notice of a damaged state file, kept aside and started again empty
-        (StoredFile::keptCopy). */
+    /** The texts of the notice of a damaged state file, set aside and started again empty
+        (AtomicTextFile::setAside); the empty state is written over it at once. A held state file
+        (one that cannot be read, StoredFile) has the session's state written beside it at once. */
     static constexpr const char* queueResetTexts = "player_queue_reset";
     /** Rewrites the state file from the current state now, on the calling thread; concurrent
         saves run one after another. */
@@ -319,7 +320,9 @@ private:
     void ensureMediaSession();
     void destroyMediaSession();
     void resetNow(CommandSource source);
-    void loadState();
+    /** Restores the state from the file; true when what the file holds must be written over at
+        once: it was set aside, or it is held and nothing of a session stands beside it yet. */
+    bool loadState();
     juce::String buildStateText() const;
     /** Writes the text as the state file; true when it was written. saveLock held. */
     bool saveStateText(const juce::String& text);

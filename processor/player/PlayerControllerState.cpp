@@ -156,7 +156,7 @@ void PlayerController::flushSave()
     saveIfChanged();
 }
 
-void PlayerController::loadState()
+bool PlayerController::loadState()
 {
     const auto file = getStateFile();
     // A file that cannot be read at all (no permission, a folder in its place, too large) is held
@@ -164,12 +164,14 @@ void PlayerController::loadState()
     const auto root = PlayerJsonFile::read(file);
     if (!root.isObject())
     {
-        // The next save replaces a damaged one: what it held is kept aside first, for the
-        // listener (or a later version) to recover the queue, the history and the playlist
-        // session from, and the listener is told where.
-        if (RegularFile::isRegular(file))
-            StoredFile::keptCopy(file, AtomicTextFile::keepCopy(file, ".unreadable"), queueResetTexts);
-        return;
+        // A damaged one is set aside, for the listener (or a later version) to recover the queue,
+        // the history and the playlist session from, and the listener is told where; the empty
+        // state then takes its place, so that it is told once.
+        // An empty file holds nothing to keep or to tell of.
+        const auto held = StoredFile::holdOf(file);
+        const bool setAside = RegularFile::isRegular(file) && file.getSize() > 0
+                              && AtomicTextFile::setAside(file, queueResetTexts) != juce::File();
+        return setAside || (held.has_value() && held->beside != juce::File());
     }
 
     auto restoredQueue = rebuildTracks(root.getProperty("queue", {}), bookmarks);
@@ -202,7 +204,7 @@ void PlayerController::loadState()
 
     const auto session = root.getProperty("loadedPlaylist", {});
     if (!session.isObject())
-        return;
+        return false;
     auto tracks = rebuildTracks(session.getProperty("tracks", {}), bookmarks);
     const auto sessionFile =
         MobileAudioFileManager::fromPortablePath(session.getProperty("file", {}).toString(), bookmarks);
@@ -213,4 +215,5 @@ void PlayerController::loadState()
     loadedFile = sessionFile;
     loadedTracks = std::move(tracks);
     loadedSelection.store(std::clamp(selection, -1, (int) loadedTracks.size() - 1));
+    return false;
 }

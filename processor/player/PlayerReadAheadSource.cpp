@@ -138,6 +138,33 @@ void PlayerReadAheadSource::setLooping(bool shouldLoop)
         thread.moveToFrontOfQueue(this);
 }
 
+void PlayerReadAheadSource::wake()
+{
+    woken.store(true, std::memory_order_release);
+    if (reading)
+        thread.moveToFrontOfQueue(this);
+}
+
+int PlayerReadAheadSource::playingLookMs() const
+{
+    const double rate = reader != nullptr && reader->sampleRate > 0.0 ? reader->sampleRate : 44100.0;
+    return std::clamp((int) (chunkFrames * 500.0 / rate), 1, 50);
+}
+
+int PlayerReadAheadSource::waitWithNothingToRead(juce::int64 p)
+{
+    // Frames taken since the last look (or a start on its way): the track plays, and the next
+    // look comes at its pace. Nothing taken: nothing plays, and the looks back off.
+    if (woken.exchange(false, std::memory_order_acq_rel) || p != lookedAt)
+    {
+        lookedAt = p;
+        lookWaitMs = playingLookMs();
+        return lookWaitMs;
+    }
+    lookWaitMs = std::min(restingLookMs, std::max(1, lookWaitMs) * 2);
+    return lookWaitMs;
+}
+
 juce::int64 PlayerReadAheadSource::getReadyFrames() const
 {
     const auto p = playPos.load(std::memory_order_acquire);
@@ -151,12 +178,12 @@ juce::int64 PlayerReadAheadSource::getReadyFrames() const
 
 int PlayerReadAheadSource::useTimeSlice()
 {
-    juce::int64 start = 0, end = 0;
+    juce::int64 start = 0, end = 0, p = 0;
     juce::uint32 sliceEpoch = 0;
     {
         const std::lock_guard<std::mutex> guard(producerMutex);
         sliceEpoch = epoch;
-        const auto p = playPos.load(std::memory_order_acquire);
+        p = playPos.load(std::memory_order_acquire);
         auto filled = filledEnd.load(std::memory_order_relaxed);
         if (filled < p)
         {
@@ -172,14 +199,18 @@ int PlayerReadAheadSource::useTimeSlice()
         end = std::min(limit, start + (juce::int64) chunkFrames);
     }
     if (end <= start || totalFrames <= 0 || ringSize <= 0)
-        return 10;
+        return waitWithNothingToRead(p);
 
     decodeIntoRing(start, (int) (end - start));
 
-    const std::lock_guard<std::mutex> guard(producerMutex);
-    if (epoch == sliceEpoch)
-        filledEnd.store(end, std::memory_order_release);
-    return 1;
+    {
+        const std::lock_guard<std::mutex> guard(producerMutex);
+        if (epoch == sliceEpoch)
+            filledEnd.store(end, std::memory_order_release);
+    }
+    // A whole chunk: there may be more room at once. Less: the ring is full (or the file read to
+    // its end), and the next look comes when the track has played some of it.
+    return end - start >= chunkFrames ? 1 : playingLookMs();
 }
 
 void PlayerReadAheadSource::decodeIntoRing(juce::int64 virtualStart, int count)

@@ -7,6 +7,11 @@
 // Positions are counted in source frames. While looping, positions keep growing and map onto the
 // file modulo its length; getNextReadPosition reports the mapped position.
 //
+// The reading thread tops the ring up at the pace it plays: a slice that fills the ring waits
+// about half a chunk's playing time before it looks again. While nothing takes frames (the
+// transport stands) the looks back off to one every half second, and wake() brings them back
+// before playing resumes, so a player at rest neither reads nor wakes more than that.
+//
 // Threads: getNextAudioBlock on the audio thread; prepareToPlay, releaseResources,
 // setNextReadPosition and setLooping on the message thread while the audio thread does not
 // render this source (the player holds its render lock around them); the reading thread runs
@@ -44,6 +49,15 @@ public:
     juce::int64 getTotalLength() const override;
     bool isLooping() const override { return looping.load(std::memory_order_relaxed); }
     void setLooping(bool shouldLoop) override;
+    /** The audio thread is about to take frames again (the transport starts): the reading thread
+        looks at once and then at its playing pace. */
+    void wake();
+
+    /** The longest wait between two looks of the reading thread while nothing takes frames. */
+    static constexpr int restingLookMs = 500;
+    /** The wait between two looks while the track plays and the ring is full: the time half a
+        chunk plays for, at the file's rate (1 to 50 ms). */
+    int playingLookMs() const;
 
     /** Frames ready at the play position: what the audio thread can take without a miss. Past the
         end of a file that does not loop, everything left counts as ready. */
@@ -54,6 +68,8 @@ public:
 
 private:
     int useTimeSlice() override;
+    /** The wait before the next look when there was nothing to read at play position p. */
+    int waitWithNothingToRead(juce::int64 p);
     /** Decodes source frames [virtualStart, virtualStart + count) into the ring. */
     void decodeIntoRing(juce::int64 virtualStart, int count);
     juce::int64 toSourcePosition(juce::int64 virtualPosition) const;
@@ -77,6 +93,11 @@ private:
     std::atomic<juce::int64> heldFrames{0};
     std::mutex producerMutex; // the reading thread and the message thread only
     juce::uint32 epoch = 0;
+    std::atomic<bool> woken{false};
+    // The reading thread's own: the play position at its last look with nothing to read, and the
+    // wait it then chose.
+    juce::int64 lookedAt = -1;
+    int lookWaitMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE(PlayerReadAheadSource)
 };

@@ -76,6 +76,7 @@ void PlayerTransport::start()
         return;
     fadeOutPending.store(false, std::memory_order_relaxed);
     playing.store(true, std::memory_order_relaxed);
+    source->wake(); // its reading thread may have backed off while the transport stood
 }
 
 void PlayerTransport::stop()

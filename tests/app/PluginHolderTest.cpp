@@ -2,6 +2,7 @@
 // input routing, preparation, the audio thread's lock, allocation, and the state files.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/StoredFile.h"
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/AppTestSupport.h"
@@ -29,6 +30,8 @@ protected:
 
     // The application's editor loads the interface texts before any dialog can open.
     void SetUp() override { LocaleManager::getInstance().initialize("en"); }
+    // A file held or a copy kept is of this test's home alone: the next test starts without them.
+    void TearDown() override { StoredFile::forgetHolds(); }
 
     static juce::File stateFolder() { return CustomStandalonePluginHolder::getStateFolder(); }
 
@@ -78,7 +81,8 @@ TEST_F(PluginHolder, StartsOnTheDefaultDeviceAndTakesTheMuteSettingFromTheDevice
          "audioInputDeviceName=\"Simulated Device\"/>",
          true, true},
         {"another root still gives the mute setting", "<SOMETHING shouldMuteInput=\"0\"/>", false, false},
-        {"garbage", "\x01\x02 not xml", true, false},
+        // Set aside, and the session's setup written in its place.
+        {"garbage", "\x01\x02 not xml", true, true},
         {"empty file", "", true, false},
     };
     for (const auto& c : cases)
@@ -113,6 +117,8 @@ TEST_F(PluginHolder, StartsOnTheDefaultDeviceAndTakesTheMuteSettingFromTheDevice
             EXPECT_TRUE(xml->hasTagName("DEVICESETUP"));
             EXPECT_EQ(xml->getStringAttribute("shouldMuteInput"), c.expectMuted ? "1" : "0");
             EXPECT_TRUE(deviceFile.loadFileAsString().startsWith("<?xml"));
+            if (!before.startsWith("<"))
+                EXPECT_EQ(deviceFile.getSiblingFile("audio_device_state.xml.unreadable").loadFileAsString(), before);
         }
         else if (c.deviceFile == nullptr)
             EXPECT_FALSE(deviceFile.exists()) << "written although no setup was restored or chosen";
@@ -215,6 +221,7 @@ TEST_F(PluginHolder, RoutesTheDeviceInputsIntoTheProcessor)
         config.inputSignal = tessaly::test::channelMarker;
         ProbeProcessor* probe = nullptr;
         CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(config, &probe));
+        holder.setShouldMuteInput(false);
         auto setup = holder.deviceManager.getAudioDeviceSetup();
         setup.useDefaultInputChannels = false;
         setup.inputChannels.clear();
@@ -223,6 +230,9 @@ TEST_F(PluginHolder, RoutesTheDeviceInputsIntoTheProcessor)
         ASSERT_EQ(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(),
                   c.deviceInputs);
         holder.setShouldMuteInput(c.muted);
+        EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(),
+                  c.muted ? 0 : c.deviceInputs)
+            << "a muted input is not opened";
 
         const int start = probe->blocks.load();
         ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() >= start + 5; }));
@@ -235,6 +245,92 @@ TEST_F(PluginHolder, RoutesTheDeviceInputsIntoTheProcessor)
         EXPECT_FLOAT_EQ(output.getSample(0, 7), 0.5f * c.expectLeft);
         EXPECT_FLOAT_EQ(output.getSample(1, 7), 0.5f * c.expectRight);
     }
+}
+
+TEST_F(PluginHolder, AMutedInputIsNotOpenedAndTheChosenInputOpensWhenUnmuted)
+{
+    SimulatedAudioDeviceConfig config = tessaly::test::manualDevice(2);
+    config.inputSignal = tessaly::test::channelMarker;
+    ProbeProcessor* probe = nullptr;
+    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(config, &probe));
+    const auto activeInputs = [&] {
+        auto* device = holder.deviceManager.getCurrentAudioDevice();
+        return device != nullptr ? device->getActiveInputChannels() : juce::BigInteger();
+    };
+    const auto render = [&] {
+        auto* device = tessaly::test::simulatedDevice(holder);
+        return device != nullptr && device->renderNextBlock();
+    };
+
+    // The first start is muted: the device runs its outputs alone.
+    ASSERT_TRUE(holder.isInputMuted());
+    EXPECT_TRUE(holder.deviceManager.getAudioDeviceSetup().inputDeviceName.isEmpty());
+    EXPECT_TRUE(activeInputs().isZero());
+    ASSERT_TRUE(render());
+    EXPECT_EQ(probe->firstInput[0].load(), 0.0f);
+
+    // Unmuted, the default input opens with the processor's two channels and feeds it.
+    holder.setShouldMuteInput(false);
+    EXPECT_EQ(activeInputs().countNumberOfSetBits(), 2);
+    ASSERT_TRUE(render());
+    EXPECT_FLOAT_EQ(probe->firstInput[0].load(), 0.1f);
+    EXPECT_TRUE(holder.isPrepared());
+
+    // Muted again through the value the settings switch holds (told on the message thread).
+    holder.shouldMuteInput = true;
+    ASSERT_TRUE(pumpUntil([&] { return activeInputs().isZero(); }));
+    EXPECT_TRUE(holder.isPrepared());
+
+    // A device selector that opens an input while it is muted chose it: the input closes again
+    // and that choice is the one opened when the input is unmuted.
+    auto setup = holder.deviceManager.getAudioDeviceSetup();
+    setup.inputDeviceName = setup.outputDeviceName;
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels.clear();
+    setup.inputChannels.setBit(1);
+    ASSERT_TRUE(holder.deviceManager.setAudioDeviceSetup(setup, true).isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return activeInputs().isZero(); })) << "the muted input stayed open";
+    EXPECT_TRUE(holder.getInputChoice().known);
+    holder.setShouldMuteInput(false);
+    EXPECT_EQ(activeInputs().countNumberOfSetBits(), 1);
+    EXPECT_TRUE(activeInputs()[1]);
+    ASSERT_TRUE(render());
+    EXPECT_FLOAT_EQ(probe->firstInput[0].load(), 0.2f) << "the second input, alone, feeds both sides";
+}
+
+TEST_F(PluginHolder, TheDeviceFileKeepsTheChosenInputWhileAMutedStartLeavesItClosed)
+{
+    const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    writeFile(deviceFile, "<DEVICESETUP deviceType=\"Simulated\" audioOutputDeviceName=\"Simulated Device\" "
+                          "audioInputDeviceName=\"Simulated Device\" audioDeviceInChans=\"10\" "
+                          "audioDeviceBufferSize=\"256\" shouldMuteInput=\"1\"/>");
+    {
+        CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice(2)));
+        auto* device = holder.deviceManager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->getCurrentBufferSizeSamples(), 256) << "the stored setup was restored";
+        EXPECT_TRUE(device->getActiveInputChannels().isZero()) << "a muted input is not opened";
+
+        // Another buffer size, chosen while muted: the file keeps the input as chosen.
+        auto setup = holder.deviceManager.getAudioDeviceSetup();
+        setup.bufferSize = 128;
+        ASSERT_TRUE(holder.deviceManager.setAudioDeviceSetup(setup, true).isEmpty());
+        ASSERT_TRUE(pumpUntil([&] {
+            return juce::parseXML(deviceFile) != nullptr
+                   && juce::parseXML(deviceFile)->getIntAttribute("audioDeviceBufferSize") == 128;
+        }));
+        const auto xml = juce::parseXML(deviceFile);
+        EXPECT_EQ(xml->getStringAttribute("audioInputDeviceName"), "Simulated Device");
+        EXPECT_EQ(xml->getStringAttribute("audioDeviceInChans"), "10");
+        EXPECT_EQ(xml->getStringAttribute("shouldMuteInput"), "1");
+    }
+    // Started unmuted, the stored input opens: its second channel alone.
+    writeFile(deviceFile, deviceFile.loadFileAsString().replace("shouldMuteInput=\"1\"", "shouldMuteInput=\"0\""));
+    CustomStandalonePluginHolder again(tessaly::test::simulatedOptions(tessaly::test::manualDevice(2)));
+    ASSERT_FALSE(again.isInputMuted());
+    const auto inputs = again.deviceManager.getCurrentAudioDevice()->getActiveInputChannels();
+    EXPECT_EQ(inputs.countNumberOfSetBits(), 1);
+    EXPECT_TRUE(inputs[1]);
 }
 
 // ---- preparation -------------------------------------------------------------------------------
@@ -290,6 +386,8 @@ TEST_F(PluginHolder, TheAudioCallbackPlaysSilenceInsteadOfWaitingWhileTheProcess
     CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice(), &probe));
     ASSERT_TRUE(holder.isPrepared());
 
+    holder.setShouldMuteInput(false); // opens the input, which prepares the processor again
+    ASSERT_TRUE(holder.isPrepared());
     juce::WaitableEvent preparing, release;
     probe->onPrepare = [&] {
         preparing.signal();
@@ -304,7 +402,6 @@ TEST_F(PluginHolder, TheAudioCallbackPlaysSilenceInsteadOfWaitingWhileTheProcess
     std::fill(std::begin(right), std::end(right), 1.0f);
     const float* inputs[] = {in, in};
     float* outputs[] = {left, right};
-    holder.setShouldMuteInput(false);
     const int blocks = probe->blocks.load();
     const auto started = juce::Time::getMillisecondCounterHiRes();
     holder.audioDeviceIOCallbackWithContext(inputs, 2, outputs, 2, 512, {});

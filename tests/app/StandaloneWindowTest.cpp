@@ -358,6 +358,7 @@ TEST_F(StandaloneWindow, TheOptionsMenuTellsOfARefusalOfRealTimeAudioAndShowsThe
             EXPECT_EQ(data->getName(), text("standalone_performance_title"));
             EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr) << "the main window stays free";
             auto& panel = data->getPanel();
+            EXPECT_TRUE(processor->isPerformanceWatched()) << "open, it has the figures measured";
             EXPECT_EQ(panel.cpuLoadCaption.getText(),
                       LocaleStrings::textForLanguage(LocaleStrings::optimizationpanel_cpu_load, index, ""));
             ASSERT_EQ(panel.realtimeNotice.isVisible(), refused);
@@ -377,6 +378,7 @@ TEST_F(StandaloneWindow, TheOptionsMenuTellsOfARefusalOfRealTimeAudioAndShowsThe
             ASSERT_NE(data->getPeer(), nullptr);
             EXPECT_TRUE(data->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)));
             EXPECT_FALSE(data->isVisible());
+            EXPECT_FALSE(processor->isPerformanceWatched()) << "hidden, nothing is measured for it";
         }
     }
     EXPECT_EQ(refusals.size(), LocaleStrings::numLanguages) << "each language its own words";
@@ -390,9 +392,9 @@ TEST_F(StandaloneWindow, ResetSwapsInAFreshEditorWhileAudioRuns)
     SimulatedAudioDeviceConfig config; // clocked: the device thread calls back throughout
     auto window = makeWindow(config);
     auto& holder = *window->pluginHolder;
+    holder.setShouldMuteInput(false); // the device opens again, with its input
     auto* device = tessaly::test::simulatedDevice(holder);
     ASSERT_NE(device, nullptr);
-    holder.setShouldMuteInput(false);
 
     for (int round = 0; round < 3; ++round)
     {

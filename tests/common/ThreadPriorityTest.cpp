@@ -132,3 +132,21 @@ TEST(ThreadPriority, AThreadJuceStartsForItselfIsLoweredByTheLoweringBesideIt)
     EXPECT_EQ(entry.name, "thumb cache") << "JUCE's name is kept";
     EXPECT_EQ(thread.getNumClients(), 0) << "the lowering leaves the list once it has run";
 }
+
+TEST(ThreadPriority, AThreadWaitingWithoutPreemptingIsInTheBatchClassAtItsNiceValueAndOrdinaryAfter)
+{
+    tessaly::test::ThreadEntry lowered, waiting, after;
+    std::thread([&] {
+        ThreadPriority::lowerCurrentThread(Kind::design, "a worker");
+        lowered = readThread(currentTid());
+        {
+            const ThreadPriority::WakeWithoutPreempting aside;
+            waiting = readThread(currentTid());
+        }
+        after = readThread(currentTid());
+    }).join();
+    EXPECT_EQ(waiting.policy, SCHED_BATCH);
+    EXPECT_EQ(waiting.nice, lowered.nice);
+    EXPECT_EQ(after.policy, SCHED_OTHER);
+    EXPECT_EQ(after.nice, lowered.nice);
+}

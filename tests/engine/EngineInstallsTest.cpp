@@ -42,13 +42,14 @@ TEST(EngineInstalls, OnlyTheNewestPostedResponseStaysPending)
     engine.drain();
     EXPECT_EQ(engine.state->filterKind[0], 2);
     EXPECT_EQ(bank.current, pending);
-    EXPECT_EQ(engine.state->hostLatency, 33); // the correction switches one call after the hand-over
+    EXPECT_EQ(engine.state->hostLatency, 33 + 104); // the correction switches in the call that takes it
     engine.drain();
     EXPECT_EQ(engine.state->hostLatency, 33 + 104);
     EXPECT_EQ(bank.handOverCount, 1);
 
     // The latency is that of the response the stage runs, whatever FIR size it was designed for:
-    // the new one waits for the 50 ms fade in of the last to end, then switches in.
+    // the new one waits for the fade in of the last to end (hurried to a quick one's length),
+    // then switches in.
     auto drainFade = [&] {
         for (int call = 0; call < 40; ++call)
             engine.drain();

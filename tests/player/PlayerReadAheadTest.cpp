@@ -2,6 +2,7 @@
 // test: it is started only when the test lets it read), and the player at a device rate other
 // than the file's, against the file resampled by an ideal interpolator.
 
+#include "common/ThreadPriority.h"
 #include "common/media/DemoTrack.h"
 #include "processor/player/AudioPlayerProcessor.h"
 #include "processor/player/PlayerReadAheadSource.h"
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <thread>
 
 using namespace tessaly::test::player;
@@ -363,4 +366,55 @@ TEST(PlayerReadAhead, AReadingThreadStarvedForAFewHundredMillisecondsIsNeverHear
         source.releaseResources();
         reading.stopThread(2000);
     }
+}
+
+namespace
+{
+/** How often the thread has gone to sleep and been woken so far (its voluntary switches). */
+long long voluntarySwitches(long tid)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stoll(line.substr(line.find(':') + 1));
+    return -1;
+}
+} // namespace
+
+TEST(PlayerReadAhead, AtRestItsReadingThreadSleepsAndPlayingAgainBringsItBackInTime)
+{
+    juce::TimeSliceThread reading("resting reader"); // a name Linux keeps whole
+    PlayerReadAheadSource source(std::make_unique<CountingReader>((juce::int64) 44100 * 100), reading, 8192);
+    source.prepareToPlay(block, 44100.0);
+    reading.startThread();
+    ASSERT_TRUE(waitForFrames(source, 8192 + PlayerReadAheadSource::blockHeadroom - block));
+    long tid = 0;
+    for (const auto& thread : ThreadPriority::threadsOfThisProcess())
+        if (thread.name == "resting reader")
+            tid = thread.tid;
+    ASSERT_GT(tid, 0);
+
+    // Nothing takes frames: after its looks have backed off, it wakes about twice a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto before = voluntarySwitches(tid);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto wakes = voluntarySwitches(tid) - before;
+    EXPECT_LE(wakes, 12) << "the reading thread of a player at rest woke " << wakes << " times in 2 s";
+
+    // Playing again (the transport wakes it as it starts), the track plays in real time, frame
+    // for frame, with nothing held while the reading thread comes back to its pace.
+    source.wake();
+    const auto start = std::chrono::steady_clock::now();
+    const auto blockTime = std::chrono::duration<double>(block / 44100.0);
+    const int blocks = (int) std::ceil(1.5 * 44100.0 / block);
+    for (int b = 0; b < blocks; ++b)
+    {
+        std::this_thread::sleep_until(start + b * blockTime);
+        const auto out = renderBlock(source);
+        for (int i = 0; i < block; i += 7)
+            ASSERT_EQ(out.getSample(0, i), CountingReader::frameValue((juce::int64) b * block + i)) << "block " << b;
+    }
+    EXPECT_EQ(source.getHeldFrames(), 0);
+    source.releaseResources();
+    reading.stopThread(2000);
 }

@@ -173,17 +173,37 @@ TEST_F(StateFileTest, TheSessionSelectionIsLimitedAndOddSessionsAreIgnored)
     }
 }
 
-TEST_F(StateFileTest, DamagedFilesChangeNothingAndAFolderInTheWayStaysWithTheQueueBesideIt)
+TEST_F(StateFileTest, ADamagedFileIsSetAsideAndAFolderInTheWayStaysWithTheQueueBesideIt)
 {
-    for (const char* text : {"", "{not json", "[1, 2]", "42"})
+    // An empty file holds nothing, and an array is read as a state without keys: each stays as it
+    // is until the queue changes.
+    for (const char* text : {"", "[1, 2]"})
     {
         writeState(text);
         makeController();
         EXPECT_EQ(controller->getQueueSize(), 0) << text;
-        EXPECT_EQ(controller->getCurrentIndex(), -1) << text;
         controller.reset();
-        EXPECT_EQ(stateFile().loadFileAsString(), juce::String(text)) << "a controller that changed nothing leaves it";
+        EXPECT_EQ(stateFile().loadFileAsString(), juce::String(text));
+        EXPECT_FALSE(stateFile().getSiblingFile("player_queue.json.unreadable").exists()) << text;
     }
+
+    // One that holds no state is kept aside, byte for byte, and the empty queue takes its place.
+    for (const char* text : {"{not json", "42"})
+    {
+        SCOPED_TRACE(text);
+        StoredFile::forgetHolds();
+        const auto copy = stateFile().getSiblingFile("player_queue.json.unreadable");
+        copy.deleteFile();
+        writeState(text);
+        makeController();
+        EXPECT_EQ(controller->getQueueSize(), 0);
+        EXPECT_EQ(controller->getCurrentIndex(), -1);
+        controller.reset();
+        EXPECT_EQ(copy.loadFileAsString(), juce::String(text));
+        EXPECT_TRUE(juce::JSON::parse(stateFile().loadFileAsString())["queue"].isArray())
+            << stateFile().loadFileAsString();
+    }
+    StoredFile::forgetHolds();
 
     // A folder in its place stays, with what is in it; the queue goes beside it, and is read from
     // there at the next start.

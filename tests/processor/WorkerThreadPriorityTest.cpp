@@ -76,7 +76,7 @@ TEST(WorkerThreadPriority, EveryThreadAProcessorStartsRunsAtItsKindsNiceValueInT
     {
         SCOPED_TRACE(thread.name);
         seen.insert(thread.name);
-        EXPECT_EQ(thread.policy, SCHED_OTHER);
+        EXPECT_TRUE(tessaly::test::inItsClass(thread.name, thread.policy)) << ThreadPriority::policyName(thread.policy);
         if (isJuces(thread.name))
             continue;
         const auto kind = tessaly::test::loweredThreadKinds().find(thread.name);

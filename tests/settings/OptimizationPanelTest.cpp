@@ -267,6 +267,83 @@ TEST_F(PerformancePanel, TheDemonstrationShowsItsOwnFiguresWhateverTheMachineAnd
     EXPECT_TRUE(unprepared.statusLine.getText().startsWith("STALL! No audio for ")) << unprepared.statusLine.getText();
 }
 
+TEST_F(PerformancePanel, OnScreenItHasItsFiguresMeasuredAndRefreshedAndOffScreenNeither)
+{
+    DesktopWindow desktop(500, 500);
+    const auto watched = [&] { return processor.isPerformanceWatched(); };
+    {
+        OptimizationPanel shown(processor.models());
+        shown.setBounds(0, 0, 396, 400);
+        EXPECT_FALSE(shown.isWatching());
+        EXPECT_FALSE(watched());
+        EXPECT_FALSE(shown.metricsTimer.isTimerRunning());
+
+        struct Step
+        {
+            const char* name;
+            std::function<void()> act;
+            bool onScreen;
+        };
+        const Step steps[] = {
+            {"put in a window on the desktop", [&] { desktop.root.addAndMakeVisible(shown); }, true},
+            {"its window hidden", [&] { desktop.root.setVisible(false); }, false},
+            {"its window shown again", [&] { desktop.root.setVisible(true); }, true},
+            {"the panel hidden in it", [&] { shown.setVisible(false); }, false},
+            {"the panel shown again", [&] { shown.setVisible(true); }, true},
+            {"taken out of its window", [&] { desktop.root.removeChildComponent(&shown); }, false},
+            {"put back", [&] { desktop.root.addAndMakeVisible(shown); }, true},
+        };
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(step.name);
+            step.act();
+            EXPECT_EQ(shown.isWatching(), step.onScreen);
+            EXPECT_EQ(watched(), step.onScreen) << "the processor measures for a panel on screen only";
+            EXPECT_EQ(shown.metricsTimer.isTimerRunning(), step.onScreen);
+        }
+    }
+    EXPECT_FALSE(watched()) << "a panel that went while on screen still counts itself out";
+}
+
+TEST_F(PerformancePanel, WhileTheHearingTestsSoundsPlayItShowsTheirLoadAndNoStall)
+{
+    // The drawer is closed: only the panel on screen has the figures measured.
+    processor.getMainTree().getParameter("nav4_button")->setValueNotifyingHost(0.0f);
+    processor.engineBlockMs.store(-1.0); // no block gives it: a block that is timed changes it
+    processor.hearingTestActive.store(true);
+    DesktopWindow desktop(500, 500);
+    OptimizationPanel shown(processor.models());
+    shown.setBounds(0, 0, 396, 400);
+    desktop.root.addAndMakeVisible(shown);
+
+    // An audio thread plays the test's blocks at about the device's pace.
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        while (!stop.load())
+        {
+            buffer.clear();
+            processor.processBlock(buffer, midi);
+            std::this_thread::sleep_for(std::chrono::milliseconds(11));
+        }
+    });
+    juce::StringArray statuses;
+    for (int i = 0; i < 12; ++i) // more than a stall's 500 ms
+    {
+        pumpFor(100);
+        statuses.add(shown.statusLine.getText());
+    }
+    stop.store(true);
+    audio.join();
+    processor.hearingTestActive.store(false);
+    for (const auto& line : statuses)
+        EXPECT_FALSE(line.startsWith("STALL")) << statuses.joinIntoString("\n");
+    // The test's blocks without stimuli take about a microsecond: measured, they may read 0.0.
+    EXPECT_GE(processor.engineBlockMs.load(), 0.0);
+    EXPECT_GT(processor.blockCounter.load(), 20u);
+}
+
 TEST_F(PerformancePanel, FigureColoursLatencyLineAndRateWithoutLatency)
 {
     using namespace TemplateConstantsV2;

@@ -55,6 +55,21 @@ inline const std::map<std::string, ThreadPriority::Kind>& loweredThreadKinds()
     return kinds;
 }
 
+/** The threads the audio thread wakes (the correction workers and the engine's install thread):
+    they wait in the batch class, so that their wake-up pre-empts nobody, and run in the ordinary
+    one (ThreadPriority::WakeWithoutPreempting). */
+inline bool waitsWithoutPreempting(const std::string& name)
+{
+    return name == "ConvolutionProc" || name == "PostDSPEQProces" || name == "ONYR port insta";
+}
+
+/** Whether a thread the program started is seen in its class: the ordinary one, or, for a thread
+    that waits without pre-empting, the batch class as it waits. */
+inline bool inItsClass(const std::string& name, int policy)
+{
+    return policy == SCHED_OTHER || (policy == SCHED_BATCH && waitsWithoutPreempting(name));
+}
+
 /** GLib's own workers ("gmain", "gdbus", the pool's spawner), which GLib starts from whichever
     thread first needs them (a lowered task pool's, a window's): they take that thread's nice
     value, which the program does not choose. */

@@ -6,6 +6,8 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
 
+#include <algorithm>
+
 std::unique_ptr<TYCustomErrorDialog> TYCustomErrorDialog::show(juce::Component* parent, const juce::String& title,
                                                                const juce::String& message,
                                                                std::function<void()> onClose, int width, int height)
@@ -105,5 +107,6 @@ void TYCustomErrorDialog::resized()
 
 void TYCustomErrorDialog::paint(juce::Graphics& g)
 {
-    TYDialogCard::paint(g, getWidth(), getHeight(), title, message, 6);
+    // Six lines in a card of the usual size; a taller one, made for a longer message, holds more.
+    TYDialogCard::paint(g, getWidth(), getHeight(), title, message, std::max(6, (getHeight() - 140) / 20));
 }

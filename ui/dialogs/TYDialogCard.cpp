@@ -16,6 +16,16 @@ juce::Colour contrastingDialogTextColour(juce::Colour background) noexcept
 
 namespace TYDialogCard
 {
+juce::Font messageFont(int width)
+{
+    return juce::Font(isNarrow(width) ? 13.0f : 16.0f);
+}
+
+int messageWidth(int width)
+{
+    return std::max(width - 2 * (isNarrow(width) ? 16 : 30), 0);
+}
+
 void paint(juce::Graphics& g, int width, int height, const juce::String& title, const juce::String& message,
            int maxMessageLines)
 {
@@ -33,9 +43,8 @@ void paint(juce::Graphics& g, int width, int height, const juce::String& title, 
     int blankLines = 0;
     for (const auto& line : juce::StringArray::fromLines(message))
         blankLines += line.trim().isEmpty() ? 1 : 0;
-    TextFit::draw(g, message,
-                  juce::Rectangle<int>(x, y, std::max(width - 2 * x, 0), std::max(height - 2 * y, 0)).toFloat(),
-                  juce::Font(narrow ? 13.0f : 16.0f), juce::Justification::centredTop, maxMessageLines + blankLines);
+    TextFit::draw(g, message, juce::Rectangle<int>(x, y, messageWidth(width), std::max(height - 2 * y, 0)).toFloat(),
+                  messageFont(width), juce::Justification::centredTop, maxMessageLines + blankLines);
 }
 
 std::function<void()> clickAction(juce::Component& dialog, juce::Button& button)

@@ -21,6 +21,11 @@ inline bool isNarrow(int width) noexcept
     return width < 380;
 }
 
+/** The font a card of this width lays its message out in (before the fit shrinks it), and the width
+    of the message's lines: a text placed on lines of its own (a path) fits these. */
+juce::Font messageFont(int width);
+int messageWidth(int width);
+
 /** Paints the card body, the title (one line with an ellipsis) and the message (fitted by the
     kit's rule into at most maxMessageLines lines of text, a blank line between paragraphs not
     counted) for a card of width × height. */

@@ -24,7 +24,8 @@
 // TESSALY_RAMP_REPORT: a file each run appends one line per parameter to (cores, paced, blocks
 // over budget, over a quarter, the longest block in ms, name).
 // TESSALY_RAMP_SPIKES=1: each block over its budget goes to the error stream with the monotonic
-// clock's time at its end, to find it in a scheduler trace recorded with that clock.
+// clock's time at its end, to find it in a scheduler trace recorded with that clock (perf sched
+// record -k CLOCK_MONOTONIC), and so do the thread ids of the audio thread and the busy loop.
 // TESSALY_VST3_BUNDLE: another build's bundle, to compare.
 
 #include "tests/support/HostedAutomation.h"
@@ -220,6 +221,9 @@ void PluginRampWallTime(benchmark::State& state)
         std::vector<std::pair<double, std::string>> designThreads;
         tessaly::test::runBesideMessageLoop([&] {
             const pid_t audioThread = currentThreadId();
+            if (spikes)
+                std::fprintf(stderr, "  audio thread %d, busy loop %d, process %d\n", static_cast<int>(audioThread),
+                             static_cast<int>(busyThread), static_cast<int>(getpid()));
             pinProcess(used); // whatever the plug-in started while it loaded, and the busy loop moved back
             if (busyThread != 0)
                 pinThread(busyThread, {cores[1]});

@@ -16,9 +16,6 @@
 #include "services/presets/PresetService.h"
 #include "processor/HearingProfileSlots.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -249,24 +246,7 @@ LocalVeziRozozaGenerator::DriveTierChoice LocalVeziRozozaGenerator::chooseDriveT
 
 juce::File LocalVeziRozozaGenerator::sessionFolder()
 {
-    juce::File parent;
-    juce::String name = "tessaly";
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
-        parent = juce::File(juce::String::fromUTF8(runtime));
-    if (!parent.isDirectory())
-    {
-        parent = juce::File::getSpecialLocation(juce::File::tempDirectory);
-        name << "-" << juce::String((int) ::geteuid());
-    }
-    const auto folder = parent.getChildFile(name);
-    (void) ::mkdir(folder.getFullPathName().toRawUTF8(), 0700);
-    // Only the listener's own folder that nobody else may enter, never a link to elsewhere.
-    struct stat info
-    {};
-    if (::lstat(folder.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode)
-        || info.st_uid != ::geteuid() || (info.st_mode & 0077) != 0)
-        return {};
-    return folder;
+    return SessionPresetFolder::privateFolder(true);
 }
 
 std::unique_ptr<juce::XmlElement> LocalVeziRozozaGenerator::loadBasePreset()
@@ -392,15 +372,23 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
         result.presetPath = target->getFullPathName();
     else if (target.has_value() && noteFolderInTheWay(result, userFolder))
     {
-        // Its folder takes no writes: made for this session, in the listener's private folder.
-        const auto session = sessionFolder();
-        const auto there = session != juce::File() ? PathConstants::safeChildFile(session, fileName) : std::nullopt;
+        // Its folder takes no writes: made for this session, in its own folder, which goes with it.
+        const auto session = SessionPresetFolder::forThisSession();
+        const auto there =
+            session.folder != juce::File() ? PathConstants::safeChildFile(session.folder, fileName) : std::nullopt;
         if (there.has_value() && AtomicTextFile::write(*there, preset->toString(), 0600))
             result.presetPath = there->getFullPathName();
+        else if (there.has_value())
+            result.presetNotWritten = *there;
+        result.sessionRefusal = session.why;
+        result.sessionFolder = session.folder != juce::File() ? session.folder : session.privateFolder;
     }
+    else if (target.has_value())
+        result.presetNotWritten = *target;
 
     if (result.presetPath.isEmpty() || !juce::File(result.presetPath).existsAsFile())
     {
+        // What failed is in the result, for the listener to be told why.
         result.errorMessage = "Failed to save Vezi Rozoza preset";
         return result;
     }

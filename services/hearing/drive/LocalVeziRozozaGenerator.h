@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/HearingProfileSlotData.h"
+#include "services/hearing/drive/SessionPresetFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -49,12 +50,18 @@ public:
         juce::File notKeptIn;
         /** The folder in the way belongs to another user (else it is the listener's own). */
         bool notKeptInForeignFolder = false;
+        /** Why no preset was made, where its file could not be written: the session's folder
+            could not be had (sessionRefusal, sessionFolder the folder that refused), or the file
+            could not be written (presetNotWritten: in its own folder, or in the session's). */
+        SessionPresetFolder::Refusal sessionRefusal = SessionPresetFolder::Refusal::none;
+        juce::File sessionFolder;
+        juce::File presetNotWritten;
     };
 
-    /** The listener's private folder for what a session cannot keep where it belongs (mode 0700,
-        the listener's own): $XDG_RUNTIME_DIR/tessaly, else tessaly-<uid> in the temporary folder.
-        Made when missing; none when no such folder can be had (one that stands there and is not
-        the listener's own private folder is never used). */
+    /** The listener's private folder for what a session cannot keep where it belongs
+        (SessionPresetFolder::privateFolder), made when missing; none when no such folder can be
+        had. A preset that cannot be kept goes into this session's own folder in it, which goes
+        when the session ends. */
     static juce::File sessionFolder();
 
     struct HearingLossMetrics

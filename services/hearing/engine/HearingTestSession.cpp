@@ -1016,7 +1016,10 @@ HearingTestSession::RestartOffer HearingTestSession::restartOffer() const
             offer.priorHz = prior.frequencyHz;
             offer.priorRightEar = prior.rightEar;
             if (const auto entry = store.newestHeard(offer.priorHz, offer.priorRightEar))
+            {
                 offer.priorDb = static_cast<float>(entry->heardDb);
+                offer.priorNotHeard = entry->notHeard();
+            }
         }
     return offer;
 }

@@ -331,6 +331,7 @@ public:
         int priorHz = 0;
         bool priorRightEar = true;
         float priorDb = 0.0f;
+        bool priorNotHeard = false; // its answer was "not heard" (priorDb is then no level)
     };
     RestartOffer restartOffer() const;
     /** Takes the position back; false when there is nothing before it (prior at the first tone). */

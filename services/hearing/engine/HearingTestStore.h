@@ -49,6 +49,11 @@ struct HeardEntry
     double gain = 0.0;    // linear, relative to the maximum output
     bool rightEar = true;
 
+    /** A level above this is no threshold: the stimulus was not heard up to its level cap (the
+        level procedure then records 200 dB, or 195 dB in part two, with the factor added). */
+    static constexpr double notHeardAboveDb = 130.0;
+    bool notHeard() const noexcept { return heardDb > notHeardAboveDb; }
+
     bool operator==(const HeardEntry& other) const = default;
 };
 

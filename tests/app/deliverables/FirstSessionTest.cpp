@@ -193,7 +193,9 @@ TEST_F(FirstSession, EveryThreadBesideTheAudioRunsBelowItWhilePersonalPlays)
     {
         SCOPED_TRACE((t.name + " " + juce::String(t.tid)).toStdString());
         seen.insert(t.name);
-        EXPECT_EQ(t.policy, "OTHER");
+        EXPECT_TRUE(t.policy == "OTHER"
+                    || (t.policy == "BATCH" && tessaly::test::waitsWithoutPreempting(t.name.toStdString())))
+            << t.policy;
         if (t.tid == threads.front().tid || atTheAudiosPriority.count(t.name) != 0)
         {
             EXPECT_EQ(t.nice, base);
@@ -207,6 +209,44 @@ TEST_F(FirstSession, EveryThreadBesideTheAudioRunsBelowItWhilePersonalPlays)
     }
     for (const auto* name : {"thumb cache", "audio file read", "ConvolutionProc", "Simulated audio"})
         EXPECT_EQ(seen.count(name), 1u) << name << " was not found running\n" << run.output;
+}
+
+TEST_F(FirstSession, ThePerformanceDataMeasuresWhilePersonalPlaysAndShowsNoStall)
+{
+    // The Options menu's performance data, opened while the demonstration plays PERSONAL (the
+    // advanced editor's drawer, which once switched the measuring on, never shows here).
+    keepCompletedTest([](int hz) { return hz <= 1000 ? 5.0 : 40.0; });
+    const auto run = play(fromTheResultsTheDemonstrationPlays + R"(
+        click-at 0.75 0.5 OriginalToggle
+        wait 500
+        click Options
+        menu Performance data...
+        wait 1500
+        figures
+        wait 800
+        figures
+        quit
+    )");
+    expectEveryStepPassed(run);
+    juce::StringArray readings;
+    for (const auto& line : juce::StringArray::fromLines(run.output))
+        if (line.startsWith("Tessaly driver: figures"))
+            readings.add(line);
+    ASSERT_EQ(readings.size(), 2) << run.output;
+    const auto figure = [](const juce::String& reading, const juce::String& caption) {
+        return reading.fromFirstOccurrenceOf("| " + caption + " = ", false, false)
+            .upToFirstOccurrenceOf(" |", false, false);
+    };
+    for (const auto& reading : readings)
+    {
+        SCOPED_TRACE(reading.toStdString());
+        for (const auto* caption : {"CPU Load", "Avg CPU", "Block Time", "Buffer Util"})
+            EXPECT_GT(figure(reading, caption).retainCharacters("0123456789.").getDoubleValue(), 0.0) << caption;
+        EXPECT_FALSE(reading.contains("STALL"));
+        const auto status =
+            reading.fromFirstOccurrenceOf("| Overruns = ", false, false).fromFirstOccurrenceOf(" | ", false, false);
+        EXPECT_TRUE(status.startsWith("OK | Blk:")) << status;
+    }
 }
 
 /** The named path offline, as far as the form's Continue: no account fills the name and the

@@ -236,7 +236,7 @@ TEST_F(Vst3HostThreads, EveryCallIntoTheHostArrivesOnItsUiThreadFromLoadToUnload
         RecordProperty("thread_" + std::to_string(thread.tid), thread.name + " nice " + std::to_string(thread.nice)
                                                                    + " " + ThreadPriority::policyName(thread.policy));
         SCOPED_TRACE(thread.name);
-        EXPECT_EQ(thread.policy, SCHED_OTHER);
+        EXPECT_TRUE(tessaly::test::inItsClass(thread.name, thread.policy)) << ThreadPriority::policyName(thread.policy);
         if (thread.name == "JUCE Timer")
         {
             EXPECT_EQ(thread.nice, base);

@@ -1,19 +1,52 @@
 // The hearing test's quick setup when the folder of the local test files belongs to another user,
 // as a start with sudo leaves it: the test cannot be created, the listener reads the true error,
-// is led back to the form with the folder named, and no later Continue claims that the test is
-// still being prepared; once the folder takes writes again, the form's Continue creates the test.
+// the folder named whole and the command that mends it, is led back to the form, which names them
+// too, and no later Continue claims that the test is still being prepared; once the folder takes
+// writes again, the form's Continue creates the test.
 // This executable's threads cannot write past permissions (tests/support/ReadOverride.h).
 
+#include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/PathText.h"
 #include "processor/hearingtest/TessalyProcessor.h"
+#include "tests/app/NoticeSteps.h"
 #include "tests/app/storedfiles/HostileStoredFiles.h"
 #include "tests/hearing/setup/SetupViewFixture.h"
+#include "ui/dialogs/TYDialogCard.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
 using namespace setuptest;
+
+/** Whether a box of that width can lay the message out at all: no word of it is wider than the
+    box's lines (a temporary home's names may make one so). */
+bool layable(const juce::String& message, int width)
+{
+    const auto font = TYDialogCard::messageFont(width);
+    const auto words = juce::StringArray::fromTokens(message.replace("\n", " "), " ", "");
+    return std::none_of(words.begin(), words.end(), [&](const juce::String& word) {
+        return font.getStringWidthFloat(word) > static_cast<float>(TYDialogCard::messageWidth(width));
+    });
+}
+
+/** As the error box lays the message out: nothing cut, and each line of a path stands whole on a
+    line of its own. */
+bool laysOutWhole(const juce::String& message, int width)
+{
+    const auto drawn = TextFit::layout(message, TYDialogCard::messageFont(width),
+                                       static_cast<float>(TYDialogCard::messageWidth(width)), 1000.0f, 40);
+    if (drawn.cut)
+        return false;
+    for (const auto& line : juce::StringArray::fromLines(message))
+        if (line.startsWith("/") && !drawn.lines.contains(line))
+            return false;
+    return true;
+}
 
 class HeldSetupFlow : public SetupViewFixture
 {
@@ -52,6 +85,18 @@ protected:
         held = juce::File();
     }
 
+    /** The error box tells the folder of another user, whole on lines of its own, and the command
+        that gives it back, as the guide tells a preset that cannot be kept. */
+    bool tellsTheFolderAndItsMend(const juce::File& folder)
+    {
+        const auto message = dialogMessage();
+        if (layable(message, view->errorDialog->getWidth()) && !laysOutWhole(message, view->errorDialog->getWidth()))
+            return false;
+        return message.startsWith(LocaleManager::getInstance().getString("setup_local_test_folder_foreign") + "\n")
+               && tessaly::test::pathsNamedIn(message) == juce::StringArray(folder.getFullPathName())
+               && message.endsWith("\n" + PathText::mendCommand(folder, true));
+    }
+
     void click(juce::Button& button)
     {
         button.triggerClick();
@@ -68,10 +113,10 @@ TEST_F(HeldSetupFlow, ATestThatCannotBeCreatedIsToldTrulyAndLeadsBackToTheForm)
 {
     TESSALY_TEST_WITH_ANOTHER_OWNER();
     const auto folder = holdTestsFolder();
-    const auto creationError = [&] {
-        return dialogMessage().startsWith("Failed to create local test container file:\n" + folder.getFullPathName()
-                                          + "/anonymous-test-");
-    };
+    const auto creationError = [&] { return tellsTheFolderAndItsMend(folder); };
+    EXPECT_TRUE(PathText::mendCommand(folder, true)
+                    .endsWith("\"" + PathConstants::getSharedDirectory().getParentDirectory().getFullPathName() + "\""))
+        << "the whole corvane folder is given back, as a start with sudo leaves all of it";
 
     // TAKE A NEW HEARING TEST: the express path straight to the checklist; the creation fails.
     view->performExpressPathToChecklist();
@@ -100,8 +145,11 @@ TEST_F(HeldSetupFlow, ATestThatCannotBeCreatedIsToldTrulyAndLeadsBackToTheForm)
     EXPECT_EQ(view->quickSetupStep, 0);
     auto& form = *view->quickProfileForm;
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.quickStatusLabel.getText(),
-              "The test could not be saved in this folder:\n" + folder.getFullPathName());
+    EXPECT_EQ(form.quickStatusLabel.getText(), "The test could not be saved in this folder:\n"
+                                                   + folder.getFullPathName()
+                                                   + "\nTo save tests again, run this in a terminal and start Tessaly "
+                                                     "again:\n"
+                                                   + PathText::mendCommand(folder, true));
     EXPECT_TRUE(form.quickStatusLabel.isVisible() && !form.quickStatusLabel.getBounds().isEmpty());
     EXPECT_TRUE(form.continueButton->isVisible());
 
@@ -142,8 +190,7 @@ TEST_F(HeldSetupFlow, ATestFileThatCannotTakeTheDeviceEndsTheFlowAsAFailedCreati
     held = folder;
 
     ASSERT_TRUE(pumpUntil([&] { return view->errorDialog != nullptr; }, 10000));
-    EXPECT_TRUE(dialogMessage().startsWith("Failed to create local test container file:\n" + folder.getFullPathName()))
-        << dialogMessage();
+    EXPECT_TRUE(tellsTheFolderAndItsMend(folder)) << dialogMessage();
     pumpFor(300);
     EXPECT_FALSE(view->expressTestReady) << "a test that cannot be kept was prepared";
     click(*view->quickChecklist->continueButton);
@@ -152,4 +199,23 @@ TEST_F(HeldSetupFlow, ATestFileThatCannotTakeTheDeviceEndsTheFlowAsAFailedCreati
     EXPECT_EQ(starts, 0);
     click(view->errorDialog->getCloseButton());
     EXPECT_EQ(view->quickSetupStep, 0);
+}
+
+TEST_F(HeldSetupFlow, TheErrorNamesAHomeWithAHyphenWholeAndItsCommandOnALineOfItsOwn)
+{
+    // The folders of a user named with a hyphen and a digit, as the system names such homes: the
+    // box breaks lines only between words or at a hyphen, so a path given whole would break in
+    // the middle of the user's name.
+    const juce::File data("/home/tessaly-files-2/Music/corvane/product/TESSALY/data");
+    const auto file = data.getChildFile("tests/anonymous-test-20270101-160452.json");
+    const int width = GettingSetupFlowView::localFailureDialogWidth;
+    const juce::String mend = "sudo chown -R \"$USER\" \"/home/tessaly-files-2/Music/corvane\"";
+    for (const auto& message : {GettingSetupFlowView::localCreationFailureMessage(file, data, true, mend, width),
+                                GettingSetupFlowView::localCreationFailureMessage(file, {}, false, {}, width)})
+    {
+        SCOPED_TRACE(message.toStdString());
+        ASSERT_TRUE(layable(message, width));
+        EXPECT_TRUE(laysOutWhole(message, width));
+        EXPECT_EQ(tessaly::test::pathsNamedIn(message).size(), 1);
+    }
 }

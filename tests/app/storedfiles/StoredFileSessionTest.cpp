@@ -96,6 +96,24 @@ protected:
         EXPECT_FALSE(message.contains("{")) << message;
     }
 
+    /** A track in the listener's music folder. */
+    juce::File aSong(const char* name)
+    {
+        const auto music = home.home.getChildFile("Music/songs");
+        EXPECT_TRUE(music.createDirectory().wasOk());
+        const auto song = music.getChildFile(name);
+        EXPECT_TRUE(song.replaceWithText("x"));
+        return song;
+    }
+
+    /** A player as the processor's, whose saves are driven by the test. */
+    static PlayerController::Options playerOptions()
+    {
+        PlayerController::Options options;
+        options.runTimer = false;
+        return options;
+    }
+
     static float macroKnob(CustomStandaloneFilterWindow& window)
     {
         auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(window.pluginHolder->getProcessor());
@@ -249,13 +267,8 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
 TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndTheWindowSaysSo)
 {
     TESSALY_TEST_WITH_ANOTHER_OWNER();
-    const auto music = home.home.getChildFile("Music/songs");
-    ASSERT_TRUE(music.createDirectory().wasOk());
-    const auto song = music.getChildFile("a.mp3");
-    ASSERT_TRUE(song.replaceWithText("x"));
-
-    PlayerController::Options options;
-    options.runTimer = false;
+    const auto song = aSong("a.mp3");
+    const auto options = playerOptions();
     const auto file = PathConstants::getProductDirectory().getChildFile("state/player_queue.json");
     for (const auto form : {Hostile::otherOwners, Hostile::folder})
     {
@@ -286,8 +299,7 @@ TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndT
 
 TEST_F(StoredFileSession, ADamagedQueueIsKeptAsideAndToldOnceWhereItsCopyIs)
 {
-    PlayerController::Options options;
-    options.runTimer = false;
+    const auto options = playerOptions();
     const auto file = PathConstants::getProductDirectory().getChildFile("state/player_queue.json");
     const juce::String queue = R"({"queue": [{"path": "/home/listener/Music/a.flac"}], "currentIndex": 0})";
     for (const auto form : {Hostile::cutInHalf, Hostile::randomBytes})
@@ -320,6 +332,208 @@ TEST_F(StoredFileSession, ADamagedQueueIsKeptAsideAndToldOnceWhereItsCopyIs)
         controller.reset();
         window.reset();
     }
+}
+
+namespace
+{
+/** The titles and messages of the notices a start shows, each dismissed with OK. */
+juce::StringArray noticesOfAStart(CustomStandaloneFilterWindow& window)
+{
+    juce::StringArray told;
+    while (pumpUntil([&] { return window.getStateResetNotice() != nullptr; }, 1500))
+    {
+        auto* notice = window.getStateResetNotice();
+        told.add(notice->getTitle() + "\n" + notice->getMessage());
+        notice->getOkButton().triggerClick();
+        pumpUntil([&] { return window.getStateResetNotice() != notice; }, 1000);
+    }
+    return told;
+}
+
+/** A device file as the holder writes one: the simulated device at 96 kHz with 256 samples, the
+    input unmuted. */
+juce::String storedDeviceSetup()
+{
+    juce::XmlElement xml("DEVICESETUP");
+    xml.setAttribute("deviceType", "Simulated");
+    xml.setAttribute("audioOutputDeviceName", "Simulated Device");
+    xml.setAttribute("audioInputDeviceName", "Simulated Device");
+    xml.setAttribute("audioDeviceRate", 96000.0);
+    xml.setAttribute("audioDeviceBufferSize", 256);
+    xml.setAttribute("shouldMuteInput", 0);
+    return xml.toString();
+}
+} // namespace
+
+/** Each stored file as a session wrote it, then cut in half or random bytes in its place; three
+    starts after: the first keeps its bytes aside and tells where, once; the file that takes its
+    place reads well, so the next two tell nothing. */
+class DamagedStoredFile : public StoredFileSession, public ::testing::WithParamInterface<Hostile>
+{};
+
+INSTANTIATE_TEST_SUITE_P(CutInHalfOrRandomBytes, DamagedStoredFile,
+                         ::testing::Values(Hostile::cutInHalf, Hostile::randomBytes), [](const auto& info) {
+                             return info.param == Hostile::cutInHalf ? "CutInHalf" : "RandomBytes";
+                         });
+
+TEST_P(DamagedStoredFile, IsSetAsideOnceAndToldOnceOverThreeStarts)
+{
+    const auto form = GetParam();
+    const auto song = aSong("a.flac");
+    const auto player = playerOptions();
+    struct Case
+    {
+        const char* name;
+        juce::File file;
+        const char* cutTexts; // the notice's texts for the file cut in half
+        const char* randomTexts;
+    };
+    const auto state = CustomStandalonePluginHolder::getStateFolder();
+    const Case cases[] = {
+        {"plugin_state.bin", CustomStandalonePluginHolder::getPluginStateFile(), StoredFileNotices::stateResetTexts,
+         StoredFileNotices::stateResetTexts},
+        {"window_state.xml", CustomStandalonePluginHolder::getWindowStateFile(),
+         CustomStandalonePluginHolder::windowResetTexts, CustomStandalonePluginHolder::windowResetTexts},
+        // Cut in half, the device's name still stands whole: that much is kept.
+        {"audio_device_state.xml", CustomStandalonePluginHolder::getAudioDeviceStateFile(),
+         CustomStandalonePluginHolder::devicePartlyResetTexts, CustomStandalonePluginHolder::deviceResetTexts},
+        {"player_queue.json", state.getChildFile("player_queue.json"), PlayerController::queueResetTexts,
+         PlayerController::queueResetTexts},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(state.deleteRecursively() && state.createDirectory().wasOk());
+        StoredFile::forgetHolds();
+        // A session that writes every file.
+        {
+            auto first = makeWindow();
+            setMacroKnob(*first, 0.3f);
+            PlayerController controller(player);
+            controller.enqueue(song);
+            controller.flushSave();
+            first->closeButtonPressed();
+        }
+        ASSERT_TRUE(c.file.getFileName() != "audio_device_state.xml" || c.file.replaceWithText(storedDeviceSetup()));
+        ASSERT_TRUE(c.file.existsAsFile());
+        ASSERT_TRUE(storedfiles::put(c.file, form, c.file.loadFileAsString()));
+        juce::MemoryBlock damaged;
+        ASSERT_TRUE(c.file.loadFileAsData(damaged));
+
+        const auto* texts = form == Hostile::cutInHalf ? c.cutTexts : c.randomTexts;
+        const auto copy = c.file.getSiblingFile(c.file.getFileName() + ".unreadable");
+        for (int start = 1; start <= 3; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            StoredFile::forgetHolds(); // a new process
+            auto window = makeWindow();
+            PlayerController controller(player);
+            const auto told = noticesOfAStart(*window);
+            if (start == 1)
+            {
+                ASSERT_EQ(told.size(), 1) << told.joinIntoString("\n----\n");
+                const auto title = told[0].upToFirstOccurrenceOf("\n", false, false);
+                const auto message = told[0].fromFirstOccurrenceOf("\n", false, false);
+                EXPECT_EQ(title, text((juce::String(texts) + "_title").toRawUTF8()));
+                EXPECT_TRUE(message.removeCharacters("\n").startsWith(
+                    text((juce::String(texts) + "_message").toRawUTF8()).upToFirstOccurrenceOf("{", false, false)))
+                    << message;
+                EXPECT_EQ(pathsNamedIn(message), juce::StringArray(copy.getFullPathName())) << message;
+                EXPECT_FALSE(message.contains("{")) << message;
+            }
+            else
+                EXPECT_TRUE(told.isEmpty()) << told.joinIntoString("\n----\n");
+            window->closeButtonPressed();
+            window.reset();
+        }
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(copy.loadFileAsData(kept));
+        EXPECT_TRUE(kept == damaged) << "the damaged file is kept aside, byte for byte";
+        EXPECT_EQ(state.getNumberOfChildFiles(juce::File::findFiles, "*.unreadable"), 1) << "one copy, kept once";
+        juce::MemoryBlock now;
+        ASSERT_TRUE(c.file.loadFileAsData(now));
+        EXPECT_FALSE(now == damaged) << "the damaged file was left in place";
+    }
+}
+
+TEST_F(StoredFileSession, ADamagedDeviceFileKeepsWhatItStillHoldsWholeAndSaysWhatNowPlays)
+{
+    // The device file cut at three places: after the buffer's size, inside the rate, and before
+    // anything naming a device.
+    const auto file = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    const auto whole = storedDeviceSetup();
+    struct Case
+    {
+        const char* name;
+        int cutAt;
+        double rate;
+        int buffer;
+        const char* texts;
+    };
+    const auto after = [&](const char* text) { return whole.indexOf(text) + (int) std::strlen(text); };
+    const Case cases[] = {
+        {"after the buffer", after("audioDeviceBufferSize=\"256\""), 96000.0, 256,
+         CustomStandalonePluginHolder::devicePartlyResetTexts},
+        {"inside the rate", after("audioDeviceRate=\"96"), 48000.0, 512,
+         CustomStandalonePluginHolder::devicePartlyResetTexts},
+        {"before the device", after("deviceType=\"Sim"), 48000.0, 512, CustomStandalonePluginHolder::deviceResetTexts},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StoredFile::forgetHolds();
+        for (const auto& old : file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "audio_device*"))
+            ASSERT_TRUE(old.deleteFile());
+        ASSERT_TRUE(file.replaceWithText(whole.substring(0, c.cutAt)));
+
+        auto window = makeWindow();
+        auto* device = window->pluginHolder->deviceManager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->getCurrentSampleRate(), c.rate);
+        EXPECT_EQ(device->getCurrentBufferSizeSamples(), c.buffer);
+        const auto told = noticesOfAStart(*window);
+        ASSERT_EQ(told.size(), 1) << told.joinIntoString("\n----\n");
+        EXPECT_TRUE(told[0].startsWith(text((juce::String(c.texts) + "_title").toRawUTF8()))) << told[0];
+        const auto message = told[0].removeCharacters("\n");
+        for (const auto& now : {juce::String("\"Simulated Device\""), juce::String(juce::roundToInt(c.rate)) + " Hz",
+                                juce::String(c.buffer) + " samples"})
+            EXPECT_TRUE(message.contains(now)) << now << " is not named: " << message;
+        window.reset();
+
+        // What now plays is what the file holds, for the next start.
+        const auto xml = juce::parseXML(file);
+        ASSERT_NE(xml, nullptr);
+        EXPECT_EQ(xml->getStringAttribute("audioOutputDeviceName"), "Simulated Device");
+        EXPECT_EQ(xml->getDoubleAttribute("audioDeviceRate"), c.rate);
+        EXPECT_EQ(xml->getIntAttribute("audioDeviceBufferSize", 512), c.buffer);
+    }
+}
+
+TEST_F(StoredFileSession, BesideAHeldQueueOrDeviceFileStandTheSessionsValuesWithoutAnyChange)
+{
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    const auto player = playerOptions();
+    const auto queue = CustomStandalonePluginHolder::getStateFolder().getChildFile("player_queue.json");
+    const auto device = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    ASSERT_NO_FATAL_FAILURE(put(queue, Hostile::otherOwners));
+    ASSERT_NO_FATAL_FAILURE(put(device, Hostile::otherOwners));
+    const auto queueBefore = Standing::of(queue), deviceBefore = Standing::of(device);
+
+    // A start and a quit, with nothing changed.
+    {
+        auto window = makeWindow();
+        PlayerController controller(player);
+        EXPECT_EQ(noticesOfAStart(*window).size(), 2);
+        window->closeButtonPressed();
+    }
+    EXPECT_TRUE(Standing::of(queue) == queueBefore && Standing::of(device) == deviceBefore);
+    const auto queueSession = juce::JSON::parse(StoredFile::besideOf(queue).loadFileAsString());
+    EXPECT_TRUE(queueSession["queue"].isArray()) << StoredFile::besideOf(queue).loadFileAsString();
+    const auto deviceSession = juce::parseXML(StoredFile::besideOf(device));
+    ASSERT_NE(deviceSession, nullptr) << StoredFile::besideOf(device).loadFileAsString();
+    EXPECT_TRUE(deviceSession->hasTagName("DEVICESETUP"));
+    EXPECT_EQ(deviceSession->getStringAttribute("audioOutputDeviceName"), "Simulated Device");
+    EXPECT_TRUE(deviceSession->hasAttribute("shouldMuteInput"));
 }
 
 TEST_F(StoredFileSession, WhenNothingBesideCanBeWrittenTheNoticeSaysTheSettingsWillNotBeKept)

@@ -4,8 +4,10 @@
 // standalone application is played by its own test driver, the plug-in's editor is opened by a
 // host of the tests' own (host/EditorNoticesHost.cpp); each reads and answers every notice that
 // shows. A fresh start tells nothing; a settings folder that truly cannot be made is told once, by
-// the folder in its way; after a start with sudo only the true notices are told, each once; and
-// the first session's walk runs through.
+// the folder in its way; after a start with sudo only the true notices are told, each once, and a
+// test that cannot be saved is told with its folder whole and the command that mends it; a folder of
+// another user in the way of the stimuli is named, with that command, by tessaly-install-stimuli
+// and the program; and the first session's walk runs through.
 
 #include "common/PathConstants.h"
 #include "tests/app/NoticeSteps.h"
@@ -116,13 +118,37 @@ protected:
         return result;
     }
 
-    /** The standalone with a script that reads and answers the notices of a start, then quits. */
-    RunResult startStandalone(bool asRoot = false) const
+    /** The standalone with a script that reads and answers the notices of a start, then quits
+        (or plays the steps given first). */
+    RunResult startStandalone(bool asRoot = false, const juce::String& steps = "notices 3000\n") const
     {
         const auto script = user->folder.getChildFile("notices.txt");
-        EXPECT_TRUE(script.replaceWithText("notices 3000\nquit\n"));
+        EXPECT_TRUE(script.replaceWithText(steps + "quit\n"));
         ::chmod(script.getFullPathName().toRawUTF8(), 0644);
         return onDisplay({user->reachable(TESSALY_STANDALONE_BINARY)}, asRoot, script.getFullPathName());
+    }
+
+    /** The notice a run printed with this title; none when there was none. */
+    static std::optional<Told> noticeTitled(const RunResult& run, const juce::String& title)
+    {
+        for (const auto& line : juce::StringArray::fromLines(run.output))
+            if (line.startsWith("Tessaly driver: notice ")
+                && line.fromFirstOccurrenceOf(": ", false, false)
+                       .fromFirstOccurrenceOf(": ", false, false)
+                       .startsWith(title + "\t"))
+            {
+                const auto rest =
+                    line.fromFirstOccurrenceOf(": ", false, false).fromFirstOccurrenceOf(": ", false, false);
+                return Told{title, rest.fromFirstOccurrenceOf("\t", false, false).replace("\\n", "\n")};
+            }
+        return std::nullopt;
+    }
+
+    /** The command that gives the user's corvane folder back, as the program gives it. */
+    juce::String mendCommand() const
+    {
+        return "sudo chown -R \"$USER\" \""
+               + productFolder().getParentDirectory().getParentDirectory().getFullPathName() + "\"";
     }
 
     /** The plug-in's editor in the tests' host, which reads and answers its notices. */
@@ -239,6 +265,71 @@ TEST_F(UserStart, AfterAStartWithSudoOnlyTheTrueNoticesAreToldEachOnce)
     ASSERT_FALSE(ofAnother.isEmpty()) << "the start with sudo left nothing of root's: nothing to tell";
     expectNoticesNaming(startStandalone(), "Tessaly driver:", ofAnother);
     expectNoticesNaming(openEditor(), "Tessaly host:", foldersOfAnother());
+}
+
+TEST_F(UserStart, AfterAStartWithSudoATestThatCannotBeSavedIsToldWithItsFolderAndWhatMendsIt)
+{
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    ASSERT_NO_FATAL_FAILURE(setUpUser());
+    const auto asRoot = startStandalone(true);
+    ASSERT_TRUE(asRoot.finished && asRoot.exitCode == 0) << asRoot.output;
+
+    // The listener's next start, through the setup to the test on this computer.
+    const auto run = startStandalone(false, "pace 100\n"
+                                            "expect:30 {top_nav_take_new_test}\n"
+                                            "notices 2000\n"
+                                            "click {top_nav_take_new_test}\n"
+                                            "expect {profile_form_not_signed_in}\n"
+                                            "click {profile_form_placeholder_headphone}\n"
+                                            "type Sony\n"
+                                            "click {profile_form_device_not_listed}\n"
+                                            "click {profile_form_continue_button}\n"
+                                            "expect {audio_setup_checklist_title}\n"
+                                            "click {audio_setup_checklist_continue}\n"
+                                            "expect {ty_sound_check_title}\n"
+                                            "click {ty_sound_check_continue}\n"
+                                            "expect:30 {setup_local_test_title}\n"
+                                            "click {setup_local_test_button}\n"
+                                            "notices 3000\n");
+    ASSERT_TRUE(run.finished && run.exitCode == 0) << run.output;
+    const auto error = noticeTitled(run, "Error");
+    ASSERT_TRUE(error.has_value()) << run.output;
+    const auto data = productFolder().getChildFile("data");
+    EXPECT_TRUE(error->message.startsWith("The test cannot be saved, because this folder belongs to another user:\n"))
+        << error->message;
+    EXPECT_EQ(tessaly::test::pathsNamedIn(error->message), juce::StringArray(data.getFullPathName())) << error->message;
+    EXPECT_TRUE(error->message.endsWith("\n" + mendCommand())) << error->message;
+}
+
+TEST_F(UserStart, AProductFolderOfAnotherUserIsNamedByTheStimuliInstallAndByTheProgram)
+{
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    user = std::make_unique<OrdinaryUser>(juce::StringArray{TESSALY_STANDALONE_BINARY, TESSALY_INSTALL_STIMULI_BINARY});
+    ASSERT_TRUE(user->ready()) << user->whyNot;
+    // The music folder the user's, the product folder in it root's, as a start with sudo made it.
+    const auto product = productFolder();
+    const auto made = user->asUser({"mkdir", "-p", product.getParentDirectory().getFullPathName()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const auto byRoot = user->asRootInTheUsersHome({"mkdir", product.getFullPathName()});
+    ASSERT_EQ(byRoot.exitCode, 0) << byRoot.output;
+    ASSERT_FALSE(user->owns(product));
+
+    const auto install = user->asUser({user->reachable(TESSALY_INSTALL_STIMULI_BINARY)});
+    ASSERT_TRUE(install.finished) << install.output;
+    EXPECT_EQ(install.exitCode, 1) << install.output;
+    EXPECT_TRUE(install.output.contains(product.getFullPathName() + " belongs to another user")) << install.output;
+    EXPECT_TRUE(install.output.contains(mendCommand())) << install.output;
+
+    const auto run = startStandalone();
+    ASSERT_TRUE(run.finished && run.exitCode == 0) << run.output;
+    const auto error = noticeTitled(run, "Error");
+    ASSERT_TRUE(error.has_value()) << run.output;
+    EXPECT_TRUE(error->message.contains("The hearing-test audio cannot be installed, because this folder belongs to "
+                                        "another user:"))
+        << error->message;
+    EXPECT_FALSE(error->message.contains("Reinstall")) << error->message;
+    EXPECT_TRUE(tessaly::test::pathsNamedIn(error->message).contains(product.getFullPathName())) << error->message;
+    EXPECT_TRUE(error->message.endsWith("\n" + mendCommand())) << error->message;
 }
 
 TEST_F(UserStart, TheFirstSessionsWalkRunsThroughAsTheUser)

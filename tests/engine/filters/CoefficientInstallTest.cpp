@@ -325,6 +325,10 @@ TEST(CoefficientInstalls, StagedResponsesGoIntoForceAtTheirCommit)
         bridge.commitStagedFir(ONYR_DSP_STAGE_HEARING_CORRECTION, 1, 2, 1, false);
         EXPECT_EQ(scope.count(), 0u);
     }
+    // Cut ahead as it was staged: in force at the commit itself, in the block that commits it,
+    // with nothing left for the install side.
+    EXPECT_TRUE(live.settled());
+    EXPECT_GE(bridge.state->firBank[ONYR_DSP_STAGE_HEARING_CORRECTION].pending.load(), 0);
     bridge.installMutex.lock();
     bridge.drainInstallsLocked();
     bridge.installMutex.unlock();
@@ -363,4 +367,28 @@ TEST(CoefficientInstalls, StagedResponsesGoIntoForceAtTheirCommit)
     initialiseAgain(*reference.bridge);
     EXPECT_EQ(afterInitialisation, play(reference));
     EXPECT_NE(afterInitialisation, expectedFirst);
+
+    // With the install lock held elsewhere at the commit (a worker cutting the next response),
+    // the install side puts the response cut ahead in force as it drains, and gives no slot away.
+    bridge.stageFirResponse(ONYR_DSP_STAGE_HEARING_CORRECTION, 4, first, {}, kRate, 0);
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+        bridge.installMutex.lock();
+        held.store(true);
+        while (!release.load())
+            std::this_thread::yield();
+        bridge.installMutex.unlock();
+    });
+    while (!held.load())
+        std::this_thread::yield();
+    bridge.commitStagedFir(ONYR_DSP_STAGE_HEARING_CORRECTION, 4, 2, 1, false);
+    EXPECT_FALSE(live.settled());
+    release.store(true);
+    holder.join();
+    bridge.installMutex.lock();
+    bridge.drainInstallsLocked();
+    bridge.installMutex.unlock();
+    EXPECT_TRUE(live.settled());
+    EXPECT_EQ(bridge.installs[ONYR_DSP_STAGE_HEARING_CORRECTION].cutSlot, -1) << "the slot cut ahead was left claimed";
+    EXPECT_GE(bridge.state->firBank[ONYR_DSP_STAGE_HEARING_CORRECTION].pending.load(), 0);
 }

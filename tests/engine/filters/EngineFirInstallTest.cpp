@@ -27,7 +27,7 @@ std::unique_ptr<onyr_dsp_fir_response> gainResponse(int taps, float gain)
 
 } // namespace
 
-TEST(EngineFirInstall, CorrectionSwitchesAfterItsHoldBlockAndFadesOverFiftyMilliseconds)
+TEST(EngineFirInstall, CorrectionSwitchesInTheBlockThatTakesItAndFadesOverFiftyMilliseconds)
 {
     TestEngine engine(44100.0, 512);
     engine.param(ONYR_PARAM_limiter_bypass, 1.0);
@@ -37,16 +37,15 @@ TEST(EngineFirInstall, CorrectionSwitchesAfterItsHoldBlockAndFadesOverFiftyMilli
     const auto response = gainResponse(1000, 0.5f);
     onyr_dsp_set_fir(engine.state, ONYR_DSP_STAGE_HEARING_CORRECTION, response.get());
 
-    engine.process(in, in, outL, outR, 512); // hand-over: the stage holds for this block
-    EXPECT_EQ(engine.state->filterKind[0], 2);
-    for (float v : outL)
-        ASSERT_EQ(v, 0.4f); // the fallback at 44.1 kHz is a plain copy
-
+    // The block that takes the response fades to it from its first frame (from the fallback, at
+    // 44.1 kHz a plain copy).
     std::vector<float> all;
-    for (int b = 0; b < 6; ++b)
+    for (int b = 0; b < 7; ++b)
     {
         engine.process(in, in, outL, outR, 512);
         all.insert(all.end(), outL.begin(), outL.end());
+        if (b == 0)
+            EXPECT_EQ(engine.state->filterKind[0], 2);
     }
     // The correction comes before the limiter: its fade reaches the output the look-ahead late.
     const auto d = static_cast<size_t>(engine.state->hostLatency);

@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(FirStageSwap, FirStageSwapFade,
                                            SwapCase{"within_three_fades", 12, 441}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FirStageSwap, ASecondPendingResponseWaitsForTheFadeToEnd)
+TEST(FirStageSwap, ASecondPendingResponseHurriesTheFadeRunningAndFollowsIt)
 {
     StageFixture f;
     f.stage->prepare(512, 44100.0);
@@ -353,7 +353,16 @@ TEST(FirStageSwap, ASecondPendingResponseWaitsForTheFadeToEnd)
     f.stage->handOver(&f.slots[0], false);
     f.stage->beginBlock();
     EXPECT_EQ(f.stage->current, &f.slots[0]);
+    // One block of the 2205-sample fade in, then the next response arrives.
+    f.stage->processChannel(0, buffer.data(), buffer.data(), 512, f.ffts[0], f.ffts[1]);
+    f.stage->processChannel(1, buffer.data(), buffer.data(), 512, f.ffts[0], f.ffts[1]);
+    const float reached = f.stage->fades[0].gain;
     f.stage->handOver(&f.slots[1], false);
+    f.stage->beginBlock();
+    EXPECT_EQ(f.stage->current, &f.slots[0]) << "the fade running was cut off";
+    // The rest of the fade runs as a quick fade's 441 samples would, on from the gain it reached.
+    EXPECT_EQ(f.stage->fades[0].remaining, 441);
+    EXPECT_NEAR(f.stage->fades[0].step, (f.stage->fades[0].endGain - reached) / 441.0f, 1e-7f);
     int blocks = 0;
     while (f.stage->current != &f.slots[1] && blocks < 100)
     {
@@ -362,8 +371,7 @@ TEST(FirStageSwap, ASecondPendingResponseWaitsForTheFadeToEnd)
         f.stage->beginBlock();
         ++blocks;
     }
-    // 2205 fade samples take five blocks of 512; the switch comes at the next block start.
-    EXPECT_EQ(blocks, 5);
+    EXPECT_EQ(blocks, 1) << "the next response waited longer than the hurried fade";
     EXPECT_TRUE(f.stage->references(&f.slots[0])); // previous, fading out now
 }
 

@@ -55,3 +55,37 @@ INSTANTIATE_TEST_SUITE_P(Starts, StageCrossfadeLength,
                                            FadeCase{"within_three_fades", 7000, 480},
                                            FadeCase{"after_three_fades", 7200, 2400}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StageCrossfadeHurry, AWholeFadeHurriedEndsWithinAQuickFadeFromTheGainItReachedWithoutAStep)
+{
+    onyr::StageCrossfade fade;
+    fade.prepare(onyr::StageCrossfade::framesAt(48000.0));
+    fade.start();
+    ASSERT_EQ(fade.length, 2400);
+    // A mix of 0 (old) and 1 (new): each frame's output is the fade's gain there.
+    auto gains = [&](int n) {
+        std::vector<float> out(static_cast<size_t>(n), 1.0f), old(static_cast<size_t>(n), 0.0f);
+        fade.mixChannel(out.data(), old.data(), n);
+        fade.advance(n);
+        return out;
+    };
+    const auto before = gains(600);
+    fade.hurry();
+    EXPECT_LE(fade.length - fade.position, 480) << "the rest of the fade is longer than a quick one";
+    const auto after = gains(480);
+    EXPECT_FALSE(fade.active());
+    EXPECT_FLOAT_EQ(after.back(), 1.0f);
+    // On from where it was, no further apart than a quick fade's step and a rounding.
+    EXPECT_GE(after.front(), before.back());
+    EXPECT_LE(after.front() - before.back(), 1.5f / 480.0f);
+    for (size_t i = 1; i < after.size(); ++i)
+        ASSERT_GT(after[i], after[i - 1]) << i;
+
+    // A fade already within a quick one's length runs on as it was.
+    fade.prepare(onyr::StageCrossfade::framesAt(48000.0));
+    fade.start();
+    gains(2000);
+    const int left = fade.length - fade.position;
+    fade.hurry();
+    EXPECT_EQ(fade.length - fade.position, left);
+}

@@ -278,7 +278,8 @@ TEST_F(LocalPresetGenerator, AFolderInTheWayMakesThePresetForTheSessionAloneAndS
         EXPECT_FALSE(r.notKeptInForeignFolder) << "the listener's own folder, made read-only";
         const juce::File preset(r.presetPath);
         const bool presetsTakeWrites = c.readOnly == profiles;
-        EXPECT_EQ(preset.getParentDirectory(), presetsTakeWrites ? presets : runtime.getChildFile("tessaly"));
+        const auto session = runtime.getChildFile("tessaly/session-" + juce::String((int) ::getpid()));
+        EXPECT_EQ(preset.getParentDirectory(), presetsTakeWrites ? presets : session);
         struct stat info
         {};
         ASSERT_EQ(::stat(r.presetPath.toRawUTF8(), &info), 0);
@@ -295,8 +296,28 @@ TEST_F(LocalPresetGenerator, AFolderInTheWayMakesThePresetForTheSessionAloneAndS
         EXPECT_EQ(csvFiles().size(), c.readOnly == presets ? 1 : 0);
     }
 
-    // A session folder that is not the listener's private one is never used.
-    const auto session = LVR::sessionFolder();
-    ASSERT_EQ(::chmod(session.getFullPathName().toRawUTF8(), 0755), 0);
+    // The session's own folder goes, with the preset it holds, when the session ends.
+    const auto privateFolder = LVR::sessionFolder();
+    const auto session = privateFolder.getChildFile("session-" + juce::String((int) ::getpid()));
+    ASSERT_EQ(session.getNumberOfChildFiles(juce::File::findFiles, "*.xml"), 1);
+    SessionPresetFolder::endThisSession();
+    EXPECT_FALSE(session.exists());
+    EXPECT_TRUE(privateFolder.isDirectory());
+
+    // A private folder that is not the listener's private one is never used, and the failure to
+    // make the preset says why.
+    ASSERT_EQ(::chmod(privateFolder.getFullPathName().toRawUTF8(), 0755), 0);
     EXPECT_EQ(LVR::sessionFolder(), juce::File());
+    ASSERT_EQ(::chmod(presets.getFullPathName().toRawUTF8(), 0555), 0);
+    LVR::GenerationResult r;
+    {
+        const tessaly::test::ScopedReadOverride ordinaryUser(false);
+        r = LVR::generate(test);
+    }
+    ASSERT_EQ(::chmod(presets.getFullPathName().toRawUTF8(), 0755), 0);
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.notKeptIn, presets);
+    EXPECT_EQ(r.sessionRefusal, SessionPresetFolder::Refusal::openToOthers);
+    EXPECT_EQ(r.sessionFolder, privateFolder);
+    EXPECT_EQ(privateFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0) << "nothing went into it";
 }

@@ -3,12 +3,12 @@
 // personal preset from it, the full-preset loader puts it into the processor, the hearing
 // correction takes the test's profile, and the A/B switch ("bypass") changes what is rendered.
 
-#include "common/PathConstants.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "services/presets/FactoryPresets.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProfileBlobUtils.h"
+#include "tests/hearing/derivation/CompletedTest.h"
 #include "tests/hearing/derivation/DerivationTestSupport.h"
 #include "tests/hearing/derivation/PersonalSoundFixture.h"
 
@@ -21,24 +21,6 @@ namespace
 using personalsound::kBlock;
 using personalsound::kRate;
 constexpr double kLowHz = 250.0, kHighHz = 6000.0;
-
-/** A stored, completed local test: both ears at the reference plus loss(frequency). */
-template <typename LossFn>
-juce::File storeTest(const juce::String& name, LossFn loss)
-{
-    auto* root = new juce::DynamicObject();
-    root->setProperty("id", 25009876);
-    root->setProperty("mode", "anonymous");
-    root->setProperty("status", "completed");
-    const auto& f = HearingDataCleaning::freqReduceRawList();
-    const auto& r = HearingDataCleaning::referenceList();
-    std::vector<double> freqs(f.begin(), f.end()), thresholds;
-    for (size_t i = 0; i < f.size(); ++i)
-        thresholds.push_back(r[i] + loss(f[i]));
-    root->setProperty("results_clean", resultsClean(freqs, thresholds, thresholds));
-    return writeRaw(PathConstants::TessalyData::testsDirFile().getChildFile(name),
-                    juce::JSON::toString(juce::var(root)));
-}
 
 /** Amplitude of one frequency in a channel, by correlation over whole cycles' worth of samples. */
 double amplitudeAt(const std::vector<float>& x, double hz)
@@ -148,8 +130,8 @@ TEST_F(PersonalSound, AStoredTestBecomesAPersonalCorrectionThatTheSwitchTurnsOnA
     processor->prepareToPlay(kRate, kBlock);
 
     // A loss rising towards the treble: 0 dB up to 1 kHz, 40 dB from 4 kHz on.
-    const auto sloping =
-        storeTest("sloping.json", [](double hz) { return std::clamp(20.0 * std::log2(hz / 1000.0), 0.0, 40.0); });
+    const auto sloping = storeCompletedTest(
+        "sloping.json", [](double hz) { return std::clamp(20.0 * std::log2(hz / 1000.0), 0.0, 40.0); });
     const auto heard = personalise(sloping);
 
     EXPECT_NEAR(heard.originalTilt, 0.0, 0.5) << "ORIGINAL passes the two tones as they came";
@@ -163,8 +145,8 @@ TEST_F(PersonalSound, TheCorrectionFollowsTheProfile)
     processor->prepareToPlay(kRate, kBlock);
 
     // The same listener hearing normally, then with the treble loss: the lift follows the test.
-    const auto normal = personalise(storeTest("normal.json", [](double) { return 0.0; }));
-    const auto sloping = personalise(
-        storeTest("sloping.json", [](double hz) { return std::clamp(20.0 * std::log2(hz / 1000.0), 0.0, 40.0); }));
+    const auto normal = personalise(storeCompletedTest("normal.json", [](double) { return 0.0; }));
+    const auto sloping = personalise(storeCompletedTest(
+        "sloping.json", [](double hz) { return std::clamp(20.0 * std::log2(hz / 1000.0), 0.0, 40.0); }));
     EXPECT_GT(sloping.personalTilt, normal.personalTilt + 6.0);
 }

@@ -80,21 +80,29 @@ TEST_F(RestartDialogTest, ChoicePageLabelsAndOfferedChoices)
     {
         bool current, prior, checkpoint;
         float priorDb;
+        bool priorNotHeard;
         const char *currentLabel, *priorLabel, *checkpointLabel;
     } cases[] = {
-        {true, true, true, 42.28f,
+        {true, true, true, 42.28f, false,
          "2000\xc2\xa0"
          "Hz - Left Ear",
          "1000\xc2\xa0"
          "Hz - Left Ear (will delete 42.3 dB)",
          "Segment 2 (Left Ear)"},
-        {true, true, true, 0.0f,
+        {true, true, true, 0.0f, false,
          "2000\xc2\xa0"
          "Hz - Left Ear",
          "1000\xc2\xa0"
          "Hz - Left Ear",
          "Segment 2 (Left Ear)"},
-        {false, false, false, 42.28f, "(Not available - at segment start)", "(Not available - at first sample)",
+        // A tone not heard: the stored 200 dB is no level to name.
+        {true, true, true, 200.0f, true,
+         "2000\xc2\xa0"
+         "Hz - Left Ear",
+         "1000\xc2\xa0"
+         "Hz - Left Ear (will delete: not heard)",
+         "Segment 2 (Left Ear)"},
+        {false, false, false, 42.28f, false, "(Not available - at segment start)", "(Not available - at first sample)",
          "(Not available - at segment start)"},
     };
     for (const auto& c : cases)
@@ -104,6 +112,7 @@ TEST_F(RestartDialogTest, ChoicePageLabelsAndOfferedChoices)
         context.canGoPrior = c.prior;
         context.canRestartCheckpoint = c.checkpoint;
         context.priorDb = c.priorDb;
+        context.priorNotHeard = c.priorNotHeard;
         auto& d = open(context);
         SCOPED_TRACE(c.priorLabel);
         EXPECT_EQ(d.getTitleText(), "RESTART OPTIONS");
@@ -141,6 +150,7 @@ TEST_F(RestartDialogTest, ConfirmationPagesNameWhatWillBeDeleted)
         int page;
         bool existing;
         const char *title, *info, *messageStart, *warning;
+        bool notHeard = false;
     } cases[] = {
         {RestartDialog::CurrentFrequency, true, "RESTART CURRENT FREQUENCY",
          "4000\xc2\xa0"
@@ -156,6 +166,10 @@ TEST_F(RestartDialogTest, ConfirmationPagesNameWhatWillBeDeleted)
          "4000\xc2\xa0"
          "Hz - Right Ear",
          "This will go back and re-test ONLY", "WILL DELETE: 4000 Hz Right Ear @ 42.3 dB"},
+        {RestartDialog::PriorFrequency, false, "GO BACK TO PREVIOUS FREQUENCY",
+         "4000\xc2\xa0"
+         "Hz - Right Ear",
+         "This will go back and re-test ONLY", "WILL DELETE: 4000 Hz Right Ear, not heard", true},
         {RestartDialog::Checkpoint, false, "RESTART FROM CHECKPOINT", "Part 2 - Segment 3",
          "This will restart the test from the beginning", "Any results from this segment will be cleared."},
     };
@@ -165,7 +179,8 @@ TEST_F(RestartDialogTest, ConfirmationPagesNameWhatWillBeDeleted)
         context.initialPage = c.page;
         context.targetHz = 4000;
         context.targetEar = "Right";
-        context.targetDb = 42.28f;
+        context.targetDb = c.notHeard ? 200.0f : 42.28f;
+        context.targetNotHeard = c.notHeard;
         context.hasExistingResult = c.existing;
         context.stepCode = 9;
         context.isPartTwo = true;

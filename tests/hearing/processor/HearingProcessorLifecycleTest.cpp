@@ -160,7 +160,7 @@ TEST_F(HearingProcessorLifecycle, TheTopLevelEditorShowsStimulusLoadErrorsWhileI
     EXPECT_EQ(dialog->getParentComponent(), master);
     EXPECT_EQ(dialog->getTitle(), "Error");
     EXPECT_EQ(dialog->getMessage(), stored);
-    EXPECT_EQ(dialog->getBounds(), master->getLocalBounds().withSizeKeepingCentre(500, 300));
+    EXPECT_EQ(dialog->getBounds(), master->getLocalBounds().withSizeKeepingCentre(540, 360));
     EXPECT_TRUE(dialog->isAlwaysOnTop());
     EXPECT_EQ(dialog->getCloseButton().getButtonText(), "OK");
 

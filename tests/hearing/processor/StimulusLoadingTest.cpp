@@ -7,6 +7,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/hearing/StandInStimuli.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ReadOverride.h"
 
 #include <sys/stat.h>
 
@@ -373,6 +374,48 @@ TEST_F(StimulusLoading, TheFirstLoadRunsAfterOneTurnOfTheMessageLoop)
     processor->prepareToPlay(44100.0, 512);
     ASSERT_TRUE(tessaly::test::pumpUntil([this] { return processor->sampler.hasSamples(); }));
     EXPECT_EQ(processor->loadedSampleCount.load(), 69);
+}
+
+TEST_F(StimulusLoading, AFolderInTheWayOfTheStimuliIsNamedWithItsMendAndNoReinstall)
+{
+    // The sounds folder of the listener's own made read-only, the 48 kHz set gone from it (or one
+    // of its files): installing the stimuli again cannot put them there. As an ordinary user sees
+    // it, without the power to write past permissions.
+    const tessaly::test::ScopedReadOverride ordinaryUser(false);
+    const auto synth = stimuli::setFolder(48000).getParentDirectory();
+    const struct
+    {
+        const char* name;
+        std::function<void()> arrange;
+        juce::File folder;
+    } cases[] = {
+        {"a set missing", [] { stimuli::setFolder(48000).deleteRecursively(); }, synth},
+        {"a file of a set missing",
+         [] {
+             for (const auto& file : stimuli::setFolder(48000).findChildFiles(juce::File::findFiles, false, "*.wav"))
+                 file.deleteFile();
+         },
+         stimuli::setFolder(48000)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        reinstall();
+        c.arrange();
+        ASSERT_EQ(::chmod(c.folder.getFullPathName().toRawUTF8(), 0555), 0);
+        load(48000, 0, 0);
+        ASSERT_EQ(::chmod(c.folder.getFullPathName().toRawUTF8(), 0755), 0);
+        const auto message = storedError();
+        EXPECT_FALSE(message.contains(reinstallLine)) << message;
+        EXPECT_TRUE(message.contains(LocaleManager::getInstance()
+                                         .getString("sample_load_error_folder_refuses")
+                                         .upToFirstOccurrenceOf("{folder}", false, false)))
+            << message;
+        EXPECT_TRUE(message.removeCharacters("\n").contains(c.folder.getFullPathName())) << message;
+        EXPECT_TRUE(message.endsWith(
+            "\nchmod -R u+w \"" + PathConstants::getSharedDirectory().getParentDirectory().getFullPathName() + "\""))
+            << message;
+    }
 }
 
 TEST_F(StimulusLoading, ErrorTextsReachEveryCallbackOnceAndNothingAfterTheProcessorIsGone)

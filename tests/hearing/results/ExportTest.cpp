@@ -58,7 +58,18 @@ public:
         ASSERT_NE(editor->confirmDialog, nullptr);
         editor->errorDialog.reset();
         editor->confirmDialog->getConfirmButton().triggerClick();
-        ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr || !alert.shown.isEmpty(); }, 10000));
+        // The wait for the web service stands first; the export's answer replaces it, however long
+        // the service takes.
+        const auto waiting = LocaleManager::getInstance()
+                                 .getString("editor_export_in_progress")
+                                 .upToFirstOccurrenceOf("{name}", false, false);
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                return (editor->errorDialog != nullptr && !editor->errorDialog->getMessage().startsWith(waiting))
+                       || !alert.shown.isEmpty();
+            },
+            10000))
+            << dialogText();
         pumpFor(50);
     }
 

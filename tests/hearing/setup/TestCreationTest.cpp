@@ -1,4 +1,5 @@
 #include "services/hearing/setup/LocalTestFileCreation.h"
+#include "tests/app/NoticeSteps.h"
 #include "tests/hearing/setup/SetupViewFixture.h"
 
 namespace
@@ -344,9 +345,13 @@ TEST_F(TestCreationTest, TheLocalFileTakesTheClockAndAFailedWriteNamesThePath)
     ASSERT_TRUE(folder.replaceWithText("not a folder"));
     ASSERT_TRUE(create());
     EXPECT_FALSE(view->testCreated);
-    EXPECT_EQ(dialogMessage(), "Failed to create local test container file:\n"
-                                   + folder.getChildFile("anonymous-test-20260101-000001.json").getFullPathName()
-                                   + "\n\nPlease ensure the folder exists and you have write permissions.");
+    // The path whole, on lines of its own broken between its folders.
+    const auto message = dialogMessage();
+    EXPECT_TRUE(message.startsWith("Failed to create local test container file:\n")) << message;
+    EXPECT_EQ(tessaly::test::pathsNamedIn(message),
+              juce::StringArray(folder.getChildFile("anonymous-test-20260101-000001.json").getFullPathName()))
+        << message;
+    EXPECT_TRUE(message.endsWith("\n\nPlease ensure the folder exists and you have write permissions.")) << message;
 }
 
 TEST_F(TestCreationTest, AProfileUpdateThatFailsStopsTheCreation)

@@ -134,6 +134,7 @@ TEST_F(RestartFlow, RestartPriorToTheBaselineTakesBackTheLeftEarResult)
     EXPECT_EQ(sheet.request.priorHz, baseline);
     EXPECT_EQ(sheet.request.priorEar, "left");
     EXPECT_FLOAT_EQ(sheet.request.priorDb, 26.0f);
+    EXPECT_FALSE(sheet.request.priorNotHeard);
 
     screen->applyRestartSelection(RestartSelection::RestartPrior);
     EXPECT_EQ(integer(Ids::currentFDSampleNum), 2);
@@ -152,6 +153,24 @@ TEST_F(RestartFlow, RestartPriorToTheBaselineTakesBackTheLeftEarResult)
     screen->applyRestartSelection(RestartSelection::RestartPrior);
     EXPECT_EQ(integer(Ids::currentFDSampleNum), fd - 1);
     EXPECT_EQ(heardData().size(), 1);
+}
+
+// A tone not heard up to its cap is stored at 200 dB (195 dB in part two, the frequency's factor
+// added): the sheet is told it was not heard, not a level.
+TEST_F(RestartFlow, AToneBeforeThatWasNotHeardIsOfferedAsNotHeard)
+{
+    at(3, false, 0);
+    const int baseline = frequencyOf(2);
+    for (const double stored : {200.0, 195.0 - 4.5, 130.5})
+    {
+        SCOPED_TRACE(stored);
+        setHeardData({entry(baseline, "left", stored)});
+        auto& sheet = openSheet();
+        EXPECT_TRUE(sheet.request.priorNotHeard);
+        screen->applyRestartSelection(RestartSelection::Cancel);
+    }
+    setHeardData({entry(baseline, "left", 129.5)});
+    EXPECT_FALSE(openSheet().request.priorNotHeard) << "a level the test can play is a threshold";
 }
 
 TEST_F(RestartFlow, OpeningPausesMidWindowAndCancelStaysPaused)

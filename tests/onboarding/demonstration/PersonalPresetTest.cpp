@@ -17,7 +17,11 @@
 #include "net/ClientDeviceId.h"
 #include "services/presets/FactoryPresets.h"
 #include "services/presets/QuozFullPresetXml.h"
+#include "tests/app/NoticeSteps.h"
+#include "tests/support/ReadOverride.h"
 #include "ui/demo/TargetRegistry.h"
+
+#include <sys/stat.h>
 
 using tessaly::test::HttpReply;
 
@@ -64,6 +68,23 @@ protected:
     float outputDb() { return processor->getMainTree().getRawParameterValue("output")->load(); }
 
     std::vector<std::pair<juce::String, juce::String>> infoLines() { return panel->getStatusCard().infoLines; }
+
+    /** A completed local test in the test folder: a loss of 15 dB at every frequency. */
+    static juce::File writeCompletedLocalTest()
+    {
+        using namespace derivationtest;
+        const auto& f = HearingDataCleaning::freqReduceRawList();
+        const auto& r = HearingDataCleaning::referenceList();
+        std::vector<double> freqs(f.begin(), f.end()), loss;
+        for (size_t i = 0; i < f.size(); ++i)
+            loss.push_back(r[i] + 15.0);
+        auto* root = new juce::DynamicObject();
+        root->setProperty("id", 25001234);
+        root->setProperty("mode", "anonymous");
+        root->setProperty("results_clean", resultsClean(freqs, loss, loss));
+        return writeRaw(PathConstants::TessalyData::testsDirFile().getChildFile("local.json"),
+                        juce::JSON::toString(juce::var(root)));
+    }
 };
 } // namespace
 
@@ -190,15 +211,7 @@ TEST_F(PersonalPreset, OfflineALocalTestFileInsideTheTestFolderGivesALocalPreset
     ASSERT_TRUE(FactoryPresets::installMissing().ok());
     const auto& f = HearingDataCleaning::freqReduceRawList();
     const auto& r = HearingDataCleaning::referenceList();
-    std::vector<double> freqs(f.begin(), f.end()), loss;
-    for (size_t i = 0; i < f.size(); ++i)
-        loss.push_back(r[i] + 15.0);
-    auto* root = new juce::DynamicObject();
-    root->setProperty("id", 25001234);
-    root->setProperty("mode", "anonymous");
-    root->setProperty("results_clean", resultsClean(freqs, loss, loss));
-    const auto testFile = writeRaw(PathConstants::TessalyData::testsDirFile().getChildFile("local.json"),
-                                   juce::JSON::toString(juce::var(root)));
+    const auto testFile = writeCompletedLocalTest();
 
     // Paths the restored state may hold: only the file inside the test folder is opened.
     const auto outside = home.home.getChildFile("elsewhere.json");
@@ -404,4 +417,47 @@ TEST_F(PersonalPreset, StartListeningGeneratesFromTheAverageProfile)
     EXPECT_EQ(juce::JSON::parse(juce::String(sent[0].body))["ref_id"].toString(), "avg_40_59");
     ASSERT_EQ(panel->getVersionList().versions.size(), 1u);
     EXPECT_EQ(panel->getVersionList().versions[0].source, "average_profile");
+}
+
+TEST_F(PersonalPreset, APresetThatCanBeMadeNowhereSaysWhyAndWhatMendsIt)
+{
+    // Its folder the listener's own, made read-only; the private folder for the session's own
+    // files open to others, so that it is not used either. As an ordinary user sees it.
+    ASSERT_TRUE(FactoryPresets::installMissing().ok());
+    const auto testFile = writeCompletedLocalTest();
+    const auto runtime = home.root.getChildFile("run");
+    ASSERT_EQ(::mkdir(runtime.getFullPathName().toRawUTF8(), 0700), 0);
+    home.set("XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString());
+    const auto privateFolder = runtime.getChildFile("tessaly");
+    ASSERT_EQ(::mkdir(privateFolder.getFullPathName().toRawUTF8(), 0755), 0);
+    const auto presets = PathConstants::getSharedQuozFullUserDirectory();
+    ASSERT_TRUE(presets.createDirectory().wasOk());
+    ASSERT_EQ(::chmod(presets.getFullPathName().toRawUTF8(), 0555), 0);
+
+    AppState::getInstance().setOffline(true);
+    processor->getMainTree().state.setProperty("local_test_file", testFile.getFullPathName(), nullptr);
+    std::vector<juce::String> errors;
+    panel->onError = [&errors](const juce::String& e) { errors.push_back(e); };
+    {
+        const tessaly::test::ScopedReadOverride ordinaryUser(false); // the generation's thread starts here
+        panel->setVisible(true);
+        panel->setHearingTestId(5);
+        ASSERT_TRUE(waitForGeneration());
+    }
+    ASSERT_EQ(::chmod(presets.getFullPathName().toRawUTF8(), 0755), 0);
+
+    ASSERT_EQ(errors.size(), 1u);
+    const auto& error = errors[0];
+    EXPECT_TRUE(guide->saw("presetError " + error.toStdString()));
+    EXPECT_TRUE(
+        error.startsWith(english("demo_personal_preset_not_made_refuses").upToFirstOccurrenceOf("\n", false, false)))
+        << error;
+    EXPECT_TRUE(error.contains(english("demo_session_folder_open"))) << error;
+    const auto paths = tessaly::test::pathsNamedIn(error);
+    EXPECT_TRUE(paths.contains(presets.getFullPathName()) && paths.contains(privateFolder.getFullPathName())) << error;
+    EXPECT_TRUE(error.endsWith("\nchmod -R u+w \""
+                               + PathConstants::getSharedDirectory().getParentDirectory().getFullPathName() + "\""))
+        << error;
+    EXPECT_FALSE(panel->getMasterToggleCard().getToggle().isEnabled());
+    EXPECT_EQ(privateFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }

@@ -117,13 +117,20 @@ TEST_F(PresetUpload, AnOverwriteUpdatesByUuidOnThePathOfItsKind)
         p.performSavePreset(name, c.type, "About", true);
         answerOverwrite(true);
         awaitRequests(expected);
+        // Every preset the save wrote is updated (STANDARD's synced stage too, its upload going out
+        // beside the first one's, in either order); the one saved carries its description.
         const auto sent = server.requests();
-        ASSERT_GE(sent.size(), 1u);
-        const auto& update = sent.front();
-        EXPECT_TRUE(juce::String(update.path).startsWith(juce::String("/api/v1/presets/") + c.kindPath + "/by-uuid/"))
-            << update.path;
-        EXPECT_TRUE(juce::String(update.path).endsWith("/update"));
-        EXPECT_EQ(bodyOf(update)["description"].toString(), "About");
+        ASSERT_EQ(sent.size(), expected);
+        int described = 0;
+        for (const auto& update : sent)
+        {
+            EXPECT_TRUE(
+                juce::String(update.path).startsWith(juce::String("/api/v1/presets/") + c.kindPath + "/by-uuid/"))
+                << update.path;
+            EXPECT_TRUE(juce::String(update.path).endsWith("/update")) << update.path;
+            described += bodyOf(update)["description"].toString() == "About" ? 1 : 0;
+        }
+        EXPECT_EQ(described, 1);
         server.clearRequests();
     }
 }

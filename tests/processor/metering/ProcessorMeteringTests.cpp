@@ -1,4 +1,5 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
+#include "processor/ProcessorModels.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <juce_events/juce_events.h>
@@ -181,6 +182,58 @@ TEST_F(ProcessorMetering, GlitchMonitorWatchesOnlyWhileTimingIsOn)
     EXPECT_GE(monitor.clippingCount.load(), 1);
     EXPECT_TRUE(monitor.glitchDetected.load());
     EXPECT_GT(monitor.lastProcessingTimeMs, 0.0);
+}
+
+TEST_F(ProcessorMetering, TheLoadIsMeasuredOnEveryPathWhileAReadOutWatchesAndOnlyThen)
+{
+    struct Case
+    {
+        const char* name;
+        int engine;
+        bool hearingTest;
+    };
+    for (const Case& c : {Case{"the engine", 1, false}, Case{"the in-processor chain", 0, false},
+                          Case{"the hearing test's sounds", 1, true}})
+    {
+        SCOPED_TRACE(c.name);
+        selectEngine(c.engine);
+        processor->hearingTestActive.store(c.hearingTest);
+        // Figures no block could give: a figure that changed was measured.
+        const auto clearFigures = [&] {
+            processor->engineBlockMs.store(-1.0);
+            processor->engineLoadPercent.store(-1.0);
+            processor->engineLoadLatestPercent.store(-1.0);
+            processor->glitchMonitor.lastProcessingTimeMs = -1.0;
+            processor->lastBlockMs.store(0);
+        };
+        clearFigures();
+        const auto blocksBefore = processor->blockCounter.load();
+        for (int i = 0; i < 5; ++i)
+            runTone(0.3f);
+        EXPECT_EQ(processor->engineBlockMs.load(), -1.0) << "nothing shows the figures: nothing measures them";
+        EXPECT_EQ(processor->engineLoadPercent.load(), -1.0);
+        EXPECT_EQ(processor->glitchMonitor.lastProcessingTimeMs, -1.0);
+        // The blocks themselves are counted whatever shows: a read-out that opens finds no stall.
+        EXPECT_EQ(processor->blockCounter.load(), blocksBefore + 5);
+        EXPECT_NE(processor->lastBlockMs.load(), 0u);
+
+        processor->models().monitors.watchPerformance(true);
+        for (int i = 0; i < 5; ++i)
+            runTone(0.3f);
+        // The test's blocks without stimuli may take less than the clock's microsecond.
+        const double least = c.hearingTest ? 0.0 : 1.0e-6;
+        EXPECT_GE(processor->engineBlockMs.load(), least);
+        EXPECT_GE(processor->engineLoadPercent.load(), least);
+        EXPECT_EQ(processor->engineLoadLatestPercent.load(), processor->engineLoadPercent.load());
+        EXPECT_GE(processor->engineLoadAveragePercent.load(), least);
+        EXPECT_GE(processor->glitchMonitor.lastProcessingTimeMs, least);
+
+        processor->models().monitors.watchPerformance(false);
+        clearFigures();
+        runTone(0.3f);
+        EXPECT_EQ(processor->engineBlockMs.load(), -1.0) << "the read-out went: the measuring stops";
+    }
+    processor->hearingTestActive.store(false);
 }
 
 TEST_F(ProcessorMetering, SelfTestMutesTheLiveOutputAndPublishesAResult)

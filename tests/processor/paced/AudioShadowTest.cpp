@@ -1,25 +1,32 @@
 // Work in the audio thread's shadow, with a stand-in audio thread that publishes its blocks on an
-// AudioClock and a worker that works in short steps with a pause point after each. On the audio
-// thread's core the worker works only between blocks (a step is never seen inside a block past the
-// first pause after its start) and still gets its work done in the gaps; a host that gives blocks
-// back to back leaves no gap, and then the worker, once starved, takes one short slice a block (a
-// busy core does the same: each block is judged by what the worker could know as it came); on
-// another core, with no clock, or while somebody waits for it, the work goes on at once; a
-// cancelled shadow throws at its next pause point.
+// AudioClock and a worker that works in steps of 5 us of its own CPU time with a pause point after
+// each. What is measured is the work the worker does while each block runs: the steps it finishes
+// between the block's start and end (counted by the audio thread), not when its steps were seen to
+// start nor its CPU time: beside busy programs the kernel may hold a step that began in a gap
+// until a block has begun (it then ends inside the block), and the worker's look at the clock
+// costs it CPU time that is not work. On the audio thread's core, with no
+// other core to go to, the worker works between blocks only and still gets its work done in the
+// gaps, and while the host does other work than blocks; a host that gives blocks back to back
+// faster than real time leaves no gap, and then the worker, once starved, takes one slice of its
+// CPU time a block; with another core allowed it leaves the audio thread's core and gets its
+// cores back when the shadow ends; with no clock, or while somebody waits for it, the work goes
+// on at once; a cancelled shadow throws at its next pause point.
 
 #include "processor/AudioShadow.h"
+
+#include "engine/kernels/design_pauses.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,11 +44,12 @@ std::vector<int> allowedCores()
     return cores;
 }
 
-void pinTo(int core)
+void pinTo(const std::vector<int>& cores)
 {
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(core, &set);
+    for (const int c : cores)
+        CPU_SET(c, &set);
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
 
@@ -53,58 +61,101 @@ void spinFor(int64_t ns)
     }
 }
 
-struct Block
+int64_t threadCpuNs()
 {
-    int64_t start = 0, end = 0;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+/** A step of the worker's work: 5 us of its own CPU time, however long the kernel holds it. */
+void step()
+{
+    const int64_t until = threadCpuNs() + 5'000;
+    while (threadCpuNs() < until)
+    {
+    }
+}
+
+constexpr int64_t kPeriodNs = 4'000'000; // blocks of 192 frames at 48 kHz
+constexpr int kStepNs = 5'000;
+
+struct Host
+{
+    bool paced = true;
+    int64_t busyNs = 1'000'000; // each block's work
+    int otherWorkEvery = 0;     // every this many blocks the host works this long outside a block
+    int64_t otherWorkNs = 0;
 };
 
-/** A stand-in audio thread on core audioCore: blocks of 192 frames at 48 kHz (4 ms) that each
-    take busyNs, paced (one every 4 ms) or back to back; and a worker on workerCore stepping 5 us at
-    a time in its shadow until the blocks are done. */
 struct ShadowRun
 {
-    std::vector<Block> blocks;
-    std::vector<int64_t> steps; // when each step of the worker began
+    std::vector<int> stepsInBlock; // the worker's steps finished while each block ran
+    int steps = 0;                 // the worker's steps in all
+    int stepsInOtherWork = 0;      // of those, begun while the host worked outside blocks
+    bool leftTheAudioCore = false; // the worker was found on another core than the audio's
+    bool coresGivenBack = false;   // after its shadow, the worker had its cores again
 };
 
-ShadowRun runBlocks(int audioCore, int workerCore, bool paced, int count, int64_t busyNs,
-                    const std::function<bool()>& urgent = {})
+/** A stand-in audio thread on audioCores running `count` blocks as the host does, and a worker on
+    workerCores stepping 5 us at a time in its shadow until the blocks are done. The worker starts
+    on the first of its cores; workerCores[1..] are allowed to it once its shadow is made. */
+ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& workerCores, const Host& host,
+                    int count, const std::function<bool()>& urgent = {})
 {
     AudioClock clock;
     std::atomic<const AudioClock*> clockPointer{&clock};
-    std::atomic<bool> done{false}, workerReady{false};
+    std::atomic<bool> done{false}, workerReady{false}, inOtherWork{false};
+    std::atomic<int> stepsInOtherWork{0}, stepsDone{0};
     ShadowRun result;
-    result.steps.reserve(1 << 20);
-    result.blocks.reserve(static_cast<size_t>(count));
     std::thread worker([&] {
-        pinTo(workerCore);
-        const AudioShadow shadow(&clockPointer, urgent, nullptr);
-        workerReady.store(true);
-        while (!done.load())
+        pinTo({workerCores.front()});
         {
-            result.steps.push_back(AudioClock::nowNs());
-            spinFor(5'000);
-            AudioShadow::pausePoint();
+            const AudioShadow shadow(&clockPointer, urgent, nullptr);
+            pinTo(workerCores);
+            workerReady.store(true);
+            while (!done.load())
+            {
+                ++result.steps;
+                if (inOtherWork.load(std::memory_order_relaxed))
+                    stepsInOtherWork.fetch_add(1, std::memory_order_relaxed);
+                step();
+                stepsDone.fetch_add(1, std::memory_order_release);
+                AudioShadow::pausePoint();
+                if (sched_getcpu() != audioCores.front())
+                    result.leftTheAudioCore = true;
+            }
         }
+        cpu_set_t now, wanted;
+        CPU_ZERO(&wanted);
+        for (const int c : workerCores)
+            CPU_SET(c, &wanted);
+        sched_getaffinity(0, sizeof now, &now);
+        result.coresGivenBack = CPU_EQUAL(&now, &wanted);
     });
     std::thread audio([&] {
-        pinTo(audioCore);
+        pinTo(audioCores);
         while (!workerReady.load())
             std::this_thread::yield();
-        const int64_t period = 4'000'000;
+        result.stepsInBlock.reserve(static_cast<size_t>(count));
         int64_t next = AudioClock::nowNs();
         for (int b = 0; b < count; ++b)
         {
-            Block block;
-            block.start = AudioClock::nowNs();
             clock.blockStarts(192, 48000.0);
-            spinFor(busyNs);
+            const int before = stepsDone.load(std::memory_order_acquire);
+            spinFor(host.busyNs);
+            result.stepsInBlock.push_back(stepsDone.load(std::memory_order_acquire) - before);
             clock.blockEnds();
-            block.end = AudioClock::nowNs();
-            result.blocks.push_back(block);
-            if (paced)
+            if (host.otherWorkEvery > 0 && b % host.otherWorkEvery == host.otherWorkEvery - 1)
             {
-                next += period;
+                inOtherWork.store(true);
+                spinFor(host.otherWorkNs);
+                inOtherWork.store(false);
+                next = AudioClock::nowNs();
+            }
+            if (host.paced)
+            {
+                next += kPeriodNs;
                 std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<int64_t>(next - AudioClock::nowNs(), 0)));
             }
         }
@@ -112,121 +163,65 @@ ShadowRun runBlocks(int audioCore, int workerCore, bool paced, int count, int64_
     });
     audio.join();
     worker.join();
+    result.stepsInOtherWork = stepsInOtherWork.load();
     return result;
 }
 
-/** Steps that began inside a block, later than grace after its start. */
-int stepsInsideBlocks(const ShadowRun& r, int64_t grace)
+int worstInBlock(const ShadowRun& r)
 {
-    int inside = 0;
-    size_t b = 0;
-    for (const int64_t t : r.steps)
-    {
-        while (b < r.blocks.size() && r.blocks[b].end < t)
-            ++b;
-        if (b < r.blocks.size() && t > r.blocks[b].start + grace && t < r.blocks[b].end)
-            ++inside;
-    }
-    return inside;
+    return r.stepsInBlock.empty() ? 0 : *std::max_element(r.stepsInBlock.begin(), r.stepsInBlock.end());
 }
 
-/** The worker's share of each block on the audio thread's core, as the rules give it: a worker
-    that ran in a gap within the last starvedNs is fed and waits for the block's end (one step may
-    begin inside it: its pause found the gap, and the step began as the block did); one that did
-    not is starved and takes at most one short slice of it; a block that runs past stoppedNs is
-    taken for stopped audio, and the work goes on in it. How busy the core is decides which blocks
-    are which (a loaded core leaves the audio thread late and its blocks back to back, and the
-    worker may not get the core in a gap), so each block is judged by its own kind, and the run
-    says how many of each it had. */
-struct Shares
+int totalInBlocks(const ShadowRun& r)
 {
-    int blocks = 0, fed = 0, starved = 0, stopped = 0;
-    int worstFed = 0, worstStarved = 0; // the most steps past the grace in one block of each kind
-    int stepsInGaps = 0;
-    std::string summary() const
-    {
-        return std::to_string(blocks) + " blocks: " + std::to_string(fed) + " with the worker fed (at most "
-               + std::to_string(worstFed) + " steps inside one), " + std::to_string(starved)
-               + " with it starved (at most " + std::to_string(worstStarved) + "), " + std::to_string(stopped)
-               + " past the stopped-audio time; " + std::to_string(stepsInGaps) + " steps in the gaps";
-    }
-};
-
-Shares sharesOf(const ShadowRun& r, int64_t grace)
-{
-    Shares shares;
-    int64_t lastGapStep = r.blocks.empty() ? 0 : r.blocks.front().start; // the shadow began fed
-    size_t s = 0;
-    for (size_t b = 0; b < r.blocks.size(); ++b)
-    {
-        const auto& block = r.blocks[b];
-        // Steps in the gap before the block, past a slice begun in the block before: each ran
-        // because its pause found the gap.
-        const int64_t gapFrom = b == 0 ? 0 : r.blocks[b - 1].end + AudioShadow::takenSliceNs;
-        for (; s < r.steps.size() && r.steps[s] <= block.start; ++s)
-            if (r.steps[s] >= gapFrom)
-            {
-                lastGapStep = r.steps[s];
-                shares.stepsInGaps += b > 0 ? 1 : 0; // before the first block no audio ran
-            }
-        int inside = 0;
-        for (; s < r.steps.size() && r.steps[s] < block.end; ++s)
-            inside += r.steps[s] > block.start + grace ? 1 : 0;
-        ++shares.blocks;
-        if (block.end - block.start > AudioShadow::stoppedNs)
-            ++shares.stopped;
-        else if (block.end - lastGapStep > AudioShadow::starvedNs)
-        {
-            ++shares.starved;
-            shares.worstStarved = std::max(shares.worstStarved, inside);
-        }
-        else
-        {
-            ++shares.fed;
-            shares.worstFed = std::max(shares.worstFed, inside);
-        }
-    }
-    return shares;
+    int total = 0;
+    for (const int n : r.stepsInBlock)
+        total += n;
+    return total;
 }
-
-/** One slice's steps (5 us each), and a few more for the step under way as it ends. */
-constexpr int stepsOfASlice = static_cast<int>(AudioShadow::takenSliceNs / 5'000) + 10;
 } // namespace
 
-TEST(AudioShadow, OnTheAudioThreadsCoreTheWorkRunsBetweenBlocksOnly)
+TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkRunsBetweenBlocksAndWhileTheHostDoesOtherWork)
 {
     const int core = allowedCores().front();
-    const ShadowRun r = runBlocks(core, core, true, 100, 1'000'000);
-    const Shares shares = sharesOf(r, 200'000);
-    std::printf("%s\n", shares.summary().c_str());
-    RecordProperty("blocks_with_the_worker_fed", shares.fed);
-    EXPECT_LE(shares.worstFed, 1) << "a fed worker went on inside a block; " << shares.summary();
-    EXPECT_LE(shares.worstStarved, stepsOfASlice) << "a block held more than one slice; " << shares.summary();
-    EXPECT_GT(shares.stepsInGaps, 0) << "the worker never worked in a gap; " << shares.summary();
+    // Paced blocks of 1 ms every 4 ms, and every tenth block 30 ms of the host's own work after it.
+    const ShadowRun r = runBlocks({core}, {core}, Host{true, 1'000'000, 10, 30'000'000}, 100);
+    std::printf("%d steps, %d of them while the host did other work; at most %d in a block\n", r.steps,
+                r.stepsInOtherWork, worstInBlock(r));
+    EXPECT_GT(r.steps, 5000) << "the worker hardly got its work done in the gaps";
+    EXPECT_GT(r.stepsInOtherWork, 1000) << "the worker stood aside while the host ran no block";
+    EXPECT_LE(worstInBlock(r), 1) << "the worker worked while a block ran on its core";
 }
 
-TEST(AudioShadow, AHostWithoutGapsLeavesTheStarvedWorkerOneShortSliceABlock)
+TEST(AudioShadow, AHostWithoutGapsAheadOfRealTimeLeavesTheStarvedWorkerOneSliceABlockAndOneInTimeNone)
 {
     const int core = allowedCores().front();
-    const ShadowRun r = runBlocks(core, core, false, 200, 1'000'000);
-    // Every step inside a block counts: past the first pause after its start, a slice's worth.
-    const Shares shares = sharesOf(r, 0);
-    std::printf("%s\n", shares.summary().c_str());
-    EXPECT_GT(shares.starved, 0) << "the worker never went short; " << shares.summary();
-    EXPECT_GT(shares.worstStarved, 0) << "the worker never got on; " << shares.summary();
-    EXPECT_LE(shares.worstStarved, stepsOfASlice) << "a block held more than one slice; " << shares.summary();
+    // Back to back, 1 ms blocks of 4 ms of audio: no deadline to keep, a slice of each block.
+    const ShadowRun ahead = runBlocks({core}, {core}, Host{false, 1'000'000}, 200);
+    EXPECT_GT(totalInBlocks(ahead), 200) << "the starved worker never got on";
+    EXPECT_LE(worstInBlock(ahead), kPeriodNs / 4 / kStepNs + 2) << "a block held more than one slice";
+
+    // Back to back at real time (each block takes its whole period): not a moment of it.
+    const ShadowRun inTime = runBlocks({core}, {core}, Host{false, kPeriodNs}, 60);
+    EXPECT_LE(worstInBlock(inTime), 1) << "the worker took a slice of a block in time";
 }
 
-TEST(AudioShadow, OnAnotherCoreWithoutAClockOrWhenAwaitedTheWorkGoesOnAtOnce)
+TEST(AudioShadow, WithAnotherCoreAllowedTheWorkerLeavesTheAudioThreadsCoreAndGetsItsCoresBack)
 {
     const auto cores = allowedCores();
-    if (cores.size() >= 2)
-    {
-        const ShadowRun other = runBlocks(cores[0], cores[1], true, 50, 3'000'000);
-        EXPECT_GT(stepsInsideBlocks(other, 200'000), 1000) << "on another core the worker waited for the blocks";
-    }
-    const ShadowRun awaited = runBlocks(cores[0], cores[0], true, 50, 3'000'000, [] { return true; });
-    EXPECT_GT(awaited.steps.size(), 0u);
+    if (cores.size() < 2)
+        GTEST_SKIP() << "one core only";
+    const ShadowRun r = runBlocks({cores[0]}, {cores[0], cores[1]}, Host{true, 3'000'000}, 50);
+    EXPECT_TRUE(r.leftTheAudioCore);
+    EXPECT_GT(totalInBlocks(r), 2000) << "on another core the worker waited for the blocks";
+    EXPECT_TRUE(r.coresGivenBack);
+}
+
+TEST(AudioShadow, WithoutAClockOrWhenAwaitedTheWorkGoesOnAtOnce)
+{
+    const int core = allowedCores().front();
+    const ShadowRun awaited = runBlocks({core}, {core}, Host{true, 3'000'000}, 50, [] { return true; });
+    EXPECT_GT(totalInBlocks(awaited), 2000) << "an awaited worker stood aside";
 
     // No clock: every pause point returns at once.
     std::atomic<const AudioClock*> none{nullptr};
@@ -246,25 +241,41 @@ TEST(AudioShadow, ACancelledShadowThrowsAtItsNextPausePointAndOutsideAShadowAPoi
     AudioShadow::pausePoint();
     cancelled = true;
     EXPECT_THROW(AudioShadow::pausePoint(), AudioShadow::Cancelled);
+    EXPECT_THROW(genfir_pause_point(), AudioShadow::Cancelled) << "the design kernels' points are the shadow's";
+    {
+        // A section that holds a lock is not abandoned, at either kind of point.
+        const AudioShadow::Uncancelled uncancelled;
+        EXPECT_NO_THROW(AudioShadow::pausePoint());
+        EXPECT_NO_THROW(genfir_pause_point());
+    }
+    EXPECT_THROW(genfir_pause_point(), AudioShadow::Cancelled) << "after the section the work may be abandoned again";
 }
 
-TEST(AudioClock, AReadingIsOneBlocksWhole)
+TEST(AudioClock, AReadingIsOneBlocksWholeOnTheMonotonicClock)
 {
     AudioClock clock;
     EXPECT_FALSE(clock.read().any);
+    const int64_t before = AudioClock::nowNs();
     clock.blockStarts(480, 48000.0);
     auto r = clock.read();
     EXPECT_TRUE(r.any);
     EXPECT_TRUE(r.inBlock);
     EXPECT_EQ(r.periodNs, 10'000'000);
     EXPECT_EQ(r.blocks, 1u);
+    const auto cores = allowedCores();
+    EXPECT_NE(std::find(cores.begin(), cores.end(), r.cpu), cores.end()) << "core " << r.cpu;
     clock.blockStarts(480, 48000.0); // a slice of the same block
+    spinFor(2'000'000);
     clock.blockEnds();
+    const int64_t after = AudioClock::nowNs();
     r = clock.read();
     EXPECT_FALSE(r.inBlock);
     EXPECT_EQ(r.blocks, 1u);
-    EXPECT_GE(r.endNs, r.startNs);
-    EXPECT_EQ(r.durationNs, r.endNs - r.startNs);
+    // Within a few microseconds of the monotonic clock read around the block.
+    EXPECT_GE(r.startNs, before - 5'000);
+    EXPECT_LE(r.endNs, after + 5'000);
+    EXPECT_NEAR(static_cast<double>(r.durationNs), 2.0e6, 50'000.0);
+    EXPECT_NEAR(static_cast<double>(r.durationNs), static_cast<double>(r.endNs - r.startNs), 2.0);
     clock.blockEnds(); // no block running: nothing
     EXPECT_EQ(clock.read().blocks, 1u);
 }

@@ -1,6 +1,7 @@
 // A hearing-correction band moved while a tone plays, in a render paced as a device paces it
-// (48 kHz, blocks of 512): written before every block, every 43 ms (a slider dragged) and every
-// 107 ms, for two seconds. What plays is read from the output itself: the tone's level in each
+// (48 kHz, blocks of 512): a new value before every block (a step of the band's own grid each, so
+// that every write changes it: 80 blocks), every 43 ms (a slider dragged) and every 107 ms, for
+// two seconds. What plays is read from the output itself: the tone's level in each
 // block, turned back into the band value that gives that level (measured beforehand with the value
 // at rest). At every moment from 100 ms after the first write on, what plays is no further behind
 // the settings than 100 ms, and the first change is heard within 100 ms of the first write. Once
@@ -167,12 +168,23 @@ TEST_P(BandHeardWhileItMoves, WhatPlaysFollowsTheSettingsAndSettlesOnTheFinalDes
     ASSERT_TRUE(rig->settle());
     TonePlayer player{*rig};
     const int leadBlocks = static_cast<int>(0.3 / blockSeconds);
-    const int moveBlocks = static_cast<int>(kMoveSeconds / blockSeconds);
+    // Written every block, the band moves one step of its grid a block, so that each write is a
+    // new value; otherwise it crosses its travel in kMoveSeconds.
+    auto* bandParameter =
+        dynamic_cast<juce::RangedAudioParameter*>(rig->processor->getConvolutionTree()->getParameter(kBand));
+    ASSERT_NE(bandParameter, nullptr);
+    const double grid = bandParameter->getNormalisableRange().interval;
+    ASSERT_GT(grid, 0.0);
+    const bool everyBlock = c.writeEvery <= 0.0;
+    const int moveBlocks = everyBlock ? static_cast<int>(std::lround((kTo - kFrom) / grid))
+                                      : static_cast<int>(kMoveSeconds / blockSeconds);
+    const double moveSeconds = moveBlocks * blockSeconds;
     const int tailBlocks = static_cast<int>(1.6 / blockSeconds);
     std::vector<double> setting; // the band value in force in the tree during each block
     double nextWrite = leadBlocks * blockSeconds;
     const double endOfWrites = (leadBlocks + moveBlocks) * blockSeconds;
     double lastWritten = kFrom, lastWriteTime = 0.0;
+    int writes = 0, unchangedWrites = 0;
     auto* correction = rig->processor->getConvolutionTree();
     const auto start = std::chrono::steady_clock::now();
     for (int b = 0; b < leadBlocks + moveBlocks + tailBlocks; ++b)
@@ -181,10 +193,13 @@ TEST_P(BandHeardWhileItMoves, WhatPlaysFollowsTheSettingsAndSettlesOnTheFinalDes
         if (t >= nextWrite - 1e-9 && t < endOfWrites)
         {
             // Each write moves the band a step on: the first one too.
-            const double step = c.writeEvery > 0.0 ? c.writeEvery : blockSeconds;
-            const double progress = (t - leadBlocks * blockSeconds + step) / kMoveSeconds;
+            const double step = everyBlock ? blockSeconds : c.writeEvery;
+            const double progress = (t - leadBlocks * blockSeconds + step) / moveSeconds;
             rig->set(correction, kBand, static_cast<float>(kFrom + (kTo - kFrom) * std::min(progress, 1.0)));
-            lastWritten = tessaly::test::plainValueIn(correction, kBand);
+            const double written = tessaly::test::plainValueIn(correction, kBand);
+            ++writes;
+            unchangedWrites += written == lastWritten ? 1 : 0;
+            lastWritten = written;
             lastWriteTime = t;
             nextWrite += c.writeEvery > 0.0 ? c.writeEvery : blockSeconds;
         }
@@ -220,6 +235,10 @@ TEST_P(BandHeardWhileItMoves, WhatPlaysFollowsTheSettingsAndSettlesOnTheFinalDes
     std::printf("%s: first change %.0f ms after the first write; what plays at most %.0f ms behind the settings "
                 "(%.2f s into the move); last write %.2f s\n",
                 c.name, 1e3 * firstChange, 1e3 * worstLag, worstAt, lastWriteTime - firstWrite);
+    if (everyBlock)
+    {
+        EXPECT_EQ(unchangedWrites, 0) << unchangedWrites << " of " << writes << " writes left the band where it was";
+    }
     EXPECT_GE(firstChange, 0.0) << "the move was never heard";
     EXPECT_LE(firstChange, kAllowedLag) << "the first change came late";
     EXPECT_LE(worstLag, kAllowedLag + blockSeconds)

@@ -1,0 +1,152 @@
+#include "app/standalone/NamedChannelsDeviceManager.h"
+
+#include "common/LocaleManager.h"
+
+namespace
+{
+class NamedChannelsDevice final : public juce::AudioIODevice, private juce::AudioIODeviceCallback
+{
+public:
+    explicit NamedChannelsDevice(std::unique_ptr<juce::AudioIODevice> driverDevice)
+        : juce::AudioIODevice(driverDevice->getName(), driverDevice->getTypeName()), device(std::move(driverDevice))
+    {
+    }
+    ~NamedChannelsDevice() override
+    {
+        device->stop();
+        device->close();
+    }
+
+    juce::AudioIODevice& driverDevice() const noexcept { return *device; }
+
+    juce::StringArray getOutputChannelNames() override
+    {
+        return NamedChannelsDeviceManager::inListenersLanguage(device->getOutputChannelNames());
+    }
+    juce::StringArray getInputChannelNames() override
+    {
+        return NamedChannelsDeviceManager::inListenersLanguage(device->getInputChannelNames());
+    }
+    juce::Array<double> getAvailableSampleRates() override { return device->getAvailableSampleRates(); }
+    juce::Array<int> getAvailableBufferSizes() override { return device->getAvailableBufferSizes(); }
+    int getDefaultBufferSize() override { return device->getDefaultBufferSize(); }
+    juce::String open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int size) override
+    {
+        return device->open(inputs, outputs, rate, size);
+    }
+    void close() override { device->close(); }
+    bool isOpen() override { return device->isOpen(); }
+    void start(juce::AudioIODeviceCallback* callback) override
+    {
+        // Set before the driver starts (it may announce the start at once) and cleared only after
+        // it has stopped, so the driver's thread never reads it as it changes.
+        client = callback;
+        device->start(callback != nullptr ? this : nullptr);
+    }
+    void stop() override
+    {
+        device->stop();
+        client = nullptr;
+    }
+    bool isPlaying() override { return device->isPlaying(); }
+    juce::String getLastError() override { return device->getLastError(); }
+    int getCurrentBufferSizeSamples() override { return device->getCurrentBufferSizeSamples(); }
+    double getCurrentSampleRate() override { return device->getCurrentSampleRate(); }
+    int getCurrentBitDepth() override { return device->getCurrentBitDepth(); }
+    juce::BigInteger getActiveOutputChannels() const override { return device->getActiveOutputChannels(); }
+    juce::BigInteger getActiveInputChannels() const override { return device->getActiveInputChannels(); }
+    int getOutputLatencyInSamples() override { return device->getOutputLatencyInSamples(); }
+    int getInputLatencyInSamples() override { return device->getInputLatencyInSamples(); }
+    bool hasControlPanel() const override { return device->hasControlPanel(); }
+    bool showControlPanel() override { return device->showControlPanel(); }
+    bool setAudioPreprocessingEnabled(bool enabled) override { return device->setAudioPreprocessingEnabled(enabled); }
+    int getXRunCount() const noexcept override { return device->getXRunCount(); }
+
+private:
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
+                                          int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext& context) override
+    {
+        client->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples, context);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override { client->audioDeviceAboutToStart(this); }
+    void audioDeviceStopped() override
+    {
+        if (client != nullptr)
+            client->audioDeviceStopped();
+    }
+    void audioDeviceError(const juce::String& message) override
+    {
+        if (client != nullptr)
+            client->audioDeviceError(message);
+    }
+
+    std::unique_ptr<juce::AudioIODevice> device;
+    juce::AudioIODeviceCallback* client = nullptr;
+};
+
+class NamedChannelsDeviceType final : public juce::AudioIODeviceType, private juce::AudioIODeviceType::Listener
+{
+public:
+    explicit NamedChannelsDeviceType(std::unique_ptr<juce::AudioIODeviceType> driverType)
+        : juce::AudioIODeviceType(driverType->getTypeName()), type(std::move(driverType))
+    {
+        type->addListener(this);
+    }
+    ~NamedChannelsDeviceType() override { type->removeListener(this); }
+
+    void scanForDevices() override { type->scanForDevices(); }
+    juce::StringArray getDeviceNames(bool wantInputNames) const override
+    {
+        return type->getDeviceNames(wantInputNames);
+    }
+    int getDefaultDeviceIndex(bool forInput) const override { return type->getDefaultDeviceIndex(forInput); }
+    int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
+    {
+        if (auto* named = dynamic_cast<NamedChannelsDevice*>(device))
+            return type->getIndexOfDevice(&named->driverDevice(), asInput);
+        return type->getIndexOfDevice(device, asInput);
+    }
+    bool hasSeparateInputsAndOutputs() const override { return type->hasSeparateInputsAndOutputs(); }
+    juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
+    {
+        std::unique_ptr<juce::AudioIODevice> device(type->createDevice(outputName, inputName));
+        return device != nullptr ? new NamedChannelsDevice(std::move(device)) : nullptr;
+    }
+
+private:
+    void audioDeviceListChanged() override { callDeviceChangeListeners(); }
+
+    std::unique_ptr<juce::AudioIODeviceType> type;
+};
+} // namespace
+
+juce::StringArray NamedChannelsDeviceManager::inListenersLanguage(const juce::StringArray& driverNames)
+{
+    // The form JUCE's ALSA devices give every channel: the word and the channel's number.
+    static constexpr const char* bareNumber = "channel ";
+    juce::StringArray names;
+    for (const auto& name : driverNames)
+    {
+        const auto number = name.fromFirstOccurrenceOf(bareNumber, false, false);
+        const bool numbered = name.startsWith(bareNumber) && number.isNotEmpty() && number.containsOnly("0123456789");
+        names.add(numbered ? LocaleManager::getInstance().getString("device_channel").replace("{number}", number)
+                           : name);
+    }
+    return names;
+}
+
+std::unique_ptr<juce::AudioIODeviceType> NamedChannelsDeviceManager::wrap(std::unique_ptr<juce::AudioIODeviceType> type)
+{
+    if (type == nullptr)
+        return nullptr;
+    return std::make_unique<NamedChannelsDeviceType>(std::move(type));
+}
+
+void NamedChannelsDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types)
+{
+    juce::OwnedArray<juce::AudioIODeviceType> driverTypes;
+    juce::AudioDeviceManager::createAudioDeviceTypes(driverTypes);
+    while (!driverTypes.isEmpty())
+        types.add(wrap(std::unique_ptr<juce::AudioIODeviceType>(driverTypes.removeAndReturn(0))).release());
+}

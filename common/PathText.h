@@ -1,0 +1,23 @@
+#pragma once
+// A path as a listener reads it in a text, and the command that mends a folder of the program's
+// in which nothing can be saved. A path has no spaces, so a text's own wrapping would break it in
+// the middle of a folder's name or run it past the edge: here it is broken between its folders.
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace PathText
+{
+/** The path on lines of its own, broken between its folders so that each line fits (a folder too
+    long for any line stands alone on its line, whole). */
+juce::String inLines(const juce::File& path, const std::function<bool(const juce::String& line)>& fits);
+/** The same with lines of at most about maxChars characters. */
+juce::String inLines(const juce::File& path, int maxChars);
+
+/** The shell command that mends the folder, the same in every language, on one line for the
+    listener to copy: its owner given back to the listener where it belongs to another user (as a
+    start with sudo leaves it), else the listener's own folder made writable again; for the whole
+    corvane folder where the folder lies in it, as such a start leaves all of it. */
+juce::String mendCommand(const juce::File& folder, bool anotherUsers);
+} // namespace PathText

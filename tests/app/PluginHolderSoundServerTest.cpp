@@ -1,0 +1,132 @@
+// The plug-in holder on the system's own device types with a real sound server: pulseaudio with a
+// null sink (its monitor the default source, as on a machine without a microphone), reached
+// through ALSA's default device, and pactl as the desktop's side. What the server lists is what
+// the program opened: with the input muted it records nothing, not even for a moment while it
+// starts; unmuted it records, and muted again it stops.
+
+#include "app/standalone/CustomStandalonePluginHolder.h"
+#include "common/LocaleManager.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PrivateServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaly::test;
+
+namespace
+{
+class PluginHolderOnASoundServer : public ::testing::Test
+{
+protected:
+    TempHome home;
+    PrivateSoundServer server;
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    void SetUp() override
+    {
+        LocaleManager::getInstance().initialize("en");
+        ASSERT_TRUE(server.isRunning());
+        // ALSA's default device is the server while PULSE_SERVER names it.
+        home.set("PULSE_SERVER", server.serverAddress());
+    }
+
+    /** The holder on the system's device types, its processor a probe that counts its blocks. */
+    static std::unique_ptr<CustomStandalonePluginHolder> startHolder(ProbeProcessor*& probe)
+    {
+        CustomStandalonePluginHolder::Options options;
+        options.stateSaveDelayMs = 0;
+        options.createProcessor = [&probe] {
+            auto p = std::make_unique<ProbeProcessor>();
+            probe = p.get();
+            return std::unique_ptr<juce::AudioProcessor>(std::move(p));
+        };
+        return std::make_unique<CustomStandalonePluginHolder>(std::move(options));
+    }
+
+    /** How many capture streams ("source-outputs") or playback streams ("sink-inputs") the
+        server lists now. */
+    int listed(const char* kind) const
+    {
+        auto lines = juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", kind}).output));
+        lines.removeEmptyStrings();
+        return lines.size();
+    }
+};
+
+TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecordsUntilMutedAgain)
+{
+    // Every stream the server makes from now on is written down; the client another pactl makes
+    // shows that the watch has begun.
+    const juce::File events = home.home.getChildFile("pactl-events.txt");
+    auto environment = server.environment();
+    // Line by line: pactl writes its events through stdio, which would hold them in a buffer.
+    BackgroundProgram watch({"stdbuf", "-oL", "pactl", "subscribe"}, environment, events);
+    ASSERT_TRUE(waitUntil([&] {
+        server.pactl({"info"});
+        return watch.log().find("'new' on client") != std::string::npos;
+    })) << watch.log();
+
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& holder = *held;
+    ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr) << "the sound server's device did not open";
+    ASSERT_TRUE(holder.isInputMuted());
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
+
+    EXPECT_EQ(listed("sink-inputs"), 1) << server.pactl({"list", "short", "sink-inputs"}).output;
+    EXPECT_EQ(listed("source-outputs"), 0) << server.pactl({"list", "short", "source-outputs"}).output;
+    EXPECT_EQ(watch.log().find("'new' on source-output"), std::string::npos)
+        << "a capture stream was made while the input is muted:\n"
+        << watch.log();
+    EXPECT_TRUE(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
+
+    // Unmuted, the default source is recorded and reaches the processor.
+    holder.setShouldMuteInput(false);
+    ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_GT(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 0);
+    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }))
+        << server.pactl({"list", "short", "source-outputs"}).output;
+    const int blocks = probe->blocks.load();
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 10000)) << "the device stopped playing";
+
+    // Muted again, it records nothing, and still plays.
+    holder.setShouldMuteInput(true);
+    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 0; }))
+        << server.pactl({"list", "short", "source-outputs"}).output;
+    const int later = probe->blocks.load();
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > later + 20; }, 10000)) << "the device stopped playing";
+    EXPECT_EQ(listed("sink-inputs"), 1);
+    watch.stop();
+}
+} // namespace
+
+namespace
+{
+TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListenersLanguageAndPlaysAsItself)
+{
+    LocaleManager::getInstance().initialize("de");
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& holder = *held;
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr) << "the sound server's device did not open";
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
+
+    // ALSA numbers the channels itself ("channel 1"); the listener reads them in German.
+    const auto outputs = device->getOutputChannelNames();
+    ASSERT_GE(outputs.size(), 2) << outputs.joinIntoString(", ");
+    EXPECT_EQ(outputs[0], "Kanal 1");
+    EXPECT_EQ(outputs[1], "Kanal 2");
+    EXPECT_EQ(NamedChannelsDeviceManager::inListenersLanguage({"channel 12", "system:playback_1", "channel x"}),
+              juce::StringArray({"Kanal 12", "system:playback_1", "channel x"}));
+
+    // The device the selector lists as chosen is the one playing, and the processor was told of it.
+    auto* type = holder.deviceManager.getCurrentDeviceTypeObject();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->getIndexOfDevice(device, false), type->getDeviceNames(false).indexOf(device->getName()));
+    EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().outputDeviceName, device->getName());
+    LocaleManager::getInstance().initialize("en");
+}
+} // namespace
