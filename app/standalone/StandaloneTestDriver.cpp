@@ -49,6 +49,28 @@ constexpr int defaultWaitMs = 10000;
 constexpr juce::int64 maxScriptBytes = 1024 * 1024;
 constexpr double maxListenSeconds = 120.0;
 
+/** A script line's command, without its wait ("expect:10" is "expect"). */
+juce::String commandOf(const juce::String& line)
+{
+    return line.upToFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(":", false, false);
+}
+
+SimulatedAudioIODevice* simulatedDevice(CustomStandaloneFilterWindow& window)
+{
+    auto* holder = window.pluginHolder.get();
+    return holder != nullptr ? dynamic_cast<SimulatedAudioIODevice*>(holder->deviceManager.getCurrentAudioDevice())
+                             : nullptr;
+}
+
+/** The frames a listen step ("MS LABEL") records: counted in what the device played, not in time,
+    so that a loaded machine measures the same stretch of sound. */
+int listenFrames(SimulatedAudioIODevice& device, const juce::String& argument)
+{
+    const auto wanted = juce::jmax(0, argument.upToFirstOccurrenceOf(" ", false, false).getIntValue());
+    const double rate = device.getCurrentSampleRate();
+    return (int) juce::jmin(rate * wanted / 1000.0, rate * maxListenSeconds);
+}
+
 /** The lines of the background comparisons, printed by the message thread between its own. */
 struct ComparisonLines
 {
@@ -483,6 +505,8 @@ void StandaloneTestDriver::runScriptStep()
         std::cout << "Tessaly driver: ok " << (nextLine + 1) << ": " << line << std::endl;
         ++nextLine;
         stepStartedMs = 0;
+        if (command == "click" || command == "click-at" || command == "click-seen")
+            listenFromTheClick();
         // A step that changed what shows lets the message loop run before the next one.
         if (command == "click" || command == "click-at" || command == "click-seen" || command == "type"
             || command == "key" || command == "choose" || command == "menu" || command == "resize" || command == "wait")
@@ -767,33 +791,21 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             fail("cannot write " + argument);
         return true;
     }
-    if (command == "listen")
+    if (command == "listen" || command == "listen-from-click")
     {
-        auto* holder = window.pluginHolder.get();
-        auto* device = holder != nullptr
-                           ? dynamic_cast<SimulatedAudioIODevice*>(holder->deviceManager.getCurrentAudioDevice())
-                           : nullptr;
+        auto* device = simulatedDevice(window);
         if (device == nullptr)
         {
             fail("no simulated device is open");
             return true;
         }
-        // Counted in what the device played, not in time, so that a loaded machine measures the
-        // same stretch of sound.
-        const auto wanted =
-            (juce::uint32) juce::jmax(0, argument.upToFirstOccurrenceOf(" ", false, false).getIntValue());
-        const double rate = device->getCurrentSampleRate();
-        const int wantedFrames = (int) juce::jmin(rate * wanted / 1000.0, rate * maxListenSeconds);
         if (!listening)
-        {
-            listening = true;
-            device->startRecording(wantedFrames);
-            heldBlocksAtListen = onboardingPlayerHeldBlocks();
-        }
-        if (device->getRecordedFrames() < wantedFrames && !late)
+            startListening(nextLine);
+        if (device->getRecordedFrames() < listenFrames(*device, argument) && !late)
             return false;
         listening = false;
         auto heard = device->takeRecording();
+        const double rate = device->getCurrentSampleRate();
         const auto waited = onboardingPlayerHeldBlocks() - heldBlocksAtListen;
         // A listen that follows straight on records from here, not from the tick that reaches it:
         // consecutive listens hear consecutive stretches however busy the machine is.
@@ -802,13 +814,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             const auto next = script[k].trim();
             if (next.isEmpty() || next.startsWithChar('#'))
                 continue;
-            if (next.upToFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(":", false, false) == "listen")
-            {
-                const auto nextWanted = juce::jmax(0, next.fromFirstOccurrenceOf(" ", false, false).getIntValue());
-                listening = true;
-                device->startRecording((int) juce::jmin(rate * nextWanted / 1000.0, rate * maxListenSeconds));
-                heldBlocksAtListen = onboardingPlayerHeldBlocks();
-            }
+            if (const auto what = commandOf(next); what == "listen" || what == "listen-from-click")
+                startListening(k);
             break;
         }
         const auto label = argument.fromFirstOccurrenceOf(" ", false, false).trim();
@@ -1155,6 +1162,30 @@ void StandaloneTestDriver::printListened(const juce::String& label, const juce::
     });
     if (!started)
         std::cout << "Tessaly driver: listened " << label << " against the track: no thread to compare on" << std::endl;
+}
+
+bool StandaloneTestDriver::startListening(int line)
+{
+    auto* device = simulatedDevice(window);
+    if (device == nullptr || line >= script.size())
+        return false;
+    listening = true;
+    device->startRecording(listenFrames(*device, script[line].trim().fromFirstOccurrenceOf(" ", false, false)));
+    heldBlocksAtListen = onboardingPlayerHeldBlocks();
+    return true;
+}
+
+void StandaloneTestDriver::listenFromTheClick()
+{
+    for (int k = nextLine; k < script.size(); ++k) // the click's line is passed
+    {
+        const auto next = script[k].trim();
+        if (next.isEmpty() || next.startsWithChar('#') || commandOf(next).startsWith("expect"))
+            continue;
+        if (commandOf(next) == "listen-from-click")
+            startListening(k);
+        return;
+    }
 }
 
 juce::int64 StandaloneTestDriver::onboardingPlayerHeldBlocks() const

@@ -38,6 +38,9 @@
 //                     differing N of M peak difference P dBFS at frame F", N counting the samples
 //                     that are not the track's times the player's output knob (K, the gain the
 //                     demonstration's level matching applies; 0 while it is off)
+//   listen-from-click MS LABEL   the same, from the moment of the click the script came through
+//                     last, past the checks (expect lines) between them: what a click starts is
+//                     heard from its start however late the checks come (a loaded machine)
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree
 //   device            prints "Tessaly driver: device TYPE "NAME" RATE Hz BUFFER samples" of the
@@ -173,6 +176,12 @@ private:
     void printListened(const juce::String& label, const juce::AudioBuffer<float>& heard, double sampleRate);
     /** The processor of the window's plug-in holder; null without one. */
     ONYRLimiterAudioProcessor* mainProcessor() const;
+    /** Starts recording for the listen at script line `line` (its MS); false without a simulated
+        device. */
+    bool startListening(int line);
+    /** After a click: the listen-from-click the script comes to next, past comments and checks,
+        records from now. */
+    void listenFromTheClick();
     /** Blocks the demonstration's player played silent while its track waited for its reading
         thread (0 without one). */
     juce::int64 onboardingPlayerHeldBlocks() const;

@@ -346,18 +346,25 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
         click CONTINUE
         expect Sound Check
         expect *starts quietly*
-        # The clip as the device plays it, ten times as fast: quiet at first, then at its full
-        # level for the rest of its 12.65 s; once it has played out the button offers it again.
+        # The clip as the device plays it, ten times as fast, from the press that starts it: quiet
+        # at first, then at its full level for the rest of its 12.65 s; once it has played out the
+        # button offers it again.
         pace 10
         click PLAY AUDIO
         expect STOP
-        listen 1000 clip 1
+        listen-from-click 1000 clip 1
         listen 1000 clip 2
         listen 1000 clip 3
         listen 3000 clip 4-6
         listen 3000 clip 7-9
         listen 1000 clip 10
         expect:10 *The clip has ended*
+        expect PLAY AUDIO
+        # However late the listen comes after the press (here, the whole clip late), it hears
+        # from the press on.
+        click PLAY AUDIO
+        expect:10 *The clip has ended*
+        listen-from-click 1000 clip 1 again
         expect PLAY AUDIO
         pace 50
         click CONTINUE
@@ -389,6 +396,7 @@ TEST_F(FirstSession, TheNamedPathLeadsThroughTheTestToAPersonalSoundAndBackHome)
     EXPECT_GT(clip[3], -20.0);
     EXPECT_NEAR(clip[4], clip[3], 1.0);
     EXPECT_NEAR(clip[5], clip[3], 1.0) << "still at its full level in its tenth second";
+    EXPECT_NEAR(listened(first, "clip 1 again"), clip[0], 1.0) << "the second play heard from its start";
 
     // The second sitting takes the rest of the test, every tone answered through the Heard button
     // by the listener; the test ends on the results.
@@ -698,13 +706,7 @@ TEST_F(FirstSession, APanelOpenedFromAStepGoesBackToThatStepHoweverItIsClosed)
     // and ACCOUNT left through SIGN IN, whose page is left by Escape, each leaves the listener at
     // Step 1, never at the home.
     keepCompletedTest([](int hz) { return 30.0 + hz / 1000.0; });
-    expectEveryStepPassed(play(R"(
-        expect:10 Results
-        click Results
-        expect:10 RESULTS: anonymous-test-1
-        click Personalize
-        click onboarding.demo.nextArrow
-        expect:15 {demo_step1_title}
+    expectEveryStepPassed(play(fromTheKeptResultsToStepOne + R"(
 
         # (Each card is waited for until it has slid out whole: its title reads as the button.)
         click {tessaly_nav_account}
