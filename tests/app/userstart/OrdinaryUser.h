@@ -19,6 +19,8 @@
 #include "tests/support/AnotherOwner.h"
 #include "tests/support/RunProgram.h"
 
+#include <gtest/gtest.h>
+
 #include <juce_core/juce_core.h>
 
 #include <pwd.h>
@@ -26,8 +28,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tessaly::test
@@ -50,7 +54,7 @@ public:
     ~OrdinaryUser()
     {
         if (madeUser)
-            runProgram({"userdel", "--remove", name});
+            removeUser();
         if (mountedHome)
         {
             takeBackEverythingWithin(home);
@@ -135,6 +139,23 @@ public:
     mutable juce::StringArray handedOver;     // and those handed to another owner, in the namespace
 
 private:
+    /** userdel refuses while a program of the user still runs, and while another test's useradd or
+        userdel holds the user table: what the user left running is ended and the removal is tried
+        again, for a few seconds, so that no user of a test stays behind. */
+    void removeUser() const
+    {
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            runProgram({"pkill", "-KILL", "-u", name});
+            const auto removed = runProgram({"userdel", "--remove", name});
+            if (removed.exitCode == 0
+                || removed.exitCode == 6 /* no such user */ || ::getpwnam(name.toRawUTF8()) == nullptr)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "the test's user " << name << " could not be removed";
+    }
+
     void throwaway()
     {
         folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
