@@ -93,8 +93,11 @@ void PlayerReadAheadSource::getNextAudioBlock(const juce::AudioSourceChannelInfo
     }
     if (taken < n)
         heldFrames.store(heldFrames.load(std::memory_order_relaxed) + (n - taken), std::memory_order_relaxed);
-    // Publishes that the frames up to here were taken: the reading thread may overwrite them.
-    playPos.store(p + taken, std::memory_order_release);
+    // Publishes that the frames up to here were taken: the reading thread may overwrite them. A
+    // seek (or a start, or a change of looping) that landed while this block ran has moved the
+    // place already: its place stands, and this block's is dropped.
+    auto expected = p;
+    playPos.compare_exchange_strong(expected, p + taken, std::memory_order_acq_rel, std::memory_order_relaxed);
 }
 
 void PlayerReadAheadSource::setNextReadPosition(juce::int64 newPosition)

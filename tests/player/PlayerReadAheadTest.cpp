@@ -130,6 +130,46 @@ TEST(PlayerReadAhead, APartlyReadBlockPlaysWhatIsThereAndHoldsTheRest)
     reading.stopThread(2000);
 }
 
+TEST(PlayerReadAhead, ASeekLandingWhileABlockPlaysIsNeverLost)
+{
+    // The audio thread plays block after block with no pause while the listener seeks back and
+    // forth between two places far apart: after each seek the track goes on from its new place,
+    // whatever moment of a block the seek met.
+    juce::TimeSliceThread reading("reading thread");
+    constexpr juce::int64 far = 1 << 21;
+    PlayerReadAheadSource source(std::make_unique<CountingReader>(far * 2), reading, 8192);
+    source.prepareToPlay(block, 44100.0);
+    reading.startThread();
+
+    std::atomic<bool> playing{true};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> out(2, block);
+        while (playing.load())
+        {
+            source.getNextAudioBlock(juce::AudioSourceChannelInfo(&out, 0, block));
+            blocks.fetch_add(1);
+        }
+    });
+    int lost = 0;
+    for (int seek = 0; seek < 400; ++seek)
+    {
+        const bool forward = seek % 2 == 0;
+        source.setNextReadPosition(forward ? far : 0);
+        // Two blocks begun after the seek have ended.
+        const int seen = blocks.load();
+        while (blocks.load() < seen + 2)
+            std::this_thread::yield();
+        const auto at = source.getNextReadPosition();
+        lost += forward ? (at < far ? 1 : 0) : (at >= far ? 1 : 0);
+    }
+    playing = false;
+    audio.join();
+    source.releaseResources();
+    reading.stopThread(2000);
+    EXPECT_EQ(lost, 0) << "seeks lost of 400";
+}
+
 namespace
 {
 /** The track at another rate through a windowed-sinc interpolator (64 zero crossings each side,
