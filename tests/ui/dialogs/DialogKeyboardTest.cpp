@@ -125,7 +125,10 @@ TEST_F(DialogTest, ALayerKeptAboveTheDialogsStaysFree)
     EXPECT_EQ(nexts, 1) << "the walkthrough's button was blocked";
     scene.click(scene.home);
     EXPECT_EQ(scene.behind(), "");
-    next.grabKeyboardFocus();
+    // Given the keyboard (the window asking for the system's back where another window on the
+    // display took it), the walkthrough keeps it: the box does not take it back.
+    ASSERT_TRUE(awaitKeyboardFocus(next, [&] { next.grabKeyboardFocus(); }))
+        << "the walkthrough never had the keyboard";
     pumpFor(20);
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
     EXPECT_TRUE(focused == nullptr || focused == &next) << "the box took the keyboard from the walkthrough";
