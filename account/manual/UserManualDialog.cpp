@@ -140,8 +140,9 @@ void UserManualDialog::loadManualForLanguage(const juce::String& code)
     const auto copy = ManualDocument::copyFile(code, true);
     if (ManualDocument::writeCopy(copy, page))
         browser->goToUrl(juce::URL(copy).toString(false));
-    else
-        browser->goToUrl(ManualDocument::loadErrorDataUrl(code));
+    else // shown all the same, from memory, saying why no copy could be kept and what mends it
+        browser->goToUrl(
+            ManualDocument::dataUrl(ManualDocument::withNotice(page, ManualDocument::copyTrouble(code, true))));
 }
 
 void UserManualDialog::performSearch(const juce::String& term)
@@ -156,10 +157,18 @@ void UserManualDialog::openInSystemBrowser()
     const auto copy = ManualDocument::copyFile(currentLanguage, false);
     const auto page = getManualContentForLanguage(currentLanguage);
 
-    if (page.isEmpty() || !ManualDocument::writeCopy(copy, page))
+    if (page.isEmpty())
     {
         message(juce::MessageBoxIconType::InfoIcon, text("manual_not_available_title"),
                 text("manual_not_available_message").replace("{language}", currentLanguage));
+        return;
+    }
+    if (!ManualDocument::writeCopy(copy, page))
+    {
+        // The manual is there; its copy for the browser is what cannot be written, and the box says why.
+        message(juce::MessageBoxIconType::WarningIcon, text("manual_open_error_title"),
+                text("manual_open_error_message") + "\n\n"
+                    + ManualDocument::noticeText(ManualDocument::copyTrouble(currentLanguage, false)));
         return;
     }
     if (!copy.existsAsFile())

@@ -1,5 +1,6 @@
 #include "account/manual/UserManualPreview.h"
 
+#include "account/manual/ManualDocument.h"
 #include "account/manual/ManualPagePreview.h"
 #include "account/manual/UserManualDialog.h"
 #include "common/EmbeddedResource.h"
@@ -21,8 +22,8 @@ void showDemoManual(juce::Component& view)
         return;
     // The manual page of the current language, as the editor installs it at start-up.
     const auto code = LocaleManager::getInstance().getCurrentLanguage();
-    dialog->getBrowser().goToUrl("data:text/html;charset=utf-8,"
-                                 + EmbeddedResource::text("Tessaly_UserManual_" + code + "_Embed_html"));
+    dialog->getBrowser().goToUrl(
+        ManualDocument::dataUrl(EmbeddedResource::text("Tessaly_UserManual_" + code + "_Embed_html")));
     dialog->getSearchBox().setText("hearing", juce::dontSendNotification);
 }
 } // namespace UserManualPreview
