@@ -157,9 +157,13 @@ TEST_F(Dialog, WhereNoCopyCanBeWrittenTheManualIsShownSayingWhatIsInTheWayAndWha
         EXPECT_TRUE(notice.contains("<code>" + c.place.getFullPathName() + "</code>")) << notice;
         EXPECT_TRUE(notice.contains("<p>" + c.why + "</p>")) << notice;
         if (c.command.isNotEmpty())
+        {
             EXPECT_TRUE(notice.contains("<p><code>" + c.command.replace("\"", "&quot;") + "</code></p>")) << notice;
+        }
         else
+        {
             EXPECT_FALSE(notice.contains("terminal")) << notice;
+        }
         dialog->performSearch("headphones");
         EXPECT_EQ(browser.statements, juce::StringArray(ManualDocument::searchStatement("headphones")));
 
@@ -171,8 +175,7 @@ TEST_F(Dialog, WhereNoCopyCanBeWrittenTheManualIsShownSayingWhatIsInTheWayAndWha
         EXPECT_EQ(messages[0].title, "Manual Open Error");
         EXPECT_TRUE(messages[0].text.startsWith("Manual file could not be created on disk.\n\n"));
         EXPECT_TRUE(messages[0].text.contains(c.why)) << messages[0].text;
-        if (c.command.isNotEmpty())
-            EXPECT_TRUE(messages[0].text.endsWith("\n" + c.command)) << messages[0].text;
+        EXPECT_EQ(messages[0].text.endsWith("\n" + c.command), c.command.isNotEmpty()) << messages[0].text;
     }
 }
 
