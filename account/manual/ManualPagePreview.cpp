@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
+#include <vector>
 
 namespace TC = TemplateConstantsV2;
 
@@ -63,12 +64,20 @@ juce::String foldedText(const juce::String& text)
 }
 
 // Japanese is written without spaces, and the text layout breaks lines only at them: the text is
-// laid out with a hair space (drawn without width) between two Japanese characters wherever a
-// line may break there, never before a closing mark or a small kana nor after an opening mark.
+// laid out with a hair space (drawn without width) wherever a line may break, as the text tables
+// carry them (scripts/make-stand-in-assets.py): between two Japanese characters unless the second
+// may not begin a line or the first may not end one, never inside a katakana word of up to 12
+// characters (nor three from either end of a longer one), inside a quoted name of up to 40, or
+// before the last four characters of a paragraph.
 bool isJapanese(juce::juce_wchar c)
 {
     return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
            || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF01 && c <= 0xFF60);
+}
+
+bool isKatakana(juce::juce_wchar c)
+{
+    return (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FF) || (c >= 0xFF66 && c <= 0xFF9F);
 }
 
 const juce::String& noLineStart()
@@ -84,6 +93,104 @@ const juce::String& noLineEnd()
     return marks;
 }
 
+/** The places where a line may break before each character of a Japanese text. */
+std::vector<bool> japaneseBreaks(const std::vector<juce::juce_wchar>& text)
+{
+    const int n = (int) text.size();
+    std::vector<bool> breaks((size_t) n, false);
+    constexpr int longestUnbroken = 12, lastLine = 4;
+    // A quoted name (a button's words, a title) stays on one line, as the program's own texts keep
+    // their quoted names.
+    constexpr int longestQuotedName = 40;
+    if (n <= longestUnbroken)
+        return breaks;
+    const auto breakAfter = juce::String::fromUTF8("、。：；！？");
+    const auto at = [&](int i) { return text[(size_t) i]; };
+    const auto space = [](juce::juce_wchar c) { return juce::CharacterFunctions::isWhitespace(c); };
+
+    // Inside a short quoted name no line breaks.
+    std::vector<bool> quoted((size_t) n, false);
+    for (int i = 0; i < n; ++i)
+    {
+        const juce::juce_wchar close = at(i) == 0x300C ? 0x300D : at(i) == 0x300E ? 0x300F : 0;
+        for (int end = i + 1; close != 0 && end < n && end - i - 1 <= longestQuotedName; ++end)
+            if (at(end) == close)
+            {
+                for (int k = i + 1; k <= end; ++k)
+                    quoted[(size_t) k] = true;
+                break;
+            }
+    }
+    const auto insideKatakanaWord = [&](int i) {
+        if (!isKatakana(at(i - 1)) || !isKatakana(at(i)))
+            return false;
+        int start = i - 1, end = i;
+        while (start > 0 && isKatakana(at(start - 1)))
+            --start;
+        while (end + 1 < n && isKatakana(at(end + 1)))
+            ++end;
+        return end - start + 1 <= longestUnbroken || i - start < 3 || end - i + 1 < 3;
+    };
+    const auto nearEnd = [&](int i) {
+        int count = 0;
+        for (int k = i; k < n && at(k) != '\n'; ++k)
+            if (!noLineStart().containsChar(at(k)) && !space(at(k)) && ++count >= lastLine)
+                return false;
+        return true;
+    };
+    for (int i = 1; i < n; ++i)
+    {
+        const auto before = at(i - 1), c = at(i);
+        if (space(before) || space(c) || noLineStart().containsChar(c) || noLineEnd().containsChar(before))
+            continue;
+        const bool afterMark = breakAfter.containsChar(before);
+        breaks[(size_t) i] = (afterMark || (isJapanese(before) && isJapanese(c))) && !insideKatakanaWord(i)
+                             && !quoted[(size_t) i] && !nearEnd(i);
+    }
+    return breaks;
+}
+
+/** The characters with a no-break space in place of each space that a line must not break at:
+    inside a quoted name of up to 40 characters (a button's words, a device's name) and after a
+    figure, which stays with its unit or its word. */
+std::vector<juce::juce_wchar> keptTogether(std::vector<juce::juce_wchar> text)
+{
+    constexpr juce::juce_wchar noBreak = 0x00A0;
+    constexpr int longestName = 40;
+    const auto closingOf = [](juce::juce_wchar c) -> juce::juce_wchar {
+        switch (c)
+        {
+            case 0x201C: return 0x201D; // “ ”
+            case 0x201E: return 0x201C; // „ “
+            case 0x00AB: return 0x00BB; // « »
+            case '"': return '"';
+            case 0x300C: return 0x300D; // 「 」
+            case 0x300E: return 0x300F; // 『 』
+            default: return 0;
+        }
+    };
+    const int n = (int) text.size();
+    for (int i = 0; i < n; ++i)
+    {
+        const auto close = closingOf(text[(size_t) i]);
+        if (close == 0)
+            continue;
+        int end = i + 1;
+        while (end < n && end - i <= longestName && text[(size_t) end] != close)
+            ++end;
+        if (end >= n || text[(size_t) end] != close)
+            continue;
+        for (int k = i + 1; k < end; ++k)
+            if (text[(size_t) k] == ' ')
+                text[(size_t) k] = noBreak;
+        i = end;
+    }
+    for (int i = 1; i + 1 < n; ++i)
+        if (text[(size_t) i] == ' ' && juce::CharacterFunctions::isDigit(text[(size_t) i - 1]))
+            text[(size_t) i] = noBreak;
+    return text;
+}
+
 /** The text as it is laid out, and for each of its characters the character of the block's text
     it shows (-1 for a break hint). */
 struct Display
@@ -95,28 +202,27 @@ struct Display
 Display displayOf(const juce::String& text)
 {
     constexpr juce::juce_wchar hint = 0x200A;
+    std::vector<juce::juce_wchar> characters;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        characters.push_back(*p);
+    characters = keptTogether(std::move(characters));
+    const auto breaks = japaneseBreaks(characters);
     Display display;
-    juce::juce_wchar before = 0;
-    int index = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p, ++index)
+    for (size_t i = 0; i < characters.size(); ++i)
     {
-        const auto c = *p;
-        const bool mayBreak = before != 0
-                              && (isJapanese(before) || juce::String::fromUTF8("、。：；！？").containsChar(before))
-                              && isJapanese(c) && !noLineStart().containsChar(c) && !noLineEnd().containsChar(before);
-        if (mayBreak)
+        if (breaks[i])
         {
             display.text += juce::String::charToString(hint);
             display.source.push_back(-1);
         }
-        display.text += juce::String::charToString(c);
-        display.source.push_back(index);
-        before = c;
+        display.text += juce::String::charToString(characters[i]);
+        display.source.push_back((int) i);
     }
     return display;
 }
 
 constexpr int sideMargin = 32;
+constexpr int maxTextWidth = 760;
 constexpr int topMargin = 24;
 constexpr float markerWidth = 24.0f;
 
@@ -132,12 +238,15 @@ class ManualPagePreview::Page : public juce::Component
 public:
     explicit Page(ManualPagePreview& ownerToUse) : owner(ownerToUse) {}
 
-    void layOut(int width)
+    /** Lays the blocks out at the width; the page is at least minHeight tall. */
+    void layOut(int width, int minHeight)
     {
         laid.clear();
         const auto& blocks = owner.getBlocks();
         float y = (float) topMargin;
-        const float textWidth = juce::jmax(1.0f, (float) (width - 2 * sideMargin));
+        // As wide as the page's own style sets its text at most, in the middle of the view.
+        const float textWidth = juce::jlimit(1.0f, (float) maxTextWidth, (float) (width - 2 * sideMargin));
+        const float left = juce::jmax((float) sideMargin, ((float) width - textWidth) / 2.0f);
         for (size_t i = 0; i < blocks.size(); ++i)
         {
             const auto& block = blocks[i];
@@ -154,13 +263,13 @@ public:
                 if (match.block == (int) i)
                     text.setColour(displayRange(item.display, match.range), TC::Text::PRIMARY);
             item.layout.createLayout(text, juce::jmax(1.0f, textWidth - indent));
-            item.area = {(float) sideMargin + indent, y, textWidth - indent, item.layout.getHeight()};
+            item.area = {left + indent, y, textWidth - indent, item.layout.getHeight()};
             const bool nextIsItem = i + 1 < blocks.size() && blocks[i + 1].marker.isNotEmpty();
             const float gap = block.level > 0 ? 8.0f : (block.marker.isNotEmpty() && nextIsItem ? 6.0f : 18.0f);
             y += item.layout.getHeight() + gap;
             laid.push_back(std::move(item));
         }
-        setSize(width, juce::roundToInt(y) + topMargin);
+        setSize(width, juce::jmax(minHeight, juce::roundToInt(y) + topMargin));
         repaint();
     }
 
@@ -182,14 +291,15 @@ public:
             if (!item.area.intersects(clip.expanded(0.0f, 40.0f)))
                 continue;
             paintMarks(g, (int) i, item);
-            if (blocks[i].marker.isNotEmpty())
+            if (blocks[i].marker.isNotEmpty() && item.layout.getNumLines() > 0)
             {
+                // On the first line's baseline, right of the gap before the text.
+                const auto& first = item.layout.getLine(0);
                 g.setColour(TC::Text::SECONDARY);
                 g.setFont(juce::Font(fontSizeOf(0)));
-                g.drawText(blocks[i].marker,
-                           juce::Rectangle<float>(item.area.getX() - markerWidth, item.area.getY(), markerWidth - 6.0f,
-                                                  fontSizeOf(0) * 1.4f),
-                           juce::Justification::centredRight, false);
+                g.drawSingleLineText(blocks[i].marker, juce::roundToInt(item.area.getX() - 6.0f),
+                                     juce::roundToInt(item.area.getY() + first.lineOrigin.y),
+                                     juce::Justification::right);
             }
             item.layout.draw(g, item.area);
         }
@@ -365,7 +475,7 @@ void ManualPagePreview::goToUrl(const juce::String& newAddress)
         (void) RegularFile::readText(juce::URL(address).getLocalFile(), 64 * 1024 * 1024, shown); // never waits
     blocks = readBlocks(shown);
     matches.clear();
-    page->layOut(viewport.getMaximumVisibleWidth());
+    page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
     viewport.setViewPosition(0, 0);
 }
 
@@ -375,7 +485,7 @@ void ManualPagePreview::evaluateJavascript(const juce::String& statement)
     if (!term.has_value())
         return;
     matches = findMatches(blocks, *term);
-    page->layOut(viewport.getMaximumVisibleWidth());
+    page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
     if (!matches.empty())
     {
         // The first match a third of the way down the view, as near as the page allows.
@@ -387,7 +497,7 @@ void ManualPagePreview::evaluateJavascript(const juce::String& statement)
 void ManualPagePreview::resized()
 {
     viewport.setBounds(getLocalBounds());
-    page->layOut(viewport.getMaximumVisibleWidth());
+    page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
 }
 
 juce::Rectangle<int> ManualPagePreview::getBlockBounds(int index) const

@@ -970,6 +970,8 @@ const std::vector<View>& views()
         {"update-dialog", 450, 220, standalone<UpdatePreviews::createUpdateDialog>, nullptr},
         {"no-update-notice", 380, 200, standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
         {"user-manual", 1000, 700, standalone<UserManualPreview::create>, showDemoManual},
+        {"user-manual-uncached", 1000, 700, standalone<UserManualPreview::createUncached>, nullptr},
+        {"user-manual-whole", 1000, 5200, standalone<UserManualPreview::create>, showDemoManual},
         {"chat-panel", ChatPanelPreview::width, ChatPanelPreview::height, standalone<ChatPanelPreview::create>,
          chatDemo},
         {"chat-panel-compact", ChatPanelPreview::compactWidth, ChatPanelPreview::height,
