@@ -143,4 +143,39 @@ TEST(ManualSearch, WebKitMarksAWordOfEverySectionInEveryLanguage)
         }
     }
 }
+
+TEST(ManualSearch, WebKitSearchesAPageShownFromMemoryWhereNoCopyCouldBeWritten)
+{
+    // The page as the dialog shows it without a copy: a data address, under the notice.
+    ManualDocument::Trouble trouble;
+    trouble.kind = ManualDocument::Trouble::Kind::notCopied;
+    trouble.why = ManualDocument::Trouble::Why::anotherUsers;
+    trouble.place = juce::File("/home/listener/.cache");
+    trouble.owner = "root";
+    trouble.command = "sudo chown -R \"$USER\" \"/home/listener/.cache\"";
+    const auto address = ManualDocument::dataUrl(
+        ManualDocument::withNotice(ManualDocument::withSearchScript(installedPage("en")), trouble));
+    const juce::StringArray words{"tinnitus", "/home/listener"};
+    juce::StringArray command{TESSALY_MANUAL_SEARCH_PROBE, address};
+    for (int i = 0; i < words.size(); ++i)
+        command.add(WebKitManualBrowser::deliveryAddress(address, ManualDocument::searchStatement(words[i]), i + 1));
+
+    const auto run = tessaly::test::runProgram(command, 60000);
+    ASSERT_TRUE(run.finished && run.exitCode == 0) << run.output.substring(0, 2000);
+    juce::StringArray said, lines;
+    said.addLines(run.output);
+    for (const auto& line : said)
+        if (line.startsWithChar('{'))
+            lines.add(line);
+    ASSERT_EQ(lines.size(), words.size()) << run.output.substring(0, 2000);
+    const auto tinnitus = juce::JSON::parse(lines[0]), place = juce::JSON::parse(lines[1]);
+    EXPECT_GT((int) tinnitus["count"], 0) << lines[0];
+    ASSERT_NE(tinnitus["sections"].getArray(), nullptr);
+    EXPECT_TRUE(tinnitus["sections"].getArray()->contains(juce::var("section-4"))) << lines[0];
+    // The notice's own words are searched too: they stand before the first section, under a
+    // heading of no section.
+    EXPECT_EQ((int) place["count"], 2) << lines[1];
+    ASSERT_NE(place["sections"].getArray(), nullptr);
+    EXPECT_EQ(*place["sections"].getArray(), juce::Array<juce::var>{juce::var("")}) << lines[1];
+}
 } // namespace
