@@ -1,6 +1,7 @@
 #include "account/manual/ManualDocument.h"
 
 #include "common/AppConstants.h"
+#include "common/BoundedParse.h"
 #include "common/EmbeddedResource.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -347,7 +348,7 @@ std::optional<juce::String> searchTermOf(const juce::String& statement)
         return std::nullopt;
     // The literal is JSON's form of a string (searchStatement writes \uXXXX escapes only).
     juce::var parsed;
-    if (juce::JSON::parse("[" + literal + "]", parsed).failed() || !parsed.isArray() || parsed.size() != 1
+    if (BoundedParse::parseJson("[" + literal + "]", parsed).failed() || !parsed.isArray() || parsed.size() != 1
         || !parsed[0].isString())
         return std::nullopt;
     return parsed[0].toString();
