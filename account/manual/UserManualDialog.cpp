@@ -55,8 +55,7 @@ UserManualDialog::UserManualDialog(const juce::String& languageCode, Services se
     addAndMakeVisible(languageCombo);
     addAndMakeVisible(languageLabel);
 
-    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"),
-                                     TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
+    showSearchPlaceholder();
     searchBox.onReturnKey = [this] { performSearch(searchBox.getText()); };
     // The term sits inside the pill, centred in its height, clear of the rounded ends.
     searchBox.setJustification(juce::Justification::centredLeft);
@@ -211,13 +210,20 @@ void UserManualDialog::applyThemeColours()
     searchBox.setColour(juce::TextEditor::outlineColourId, TC::Button::TRANSPARENT_BG);
     searchBox.setColour(juce::TextEditor::focusedOutlineColourId, primary.withAlpha((juce::uint8) 0xE6));
     searchBox.setColour(juce::CaretComponent::caretColourId, primary);
-    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"), primary.withAlpha((juce::uint8) 0x80));
+    showSearchPlaceholder();
 
     languageCombo.setColour(juce::ComboBox::backgroundColourId, TC::DialogOverlay::COMBO_FILL);
     languageCombo.setColour(juce::ComboBox::textColourId, primary);
     languageCombo.setColour(juce::ComboBox::arrowColourId, TC::DialogOverlay::COMBO_ARROW);
 
     languageLabel.setColour(juce::Label::textColourId, primary.withAlpha((juce::uint8) 0xCC));
+}
+
+void UserManualDialog::showSearchPlaceholder()
+{
+    // Dimmed, yet as readable as any other text of the dialog on both themes' fields.
+    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"),
+                                     TC::Text::PRIMARY.withAlpha((juce::uint8) 0xA8));
 }
 
 void UserManualDialog::refreshThemeColours()
@@ -246,8 +252,7 @@ void UserManualDialog::localeChanged()
     relabel(openInBrowserButton, "manual_open_browser");
     relabel(searchButton, "manual_search");
     languageLabel.setText(text("manual_language_label"), juce::dontSendNotification);
-    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"),
-                                     TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
+    showSearchPlaceholder();
     repaint();
 }
 
