@@ -29,6 +29,7 @@
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/PerformanceDataWindow.h"
+#include "common/HeardDropouts.h"
 #include "common/RealtimeAudioState.h"
 #include "processor/player/PlayerController.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
@@ -461,6 +462,37 @@ void performanceWindowRefusedDemo(juce::Component& view, Context& context)
     {
         auto& panel = window->getPanel();
         panel.realtimeState = [] { return RealtimeAudioState::State::refused; };
+        const auto lastBlock = static_cast<uint32_t>(context.processor.lastBlockMs.load());
+        panel.millisecondCounter = [lastBlock] { return lastBlock; };
+        panel.updateMetricsDisplay();
+    }
+}
+
+/** The standalone's Performance data window where the device ran dry under the processor: three
+    underruns it reported and one callback that came later than its buffer. */
+std::unique_ptr<juce::Component> performanceWindowDropoutsPreview(Context& context)
+{
+    static HeardDropouts heard;
+    heard.requestReset();
+    heard.deviceStarting(48000.0, 960);
+    double clock = 1.0e6;
+    heard.callback(clock, 480, 0);
+    heard.callback(clock += 60.0, 480, 0); // 50 ms late, past the buffer's 20 ms
+    heard.deviceStarting(48000.0, 0);
+    for (int i = 0; i < 4; ++i)
+        heard.callback(clock += 10.0, 480, 0);
+    heard.callback(clock += 10.0, 480, 3);
+    return std::make_unique<PerformanceDataWindow>(context.models, false, &heard);
+}
+
+/** Its figures after a few measured blocks, the audio callback current. */
+void performanceWindowDropoutsDemo(juce::Component& view, Context& context)
+{
+    SettingsPreviews::fillPerformanceDemo(view, context.processor);
+    if (auto* window = dynamic_cast<PerformanceDataWindow*>(&view))
+    {
+        auto& panel = window->getPanel();
+        panel.realtimeState = [] { return RealtimeAudioState::State::granted; };
         const auto lastBlock = static_cast<uint32_t>(context.processor.lastBlockMs.load());
         panel.millisecondCounter = [lastBlock] { return lastBlock; };
         panel.updateMetricsDisplay();
@@ -1381,6 +1413,9 @@ const std::vector<View>& views()
          [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},
         {"standalone-performance-data-no-realtime", PerformanceDataWindow::contentWidth + 8,
          PerformanceDataWindow::contentHeight + 34, performanceWindowPreview, performanceWindowRefusedDemo},
+        // The same window where the device ran dry while the processor kept up.
+        {"standalone-performance-data-dropouts", PerformanceDataWindow::contentWidth + 8,
+         PerformanceDataWindow::contentHeight + 34, performanceWindowDropoutsPreview, performanceWindowDropoutsDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -431,6 +431,9 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
 {
     if (realtimeRequest != nullptr)
         realtimeRequest->audioThreadRunning();
+    if (auto* device = runningDevice.load(std::memory_order_acquire))
+        heardDropouts.callback(juce::Time::getMillisecondCounterHiRes(), numSamples,
+                               juce::jmax(0, device->getXRunCount()));
 
     for (int i = 0; i < numOutputChannels; ++i)
         if (outputChannelData[i] != nullptr)
@@ -474,12 +477,21 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
 {
     if (realtimeRequest != nullptr)
         realtimeRequest->deviceStarting();
+    if (device != nullptr)
+    {
+        // What the device holds ahead of what plays: its latency and the block being written.
+        const int latency = device->getOutputLatencyInSamples();
+        heardDropouts.deviceStarting(device->getCurrentSampleRate(),
+                                     latency > 0 ? latency + device->getCurrentBufferSizeSamples() : 0);
+    }
+    runningDevice.store(device, std::memory_order_release);
     const juce::ScopedLock sl(processLock);
     prepareProcessorForDevice(device);
 }
 
 void CustomStandalonePluginHolder::audioDeviceStopped()
 {
+    runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);
     releaseIfPrepared();
     processBuffer.setSize(0, 0);

@@ -20,6 +20,7 @@
 
 #include "app/standalone/NamedChannelsDeviceManager.h"
 #include "app/standalone/RealtimeAudioRequest.h"
+#include "common/HeardDropouts.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -103,6 +104,10 @@ public:
     bool isRestartingAudioDevice() const noexcept { return restartingDevice.load(); }
 
     bool isPrepared() const noexcept { return prepared.load(); }
+
+    /** The device's dropouts that the listener hears (its underruns, callbacks that came too late),
+        counted at every callback of the device; the performance data shows them. */
+    HeardDropouts& getHeardDropouts() noexcept { return heardDropouts; }
 
     /** The real-time request of the audio callback thread; null when the options asked for none. */
     const RealtimeAudioRequest* getRealtimeRequest() const noexcept { return realtimeRequest.get(); }
@@ -282,6 +287,9 @@ private:
     int processChannels = 2; // max(2, main inputs, main outputs), set with each preparation
 
     std::unique_ptr<RealtimeAudioRequest> realtimeRequest;
+    HeardDropouts heardDropouts;
+    /** The device that calls back, set as it starts (its callbacks read its underruns). */
+    std::atomic<juce::AudioIODevice*> runningDevice{nullptr};
 
     juce::MemoryBlock lastStoredState; // what state/plugin_state.bin was last read or written with
     juce::File keptStateCopy;

@@ -175,6 +175,23 @@ TEST_F(PluginHolderOnASoundServer, AnInputThatStopsDeliveringNeverHoldsOrRemakes
     EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
     watch.stop();
 }
+
+TEST_F(PluginHolderOnASoundServer, ABlockThatComesTooLateForTheDevicesBufferIsCountedAsADropout)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& holder = *held;
+    ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr) << "the sound server's device did not open";
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 50; }, 10000)) << "the device does not play";
+    EXPECT_TRUE(holder.getHeardDropouts().isFed());
+    const auto before = holder.getHeardDropouts().counts().total();
+
+    // One block takes a third of a second: far more than the device holds ahead.
+    probe->stallOnceMs = 300;
+    const int blocks = probe->blocks.load();
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 50; }, 10000)) << "the device stopped playing";
+    EXPECT_GE(holder.getHeardDropouts().counts().total(), before + 1);
+}
 } // namespace
 
 namespace
