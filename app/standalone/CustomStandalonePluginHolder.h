@@ -168,9 +168,12 @@ public:
     /** Writes the device manager's setup, with "shouldMuteInput", to
         state/audio_device_state.xml when a setup was restored or chosen (and the file does not
         hold it already); otherwise leaves the file as it is. The input it names is the chosen one
-        (or the default), open or not. Called at each device change and at the end. A device file
-        that was set aside (damaged) or is held (its session goes beside it) takes the session's
-        setup whether or not one was chosen: at once, and at every change. */
+        (or the default), open or not. Called at each device change, at each change of the mute
+        setting and at the end. A mute setting the next start would not read from the file (the
+        listener unmuted the input, and no setup was restored or chosen) is written with the setup
+        that runs, as a chosen one. A device file that was set aside (damaged) or is held (its
+        session goes beside it) takes the session's setup whether or not one was chosen: at once,
+        and at every change. */
     void saveAudioDeviceState();
 
     // ---- the Options menu's actions ------------------------------------------------------------
@@ -294,6 +297,7 @@ private:
     juce::MemoryBlock lastStoredState; // what state/plugin_state.bin was last read or written with
     juce::File keptStateCopy;
     bool keepSessionSetup = false; // the device file was set aside or is held: the session's setup goes there
+    bool storedMuteInput = true;   // the mute setting the next start would read from the device file
 
     /** Notes that the application's processor state may have changed: a parameter (from any
         thread), its parameter trees' state and its macro routing. */

@@ -151,6 +151,13 @@ juce::StringArray NamedChannelsDeviceManager::inListenersLanguage(const juce::St
     return names;
 }
 
+SplitDuplexDevice* NamedChannelsDeviceManager::splitDeviceOf(juce::AudioIODevice* device)
+{
+    if (auto* named = dynamic_cast<NamedChannelsDevice*>(device))
+        device = &named->driverDevice();
+    return dynamic_cast<SplitDuplexDevice*>(device);
+}
+
 std::unique_ptr<juce::AudioIODeviceType> NamedChannelsDeviceManager::wrap(std::unique_ptr<juce::AudioIODeviceType> type)
 {
     if (type == nullptr)
