@@ -453,19 +453,25 @@ std::unique_ptr<juce::Component> performanceWindowPreview(Context& context)
     return std::make_unique<PerformanceDataWindow>(context.models, false);
 }
 
-/** The standalone's Performance data window, its figures after a few measured blocks, where the
-    request for real-time audio was refused. */
-void performanceWindowRefusedDemo(juce::Component& view, Context& context)
+/** The standalone's Performance data window, its figures after a few measured blocks, the audio
+    callback current, with the request for real-time audio answered so. */
+void performanceWindowDemo(juce::Component& view, Context& context, RealtimeAudioState::State realtime)
 {
     SettingsPreviews::fillPerformanceDemo(view, context.processor); // the processor's figures
     if (auto* window = dynamic_cast<PerformanceDataWindow*>(&view))
     {
         auto& panel = window->getPanel();
-        panel.realtimeState = [] { return RealtimeAudioState::State::refused; };
+        panel.realtimeState = [realtime] { return realtime; };
         const auto lastBlock = static_cast<uint32_t>(context.processor.lastBlockMs.load());
         panel.millisecondCounter = [lastBlock] { return lastBlock; };
         panel.updateMetricsDisplay();
     }
+}
+
+/** Where the request for real-time audio was refused. */
+void performanceWindowRefusedDemo(juce::Component& view, Context& context)
+{
+    performanceWindowDemo(view, context, RealtimeAudioState::State::refused);
 }
 
 /** The standalone's Performance data window where the device ran dry under the processor: three
@@ -485,18 +491,10 @@ std::unique_ptr<juce::Component> performanceWindowDropoutsPreview(Context& conte
     return std::make_unique<PerformanceDataWindow>(context.models, false, &heard);
 }
 
-/** Its figures after a few measured blocks, the audio callback current. */
+/** Its figures where real-time audio was granted. */
 void performanceWindowDropoutsDemo(juce::Component& view, Context& context)
 {
-    SettingsPreviews::fillPerformanceDemo(view, context.processor);
-    if (auto* window = dynamic_cast<PerformanceDataWindow*>(&view))
-    {
-        auto& panel = window->getPanel();
-        panel.realtimeState = [] { return RealtimeAudioState::State::granted; };
-        const auto lastBlock = static_cast<uint32_t>(context.processor.lastBlockMs.load());
-        panel.millisecondCounter = [lastBlock] { return lastBlock; };
-        panel.updateMetricsDisplay();
-    }
+    performanceWindowDemo(view, context, RealtimeAudioState::State::granted);
 }
 
 /** The notice about a stored file the program may not read (another owner's file), at a usual

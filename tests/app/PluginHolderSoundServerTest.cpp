@@ -45,6 +45,22 @@ protected:
         return std::make_unique<CustomStandalonePluginHolder>(std::move(options));
     }
 
+    /** Writes down every stream the server makes from now on (pactl subscribe, line by line:
+        pactl writes its events through stdio, which would hold them in a buffer); returns once
+        the client another pactl makes shows that the watch has begun. */
+    std::unique_ptr<BackgroundProgram> watchStreams()
+    {
+        auto watch =
+            std::make_unique<BackgroundProgram>(std::vector<std::string>{"stdbuf", "-oL", "pactl", "subscribe"},
+                                                server.environment(), home.home.getChildFile("pactl-events.txt"));
+        const bool begun = waitUntil([&] {
+            server.pactl({"info"});
+            return watch->log().find("'new' on client") != std::string::npos;
+        });
+        EXPECT_TRUE(begun) << watch->log();
+        return watch;
+    }
+
     /** How many capture streams ("source-outputs") or playback streams ("sink-inputs") the
         server lists now. */
     int listed(const char* kind) const
@@ -57,16 +73,8 @@ protected:
 
 TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecordsUntilMutedAgain)
 {
-    // Every stream the server makes from now on is written down; the client another pactl makes
-    // shows that the watch has begun.
-    const juce::File events = home.home.getChildFile("pactl-events.txt");
-    auto environment = server.environment();
-    // Line by line: pactl writes its events through stdio, which would hold them in a buffer.
-    BackgroundProgram watch({"stdbuf", "-oL", "pactl", "subscribe"}, environment, events);
-    ASSERT_TRUE(waitUntil([&] {
-        server.pactl({"info"});
-        return watch.log().find("'new' on client") != std::string::npos;
-    })) << watch.log();
+    const auto watching = watchStreams();
+    auto& watch = *watching;
 
     ProbeProcessor* probe = nullptr;
     const auto held = startHolder(probe);
@@ -123,12 +131,8 @@ TEST_F(PluginHolderOnASoundServer, AnInputThatStopsDeliveringNeverHoldsOrRemakes
         0);
     ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_test_quiet"}).exitCode, 0);
     ASSERT_EQ(server.pactl({"set-default-source", std::string(PrivateSoundServer::sinkName) + ".monitor"}).exitCode, 0);
-    const juce::File events = home.home.getChildFile("pactl-events.txt");
-    BackgroundProgram watch({"stdbuf", "-oL", "pactl", "subscribe"}, server.environment(), events);
-    ASSERT_TRUE(waitUntil([&] {
-        server.pactl({"info"});
-        return watch.log().find("'new' on client") != std::string::npos;
-    })) << watch.log();
+    const auto watching = watchStreams();
+    auto& watch = *watching;
 
     ProbeProcessor* probe = nullptr;
     const auto held = startHolder(probe);
