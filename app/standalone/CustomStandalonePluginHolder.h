@@ -4,12 +4,13 @@
 // device input on request, and keeps the processor state and the device setup in the product's
 // state folder. The main window owns it (CustomStandaloneFilterWindow).
 //
-// A muted input is not opened: the device then runs its outputs alone, so nothing records, the
-// sound server lists no capture stream of the program, and the audio callback never waits for
-// captured frames (a duplex device reads its input before each block, and an input that comes
-// late, as a sound server's monitor of the sink the program plays to does on a busy machine, makes
-// the output late too). The input the listener chose is kept meanwhile and opened when the input
-// is unmuted; the device file keeps it as it would with the input open.
+// A muted input is not opened: the device then runs its outputs alone, so nothing records and the
+// sound server lists no capture stream of the program. The input the listener chose is kept
+// meanwhile and opened when the input is unmuted; the device file keeps it as it would with the
+// input open, and keeps the mute setting across starts. An open input never holds the output: where
+// the driver would read it before each block (ALSA's, on which an input that comes late, as a sound
+// server's monitor of the sink the program plays to does on a busy machine, made the output run
+// dry), the device manager runs it apart from the output (SplitDuplexDevice).
 //
 // The processor state is written to state/plugin_state.bin at most saveDelayMs after it changes
 // (and whenever the window closes), so a crash or a kill loses no more than that; a state file
