@@ -31,8 +31,9 @@ too: a stream made again while it plays is a dropout of the device.
 The busy loops are those of ../shared/tools/beside-busy-loops (--busy a core, at nice 0, in the
 application's own session), which also pins the application to the cores. With --original the
 demonstration plays ORIGINAL (the A/B switch is not pressed); with --performance the Options
-menu's performance data opens while it plays, and what it shows is printed beside the audio
-thread's share of a core over the same seconds (its schedstat).
+menu's performance data opens while it plays, and what it shows (ten readings a second apart, and
+one at the end of the play) is printed beside the audio thread's share of a core over the ten
+seconds of readings (its schedstat).
 
 Run as root, so that the application can be kept from real-time scheduling (no CAP_SYS_NICE, a
 real-time limit of 0, no system bus for rtkit) or as another user (--user NAME, who then runs the
@@ -41,7 +42,8 @@ with --server-priority normal at ordinary priority, see scripts/soundserver.py);
 application's log must say that real-time scheduling was not granted, or the run is refused.
 
     python3 scripts/measure-gaps.py [--seconds 60] [--cores 11,12] [--busy 1] [--user NAME]
-        [--input source|monitor] [--unmuted] [--original] [--performance] [--server-priority realtime|normal]
+        [--input source|monitor] [--unmuted] [--original] [--performance] [--freeze MS]
+        [--server-priority realtime|normal]
         [--server-cores 0-10]
         [--binary build/bin/Tessaly] [--keep FOLDER]
 
@@ -251,10 +253,13 @@ def find_application(session):
 class MarkWatch:
     """Follows the application's log; at each "mark NAME" it reads its threads' CPU time."""
 
-    def __init__(self, log_path, app):
+    def __init__(self, log_path, app, freeze_ms=0, freeze_after=20.0):
         self.log_path = log_path
         self.app = app
         self.marks = {}
+        self.freeze_ms = freeze_ms
+        self.freeze_after = freeze_after
+        self.frozen = None  # when the application was held (time.monotonic), for the report
         self.stop = threading.Event()
         self.thread = threading.Thread(target=self.follow, daemon=True)
         self.thread.start()
@@ -270,7 +275,19 @@ class MarkWatch:
                 if "Tessaly driver: mark " in line:
                     pid = pid or find_application(self.app.pid)
                     if pid:
-                        self.marks[line.split("mark ", 1)[1].strip()] = (time.monotonic(), schedstat_of(pid))
+                        name = line.split("mark ", 1)[1].strip()
+                        self.marks[name] = (time.monotonic(), schedstat_of(pid))
+                        if name == "start" and self.freeze_ms > 0:
+                            threading.Thread(target=self.freeze, args=(pid,), daemon=True).start()
+
+    def freeze(self, pid):
+        """Holds the whole application (SIGSTOP) for freeze_ms, freeze_after seconds into the play, as
+        a desktop holds a program now and then (memory pressure, a debugger): what it plays runs dry."""
+        time.sleep(self.freeze_after)
+        self.frozen = time.monotonic()
+        os.kill(pid, signal.SIGSTOP)
+        time.sleep(self.freeze_ms / 1000.0)
+        os.kill(pid, signal.SIGCONT)
 
     def finish(self):
         self.stop.set()
@@ -409,6 +426,9 @@ def main():
     parser.add_argument("--performance", action="store_true",
                         help="open the performance data while it plays and set its figures beside the audio thread's")
     parser.add_argument("--user", help="run the application as this user (default: root without real-time)")
+    parser.add_argument("--freeze", type=int, default=0, metavar="MS",
+                        help="hold the application (SIGSTOP) for MS milliseconds 20 s into the play: a dropout "
+                        "it causes, to be found in the recording and told by the performance data")
     parser.add_argument("--min-zeros", type=int, default=16)
     parser.add_argument("--keep", help="a folder to keep the recording and the logs in")
     parser.add_argument("--no-threads", action="store_true",
@@ -443,7 +463,9 @@ def main():
         during = f"wait {play_ms}\n"
         if args.performance:
             rest = max(0, play_ms - 3000 - 1000 * PERFORMANCE_READS)
-            during = PERFORMANCE + (f"wait {rest}\n" if rest else "")
+            # And once more at the end: what it counted over the whole play (a dropout stays told
+            # until its reset).
+            during = PERFORMANCE + (f"wait {rest}\n" if rest else "") + "figures\n"
         with open(script, "w") as f:
             f.write(STEPS.format(unmute=UNMUTE if args.unmuted else "", personal="" if args.original else PERSONAL,
                                  during=during,
@@ -492,7 +514,7 @@ def main():
         app = subprocess.Popen(command, env=app_env, stdout=log, stderr=subprocess.STDOUT, cwd=folder,
                                start_new_session=True)
         children.append(app)
-        marks = MarkWatch(log_path, app)
+        marks = MarkWatch(log_path, app, args.freeze)
         deadline = time.monotonic() + args.seconds + 240
         while app.poll() is None and time.monotonic() < deadline:
             time.sleep(5)
@@ -554,6 +576,9 @@ def main():
                   f"Dropouts at most {max(dropouts, default=0)}; the audio thread over the "
                   "same seconds: " + (f"{share[0]:.2f} % of a core" if share else "not found"))
 
+        if marks.frozen is not None and "start" in marks.marks:
+            print(f"measure-gaps: the application was held for {args.freeze} ms, "
+                  f"{marks.frozen - marks.marks['start'][0]:.1f} s after the play's start")
         result = analyse(recording, TRACK_RATE, args.min_zeros, args.seconds)
         # A muted input records nothing; an unmuted one holds one capture stream while it plays.
         if args.unmuted:
