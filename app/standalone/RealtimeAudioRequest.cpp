@@ -82,15 +82,23 @@ struct RealtimeAudioRequest::Shared
     std::vector<long long> deviceThreadsBeside(long long audioTid) const
     {
         std::vector<long long> tids;
-        const auto audio = platform.threads ? platform.threads() : ThreadPriority::threadsOfThisProcess();
-        std::string name;
-        for (const auto& thread : audio)
+        const auto threads = platform.threads ? platform.threads() : ThreadPriority::threadsOfThisProcess();
+        const long long mainTid = static_cast<long long>(getpid());
+        std::string name, processName;
+        for (const auto& thread : threads)
+        {
             if (thread.tid == audioTid)
                 name = thread.name;
-        if (!name.empty())
-            for (const auto& thread : audio)
-                if (thread.name == name && thread.tid != audioTid)
-                    tids.push_back(thread.tid);
+            if (thread.tid == mainTid)
+                processName = thread.name;
+        }
+        // Only a name the device gave its threads: an unnamed thread carries the process's name, as
+        // the main thread and every other unnamed thread do.
+        if (name.empty() || name == processName)
+            return tids;
+        for (const auto& thread : threads)
+            if (thread.name == name && thread.tid != audioTid && thread.tid != mainTid)
+                tids.push_back(thread.tid);
         return tids;
     }
 

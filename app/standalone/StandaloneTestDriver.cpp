@@ -869,7 +869,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                       << device->getCurrentBufferSizeSamples() << " samples" << std::endl;
         return true;
     }
-    if (command == "input")
+    if (command == "input") // not a parameter: a step of the script
     {
         auto* holder = window.pluginHolder.get();
         auto* device = holder != nullptr ? holder->deviceManager.getCurrentAudioDevice() : nullptr;

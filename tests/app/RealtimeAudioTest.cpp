@@ -208,10 +208,12 @@ TEST(RealtimeAudio, TheDevicesOtherAudioThreadsAreGivenWhatTheAudioThreadWasGive
         // The audio thread beside the input's thread of the same device (the same name), the sound
         // server's client thread and a thread of the program's own that carries no audio.
         platform.threads = [&] {
-            return std::vector<ThreadPriority::ThreadState>{{static_cast<long>(audioTid), "JUCE ALSA"},
+            return std::vector<ThreadPriority::ThreadState>{{static_cast<long>(getpid()), "Tessaly"},
+                                                            {static_cast<long>(audioTid), "JUCE ALSA"},
                                                             {4242, "JUCE ALSA"},
                                                             {777, RealtimeAudioRequest::soundServerThreadName},
-                                                            {555, "ConvolutionProc"}};
+                                                            {555, "ConvolutionProc"},
+                                                            {556, "Tessaly"}};
         };
         platform.processLimit = [&](long long tid, int) {
             const std::lock_guard<std::mutex> guard(lock);
@@ -256,6 +258,29 @@ TEST(RealtimeAudio, TheDevicesOtherAudioThreadsAreGivenWhatTheAudioThreadWasGive
             EXPECT_TRUE(sliced.empty());
         EXPECT_NE(request.detail().find(c.detailPart), std::string::npos) << request.detail();
     }
+
+    // An audio thread that no one named carries the process's name, as the main thread and every
+    // other unnamed thread do: none of them is taken for the device's.
+    std::atomic<int> asked{0};
+    long long audioTid = 0;
+    RealtimeAudioRequest::Platform platform;
+    platform.threads = [&] {
+        return std::vector<ThreadPriority::ThreadState>{
+            {static_cast<long>(getpid()), "Tessaly"}, {static_cast<long>(audioTid), "Tessaly"}, {556, "Tessaly"}};
+    };
+    platform.processLimit = [&](long long, int) {
+        ++asked;
+        return RealtimeAudioRequest::Attempt{true, "limit"};
+    };
+    RealtimeAudioRequest request(platform);
+    request.deviceStarting();
+    std::thread([&] {
+        audioTid = static_cast<long long>(syscall(SYS_gettid));
+        request.audioThreadRunning();
+    }).join();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return answered(request) && DetachedThread::running() == 0; }, 10000));
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(request.detail(), "limit");
     RealtimeAudioState::set(State::notAsked);
 }
 } // namespace
