@@ -29,6 +29,7 @@
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/PerformanceDataWindow.h"
+#include "common/HeardDropouts.h"
 #include "common/RealtimeAudioState.h"
 #include "processor/player/PlayerController.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
@@ -452,19 +453,48 @@ std::unique_ptr<juce::Component> performanceWindowPreview(Context& context)
     return std::make_unique<PerformanceDataWindow>(context.models, false);
 }
 
-/** The standalone's Performance data window, its figures after a few measured blocks, where the
-    request for real-time audio was refused. */
-void performanceWindowRefusedDemo(juce::Component& view, Context& context)
+/** The standalone's Performance data window, its figures after a few measured blocks, the audio
+    callback current, with the request for real-time audio answered so. */
+void performanceWindowDemo(juce::Component& view, Context& context, RealtimeAudioState::State realtime)
 {
     SettingsPreviews::fillPerformanceDemo(view, context.processor); // the processor's figures
     if (auto* window = dynamic_cast<PerformanceDataWindow*>(&view))
     {
         auto& panel = window->getPanel();
-        panel.realtimeState = [] { return RealtimeAudioState::State::refused; };
+        panel.realtimeState = [realtime] { return realtime; };
         const auto lastBlock = static_cast<uint32_t>(context.processor.lastBlockMs.load());
         panel.millisecondCounter = [lastBlock] { return lastBlock; };
         panel.updateMetricsDisplay();
     }
+}
+
+/** Where the request for real-time audio was refused. */
+void performanceWindowRefusedDemo(juce::Component& view, Context& context)
+{
+    performanceWindowDemo(view, context, RealtimeAudioState::State::refused);
+}
+
+/** The standalone's Performance data window where the device ran dry under the processor: three
+    underruns it reported and one callback that came later than its buffer. */
+std::unique_ptr<juce::Component> performanceWindowDropoutsPreview(Context& context)
+{
+    static HeardDropouts heard;
+    heard.requestReset();
+    heard.deviceStarting(48000.0, 960);
+    double clock = 1.0e6;
+    heard.callback(clock, 480, 0);
+    heard.callback(clock += 60.0, 480, 0); // 50 ms late, past the buffer's 20 ms
+    heard.deviceStarting(48000.0, 0);
+    for (int i = 0; i < 4; ++i)
+        heard.callback(clock += 10.0, 480, 0);
+    heard.callback(clock += 10.0, 480, 3);
+    return std::make_unique<PerformanceDataWindow>(context.models, false, &heard);
+}
+
+/** Its figures where real-time audio was granted. */
+void performanceWindowDropoutsDemo(juce::Component& view, Context& context)
+{
+    performanceWindowDemo(view, context, RealtimeAudioState::State::granted);
 }
 
 /** The notice about a stored file the program may not read (another owner's file), at a usual
@@ -1383,6 +1413,9 @@ const std::vector<View>& views()
          [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},
         {"standalone-performance-data-no-realtime", PerformanceDataWindow::contentWidth + 8,
          PerformanceDataWindow::contentHeight + 34, performanceWindowPreview, performanceWindowRefusedDemo},
+        // The same window where the device ran dry while the processor kept up.
+        {"standalone-performance-data-dropouts", PerformanceDataWindow::contentWidth + 8,
+         PerformanceDataWindow::contentHeight + 34, performanceWindowDropoutsPreview, performanceWindowDropoutsDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

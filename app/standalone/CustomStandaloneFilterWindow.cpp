@@ -299,7 +299,7 @@ void CustomStandaloneFilterWindow::showPerformanceData()
         return;
     if (performanceData == nullptr)
     {
-        performanceData = std::make_unique<PerformanceDataWindow>(*models);
+        performanceData = std::make_unique<PerformanceDataWindow>(*models, true, &pluginHolder->getHeardDropouts());
         performanceData->centreAroundComponent(this, performanceData->getWidth(), performanceData->getHeight());
     }
     performanceData->getPanel().updateMetricsDisplay(); // never the figures of its last opening

@@ -111,6 +111,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
             document.damaged.getData(), static_cast<int>(document.damaged.getSize())));
     if (document.xml != nullptr)
         setShouldMuteInput(document.xml->getBoolAttribute("shouldMuteInput", true));
+    storedMuteInput = isInputMuted();
 
     // A muted input is not opened: the stored setup opens without its input (which is kept as the
     // listener's choice), and the default setup asks for no input channels.
@@ -431,6 +432,9 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
 {
     if (realtimeRequest != nullptr)
         realtimeRequest->audioThreadRunning();
+    if (auto* device = runningDevice.load(std::memory_order_acquire))
+        heardDropouts.callback(juce::Time::getMillisecondCounterHiRes(), numSamples,
+                               juce::jmax(0, device->getXRunCount()));
 
     for (int i = 0; i < numOutputChannels; ++i)
         if (outputChannelData[i] != nullptr)
@@ -474,12 +478,21 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
 {
     if (realtimeRequest != nullptr)
         realtimeRequest->deviceStarting();
+    if (device != nullptr)
+    {
+        // What the device holds ahead of what plays: its latency and the block being written.
+        const int latency = device->getOutputLatencyInSamples();
+        heardDropouts.deviceStarting(device->getCurrentSampleRate(),
+                                     latency > 0 ? latency + device->getCurrentBufferSizeSamples() : 0);
+    }
+    runningDevice.store(device, std::memory_order_release);
     const juce::ScopedLock sl(processLock);
     prepareProcessorForDevice(device);
 }
 
 void CustomStandalonePluginHolder::audioDeviceStopped()
 {
+    runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);
     releaseIfPrepared();
     processBuffer.setSize(0, 0);
@@ -492,6 +505,10 @@ void CustomStandalonePluginHolder::setShouldMuteInput(bool muted)
     muteInputFlag = muted;
     shouldMuteInput = muted;
     applyInputMuteToDevice();
+    // The listener's choice (the start's own settings come before the device is set up) is kept
+    // at once, as a device they choose is.
+    if (deviceSetUp)
+        saveAudioDeviceState();
 }
 
 void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
@@ -500,6 +517,8 @@ void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
         return;
     muteInputFlag = static_cast<bool>(shouldMuteInput.getValue());
     applyInputMuteToDevice();
+    if (deviceSetUp)
+        saveAudioDeviceState();
 }
 
 CustomStandalonePluginHolder::InputChoice CustomStandalonePluginHolder::inputChoiceOf(const juce::XmlElement& setup)
@@ -695,9 +714,13 @@ void CustomStandalonePluginHolder::timerCallback()
 
 void CustomStandalonePluginHolder::saveAudioDeviceState()
 {
-    // The device manager has a state only when a setup was restored from the file or chosen.
+    // The device manager has a state only when a setup was restored from the file or chosen. The
+    // input's choice is kept as a chosen device is: where the next start would read it otherwise
+    // (the listener unmuted it, with no file or none that names a device), the setup that runs
+    // now is written with it.
+    const bool muted = static_cast<bool>(shouldMuteInput.getValue());
     auto xml = deviceManager.createStateXml();
-    if (xml == nullptr && keepSessionSetup)
+    if (xml == nullptr && (keepSessionSetup || muted != storedMuteInput))
         xml = currentSetupXml();
     if (xml != nullptr)
     {
@@ -711,11 +734,13 @@ void CustomStandalonePluginHolder::saveAudioDeviceState()
             else
                 xml->setAttribute("audioDeviceInChans", inputChoice.channels.toString(2));
         }
-        xml->setAttribute("shouldMuteInput", static_cast<bool>(shouldMuteInput.getValue()) ? 1 : 0);
+        xml->setAttribute("shouldMuteInput", muted ? 1 : 0);
         const auto file = getAudioDeviceStateFile();
         juce::String stored;
-        if (!RegularFile::readText(file, BoundedParse::maxTextBytes, stored) || stored != xml->toString())
-            writeXmlFile(file, *xml);
+        if (RegularFile::readText(file, BoundedParse::maxTextBytes, stored) && stored == xml->toString())
+            storedMuteInput = muted;
+        else if (writeXmlFile(file, *xml))
+            storedMuteInput = muted;
     }
 }
 

@@ -333,6 +333,71 @@ TEST_F(PluginHolder, TheDeviceFileKeepsTheChosenInputWhileAMutedStartLeavesItClo
     EXPECT_TRUE(inputs[1]);
 }
 
+TEST_F(PluginHolder, TheInputsChoiceIsKeptAtOnceAcrossStartsMutedOrUnmutedAsTheDeviceIs)
+{
+    const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    const auto storedMute = [&] {
+        const auto xml = juce::parseXML(deviceFile);
+        return xml != nullptr ? xml->getStringAttribute("shouldMuteInput", "none") : juce::String("no file");
+    };
+    const auto inputsOpen = [](CustomStandalonePluginHolder& holder) {
+        auto* device = holder.deviceManager.getCurrentAudioDevice();
+        return device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : -1;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* deviceFile; // null: no file, no device chosen
+        std::function<void(CustomStandalonePluginHolder&, bool muted)> change;
+    };
+    const auto byTheWindow = [](CustomStandalonePluginHolder& holder, bool muted) { holder.setShouldMuteInput(muted); };
+    // The settings dialog's switch holds the value; its listeners are told on the message thread.
+    const auto bySwitch = [](CustomStandalonePluginHolder& holder, bool muted) {
+        holder.shouldMuteInput = muted;
+        pumpUntil([&] { return holder.isInputMuted() == muted; });
+    };
+    const Case cases[] = {
+        {"no device chosen, the window's switch", nullptr, byTheWindow},
+        {"no device chosen, the dialog's switch", nullptr, bySwitch},
+        {"a chosen device",
+         "<DEVICESETUP deviceType=\"Simulated\" audioOutputDeviceName=\"Simulated Device\" "
+         "audioInputDeviceName=\"Simulated Device\" audioDeviceBufferSize=\"256\" shouldMuteInput=\"1\"/>",
+         byTheWindow},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stateFolder().deleteRecursively();
+        if (c.deviceFile != nullptr)
+            writeFile(deviceFile, c.deviceFile);
+        {
+            auto holder = std::make_unique<CustomStandalonePluginHolder>(
+                tessaly::test::simulatedOptions(tessaly::test::manualDevice(2)));
+            ASSERT_TRUE(holder->isInputMuted());
+            // Unmuted: kept at once, so that a program that never reaches its end keeps it too.
+            c.change(*holder, false);
+            EXPECT_EQ(storedMute(), "0");
+            holder.reset();
+        }
+        {
+            // The next start: the input unmuted and open, on the device it had.
+            CustomStandalonePluginHolder again(tessaly::test::simulatedOptions(tessaly::test::manualDevice(2)));
+            EXPECT_FALSE(again.isInputMuted());
+            EXPECT_EQ(inputsOpen(again), 2);
+            if (c.deviceFile != nullptr)
+                EXPECT_EQ(again.deviceManager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 256);
+            // Muted again: kept too, and the start after it is muted with its input closed.
+            c.change(again, true);
+            EXPECT_EQ(storedMute(), "1");
+        }
+        CustomStandalonePluginHolder third(tessaly::test::simulatedOptions(tessaly::test::manualDevice(2)));
+        EXPECT_TRUE(third.isInputMuted());
+        EXPECT_EQ(inputsOpen(third), 0);
+        EXPECT_EQ(juce::parseXML(deviceFile)->getStringAttribute("audioInputDeviceName"), "Simulated Device")
+            << "the input it opens when unmuted is kept";
+    }
+}
+
 // ---- preparation -------------------------------------------------------------------------------
 
 TEST_F(PluginHolder, ARestartWithinOneHertzKeepsThePreparationAndANewBlockSizeRepreparesIt)
