@@ -178,9 +178,11 @@ bool linkIntoPlace(Staged& staged)
 
 // Where a whole-file write of the path goes. A symbolic link at the path (as a dotfiles manager
 // keeps a settings file, a link to its copy) is written through: the file it leads to is replaced,
-// in its own folder, and the link stays. Only a link to a regular file of this user's, in a folder
-// that takes writes, is followed; any other (one that leads nowhere, to another user's file, or
-// into a folder this user cannot write) is replaced by the file itself, as a plain file is.
+// in its own folder, and the link stays. Only a link to a regular file of this user's of the same
+// kind (its name ends as the path's does), in a folder that takes writes, is followed; any other
+// (one that leads nowhere, to another user's file, to a file of another kind, or into a folder
+// this user cannot write) is replaced by the file itself, as a plain file is, and what it leads to
+// stays as it is.
 juce::File throughLink(const juce::File& file)
 {
     const auto path = file.getFullPathName();
@@ -196,6 +198,7 @@ juce::File throughLink(const juce::File& file)
     struct stat info
     {};
     if (::stat(real.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+        || real.getFileExtension() != file.getFileExtension()
         || ::access(real.getParentDirectory().getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
         return file;
     return real;
@@ -552,6 +555,11 @@ const char* const asideSuffix = ".unreadable";
 juce::File recorded(const juce::File& file, const juce::File& copy, const juce::String& what,
                     const juce::StringPairArray& fills)
 {
+    // A link that leads to something that is no file of the program's is no copy of one: what it
+    // leads to stays as it is (kept in the copy too), and the file the reader writes next takes
+    // the link's place instead of being written through it.
+    if (copy != juce::File() && !StoredFile::holdOf(file).has_value() && isSymbolicLink(file))
+        ::unlink(file.getFullPathName().toRawUTF8());
     StoredFile::keptCopy(file, copy, what, fills);
     return copy;
 }

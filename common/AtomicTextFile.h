@@ -23,9 +23,10 @@ constexpr juce::int64 maxCopyBytes = 64 * 1024 * 1024;
 // its creation until it is in place, so that a sweep (removeStaleTemporaries) tells a write under
 // way from what a killed one left. It is flushed to the disk (fsync) before the move and the
 // folder after it, so that after a power cut, too, the target holds one of the two whole contents.
-// A symbolic link at the path that leads to a regular file of this user's (as a dotfiles manager
-// keeps a settings file) is written through: that file is replaced in its own folder, and the
-// link stays a link; any other link is replaced as a file is.
+// A symbolic link at the path that leads to a regular file of this user's whose name ends as the
+// path's (as a dotfiles manager keeps a settings file) is written through: that file is replaced
+// in its own folder, and the link stays a link; any other link is replaced as a file is, and what
+// it leads to stays as it is.
 // True only when the file afterwards holds exactly the text; false, leaving the target as it
 // was, for an empty path, a missing parent folder, a write that does not complete, or anything at
 // the path that cannot be read (no permission, a folder, a FIFO, a device), which is never
@@ -113,7 +114,8 @@ juce::File keepCopy(const juce::File& file, const juce::MemoryBlock& content, co
 // and the copy is recorded for the listener's one notice (StoredFile::keptCopy: the texts
 // "<what>_title" and "<what>_message", with the fills). The reader then writes what the session
 // holds over the file soon (at once where nothing else writes it), so that the next start reads
-// a good file and tells nothing. Returns the copy; none when no copy could be made, and then the
+// a good file and tells nothing. A link at the path is removed once its bytes are kept (what it
+// leads to stays as it is): the file written next takes its place. Returns the copy; none when no copy could be made, and then the
 // file must be left as it is (nothing is told of a copy).
 juce::File setAside(const juce::File& file, const juce::String& what, const juce::StringPairArray& fills = {});
 juce::File setAside(const juce::File& file, const juce::MemoryBlock& content, const juce::String& what,

@@ -409,11 +409,18 @@ TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
     EXPECT_EQ(link.loadFileAsString(), "secret");
     EXPECT_EQ(copy.loadFileAsString(), "copied");
 
-    // A link that leads nowhere, or into a folder this user cannot write, is replaced by the file.
+    // A link that leads nowhere, to a file of another kind, or into a folder this user cannot
+    // write, is replaced by the file; what it leads to stays as it is.
     ASSERT_TRUE(linkTo(dotfiles.getChildFile("gone.xml")));
     EXPECT_TRUE(AtomicTextFile::write(link, "plain"));
     EXPECT_FALSE(link.isSymbolicLink());
     EXPECT_FALSE(dotfiles.getChildFile("gone.xml").exists());
+    const auto key = dotfiles.getChildFile("id_ed25519");
+    ASSERT_TRUE(key.replaceWithText("private key"));
+    ASSERT_TRUE(linkTo(key));
+    EXPECT_TRUE(AtomicTextFile::write(link, "plain"));
+    EXPECT_FALSE(link.isSymbolicLink());
+    EXPECT_EQ(key.loadFileAsString(), "private key");
     if (::geteuid() != 0) // root writes everywhere
     {
         ASSERT_TRUE(linkTo(copy));
@@ -423,6 +430,18 @@ TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
         EXPECT_FALSE(link.isSymbolicLink());
         EXPECT_EQ(copy.loadFileAsString(), "copied");
     }
+
+    // A link to a file that its reader finds damaged is set aside as a file would be, and gives
+    // way to the file written next: what it leads to is never written over.
+    const auto other = dotfiles.getChildFile("other.xml");
+    ASSERT_TRUE(other.replaceWithText("not a window's"));
+    ASSERT_TRUE(linkTo(other));
+    const auto kept = AtomicTextFile::setAside(link, "window_state_reset");
+    EXPECT_EQ(kept, state.getChildFile("window_state.xml.unreadable"));
+    EXPECT_EQ(kept.loadFileAsString(), "not a window's");
+    EXPECT_FALSE(link.exists() || link.isSymbolicLink());
+    EXPECT_TRUE(AtomicTextFile::write(link, "<WindowState/>"));
+    EXPECT_EQ(other.loadFileAsString(), "not a window's");
 }
 
 // What a write through a link left when it was killed lies beside the file the link leads to: the
@@ -433,14 +452,14 @@ TEST_F(AtomicTextFileTest, TheSweepFollowsAStoredLinkToTheFileItLeadsTo)
     const auto dotfiles = folder.getChildFile("dotfiles");
     ASSERT_TRUE(state.createDirectory());
     ASSERT_TRUE(dotfiles.createDirectory());
-    const auto copy = dotfiles.getChildFile("settings.json");
-    ASSERT_TRUE(copy.replaceWithText("{}"));
+    const auto copy = dotfiles.getChildFile("tessaly-graph_layout.settings");
+    ASSERT_TRUE(copy.replaceWithText("<PROPERTIES/>"));
     ASSERT_EQ(::symlink(copy.getFullPathName().toRawUTF8(),
                         state.getChildFile("graph_layout.settings").getFullPathName().toRawUTF8()),
               0);
-    const juce::File left[] = {dotfiles.getChildFile(".settings.json.89abcdef.tmp")};
+    const juce::File left[] = {dotfiles.getChildFile(".tessaly-graph_layout.settings.89abcdef.tmp")};
     const juce::File kept[] = {dotfiles.getChildFile(".notes.json.89abcdef.tmp"), // another file's
-                               dotfiles.getChildFile(".settings.json.tmp"), copy};
+                               dotfiles.getChildFile(".tessaly-graph_layout.settings.tmp"), copy};
     for (const auto& f : left)
         ASSERT_TRUE(f.replaceWithText("cut short"));
     for (const auto& f : kept)
