@@ -161,6 +161,16 @@ void StoredFileNotices::clear()
     queue.clear();
 }
 
+void StoredFileNotices::tell(const juce::String& title, const juce::String& message)
+{
+    Pending pending;
+    pending.title = title;
+    pending.message = message;
+    queue.push_back(pending);
+    if (shown == nullptr)
+        showNext();
+}
+
 void StoredFileNotices::enqueue(const StoredFile::Hold& hold)
 {
     if (StoredFile::wasTold(hold.file) || !seen.insert(hold.file.getFullPathName()).second)
@@ -217,7 +227,12 @@ void StoredFileNotices::showNext()
                 (*notices)->showNext();
         });
     };
-    if (next.copy.copy != juce::File())
+    if (next.title.isNotEmpty())
+    {
+        shown = CustomNotificationDialog::show(parent, next.title, next.message, std::move(dismissed), nullptr,
+                                               stateResetNoticeWidth, stateResetNoticeHeight);
+    }
+    else if (next.copy.copy != juce::File())
     {
         shown = showKeptCopyNotice(parent, next.copy, std::move(dismissed));
         shownCopy = next.copy.copy;

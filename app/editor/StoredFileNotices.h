@@ -45,6 +45,9 @@ public:
     void start();
     /** Takes the notice away and forgets what was still to show. */
     void clear();
+    /** A notice of the start that is no held file's nor kept copy's (the audio device the device
+        file names did not open), shown in turn with the others: once, behind those waiting. */
+    void tell(const juce::String& title, const juce::String& message);
 
     /** The notice showing; null when none is. */
     CustomNotificationDialog* current() const noexcept { return shown.get(); }
@@ -80,8 +83,9 @@ public:
 private:
     struct Pending
     {
-        StoredFile::KeptCopy copy; // none: a hold
-        StoredFile::Hold hold;
+        StoredFile::KeptCopy copy; // none: a hold, or a told notice
+        StoredFile::Hold hold;     // none: a kept copy, or a told notice
+        juce::String title, message;
     };
     void enqueue(const StoredFile::Hold& hold);
     void enqueueCopy(const StoredFile::KeptCopy& kept);
