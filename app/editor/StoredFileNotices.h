@@ -71,6 +71,10 @@ public:
         (an empty notice: each path on one line). */
     static juce::String heldFileMessage(const StoredFile::Hold& hold, const CustomNotificationDialog* notice,
                                         std::optional<std::vector<PathConstants::SettingsContent>> kept = std::nullopt);
+    /** The shell command that mends what the hold found (PathText::mendCommand): for a file, by
+        why it cannot be read; for a folder, the folder or the one in its way. Every notice of a
+        hold ends with it, on a line of its own. */
+    static juce::String mendCommand(const StoredFile::Hold& hold);
     /** What the settings folders a folder's notice is about keep, in the order of the settings
         folders: the folder held, and every one that cannot be made in the same folder in the way
         (all told in one notice, or with that folder's own where it is a settings folder held). None
