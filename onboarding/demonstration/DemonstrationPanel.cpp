@@ -499,10 +499,18 @@ void DemonstrationPanel::handleComparisonToggle(int side)
 void DemonstrationPanel::updateOutputState()
 {
     const bool nowSilent = outputAvailable && !outputAvailable();
+    const bool changed = nowSilent != silent;
     silent = nowSilent;
     audioPlayerCard->setNothingPlays(silent ? text("demo_no_output_status") : juce::String());
     masterToggleCard->setHint(silent ? text("demo_no_output_hint") : juce::String());
     showStatusLine();
+    // The guide's cards took the status as it was when they were shown: they say so again.
+    if (!changed)
+        return;
+    embeddedResponseCards.erase(std::remove(embeddedResponseCards.begin(), embeddedResponseCards.end(), nullptr),
+                                embeddedResponseCards.end());
+    for (auto& card : embeddedResponseCards)
+        card->setEmbeddedSummary(statusCard->title, statusCard->status, statusCard->infoLines);
 }
 
 bool DemonstrationPanel::refusePlayback()
@@ -670,10 +678,6 @@ void DemonstrationPanel::showStatusLine()
         return;
     statusCard->status = shown;
     statusCard->repaint();
-    embeddedResponseCards.erase(std::remove(embeddedResponseCards.begin(), embeddedResponseCards.end(), nullptr),
-                                embeddedResponseCards.end());
-    for (auto& card : embeddedResponseCards)
-        card->setEmbeddedSummary(statusCard->title, statusCard->status, statusCard->infoLines);
 }
 
 void DemonstrationPanel::setChatStatus(const juce::String& line)

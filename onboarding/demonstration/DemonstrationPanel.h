@@ -322,7 +322,8 @@ private:
     void handleBorrowedProfileAnswer(bool confirmed, const juce::String& reference);
     void setStatusLine(const juce::String& text);
     /** The status line asked for, or, while nothing plays, that no output is open in place of a
-        line that says the sound is ready; on the status card and every response card. */
+        line that says the sound is ready. The guide's response cards take it when they are shown
+        and whenever an output opens or closes. */
     void showStatusLine();
     /** True, having said why, when a press of play must leave the track stopped. */
     bool refusePlayback();

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -42,6 +44,15 @@ protected:
             names.add(f.getFileName());
         names.sort(false);
         return names;
+    }
+
+    /** A folder of the program's stores and, beside it, the folder a dotfiles manager keeps its
+        copies in, both made. */
+    std::pair<juce::File, juce::File> storesAndDotfiles() const
+    {
+        const auto state = folder.getChildFile("state"), dotfiles = folder.getChildFile("dotfiles");
+        EXPECT_TRUE(state.createDirectory().wasOk() && dotfiles.createDirectory().wasOk());
+        return {state, dotfiles};
     }
 
     juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
@@ -294,6 +305,7 @@ TEST_F(AtomicTextFileTest, AKilledWritersTemporariesGoAndALiveWritersStay)
     ASSERT_GE(writer, 0);
     if (writer == 0)
     {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
         // A batch staged and never committed: its files are written and locked, as in the moment
         // before the renames.
         AtomicTextFile::Batch batch;
@@ -356,10 +368,7 @@ TEST_F(AtomicTextFileTest, ASweepBesideTheWritersNeverFailsAWrite)
 // that cannot be written through is replaced as a file is; a secret's file never follows one.
 TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
 {
-    const auto state = folder.getChildFile("state");
-    const auto dotfiles = folder.getChildFile("dotfiles");
-    ASSERT_TRUE(state.createDirectory());
-    ASSERT_TRUE(dotfiles.createDirectory());
+    const auto [state, dotfiles] = storesAndDotfiles();
     const auto link = state.getChildFile("window_state.xml");
     const auto copy = dotfiles.getChildFile("tessaly-window.xml");
     const auto linkTo = [&link](const juce::File& target) {
@@ -448,10 +457,7 @@ TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
 // sweep of the link's folder finds it there, and nothing else of that folder's.
 TEST_F(AtomicTextFileTest, TheSweepFollowsAStoredLinkToTheFileItLeadsTo)
 {
-    const auto state = folder.getChildFile("state");
-    const auto dotfiles = folder.getChildFile("dotfiles");
-    ASSERT_TRUE(state.createDirectory());
-    ASSERT_TRUE(dotfiles.createDirectory());
+    const auto [state, dotfiles] = storesAndDotfiles();
     const auto copy = dotfiles.getChildFile("tessaly-graph_layout.settings");
     ASSERT_TRUE(copy.replaceWithText("<PROPERTIES/>"));
     ASSERT_EQ(::symlink(copy.getFullPathName().toRawUTF8(),
