@@ -36,7 +36,7 @@ struct Staged
 {
     juce::File temp;   // ".<name>.<hex>.tmp" beside the target
     juce::File target; // where it goes: the path, or the file a link at the path leads to
-    int fd = -1;
+    int fd = -1;       // the lock's descriptor (read-only: the file is written through another)
 
     Staged() = default;
     Staged(const Staged&) = delete;
@@ -89,17 +89,19 @@ juce::File temporaryNameFor(const juce::File& target)
 }
 
 /** Creates the staged file beside staged.target with the permission bits (exactly those when
-    exact, else less the umask), locked, and writes the bytes (writeAll's) into it, flushed to the
-    disk, so that the rename (or link) that follows never makes a name point at blocks not yet
-    written (after a power cut the target then holds either its old content or the whole new one).
-    A file a sweep removed between its creation and its lock is given up for a new name. False,
-    removing what was created, when any step fails. */
+    exact, else less the umask), locked through a descriptor of its own that the staged file keeps
+    (so that the descriptor it is written through is closed before the file is moved into place,
+    as a watcher of the folder expects of a write), and writes the bytes (writeAll's) into it,
+    flushed to the disk, so that the rename (or link) that follows never makes a name point at
+    blocks not yet written (after a power cut the target then holds either its old content or the
+    whole new one). A file a sweep removed between its creation and its lock is given up for a new
+    name. False, removing what was created, when any step fails. */
 bool createWith(Staged& staged, int permissions, bool exact, const std::function<bool(int fd)>& writeAll)
 {
     for (int attempt = 0; attempt < stagingAttempts; ++attempt)
     {
         const auto temp = temporaryNameFor(staged.target);
-        const int fd = ::open(temp.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        const int fd = ::open(temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               static_cast<mode_t>(permissions & 0777));
         if (fd < 0)
         {
@@ -108,23 +110,31 @@ bool createWith(Staged& staged, int permissions, bool exact, const std::function
             return false;
         }
         staged.temp = temp;
-        staged.fd = fd;
+        staged.fd = RegularFile::openHandle(temp);
         struct stat info
         {};
-        if (!lockExclusively(fd, true) || ::fstat(fd, &info) != 0)
-            return false;
-        if (info.st_nlink == 0)
+        if (staged.fd >= 0 && (!lockExclusively(staged.fd, true) || ::fstat(staged.fd, &info) != 0))
         {
-            // Swept before it was locked: it is no longer at its name.
+            ::close(fd);
+            return false;
+        }
+        if (staged.fd < 0 || info.st_nlink == 0)
+        {
+            // Swept before it was locked: it is no longer at its name (nor left there, where it
+            // could not be opened again).
+            if (staged.fd < 0)
+                ::unlink(temp.getFullPathName().toRawUTF8());
             staged.release();
             ::close(fd);
+            if (staged.fd >= 0)
+                ::close(staged.fd);
             staged.fd = -1;
             continue;
         }
         bool ok = !exact || ::fchmod(fd, static_cast<mode_t>(permissions & 0777)) == 0;
         ok = ok && writeAll(fd);
         ok = ok && ::fsync(fd) == 0;
-        return ok;
+        return ::close(fd) == 0 && ok;
     }
     return false;
 }
@@ -388,13 +398,13 @@ enum class Claim
 Claim removeIfUnclaimed(const juce::File& file)
 {
     const auto path = file.getFullPathName();
-    const int fd = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = RegularFile::openHandle(file);
     if (fd < 0)
         return Claim::unknown;
     struct stat opened
     {};
     auto claim = Claim::unknown;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
+    if (::fstat(fd, &opened) == 0)
     {
         if (lockExclusively(fd, false))
         {

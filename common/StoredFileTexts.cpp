@@ -64,7 +64,7 @@ const char* notReadTitleKey(const juce::File& file, StoredFile::Kind kind)
         {"session_tokens.json", "stored_file_title_session"},
         {"token_data.json", "stored_file_title_session"},
         {"essentials_journey.json", "stored_file_title_journey"},
-        {"pro_tips.json", "stored_file_title_inbox"},
+        {"pro_tips.json", "stored_file_title_pro_tips"},
         {"server_profile_drive.json", "stored_file_title_profile_drive"},
         {"offline_profile.json", "stored_file_title_offline_profile"},
         {"user_hp_index.json", "stored_file_title_calibration"},

@@ -1411,6 +1411,16 @@ const Exemption* exemptionFor(const juce::String& kind, const juce::String& runT
         return t;
     };
     const auto run = folded(bare(runText)), whole = folded(bare(wholeText));
+    // The line of the whole text the run was wrapped from (a path or a command broken to the
+    // width of its box is judged as the line it is).
+    juce::String lineOfRun;
+    if (const auto piece = runText.trim(); piece.isNotEmpty())
+        for (const auto& line : juce::StringArray::fromLines(wholeText))
+            if (line.contains(piece))
+            {
+                lineOfRun = line;
+                break;
+            }
     for (const auto& exemption : exemptions())
     {
         if (!exemption.kinds.contains(kind))
@@ -1426,7 +1436,8 @@ const Exemption* exemptionFor(const juce::String& kind, const juce::String& runT
         if (exemption.textTest)
         {
             if ((runText.isNotEmpty() && exemption.textTest(bare(runText)))
-                || (wholeText.isNotEmpty() && exemption.textTest(bare(wholeText))))
+                || (wholeText.isNotEmpty() && exemption.textTest(bare(wholeText)))
+                || (lineOfRun.isNotEmpty() && exemption.textTest(bare(lineOfRun))))
                 return &exemption;
             continue;
         }
