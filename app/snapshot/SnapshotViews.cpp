@@ -779,10 +779,10 @@ void setupFlowDemo(juce::Component& view, Context& context)
 
 /** The demonstration audio card on the processor's onboarding player and main tree. */
 /** The onboarding demonstration at a step, full size or compact at a fold progress (in percent). */
-template <int step, bool compact, int foldPercent>
+template <int step, bool compact, int foldPercent, bool noOutput = false>
 std::unique_ptr<juce::Component> demonstration(Context& context)
 {
-    return DemonstrationPreview::create(context.processor, {step, compact, (float) foldPercent / 100.0f});
+    return DemonstrationPreview::create(context.processor, {step, compact, (float) foldPercent / 100.0f, noOutput});
 }
 
 template <DemoCardPreviews::AudioCardLook look>
@@ -1085,7 +1085,9 @@ const std::vector<View>& views()
          standalone<ColorPanelPreviews::createSlotMenu>, nullptr},
         {"demonstration", 668, 800, demonstration<0, false, 0>, nullptr},
         {"demonstration-step1", 668, 800, demonstration<1, false, 0>, nullptr},
+        {"demonstration-step1-no-output", 668, 800, demonstration<1, false, 0, true>, nullptr},
         {"demonstration-compact", 370, 700, demonstration<1, true, 0>, nullptr},
+        {"demonstration-compact-no-output", 370, 700, demonstration<1, true, 0, true>, nullptr},
         {"demonstration-compact-folded", 370, 700, demonstration<1, true, 100>, nullptr},
         {"fitting-choice", FittingChoicePreview::width, FittingChoicePreview::height,
          standalone<FittingChoicePreview::create>, nullptr},

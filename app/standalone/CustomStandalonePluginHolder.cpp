@@ -9,6 +9,7 @@
 #include "common/RestingBeat.h"
 #include "common/RegularFile.h"
 #include "common/StoredFile.h"
+#include "processor/HostTransitions.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ParameterRouter.h"
 #include "processor/ProcessorModels.h"
@@ -99,6 +100,24 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     stateSaveDelayMs = options.stateSaveDelayMs;
     if (stateSaveDelayMs > 0)
         startTimer(stateSaveDelayMs);
+    idleDesigns.startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
+}
+
+void CustomStandalonePluginHolder::IdleDesigns::timerCallback()
+{
+    holder.serviceDesignsWhileNothingPlays();
+    startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
+}
+
+void CustomStandalonePluginHolder::serviceDesignsWhileNothingPlays()
+{
+    if (prepared.load())
+        return;
+    // Under the process lock no block can start meanwhile: a device that starts prepares first.
+    const juce::ScopedLock sl(processLock);
+    if (auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get()); onyr != nullptr && !prepared.load())
+        if (auto* transitions = onyr->getHostTransitions())
+            transitions->serviceDesignsWithoutBlocks();
 }
 
 void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
@@ -142,6 +161,21 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         openedInputName = opened.inputDeviceName;
         openedInputChannels = opened.inputChannels;
         requestedInputChannels = inputChannelsToOpen();
+    }
+
+    // The stored output device that did not open is told once (the sound server stopped, the card
+    // gone); the file keeps naming it.
+    if (!damaged && document.xml != nullptr && document.xml->hasTagName("DEVICESETUP"))
+    {
+        auto stored = document.xml->getStringAttribute("audioOutputDeviceName");
+        if (stored.isEmpty())
+            stored = document.xml->getStringAttribute("audioDeviceName");
+        const auto storedType = document.xml->getStringAttribute("deviceType");
+        auto* device = deviceManager.getCurrentAudioDevice();
+        const auto opened = device != nullptr ? deviceManager.getAudioDeviceSetup().outputDeviceName : juce::String();
+        const bool sameType = storedType.isEmpty() || storedType == deviceManager.getCurrentAudioDeviceType();
+        if (stored.isNotEmpty() && (device == nullptr || !sameType || opened != stored))
+            missingStoredDevice = MissingDevice{stored, opened};
     }
 
     // A held file's session goes beside it, whether or not a device is chosen in it.
@@ -273,6 +307,7 @@ void CustomStandalonePluginHolder::restorePluginState()
 CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
 {
     stopTimer();
+    idleDesigns.stopTimer();
     // Dialogs that still refer to the device manager or the processor go first.
     delete settingsDialog.getComponent();
     delete messageBox.getComponent();

@@ -166,6 +166,23 @@ public:
         overwritten); the processor then started from its defaults. Empty when the file loaded,
         was missing or empty. */
     const juce::File& getKeptStateCopy() const noexcept { return keptStateCopy; }
+    /** The output device the device file named, when it did not open at the start (the sound
+        server stopped, the card gone): its name, and the device that opened in its place (empty:
+        none, nothing plays). None when the stored device opened, or no device was stored (a first
+        start), or the file was set aside as damaged (its own notice names what opened). The file
+        keeps naming it, so that it opens again at a start where it is back. */
+    struct MissingDevice
+    {
+        juce::String stored, opened;
+    };
+    const std::optional<MissingDevice>& getMissingStoredDevice() const noexcept { return missingStoredDevice; }
+
+    /** While no device runs the processor (none opened, or between a device's stop and the next
+        start), the designs its settings ask for are made all the same, so that the views that draw
+        the responses show them (HostTransitions::serviceDesignsWithoutBlocks): looked at on the
+        resting beat. Message thread. */
+    void serviceDesignsWhileNothingPlays();
+
     /** Writes the device manager's setup, with "shouldMuteInput", to
         state/audio_device_state.xml when a setup was restored or chosen (and the file does not
         hold it already); otherwise leaves the file as it is. The input it names is the chosen one
@@ -299,6 +316,14 @@ private:
     juce::File keptStateCopy;
     bool keepSessionSetup = false; // the device file was set aside or is held: the session's setup goes there
     bool storedMuteInput = true;   // the mute setting the next start would read from the device file
+    std::optional<MissingDevice> missingStoredDevice;
+
+    struct IdleDesigns : juce::Timer
+    {
+        explicit IdleDesigns(CustomStandalonePluginHolder& h) : holder(h) {}
+        void timerCallback() override;
+        CustomStandalonePluginHolder& holder;
+    } idleDesigns{*this};
 
     /** Notes that the application's processor state may have changed: a parameter (from any
         thread), its parameter trees' state and its macro routing. */

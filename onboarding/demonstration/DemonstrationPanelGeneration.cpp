@@ -237,8 +237,8 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
 
     populateFrequencyResponseCard(*frequencyResponseCard);
 
-    statusCard->status = text("demo_preset_ready") + response.name;
     statusCard->title = response.name;
+    setStatusLine(text("demo_preset_ready") + response.name);
     statusCard->infoLines.clear();
     const auto decimal = [](double value) {
         return LocaleNumbers::fixed(value, 1, LocaleManager::getInstance().getCurrentLanguage());
