@@ -41,21 +41,24 @@ summary() {
   done
 }
 
-# Runs a folder's tests under a virtual display (some open windows). A test that fails is run once
+# Runs a folder's tests under a virtual display (some open windows). The display never resets:
+# Xvfb otherwise starts itself again whenever its last client leaves, and a test that connects in
+# that moment has its connection closed under it (its first write ends it with SIGPIPE), which
+# happens between tests that end together. A test that fails is run once
 # more, on its own: the phase fails only when it fails again, and either way the summary prints
 # what the first failure said.
 first_attempts=()
 run_tests() {
   local dir=$1
   shift
-  if (cd "$dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
+  if (cd "$dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" \
     ctest --output-on-failure --parallel "$jobs" "$@" --output-junit test-results.xml); then
     return 0
   fi
   cp "$dir/test-results.xml" "$dir/first-attempt-results.xml"
   first_attempts+=("$dir/first-attempt-results.xml")
   echo "== running the failed tests once more"
-  (cd "$dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24" \
+  (cd "$dir" && xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" \
     ctest --output-on-failure --rerun-failed --output-junit rerun-results.xml)
 }
 trap summary EXIT

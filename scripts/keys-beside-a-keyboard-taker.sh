@@ -118,7 +118,7 @@ echo "keyboard tests: $rounds rounds x $total tests, $failed failed (as $(id -un
 EOF
 chmod 755 "$runner" "$work"
 
-inner=(env HOME="$work/home" TMPDIR="$work/tmp" xvfb-run -a --server-args="-screen 0 1920x1080x24"
+inner=(env HOME="$work/home" TMPDIR="$work/tmp" xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset"
        "$runner" "$list" "$rounds" "$taker" "$way" "$out")
 [ "$user" != "$(id -un)" ] && inner=(runuser -u "$user" -- "${inner[@]}")
 [ "$cores" != none ] && inner=("$busy" -n 1 "$cores" -- "${inner[@]}")
