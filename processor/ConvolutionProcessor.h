@@ -170,6 +170,10 @@ public:
         of moving settings in force leaves it at the last full one. */
     uint64_t installedGeneration() const { return installedGenerationValue.load(); }
     uint64_t submittedGeneration() const { return designGeneration.load(); }
+    /** Generation of the newest submission the worker is done with in full (made or failed): a
+        sketch of it leaves this at the one before, its design itself following once the
+        settings rest. */
+    uint64_t designedGeneration() const { return finishedGeneration.load(); }
     /** Designs finished by the worker (each published, unless it failed or the worker stopped). */
     uint64_t completedDesigns() const { return completedDesignCount.load(); }
     /** True while a finished design waits for the audio thread. */
