@@ -762,14 +762,20 @@ void ConvolutionProcessor::takeDesignInputs(ConvolutionParameterSnapshot& s)
         managerPtr->snapshot.copyDesignInputsTo(s);
 }
 
-void ConvolutionProcessor::submitDueDesign(bool due)
+void ConvolutionProcessor::installAndSubmit(bool due)
 {
-    if (!due)
-        return;
-    takeDesignInputs(blockSnapshot);
-    submitIRComputeTask(blockSnapshot);
-    if (waitForDesigns.load(std::memory_order_acquire))
-        waitForWorker(kOfflineDesignWaitMs);
+    const bool offline = waitForDesigns.load(std::memory_order_acquire);
+    if (!offline)
+        applyPendingIR();
+    if (due)
+    {
+        takeDesignInputs(blockSnapshot);
+        submitIRComputeTask(blockSnapshot);
+        if (offline)
+            waitForWorker(kOfflineDesignWaitMs);
+    }
+    if (offline)
+        applyPendingIR();
 }
 
 void ConvolutionProcessor::serviceDesignPipeline()
@@ -778,8 +784,7 @@ void ConvolutionProcessor::serviceDesignPipeline()
         return;
     const bool due = managerPtr != nullptr && takeRedesignRequest();
     buildBlockSnapshot(blockSnapshot);
-    submitDueDesign(due);
-    applyPendingIR();
+    installAndSubmit(due);
     updateEnabled(blockSnapshot.hearingCorrectionEnabled.load() != 0);
 }
 
@@ -827,8 +832,7 @@ void ConvolutionProcessor::processBlock(juce::AudioBuffer<float>& buffer)
             designInputsTaken = true;
             ring->push(blockSnapshot);
         }
-    submitDueDesign(due);
-    applyPendingIR();
+    installAndSubmit(due);
     filterWhenEnabled(buffer, blockSnapshot);
 }
 

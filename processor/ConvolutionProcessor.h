@@ -170,6 +170,10 @@ public:
         of moving settings in force leaves it at the last full one. */
     uint64_t installedGeneration() const { return installedGenerationValue.load(); }
     uint64_t submittedGeneration() const { return designGeneration.load(); }
+    /** Generation of the newest submission the worker is done with in full (made or failed): a
+        sketch of it leaves this at the one before, its design itself following once the
+        settings rest. */
+    uint64_t designedGeneration() const { return finishedGeneration.load(); }
     /** Designs finished by the worker (each published, unless it failed or the worker stopped). */
     uint64_t completedDesigns() const { return completedDesignCount.load(); }
     /** True while a finished design waits for the audio thread. */
@@ -293,10 +297,13 @@ private:
     bool waitForWorker(int timeoutMs);
     /** Waits for the worker to be done with the newest submission, then installs its design. */
     bool waitAndInstall(int timeoutMs);
-    /** A block's due redesign of blockSnapshot: submitted, and while rendering offline waited
-        for, so that the block's one install takes it and fades to it from what the stage played
-        in its last block (a second install in the block would see no block played since). */
-    void submitDueDesign(bool due);
+    /** A block's one install and its due redesign of blockSnapshot. In real time the block
+        installs what the worker finished before it, then submits: a design never goes in at the
+        block that asked for it, however far the worker got meanwhile, so that what a block plays
+        is settled when it begins. Rendering offline, the redesign is submitted and waited for
+        first, so that the block's install takes it and fades to it from what the stage played in
+        its last block (a second install in the block would see no block played since). */
+    void installAndSubmit(bool due);
     std::atomic<int> wakeCounter{0};
     std::atomic<bool> stopWorker{false};
     pthread_t workerThread{};

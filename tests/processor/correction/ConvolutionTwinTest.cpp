@@ -464,12 +464,20 @@ struct LaneSet
         for (auto& lane : lanes)
             lane->prepareToPlay(48000, block);
     }
+    /** Whether every design submitted to the set is made in full and waits for its audio thread
+        or is installed. A sketch waiting is not enough: a design asked for soon after the one
+        before is sketched first, as of moving settings, or waits for its worker's turn, as the
+        time the worker's last design took allows; either way the design itself follows once the
+        settings rest, and the next block must install the same in every correction. */
     bool ready() const
     {
-        if (!designsReady(main))
+        const auto settled = [](const ConvolutionProcessor& p) {
+            return designsReady(p) && p.designedGeneration() == p.submittedGeneration();
+        };
+        if (!settled(main))
             return false;
         for (const auto& lane : lanes)
-            if (!designsReady(*lane))
+            if (!settled(*lane))
                 return false;
         return true;
     }
