@@ -1,4 +1,5 @@
 #include "account/manual/ManualPagePreview.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/RegularFile.h"
 #include "common/TemplateConstantsV2.h"
@@ -115,8 +116,11 @@ void ManualPagePreview::paint(juce::Graphics& g)
             break;
         const float size = block.level == 1 ? 26.0f : block.level == 2 ? 20.0f : block.level == 3 ? 17.0f : 14.0f;
         juce::AttributedString text;
-        text.append(block.text, juce::Font(size, block.level > 0 ? juce::Font::bold : juce::Font::plain),
-                    block.level > 0 ? TC::Text::PRIMARY : TC::Text::SECONDARY);
+        text.append(
+            TextFit::withUnbreakableSpaces(
+                block.text, juce::Font(size, block.level > 0 ? juce::Font::bold : juce::Font::plain), area.getWidth()),
+            juce::Font(size, block.level > 0 ? juce::Font::bold : juce::Font::plain),
+            block.level > 0 ? TC::Text::PRIMARY : TC::Text::SECONDARY);
         text.setWordWrap(juce::AttributedString::byWord);
         text.setLineSpacing(block.level > 0 ? 0.0f : 4.0f);
 
