@@ -164,11 +164,10 @@ TEST_P(FirstSessionScreens, TheAudioSettingsOnASoundServersDeviceReadToo)
 INSTANTIATE_TEST_SUITE_P(Languages, FirstSessionScreens, ::testing::Values("en", "ru", "jp", "pt", "de", "es", "fr"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// An audit step reads the screen its steps since the last action named: what an expect step
-// waited for still shows, and what an expect-gone step waited away has not come back (the audio
-// settings open a moment after their button's pressed look); otherwise the step fails, rather
-// than read another screen.
-TEST(WalkAudits, AnAuditStepReadsTheScreenItsStepsNamedOrFails)
+// An audit step that follows what its steps waited for audits it: the guard that fails a step
+// whose screen went away (a list closed by itself) lets a screen that stays pass. That guard's
+// failures are seen by scripts/repeat-walk-step.py, which plays the walk's steps again and again.
+TEST(WalkAudits, AnAuditStepReadsTheScreenItsStepsNamed)
 {
     tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI gui;
@@ -176,38 +175,14 @@ TEST(WalkAudits, AnAuditStepReadsTheScreenItsStepsNamedOrFails)
     home.set("TESSALY_TEST_AUDIO_INPUTS", "2");
     const auto stimuli = tessaly::test::runProgram({TESSALY_INSTALL_STIMULI_BINARY, "--seconds", "1"});
     ASSERT_EQ(stimuli.exitCode, 0) << stimuli.output;
-    const struct
-    {
-        const char* name;
-        const char* steps;
-        const char* failure; // empty: the audit reads its screen
-    } walks[] = {
-        {"what the steps waited for shows", "expect {mute_audio_input}\nwait 300\naudit audio-settings\n", ""},
-        {"what the steps waited away shows", "expect-gone {mute_audio_input}\nwait 1000\naudit audio-settings\n",
-         "shows again: the screen the walk waited for is gone"},
-    };
-    for (const auto& walk : walks)
-    {
-        SCOPED_TRACE(walk.name);
-        const auto script = home.root.getChildFile("walk.txt");
-        ASSERT_TRUE(script.replaceWithText("pace 100\nexpect:30 {top_nav_take_new_test}\n"
-                                           "click {top_bar_audio_settings_button}\n"
-                                           + juce::String(walk.steps) + "quit\n"));
-        home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
-        const auto run = tessaly::test::runStandalone();
-        ASSERT_TRUE(run.finished) << run.output;
-        if (juce::String(walk.failure).isEmpty())
-        {
-            EXPECT_EQ(run.exitCode, 0) << run.output;
-            EXPECT_TRUE(run.output.contains("Tessaly driver: audited audio-settings (")) << run.output;
-        }
-        else
-        {
-            EXPECT_EQ(run.exitCode, 1) << run.output;
-            EXPECT_TRUE(run.output.contains("Tessaly driver: FAIL") && run.output.contains(juce::String(walk.failure)))
-                << run.output;
-            EXPECT_FALSE(run.output.contains("Tessaly driver: audited audio-settings (")) << run.output;
-        }
-    }
+    const auto script = home.root.getChildFile("walk.txt");
+    ASSERT_TRUE(script.replaceWithText("pace 100\nexpect:30 {top_nav_take_new_test}\n"
+                                       "click {top_bar_audio_settings_button}\nexpect {mute_audio_input}\nwait 300\n"
+                                       "audit audio-settings\nquit\n"));
+    home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
+    const auto run = tessaly::test::runStandalone();
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("Tessaly driver: audited audio-settings (")) << run.output;
 }
 } // namespace
