@@ -2,6 +2,7 @@
 // items of its migration), signature, and the action, Reply and Dismiss buttons.
 
 #include "account/InboxPanel.h"
+#include "ui/widgets/TextFit.h"
 #include "common/LocaleDates.h"
 
 #include "common/ExternalOpener.h"
@@ -105,7 +106,7 @@ void InboxPanel::showDetail(const juce::String& slugToShow, bool markRead)
         if (const auto* definition = registry.migrationRegistry.find(shown.actionTarget.toStdString()))
             if (definition->listItems)
                 bodyText << migrationItemList(definition->listItems());
-    bodyEditor.setText(bodyText, false);
+    bodyEditor.setText(TextFit::withUnbreakableSpaces(bodyText), false);
 
     signatureLabel.setText(shown.signature, juce::dontSendNotification);
 

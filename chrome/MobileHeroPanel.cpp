@@ -1,4 +1,5 @@
 #include "chrome/MobileHeroPanel.h"
+#include "ui/widgets/TextFit.h"
 #include "common/ProfileNames.h"
 
 #include "common/LocaleManager.h"
@@ -123,6 +124,7 @@ void MobileHeroPanel::refreshLocalizedText()
     texts[1] = text("mobilehero_p2_prefix") + names[1];
     labels[0]->setText(texts[0]);
     labels[1]->setText(texts[1]);
+    resized(); // the names' sizes follow their words
     remoteSuffix = "  " + text("mobilehero_remote_suffix");
     refreshDeviceDisplayCache();
 }
@@ -161,7 +163,15 @@ void MobileHeroPanel::resized()
     hitAreas[0] = {10.0f, 4.0f, half, h};
     hitAreas[1] = {10.0f + half, 4.0f, w - half, h};
     for (size_t i = 0; i < 2; ++i)
-        labels[i]->setBounds(hitAreas[i].toNearestInt());
+    {
+        // A name a little too long for its half is set smaller by the kit's rule rather than run
+        // off the strip's edge; it scrolls only when not even its floor size holds it.
+        const auto area = hitAreas[i].toNearestInt();
+        const auto fitted =
+            TextFit::layout(texts[i], nameFont, (float) area.getWidth() - 2.0f, (float) area.getHeight(), 1);
+        labels[i]->setFont(fitted.cut ? nameFont : fitted.font);
+        labels[i]->setBounds(area);
+    }
 }
 
 void MobileHeroPanel::paintContent(juce::Graphics& g)

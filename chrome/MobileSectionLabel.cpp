@@ -1,10 +1,12 @@
 #include "chrome/MobileSectionLabel.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/theme/ThemeContrast.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace MobileSectionLabel
 {
@@ -50,20 +52,17 @@ void paintBlurb(juce::Graphics& g, juce::Rectangle<int> area, const juce::String
     g.setFont(font);
     g.setColour(TemplateConstantsV2::Text::SECONDARY);
     const int lines = std::max(1, (int) std::floor((float) area.getHeight() / font.getHeight()));
-    g.drawFittedText(text, area, juce::Justification::topLeft, lines, 1.0f);
+    TextFit::draw(g, text, area.toFloat(), font, juce::Justification::topLeft, lines);
 }
 
 int blurbHeightForWidth(const juce::String& text, int width)
 {
     if (text.isEmpty() || width <= 0)
         return 0;
-    juce::AttributedString run;
-    run.setJustification(juce::Justification::topLeft);
-    run.setWordWrap(juce::AttributedString::byWord);
-    run.append(text, blurbFont());
-    juce::TextLayout layout;
-    layout.createLayout(run, (float) width, 10000000.0f);
-    return (int) std::ceil(layout.getHeight()) + 2;
+    // Its lines as paintBlurb draws them, by the kit's rule.
+    const auto font = blurbFont();
+    const auto placed = TextFit::layout(text, font, (float) width, 10000000.0f, std::numeric_limits<int>::max());
+    return (int) std::ceil(font.getHeight() * (float) placed.lines.size()) + 2;
 }
 
 int statusHeightForWidth(const juce::String& text, int width)

@@ -301,7 +301,12 @@ void MobileTopBarSoundComponent::resized()
 
     const int y = s + 15 + 2 * t;
     // The profiles' line as wide as its words (and a pixel each side, so that a language's wider
-    // line is not clipped at its last letter), half the strip at most.
+    // line is not clipped at its last letter), half the strip at most; a line a little too long
+    // for that (French sets a space before its colons) is set smaller by the kit's rule rather
+    // than run off the strip's edge, and scrolls only when not even its floor size holds it.
+    const auto fitted = TextFit::layout(profilesLine, profileFont, (float) (cw / 2 - 2), 16.0f, 1);
+    shownProfileFont = fitted.cut ? profileFont : fitted.font;
+    profilesLabel.setFont(shownProfileFont);
     const int d = std::min(cw / 2, profilesLabel.getTextWidth() + 2);
     profileArea = {cw + 8 - d, y, d, 16};
     profilesLabel.setBounds(profileArea);
@@ -357,8 +362,8 @@ int MobileTopBarSoundComponent::profileSlotAt(int x) const
     const float textWidth = (float) profilesLabel.getTextWidth();
     if (profileArea.getWidth() < 1 || profileArea.getHeight() < 1 || textWidth < 1.0f)
         return 0;
-    const float c1 = std::ceil(profileFont.getStringWidthFloat(profile0Line));
-    const float c2 = std::ceil(profileFont.getStringWidthFloat("   "));
+    const float c1 = std::ceil(shownProfileFont.getStringWidthFloat(profile0Line));
+    const float c2 = std::ceil(shownProfileFont.getStringWidthFloat("   "));
     const float boundary = c1 + c2 * 0.5f;
     float e = 0.0f;
     if (profilesLabel.isScrolling())

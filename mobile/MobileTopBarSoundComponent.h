@@ -78,6 +78,10 @@ public:
     juce::Rectangle<int> deviceLinkArea;
 
     juce::Font profileFont{12.0f, juce::Font::plain};
+    /** The profiles' line as it is drawn: profileFont, or up to a fifth smaller (the kit's fit rule)
+        where half the strip does not hold the line at its size; it scrolls only when not even that
+        does. */
+    juce::Font shownProfileFont{profileFont};
     juce::Font presetFont{15.0f, juce::Font::bold};
     juce::Font captionFont{9.0f, juce::Font::bold};
 

@@ -1,4 +1,5 @@
 #include "onboarding/ExplorerExplainerPanel.h"
+#include "ui/widgets/TextFit.h"
 
 #include "ui/theme/ThemeContrast.h"
 
@@ -52,7 +53,8 @@ void setButtonLabel(HorizontalButton* button, const juce::String& label)
 juce::TextLayout ExplorerExplainerPanel::FeatureItem::makeDescriptionLayout(float width) const
 {
     juce::AttributedString attributed;
-    attributed.append(description, juce::Font(16.0f), TemplateConstantsV2::Onboarding::TEXT_PRIMARY_70);
+    attributed.append(TextFit::withUnbreakableSpaces(description, juce::Font(16.0f), juce::jmax(width, 1.0f)),
+                      juce::Font(16.0f), TemplateConstantsV2::Onboarding::TEXT_PRIMARY_70);
     attributed.setJustification(juce::Justification::centredLeft);
     attributed.setWordWrap(juce::AttributedString::byWord);
     juce::TextLayout layout;

@@ -1,4 +1,5 @@
 #include "onboarding/InstructionCard.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/TemplateConstantsV2.h"
 
@@ -80,10 +81,10 @@ static juce::AttributedString wrapped(const juce::String& text, const juce::Font
                                       juce::Justification justification, juce::Colour colour, float width)
 {
     juce::AttributedString attributed;
-    attributed.setWordWrap(breaksAnywhere(text) || widestWord(text, font) > width ? juce::AttributedString::byChar
-                                                                                  : juce::AttributedString::byWord);
+    const bool anywhere = breaksAnywhere(text) || widestWord(text, font) > width;
+    attributed.setWordWrap(anywhere ? juce::AttributedString::byChar : juce::AttributedString::byWord);
     attributed.setJustification(justification);
-    attributed.append(text, font, colour);
+    attributed.append(anywhere ? text : TextFit::withUnbreakableSpaces(text, font, width), font, colour);
     return attributed;
 }
 

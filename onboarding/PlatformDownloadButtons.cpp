@@ -39,7 +39,7 @@ std::unique_ptr<VerticalTabButton> make(Platform platform)
 {
     const auto& row = rowFor(platform);
     auto button = std::make_unique<VerticalTabButton>(row.label);
-    button->setFontHeight(14.0f);
+    button->setFontHeight(storeButtonTextHeight);
     button->setClickingTogglesState(false);
     button->setTooltip(row.tooltip);
     button->setIconSvg(row.svg);

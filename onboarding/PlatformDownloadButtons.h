@@ -18,8 +18,13 @@ enum class Platform
     windows
 };
 
-/** The button for one platform: text height 14, no toggling, the logo (the Apple mark 1 px
-    higher), "Download ONYR ONE for …" as tooltip, and the click that opens the platform's page. */
+/** The buttons' text height: at 14 the bold face sets the dot of "iOS"'s "i" onto its stem, so
+    that the name reads "IOS"; at 15 the dot stands clear of it. */
+constexpr float storeButtonTextHeight = 15.0f;
+
+/** The button for one platform: text height storeButtonTextHeight, no toggling, the logo (the
+    Apple mark 1 px higher), "Download ONYR ONE for …" as tooltip, and the click that opens the
+    platform's page. */
 std::unique_ptr<VerticalTabButton> make(Platform platform);
 
 /** The platform's name as the button shows it in every language. */

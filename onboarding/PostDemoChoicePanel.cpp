@@ -120,10 +120,10 @@ namespace
 // above its bottom (the 56 kept for the buttons and the 12 inset).
 constexpr int cardRoomBesideBody = 44 + 68;
 
-juce::AttributedString bodyText(const juce::String& text, juce::Colour colour)
+juce::AttributedString bodyText(const juce::String& text, juce::Colour colour, float width)
 {
     juce::AttributedString body;
-    body.append(text, juce::Font(14.0f), colour);
+    body.append(TextFit::withUnbreakableSpaces(text, juce::Font(14.0f), width), juce::Font(14.0f), colour);
     body.setJustification(juce::Justification::topLeft);
     body.setWordWrap(juce::AttributedString::byWord);
     return body;
@@ -132,7 +132,7 @@ juce::AttributedString bodyText(const juce::String& text, juce::Colour colour)
 int bodyHeightAt(const juce::String& text, int width)
 {
     juce::TextLayout layout;
-    layout.createLayout(bodyText(text, juce::Colours::white), (float) std::max(width, 1));
+    layout.createLayout(bodyText(text, juce::Colours::white, (float) std::max(width, 1)), (float) std::max(width, 1));
     return (int) std::ceil(layout.getHeight());
 }
 } // namespace
@@ -258,7 +258,7 @@ void PostDemoChoicePanel::drawConclusionCard(juce::Graphics& g, const Conclusion
     const auto bodyString = text(card.bodyKey);
     if (bodyHeightAt(bodyString, inner) <= box.getHeight())
     {
-        bodyText(bodyString, bodyColour).draw(g, box.toFloat());
+        bodyText(bodyString, bodyColour, (float) std::max(box.getWidth(), 1)).draw(g, box.toFloat());
         return;
     }
     // Never onto the buttons: a body its card cannot hold is fitted into its box by the kit's rule.

@@ -1,4 +1,5 @@
 #include "onboarding/TYCustomNotificationDialog.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
@@ -9,6 +10,7 @@
 #include "ui/dialogs/DialogFrame.h"
 
 #include <algorithm>
+#include <limits>
 
 TYCustomNotificationDialog::TYCustomNotificationDialog(const juce::String& titleText, const juce::String& messageText,
                                                        juce::LookAndFeel* lookAndFeel)
@@ -81,11 +83,13 @@ void TYCustomNotificationDialog::paint(juce::Graphics& g)
     g.setFont(juce::Font(22.0f, juce::Font::bold));
     g.drawText(title, titleArea(), juce::Justification::centred, true);
 
-    juce::GlyphArrangement lines;
-    lines.addJustifiedText(juce::Font(16.0f), message, 30.0f, 60.0f, std::max(w - 60.0f, 1.0f),
-                           juce::Justification::left);
+    // From the first baseline at 60 on, by the kit's rule (no word alone on a last line).
+    const juce::Font font(16.0f);
     g.setColour(text.withAlpha(static_cast<juce::uint8>(0xD9)));
-    lines.draw(g);
+    TextFit::draw(
+        g, message,
+        {30.0f, 60.0f - font.getAscent(), std::max(w - 60.0f, 1.0f), std::max(h - 60.0f + font.getAscent(), 0.0f)},
+        font, juce::Justification::topLeft, std::numeric_limits<int>::max(), this);
 }
 
 void TYCustomNotificationDialog::resized()

@@ -50,7 +50,7 @@ juce::TextLayout MarketingTextBlock::createLayout(float width) const
     // The framework's layout breaks at any ordinary space: the spaces the kit's rule keeps
     // (a product name, a figure and its unit) are made no-break ones.
     juce::AttributedString attributed;
-    attributed.append(TextFit::withUnbreakableSpaces(text), font, colour);
+    attributed.append(TextFit::withUnbreakableSpaces(text, font, juce::jmax(width, 1.0f)), font, colour);
     attributed.setJustification(justification);
     attributed.setWordWrap(juce::AttributedString::byWord);
     juce::TextLayout layout;

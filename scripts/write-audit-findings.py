@@ -11,7 +11,10 @@ both themes, each variant by `tessaly-snapshot --audit` in a process of its own 
 home. The first session's screens are audited in the running
 application at its window's default size, in the seven languages: its test driver plays
 tests/app/deliverables/first-session-walk.txt (as the FirstSessionScreens test does) with a fresh
-home, the stand-in stimuli and no web service, and audits the windows at each screen. A fault that
+home, the stand-in stimuli and no web service, and audits the windows at each screen; and once
+more the audio settings on a real sound server's device (a private pulseaudio with a null sink,
+scripts/soundserver.py, reached through ALSA's default device): the driver plays
+tests/app/deliverables/sound-server-walk.txt. A fault that
 repeats on several screens of a flow is one finding, on the first screen that shows it: the setup
 flow's views (its text then ends "[also on VIEW, ...]"), and the walk's screens, which are one flow
 (the driver tells a repeat as "again", which is no finding). Written into the output folder
@@ -20,7 +23,8 @@ flow's views (its text then ends "[also on VIEW, ...]"), and the walk's screens,
   <view>.txt          one line per finding: language, theme, kind, text, bounds (x,y,w,h in the
                       view's picture) and the component that drew it, tab-separated; a screen of
                       the first session is the view session-<screen> (session-home, ...; its other
-                      windows session-<screen>-window2, ...), its theme "shown"; the text tables
+                      windows session-<screen>-window2, ...), its theme "shown", and one of the walk
+                      on the sound server's device server-<screen>; the text tables
                       themselves (`--audit texts`) are the view text-tables, the theme "tables"
                       and the text's key in place of the component
   SUMMARY.txt         the findings per view and kind, per kind, per language and group, and the
@@ -43,12 +47,16 @@ import tempfile
 LANGUAGES = ["en", "ru", "jp", "pt", "de", "es", "fr"]
 PARTS = 6
 WALK = pathlib.Path(__file__).resolve().parent.parent / "tests/app/deliverables/first-session-walk.txt"
+SERVER_WALK = pathlib.Path(__file__).resolve().parent.parent / "tests/app/deliverables/sound-server-walk.txt"
 SESSION = "session-"
+SERVER = "server-"
 
 
 def variants():
     for language in LANGUAGES:
         yield "session", language, "shown", 0
+    for language in LANGUAGES:
+        yield "server", language, "shown", 0
     for language in LANGUAGES:
         yield "texts", language, "tables", 0
     for group in ("shown", "hidden"):
@@ -59,7 +67,7 @@ def variants():
 
 
 def audit(args, variant):
-    if variant[0] == "session":
+    if variant[0] in ("session", "server"):
         return audit_session(args, variant)
     group, language, theme, part = variant
     command = [args.binary, "--audit", group, "--language", language, "--part", f"{part}/{PARTS}"]
@@ -85,8 +93,11 @@ def audit(args, variant):
 
 
 def audit_session(args, variant):
-    """The first session's walk in the running application, as FirstSessionScreens plays it."""
-    _, language, _, _ = variant
+    """The first session's walk in the running application, as FirstSessionScreens plays it; or
+    (the variant "server") the walk of the audio settings on a private sound server's device."""
+    group, language, _, _ = variant
+    on_server = group == "server"
+    walk, prefix = (SERVER_WALK, SERVER) if on_server else (WALK, SESSION)
     finding, summary = "Tessaly driver: audit ", "Tessaly driver: audited "
     with tempfile.TemporaryDirectory(prefix="tessaly-session-audit-") as root:
         home, users = pathlib.Path(root) / "home", pathlib.Path(root) / "Users"
@@ -94,15 +105,33 @@ def audit_session(args, variant):
         users.mkdir()
         env = dict(os.environ, HOME=str(home), TESSALY_REAL_HOME_PARENT=str(users), USER="tester",
                    TESSALY_API_BASE_URL="http://127.0.0.1:9/", TESSALY_TEST_AUDIO_INPUTS="2",
-                   TESSALY_TEST_LANGUAGE=language, TESSALY_TEST_SCRIPT=str(WALK))
+                   TESSALY_TEST_LANGUAGE=language, TESSALY_TEST_SCRIPT=str(walk))
+        server = None
+        if on_server:
+            sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+            import soundserver  # pylint: disable=import-outside-toplevel
+            server_folder = pathlib.Path(root) / "soundserver"
+            server_folder.mkdir()
+            try:
+                server = soundserver.start(str(server_folder), rate=44100, name="the audit's sound server",
+                                           realtime=False)
+            except SystemExit as failed:
+                raise RuntimeError(str(failed)) from None
+            del env["TESSALY_TEST_AUDIO_INPUTS"]
+            env["PULSE_SERVER"] = server.address
         if args.pictures:
-            pictures = pathlib.Path(args.pictures).resolve() / "session"
+            pictures = pathlib.Path(args.pictures).resolve() / group
             pictures.mkdir(parents=True, exist_ok=True)
             env["TESSALY_TEST_AUDIT_PICTURES"] = str(pictures)
-        subprocess.run([args.stimuli, "--seconds", "1"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       env=env, check=True)
-        done = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", args.application],
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, check=False, timeout=600)
+        try:
+            subprocess.run([args.stimuli, "--seconds", "1"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           env=env, check=True)
+            done = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", args.application],
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, check=False,
+                                  timeout=600)
+        finally:
+            if server is not None:
+                server.stop()
     output = done.stdout.decode("utf-8", "replace")
     findings, checked, screens = [], 0, 0
     for line in output.splitlines():
@@ -112,10 +141,10 @@ def audit_session(args, variant):
         elif line.startswith(finding):
             cells = line[len(finding):].split("\t")
             if len(cells) >= 5:
-                findings.append([SESSION + cells[0]] + cells[1:5])
-    walked = sum(1 for step in WALK.read_text(encoding="utf-8").splitlines() if step.strip().startswith("audit "))
+                findings.append([prefix + cells[0]] + cells[1:5])
+    walked = sum(1 for step in walk.read_text(encoding="utf-8").splitlines() if step.strip().startswith("audit "))
     if screens != walked or "Tessaly driver: script finished" not in output:
-        raise RuntimeError(f"the first session's walk in {language} audited {screens} of {walked} screens "
+        raise RuntimeError(f"the walk {walk.name} in {language} audited {screens} of {walked} screens "
                            f"(exit {done.returncode}):\n{output[-4000:]}")
     return variant, findings, checked
 
@@ -180,7 +209,7 @@ def main():
             f.write(f"  {per_kind[kind]:5}  {kind}\n")
         f.write("\nfindings per kind and language, per group and theme:\n")
         columns = sorted({(group, theme) for group, _, theme in checked},
-                         key=lambda c: (["session", "shown", "hidden", "texts"].index(c[0]), c[1]))
+                         key=lambda c: (["session", "server", "shown", "hidden", "texts"].index(c[0]), c[1]))
         for group, theme in columns:
             languages = [l for l in LANGUAGES if (group, l, theme) in checked]
             f.write(f"  {group} {theme}:\n    {'kind':24}" + "".join(f"{l:>6}" for l in languages) + "  total\n")
@@ -201,11 +230,12 @@ def main():
                        key=lambda p: (p[0], order[p[1]]))
         f.write("// tests/app/snapshot/TextAuditTest.cpp\n")
         for view, language in pairs:
-            if not view.startswith(SESSION):
+            if not view.startswith(SESSION) and not view.startswith(SERVER):
                 f.write(f'    {{"{view}", "{language}"}},\n')
         f.write("// tests/app/deliverables/FirstSessionAuditTest.cpp\n")
-        screens = sorted({(view[len(SESSION):].split("-window")[0], language) for view, language in pairs
-                          if view.startswith(SESSION)}, key=lambda p: (p[0], order[p[1]]))
+        screens = sorted({(view[len(SESSION) if view.startswith(SESSION) else len(SERVER):].split("-window")[0],
+                           language) for view, language in pairs
+                          if view.startswith(SESSION) or view.startswith(SERVER)}, key=lambda p: (p[0], order[p[1]]))
         for screen, language in screens:
             f.write(f'    {{"{screen}", "{language}"}},\n')
     print(f"{sum(len(r) for r in by_view.values())} findings in {len(by_view)} views, written to {out}")

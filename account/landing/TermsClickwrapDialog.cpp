@@ -1,4 +1,5 @@
 #include "account/landing/TermsClickwrapDialog.h"
+#include "ui/widgets/TextFit.h"
 
 #include "account/landing/ColumnSteps.h"
 
@@ -166,6 +167,16 @@ int TermsClickwrapDialog::measureWrappedHeight(const juce::String& textToMeasure
     return (int) std::ceil(layout.getHeight()) + 4;
 }
 
+int TermsClickwrapDialog::agreeBoxHeightFor(int width) const
+{
+    // The kit's toggle sets its text at 15 beside its tick box (KitLookAndFeel::drawToggleButton).
+    constexpr int oneLine = 28, twoLines = 40;
+    const float size = std::min(15.0f, (float) oneLine * 0.75f);
+    const float textWidth = (float) width - (float) juce::roundToInt(size * 1.1f) - 12.0f;
+    const auto placed = TextFit::layout(agreeBox.getButtonText(), juce::Font(size), textWidth, (float) oneLine, 1);
+    return placed.font.getHeight() < 0.9f * size ? twoLines : oneLine;
+}
+
 void TermsClickwrapDialog::applyLayout(bool force)
 {
     const int W = getWidth(), H = getHeight();
@@ -214,9 +225,12 @@ void TermsClickwrapDialog::applyLayout(bool force)
 
     const int K = std::min(A, 340);
     {
+        // Its words on one line at the kit's size, or on two where one would set them visibly
+        // smaller (below nine tenths of it: a language's longer words).
+        const int boxHeight = agreeBoxHeightFor(K);
         const int y = rows.y;
-        const int k = rows.take(28);
-        agreeBox.setBounds(L + (C - K) / 2, y - halfDown(28 - k), K, 28);
+        const int k = rows.take(boxHeight);
+        agreeBox.setBounds(L + (C - K) / 2, y - halfDown(boxHeight - k), K, boxHeight);
     }
     rows.take(16);
 

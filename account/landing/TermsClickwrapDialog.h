@@ -49,6 +49,9 @@ public:
 
     /** The wrapped height of text in font at width, plus 4; 0 for an empty text or no width. */
     static int measureWrappedHeight(const juce::String& text, const juce::Font& font, int width);
+    /** The "I agree" box's height at the width: one line's (28), or two lines' (40) where one
+        line would set its words below nine tenths of the kit's size. */
+    int agreeBoxHeightFor(int width) const;
 
     void visibilityChanged() override;
     void parentHierarchyChanged() override;

@@ -1,4 +1,5 @@
 #include "account/signin/CustomErrorDialog.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -77,9 +78,9 @@ void CustomErrorDialog::paint(juce::Graphics& g)
     text.setWordWrap(juce::AttributedString::byWord);
     text.setJustification(juce::Justification::topLeft);
     const juce::Font font(compact ? 13.0f : 16.0f, juce::Font::plain);
-    text.append(message, font, colour);
-    juce::TextLayout layout;
     const float width = std::max((float) getWidth() - 2.0f * x, 0.0f);
+    text.append(TextFit::withUnbreakableSpaces(message, font, std::max(width, 1.0f)), font, colour);
+    juce::TextLayout layout;
     layout.createLayout(text, std::max(width, 1.0f));
     // The first line's baseline sits at `baseline`; nothing below limits the text but the edge.
     layout.draw(g, {x, baseline - font.getAscent(), width, layout.getHeight()});

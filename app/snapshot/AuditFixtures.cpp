@@ -9,6 +9,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/FrostedGlassCard.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
+#include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/TextFit.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -815,6 +816,9 @@ private:
             if (language == "ru" || language == "fr" || language == "es")
                 return juce::String(juce::CharPointer_UTF8("\xc2\xab")) + name
                        + juce::String(juce::CharPointer_UTF8("\xc2\xbb"));
+            if (language == "pt")
+                return juce::String(juce::CharPointer_UTF8("\xe2\x80\x9c")) + name
+                       + juce::String(juce::CharPointer_UTF8("\xe2\x80\x9d"));
             return "\"" + name + "\"";
         };
         return {russian ? juce::String(juce::CharPointer_UTF8("500 \xd0\x93\xd1\x86  20 \xd0\x93\xd1\x86-20 "
@@ -827,6 +831,104 @@ private:
                 // language, its quotes the shell's.
                 PathText::mendCommand(juce::File("/home/listener/Music/corvane"), true)};
     }
+};
+
+/** A line that runs off the view: a caption whose box ends at the picture's right edge, where
+    it clips its text, and a marquee that ends beside that edge with a name longer than it (as the
+    phone layout's top bar lists its profiles); clean: the same boxes with texts they hold. */
+class CutAtTheViewsEdge : public Fixture
+{
+public:
+    explicit CutAtTheViewsEdge(bool clean)
+    {
+        caption.text = juce::String(juce::CharPointer_UTF8(clean ? "Sortie" : "R\xc3\xa9glages de la sortie audio"));
+        addAndMakeVisible(caption);
+        marquee.setFont(juce::Font(12.0f));
+        marquee.setJustification(juce::Justification::centredRight);
+        marquee.setThemeColour([] { return TC::Text::PRIMARY; });
+        marquee.setText(clean ? "P1 : Mes oreilles" : "P1 : Mes oreilles   P2 : Moyenne 40-49 ans");
+        addAndMakeVisible(marquee);
+    }
+
+    void resized() override
+    {
+        caption.setBounds(getWidth() - 120, 8, 120, 20);  // ends at the picture's edge
+        marquee.setBounds(getWidth() - 170, 40, 162, 16); // ends 8 pixels before it
+    }
+
+private:
+    struct Caption : juce::Component
+    {
+        juce::String text;
+        void paint(juce::Graphics& g) override
+        {
+            g.setColour(TC::Text::PRIMARY);
+            g.setFont(juce::Font(15.0f));
+            // One line from its left edge on, as far as it runs: the box clips it.
+            g.drawSingleLineText(text, 0, 15);
+        }
+    };
+    Caption caption;
+    ScrollingNameLabel marquee;
+};
+
+/** One word alone on the last line of a caption, and on the last line of a paragraph that a
+    message goes on after; the lines broken where the framework's own layout breaks them at the
+    widths given. Clean: the same texts with the word before it on that line, a caption of three
+    words whose last one stands below two (the line above has none to spare), a word the text
+    gives a line of its own, and two words a no-break space keeps together. */
+class LastWordsAlone : public Fixture
+{
+public:
+    explicit LastWordsAlone(bool clean)
+    {
+        const auto text = [](const char* utf8) { return juce::String(juce::CharPointer_UTF8(utf8)); };
+        add(text("Le test s\xe2\x80\x99\x61rr\xc3\xaate si vous fermez la fen\xc3\xaatre."),
+            text(clean ? "Le test s\xe2\x80\x99\x61rr\xc3\xaate si vous fermez"
+                       : "Le test s\xe2\x80\x99\x61rr\xc3\xaate si vous fermez la"));
+        add(text("Lancez ceci dans un terminal, puis relancez Tessaly.\nLe dossier est alors \xc3\xa0 vous."),
+            text(clean ? "Lancez ceci dans un terminal, puis" : "Lancez ceci dans un terminal, puis relancez"));
+        if (clean)
+        {
+            add("Recommencer le test", "Recommencer le");
+            add("Appuyez ensuite sur\nOK", "Appuyez ensuite sur");
+            // The last two words kept on one line by a no-break space, as the kit keeps them.
+            add(text("Appuyez quand vous entendez le\xc2\xa0son."), "Appuyez quand vous entendez");
+        }
+    }
+
+    void resized() override
+    {
+        int y = 8;
+        for (auto* paragraph : paragraphs)
+        {
+            paragraph->setBounds(20, y, getWidth() - 40, 52);
+            y += 58;
+        }
+    }
+
+private:
+    /** A text drawn on the lines the framework breaks it into, as wide as the words given. */
+    struct Paragraph : juce::Label
+    {
+        float width = 0.0f;
+        void paint(juce::Graphics& g) override
+        {
+            g.setColour(TC::Text::PRIMARY);
+            g.setFont(juce::Font(15.0f));
+            g.drawMultiLineText(getText(), 0, 15, juce::roundToInt(width));
+        }
+    };
+
+    void add(const juce::String& text, const juce::String& widestLine)
+    {
+        auto* paragraph = paragraphs.add(new Paragraph());
+        paragraph->setText(text, juce::dontSendNotification);
+        paragraph->width = juce::Font(15.0f).getStringWidthFloat(widestLine) + 2.0f;
+        addAndMakeVisible(paragraph);
+    }
+
+    juce::OwnedArray<Paragraph> paragraphs;
 };
 
 /** Labels of a spectrogram's scale crossed by the thin translucent lines of its slices and by
@@ -1465,6 +1567,10 @@ const std::vector<View>& fixtureViews()
         {"audit-fixture-pane-cut", 400, 150, twin<CardOverTheAnswer, false>, nullptr},
         {"audit-fixture-pane-cut-clean", 400, 150, twin<CardOverTheAnswer, true>, nullptr},
         {"audit-fixture-hairline-clean", 200, 70, make<HairlinesOverLabels>, nullptr},
+        {"audit-fixture-view-edge", 320, 64, twin<CutAtTheViewsEdge, false>, nullptr},
+        {"audit-fixture-view-edge-clean", 320, 64, twin<CutAtTheViewsEdge, true>, nullptr},
+        {"audit-fixture-last-word", 420, 124, twin<LastWordsAlone, false>, nullptr},
+        {"audit-fixture-last-word-clean", 420, 300, twin<LastWordsAlone, true>, nullptr},
         {"audit-fixture-sizes", 460, 146, twin<MixedSizes, false>, nullptr},
         {"audit-fixture-sizes-clean", 460, 146, twin<MixedSizes, true>, nullptr},
         {"audit-fixture-tabs", 760, 60, twin<UnevenTabs, false>, nullptr},

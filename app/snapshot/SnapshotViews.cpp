@@ -259,13 +259,17 @@ std::unique_ptr<juce::Component> heroView(Context&)
 }
 
 /** The application's audio-settings dialog on the simulated device, with its advanced settings
-    shown: the content grows and the viewport scrolls (drawn at its window's size and taller). */
+    shown: the content grows and the viewport scrolls (drawn at its window's size and taller); on a
+    device of the name given (the desktop's long one a sound server's ALSA device has). */
 class AdvancedAudioSettingsPreview : public juce::Component
 {
 public:
-    AdvancedAudioSettingsPreview()
+    explicit AdvancedAudioSettingsPreview(const juce::String& deviceName = {})
     {
-        deviceManager.addAudioDeviceType(std::make_unique<SimulatedAudioIODeviceType>());
+        SimulatedAudioIODeviceType::Config config;
+        if (deviceName.isNotEmpty())
+            config.deviceName = deviceName;
+        deviceManager.addAudioDeviceType(std::make_unique<SimulatedAudioIODeviceType>(config));
         deviceManager.setCurrentAudioDeviceType(SimulatedAudioIODeviceType::typeName, true);
         deviceManager.initialise(0, 2, nullptr, true);
         lookAndFeel.applyThemeColours();
@@ -306,9 +310,11 @@ private:
     std::unique_ptr<NativeAudioSettingsDialog::BorderedContentWrapper> wrapper;
 };
 
+template <bool onTheSoundServersDevice = false>
 std::unique_ptr<juce::Component> advancedAudioSettings(Context&)
 {
-    auto view = std::make_unique<AdvancedAudioSettingsPreview>();
+    auto view = std::make_unique<AdvancedAudioSettingsPreview>(
+        onTheSoundServersDevice ? SimulatedAudioDeviceConfig::soundServersDeviceName : "");
     auto* preview = view.get();
     waitFor([preview] { return AdvancedAudioSettingsPreview::pressAdvanced(*preview); }, 3000);
     waitFor([] { return false; }, 300); // the click and the new rows' layout
@@ -1040,7 +1046,8 @@ const std::vector<View>& views()
         {"top-nav-compact", 350, 34, topNavigation<true>, nullptr},
         {"top-bar", 960, 60, standalone<HomePreviews::createTopBar>, nullptr},
         {"audio-settings", 474, 464, standalone<HomePreviews::createAudioSettings>, nullptr},
-        {"audio-settings-advanced", 476, 464, advancedAudioSettings, nullptr},
+        {"audio-settings-advanced", 476, 464, advancedAudioSettings<>, nullptr},
+        {"audio-settings-long-device", 476, 464, advancedAudioSettings<true>, nullptr},
         {"audio-device-error", 440, 300, deviceOpenError, nullptr},
         {"update-unreachable", 450, 250, updateUnreachable, nullptr},
         {"signin-unreachable", 400, 250, signInUnreachable, nullptr},

@@ -3,7 +3,9 @@
 #include "app/snapshot/TextAuditDrawing.h"
 #include "app/snapshot/TextAuditTexts.h"
 #include "app/snapshot/TextCheckSupport.h"
+#include "assistant/transcript/TextItemComponents.h"
 #include "ui/widgets/FrostedGlassCard.h"
+#include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/TextFit.h"
 
 #include <algorithm>
@@ -147,6 +149,9 @@ juce::String wholeTextOf(const juce::Component* component)
         return editor->getText();
     if (const auto* box = dynamic_cast<const juce::ComboBox*>(component))
         return box->getText();
+    // A chat line shows its words as they are typed in: its text is the whole of them.
+    if (const auto* line = dynamic_cast<const TextItemComponent*>(component))
+        return line->getText();
     return {};
 }
 
@@ -806,8 +811,37 @@ private:
         return shape.component != nullptr && Audit::exemptionFor("covered", {}, {}, shape.component) != nullptr;
     }
 
-    /** Ink past the clip it was drawn in, away from the picture's edge (a component cut by the
-        picture's edge is named by checkComponents) and outside any scrolling area. */
+    /** True when the component draws a line of text that scrolls within its own box (a marquee,
+        a text box), which cuts the line at its ends on purpose. */
+    static bool scrollsItsText(const juce::Component* component)
+    {
+        return component != nullptr
+               && (dynamic_cast<const juce::Viewport*>(component) == nullptr && isScrollingArea(*component));
+    }
+
+    /** True when the component's bounds reach past the picture: its cut is named by
+        checkComponents ("outside the picture"). */
+    bool reachesPastThePicture(const juce::Component* component) const
+    {
+        return component != nullptr && component != &root
+               && !picture.expanded(0.5f).contains(root.getLocalArea(component, component->getLocalBounds()).toFloat());
+    }
+
+    /** True when the glyph's ink runs past a side of its clip that lies at the picture's side (no
+        further from it than a line's height): the line reads as running off the view, whatever
+        cut it (its box, a marquee's end). */
+    bool cutAtTheViewsSide(const Glyph& glyph, float lineHeight) const
+    {
+        const auto clip = glyph.clip.toFloat();
+        const float margin = std::max(lineHeight, 1.0f);
+        return (glyph.ink.getRight() > clip.getRight() + 1.0f && picture.getRight() - clip.getRight() <= margin)
+               || (glyph.ink.getX() < clip.getX() - 1.0f && clip.getX() - picture.getX() <= margin);
+    }
+
+    /** Ink past the clip it was drawn in, outside any scrolling area ("over its box"); a line cut
+        at the view's side, where its box ends at the picture's edge or a marquee ends beside it
+        ("cut at the view's edge"). A component that reaches past the picture is named by
+        checkComponents. */
     void checkClip(const Run& run)
     {
         for (auto place = run.first; place <= run.last; ++place)
@@ -815,15 +849,43 @@ private:
             const auto& glyph = drawing.glyphs[place];
             if (glyph.ink.isEmpty() || glyph.clip.toFloat().expanded(1.0f).contains(glyph.ink))
                 continue;
+            const bool atTheSide = cutAtTheViewsSide(glyph, run.height);
             const auto past = glyph.ink.getIntersection(picture);
             if (past.isEmpty() || glyph.clip.toFloat().expanded(1.0f).contains(past))
-                continue; // cut by the picture's edge only
+            {
+                // Cut by the picture's edge only: a box that ends there cuts its own line.
+                if (!atTheSide || reachesPastThePicture(run.component)
+                    || (cutByScrollingArea(root, glyph.clip, glyph.ink) && !scrollsItsText(run.component)))
+                    continue;
+                addCutAtTheEdge(run);
+                return;
+            }
+            // A marquee scrolls its line on purpose, but one that ends at the view's side shows a
+            // line running off the view.
+            if (atTheSide && scrollsItsText(run.component))
+            {
+                addCutAtTheEdge(run);
+                return;
+            }
             if (Audit::exemptionFor("over its box", run.text, wholeTextOf(run.component), run.component) != nullptr
                 || cutByScrollingArea(root, glyph.clip, glyph.ink))
                 return;
             add("over its box", run.component, run.text, run.bounds);
             return;
         }
+    }
+
+    void addCutAtTheEdge(const Run& run)
+    {
+        const auto whole = wholeTextOf(run.component).isNotEmpty() ? wholeTextOf(run.component)
+                           : dynamic_cast<const ScrollingNameLabel*>(run.component) != nullptr
+                               ? static_cast<const ScrollingNameLabel*>(run.component)->getText()
+                               : juce::String();
+        add("cut at the view's edge", run.component,
+            run.text
+                + (whole.isNotEmpty() && Audit::folded(whole) != Audit::folded(run.text) ? "  [of \"" + whole + "\"]"
+                                                                                         : juce::String()),
+            run.shown);
     }
 
     /** Ink on or past the outline of the boxes its component (or the nearest parent that paints
@@ -1296,6 +1358,80 @@ private:
         return false;
     }
 
+    /** The whole text the run is a line of, as the view gave it to be drawn (the fit rule's text,
+        or the text its component or the nearest parent that tells one shows); empty when
+        unknown. */
+    juce::String wholeTextAround(const Run& run) const
+    {
+        if (const auto fitted = drawing.fittedTextOf(run.first); fitted.isNotEmpty())
+            return fitted;
+        for (const auto* c = run.component; c != nullptr; c = c->getParentComponent())
+            if (const auto whole = wholeTextOf(c); whole.isNotEmpty())
+                return whole;
+        return {};
+    }
+
+    static bool holdsALetter(const juce::String& word)
+    {
+        for (auto p = word.getCharPointer(); !p.isEmpty();)
+            if (juce::CharacterFunctions::isLetter(p.getAndAdvance()))
+                return true;
+        return false;
+    }
+
+    /** The words of a line of Latin or Cyrillic letters (no CJK), split at its spaces. */
+    static juce::StringArray wordsOfLine(const juce::String& line)
+    {
+        // A no-break space (one that keeps two words on one line) parts them all the same.
+        const juce::String spaces = juce::String(" ") + juce::String::charToString((juce::juce_wchar) 0x00A0)
+                                    + juce::String::charToString((juce::juce_wchar) 0x202F)
+                                    + juce::String::charToString((juce::juce_wchar) 0x2007);
+        auto words = juce::StringArray::fromTokens(line.trim(), spaces, "");
+        words.removeEmptyStrings();
+        return words;
+    }
+
+    /** A paragraph's last line that holds one word alone under a line of the same paragraph that
+        could give it one and keep two ("1000 Hz - Left Ear (will delete: not / heard)", "…and
+        start Tessaly / again:"). A line the text gives the word itself is none; nor is a line
+        of a text written without spaces. The paragraph ends at the run when nothing follows it,
+        or when the whole text (where it is known) breaks its line after the word. */
+    bool lastWordAlone(size_t index, const Run* above, const Run* below) const
+    {
+        const auto& run = runs[index];
+        if (above == nullptr || Audit::holdsCJK(run.text) || Audit::holdsCJK(above->text) || aLineOfItsOwn(run))
+            return false;
+        const auto words = wordsOfLine(run.text);
+        if (words.size() != 1 || !holdsALetter(words[0]))
+            return false;
+        // A word broken after its hyphen or a slash goes on below: no word alone.
+        const auto aboveText = above->text.trimEnd();
+        if (aboveText.endsWithChar('-') || aboveText.endsWithChar('/') || aboveText.endsWithChar(0x2010))
+            return false;
+        juce::StringArray aboveWords;
+        for (const auto& word : wordsOfLine(above->text))
+            if (holdsALetter(word))
+                aboveWords.add(word);
+        if (aboveWords.size() < 3)
+            return false;
+        // The word before it could not join it on a line as wide as the line above (a path, a long
+        // name): nothing is to be had there.
+        const float perCharacter = above->bounds.getWidth() / (float) std::max(1, aboveText.length());
+        if (run.bounds.getWidth() + perCharacter * (float) (aboveWords[aboveWords.size() - 1].length() + 1)
+            > above->bounds.getWidth())
+            return false;
+        // The run ends its paragraph where the whole text (where it is known) ends a line with it
+        // (not a text typed in so far); else where nothing follows it.
+        const auto whole = wholeTextAround(run);
+        if (whole.isEmpty())
+            return below == nullptr;
+        const auto ending = Audit::folded(above->text + run.text);
+        for (const auto& paragraph : juce::StringArray::fromLines(whole))
+            if (Audit::folded(paragraph).endsWith(ending))
+                return true;
+        return false;
+    }
+
     /** Lines of a wrapped text that a reader stumbles on: one that holds only punctuation (a
         colon the break before it left alone), and a Latin word alone on a line of a sentence
         written without spaces ("Google" between two lines of Japanese). */
@@ -1320,6 +1456,8 @@ private:
                     (above != nullptr ? above->text + " / " : juce::String()) + run.text
                         + (below != nullptr ? " / " + below->text : juce::String()),
                     run.bounds);
+            if (lastWordAlone(i, above, below))
+                add("last word alone", run.component, above->text + " / " + run.text, run.bounds);
             if (below == nullptr)
                 continue;
             // A break inside a quoted name ("«Vezi / Rozoza»"), and one between a number and its

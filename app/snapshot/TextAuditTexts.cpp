@@ -9,6 +9,8 @@
 #include "onboarding/SilentAudioDeviceType.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "app/snapshot/TextCheckSupport.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
 #include "account/panel/AccountPanelComponent.h"
 #include "assistant/panel/AIModelConfig.h"
 #include "common/AppConstants.h"
@@ -701,26 +703,29 @@ bool writesWord(const Texts& texts, const juce::String& word)
 }
 
 /** The opening and closing quotation marks the language's texts use most, of its own („…“,
-    «…»); empty when it quotes as English does. */
+    «…», or the typographic “…” where the English texts write straight ones); empty when it
+    quotes as English does. */
 std::pair<juce::juce_wchar, juce::juce_wchar> ownQuotesOf(const juce::String& language)
 {
     static std::map<juce::String, std::pair<juce::juce_wchar, juce::juce_wchar>> cache;
     if (const auto found = cache.find(language); found != cache.end())
         return found->second;
-    int low = 0, guillemets = 0, english = 0;
-    for (const auto& [key, text] : textsOf(language).entries)
-        for (auto p = text.getCharPointer(); !p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-            low += c == 0x201E ? 1 : 0;
-            guillemets += c == 0x00AB ? 1 : 0;
-            english += c == '"' || c == 0x201C ? 1 : 0;
-        }
+    const auto count = [](const juce::String& code, juce::juce_wchar mark) {
+        int n = 0;
+        for (const auto& [key, text] : textsOf(code).entries)
+            for (auto p = text.getCharPointer(); !p.isEmpty();)
+                n += p.getAndAdvance() == mark ? 1 : 0;
+        return n;
+    };
+    const int low = count(language, 0x201E), guillemets = count(language, 0x00AB), straight = count(language, '"'),
+              curly = count(language, 0x201C), english = straight + curly;
     std::pair<juce::juce_wchar, juce::juce_wchar> own{0, 0};
     if (low > english / 2 && low >= guillemets)
         own = {0x201E, 0x201C};
     else if (guillemets > english / 2)
         own = {0x00AB, 0x00BB};
+    else if (language != "en" && curly > 2 * straight && count("en", '"') > 2 * count("en", 0x201C))
+        own = {0x201C, 0x201D};
     return cache[language] = own;
 }
 } // namespace
@@ -773,8 +778,8 @@ juce::StringArray englishQuotesIn(const juce::String& runText, const juce::Strin
     for (const juce::juce_wchar open : {(juce::juce_wchar) '"', (juce::juce_wchar) 0x201C})
     {
         const juce::juce_wchar close = open == '"' ? '"' : 0x201D;
-        if (open == own.second)
-            continue; // the language's own closing mark („…“)
+        if (open == own.first || open == own.second)
+            continue; // the language's own marks (“…”, the closing one of „…“)
         for (int i = 0; i < chars.size(); ++i)
         {
             if (chars[i] != open || i + 1 >= chars.size() || isSpaceLike(chars[i + 1]))
@@ -1149,6 +1154,33 @@ Exemption shownBy(juce::StringArray kinds, const char* what, std::function<bool(
     return {std::move(kinds), Exemption::By::component, {what}, std::move(test), {}, reason};
 }
 
+/** True when the text is the name of an audio device that a device selector on screen lists (in
+    the case its look draws it in: a list's items in capitals). */
+bool isAnAudioDeviceName(const juce::String& text)
+{
+    // Folded: a face that lends another its Latin letters may draw a space no reader sees.
+    const auto wanted = folded(text);
+    if (wanted.isEmpty())
+        return false;
+    std::function<bool(juce::Component&)> lists = [&](juce::Component& c) {
+        if (auto* selector = dynamic_cast<juce::AudioDeviceSelectorComponent*>(&c))
+            for (auto* type : selector->deviceManager.getAvailableDeviceTypes())
+                for (const bool input : {false, true})
+                    for (const auto& name : type->getDeviceNames(input))
+                        if (folded(name) == wanted)
+                            return true;
+        for (auto* child : c.getChildren())
+            if (lists(*child))
+                return true;
+        return false;
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != nullptr && lists(*window))
+            return true;
+    return false;
+}
+
 bool inside(const juce::Component& component, const std::function<bool(const juce::Component&)>& test)
 {
     return within(component, test);
@@ -1287,9 +1319,15 @@ const std::vector<Exemption>& exemptions()
                        "(ui/widgets/PreviewOutputVolume.h)"),
             wholeTexts(englishAndCounts,
                        {SilentAudioDeviceType::deviceName, SimulatedAudioDeviceConfig{}.deviceName,
-                        SimulatedAudioDeviceConfig{}.busyDeviceName, SimulatedAudioDeviceConfig{}.busyError},
+                        SimulatedAudioDeviceConfig{}.busyDeviceName, SimulatedAudioDeviceConfig{}.busyError,
+                        SimulatedAudioDeviceConfig::soundServersDeviceName},
                        "the names and the error text the stand-in audio devices give, as a device driver gives its "
                        "own"),
+            textsLike(
+                englishAndCounts, "an audio device's own name",
+                [](const juce::String& text) { return isAnAudioDeviceName(text); },
+                "the names the system gives its audio devices (ALSA's descriptions of its devices and "
+                "plug-ins), listed by the device selector on screen: the system's own, as it gives them"),
             textsLike(
                 {"in English", "count", "internal key", "decimal mark"}, "a file's path",
                 [](const juce::String& text) {

@@ -58,7 +58,8 @@ juce::StringArray latinUnitsIn(const juce::String& runText, const juce::String& 
 juce::String ownChannelLetterFor(const juce::String& runText, const juce::String& language);
 
 /** The names the run sets in English quotation marks ("Sony", “Sony”) where the language's texts
-    quote with marks of their own („Sony“, «Sony»), one line each. */
+    quote with marks of their own („Sony“, «Sony»; “Sony” where the English texts quote "Sony"),
+    one line each. */
 juce::StringArray englishQuotesIn(const juce::String& runText, const juce::String& language);
 
 /** The units of the run written in capitals where the texts write them in their own case: a

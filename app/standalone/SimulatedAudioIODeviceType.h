@@ -14,6 +14,10 @@ class SimulatedAudioIODevice;
 /** The devices this type offers: one that works and one that another program holds. */
 struct SimulatedAudioDeviceConfig
 {
+    /** The name a sound server's device has through ALSA's default device, as a desktop gives
+        it: a name to give the simulated device where a view shows a long one. */
+    static constexpr const char* soundServersDeviceName = "Playback/recording through the PulseAudio sound server";
+
     juce::String deviceName = "Simulated Device";
     /** A second device the list shows that never opens (another program holds it), listed after
         the first; empty: none. */

@@ -227,6 +227,10 @@ bool clickCentre(juce::Component& component, juce::Rectangle<int> area)
         return false;
     const auto screen = area.getCentre().toFloat();
     const auto position = peer->globalToLocal(screen);
+    // The hand's pointer goes there first: the display's own pointer, whose moves and crossings
+    // the framework hears later (a window that goes from under it), stands where the click was,
+    // not where it stood before (a list opened by the click would close on its jump).
+    juce::Desktop::setMousePosition(screen.roundToInt());
     const auto type = juce::MouseInputSource::InputSourceType::mouse;
     const auto pressure = juce::MouseInputSource::defaultPressure;
     const auto orientation = juce::MouseInputSource::defaultOrientation;
@@ -404,6 +408,22 @@ juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
     return texts;
 }
 
+void StandaloneTestDriver::noteWhatTheStepNamed(const juce::String& command, const juce::String& argument)
+{
+    if (command == "expect" || command == "expect-enabled")
+        namedShowing.addIfNotAlreadyThere(argument);
+    else if (command == "expect-gone")
+        namedGone.addIfNotAlreadyThere(argument);
+    else if (!juce::StringArray{"wait", "audit", "mark", "texts", "device", "parameter", "figures", "picture",
+                                "threads", "player", "pace", "response", "listen", "listen-from-click"}
+                  .contains(command))
+    {
+        // An action: what shows from now on is another screen.
+        namedShowing.clear();
+        namedGone.clear();
+    }
+}
+
 juce::Array<juce::Component*> StandaloneTestDriver::findShowing(const juce::String& text)
 {
     juce::Array<juce::Component*> found;
@@ -506,6 +526,7 @@ void StandaloneTestDriver::runScriptStep()
         std::cout << "Tessaly driver: ok " << (nextLine + 1) << ": " << line << std::endl;
         ++nextLine;
         stepStartedMs = 0;
+        noteWhatTheStepNamed(command, argument);
         if (command == "click" || command == "click-at" || command == "click-seen")
             listenFromTheClick();
         // A step that changed what shows lets the message loop run before the next one.
@@ -886,6 +907,21 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "audit")
     {
+        // What the walk waited for since its last action is what this screen is: gone by now
+        // (a list that closed by itself, a page that moved on), the audit would read another.
+        juce::Rectangle<int> area;
+        for (const auto& pattern : namedShowing)
+            if (findShowing(pattern).isEmpty() && findTarget(window, pattern, area) == nullptr)
+            {
+                fail("\"" + pattern + "\" no longer shows: the screen the walk waited for is gone");
+                return true;
+            }
+        for (const auto& pattern : namedGone)
+            if (!findShowing(pattern).isEmpty() || findTarget(window, pattern, area) != nullptr)
+            {
+                fail("\"" + pattern + "\" shows again: the screen the walk waited for is gone");
+                return true;
+            }
         if (!installedAuditor())
             fail("this program carries no text audit");
         else

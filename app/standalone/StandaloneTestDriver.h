@@ -100,7 +100,10 @@
 //                     reader sees them, through the auditor the program installed (setAuditor),
 //                     which prints each finding under NAME; fails when the program has none (the
 //                     application's auditor, app/registration/TextAuditStep.cpp, also writes the
-//                     pictures it judged into the folder TESSALY_TEST_AUDIT_PICTURES names)
+//                     pictures it judged into the folder TESSALY_TEST_AUDIT_PICTURES names), and
+//                     fails before it audits when what the expect steps since the last action
+//                     waited for no longer shows (or what an expect-gone waited away shows again):
+//                     the screen it names is gone
 //   close | quit      the window's close button, or the system's quit request
 // A step's TEXT matches exactly ("Close" is not the window's "close" button); "*part*" matches
 // any text containing "part", ignoring case. A "{key}" in a TEXT stands for the key's text in the
@@ -176,6 +179,8 @@ private:
     void fail(const juce::String& reason);
     void finish(int exitCode);
     void printTexts();
+    /** Keeps what the expect steps since the last action named, for the audit step. */
+    void noteWhatTheStepNamed(const juce::String& command, const juce::String& argument);
     /** The listen step's report of a recording. */
     void printListened(const juce::String& label, const juce::AudioBuffer<float>& heard, double sampleRate);
     /** The processor of the window's plug-in holder; null without one. */
@@ -211,4 +216,5 @@ private:
     juce::Array<juce::Component::SafePointer<juce::Component>> noticesTold; // of the notices step
     juce::uint32 noticesQuietSinceMs = 0;
     bool finished = false;
+    juce::StringArray namedShowing, namedGone; // what the expect steps since the last action named
 };

@@ -146,6 +146,20 @@ juce::Font LookAndFeel::getPopupMenuFont()
     return juce::Font(14.0f, juce::Font::bold);
 }
 
+void LookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                            int& idealWidth, int& idealHeight)
+{
+    KitLookAndFeel::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    if (isSeparator)
+        return;
+    // A list opened from a drop-down takes its items' height from the drop-down's text: one whose
+    // choice takes two or three lines lists its items at a row's height all the same.
+    idealHeight = std::min(idealHeight, (int) pillHeight - 2);
+    // The text as drawMenuItem draws it, between its insets of 10, and a pixel for rounding.
+    const int drawn = (int) std::ceil(getPopupMenuFont().getStringWidthFloat(TextCase::toUpperCase(text))) + 1;
+    idealWidth = std::max(idealWidth, drawn + 20);
+}
+
 void LookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox&)
 {
     drawPillComboBox(g, width, height, 22.0f, 8.0f);
@@ -156,10 +170,12 @@ void LookAndFeel::drawPillComboBox(juce::Graphics& g, int width, int height, flo
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     const juce::Rectangle<float> r(0.7f, 0.7f, juce::jmax(w - 1.4f, 0.0f), juce::jmax(h - 1.4f, 0.0f));
+    // A pill at a row's height; a box that holds a choice on more lines keeps a row's corners.
+    const float corner = juce::jmin(h, pillHeight) / 2.0f;
     g.setColour(P::DARK_PURPLE_BLACK);
-    g.fillRoundedRectangle(r, h / 2.0f);
+    g.fillRoundedRectangle(r, corner);
     g.setGradientFill(juce::ColourGradient(P::ACCENT_PURPLE, 0.0f, 0.0f, P::ACCENT_PINK, w, h, false));
-    g.drawRoundedRectangle(r, h / 2.0f, 1.4f);
+    g.drawRoundedRectangle(r, corner, 1.4f);
 
     juce::Path arrow;
     arrow.startNewSubPath(w - chevronLeft, h / 2.0f - 2.0f);

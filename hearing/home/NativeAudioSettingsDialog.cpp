@@ -132,10 +132,38 @@ int widthOfContent(juce::Component& control)
                + box->getHeight() + 12;
     return 0;
 }
+
+/** The lines a drop-down's choice may take: a device's own name as long as the desktop gives
+    it ("Playback/recording through the PulseAudio sound server") reads whole on three. */
+constexpr int longestChoiceLines = 3;
+
+/** The height at which the drop-down shows its choice whole at its size, on the lines it needs
+    (up to longestChoiceLines), with the room above and below its text that a row of the standard
+    height leaves; the standard height when one line holds it. */
+int heightToShowWhole(juce::ComboBox& box, int standard)
+{
+    juce::Label* label = nullptr;
+    for (auto* child : box.getChildren())
+        if ((label = dynamic_cast<juce::Label*>(child)) != nullptr)
+            break;
+    if (label == nullptr || box.getText().isEmpty())
+        return standard;
+    auto& look = label->getLookAndFeel();
+    const auto font = look.getLabelFont(*label);
+    const auto border = look.getLabelBorderSize(*label);
+    // The framework gives the choice the box but for its arrow and a pixel at each edge.
+    const float width = (float) (label->getWidth() - border.getLeftAndRight());
+    const int around = std::max(0, standard - (int) std::ceil(font.getHeight()));
+    for (int lines = 1; lines <= longestChoiceLines; ++lines)
+        if (!TextFit::layout(box.getText(), font, width, font.getHeight() * (float) lines, lines).shrunk
+            || lines == longestChoiceLines)
+            return lines == 1 ? standard : (int) std::ceil(font.getHeight() * (float) lines) + around;
+    return standard;
+}
 } // namespace
 
 NativeAudioSettingsDialog::CaptionColumn::CaptionColumn(juce::AudioDeviceSelectorComponent& selectorToFollow)
-    : selector(&selectorToFollow)
+    : selector(&selectorToFollow), standardItemHeight(selectorToFollow.getItemHeight())
 {
     listen();
     fit();
@@ -143,6 +171,7 @@ NativeAudioSettingsDialog::CaptionColumn::CaptionColumn(juce::AudioDeviceSelecto
 
 NativeAudioSettingsDialog::CaptionColumn::~CaptionColumn()
 {
+    cancelPendingUpdate();
     for (auto& component : listened)
         if (component != nullptr)
             component->removeComponentListener(this);
@@ -173,9 +202,141 @@ void NativeAudioSettingsDialog::CaptionColumn::fit()
 {
     if (selector == nullptr || fitting)
         return;
-    const juce::ScopedValueSetter<bool> guard(fitting, true);
-    for (auto* panel : selector->getChildren())
-        fitPanel(*panel);
+    {
+        const juce::ScopedValueSetter<bool> guard(fitting, true);
+        for (auto* panel : selector->getChildren())
+            if (dynamic_cast<juce::ComboBox*>(panel) == nullptr) // the device type's drop-down
+                fitPanel(*panel);
+    }
+    // The rows once JUCE has laid the panel out whole (it moves its controls one by one).
+    triggerAsyncUpdate();
+}
+
+void NativeAudioSettingsDialog::CaptionColumn::handleAsyncUpdate()
+{
+    if (selector == nullptr || fitting)
+        return;
+    int tallest = standardItemHeight;
+    {
+        const juce::ScopedValueSetter<bool> guard(fitting, true);
+        for (auto* panel : selector->getChildren())
+            if (dynamic_cast<juce::ComboBox*>(panel) == nullptr)
+            {
+                tallest = std::max(tallest, fitRows(*panel));
+                fitPanel(*panel); // the captions beside the rows where they now stand
+            }
+    }
+    // JUCE sets every row at the selector's item height and the panel's height to its rows: rows
+    // laid out taller here need a panel that tall, which it makes at the tallest row's height (the
+    // rows are laid out again at their own heights, the rest left free at the panel's foot).
+    if (tallest != selector->getItemHeight())
+        selector->setItemHeight(tallest);
+}
+
+int NativeAudioSettingsDialog::CaptionColumn::fitRows(juce::Component& panel)
+{
+    const int itemHeight = selector != nullptr ? selector->getItemHeight() : standardItemHeight;
+    const int standard = standardItemHeight;
+    std::vector<juce::Component*> controls;
+    for (auto* child : panel.getChildren())
+        if (child->isVisible() && !isCaption(*child))
+            controls.push_back(child);
+    // Laid out so already (this runs again on every move it makes): nothing to do.
+    auto& ours = placed[&panel];
+    if (!controls.empty() && std::all_of(controls.begin(), controls.end(), [&ours](juce::Component* c) {
+            // The column moves the controls sideways; their rows are what this lays out.
+            const auto found = ours.bounds.find(c);
+            return found != ours.bounds.end() && found->second.getY() == c->getY()
+                   && found->second.getHeight() == c->getHeight();
+        }))
+        return ours.tallest;
+    // The rows as JUCE laid them out: the controls side by side (a drop-down and its test button).
+    std::vector<std::vector<juce::Component*>> rows;
+    std::stable_sort(controls.begin(), controls.end(), [](auto* a, auto* b) { return a->getY() < b->getY(); });
+    int rowBottom = 0;
+    for (auto* control : controls)
+    {
+        if (rows.empty() || control->getY() >= rowBottom)
+            rows.push_back({control});
+        else
+            rows.back().push_back(control);
+        rowBottom = std::max(rows.back().size() == 1 ? 0 : rowBottom, control->getBottom());
+    }
+    // Each at the standard height JUCE would give it (or its own, for a list), a drop-down as
+    // tall as its choice needs; the gaps between them as JUCE leaves them at the standard height.
+    const auto scaled = [&](int gap) { return itemHeight > 0 ? (gap * standard + itemHeight / 2) / itemHeight : gap; };
+    // Sideways first: JUCE fits a button's width to its text at the row's height (a test button
+    // at the right of its row, the level meter beside the input as wide as it); at the standard
+    // height it is narrower, and the drop-down beside it keeps its gap to it.
+    std::map<int, int> buttonWidths; // as JUCE made them, as the standard height makes them
+    for (auto& row : rows)
+    {
+        std::stable_sort(row.begin(), row.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
+        for (size_t i = 0; i < row.size(); ++i)
+            if (auto* button = dynamic_cast<juce::TextButton*>(row[i]);
+                button != nullptr && itemHeight != standard && button->getHeight() == itemHeight)
+            {
+                const int width = button->getBestWidthForHeight(standard);
+                buttonWidths[button->getWidth()] = width;
+                const auto bounds = button->getBounds();
+                button->setBounds(i == 0 ? bounds.withWidth(width) : bounds.withLeft(bounds.getRight() - width));
+            }
+    }
+    for (auto& row : rows)
+        for (size_t i = row.size(); --i > 0;)
+        {
+            auto* control = row[i];
+            if (const auto width = buttonWidths.find(control->getWidth());
+                dynamic_cast<juce::Button*>(control) == nullptr && width != buttonWidths.end())
+                control->setBounds(control->getBounds().withLeft(control->getRight() - width->second));
+        }
+    for (auto& row : rows)
+        if (row.size() > 1)
+        {
+            // The first control reaches as far as JUCE left it from the next one.
+            auto* first = row.front();
+            auto* next = row[1];
+            const int gap = standard / 4;
+            if (first->getRight() + gap < next->getX())
+                first->setBounds(first->getBounds().withRight(next->getX() - gap));
+        }
+    int previousOldBottom = 0, previousNewBottom = 0, tallest = standard;
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        const auto& row = rows[r];
+        const int oldTop = row.front()->getY();
+        int oldBottom = oldTop;
+        std::vector<int> heights;
+        int rowHeight = 0;
+        for (auto* control : row)
+        {
+            oldBottom = std::max(oldBottom, control->getBottom());
+            int height = control->getHeight() == itemHeight ? standard : control->getHeight();
+            if (auto* box = dynamic_cast<juce::ComboBox*>(control))
+            {
+                height = heightToShowWhole(*box, standard);
+                tallest = std::max(tallest, height);
+            }
+            heights.push_back(height);
+            rowHeight = std::max(rowHeight, height);
+        }
+        const int top = r == 0 ? oldTop : previousNewBottom + scaled(oldTop - previousOldBottom);
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            const auto wanted = row[i]->getBounds().withY(top + (rowHeight - heights[i]) / 2).withHeight(heights[i]);
+            if (row[i]->getBounds() != wanted)
+                row[i]->setBounds(wanted);
+        }
+        previousOldBottom = oldBottom;
+        previousNewBottom = top + rowHeight;
+    }
+    ours.bounds.clear();
+    for (auto* control : controls)
+        ours.bounds[control] = control->getBounds();
+    ours.tallest = tallest;
+    // At an item height of the tallest row's, JUCE's panel has the room for every row at its own
+    // height, whatever the height it is laid out at now.
+    return tallest;
 }
 
 void NativeAudioSettingsDialog::CaptionColumn::fitPanel(juce::Component& panel)
@@ -273,6 +434,7 @@ void NativeAudioSettingsDialog::CaptionColumn::componentChildrenChanged(juce::Co
 void NativeAudioSettingsDialog::CaptionColumn::componentBeingDeleted(juce::Component& component)
 {
     columns.erase(&component);
+    placed.erase(&component);
     listened.removeFirstMatchingValue(&component);
 }
 
@@ -340,7 +502,9 @@ void NativeAudioSettingsDialog::AudioSettingsContent::resized()
     auto top = area.removeFromTop(juce::jmin(30, area.getHeight()));
     muteInputToggle.setBounds(top.getX() + 5, top.getY(), juce::jmax(0, top.getWidth() - 10), top.getHeight());
     area.removeFromTop(juce::jmin(10, area.getHeight()));
-    deviceSelector->setBounds(area);
+    // JUCE sets the selector's height to its rows: the content may end above that height where
+    // the rows' foot is free, and never cuts the selector shorter than JUCE made it.
+    deviceSelector->setBounds(area.withHeight(juce::jmax(area.getHeight(), deviceSelector->getHeight())));
 }
 
 void NativeAudioSettingsDialog::AudioSettingsContent::componentMovedOrResized(juce::Component& component, bool,
@@ -358,9 +522,26 @@ void NativeAudioSettingsDialog::AudioSettingsContent::componentMovedOrResized(ju
     }
     // JUCE's selector sets its height to its rows on every layout; the content follows, never
     // below its standard height. Laid out again, the selector keeps the same height, so this ends.
+    // Rows laid out below JUCE's item height leave the panel's foot free: the content ends a row
+    // below the lowest control, as JUCE ends it.
     if (!wasResized || minimumHeight <= 0)
         return;
-    const int wanted = juce::jmax(minimumHeight, deviceSelector->getBottom());
+    int lowest = 0;
+    for (auto* part : deviceSelector->getChildren())
+        if (part->isVisible())
+        {
+            int end = part->getNumChildComponents() > 0 ? part->getY() : part->getBottom();
+            for (auto* control : part->getChildren())
+                if (control->isVisible())
+                    end = std::max(end, part->getY() + control->getBottom());
+            lowest = std::max(lowest, end);
+        }
+    // JUCE ends the selector a gap and a row below its last part.
+    const int standard =
+        captionColumn != nullptr ? captionColumn->standardRowHeight() : deviceSelector->getItemHeight();
+    const int rowsEnd = lowest > 0 ? std::min(deviceSelector->getHeight(), lowest + standard + standard / 4)
+                                   : deviceSelector->getHeight();
+    const int wanted = juce::jmax(minimumHeight, deviceSelector->getY() + rowsEnd);
     if (wanted != getHeight())
         setSize(getWidth(), wanted);
 }

@@ -53,11 +53,18 @@ public:
                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
                                const juce::Colour* textColour) override;
         juce::Font getPopupMenuFont() override;
+        /** As wide as the item's text drawn in capitals needs, between its insets: a device's long
+            name reads whole in the list; as high as a row's text, whatever the drop-down's. */
+        void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                       int& idealWidth, int& idealHeight) override;
         void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                           int buttonW, int buttonH, juce::ComboBox&) override;
         /** The pill of the audio-settings combo boxes: a dark fill, a purple-to-pink outline and an
-            open chevron from `chevronLeft` to `chevronRight` pixels before the right end. */
+            open chevron from `chevronLeft` to `chevronRight` pixels before the right end; a box
+            taller than a row (a choice on two or three lines) has the corners of a row's pill. */
         static void drawPillComboBox(juce::Graphics& g, int width, int height, float chevronLeft, float chevronRight);
+        /** The height of a row's pill: JUCE's standard item height in the device selector. */
+        static constexpr float pillHeight = 24.0f;
         juce::Font getComboBoxFont(juce::ComboBox&) override;
         juce::Font getLabelFont(juce::Label&) override;
         void drawResizableWindowBorder(juce::Graphics&, int w, int h, const juce::BorderSize<int>&,
@@ -76,9 +83,11 @@ public:
         needs at its size (from the 35 % of the panel JUCE gives it, up to half of it), moving the
         controls right for it, and gives a channel list's caption the list's height, so that it
         may take two lines there: no caption is set smaller than the size the column is made at
-        where the panel has the room for its words. JUCE lays the panel out again at every device
+        where the panel has the room for its words. A drop-down whose choice does not read whole
+        on one line at its size (a device's own long name) is made as tall as two or three lines
+        of it need, and the rows below it move down. JUCE lays the panel out again at every device
         change and on every layout of the selector; each time the column follows. */
-    class CaptionColumn : private juce::ComponentListener
+    class CaptionColumn : private juce::ComponentListener, private juce::AsyncUpdater
     {
     public:
         explicit CaptionColumn(juce::AudioDeviceSelectorComponent& selector);
@@ -86,6 +95,8 @@ public:
 
         /** Lays the selector's panels' captions and controls out as above, once more. */
         void fit();
+        /** The selector's item height as it was made: the height of a row of one line. */
+        int standardRowHeight() const noexcept { return standardItemHeight; }
 
     private:
         void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
@@ -93,10 +104,25 @@ public:
         void componentBeingDeleted(juce::Component& component) override;
         void listen();
         void fitPanel(juce::Component& panel);
+        /** The rows, laid out once JUCE has laid the panel out whole, and the item height they
+            need. */
+        void handleAsyncUpdate() override;
+        /** Lays the panel's rows out at their own heights from its top (a drop-down as tall as its
+            choice needs, on up to three lines), with JUCE's gaps at the standard height; returns
+            the tallest row's height, at which JUCE's panel is tall enough for them. */
+        int fitRows(juce::Component& panel);
 
-        juce::Component::SafePointer<juce::Component> selector;
+        juce::Component::SafePointer<juce::AudioDeviceSelectorComponent> selector;
+        int standardItemHeight = 24;
         juce::Array<juce::Component::SafePointer<juce::Component>> listened;
         std::map<juce::Component*, int> columns; // each panel's column as last set
+        /** Each panel's rows as last laid out here, and the tallest row's height. */
+        struct Placed
+        {
+            std::map<juce::Component*, juce::Rectangle<int>> bounds;
+            int tallest = 0;
+        };
+        std::map<juce::Component*, Placed> placed;
         bool fitting = false;
     };
 

@@ -7,6 +7,7 @@
 #include "ui/demo/DemoTargetRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -557,7 +558,15 @@ void ReportItemCard::resized()
     {
         if (beginTestButton.isVisible())
         {
-            beginTestButton.setBounds(centredIn(progressRow.removeFromRight(140), 140, 28));
+            // 140 wide, or as wide as its text needs at its size to keep off its rounded ends
+            // (a language's longer words) where the progress text leaves the room beside it.
+            auto& look = progressLabel.getLookAndFeel();
+            const int progressText =
+                (int) std::ceil(look.getLabelFont(progressLabel).getStringWidthFloat(progressLabel.getText()))
+                + look.getLabelBorderSize(progressLabel).getLeftAndRight();
+            const int room = progressRow.getWidth() - 8 - progressText;
+            const int width = juce::jlimit(140, std::max(140, room), beginTestButton.getWidthClearOfEnds(28));
+            beginTestButton.setBounds(centredIn(progressRow.removeFromRight(width), width, 28));
             progressRow.removeFromRight(8);
         }
         progressLabel.setBounds(progressRow);

@@ -1,4 +1,5 @@
 #include "hearing/setupviews/AudioSetupChecklistForm.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
@@ -138,7 +139,8 @@ void AudioSetupChecklistForm::addChecklistItem(juce::ToggleButton& item, const j
 juce::TextLayout AudioSetupChecklistForm::listeningModeNoteLayout(int width) const
 {
     juce::AttributedString note;
-    note.append(listeningModeNote, juce::Font(13.0f), primaryColour().withAlpha((juce::uint8) 0xcc));
+    note.append(TextFit::withUnbreakableSpaces(listeningModeNote, juce::Font(13.0f), (float) std::max(1, width)),
+                juce::Font(13.0f), primaryColour().withAlpha((juce::uint8) 0xcc));
     note.setWordWrap(juce::AttributedString::byWord);
     note.setJustification(juce::Justification::topLeft);
     juce::TextLayout layout;

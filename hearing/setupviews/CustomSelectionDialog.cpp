@@ -1,10 +1,12 @@
 #include "hearing/setupviews/CustomSelectionDialog.h"
+#include "ui/widgets/TextFit.h"
 
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
 
 #include <algorithm>
+#include <limits>
 
 CustomSelectionDialog::CustomSelectionDialog(const juce::String& titleText, const juce::String& messageText,
                                              const juce::StringArray& choices, int selectedIndex,
@@ -67,10 +69,11 @@ void CustomSelectionDialog::paint(juce::Graphics& g)
     const juce::Font messageFont(narrow ? 13.0f : 16.0f);
     const int x = narrow ? 18 : 30;
     const int baseline = narrow ? 50 : 68;
-    juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText(messageFont, message, (float) x, (float) baseline, (float) std::max(getWidth() - 2 * x, 0),
-                            juce::Justification::left);
-    glyphs.draw(g);
+    // From the first baseline on, by the kit's rule (no word alone on a last line).
+    TextFit::draw(g, message,
+                  {(float) x, (float) baseline - messageFont.getAscent(), (float) std::max(getWidth() - 2 * x, 0),
+                   std::max((float) getHeight() - (float) baseline + messageFont.getAscent(), 0.0f)},
+                  messageFont, juce::Justification::topLeft, std::numeric_limits<int>::max(), this);
 }
 
 void CustomSelectionDialog::resized()

@@ -334,8 +334,17 @@ void RestartDialog::paint(juce::Graphics& g)
             const juce::Font font(16.0f);
             const juce::Rectangle<float> box(16.0f, (float) y, (float) (p - 32), 30.0f);
             if (TextFit::layout(*label, font, box.getWidth(), box.getHeight(), 1).shrunk)
-                TextFit::draw(g, *label, box.withTop(box.getY() - 4.0f).withTrimmedBottom(1.0f), font,
-                              juce::Justification::centredBottom, 2);
+            {
+                // Two lines break before the note in brackets ("(will delete: not heard)") where
+                // each line holds its part: the sample on one line, what it deletes on the next.
+                const auto twoLines = box.withTop(box.getY() - 4.0f).withTrimmedBottom(1.0f);
+                const auto atTheNote = label->replaceFirstOccurrenceOf(" (", "\n(");
+                const bool noteOnItsLine =
+                    atTheNote != *label
+                    && !TextFit::layout(atTheNote, font, twoLines.getWidth(), twoLines.getHeight(), 2).shrunk;
+                TextFit::draw(g, noteOnItsLine ? atTheNote : *label, twoLines, font, juce::Justification::centredBottom,
+                              2);
+            }
             else
                 TextFit::draw(g, *label, box, font, juce::Justification::centred, 1);
         }

@@ -37,8 +37,11 @@ const juce::TextLayout& InlineWarningLink::layoutForWidth(float width) const
     if (message.isNotEmpty())
         text.append(TextFit::withUnbreakableSpaces(linkText.isNotEmpty() ? message + " " : message), sentenceFont,
                     danger);
+    // The link reads as one control: its words stay on one line where they are few.
+    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
     if (linkText.isNotEmpty())
-        text.append(TextFit::withUnbreakableSpaces(linkText), linkFont, linkColour);
+        text.append(linkText.length() <= 32 ? linkText.replace(" ", nbsp) : TextFit::withUnbreakableSpaces(linkText),
+                    linkFont, linkColour);
     layout = juce::TextLayout();
     layout.createLayout(text, width, 10000000.0f);
     layoutWidth = width;

@@ -369,7 +369,8 @@ void DemonstrationPanel::AIConversationSection::paint(juce::Graphics& g)
         if (y > (float) limit)
             break;
         juce::AttributedString layoutText;
-        layoutText.append(message.text, font, TC::Onboarding::TEXT_PRIMARY);
+        layoutText.append(TextFit::withUnbreakableSpaces(message.text, font, juce::jmax(bubbleWidth - 20.0f, 1.0f)),
+                          font, TC::Onboarding::TEXT_PRIMARY);
         juce::TextLayout layout;
         layout.createLayout(layoutText, juce::jmax(bubbleWidth - 20.0f, 1.0f));
         const float height = juce::jmin(layout.getHeight(), 100.0f * font.getHeight()) + 20.0f;

@@ -87,6 +87,19 @@ juce::StringArray fillLines(const juce::StringArray& words, const juce::Font& fo
     }
     if (current.isNotEmpty() && lines.size() < cap)
         lines.add(current);
+    // No word alone on the last line: the word before it joins it, where the two fit and the
+    // line above keeps two words (as the kit's fit rule sets its texts).
+    if (const int last = lines.size() - 1; last > 0 && !lines[last].containsChar(' '))
+    {
+        const auto above = lines[last - 1];
+        const int cut = above.lastIndexOfChar(' ');
+        const auto moved = above.substring(cut + 1) + " " + lines[last];
+        if (cut > 0 && above.substring(0, cut).containsChar(' ') && font.getStringWidthFloat(moved) <= width)
+        {
+            lines.set(last - 1, above.substring(0, cut));
+            lines.set(last, moved);
+        }
+    }
     return lines;
 }
 

@@ -49,7 +49,7 @@ void StyledText::setLineSpacing(float factor)
     repaint();
 }
 
-juce::AttributedString StyledText::buildAttributedString() const
+juce::AttributedString StyledText::buildAttributedString(float width) const
 {
     juce::AttributedString attributed;
     attributed.setWordWrap(juce::AttributedString::byWord);
@@ -60,7 +60,7 @@ juce::AttributedString StyledText::buildAttributedString() const
     // Broken where the kit's fit rule breaks: never inside a short quoted name, never between a
     // figure and its word.
     if (runs.empty())
-        attributed.append(TextFit::withUnbreakableSpaces(text), font, colour);
+        attributed.append(TextFit::withUnbreakableSpaces(text, font, width), font, colour);
     else
         for (const auto& run : runs)
             attributed.append(TextFit::withUnbreakableSpaces(run.text), run.font, run.colour);
@@ -70,7 +70,7 @@ juce::AttributedString StyledText::buildAttributedString() const
 juce::TextLayout StyledText::layoutFor(float width) const
 {
     juce::TextLayout layout;
-    layout.createLayout(buildAttributedString(), std::max(width, 1.0f), 1.0e7f);
+    layout.createLayout(buildAttributedString(std::max(width, 1.0f)), std::max(width, 1.0f), 1.0e7f);
     return layout;
 }
 

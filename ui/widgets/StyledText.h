@@ -39,9 +39,10 @@ public:
     void setLineSpacing(float factor);
     float getLineSpacing() const noexcept { return lineSpacing; }
 
-    /** The text as paint and the height measure lay it out: word-wrapped, justified, with the
-        extra line space of font height × (lineSpacing - 1), at least 0. */
-    juce::AttributedString buildAttributedString() const;
+    /** The text as paint and the height measure lay it out in lines of that width: word-wrapped,
+        justified, with the extra line space of font height × (lineSpacing - 1), at least 0, and
+        the last two words of a paragraph kept together where they share a line. */
+    juce::AttributedString buildAttributedString(float width) const;
 
     /** The height the laid-out text needs at this width, rounded up; 0 without text. */
     int getPreferredHeightForWidth(int width) const override;

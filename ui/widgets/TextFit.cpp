@@ -355,6 +355,50 @@ void keepWordTails(Lines& result, int firstLine, const juce::Font& font, float w
     result.lines.set(last, moved);
 }
 
+/** Whether a line holds one word alone: a letter, and no space a line may break at. */
+bool isOneWord(const juce::String& line)
+{
+    bool letter = false;
+    for (auto p = line.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isSpace(c))
+            return false;
+        letter = letter || juce::CharacterFunctions::isLetter(c);
+    }
+    return letter;
+}
+
+/** A paragraph's last line that holds one word alone ("…(will delete: not / heard)") takes the
+    word before it from the line above ("…(will delete: / not heard)"), where the two fit on a
+    line and the line above keeps two words. */
+template <typename Fits>
+void keepLastWordCompany(Lines& result, int firstLine, const Fits& fits)
+{
+    const int last = result.lines.size() - 1;
+    if (last <= firstLine || result.spaceAfter[last - 1].isEmpty() || !isOneWord(result.lines[last]))
+        return; // one line, or a word broken after its hyphen that goes on below
+    const auto before = result.lines[last - 1];
+    int from = before.length();
+    while (from > 0 && !isSpace(before[from - 1]))
+        --from;
+    const auto kept = withoutTrailingSpaces(before.substring(0, from));
+    const auto twoWords = [](const juce::String& text) {
+        for (auto p = text.getCharPointer(); !p.isEmpty();)
+            if (isSpace(p.getAndAdvance()))
+                return true;
+        return false;
+    };
+    if (!twoWords(kept))
+        return;
+    const auto moved = before.substring(from) + result.spaceAfter[last - 1] + result.lines[last];
+    if (!fits(moved))
+        return;
+    result.spaceAfter.set(last - 1, before.substring(kept.length(), from));
+    result.lines.set(last - 1, kept);
+    result.lines.set(last, moved);
+}
+
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
     wider than that on its own, or, when `strict`, when a line of a CJK sentence holds a Latin word
     alone. `strict`: as for breakablePieces. */
@@ -408,6 +452,8 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             keepSentenceEndTogether(result, firstLine, fits);
         if (strict && containsCJK(paragraph))
             keepWordTails(result, firstLine, font, width);
+        if (strict && !containsCJK(paragraph))
+            keepLastWordCompany(result, firstLine, fits);
         // While shrinking can avoid it, no line of a CJK sentence holds a Latin word alone ("AI"
         // above a katakana compound too long to join it on its line).
         if (strict && result.lines.size() - firstLine > 1 && containsCJK(paragraph))
@@ -491,7 +537,11 @@ juce::String figureAfterCJK(const juce::String& word)
 }
 } // namespace
 
-juce::String withUnbreakableSpaces(const juce::String& text)
+namespace
+{
+/** The spaces the rule never breaks a line at made no-break ones (withUnbreakableSpaces), but
+    for the last of each paragraph. */
+juce::String spacesKeptTogether(const juce::String& text)
 {
     constexpr int longestName = 32;
     const juce::String noBreak = juce::String::charToString((juce::juce_wchar) 0x00A0);
@@ -537,6 +587,55 @@ juce::String withUnbreakableSpaces(const juce::String& text)
     return result;
 }
 
+/** The last space of each paragraph of a text with spaces (four words at least, none of CJK)
+    made a no-break one where the two words it joins share a line (`fits`): the framework's own
+    layout then leaves no word alone on the paragraph's last line. */
+juce::String withLastWordsTogether(const juce::String& text, const std::function<bool(const juce::String&)>& fits)
+{
+    juce::StringArray paragraphs;
+    paragraphs.addTokens(text, "\n", "");
+    for (auto& paragraph : paragraphs)
+    {
+        if (containsCJK(paragraph))
+            continue;
+        // Four words at least, the last two not kept together already.
+        int spaces = 0, last = -1;
+        const auto trimmed = paragraph.trimEnd();
+        for (int i = 0; i < trimmed.length(); ++i)
+            if (trimmed[i] == ' ' || trimmed[i] == 0x00A0)
+            {
+                ++spaces;
+                last = i;
+            }
+        if (spaces < 3 || last <= 0 || trimmed[last] != ' ')
+            continue;
+        const int before = paragraph.substring(0, last).trimEnd().lastIndexOfChar(' ');
+        const auto lastWord = paragraph.substring(last + 1).trimEnd(),
+                   wordBefore = paragraph.substring(before + 1, last);
+        if (!wordBefore.containsAnyOf(" \t") && fits(wordBefore + " " + lastWord))
+            paragraph = paragraph.replaceSection(last, 1, juce::String::charToString((juce::juce_wchar) 0x00A0));
+    }
+    return paragraphs.joinIntoString("\n");
+}
+} // namespace
+
+juce::String withUnbreakableSpaces(const juce::String& text)
+{
+    // Without a line's width: two words short enough for a line of any box that wraps a text.
+    constexpr int longestWord = 15;
+    return withLastWordsTogether(spacesKeptTogether(text), [](const juce::String& pair) {
+        return pair.upToFirstOccurrenceOf(" ", false, false).length() <= longestWord
+               && pair.fromFirstOccurrenceOf(" ", false, false).length() <= longestWord;
+    });
+}
+
+juce::String withUnbreakableSpaces(const juce::String& text, const juce::Font& font, float width)
+{
+    return withLastWordsTogether(spacesKeptTogether(text), [&font, width](const juce::String& pair) {
+        return font.getStringWidthFloat(pair) <= width;
+    });
+}
+
 namespace
 {
 
@@ -562,7 +661,8 @@ Layout layout(const juce::String& original, juce::Font font, float width, float 
     result.font = font;
     if (original.isEmpty())
         return result;
-    const auto text = withUnbreakableSpaces(withoutBreakHints(original));
+    // The rule keeps a paragraph's last word company itself, where the line before can spare one.
+    const auto text = spacesKeptTogether(withoutBreakHints(original));
     const float size = font.getHeight();
     const auto fitted = [&](const juce::Font& candidate, bool strict, Lines& broken) {
         bool tooWide = false;
@@ -616,10 +716,13 @@ float balancedWidth(const juce::String& text, juce::Font font, float width, floa
     const auto wide = layout(text, font, width, height, maximumLines);
     if (wide.cut || wide.lines.size() < 2)
         return width;
+    // Narrower, the last line keeps the company it has at the full width.
+    const auto lastLineShared = [](const Layout& placed) { return !isOneWord(placed.lines[placed.lines.size() - 1]); };
+    const bool shared = lastLineShared(wide);
     const auto holds = [&](float candidate) {
         const auto placed = layout(text, font, candidate, height, maximumLines);
         return !placed.cut && placed.font.getHeight() >= wide.font.getHeight() - tolerance
-               && placed.lines.size() <= wide.lines.size();
+               && placed.lines.size() <= wide.lines.size() && (!shared || lastLineShared(placed));
     };
     float low = 0.0f, high = width; // holds(high)
     while (high - low > 0.5f)

@@ -14,7 +14,9 @@
 //    alone, unless the text fits no other way at the floor size (step 2), and a paragraph's last
 //    line holds no two kana alone ("…動作し / ます") where the line before can give it a character
 //    ("…動作 / します"), nor a word's tail of up to three kana: the word it ends moves down with it
-//    ("… / 動作します"), where the line has room for it.
+//    ("… / 動作します"), where the line has room for it. A paragraph's last line holds no word of
+//    a text with spaces alone ("…will delete: not / heard)"): the word before it joins it where the
+//    two fit on a line and the line above keeps two words ("…will delete: / not heard)").
 // 2. When it does not fit, the font shrinks in small steps down to a floor of 80 % of its size,
 //    laid out the same way at each step.
 // 3. When it still does not fit, it is drawn at the floor size on the lines the box holds, the last
@@ -44,10 +46,17 @@ struct Layout
 /** The text with the spaces the rule never breaks a line at made no-break ones: those inside a
     short quoted name („ICH HÖRE ES“) and a product name of the maker ("ONYR ONE"), and the one
     after a figure standing as a word of its own, so that it stays with the word it counts or
-    measures ("8 minutes", "48 kHz", "5. SETUP", "（125 Hz〜20 kHz）"). For a
-    text laid out by the framework's own means (juce::TextLayout, drawFittedText), which honour
-    no-break spaces. */
+    measures ("8 minutes", "48 kHz", "5. SETUP", "（125 Hz〜20 kHz）"), and the last one of a
+    paragraph of four words or more, between two words short enough to share any line (fifteen
+    letters at most each), so that no word stands alone on its last line. For a text laid out by the framework's TextLayout, which
+    honours no-break spaces (its GlyphArrangement, behind drawFittedText and addJustifiedText,
+    breaks at them: a text drawn so is drawn by this rule instead). */
 juce::String withUnbreakableSpaces(const juce::String& text);
+
+/** The same for a text laid out in lines of `width` in `font`: the last two words of a paragraph
+    are kept together wherever they share such a line (a language's long compound too), and
+    nowhere else. */
+juce::String withUnbreakableSpaces(const juce::String& text, const juce::Font& font, float width);
 
 /** Lays the text out in a box of that size by the rule (no drawing). */
 Layout layout(const juce::String& text, juce::Font font, float width, float height, int maximumLines);

@@ -7,6 +7,7 @@
 #include "tests/support/FakeExternalOpener.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/KitTestSupport.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -143,5 +144,34 @@ TEST(TermsClickwrap, LayoutsAreCoalescedAndALanguageChangeLaysOutAgain)
     tessaly::test::pumpUntil([&d] { return !d.isLayoutPending(); }, 1000);
     EXPECT_FALSE(d.heroTop.isVisible());
     EXPECT_LT(d.title.getY(), titleY);
+}
+
+// "I agree" reads at the kit's size in every language: on one line where it fits (English keeps
+// its row of 28), on two where one would set it visibly smaller (Spanish at 12 of 15), with
+// the links below it moved down by as much.
+TEST(TermsClickwrap, TheAgreeBoxTakesASecondLineWhereOneWouldSetItVisiblySmaller)
+{
+    Card card;
+    auto& d = card.dialog;
+    constexpr float size = 15.0f; // the kit's toggle text beside its tick box
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        d.updateCopy();
+        d.setSize(480, 640);
+        d.applyLayout(true);
+        const auto box = d.agreeBox.getBounds();
+        const float textWidth = (float) box.getWidth() - (float) juce::roundToInt(size * 1.1f) - 12.0f;
+        const int lines = std::max(1, (int) ((float) box.getHeight() / size));
+        const auto drawn =
+            TextFit::layout(d.agreeBox.getButtonText(), juce::Font(size), textWidth, (float) box.getHeight(), lines);
+        EXPECT_FALSE(drawn.cut);
+        EXPECT_GE(drawn.font.getHeight(), 0.9f * size) << drawn.lines.joinIntoString(" / ");
+        EXPECT_GE(d.viewTermsButton.getY(), box.getBottom() + 16);
+        if (language == "en")
+            EXPECT_EQ(box.getHeight(), 28);
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 } // namespace

@@ -5,11 +5,14 @@
 // checklist, sound check, test screen and its 25 %, 50 % and 75 % breaks, "part one complete",
 // part two's 50 % break, results with the safety reminder, PERSONALIZE and its Step 1 with the
 // ORIGINAL/PERSONAL switch both ways) and runs the text audit on the live windows at each
-// screen. Every finding is printed; a screen fails unless it is listed below as
-// still failing in that language.
+// screen; the audio settings are walked once more on the device of a real sound server
+// (sound-server-walk.txt), whose names are the desktop's long ones. Every finding is printed; a
+// screen fails unless it is listed below as still failing in that language. An audit step reads
+// the screen its steps named, or fails.
 
 #include "tests/app/deliverables/DeliverableRuns.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/PrivateServices.h"
 
 #include <gtest/gtest.h>
 
@@ -35,27 +38,88 @@ bool listed(const juce::String& screen, const juce::String& language)
                        [&](const StillFailing& entry) { return screen == entry.screen && language == entry.language; });
 }
 
+/** What the audit steps of a run told: the screens audited, and every finding of a screen not
+    listed as still failing (and of those listed) as "screen | kind | component | text | bounds". */
+struct WalkAudits
+{
+    juce::StringArray audited, failing, failures, known;
+};
+
+WalkAudits auditsOf(const tessaly::test::RunResult& run, const juce::String& language)
+{
+    // "Tessaly driver: audited NAME (...)" for each screen, "Tessaly driver: audit NAME<TAB>kind..."
+    // for each finding.
+    const juce::String findingPrefix = "Tessaly driver: audit ", summaryPrefix = "Tessaly driver: audited ";
+    WalkAudits audits;
+    for (const auto& line : juce::StringArray::fromLines(run.output))
+        if (line.startsWith(summaryPrefix))
+        {
+            std::cout << line << std::endl;
+            audits.audited.add(
+                line.fromFirstOccurrenceOf(summaryPrefix, false, false).upToFirstOccurrenceOf(" ", false, false));
+        }
+        else if (line.startsWith(findingPrefix))
+        {
+            const auto finding = line.fromFirstOccurrenceOf(findingPrefix, false, false);
+            const auto screen =
+                finding.upToFirstOccurrenceOf("\t", false, false).upToFirstOccurrenceOf("-window", false, false);
+            audits.failing.addIfNotAlreadyThere(screen);
+            (listed(screen, language) ? audits.known : audits.failures).add(finding.replace("\t", " | "));
+        }
+    return audits;
+}
+
+/** Every audit step of the walk audited its screen, and none of them found a fault unlisted. */
+void expectEveryScreenReads(const tessaly::test::RunResult& run, const juce::String& walk, const juce::String& language)
+{
+    ASSERT_TRUE(run.finished) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_FALSE(run.output.contains("Tessaly driver: FAIL")) << run.output;
+    const auto audits = auditsOf(run, language);
+    for (const auto& step : juce::StringArray::fromLines(juce::File(walk).loadFileAsString()))
+    {
+        if (const auto screen = step.trim().fromFirstOccurrenceOf("audit ", false, false);
+            step.trim().startsWith("audit ") && !audits.audited.contains(screen))
+        {
+            ADD_FAILURE() << "the walk audited no " << screen << ":\n" << run.output;
+        }
+    }
+    if (!audits.known.isEmpty())
+        std::cout << "still failing, listed:\n" << audits.known.joinIntoString("\n") << std::endl;
+    EXPECT_TRUE(audits.failures.isEmpty()) << audits.failures.size() << " faults in " << language << ":\n"
+                                           << audits.failures.joinIntoString("\n");
+    for (const auto& entry : stillFailing)
+    {
+        if (language == entry.language && audits.audited.contains(entry.screen))
+        {
+            EXPECT_TRUE(audits.failing.contains(entry.screen))
+                << entry.screen << " reads in " << language << ": take it out of the still-failing list";
+        }
+    }
+}
+
 class FirstSessionScreens : public ::testing::TestWithParam<const char*>
 {
 protected:
     tessaly::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI gui;
+
+    void SetUp() override
+    {
+        home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
+        home.set("TESSALY_TEST_LANGUAGE", GetParam());
+        const auto stimuli = tessaly::test::runProgram({TESSALY_INSTALL_STIMULI_BINARY, "--seconds", "1"});
+        ASSERT_EQ(stimuli.exitCode, 0) << stimuli.output;
+    }
 };
 
 TEST_P(FirstSessionScreens, ReadAsAReaderWouldHaveThem)
 {
     const juce::String language = GetParam();
-    home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
     home.set("TESSALY_TEST_AUDIO_INPUTS", "2");
-    home.set("TESSALY_TEST_LANGUAGE", language.toStdString());
     home.set("TESSALY_TEST_SCRIPT", TESSALY_FIRST_SESSION_WALK);
-    const auto stimuli = tessaly::test::runProgram({TESSALY_INSTALL_STIMULI_BINARY, "--seconds", "1"});
-    ASSERT_EQ(stimuli.exitCode, 0) << stimuli.output;
-
     const auto run = tessaly::test::runStandalone();
     ASSERT_TRUE(run.finished) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_FALSE(run.output.contains("Tessaly driver: FAIL")) << run.output;
 
     // The scripted listener hears each tone at or above its threshold and no other, whatever the
     // language writes the level in ("55,0" in French): every stretch of answers has tones heard and
@@ -72,48 +136,53 @@ TEST_P(FirstSessionScreens, ReadAsAReaderWouldHaveThem)
             EXPECT_LT(heard, answered) << line;
         }
     EXPECT_GT(stretches, 0) << "the walk answered no tones";
+    expectEveryScreenReads(run, TESSALY_FIRST_SESSION_WALK, language);
+}
 
-    // "Tessaly driver: audited NAME (...)" for each screen, "Tessaly driver: audit NAME<TAB>kind..."
-    // for each finding.
-    const juce::String findingPrefix = "Tessaly driver: audit ", summaryPrefix = "Tessaly driver: audited ";
-    juce::StringArray audited, failing, failures, known;
-    for (const auto& line : juce::StringArray::fromLines(run.output))
-        if (line.startsWith(summaryPrefix))
-        {
-            std::cout << line << std::endl;
-            audited.add(
-                line.fromFirstOccurrenceOf(summaryPrefix, false, false).upToFirstOccurrenceOf(" ", false, false));
-        }
-        else if (line.startsWith(findingPrefix))
-        {
-            const auto finding = line.fromFirstOccurrenceOf(findingPrefix, false, false);
-            const auto screen =
-                finding.upToFirstOccurrenceOf("\t", false, false).upToFirstOccurrenceOf("-window", false, false);
-            failing.addIfNotAlreadyThere(screen);
-            (listed(screen, language) ? known : failures).add(finding.replace("\t", " | "));
-        }
-    for (const auto& step : juce::StringArray::fromLines(juce::File(TESSALY_FIRST_SESSION_WALK).loadFileAsString()))
-    {
-        if (const auto screen = step.trim().fromFirstOccurrenceOf("audit ", false, false);
-            step.trim().startsWith("audit ") && !audited.contains(screen))
-        {
-            ADD_FAILURE() << "the walk audited no " << screen << ":\n" << run.output;
-        }
-    }
-    if (!known.isEmpty())
-        std::cout << "still failing, listed:\n" << known.joinIntoString("\n") << std::endl;
-    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " faults in " << language << ":\n"
-                                    << failures.joinIntoString("\n");
-    for (const auto& entry : stillFailing)
-    {
-        if (language == entry.language)
-        {
-            EXPECT_TRUE(failing.contains(entry.screen))
-                << entry.screen << " reads in " << language << ": take it out of the still-failing list";
-        }
-    }
+// The audio settings on the device a desktop's sound server gives, whose names are its long
+// ones ("Playback/recording through the PulseAudio sound server"), with the list of the devices
+// it offers open.
+TEST_P(FirstSessionScreens, TheAudioSettingsOnASoundServersDeviceReadToo)
+{
+    const juce::String language = GetParam();
+    tessaly::test::PrivateSoundServer server;
+    ASSERT_TRUE(server.isRunning());
+    // ALSA's default device is the server while PULSE_SERVER names it.
+    home.set("PULSE_SERVER", server.serverAddress());
+    ::unsetenv("TESSALY_TEST_AUDIO_INPUTS");
+    home.set("TESSALY_TEST_SCRIPT", TESSALY_SOUND_SERVER_WALK);
+    const auto run = tessaly::test::runStandalone();
+    ASSERT_TRUE(run.output.contains("Tessaly driver: device ALSA \"")
+                && run.output.fromFirstOccurrenceOf("Tessaly driver: device ", false, false)
+                       .upToFirstOccurrenceOf("\n", false, false)
+                       .containsIgnoreCase("PulseAudio"))
+        << "not the sound server's device:\n"
+        << run.output;
+    expectEveryScreenReads(run, TESSALY_SOUND_SERVER_WALK, language);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FirstSessionScreens, ::testing::Values("en", "ru", "jp", "pt", "de", "es", "fr"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// An audit step that follows what its steps waited for audits it: the guard that fails a step
+// whose screen went away (a list closed by itself) lets a screen that stays pass. That guard's
+// failures are seen by scripts/repeat-walk-step.py, which plays the walk's steps again and again.
+TEST(WalkAudits, AnAuditStepReadsTheScreenItsStepsNamed)
+{
+    tessaly::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
+    home.set("TESSALY_TEST_AUDIO_INPUTS", "2");
+    const auto stimuli = tessaly::test::runProgram({TESSALY_INSTALL_STIMULI_BINARY, "--seconds", "1"});
+    ASSERT_EQ(stimuli.exitCode, 0) << stimuli.output;
+    const auto script = home.root.getChildFile("walk.txt");
+    ASSERT_TRUE(script.replaceWithText("pace 100\nexpect:30 {top_nav_take_new_test}\n"
+                                       "click {top_bar_audio_settings_button}\nexpect {mute_audio_input}\nwait 300\n"
+                                       "audit audio-settings\nquit\n"));
+    home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
+    const auto run = tessaly::test::runStandalone();
+    ASSERT_TRUE(run.finished) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("Tessaly driver: audited audio-settings (")) << run.output;
+}
 } // namespace

@@ -271,7 +271,7 @@ std::vector<Audit> auditAtOnce(const std::vector<AuditRun>& runs)
 // the fixtures of what it lets pass (a row a scrolling list cuts at its framed edge, a pane of
 // frosted glass over a page, a badge on its bell, a sheet over its page, words beside a number
 // that a count does not inflect, words written alike in every language, a name the text gives a
-// line of its own, translucent hairlines over a scale's labels, a line running on beneath a card
+// line of its own, a last word below a line with none to spare, translucent hairlines over a scale's labels, a line running on beneath a card
 // from its side, a view audited after one that left a file in its home folder, a dialog centred
 // over its page, a test's name the listener typed, a sentence quoted at length that wraps, sizes
 // just above the edge the eye sees): a check that
@@ -349,6 +349,11 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
          "\xe9\x9f\xb3\xe3\x81\xae\xe7\xaf\x84\xe5\x9b\xb2\xef\xbc\x88\x31\x32\x35 / "
          "Hz\xe3\x80\x9c\x32\x30 kHz\xef\xbc\x89  [125 / Hz]"},
         {"audit-fixture-capitals", "unit in capitals", "MAX. 112 DB  [DB where the texts write dB]"},
+        {"audit-fixture-view-edge", "cut at the view's edge", "R\xc3\xa9glages de la sortie audio"},
+        {"audit-fixture-view-edge", "cut at the view's edge", "P2 : Moyenne 40-49 ans  [of \"P1 : Mes oreilles"},
+        {"audit-fixture-last-word", "last word alone",
+         "Le test s\xe2\x80\x99\x61rr\xc3\xaate si vous fermez la / fen\xc3\xaatre."},
+        {"audit-fixture-last-word", "last word alone", "Lancez ceci dans un terminal, puis relancez / Tessaly."},
         {"audit-fixture-address", "second form of address", "Tu peux relancer le test.  [Tu]"},
         {"audit-fixture-flow-first", "internal key",
          "flow_step_key  [flow_step_key]  [also on audit-fixture-flow-next]"},
@@ -376,7 +381,7 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
 
 // The language's own forms in the languages that have others: units in its own letters where it
 // has them (Russian), also where an upper-cased label changes one ("112 ДБ"), its channel letters
-// and its quotation marks; and what the audit lets pass in the languages whose texts differ most
+// and its quotation marks (Portuguese's “…” too, where English writes straight ones); and what the audit lets pass in the languages whose texts differ most
 // from the fixtures' French: words beside a number that a count does not inflect ("512 сэмпл.",
 // "3 erneuern"), words written alike in every language ("B RMS" in Japanese, "A1 MOM" in
 // German, a file's name "Test_2026-02-02" in Russian), a test's name the listener typed
@@ -393,7 +398,8 @@ TEST(TextAuditFixtures, EachLanguageHasItsOwnFormsAndWhatPassesPassesThere)
                                            + cleanTwins,
                                        "ru"},
                                       {"audit-fixture-counts-clean," + cleanTwins, "de"},
-                                      {cleanTwins, "jp"}});
+                                      {cleanTwins, "jp"},
+                                      {"audit-fixture-forms," + cleanTwins, "pt"}});
     const auto& russian = results[0];
     const Expected russianFaults[] = {
         {"audit-fixture-forms", "unit in Latin letters", "500 Hz 20 Hz-20 kHz  [Hz: the language writes"},
@@ -406,6 +412,10 @@ TEST(TextAuditFixtures, EachLanguageHasItsOwnFormsAndWhatPassesPassesThere)
         EXPECT_TRUE(names(russian, want))
             << "no \"" << want.kind << "\" finding in Russian for \"" << want.text << "\"\n"
             << russian.output;
+    // Portuguese quotes with “…” where the English texts write straight quotes: those are English.
+    EXPECT_TRUE(
+        names(results[3], {"audit-fixture-forms", "English quotes", "\"Sony\"  [\"Sony\": the language quotes"}))
+        << results[3].output;
     for (const auto& result : results)
     {
         ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;

@@ -3,9 +3,12 @@
 #include "hearing/home/TYTopBarPanel.h"
 #include "tests/hearing/home/HomeTestSupport.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -210,6 +213,91 @@ TEST_F(AudioSettingsDialogTest, ACaptionThatNeedsTwoLinesTakesTheGapBesideItsRow
     EXPECT_EQ(outputCaption.getHeight(), 24);
     for (auto* caption : {&outputCaption, &rateCaption})
         EXPECT_FLOAT_EQ(laf.fittedLabelSize(*caption), laf.getLabelFont(*caption).getHeight()) << caption->getText();
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(&panel, nullptr);
+}
+
+// A device's own name as long as a desktop gives it ("Playback/recording through the PulseAudio
+// sound server") reads whole: its drop-down takes the lines the name needs at its size, the test
+// button beside it keeps its row and the width it has at a row's height, the rows below move down
+// by as much, and the selector's rows are made that tall for JUCE's panel to hold them; laid out
+// again by JUCE at that height, the rows stand where they stood, and a short name gives the row
+// its height back.
+TEST_F(AudioSettingsDialogTest, ADevicesLongNameTakesTheLinesItNeedsAndTheRowsBelowMoveDown)
+{
+    NativeAudioSettingsDialog::NativeAudioLookAndFeel laf;
+    juce::AudioDeviceSelectorComponent selector(window.deviceManager, 0, 2, 0, 2, false, false, false, true);
+    selector.setSize(450, 360);
+    const int standard = selector.getItemHeight();
+    NativeAudioSettingsDialog::CaptionColumn column(selector);
+    juce::Component panel; // stands for JUCE's device panel
+    juce::ComboBox device, rate;
+    juce::TextButton test("Test");
+    juce::Label deviceCaption({}, "Output:"), rateCaption({}, "Sample rate:");
+    device.addItem("Playback/recording through the PulseAudio sound server", 1);
+    rate.addItem("44100 Hz", 1);
+    for (auto* box : {&device, &rate})
+    {
+        box->setSelectedId(1, juce::dontSendNotification);
+        panel.addAndMakeVisible(*box);
+    }
+    panel.addAndMakeVisible(test);
+    deviceCaption.attachToComponent(&device, true);
+    rateCaption.attachToComponent(&rate, true);
+    for (auto* caption : {&deviceCaption, &rateCaption})
+        panel.addAndMakeVisible(*caption);
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(&panel, &laf);
+    selector.addAndMakeVisible(panel);
+    // JUCE's layout at the selector's item height: a row each, the test button fitted to its text
+    // at the row's height, a quarter of a row between the rows.
+    const auto layOut = [&] {
+        const int h = selector.getItemHeight(), space = h / 4;
+        panel.setBounds(0, 0, 450, 3 * h + 3 * space);
+        const int first = panel.proportionOfWidth(0.35f), right = first + panel.proportionOfWidth(0.6f);
+        test.changeWidthToFitText(h);
+        test.setBounds(right - test.getWidth(), 0, test.getWidth(), h);
+        device.setBounds(first, 0, test.getX() - space - first, h);
+        rate.setBounds(first, h + space, right - first, h);
+        pumpFor(50); // the rows, once JUCE has laid the panel out
+    };
+    const auto label = [](juce::ComboBox& box) {
+        for (auto* child : box.getChildren())
+            if (auto* l = dynamic_cast<juce::Label*>(child))
+                return l;
+        return static_cast<juce::Label*>(nullptr);
+    };
+    layOut();
+    // The rows need a taller item height: JUCE lays the panel out again at it.
+    EXPECT_GT(selector.getItemHeight(), standard);
+    layOut();
+    const auto placed = std::vector<juce::Rectangle<int>>{device.getBounds(), test.getBounds(), rate.getBounds()};
+    {
+        auto* name = label(device);
+        ASSERT_NE(name, nullptr);
+        const auto area = laf.getLabelBorderSize(*name).subtractedFrom(name->getLocalBounds()).toFloat();
+        const auto drawn = TextFit::layout(device.getText(), laf.getLabelFont(*name), area.getWidth(), area.getHeight(),
+                                           std::numeric_limits<int>::max());
+        EXPECT_FALSE(drawn.shrunk) << drawn.lines.joinIntoString(" / ");
+        EXPECT_GE(drawn.lines.size(), 2);
+        EXPECT_EQ(selector.getItemHeight(), device.getHeight());
+        EXPECT_EQ(test.getHeight(), standard);
+        EXPECT_EQ(test.getWidth(), test.getBestWidthForHeight(standard));
+        EXPECT_EQ(test.getBounds().getCentreY(), device.getBounds().getCentreY());
+        EXPECT_EQ(device.getRight(), test.getX() - standard / 4);
+        EXPECT_EQ(rate.getY(), device.getBottom() + standard / 4);
+        EXPECT_EQ(rate.getHeight(), standard);
+        EXPECT_EQ(deviceCaption.getBounds().getCentreY(), device.getBounds().getCentreY());
+    }
+    layOut();
+    EXPECT_EQ((std::vector<juce::Rectangle<int>>{device.getBounds(), test.getBounds(), rate.getBounds()}), placed);
+
+    device.clear(juce::dontSendNotification);
+    device.addItem("Built-in", 2);
+    device.setSelectedId(2, juce::dontSendNotification);
+    layOut();
+    EXPECT_EQ(selector.getItemHeight(), standard);
+    layOut();
+    EXPECT_EQ(device.getHeight(), standard);
+    EXPECT_EQ(rate.getY(), standard + standard / 4);
     NativeAudioSettingsDialog::applyLookAndFeelRecursively(&panel, nullptr);
 }
 

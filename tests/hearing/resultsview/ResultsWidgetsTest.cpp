@@ -446,11 +446,11 @@ TEST_F(ResultsWidgetTest, StyledTextMeasuresAndPaintsAtTheSameWrap)
 {
     StyledText t;
     t.setText("We evaluate your hearing thresholds at four frequencies commonly used to assess overall hearing.");
-    EXPECT_FLOAT_EQ(t.buildAttributedString().getLineSpacing(), 16.0f * 0.45f);
+    EXPECT_FLOAT_EQ(t.buildAttributedString(200.0f).getLineSpacing(), 16.0f * 0.45f);
     t.setLineSpacing(1.0f);
-    EXPECT_FLOAT_EQ(t.buildAttributedString().getLineSpacing(), 0.0f);
+    EXPECT_FLOAT_EQ(t.buildAttributedString(200.0f).getLineSpacing(), 0.0f);
     t.setLineSpacing(0.5f);
-    EXPECT_FLOAT_EQ(t.buildAttributedString().getLineSpacing(), 0.0f);
+    EXPECT_FLOAT_EQ(t.buildAttributedString(200.0f).getLineSpacing(), 0.0f);
     t.setLineSpacing(1.45f);
 
     for (int width : {120, 200, 333})

@@ -5,6 +5,7 @@
 // panel's demonstration targets.
 
 #include "onboarding/PostDemoChoicePanel.h"
+#include "onboarding/PlatformDownloadButtons.h"
 
 #include "common/AppConstants.h"
 #include "common/DetachedThread.h"
@@ -13,6 +14,7 @@
 #include "tests/onboarding/panels/PanelTestSupport.h"
 #include "tests/support/FakeExternalOpener.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/theme/LanguageFonts.h"
 #include "ui/widgets/TextFit.h"
 
 namespace
@@ -311,6 +313,41 @@ TEST_F(PostDemoChoicePanelTest, StoreButtonsOpenTheirPagesAndReturnHomeHandsBack
     click(*panel.returnHomeButton);
     EXPECT_EQ(homes, 1);
     EXPECT_FALSE(panel.returnHomeButton->getToggleState());
+}
+
+// The store button names Apple's system "iOS" as it is written: drawn in the program's bold face
+// at the buttons' size, the dot of its "i" stands apart from the stem (at 14 the face sets it
+// onto the stem, and the button reads "IOS").
+TEST_F(PostDemoChoicePanelTest, TheIosButtonsIHasItsDotApart)
+{
+    LanguageFonts::apply("en");
+    auto button = PlatformDownloadButtons::make(PlatformDownloadButtons::Platform::iOS);
+    button->setSize(128, 40);
+    const auto image = button->createComponentSnapshot(button->getLocalBounds(), true, 1.0f);
+    // The text is light on the button's dark fill.
+    const auto inked = [&](int x, int y) { return image.getPixelAt(x, y).getBrightness() > 0.6f; };
+    // The "i": the first columns of ink right of the logo, inside the pill's outline.
+    const int top = 4, bottom = image.getHeight() - 4;
+    int left = juce::roundToInt(button->getIconArea().getRight()) + 2;
+    while (left < image.getWidth() && [&] {
+        for (int y = top; y < bottom; ++y)
+            if (inked(left, y))
+                return false;
+        return true;
+    }())
+        ++left;
+    ASSERT_LT(left, image.getWidth()) << "no text right of the logo";
+    // Down its columns: ink (the dot), no ink, ink again (the stem).
+    int runs = 0;
+    bool previous = false;
+    for (int y = top; y < bottom; ++y)
+    {
+        const bool any = inked(left, y) || inked(left + 1, y);
+        runs += any && !previous ? 1 : 0;
+        previous = any;
+    }
+    EXPECT_EQ(runs, 2) << "the i's dot and stem run into one at " << PlatformDownloadButtons::storeButtonTextHeight;
+    LanguageFonts::apply(LocaleManager::getInstance().getCurrentLanguage());
 }
 
 TEST_F(PostDemoChoicePanelTest, TargetsClickThePanelsButtonsAndGoQuietWithThePanel)

@@ -69,9 +69,36 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     const auto pair = TextFit::layout("A/BC", font, widthOf("A/BC") * 0.85f, 40.0f, 2);
     EXPECT_EQ(pair.lines, juce::StringArray("A/BC"));
 
+    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
+    // A paragraph's last line holds no word alone where the line above can give it one and keep
+    // two: the word before it comes down, also at the end of a paragraph the text breaks itself;
+    // a line above with one word left, a pair too wide for a line and a word broken after its
+    // hyphen stay as they fall.
+    const struct
+    {
+        const char* name;
+        const char* text;
+        const char* widest; // the box is as wide as this and a pixel
+        const char* lines;  // joined by "|"
+    } lastWords[] = {
+        {"the word before joins it", "1000 Hz - Left Ear (will delete: not heard)",
+         "1000 Hz - Left Ear (will delete: not", "1000 Hz - Left Ear (will delete:|not heard)"},
+        {"at the end of each paragraph", "Run this, then start Tessaly again:\nsudo chown",
+         "Run this, then start Tessaly", "Run this, then start|Tessaly again:|sudo chown"},
+        {"not when one word would be left above", "Continue the test", "Continue the", "Continue the|test"},
+        {"nor when the two are wider than the box", "aa bb cc dd eeeeeeeee", "aa bb cc dd", "aa bb cc dd|eeeeeeeee"},
+    };
+    for (const auto& c : lastWords)
+    {
+        SCOPED_TRACE(c.name);
+        const auto placed = TextFit::layout(juce::String::fromUTF8(c.text), font,
+                                            widthOf(juce::String::fromUTF8(c.widest)) + 1.0f, 200.0f, 10);
+        EXPECT_FALSE(placed.shrunk);
+        EXPECT_EQ(placed.lines.joinIntoString("|").replace(nbsp, " "), juce::String::fromUTF8(c.lines));
+    }
+
     // A number stays on the line of the word after it: a step's "5." never stands alone, and a
     // tab too narrow for its word is cut there rather than leaving the number on a line of its own.
-    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
     for (const auto& text : {juce::String("5. PERSONALIZE"), juce::String("500 Hz left ear")})
     {
         SCOPED_TRACE(text);
@@ -245,15 +272,16 @@ TEST_F(TextFitTest, TheFrameworksLayoutKeepsAFigureWithItsWordAndAQuotedNameWhol
 {
     // The spaces the rule never breaks at, made no-break ones for the framework's own text layout;
     // a figure that is a list's item or the text's last word, or that is part of a word, keeps its
-    // ordinary space.
+    // ordinary space; and the space between the last two words of a paragraph, so that its last
+    // line holds no word alone.
     const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
     const struct
     {
         const char *text, *kept; // kept: the text with "~" for each no-break space
     } cases[] = {
-        {"Set the sample rate to 48 kHz if it is offered", "Set the sample rate to 48~kHz if it is offered"},
+        {"Set the sample rate to 48 kHz if it is offered", "Set the sample rate to 48~kHz if it is~offered"},
         {"dure environ 8 minutes.", "dure environ 8~minutes."},
-        {"1. Connect your headphones", "1.~Connect your headphones"},
+        {"1. Connect your headphones", "1.~Connect your~headphones"},
         {"(125 Hz bis 20 kHz), etwa 2\xe2\x80\x93"
          "3 Minuten",
          "(125~Hz bis 20~kHz), etwa 2\xe2\x80\x93"
@@ -262,10 +290,10 @@ TEST_F(TextFitTest, TheFrameworksLayoutKeepsAFigureWithItsWordAndAQuotedNameWhol
         {"Dr\xc3\xbc"
          "cken Sie \xe2\x80\x9eICH H\xc3\x96RE ES\xe2\x80\x9c, sobald",
          "Dr\xc3\xbc"
-         "cken Sie \xe2\x80\x9eICH~H\xc3\x96RE~ES\xe2\x80\x9c, sobald"},
+         "cken Sie \xe2\x80\x9eICH~H\xc3\x96RE~ES\xe2\x80\x9c,~sobald"},
         {"\xc2\xab Vezi Rozoza \xc2\xbb", "\xc2\xab~Vezi~Rozoza~\xc2\xbb"},
-        {"Steps 1, 2, 3 and 4", "Steps 1, 2, 3~and 4"},
-        {"Utilisez vos r\xc3\xa9sultats dans ONYR ONE :", "Utilisez vos r\xc3\xa9sultats dans ONYR~ONE :"},
+        {"Steps 1, 2, 3 and 4", "Steps 1, 2, 3~and~4"},
+        {"Utilisez vos r\xc3\xa9sultats dans ONYR ONE :", "Utilisez vos r\xc3\xa9sultats dans ONYR~ONE~:"},
         {"EXPORTED TO ONYR STUDIO", "EXPORTED TO ONYR~STUDIO"},
         {"\xe9\x9f\xb3\xef\xbc\x88"
          "125 Hz\xe3\x80\x9c"
@@ -274,7 +302,11 @@ TEST_F(TextFitTest, TheFrameworksLayoutKeepsAFigureWithItsWordAndAQuotedNameWhol
          "125~Hz\xe3\x80\x9c"
          "20~kHz\xef\xbc\x89"},
         {"version 2024", "version 2024"},
-        {"MP3 files and 4K screens", "MP3 files and 4K screens"},
+        {"MP3 files and 4K screens", "MP3 files and 4K~screens"},
+        // The last two words of each paragraph of four words or more, where they are short.
+        {"Press it when you hear a tone\nthen wait", "Press it when you hear a~tone\nthen wait"},
+        {"a word longer than fifteen letters: incomprehensibilities",
+         "a word longer than fifteen letters: incomprehensibilities"},
         // A figure at the end of a run of Japanese: "16の音（125 Hz〜20 kHz）を聞きます".
         {"16\xe3\x81\xae\xe9\x9f\xb3\xef\xbc\x88\x31\x32\x35 Hz\xe3\x80\x9c\x32\x30 kHz\xef\xbc\x89",
          "16\xe3\x81\xae\xe9\x9f\xb3\xef\xbc\x88\x31\x32\x35~Hz\xe3\x80\x9c\x32\x30~kHz\xef\xbc\x89"},
