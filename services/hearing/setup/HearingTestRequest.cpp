@@ -5,6 +5,8 @@
 #include "net/TempSession.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -13,15 +15,48 @@ namespace HearingTestRequest
 namespace
 {
 std::atomic<int> waitOverrideMs{0};
+std::atomic<int> queueWaitOverrideMs{0};
 
 // What a waiting call and its job share. The job publishes its reply only while the caller
 // still waits, so a late job never reaches outputs the caller has already handed back.
 struct PendingCall
 {
     std::mutex lock;
+    std::condition_variable changed;
     bool callerWaiting = true;
+    bool started = false;
+    bool ended = false; // ran, or was dropped unrun with its dispatcher
+    std::chrono::steady_clock::time_point startedAt;
     std::optional<Reply> reply;
-    juce::WaitableEvent finished;
+
+    void mark(bool starting)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (starting)
+            {
+                started = true;
+                startedAt = std::chrono::steady_clock::now();
+            }
+            else
+            {
+                ended = true;
+            }
+        }
+        changed.notify_all();
+    }
+};
+
+// Kept by the queued job alone: when the job goes (after it ran, or dropped unrun when the
+// dispatcher goes) its caller stops waiting at once.
+struct EndNotice
+{
+    explicit EndNotice(std::shared_ptr<PendingCall> c) : call(std::move(c)) {}
+    ~EndNotice() { call->mark(false); }
+    EndNotice(const EndNotice&) = delete;
+    EndNotice& operator=(const EndNotice&) = delete;
+
+    const std::shared_ptr<PendingCall> call;
 };
 
 Reply replyFrom(const WebRequest::Response& answer)
@@ -59,20 +94,33 @@ juce::URL apiUrl(const juce::String& path)
 std::optional<Reply> runOnWorker(std::function<Reply()> job, int waitMs)
 {
     auto call = std::make_shared<PendingCall>();
-    TYTaskManager::getInstance().getDispatcher().queueTask([call, job = std::move(job)] {
+    auto notice = std::make_shared<EndNotice>(call);
+    TYTaskManager::getInstance().getDispatcher().queueTask([notice, job = std::move(job)] {
+        auto& shared = *notice->call;
+        shared.mark(true);
         auto reply = job != nullptr ? job() : Reply();
-        {
-            std::lock_guard<std::mutex> guard(call->lock);
-            if (call->callerWaiting)
-                call->reply = std::move(reply);
-        }
-        call->finished.signal();
+        std::lock_guard<std::mutex> guard(shared.lock);
+        if (shared.callerWaiting)
+            shared.reply = std::move(reply);
     });
+    notice.reset();
 
-    call->finished.wait(static_cast<double>(waitLimitMs(waitMs)));
-
-    std::lock_guard<std::mutex> guard(call->lock);
+    // The wait is timed from the job's start: a job queued behind others (a download, another
+    // request with its own time-out) is not given up before it had its turn. Its turn is waited
+    // for up to queueWaitLimitMs; a dispatcher that goes drops the job and ends the wait at once.
+    const auto limit = std::chrono::milliseconds(waitLimitMs(waitMs));
+    std::unique_lock<std::mutex> guard(call->lock);
+    const auto queuedUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(queueWaitLimitMs(waitMs));
+    const bool started = call->changed.wait_until(guard, queuedUntil, [&] { return call->started || call->ended; });
+    if (started && call->started)
+        call->changed.wait_until(guard, call->startedAt + limit, [&] { return call->ended; });
     call->callerWaiting = false;
+    if (!started)
+    {
+        Reply notStarted;
+        notStarted.error = queueTimeoutText;
+        return notStarted;
+    }
     return std::move(call->reply);
 }
 
@@ -146,10 +194,20 @@ int waitLimitMs(int requestedMs)
     return limit > 0 ? limit : requestedMs;
 }
 
-ScopedWaitLimit::ScopedWaitLimit(int ms) : previous(waitOverrideMs.exchange(ms)) {}
+int queueWaitLimitMs(int requestedMs)
+{
+    const int limit = queueWaitOverrideMs.load();
+    return limit > 0 ? limit : juce::jmax(queueWaitMs, requestedMs);
+}
+
+ScopedWaitLimit::ScopedWaitLimit(int ms, int queueMs)
+    : previous(waitOverrideMs.exchange(ms)), previousQueue(queueWaitOverrideMs.exchange(juce::jmax(0, queueMs)))
+{
+}
 
 ScopedWaitLimit::~ScopedWaitLimit()
 {
     waitOverrideMs.store(previous);
+    queueWaitOverrideMs.store(previousQueue);
 }
 }
