@@ -120,7 +120,7 @@ PlayerController::~PlayerController()
         all.erase(std::remove(all.begin(), all.end(), this), all.end());
     }
     stopTimer();
-    alive->store(false);
+    alive.end();
     destroyMediaSession();
     // The saves asked for are written before the thread ends; only a state the file does not
     // hold yet is written again here.
@@ -211,18 +211,18 @@ void PlayerController::dispatch(const ListenerCall& call)
 
 void PlayerController::announce(ListenerCall call)
 {
-    auto flag = alive;
+    auto flag = alive.watch();
     callOnMessageThread([this, flag, call = std::move(call)] {
-        if (flag->load())
+        if (flag.isAlive())
             dispatch(call);
     });
 }
 
 void PlayerController::handOver(std::function<void(AudioPlayerProcessor&)> fn)
 {
-    auto flag = alive;
+    auto flag = alive.watch();
     callOnMessageThread([this, flag, fn = std::move(fn)] {
-        if (!flag->load())
+        if (!flag.isAlive())
             return;
         if (auto* processor = getCurrentAudioProcessor())
             fn(*processor);

@@ -49,7 +49,7 @@ void HearingTestListening::reset()
 }
 
 HearingTestModel::HearingTestModel(TessalyProcessor& processor)
-    : tree(&processor.getTree()), testSession(processor.getTestSession())
+    : tree(&processor.getTree()), testSession(processor.getTestSession()), alive(processor.getLiveness())
 {
 }
 
@@ -85,7 +85,7 @@ void HearingTestModel::keepAccountProfile(const juce::var& profile) const
 
 void HearingTestModel::fetchAccountProfile(std::function<void(bool fetched)> onComplete) const
 {
-    ProfileService::fetchAndSaveProfileToVTS(tree, std::move(onComplete));
+    ProfileService::fetchAndSaveProfileToVTS(tree, alive, std::move(onComplete));
 }
 
 HearingTestListening HearingTestModel::listen(std::function<void()> onChange) const

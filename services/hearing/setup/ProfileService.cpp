@@ -111,7 +111,8 @@ juce::var fetchProfileFromServer(juce::String& error)
     return fetch->profile;
 }
 
-void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, std::function<void(bool)> onComplete)
+void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, Liveness::Watch treeAlive,
+                              std::function<void(bool)> onComplete)
 {
     if (tree == nullptr)
     {
@@ -120,15 +121,18 @@ void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, std::fun
         return;
     }
 
-    DetachedThread::launch([tree, onComplete = std::move(onComplete)] {
+    DetachedThread::launch([tree, treeAlive, onComplete = std::move(onComplete)] {
         juce::String ignored;
         const auto profile = fetchProfileFromServer(ignored);
         if (profile.isObject())
         {
-            juce::MessageManager::callAsync([tree, onComplete, profile] {
-                saveProfileToVTS(tree, profile);
+            juce::MessageManager::callAsync([tree, treeAlive, onComplete, profile] {
+                // The processor that owns the tree may have gone while the answer was on its way.
+                const bool kept = treeAlive.isAlive();
+                if (kept)
+                    saveProfileToVTS(tree, profile);
                 if (onComplete)
-                    onComplete(true);
+                    onComplete(kept);
             });
         }
         else if (onComplete)
