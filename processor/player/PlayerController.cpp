@@ -84,12 +84,29 @@ public:
 private:
     std::unordered_set<juce::String> ids;
 };
+
+// The process's controller. Its timer and its media session need JUCE's message loop, so it goes
+// when JUCE shuts down (with JUCE's other shutdown objects, saving its state first), not after:
+// a controller of a static, destroyed at exit, would stop its timer on a timer thread long gone. A
+// call after that (JUCE started again, as a host does that loads the plug-in once more) makes a
+// new one from the stored state.
+class ProcessPlayerController final : private juce::DeletedAtShutdown
+{
+public:
+    ProcessPlayerController() = default;
+    ~ProcessPlayerController() override { clearSingletonInstance(); }
+
+    PlayerController controller{PlayerController::Options{}};
+
+    JUCE_DECLARE_SINGLETON(ProcessPlayerController, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON(ProcessPlayerController)
 } // namespace
 
 PlayerController& PlayerController::getInstance()
 {
-    static PlayerController instance{Options{}};
-    return instance;
+    return ProcessPlayerController::getInstance()->controller;
 }
 
 PlayerController::PlayerController(const Options& options)

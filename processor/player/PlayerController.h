@@ -157,7 +157,8 @@ public:
     static constexpr double previousRestartThresholdSeconds = 3.0;
     static constexpr int historySize = 50;
 
-    /** The process's controller, created on the first call. */
+    /** The process's controller, created on the first call and destroyed when JUCE shuts down
+        (a call after that makes a new one). */
     static PlayerController& getInstance();
 
     explicit PlayerController(const Options& options);
