@@ -139,6 +139,7 @@ void WaveLayerCache::buildThemedWaveAsync(const Style& style, std::function<void
             return; // the running worker sees the request
         slot.building = true;
     }
+    // needs no guard: the cache is never destroyed (getInstance)
     if (!DetachedThread::launch([this, key] { runWorker(key); }))
         runWorker(key); // no thread to be had: build here rather than never
 }

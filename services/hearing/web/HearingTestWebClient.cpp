@@ -235,7 +235,7 @@ void fetchResults(const juce::String& testId, bool withRecord, std::function<voi
     const auto cleanUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-clean/" + testId + "/");
     const auto dbhlUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-dbhl/" + testId + "/");
     const auto recordUrl = testUrl(testId);
-    DetachedThread::launch([=] {
+    DetachedThread::launch([cleanUrl, dbhlUrl, recordUrl, withRecord, done] {
         ServerResults results;
         if (withRecord)
         {
