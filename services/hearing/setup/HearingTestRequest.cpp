@@ -3,7 +3,9 @@
 #include "services/hearing/setup/TYTaskManager.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
+#include "common/WorkerStop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -108,14 +110,28 @@ std::optional<Reply> runOnWorker(std::function<Reply()> job, int waitMs)
     // The wait is timed from the job's start: a job queued behind others (a download, another
     // request with its own time-out) is not given up before it had its turn. Its turn is waited
     // for up to queueWaitLimitMs; a dispatcher that goes drops the job and ends the wait at once.
+    // A caller whose own thread is asked to stop (the program ending, WorkerStop) gives up at once.
     const auto limit = std::chrono::milliseconds(waitLimitMs(waitMs));
     std::unique_lock<std::mutex> guard(call->lock);
+    const auto waitUntil = [&](std::chrono::steady_clock::time_point until, const auto& done) {
+        while (!done())
+        {
+            if (WorkerStop::requested())
+                return false;
+            const auto slice = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            if (call->changed.wait_until(guard, std::min(until, slice), done))
+                return true;
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+        }
+        return true;
+    };
     const auto queuedUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(queueWaitLimitMs(waitMs));
-    const bool started = call->changed.wait_until(guard, queuedUntil, [&] { return call->started || call->ended; });
+    const bool started = waitUntil(queuedUntil, [&] { return call->started || call->ended; });
     if (started && call->started)
-        call->changed.wait_until(guard, call->startedAt + limit, [&] { return call->ended; });
+        waitUntil(call->startedAt + limit, [&] { return call->ended; });
     call->callerWaiting = false;
-    if (!started)
+    if (!started && !WorkerStop::requested())
     {
         Reply notStarted;
         notStarted.error = queueTimeoutText;
@@ -135,8 +151,8 @@ WebRequest::Response exchange(const juce::URL& url, const juce::String& method, 
         request.body = url.getPostData();
     request.timeoutMs = timeoutMs;
     request.redirectsAllowed = maxRedirects;
-    // The worker is asked to stop when its dispatcher goes: the request then ends at once.
-    request.stopRequested = [] { return juce::Thread::currentThreadShouldExit(); };
+    // The worker is asked to stop when its dispatcher goes: the request then ends at once
+    // (WorkerStop, which every request of a dispatcher's job heeds).
     return WebRequest::send(request);
 }
 

@@ -2,6 +2,7 @@
 
 #include "services/hearing/engine/HearingTestStore.h"
 #include "common/DetachedThread.h"
+#include "common/WorkerStop.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
@@ -93,7 +94,8 @@ juce::var fetchProfileFromServer(juce::String& error)
         fetch->done.store(true);
     });
 
-    for (int polls = 0; polls < 1000 && !fetch->done.load(); ++polls)
+    // A program that ends meanwhile (WorkerStop) gives up the wait at once.
+    for (int polls = 0; polls < 1000 && !fetch->done.load() && !WorkerStop::requested(); ++polls)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     if (!fetch->done.load())

@@ -1,5 +1,6 @@
 #include "services/hearing/setup/TYTaskDispatcher.h"
 #include "common/ThreadPriority.h"
+#include "common/WorkerStop.h"
 
 #include <algorithm>
 #include <vector>
@@ -86,9 +87,11 @@ public:
             {
                 if (job == nullptr)
                     continue;
-                // There is no autorelease pool to set up around a job on this platform.
+                // There is no autorelease pool to set up around a job on this platform. The job's
+                // requests end as soon as the worker is asked to stop.
                 try
                 {
+                    const WorkerStop::Scope stop([this] { return threadShouldExit(); });
                     job();
                 }
                 catch (...)

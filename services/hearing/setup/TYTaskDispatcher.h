@@ -7,7 +7,7 @@
 // A job is any callable without arguments and result; it reports its outcome itself. An empty job
 // is skipped, an exception a job throws is caught and dropped, and the next job runs. Destroying
 // the dispatcher drops every job not yet started, unrun, asks the worker to stop (a job can see
-// that through juce::Thread::currentThreadShouldExit) and waits up to stopWaitMs for the running
+// that through WorkerStop::requested, which its requests heed) and waits up to stopWaitMs for the running
 // job to end: a job that does not end by then is left to finish on its own (the worker keeps what
 // it needs), never killed, so that quitting with a request in flight takes a bounded time.
 //

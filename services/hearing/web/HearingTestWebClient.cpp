@@ -1,4 +1,5 @@
 #include "services/hearing/web/HearingTestWebClient.h"
+#include "common/WorkerStop.h"
 
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
@@ -149,7 +150,7 @@ SavedTestListRequest::Options savedTestListOptions()
     options.redirectsAllowed = HearingTestRequest::maxRedirects;
     options.bearer = SavedTestListRequest::Bearer::always;
     // The worker is asked to stop when its dispatcher goes: the request then ends at once.
-    options.stopRequested = [] { return juce::Thread::currentThreadShouldExit(); };
+    options.stopRequested = [] { return WorkerStop::requested(); };
     return options;
 }
 
