@@ -97,7 +97,8 @@
 //                     which prints each finding under NAME; fails when the program has none (the
 //                     application's auditor, app/registration/TextAuditStep.cpp, also writes the
 //                     pictures it judged into the folder TESSALY_TEST_AUDIT_PICTURES names)
-//   close | quit      the window's close button, or the system's quit request
+//   close | quit      the window's close button, or the system's quit request, after "Tessaly driver:
+//                     script finished at <milliseconds since 1970>" (what a test times the end from)
 // A step's TEXT matches exactly ("Close" is not the window's "close" button); "*part*" matches
 // any text containing "part", ignoring case. A "{key}" in a TEXT stands for the key's text in the
 // current language (LocaleManager), and a TEXT that holds one matches ignoring case, so that one
