@@ -51,6 +51,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the check reads the source tree and writes nothing into it
 from check_file_reads import matches_expected, program_sources  # noqa: E402
+from check_processor_reach import lex  # noqa: E402
 
 LEFT_OUT = ("tests", "bench")
 PLAIN_SITES = re.compile(r"(?<![\w:])(?:juce::)?(?:MessageManager::)?(callAsync|callOnMessageThread)\s*\("
@@ -66,7 +67,7 @@ WEB_HEADERS = (
 )
 MODEL_CALLS = ("fetchAccountProfile",)
 MODEL_TYPES = ("HearingTestModel", "ParameterModel", "StateModel", "MainStateModel", "ProcessorModels",
-               "ProcessingModel", "PlayerModel", "ServiceModel", "HistoryModel", "MeteringModel")
+               "ViewModels", "StageModel", "MonitorModel", "PlayerModel", "ServiceModel", "HistoryModel")
 MODEL_TYPE = re.compile(r"\b(" + "|".join(MODEL_TYPES) + r")\b")
 MARKER = re.compile(r"needs no guard:\s*(.*)$")
 IDENT = re.compile(r"[A-Za-z_]\w*")
@@ -75,52 +76,6 @@ IDENT = re.compile(r"[A-Za-z_]\w*")
 DECLARED_TYPE = re.compile(r"(?:(?:static|const|constexpr|inline|mutable|volatile|thread_local|extern)\s+)*"
                            r"(?:typename\s+)?[A-Za-z_][\w:]*(?:\s*<.*>)?(?:\s*::\s*\w+)*"
                            r"(?:\s+const)?(?:\s*[*&]+\s*(?:const\b)?)*")
-
-
-def lex(text):
-    """The code with comments and the insides of literals blanked (lines kept), and the text of
-    each line's comments."""
-    out, comments, i, n, line = [], {}, 0, len(text), 1
-    while i < n:
-        c = text[i]
-        if c in "\"'":
-            if c == "'" and i > 0 and (text[i - 1].isalnum() or text[i - 1] == "_"):
-                out.append(c)  # a digit separator (1'000)
-                i += 1
-                continue
-            raw = c == '"' and i > 0 and text[i - 1] == "R"
-            if raw:
-                m = re.match(r'"([^(\s]*)\(', text[i:])
-                if m:
-                    close = ")" + m.group(1) + '"'
-                    end = text.find(close, i)
-                    end = n if end < 0 else end + len(close)
-                    out.append('""' + "\n" * text.count("\n", i, end))
-                    line += text.count("\n", i, end)
-                    i = end
-                    continue
-            end = i + 1
-            while end < n and text[end] != c and text[end] != "\n":
-                end += 2 if text[end] == "\\" else 1
-            out.append(c + c)
-            i = end + 1
-        elif text.startswith("//", i):
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            comments[line] = comments.get(line, "") + text[i + 2:end]
-            i = end
-        elif text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            out.append("\n" * text.count("\n", i, end))
-            line += text.count("\n", i, end)
-            i = end
-        else:
-            if c == "\n":
-                line += 1
-            out.append(c)
-            i += 1
-    return "".join(out), comments
 
 
 def matching(code, i, open_c, close_c):
