@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using namespace tessaly::test;
