@@ -15,6 +15,7 @@
 // or a background job is used only after isAlive() said the processor (or the tree's owner) is
 // still there. Message thread.
 
+#include "common/ListeningHandle.h"
 #include "common/Liveness.h"
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/engine/HearingTestStore.h"
@@ -26,22 +27,7 @@ class HearingTestSession;
 class TessalyProcessor;
 
 /** While it lives, its callback hears the changes it was made for; destroying it stops them. */
-class HearingTestListening
-{
-public:
-    HearingTestListening();
-    ~HearingTestListening();
-    HearingTestListening(HearingTestListening&&) noexcept;
-    HearingTestListening& operator=(HearingTestListening&&) noexcept;
-
-    void reset();
-
-    class Echo;
-
-private:
-    friend class HearingTestModel;
-    std::unique_ptr<Echo> echo;
-};
+using HearingTestListening = ListeningHandle;
 
 class HearingTestModel
 {
