@@ -573,9 +573,11 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             const auto point = area.getRelativePoint(at.x, at.y);
             area = juce::Rectangle<int>(point.x, point.y, 0, 0).expanded(1);
         }
+        // The click may delete what it pressed (a button that closes its window).
+        const juce::Component::SafePointer<juce::Component> clicked(target);
         if (!clickCentre(*target, area))
             fail("\"" + label + "\" is in no window");
-        lastClicked = target;
+        lastClicked = clicked;
         return true;
     }
     if (command == "click-seen")
