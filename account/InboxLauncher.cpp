@@ -48,22 +48,24 @@ InboxPanel::Host InboxLauncher::makeHost(const ServiceModel& services, juce::Com
     const juce::Component::SafePointer<juce::Component> weakHost(host);
 
     callbacks.openMigration = [&services, weakHost, &dialogHolder](const juce::String& migrationId) {
-        juce::MessageManager::callAsync([&services, weakHost, &dialogHolder, id = migrationId] {
-            if (weakHost == nullptr)
-                return;
-            auto* top = weakHost->getTopLevelComponent();
-            auto dialog = std::make_unique<MigrationDialog>(services.migrations(), id.toStdString());
-            dialog->setVisible(true);
-            top->addChildComponent(*dialog);
-            if (auto* parent = dialog->getParentComponent())
-                dialog->setBounds(centredIn(parent->getLocalBounds(), dialog->getWidth(), dialog->getHeight()));
-            dialog->toFront(false);
-            dialog->onClose = [weakHost, &dialogHolder, closing = dialog.get()] {
-                if (weakHost != nullptr && dialogHolder.get() == closing)
-                    dialogHolder.reset();
-            };
-            dialogHolder = std::move(dialog);
-        });
+        // The holder is the host's owner's; the services are the processor's, which may go first.
+        juce::MessageManager::callAsync(
+            [&services, alive = services.liveness(), weakHost, &dialogHolder, id = migrationId] {
+                if (weakHost == nullptr || !alive.isAlive())
+                    return;
+                auto* top = weakHost->getTopLevelComponent();
+                auto dialog = std::make_unique<MigrationDialog>(services.migrations(), id.toStdString());
+                dialog->setVisible(true);
+                top->addChildComponent(*dialog);
+                if (auto* parent = dialog->getParentComponent())
+                    dialog->setBounds(centredIn(parent->getLocalBounds(), dialog->getWidth(), dialog->getHeight()));
+                dialog->toFront(false);
+                dialog->onClose = [weakHost, &dialogHolder, closing = dialog.get()] {
+                    if (weakHost != nullptr && dialogHolder.get() == closing)
+                        dialogHolder.reset();
+                };
+                dialogHolder = std::move(dialog);
+            });
     };
     callbacks.openPanel = [&services](const juce::String& panelName) {
         if (auto& open = services.onOpenPanelRequested())

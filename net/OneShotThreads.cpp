@@ -47,6 +47,7 @@ void OneShotThreads::launch(std::function<void(bool refused)> job)
     }
 
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(job));
+    // needs no guard: the destructor waits until every thread has finished
     if (DetachedThread::launch([this, shared, run] {
             run(*shared, false);
             finished();

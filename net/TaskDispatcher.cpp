@@ -1,5 +1,6 @@
 #include "net/TaskDispatcher.h"
 #include "common/ThreadPriority.h"
+#include "common/WorkerStop.h"
 
 #include <latch>
 #include <memory>
@@ -16,6 +17,8 @@ public:
 
     JobStatus runJob() override
     {
+        // The job's requests end as soon as the dispatcher asks its running jobs to stop.
+        const WorkerStop::Scope stop([this] { return shouldExit(); });
         if (function != nullptr)
         {
             try

@@ -1,4 +1,5 @@
 #include "net/WebRequest.h"
+#include "common/WorkerStop.h"
 
 #include "common/AppConstants.h"
 
@@ -139,6 +140,13 @@ struct StreamSink
         return true;
     }
 };
+
+// A request made by a dispatcher's job that has been asked to stop ends at once: a dispatcher that
+// goes (a plug-in removed, the program quitting) never waits out an answer that comes late.
+bool workerAskedToStop()
+{
+    return WorkerStop::requested();
+}
 
 // One exchange without redirects, driven through libcurl's multi interface on the calling
 // thread: every wait for the network is a poll of at most pollSliceMs, after which the caller's
@@ -336,7 +344,10 @@ private:
     }
 
     double msLeft() const { return deadlineAt - juce::Time::getMillisecondCounterHiRes(); }
-    bool stopRequested() const { return request.stopRequested != nullptr && request.stopRequested(); }
+    bool stopRequested() const
+    {
+        return (request.stopRequested != nullptr && request.stopRequested()) || workerAskedToStop();
+    }
     bool deadlinePassed() const { return request.deadlinePassed != nullptr && request.deadlinePassed(); }
 
     // Returns false to end the transfer.

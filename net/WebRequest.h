@@ -53,7 +53,9 @@ struct Request
             returns false to end the exchange. Any other status still gives its whole body, up
             to its first NUL byte (as every body). */
     std::function<bool(const juce::String& line)> onLine;
-    /** Looked at in every poll; true ends the exchange. May be empty. */
+    /** Looked at in every poll; true ends the exchange. May be empty. An exchange made by a
+            dispatcher's job that has been asked to stop (WorkerStop: its dispatcher going) ends
+            the same way, whether or not this is set. */
     std::function<bool()> stopRequested;
     /** Looked at in every poll and at every line end; true ends the exchange. May be empty. */
     std::function<bool()> deadlinePassed;

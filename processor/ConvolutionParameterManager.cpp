@@ -304,6 +304,7 @@ void ConvolutionParameterManager::loadServerProfileToSlot(int slot, const juce::
 
     juce::WeakReference<ConvolutionParameterManager> weak(this);
     juce::AudioProcessorValueTreeState* treePtr = &tree;
+    // needs no guard: the tree is the processor's, which goes with the manager that is asked first
     ServerProfileService::getInstance().getProfileAsync(
         id, [weak, slot, treePtr](bool ok, const ONYR_HC::HearingProfileSlotData& p, const juce::String& error) {
             auto* manager = weak.get();

@@ -294,6 +294,8 @@ juce::ValueTree ONYRLimiterAudioProcessor::getStoredDefaultState(const juce::Aud
 
 ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
 {
+    // Calls posted by or for this processor do nothing from here on.
+    life.end();
     selfTest.waitForCompletion();
     // The capture worker reads the shadow lanes: it stops before anything else goes.
     if (captureWorker != nullptr)
@@ -302,7 +304,6 @@ ONYRLimiterAudioProcessor::~ONYRLimiterAudioProcessor()
     clearShadowLifecycleCallbacks();
     // The engine reads every tree and the router: it goes first.
     portEngine.reset();
-    aliveFlag->store(false, std::memory_order_release);
     if (listeningToTrees)
     {
         parameters.state.removeListener(this);

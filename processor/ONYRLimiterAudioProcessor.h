@@ -3,6 +3,7 @@
 // chooses per block between the DSP engine and the in-processor chain, handles bypass and latency.
 
 #include "common/AudioProcessorBase.h"
+#include "common/Liveness.h"
 #include "processor/AdaptiveEvalCaptureWorker.h"
 #include "processor/ConvolutionProcessor.h"
 #include "common/DisplaySampleRing.h"
@@ -197,7 +198,9 @@ public:
     /** Takes ownership of the inbox registry that the services started on this processor's
         migration registry (ProcessorServices::start); it goes before the migration registry. */
     void adoptInboxRegistry(MadeElsewhere<Inbox::Registry> registry);
-    std::shared_ptr<std::atomic<bool>> getAliveFlag() const { return aliveFlag; }
+    /** True until this processor starts being destroyed; for calls posted past their starter's
+        return, which ask on the message thread before they touch the processor. */
+    Liveness::Watch liveness() const { return life.watch(); }
 
     // ---- Product-state history (message thread) ----
     ProductState::Row captureProductStateRow(const juce::String& label);
@@ -683,7 +686,7 @@ private:
     std::unique_ptr<ProcessorModels> modelSet;
     // The migration registry outlives the inbox registry that listens to it.
     std::unique_ptr<Migration::Registry> migrationRegistry;
-    std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>>(true);
+    Liveness life;
     MadeElsewhere<Inbox::Registry> inboxRegistry;
 
     juce::AudioProcessorValueTreeState parameters;

@@ -146,9 +146,8 @@ void ONYRLimiterAudioProcessor::setStateInformation(const void* data, int sizeIn
 
     // 4. Migrations and the inbox see the loaded state later, on the message thread.
     {
-        auto alive = aliveFlag;
-        juce::MessageManager::callAsync([this, alive] {
-            if (!alive->load())
+        juce::MessageManager::callAsync([this, alive = life.watch()] {
+            if (!alive.isAlive())
                 return;
             if (const auto& refresh = ProcessorServices::installed().refresh)
                 refresh(*this);

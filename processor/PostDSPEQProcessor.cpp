@@ -81,7 +81,7 @@ PostDSPEQProcessor::PostDSPEQProcessor(juce::AudioProcessorValueTreeState& treeI
 
 PostDSPEQProcessor::~PostDSPEQProcessor()
 {
-    alive->store(false);
+    alive.end();
     shuttingDown.store(true);
     latestRequestId.store(++requestCounter);
     handOver.dropPending();
@@ -898,8 +898,8 @@ void PostDSPEQProcessor::notifyResponseUpdatedAsync()
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm == nullptr || mm->hasStopMessageBeenSent())
         return;
-    juce::MessageManager::callAsync([flag = alive, callback] {
-        if (flag->load())
+    juce::MessageManager::callAsync([flag = alive.watch(), callback] {
+        if (flag.isAlive())
             callback();
     });
 }

@@ -8,6 +8,7 @@
 // crossfade from the one in force (both run for its length), and the design in force stays
 // applied across a new prepare until the design for the new rate arrives.
 
+#include "common/Liveness.h"
 #include "processor/AudioShadow.h"
 #include "processor/RowListening.h"
 #include "processor/CorrectionCurve.h"
@@ -256,5 +257,5 @@ private:
 
     std::mutex responseCallbackMutex;
     std::function<void()> onResponseUpdated;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    Liveness alive;
 };

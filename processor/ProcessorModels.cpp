@@ -262,9 +262,9 @@ Inbox::Registry* ServiceModel::inbox() const
     return processor.getInboxRegistry();
 }
 
-std::shared_ptr<std::atomic<bool>> ServiceModel::aliveFlag() const
+Liveness::Watch ServiceModel::liveness() const
 {
-    return processor.getAliveFlag();
+    return processor.liveness();
 }
 
 std::function<void()>& ServiceModel::onSignInRequested() const

@@ -7,6 +7,7 @@
 // property by its key (StateKeys). The models are views of the processor, valid while it
 // lives; message thread unless a member says otherwise.
 
+#include "common/Liveness.h"
 #include "common/ParameterModel.h"
 #include "common/StateModel.h"
 #include "common/ViewModels.h"
@@ -219,7 +220,7 @@ public:
     /** Null until the services started one. */
     Inbox::Registry* inbox() const;
     /** True while the processor lives: a posted callback holds a copy and does nothing once false. */
-    std::shared_ptr<std::atomic<bool>> aliveFlag() const;
+    Liveness::Watch liveness() const;
 
     /** Starts the sign-in (empty until a view installs it). */
     std::function<void()>& onSignInRequested() const;

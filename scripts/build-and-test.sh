@@ -103,7 +103,7 @@ reader_suites=(
   tessaly_inbox_tests            # the inbox answers and its cache
   tessaly_accounts_tests         # the session store and the token file (kills during writes)
   tessaly_player_tests           # player state, playlists, artwork tags, special files
-  tessaly_hearing_setup_tests    # stimulus downloads and archives against their bounds
+  tessaly_hearing_setup_tests    # stimulus downloads and archives against their bounds; the profile fetch and the worker with their owners gone
   tessaly_hearing_results_tests  # hearing-profile CSV files
   tessaly_migration_tests        # the migration records and the shared lock
   tessaly_update_tests           # the installer download
@@ -120,6 +120,7 @@ reader_suites=(
   tessaly_player_panel_tests     # the music library's folder file and walks, the playlist card and its files
   tessaly_player_mobile_tests    # the phone-style playlist views and their edits
   tessaly_mobile_library_tests   # the tabbed Library sheet and drawer
+  tessaly_late_answer_tests      # every web call a view or a processor starts, its owner gone before the answer
 )
 # The sanitizer build optimises lightly (-O1, as AddressSanitizer is meant to be used) and builds
 # only the reader suites and what they link.

@@ -13,15 +13,16 @@ OAuthBrowserFlow::OAuthBrowserFlow(Clock c)
 
 OAuthBrowserFlow::~OAuthBrowserFlow()
 {
+    liveness.end();
     cancel();
 }
 
-void OAuthBrowserFlow::postToRun(OAuthBrowserFlow* flow, std::weak_ptr<int> alive, juce::uint32 run,
+void OAuthBrowserFlow::postToRun(OAuthBrowserFlow* flow, Liveness::Watch alive, juce::uint32 run,
                                  std::function<void(OAuthBrowserFlow&)> call)
 {
     // Runs on a pool thread: touches nothing of the flow until it is back on the message thread.
     juce::MessageManager::callAsync([flow, alive = std::move(alive), run, call = std::move(call)] {
-        if (alive.lock() == nullptr || run != flow->generation || !flow->active)
+        if (!alive.isAlive() || run != flow->generation || !flow->active)
             return;
         call(*flow);
     });
@@ -41,8 +42,8 @@ void OAuthBrowserFlow::start(social::Provider provider, const juce::String& devi
     // The dispatcher's callback runs on a pool thread: it only hands a copy of the answer on.
     TaskManager::getInstance().auth()->startDeviceCode(
         hint, AuthTaskDispatcher::clientKind(), deviceLabel,
-        [this, run, alive = std::weak_ptr<int>(livenessToken)](bool ok, AuthTaskDispatcher::DeviceCodeSession session,
-                                                               juce::String error) {
+        [this, run, alive = liveness.watch()](bool ok, AuthTaskDispatcher::DeviceCodeSession session,
+                                              juce::String error) {
             postToRun(this, alive, run,
                       [ok, session, error](OAuthBrowserFlow& flow) { flow.sessionAnswered(ok, session, error); });
         });
@@ -102,8 +103,7 @@ void OAuthBrowserFlow::timerCallback()
     pollInFlight = true;
     const auto run = generation;
     TaskManager::getInstance().auth()->pollDeviceToken(
-        deviceCode,
-        [this, run, alive = std::weak_ptr<int>(livenessToken)](AuthTaskDispatcher::SocialAuthResult answer) {
+        deviceCode, [this, run, alive = liveness.watch()](AuthTaskDispatcher::SocialAuthResult answer) {
             postToRun(this, alive, run, [answer](OAuthBrowserFlow& flow) { flow.pollAnswered(answer); });
         });
 }

@@ -9,6 +9,7 @@
 // when the flow has gone, a later start or cancel has happened, or the run has already ended.
 
 #include "account/signin/SocialTypes.h"
+#include "common/Liveness.h"
 #include "net/AuthTaskDispatcher.h"
 
 #include <juce_events/juce_events.h>
@@ -73,10 +74,10 @@ private:
     void resetSession();
     /** From any thread: runs call on the message thread if the flow still exists (alive) and run
         is still its current, active run. */
-    static void postToRun(OAuthBrowserFlow* flow, std::weak_ptr<int> alive, juce::uint32 run,
+    static void postToRun(OAuthBrowserFlow* flow, Liveness::Watch alive, juce::uint32 run,
                           std::function<void(OAuthBrowserFlow&)> call);
 
-    std::shared_ptr<int> livenessToken = std::make_shared<int>(0);
+    Liveness liveness;
     Callbacks callbacks;
     juce::String deviceCode, userCode, verificationUri, verificationUriComplete;
     int intervalSeconds = 5;

@@ -188,7 +188,7 @@ UpdateDialog::UpdateDialog(const VersionCheckService::VersionInfo& info, bool sh
 
 UpdateDialog::~UpdateDialog()
 {
-    *alive = false;
+    alive.end();
     Theme::ThemeManager::getInstance().removeChangeListener(this);
     LocaleManager::getInstance().removeLocaleListener(this);
     stopTimer();

@@ -8,6 +8,7 @@
 
 #include "account/update/VersionCheckService.h"
 #include "common/LocaleListener.h"
+#include "common/Liveness.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -157,7 +158,7 @@ private:
     bool capturePending = false;
     bool downloadStarted = false;
     /** Cleared by the destructor; the download thread reads it, never the dialog itself. */
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    Liveness alive;
 
     ExternalOpener* externalOpener = nullptr;
     juce::File downloadFolder;

@@ -65,8 +65,8 @@ void UpdateDialog::downloadFileInBackground(const juce::String& address)
 
     InstallerDownload::Options options;
     options.version = versionInfo.currentVersion;
-    const bool started = DetachedThread::launch([aliveFlag = alive, weak, address, folder, finish, options] {
-        if (!aliveFlag->load())
+    const bool started = DetachedThread::launch([aliveFlag = alive.watch(), weak, address, folder, finish, options] {
+        if (!aliveFlag.isAlive())
             return;
         const auto result = InstallerDownload::download(
             address, folder,

@@ -59,11 +59,11 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
     context.runSync = [processor](std::function<void(bool)> completion) {
         // Posted, so that the callback never runs inside the caller, and dropped once the
         // processor has gone.
-        const auto answerLater = [alive = processor->models().services.aliveFlag()](std::function<void(bool)> callback,
-                                                                                    bool succeeded) {
+        const auto answerLater = [alive = processor->models().services.liveness()](std::function<void(bool)> callback,
+                                                                                   bool succeeded) {
             if (callback)
                 juce::MessageManager::callAsync([alive, callback = std::move(callback), succeeded] {
-                    if (alive->load(std::memory_order_acquire))
+                    if (alive.isAlive())
                         callback(succeeded);
                 });
         };
@@ -81,11 +81,11 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
             return;
         }
         network->performFullSync(
-            [processor, alive = processor->models().services.aliveFlag(),
+            [processor, alive = processor->models().services.liveness(),
              completion = std::move(completion)](const FullSyncResult& result) {
                 const bool succeeded = result.success;
                 juce::MessageManager::callAsync([processor, alive, completion, succeeded] {
-                    if (!alive->load(std::memory_order_acquire))
+                    if (!alive.isAlive())
                         return;
                     if (succeeded)
                         processor->finishSuccessfulFullSync();

@@ -32,7 +32,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
                                                            std::function<void()> stopMessageLoop)
     : juce::DocumentWindow(title, backgroundColour,
                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
-      stopLoop(std::move(stopMessageLoop)), alive(std::make_shared<CustomStandaloneFilterWindow*>(this))
+      stopLoop(std::move(stopMessageLoop))
 {
     getInstanceRef() = this;
     StandaloneAudioAccess::current() = this;
@@ -109,7 +109,7 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     deviceErrorDialog.reset();
     std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> keptLook; // the views' dialogs share it
     NativeAudioSettingsDialog::cleanup(optionsAudioSettings, keptLook);
-    *alive = nullptr;
+    alive.end();
 
     auto windowState = CustomStandalonePluginHolder::readWindowState();
     windowState->setAttribute("windowX", getX());
@@ -377,9 +377,9 @@ void CustomStandaloneFilterWindow::setMuteInput(bool muted)
     // thread's request travels there whole, so two requests keep their order.
     if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
-        juce::MessageManager::callAsync([token = alive, muted] {
-            if (auto* window = *token)
-                window->setMuteInput(muted);
+        juce::MessageManager::callAsync([this, token = alive.watch(), muted] {
+            if (token.isAlive())
+                setMuteInput(muted);
         });
         return;
     }

@@ -9,6 +9,7 @@
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/PerformanceDataWindow.h"
+#include "common/Liveness.h"
 #include "common/LocaleListener.h"
 #include "common/OutputVolumeHook.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
@@ -133,7 +134,7 @@ private:
     juce::TextButton optionsButton;
     std::function<void()> stopLoop;
     /** Lets messages posted from other threads find out whether the window still exists. */
-    std::shared_ptr<CustomStandaloneFilterWindow*> alive;
+    Liveness alive;
     /** This window as the onboarding views' link, from before the editor is built until the end. */
     std::unique_ptr<StandaloneWindowLink::Scoped> installedLink;
     /** The system output volume for the views' volume strips, from the holder's device manager on. */

@@ -34,7 +34,9 @@
 #include "ui/widgets/StyledText.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -72,11 +74,15 @@ int listenFrames(SimulatedAudioIODevice& device, const juce::String& argument)
     return (int) juce::jmin(rate * wanted / 1000.0, rate * maxListenSeconds);
 }
 
-/** The lines of the background comparisons, printed by the message thread between its own. */
+/** The lines of the background comparisons, printed by the message thread between its own, and
+    the comparisons still running (the program's other background jobs are not the driver's to
+    wait for: a web call under way must not hold up a quit). */
 struct ComparisonLines
 {
     std::mutex lock;
+    std::condition_variable ended;
     juce::StringArray lines;
+    int running = 0;
 };
 
 ComparisonLines& comparisonLines()
@@ -88,12 +94,12 @@ ComparisonLines& comparisonLines()
 /** Prints the comparisons' lines that are done; with wait, once every comparison is done. */
 void printComparisons(bool wait)
 {
-    if (wait)
-        DetachedThread::waitUntilIdle(60000);
     auto& kept = comparisonLines();
     juce::StringArray lines;
     {
-        const std::lock_guard<std::mutex> guard(kept.lock);
+        std::unique_lock<std::mutex> guard(kept.lock);
+        if (wait)
+            kept.ended.wait_for(guard, std::chrono::seconds(60), [&] { return kept.running == 0; });
         lines.swapWith(kept.lines);
     }
     for (const auto& line : lines)
@@ -588,9 +594,11 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             const auto point = area.getRelativePoint(at.x, at.y);
             area = juce::Rectangle<int>(point.x, point.y, 0, 0).expanded(1);
         }
+        // The click may delete what it pressed (a button that closes its window).
+        const juce::Component::SafePointer<juce::Component> clicked(target);
         if (!clickCentre(*target, area))
             fail("\"" + label + "\" is in no window");
-        lastClicked = target;
+        lastClicked = clicked;
         return true;
     }
     if (command == "click-seen")
@@ -997,7 +1005,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     {
         printComparisons(true);
         std::cout << "Tessaly driver: ok " << (nextLine + 1) << ": " << command << std::endl;
-        std::cout << "Tessaly driver: script finished" << std::endl;
+        std::cout << "Tessaly driver: script finished at " << juce::Time::currentTimeMillis() << std::endl;
         stopTimer();
         finished = true;
         if (command == "close")
@@ -1196,6 +1204,11 @@ void StandaloneTestDriver::printListened(const juce::String& label, const juce::
     // The comparison takes a moment (a transform of the whole track): it runs beside the script,
     // which goes on listening meanwhile, and its line is printed on a later tick; the run waits
     // for it before it ends.
+    {
+        auto& kept = comparisonLines();
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        ++kept.running;
+    }
     const bool started = DetachedThread::launch([label, heard, rate, knob, knobDb] {
         static std::mutex oneAtATime; // the track and its transform are made once, then shared
         const std::lock_guard<std::mutex> turn(oneAtATime);
@@ -1211,9 +1224,18 @@ void StandaloneTestDriver::printListened(const juce::String& label, const juce::
         auto& kept = comparisonLines();
         const std::lock_guard<std::mutex> guard(kept.lock);
         kept.lines.add(line);
+        --kept.running;
+        kept.ended.notify_all();
     });
     if (!started)
+    {
+        {
+            auto& kept = comparisonLines();
+            const std::lock_guard<std::mutex> guard(kept.lock);
+            --kept.running;
+        }
         std::cout << "Tessaly driver: listened " << label << " against the track: no thread to compare on" << std::endl;
+    }
 }
 
 bool StandaloneTestDriver::startListening(int line)

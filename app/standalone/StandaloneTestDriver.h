@@ -104,7 +104,8 @@
 //                     fails before it audits when what the expect steps since the last action
 //                     waited for no longer shows (or what an expect-gone waited away shows again):
 //                     the screen it names is gone
-//   close | quit      the window's close button, or the system's quit request
+//   close | quit      the window's close button, or the system's quit request, after "Tessaly driver:
+//                     script finished at <milliseconds since 1970>" (what a test times the end from)
 // A step's TEXT matches exactly ("Close" is not the window's "close" button); "*part*" matches
 // any text containing "part", ignoring case. A "{key}" in a TEXT stands for the key's text in the
 // current language (LocaleManager), and a TEXT that holds one matches ignoring case, so that one

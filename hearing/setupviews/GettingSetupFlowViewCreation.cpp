@@ -89,7 +89,7 @@ void GettingSetupFlowView::performCreateHearingTest()
             return;
         }
         juce::MessageManager::callAsync([view, test] {
-            if (view == nullptr)
+            if (view == nullptr || (test && !test->isAlive()))
                 return;
             const auto fetched = [view](bool profileFetched) {
                 auto* owner = view.getComponent();

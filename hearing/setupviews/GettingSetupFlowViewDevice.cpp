@@ -151,8 +151,9 @@ void GettingSetupFlowView::fetchCalibrationDataForCard()
         if (!HearingTestWebClient::fetchTestPreparationNow(testId, preparation, error))
             return;
         juce::MessageManager::callAsync([test, deviceName, card, preparation] {
-            if (test)
-                test->setup().installPreparedCalibration(preparation);
+            if (!test || !test->isAlive())
+                return; // the processor went, and the card with it
+            test->setup().installPreparedCalibration(preparation);
             if (auto* shown = card.getComponent())
             {
                 shown->captionLabel.setText(deviceName, juce::dontSendNotification);

@@ -28,6 +28,8 @@ void GettingSetupFlowView::performFinalTestSetup()
     if (isLocalTest())
     {
         juce::MessageManager::callAsync([test, view] {
+            if (!test->isAlive())
+                return; // the processor went, and every view of it with it
             test->setup().prepareFirstTone(false);
             if (auto* owner = view.getComponent())
                 owner->announceExpressReady();
@@ -47,6 +49,8 @@ void GettingSetupFlowView::performFinalTestSetup()
             return;
         }
         juce::MessageManager::callAsync([test, preparation, deviceName, view] {
+            if (!test->isAlive())
+                return; // the processor went, and every view of it with it
             if (preparation.getDynamicObject() != nullptr)
             {
                 test->setup().installPreparedCalibration(preparation);

@@ -137,6 +137,7 @@ void AudioLibraryComponent::notifySharedLibraryChanged(const AudioLibraryCompone
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (messages == nullptr || messages->hasStopMessageBeenSent())
         return;
+    // needs no guard: the saver's pointer is compared, never followed
     juce::MessageManager::callAsync([copy, saver] {
         for (const auto& library : copy)
             if (auto* other = library.getComponent(); other != nullptr && other != saver)

@@ -465,22 +465,32 @@ void MobilePlayerContentView::addFilesToSavedPlaylist(const std::vector<juce::Fi
     std::vector<juce::String> paths;
     for (const auto& f : files)
         paths.push_back(f.getFullPathName());
+    // The manager and the controller may go before the job ends (a host closing the plug-in):
+    // the job holds the manager while it writes the playlist, and the answer reaches the
+    // controller only while it lives.
     auto* manager = &playlists;
     auto* player = &controller;
-    DetachedThread::launch([manager, player, paths, playlistId, loaded] {
+    DetachedThread::launch([manager, managerAlive = playlists.liveness(), player, playerAlive = controller.liveness(),
+                            paths, playlistId, loaded] {
         std::vector<PlaylistItem> items;
         for (const auto& p : paths)
             if (isUsable(juce::File(p)))
                 items.push_back(itemOf(juce::File(p)));
-        // The manager serialises this playlist's read-modify-write against saves elsewhere.
-        const auto result = manager->addTracksToPlaylist(playlistId, items);
-        manager->loadPlaylistList();
-        manager->notifyPlaylistsChanged();
+        PlaylistManager::AddTracksResult result;
+        {
+            const auto held = managerAlive.hold();
+            if (!held)
+                return;
+            // The manager serialises this playlist's read-modify-write against saves elsewhere.
+            result = manager->addTracksToPlaylist(playlistId, items);
+            manager->loadPlaylistList();
+            manager->notifyPlaylistsChanged();
+        }
         if (!loaded || result.addedPaths.empty())
             return;
         const auto added = result.addedPaths;
-        juce::MessageManager::callAsync([player, playlistId, added] {
-            if (player->getLoadedPlaylistId() != playlistId)
+        juce::MessageManager::callAsync([player, playerAlive, playlistId, added] {
+            if (!playerAlive.isAlive() || player->getLoadedPlaylistId() != playlistId)
                 return;
             for (const auto& p : added)
                 player->addLoadedPlaylistTrack(juce::File(p), -1);

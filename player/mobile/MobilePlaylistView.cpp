@@ -152,13 +152,20 @@ void MobilePlaylistView::scanForPlaylists()
     const auto number = ++*scanCounter;
     juce::Component::SafePointer<MobilePlaylistView> safe(this);
     auto* manager = &playlists;
-    DetachedThread::launch([safe, manager, number] {
-        manager->loadPlaylistList();
-        manager->notifyPlaylistsChanged();
+    // The manager may go before the job ends (a host closing the plug-in): the job holds it while
+    // it scans.
+    DetachedThread::launch([safe, manager, managerAlive = playlists.liveness(), number] {
         juce::Array<juce::File> files;
-        const auto folder = manager->getPlaylistsDirectory();
-        if (folder.isDirectory())
-            files = folder.findChildFiles(juce::File::findFiles, false, "*.json");
+        {
+            const auto held = managerAlive.hold();
+            if (!held)
+                return;
+            manager->loadPlaylistList();
+            manager->notifyPlaylistsChanged();
+            const auto folder = manager->getPlaylistsDirectory();
+            if (folder.isDirectory())
+                files = folder.findChildFiles(juce::File::findFiles, false, "*.json");
+        }
         juce::MessageManager::callAsync([safe, number, files] {
             if (auto* live = safe.getComponent())
                 live->applyScanResult(number, files);

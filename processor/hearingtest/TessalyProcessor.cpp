@@ -69,8 +69,8 @@ TessalyProcessor::TessalyProcessor()
     SharedVisualization::TYSharedFFTBuffer::getInstance();
 
     sampler.onSampleMissing = [](int) {};
-    sampler.onReloadRequested = [this, flag = alive] {
-        if (flag->load())
+    sampler.onReloadRequested = [this, flag = alive.watch()] {
+        if (flag.isAlive())
             loadTestSamples();
     };
 
@@ -103,7 +103,7 @@ void TessalyProcessor::watchForCompletion()
 
 TessalyProcessor::~TessalyProcessor()
 {
-    alive->store(false);
+    alive.end();
     completionWatcher.reset();
 
     playing.store(false);
@@ -259,8 +259,8 @@ void TessalyProcessor::setSampleLoadErrorCallback(std::function<void(const juce:
     // The stored text is not cleared: every newly installed callback hears of it once, in the
     // language current when the message arrives.
     if (installed && stored)
-        juce::MessageManager::callAsync([this, flag = alive, installed] {
-            if (flag->load())
+        juce::MessageManager::callAsync([this, flag = alive.watch(), installed] {
+            if (flag.isAlive())
                 if (const auto text = sampleLoadErrorText(); text.isNotEmpty())
                     installed(text);
         });
@@ -277,8 +277,8 @@ void TessalyProcessor::unloadSoundCheckClip()
 
 void TessalyProcessor::postWhileAlive(std::function<void(TessalyProcessor&)> call)
 {
-    juce::MessageManager::callAsync([this, flag = alive, call = std::move(call)] {
-        if (flag->load())
+    juce::MessageManager::callAsync([this, flag = alive.watch(), call = std::move(call)] {
+        if (flag.isAlive())
             call(*this);
     });
 }

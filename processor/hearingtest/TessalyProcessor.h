@@ -29,6 +29,7 @@
 // completionNotified and sets playing.
 
 #include "common/AudioProcessorBase.h"
+#include "common/Liveness.h"
 #include "common/MadeElsewhere.h"
 #include "processor/hearingtest/SimpleHearingTestSampler.h"
 #include "processor/hearingtest/TessalyAudioPlayer.h"
@@ -112,7 +113,7 @@ public:
     juce::AudioProcessorValueTreeState& getTree() { return parameters; }
     /** True until this processor starts being destroyed; for calls posted or delayed past the
         caller's return, which check it on the message thread before they touch the processor. */
-    std::shared_ptr<const std::atomic<bool>> getLiveness() const { return alive; }
+    Liveness::Watch getLiveness() const { return alive.watch(); }
     /** The test session and its level procedure; null without a maker. */
     HearingTestSession* getTestSession() { return testSession.get(); }
     TestTwoEngine* getTestEngine() { return testEngine; }
@@ -205,8 +206,8 @@ private:
     /** Posts a call that runs only while this processor exists. */
     void postWhileAlive(std::function<void(TessalyProcessor&)> call);
 
-    // Shared with every posted call: false once the processor is being destroyed.
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    // Watched by every posted call: ended first when the processor is destroyed.
+    Liveness alive;
     // Set by the audio thread when a window completes; turned into handleAsyncUpdate on the message
     // thread by the watcher.
     std::atomic<bool> completionPending{false};

@@ -255,8 +255,8 @@ void TessalyProcessor::reportSampleLoadError(std::function<juce::String()> compo
     }
     // With no callback the text waits for the next one installed.
     if (callback)
-        juce::MessageManager::callAsync([this, flag = alive, callback] {
-            if (flag->load())
+        juce::MessageManager::callAsync([this, flag = alive.watch(), callback] {
+            if (flag.isAlive())
                 if (const auto text = sampleLoadErrorText(); text.isNotEmpty())
                     callback(text);
         });

@@ -26,10 +26,10 @@ struct MediaSessionManager::Impl
             return;
         // The system may call the handler after the session went: the command goes to the message
         // thread, where the flag that removing the handlers clears stops it.
-        handlersAlive = std::make_shared<std::atomic<bool>>(true);
-        centre->registerCommands([this, flag = handlersAlive](int command, double value) {
+        handlers = std::make_unique<Liveness>();
+        centre->registerCommands([this, flag = handlers->watch()](int command, double value) {
             PlayerController::callOnMessageThread([this, flag, command, value] {
-                if (flag->load())
+                if (flag.isAlive())
                     handleRemoteCommand(command, value);
             });
         });
@@ -40,7 +40,7 @@ struct MediaSessionManager::Impl
 
     void unregisterRemoteCommands()
     {
-        handlersAlive->store(false);
+        handlers.reset();
         centre->unregisterCommands();
         commandsRegistered = false;
     }
@@ -118,11 +118,11 @@ struct MediaSessionManager::Impl
     {
         pendingPlayCommandCount.fetch_add(1);
         const int generation = pendingPlayCommandGeneration.fetch_add(1) + 1;
-        callAfterDelay(playPressWindowMs, [this, flag = handlersAlive, generation] {
+        callAfterDelay(playPressWindowMs, [this, flag = handlersWatch(), generation] {
             if (pendingPlayCommandGeneration.load() != generation)
                 return;
             const int presses = pendingPlayCommandCount.exchange(0);
-            if (presses < 1 || !flag->load() || !controller.isPlayerEnabled())
+            if (presses < 1 || !flag.isAlive() || !controller.isPlayerEnabled())
                 return;
             if (presses == 1)
                 toggle();
@@ -146,7 +146,10 @@ struct MediaSessionManager::Impl
     const std::shared_ptr<SystemMediaCentre> centre;
     const std::function<double()> clock;
     const std::function<void(int, std::function<void()>)> callAfterDelay;
-    std::shared_ptr<std::atomic<bool>> handlersAlive = std::make_shared<std::atomic<bool>>(false);
+    // Live while the handlers are installed; each installation has its own, which removing the
+    // handlers (or this session going) ends.
+    std::unique_ptr<Liveness> handlers;
+    Liveness::Watch handlersWatch() const { return handlers != nullptr ? handlers->watch() : Liveness::Watch(); }
 
     bool suspended = false;          // the player is off: nothing is published
     bool commandsRegistered = false; // the handlers are installed

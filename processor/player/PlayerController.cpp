@@ -84,12 +84,29 @@ public:
 private:
     std::unordered_set<juce::String> ids;
 };
+
+// The process's controller. Its timer and its media session need JUCE's message loop, so it goes
+// when JUCE shuts down (with JUCE's other shutdown objects, saving its state first), not after:
+// a controller of a static, destroyed at exit, would stop its timer on a timer thread long gone. A
+// call after that (JUCE started again, as a host does that loads the plug-in once more) makes a
+// new one from the stored state.
+class ProcessPlayerController final : private juce::DeletedAtShutdown
+{
+public:
+    ProcessPlayerController() = default;
+    ~ProcessPlayerController() override { clearSingletonInstance(); }
+
+    PlayerController controller{PlayerController::Options{}};
+
+    JUCE_DECLARE_SINGLETON(ProcessPlayerController, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON(ProcessPlayerController)
 } // namespace
 
 PlayerController& PlayerController::getInstance()
 {
-    static PlayerController instance{Options{}};
-    return instance;
+    return ProcessPlayerController::getInstance()->controller;
 }
 
 PlayerController::PlayerController(const Options& options)
@@ -120,7 +137,7 @@ PlayerController::~PlayerController()
         all.erase(std::remove(all.begin(), all.end(), this), all.end());
     }
     stopTimer();
-    alive->store(false);
+    alive.end();
     destroyMediaSession();
     // The saves asked for are written before the thread ends; only a state the file does not
     // hold yet is written again here.
@@ -211,18 +228,18 @@ void PlayerController::dispatch(const ListenerCall& call)
 
 void PlayerController::announce(ListenerCall call)
 {
-    auto flag = alive;
+    auto flag = alive.watch();
     callOnMessageThread([this, flag, call = std::move(call)] {
-        if (flag->load())
+        if (flag.isAlive())
             dispatch(call);
     });
 }
 
 void PlayerController::handOver(std::function<void(AudioPlayerProcessor&)> fn)
 {
-    auto flag = alive;
+    auto flag = alive.watch();
     callOnMessageThread([this, flag, fn = std::move(fn)] {
-        if (!flag->load())
+        if (!flag.isAlive())
             return;
         if (auto* processor = getCurrentAudioProcessor())
             fn(*processor);

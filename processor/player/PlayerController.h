@@ -16,6 +16,7 @@
 // controller; a listener removed during a round of callbacks is not called after its removal,
 // and removing a listener from another thread waits until a round that is running has ended.
 
+#include "common/Liveness.h"
 #include "processor/player/PlayerStateStore.h"
 #include "processor/player/SystemMediaCentre.h"
 
@@ -156,11 +157,15 @@ public:
     static constexpr double previousRestartThresholdSeconds = 3.0;
     static constexpr int historySize = 50;
 
-    /** The process's controller, created on the first call. */
+    /** The process's controller, created on the first call and destroyed when JUCE shuts down
+        (a call after that makes a new one). */
     static PlayerController& getInstance();
 
     explicit PlayerController(const Options& options);
     ~PlayerController() override;
+
+    /** For calls posted past their starter's return that then reach this controller. */
+    Liveness::Watch liveness() const { return alive.watch(); }
     PlayerController(const PlayerController&) = delete;
     PlayerController& operator=(const PlayerController&) = delete;
 
@@ -332,7 +337,7 @@ private:
     void saveIfChanged();
     PlaylistManager& playlists() const;
 
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    Liveness alive;
     MacSecurityScopedBookmarks& bookmarks;
     PlaylistManager* const playlistsOverride;
     std::function<int(int)> randomBelow;

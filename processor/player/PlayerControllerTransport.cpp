@@ -373,9 +373,9 @@ void PlayerController::syncActiveProcessorToCurrentTrack(bool resume)
     if (!track.file.existsAsFile())
         return;
     const double position = getPosition();
-    auto flag = alive;
+    auto flag = alive.watch();
     callOnMessageThread([this, flag, processor, track, position, resume] {
-        if (!flag->load() || getCurrentAudioProcessor() != processor)
+        if (!flag.isAlive() || getCurrentAudioProcessor() != processor)
             return;
         if (!processor->loadAudioFile(track.file))
             return;
@@ -407,9 +407,9 @@ void PlayerController::resetPlaybackSession(CommandSource source)
         resetNow(source);
         return;
     }
-    auto flag = alive;
+    auto flag = alive.watch();
     juce::MessageManager::callAsync([this, flag, source] {
-        if (flag->load())
+        if (flag.isAlive())
             resetNow(source);
     });
 }

@@ -45,7 +45,7 @@ PlaylistManager::PlaylistManager(MacSecurityScopedBookmarks& b) : bookmarks(b)
 
 PlaylistManager::~PlaylistManager()
 {
-    alive->store(false);
+    alive.end();
 }
 
 juce::File PlaylistManager::getPlaylistsDirectory() const
@@ -569,9 +569,9 @@ void PlaylistManager::removeListener(Listener* listener)
 
 void PlaylistManager::notifyPlaylistsChanged()
 {
-    auto flag = alive;
+    auto flag = alive.watch();
     auto deliver = [this, flag] {
-        if (!flag->load())
+        if (!flag.isAlive())
             return;
         std::vector<Listener*> copy;
         {

@@ -18,6 +18,7 @@
 // the files (a playlist created, renamed, saved, appended to or deleted meanwhile) stays as that
 // change left it; scans run one at a time.
 
+#include "common/Liveness.h"
 #include "processor/player/PlaylistItem.h"
 
 #include <juce_core/juce_core.h>
@@ -67,6 +68,10 @@ public:
     ~PlaylistManager();
     PlaylistManager(const PlaylistManager&) = delete;
     PlaylistManager& operator=(const PlaylistManager&) = delete;
+
+    /** For work that reaches this manager after its starter returned: a background job holds it
+        (Liveness::Watch::hold) while it edits a playlist here. */
+    Liveness::Watch liveness() const { return alive.watch(); }
 
     /** product/playlists, created when missing. */
     juce::File getPlaylistsDirectory() const;
@@ -143,7 +148,7 @@ private:
     std::shared_ptr<std::mutex> editLockFor(const juce::String& id);
 
     MacSecurityScopedBookmarks& bookmarks;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    Liveness alive;
     /** Held for the whole of a scan, so that scans run one at a time; taken before listLock. */
     std::mutex scanLock;
     mutable std::mutex listLock;

@@ -57,15 +57,12 @@ AiPresetRequestRunner::Backend AiPresetRequestRunner::Backend::real()
 
 AiPresetRequestRunner::AiPresetRequestRunner() : AiPresetRequestRunner(Backend::real()) {}
 
-AiPresetRequestRunner::AiPresetRequestRunner(Backend backendToUse)
-    : backend(std::move(backendToUse)), alive(std::make_shared<std::atomic<bool>>(true))
-{
-}
+AiPresetRequestRunner::AiPresetRequestRunner(Backend backendToUse) : backend(std::move(backendToUse)) {}
 
 AiPresetRequestRunner::~AiPresetRequestRunner()
 {
     // First of all: every call posted from now on, or waiting already, does nothing.
-    alive->store(false);
+    alive.end();
 }
 
 void AiPresetRequestRunner::runWhileAlive(const Alive& flag, std::function<void()> fn)
@@ -73,7 +70,7 @@ void AiPresetRequestRunner::runWhileAlive(const Alive& flag, std::function<void(
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager != nullptr && messageManager->isThisTheMessageThread())
     {
-        if (flag->load())
+        if (flag.isAlive())
             fn();
         return;
     }
@@ -81,14 +78,14 @@ void AiPresetRequestRunner::runWhileAlive(const Alive& flag, std::function<void(
         return;
 
     juce::MessageManager::callAsync([flag, fn = std::move(fn)] {
-        if (flag->load())
+        if (flag.isAlive())
             fn();
     });
 }
 
 void AiPresetRequestRunner::onMessageThread(std::function<void()> fn)
 {
-    runWhileAlive(alive, std::move(fn));
+    runWhileAlive(alive.watch(), std::move(fn));
 }
 
 void AiPresetRequestRunner::deliverWhileAlive(const Alive& flag, AdjustResult result,
@@ -102,7 +99,7 @@ void AiPresetRequestRunner::deliverWhileAlive(const Alive& flag, AdjustResult re
 
 void AiPresetRequestRunner::deliver(AdjustResult result, std::function<void(const AdjustResult&)> onDone)
 {
-    deliverWhileAlive(alive, std::move(result), std::move(onDone));
+    deliverWhileAlive(alive.watch(), std::move(result), std::move(onDone));
 }
 
 void AiPresetRequestRunner::adjust(const AdjustRequest& request, const juce::String& fallbackProgressText,
@@ -116,7 +113,7 @@ void AiPresetRequestRunner::adjust(const AdjustRequest& request, const juce::Str
 
     // Neither callback touches the runner, which may be gone when they run: each holds its own
     // copy of the flag and everything else it needs.
-    auto onPass1 = [flag = alive, dualPass = request.dualPass, fallbackProgressText,
+    auto onPass1 = [flag = alive.watch(), dualPass = request.dualPass, fallbackProgressText,
                     onProgress = std::move(onProgress)](const PresetNetworkService::AIPass1Preview& preview) {
         if (!dualPass || !onProgress)
             return;
@@ -126,8 +123,8 @@ void AiPresetRequestRunner::adjust(const AdjustRequest& request, const juce::Str
         runWhileAlive(flag, [onProgress, text] { onProgress(text); });
     };
 
-    auto onFinal = [flag = alive, fromAverageProfile, onDone = std::move(onDone)](const AIAdjustmentResult& final,
-                                                                                  const juce::File& file) {
+    auto onFinal = [flag = alive.watch(), fromAverageProfile,
+                    onDone = std::move(onDone)](const AIAdjustmentResult& final, const juce::File& file) {
         deliverWhileAlive(flag, adjustResultOf(final, file, fromAverageProfile), onDone);
     };
 
@@ -148,17 +145,17 @@ AiPresetRequestRunner::PresetCallback AiPresetRequestRunner::baselineDelivery(co
 void AiPresetRequestRunner::generateBaselineFromTest(int hearingTestId, PresetCallback onDone)
 {
     if (backend.generateFromTestId)
-        backend.generateFromTestId(hearingTestId, baselineDelivery(alive, std::move(onDone)));
+        backend.generateFromTestId(hearingTestId, baselineDelivery(alive.watch(), std::move(onDone)));
 }
 
 void AiPresetRequestRunner::generateBaselineFromAverageProfile(const juce::String& refId, PresetCallback onDone)
 {
     if (backend.generateFromAverageProfile)
-        backend.generateFromAverageProfile(refId, baselineDelivery(alive, std::move(onDone)));
+        backend.generateFromAverageProfile(refId, baselineDelivery(alive.watch(), std::move(onDone)));
 }
 
 void AiPresetRequestRunner::deliverBaseline(const PresetNetworkService::PresetResponse& response,
                                             const juce::File& file, PresetCallback onDone)
 {
-    baselineDelivery(alive, std::move(onDone))(response, file);
+    baselineDelivery(alive.watch(), std::move(onDone))(response, file);
 }

@@ -7,6 +7,7 @@
 // runner has been destroyed. Requests in flight are not cancelled by its destruction; their
 // results are dropped. Use it on the message thread.
 
+#include "common/Liveness.h"
 #include "services/assistant/fitting/FittingRecords.h"
 #include "services/assistant/fitting/PresetVersionList.h"
 #include "services/cloud/PresetNetworkService.h"
@@ -152,7 +153,7 @@ public:
     Backend backend;
 
 private:
-    using Alive = std::shared_ptr<std::atomic<bool>>;
+    using Alive = Liveness::Watch;
 
     /** The steps of onMessageThread with a given copy of the flag. */
     static void runWhileAlive(const Alive& flag, std::function<void()> fn);
@@ -162,5 +163,5 @@ private:
     /** A function that hands a generated preset and its file to onDone through runWhileAlive. */
     static PresetCallback baselineDelivery(const Alive& flag, PresetCallback onDone);
 
-    Alive alive;
+    Liveness alive;
 };

@@ -258,13 +258,14 @@ void AiPresetRequestRunner::requestFittingRound(const OnyrChat::FittingRequest& 
     data.favourite_id = request.favouriteId;
     data.feedback = request.feedback;
 
-    auto progress = [flag = alive, onProgress = std::move(onProgress)](const juce::String& text) {
+    auto progress = [flag = alive.watch(), onProgress = std::move(onProgress)](const juce::String& text) {
         if (onProgress)
             runWhileAlive(flag, [onProgress, text] { onProgress(text); });
     };
 
     RoundContext round{context.sessionId, request.goal, request.chosenVersionId, &versions, std::move(onDone)};
-    auto answer = [flag = alive, round = std::move(round)](const PresetNetworkService::FittingRoundResponse& response) {
+    auto answer = [flag = alive.watch(),
+                   round = std::move(round)](const PresetNetworkService::FittingRoundResponse& response) {
         runWhileAlive(flag, [response, round] { takeAnswer(response, round); });
     };
 

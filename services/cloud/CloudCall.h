@@ -114,6 +114,7 @@ void start(NetworkTaskDispatcher& dispatcher, Result noTokenResult, Work work, D
 {
     // The weak reference is taken on the caller's thread, not on the pool's.
     juce::WeakReference<NetworkTaskDispatcher> weak(&dispatcher);
+    // needs no guard: the job runs on the dispatcher's own pool, which it stops before it goes
     dispatcher.queueTask([d = &dispatcher, weak = std::move(weak), noTokenResult = std::move(noTokenResult),
                           work = std::move(work), deliver = std::move(deliver)]() mutable {
         const auto token = TempSession::getToken();

@@ -25,18 +25,19 @@ namespace
 {
 constexpr float driveWithoutParameter = 6.7f;
 
-// The alive flag of the processor that owns the tree. A tree of another processor has none of
-// its own; its posted work always runs.
-std::shared_ptr<std::atomic<bool>> aliveFlagOf(juce::AudioProcessorValueTreeState& state)
+// The liveness of the processor that owns the tree. A tree of another processor (a test's) has
+// none of its own; its posted work always runs.
+Liveness::Watch livenessOf(juce::AudioProcessorValueTreeState& state)
 {
     if (auto* owner = dynamic_cast<ONYRLimiterAudioProcessor*>(&state.processor))
-        return owner->models().services.aliveFlag();
-    return std::make_shared<std::atomic<bool>>(true);
+        return owner->models().services.liveness();
+    static const Liveness elsewhere; // never ends before the process does
+    return elsewhere.watch();
 }
 
-bool isAlive(const std::shared_ptr<std::atomic<bool>>& alive)
+bool isAlive(const Liveness::Watch& alive)
 {
-    return alive->load(std::memory_order_acquire);
+    return alive.isAlive();
 }
 
 // The main tree's record of the current preset. Making a mood soft-loads factory presets, each
@@ -184,7 +185,7 @@ void MoodPresetGenerator::regenerateSlotAsync(int slot, const ParameterModel& pa
 void MoodPresetGenerator::generateAsync(juce::AudioProcessorValueTreeState& state,
                                         juce::AudioProcessorValueTreeState* hearingCorrection, ParameterRouter* router)
 {
-    auto alive = aliveFlagOf(state);
+    auto alive = livenessOf(state);
     auto generateIfAlive = [alive, &state, hearingCorrection, router] {
         if (isAlive(alive))
             generate(state, hearingCorrection, router, false, {});
@@ -222,7 +223,7 @@ void MoodPresetGenerator::regenerateSlotAsync(int slot, juce::AudioProcessorValu
     }
 
     juce::MessageManager::callAsync(
-        [slot, alive = aliveFlagOf(state), &state, hearingCorrection, router, done = std::move(done)]() mutable {
+        [slot, alive = livenessOf(state), &state, hearingCorrection, router, done = std::move(done)]() mutable {
             if (!isAlive(alive))
             {
                 if (done)

@@ -127,17 +127,18 @@ void onProfiles(const std::shared_ptr<Run>& run, const SyncProfileResult& profil
         if (!(warning.contains("Moved") && warning.contains("Legacy")))
             result.warnings.add(warning);
 
+    // The profile sync calls back even when its dispatcher is gone (its request then ends at
+    // once, unanswered); there is nothing to run the next stage on, and the run ends as a
+    // cancelled one, whatever the stage brought.
+    auto* dispatcher = run->dispatcher.get();
+    if (dispatcher == nullptr)
+        return;
+
     if (!result.success)
     {
         finish(run);
         return;
     }
-
-    // The profile sync calls back even when its dispatcher is gone; there is then nothing to run
-    // the next stage on, and the run ends as a cancelled one.
-    auto* dispatcher = run->dispatcher.get();
-    if (dispatcher == nullptr)
-        return;
 
     run->progress(0.5f, "Syncing presets...");
     dispatcher->syncPresets([run](const PresetSyncResult& presets) { onPresets(run, presets); });

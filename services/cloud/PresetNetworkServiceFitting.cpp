@@ -231,8 +231,8 @@ FittingRoundResponse fittingRoundStreamOnce(NetworkTaskDispatcher& dispatcher,
 void fittingRoundAsync(FittingRoundRequestData request, std::function<void(const juce::String&)> onProgress,
                        std::function<void(const FittingRoundResponse&)> onDone)
 {
-    // The dispatcher waits for its one-shot threads before it goes, so the thread may use it.
     auto* dispatcher = TaskManager::getInstance().network();
+    // needs no guard: the dispatcher waits for its one-shot threads before it goes
     dispatcher->launchOneShot([dispatcher, request = std::move(request), onProgress = std::move(onProgress),
                                onDone = std::move(onDone)](const std::function<bool()>& stopRequested) {
         const auto body = fittingRoundBody(request);

@@ -118,8 +118,8 @@ juce::String bodyOf(juce::DynamicObject* object)
 void launch(PresetCallback onDone,
             std::function<PresetResponse(NetworkTaskDispatcher&, const std::function<bool()>&, juce::File&)> work)
 {
-    // The dispatcher waits for its one-shot threads before it goes, so the thread may use it.
     auto* dispatcher = TaskManager::getInstance().network();
+    // needs no guard: the dispatcher waits for its one-shot threads before it goes
     dispatcher->launchOneShot(
         [dispatcher, onDone = std::move(onDone), work = std::move(work)](const std::function<bool()>& stopRequested) {
             juce::File file;

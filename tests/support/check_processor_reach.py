@@ -90,13 +90,29 @@ ORDER = ("main-tree", "correction-tree", "crossfeed-tree", "post-eq-tree", "tree
          "processor-includes", "view-parameter-texts") + tuple(TREE_WAYS)
 
 
-def without_comments(text):
-    """The code of the text: its comments blanked and its string and character literals emptied,
-    with the lines where they were."""
-    out, i, n = [], 0, len(text)
+def lex(text):
+    """The code of the text with its comments blanked and its string and character literals
+    emptied (raw strings too; a digit separator is no literal), with the lines where they were,
+    and the text of each line's comments by line number."""
+    out, comments, i, n, line = [], {}, 0, len(text), 1
     while i < n:
         c = text[i]
         if c in "\"'":
+            if c == "'" and i > 0 and (text[i - 1].isalnum() or text[i - 1] == "_"):
+                out.append(c)  # a digit separator (1'000)
+                i += 1
+                continue
+            raw = c == '"' and i > 0 and text[i - 1] == "R"
+            if raw:
+                m = re.match(r'"([^(\s]*)\(', text[i:])
+                if m:
+                    close = ")" + m.group(1) + '"'
+                    end = text.find(close, i)
+                    end = n if end < 0 else end + len(close)
+                    out.append('""' + "\n" * text.count("\n", i, end))
+                    line += text.count("\n", i, end)
+                    i = end
+                    continue
             end = i + 1
             while end < n and text[end] != c and text[end] != "\n":
                 end += 2 if text[end] == "\\" else 1
@@ -104,16 +120,27 @@ def without_comments(text):
             i = end + 1
         elif text.startswith("//", i):
             end = text.find("\n", i)
-            i = n if end < 0 else end
+            end = n if end < 0 else end
+            comments[line] = comments.get(line, "") + text[i + 2:end]
+            i = end
         elif text.startswith("/*", i):
             end = text.find("*/", i + 2)
             end = n if end < 0 else end + 2
             out.append("\n" * text.count("\n", i, end))
+            line += text.count("\n", i, end)
             i = end
         else:
+            if c == "\n":
+                line += 1
             out.append(c)
             i += 1
-    return "".join(out)
+    return "".join(out), comments
+
+
+def without_comments(text):
+    """The code of the text: its comments blanked and its string and character literals emptied,
+    with the lines where they were."""
+    return lex(text)[0]
 
 
 def class_body(text, name):

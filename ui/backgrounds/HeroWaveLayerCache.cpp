@@ -1,6 +1,7 @@
 #include "ui/backgrounds/HeroWaveLayerCache.h"
 
 #include "common/DetachedThread.h"
+#include "common/WorkerStop.h"
 #include "ui/theme/ThemeEngine.h"
 #include "ui/widgets/EmbeddedImages.h"
 
@@ -139,6 +140,7 @@ void WaveLayerCache::buildThemedWaveAsync(const Style& style, std::function<void
             return; // the running worker sees the request
         slot.building = true;
     }
+    // needs no guard: the cache is never destroyed (getInstance)
     if (!DetachedThread::launch([this, key] { runWorker(key); }))
         runWorker(key); // no thread to be had: build here rather than never
 }
@@ -152,6 +154,15 @@ void WaveLayerCache::runWorker(const char* key)
         {
             const juce::ScopedLock sl(lock);
             auto& slot = slots[key];
+            if (WorkerStop::requested())
+            {
+                // JUCE is shutting down (the plug-in's code may go next): no further build. The
+                // waiters are let go unanswered; a later request starts a worker again.
+                slot.building = false;
+                slot.rebuildRequested = true;
+                waiters.swap(slot.waiters);
+                return;
+            }
             style = slot.pendingStyle;
             slot.buildingStyle = style;
             slot.rebuildRequested = false;

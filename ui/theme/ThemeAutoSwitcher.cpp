@@ -52,7 +52,7 @@ void ThemeAutoSwitcher::reset()
 void ThemeAutoSwitcher::postReset()
 {
     ++postedResets;
-    // The switcher lives until the process ends, so the plain pointer stays valid.
+    // needs no guard: the switcher lives until the process ends
     juce::MessageManager::callAsync([this] { reset(); });
 }
 

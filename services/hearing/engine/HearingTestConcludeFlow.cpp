@@ -29,14 +29,14 @@ void run(TessalyProcessor& processor, int stepCode, std::function<void(const juc
     const bool local = AnonymousTestMode::isLocalTest(processor.getTree().state);
     auto liveness = processor.getLiveness();
     auto* target = &processor;
-    engine->concludeTest(stepCode, [=](bool saved) {
+    engine->concludeTest(stepCode, [liveness, target, local, delayMs, onConcluded, onFailed](bool saved) {
         if (!saved)
         {
             if (onFailed)
                 onFailed();
             return;
         }
-        if (!*liveness)
+        if (!liveness.isAlive())
             return;
 
         const int id = resolveTestId(*target).getIntValue();
@@ -46,9 +46,9 @@ void run(TessalyProcessor& processor, int stepCode, std::function<void(const juc
                                                                              [](bool, double, bool, juce::String) {});
             });
 
-        juce::MessageManager::callAsync([=] {
-            juce::Timer::callAfterDelay(delayMs, [=] {
-                if (*liveness && onConcluded)
+        juce::MessageManager::callAsync([liveness, target, delayMs, onConcluded] {
+            juce::Timer::callAfterDelay(delayMs, [liveness, target, onConcluded] {
+                if (liveness.isAlive() && onConcluded)
                     onConcluded(resolveTestId(*target));
             });
         });

@@ -43,7 +43,7 @@ private:
 } // namespace
 
 HearingTestModel::HearingTestModel(TessalyProcessor& processor)
-    : tree(&processor.getTree()), testSession(processor.getTestSession())
+    : tree(&processor.getTree()), testSession(processor.getTestSession()), alive(processor.getLiveness())
 {
 }
 
@@ -79,7 +79,7 @@ void HearingTestModel::keepAccountProfile(const juce::var& profile) const
 
 void HearingTestModel::fetchAccountProfile(std::function<void(bool fetched)> onComplete) const
 {
-    ProfileService::fetchAndSaveProfileToVTS(tree, std::move(onComplete));
+    ProfileService::fetchAndSaveProfileToVTS(tree, alive, std::move(onComplete));
 }
 
 HearingTestListening HearingTestModel::listen(std::function<void()> onChange) const

@@ -11,10 +11,12 @@
 //    setup form and the screens read;
 //  - a listening that hears the changes of the stored state.
 // A model is a view of its processor (or, for a test or a preview, of a test tree without a
-// session), cheap to copy (posted calls take a copy); what it is over must outlive the copies that
-// are used. Message thread.
+// session), cheap to copy. It carries the liveness of what it is over: a copy kept by a posted call
+// or a background job is used only after isAlive() said the processor (or the tree's owner) is
+// still there. Message thread.
 
 #include "common/ListeningHandle.h"
+#include "common/Liveness.h"
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/engine/HearingTestStore.h"
 
@@ -32,8 +34,17 @@ class HearingTestModel
 public:
     explicit HearingTestModel(TessalyProcessor& processor);
     /** Over a test tree of its own (the hearing-test processor's parameter layout), without a
-        session. */
-    explicit HearingTestModel(juce::AudioProcessorValueTreeState& testTree) noexcept : tree(&testTree) {}
+        session; treeAlive watches whatever owns the tree. */
+    HearingTestModel(juce::AudioProcessorValueTreeState& testTree, Liveness::Watch treeAlive) noexcept
+        : tree(&testTree), alive(std::move(treeAlive))
+    {
+    }
+
+    /** True while the processor (or the tree's owner) lives; a copy kept past the call that made
+        it asks before anything else. */
+    bool isAlive() const noexcept { return alive.isAlive(); }
+    /** The watch of what the model is over, for work that keeps the model past a call. */
+    const Liveness::Watch& liveness() const noexcept { return alive; }
 
     /** The processor's session; null over a tree alone, or a processor made without one. */
     HearingTestSession* session() const noexcept { return testSession; }
@@ -55,7 +66,8 @@ public:
         text as the run-time child's profile; anything else changes nothing. */
     void keepAccountProfile(const juce::var& profile) const;
     /** Fetches the account profile on a thread of its own and keeps it, then calls onComplete on
-        the message thread (ProfileService::fetchAndSaveProfileToVTS). */
+        the message thread (ProfileService::fetchAndSaveProfileToVTS); when the processor went
+        meanwhile nothing is kept and onComplete hears false. */
     void fetchAccountProfile(std::function<void(bool fetched)> onComplete) const;
 
     /** Calls onChange after a property of the stored state or of its run-time child changed, a
@@ -63,9 +75,13 @@ public:
         parameter's value), while the returned listening lives. */
     [[nodiscard]] HearingTestListening listen(std::function<void()> onChange) const;
 
-    bool operator==(const HearingTestModel& other) const noexcept = default;
+    bool operator==(const HearingTestModel& other) const noexcept
+    {
+        return tree == other.tree && testSession == other.testSession;
+    }
 
 private:
     juce::AudioProcessorValueTreeState* tree;
     HearingTestSession* testSession = nullptr;
+    Liveness::Watch alive;
 };

@@ -102,7 +102,7 @@ HearingTestSession::~HearingTestSession()
     store.stopListeningToSettings(this);
     // The processor that owns the session clears its callbacks itself; what is still posted or
     // delayed finds the session gone.
-    *alive = false;
+    alive.end();
 }
 
 void HearingTestSession::addListener(Listener* listener)
@@ -159,8 +159,8 @@ void HearingTestSession::detachScreen(Listener* leaving)
 
 void HearingTestSession::installCompletion(const void* owner)
 {
-    processor.onPresentationComplete = [this, flag = alive] {
-        if (*flag)
+    processor.onPresentationComplete = [this, flag = alive.watch()] {
+        if (flag.isAlive())
             handleCompletion();
     };
     processor.completionOwner = const_cast<void*>(owner);
@@ -468,8 +468,8 @@ void HearingTestSession::endWindow()
         return;
     }
     pendingGapTicks = 0;
-    timing.callAfterDelay(gap * 10, [this, flag = alive, generation = loopGeneration] {
-        if (*flag && generation == loopGeneration && test.active.get())
+    timing.callAfterDelay(gap * 10, [this, flag = alive.watch(), generation = loopGeneration] {
+        if (flag.isAlive() && generation == loopGeneration && test.active.get())
             step();
     });
 }
@@ -488,8 +488,8 @@ bool HearingTestSession::heard()
     toneWindowOpen = false;
     resetPresentationControl();
     notify(Notice::answerTaken);
-    timing.callAfterDelay(heardEvaluationDelayMs, [this, flag = alive, generation = loopGeneration] {
-        if (*flag && generation == loopGeneration && test.active.get())
+    timing.callAfterDelay(heardEvaluationDelayMs, [this, flag = alive.watch(), generation = loopGeneration] {
+        if (flag.isAlive() && generation == loopGeneration && test.active.get())
             endWindow();
     });
     return true;
@@ -554,15 +554,15 @@ void HearingTestSession::concludeFinished()
     stop();
     HearingTestConcludeFlow::run(
         processor, TestStepCode::finished,
-        [this, flag = alive](const juce::String& id) {
-            if (!*flag || id.isEmpty())
+        [this, flag = alive.watch()](const juce::String& id) {
+            if (!flag.isAlive() || id.isEmpty())
                 return;
             computeResultOfEndedTest();
             if (presenterShown())
                 notify(Notice::concluded, Problem::none, id);
         },
-        [this, flag = alive] {
-            if (*flag)
+        [this, flag = alive.watch()] {
+            if (flag.isAlive())
                 notify(Notice::problem, Problem::concludeFailed);
         },
         timing.concludeDelayMs);
@@ -586,8 +586,8 @@ void HearingTestSession::resumeFromBreak()
 {
     const auto run = state();
     engine->saveTestProgress(stepCodeFor(run.position.fdSampleNumber, run.position.partTwo),
-                             [this, flag = alive](bool saved) {
-                                 if (*flag && !saved)
+                             [this, flag = alive.watch()](bool saved) {
+                                 if (flag.isAlive() && !saved)
                                      notify(Notice::problem, Problem::saveFailed);
                              });
     clearBreakFlags(false);
@@ -622,8 +622,8 @@ void HearingTestSession::concludeNow(bool handedOver, std::function<void(const j
     sendNoteOff(std::min(state().position.fdSampleNumber, count - 1));
     HearingTestConcludeFlow::run(
         processor, TestStepCode::partOneSegment3,
-        [this, flag = alive, handedOver, onConcluded, onFailed](const juce::String& id) {
-            if (!*flag)
+        [this, flag = alive.watch(), handedOver, onConcluded, onFailed](const juce::String& id) {
+            if (!flag.isAlive())
                 return;
             if (id.isNotEmpty())
                 computeResultOfEndedTest();
@@ -639,8 +639,8 @@ void HearingTestSession::concludeNow(bool handedOver, std::function<void(const j
             if (onConcluded)
                 onConcluded(id);
         },
-        [flag = alive, onFailed] {
-            if (*flag && onFailed)
+        [flag = alive.watch(), onFailed] {
+            if (flag.isAlive() && onFailed)
                 onFailed();
         },
         timing.concludeDelayMs);
@@ -651,16 +651,16 @@ void HearingTestSession::concludeAfterPartOne(std::function<void(const juce::Str
 {
     HearingTestConcludeFlow::run(
         processor, concludedAfterPartOne,
-        [this, flag = alive, onConcluded](const juce::String& id) {
-            if (!*flag)
+        [this, flag = alive.watch(), onConcluded](const juce::String& id) {
+            if (!flag.isAlive())
                 return;
             if (id.isNotEmpty())
                 computeResultOfEndedTest();
             if (onConcluded)
                 onConcluded(id);
         },
-        [flag = alive, onFailed] {
-            if (*flag && onFailed)
+        [flag = alive.watch(), onFailed] {
+            if (flag.isAlive() && onFailed)
                 onFailed();
         });
 }
@@ -854,8 +854,8 @@ void HearingTestSession::clearAfterReturnHome(std::function<bool()> stillWanted)
     test.frequencySelectionIndex.announceNormalised(selectionDefault + 1.0f / 27.0f);
     test.frequencySelectionIndex.announceNormalised(selectionDefault);
 
-    afterDelay(50, [this, flag = alive, stillWanted = std::move(stillWanted)] {
-        if (!*flag || (stillWanted && !stillWanted()))
+    afterDelay(50, [this, flag = alive.watch(), stillWanted = std::move(stillWanted)] {
+        if (!flag.isAlive() || (stillWanted && !stillWanted()))
             return;
         test.startingFdSampleNumber.announce(1);
         test.fdSampleNumber.announce(1);
@@ -900,10 +900,11 @@ void HearingTestSession::localResult(std::function<void(const OfflineResults::Ou
         if (now.size == keptOutcome->size && now.modified == keptOutcome->modified)
         {
             // Handed over as a fresh computation would be: later, on the message thread.
-            juce::MessageManager::callAsync([flag = alive, done = std::move(done), outcome = keptOutcome->outcome] {
-                if (*flag && done)
-                    done(outcome);
-            });
+            juce::MessageManager::callAsync(
+                [flag = alive.watch(), done = std::move(done), outcome = keptOutcome->outcome] {
+                    if (flag.isAlive() && done)
+                        done(outcome);
+                });
             return;
         }
     }
@@ -919,11 +920,11 @@ void HearingTestSession::computeResult(const juce::String& path)
     computing = true;
     computingPath = path;
     const int generation = ++computeGeneration;
-    const bool launched = DetachedThread::launch([this, flag = alive, path, generation] {
+    const bool launched = DetachedThread::launch([this, flag = alive.watch(), path, generation] {
         auto outcome = std::make_shared<OfflineResults::Outcome>(OfflineResults::compute(path));
         const auto stamp = stampOf(path);
         juce::MessageManager::callAsync([this, flag, generation, outcome, stamp] {
-            if (*flag)
+            if (flag.isAlive())
                 resultComputed(generation, *outcome, stamp.modified, stamp.size);
         });
     });

@@ -32,6 +32,7 @@
 //
 // Message thread only; saves run on threads of their own and answer here.
 
+#include "common/Liveness.h"
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/engine/TestSetting.h"
@@ -429,7 +430,7 @@ private:
     Listener* screen = nullptr;
     const void* screenOwner = nullptr;
     std::function<bool()> screenShown;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    Liveness alive;
     /** Moves on whenever a screen comes or goes: calls delayed for another screen's loop do nothing. */
     int loopGeneration = 0;
 

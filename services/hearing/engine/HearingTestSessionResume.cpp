@@ -156,8 +156,8 @@ void HearingTestSession::resumeFromService(int testId, int storedStep,
 {
     // A preparation reports only while it is the one the session names for its test.
     auto self = std::make_shared<const ResumeSetupCore*>(nullptr);
-    const auto current = [this, flag = alive, self, testId] {
-        if (!*flag)
+    const auto current = [this, flag = alive.watch(), self, testId] {
+        if (!flag.isAlive())
             return false;
         const auto found = serviceResumes.find(testId);
         return found != serviceResumes.end() && found->second.lock().get() == *self;

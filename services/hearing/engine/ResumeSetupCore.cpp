@@ -43,7 +43,8 @@ std::shared_ptr<ResumeSetupCore> ResumeSetupCore::create(StatusCallback onStatus
 ResumeSetupCore::ResumeSetupCore(StatusCallback onStatus, CompletionCallback onComplete, TessalyProcessor* processor,
                                  int testId, int storedStep)
     : statusCallback(std::move(onStatus)), completionCallback(std::move(onComplete)), processor(processor),
-      testId(testId), storedStep(storedStep), processorAlive(processor != nullptr ? processor->getLiveness() : nullptr)
+      testId(testId), storedStep(storedStep),
+      processorAlive(processor != nullptr ? processor->getLiveness() : Liveness::Watch())
 {
 }
 
@@ -76,7 +77,7 @@ void ResumeSetupCore::postWhileProcessorAlive(std::function<void(ResumeSetupCore
     ++pendingWork;
     auto self = shared_from_this();
     juce::MessageManager::callAsync([self, call = std::move(call)] {
-        if (self->processorAlive != nullptr && self->processorAlive->load())
+        if (self->processorAlive.isAlive())
             call(*self);
         --self->pendingWork;
     });

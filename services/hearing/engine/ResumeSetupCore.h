@@ -17,6 +17,8 @@
 // Threads: performSetupSteps on the core's own thread, the requests on the dispatcher's worker,
 // everything else on the message thread. The background sequence never touches the state.
 
+#include "common/Liveness.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -90,7 +92,7 @@ private:
     TessalyProcessor* processor;
     const int testId;
     const int storedStep;
-    std::shared_ptr<const std::atomic<bool>> processorAlive;
+    Liveness::Watch processorAlive;
     std::atomic<int> pendingWork{0};
     std::atomic<bool> started{false};
 };

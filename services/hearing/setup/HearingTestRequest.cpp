@@ -3,8 +3,12 @@
 #include "services/hearing/setup/TYTaskManager.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
+#include "common/WorkerStop.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -13,15 +17,48 @@ namespace HearingTestRequest
 namespace
 {
 std::atomic<int> waitOverrideMs{0};
+std::atomic<int> queueWaitOverrideMs{0};
 
 // What a waiting call and its job share. The job publishes its reply only while the caller
 // still waits, so a late job never reaches outputs the caller has already handed back.
 struct PendingCall
 {
     std::mutex lock;
+    std::condition_variable changed;
     bool callerWaiting = true;
+    bool started = false;
+    bool ended = false; // ran, or was dropped unrun with its dispatcher
+    std::chrono::steady_clock::time_point startedAt;
     std::optional<Reply> reply;
-    juce::WaitableEvent finished;
+
+    void mark(bool starting)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (starting)
+            {
+                started = true;
+                startedAt = std::chrono::steady_clock::now();
+            }
+            else
+            {
+                ended = true;
+            }
+        }
+        changed.notify_all();
+    }
+};
+
+// Kept by the queued job alone: when the job goes (after it ran, or dropped unrun when the
+// dispatcher goes) its caller stops waiting at once.
+struct EndNotice
+{
+    explicit EndNotice(std::shared_ptr<PendingCall> c) : call(std::move(c)) {}
+    ~EndNotice() { call->mark(false); }
+    EndNotice(const EndNotice&) = delete;
+    EndNotice& operator=(const EndNotice&) = delete;
+
+    const std::shared_ptr<PendingCall> call;
 };
 
 Reply replyFrom(const WebRequest::Response& answer)
@@ -59,20 +96,47 @@ juce::URL apiUrl(const juce::String& path)
 std::optional<Reply> runOnWorker(std::function<Reply()> job, int waitMs)
 {
     auto call = std::make_shared<PendingCall>();
-    TYTaskManager::getInstance().getDispatcher().queueTask([call, job = std::move(job)] {
+    auto notice = std::make_shared<EndNotice>(call);
+    TYTaskManager::getInstance().getDispatcher().queueTask([notice, job = std::move(job)] {
+        auto& shared = *notice->call;
+        shared.mark(true);
         auto reply = job != nullptr ? job() : Reply();
-        {
-            std::lock_guard<std::mutex> guard(call->lock);
-            if (call->callerWaiting)
-                call->reply = std::move(reply);
-        }
-        call->finished.signal();
+        std::lock_guard<std::mutex> guard(shared.lock);
+        if (shared.callerWaiting)
+            shared.reply = std::move(reply);
     });
+    notice.reset();
 
-    call->finished.wait(static_cast<double>(waitLimitMs(waitMs)));
-
-    std::lock_guard<std::mutex> guard(call->lock);
+    // The wait is timed from the job's start: a job queued behind others (a download, another
+    // request with its own time-out) is not given up before it had its turn. Its turn is waited
+    // for up to queueWaitLimitMs; a dispatcher that goes drops the job and ends the wait at once.
+    // A caller whose own thread is asked to stop (the program ending, WorkerStop) gives up at once.
+    const auto limit = std::chrono::milliseconds(waitLimitMs(waitMs));
+    std::unique_lock<std::mutex> guard(call->lock);
+    const auto waitUntil = [&](std::chrono::steady_clock::time_point until, const auto& done) {
+        while (!done())
+        {
+            if (WorkerStop::requested())
+                return false;
+            const auto slice = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            if (call->changed.wait_until(guard, std::min(until, slice), done))
+                return true;
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+        }
+        return true;
+    };
+    const auto queuedUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(queueWaitLimitMs(waitMs));
+    const bool started = waitUntil(queuedUntil, [&] { return call->started || call->ended; });
+    if (started && call->started)
+        waitUntil(call->startedAt + limit, [&] { return call->ended; });
     call->callerWaiting = false;
+    if (!started && !WorkerStop::requested())
+    {
+        Reply notStarted;
+        notStarted.error = queueTimeoutText;
+        return notStarted;
+    }
     return std::move(call->reply);
 }
 
@@ -87,8 +151,8 @@ WebRequest::Response exchange(const juce::URL& url, const juce::String& method, 
         request.body = url.getPostData();
     request.timeoutMs = timeoutMs;
     request.redirectsAllowed = maxRedirects;
-    // The worker is asked to stop when its dispatcher goes: the request then ends at once.
-    request.stopRequested = [] { return juce::Thread::currentThreadShouldExit(); };
+    // The worker is asked to stop when its dispatcher goes: the request then ends at once
+    // (WorkerStop, which every request of a dispatcher's job heeds).
     return WebRequest::send(request);
 }
 
@@ -146,10 +210,20 @@ int waitLimitMs(int requestedMs)
     return limit > 0 ? limit : requestedMs;
 }
 
-ScopedWaitLimit::ScopedWaitLimit(int ms) : previous(waitOverrideMs.exchange(ms)) {}
+int queueWaitLimitMs(int requestedMs)
+{
+    const int limit = queueWaitOverrideMs.load();
+    return limit > 0 ? limit : juce::jmax(queueWaitMs, requestedMs);
+}
+
+ScopedWaitLimit::ScopedWaitLimit(int ms, int queueMs)
+    : previous(waitOverrideMs.exchange(ms)), previousQueue(queueWaitOverrideMs.exchange(juce::jmax(0, queueMs)))
+{
+}
 
 ScopedWaitLimit::~ScopedWaitLimit()
 {
     waitOverrideMs.store(previous);
+    queueWaitOverrideMs.store(previousQueue);
 }
 }

@@ -10,7 +10,8 @@
 //
 // The call and its job own the request state jointly: a job that ends after its caller stopped
 // waiting still sends its request (a late PUT still changes the record on the service), but its
-// result goes nowhere; the caller's outputs keep the values they were cleared to.
+// result goes nowhere; the caller's outputs keep the values they were cleared to. A call's wait is
+// timed from the moment its job starts, so a call queued behind a slow one keeps its whole time.
 
 #include "net/WebRequest.h"
 
@@ -23,6 +24,10 @@ namespace HearingTestRequest
 {
 /** The caller's wait and the connection time-out of every call of the line. */
 inline constexpr int defaultTimeoutMs = 5000;
+/** How long a call waits for its job to start while earlier jobs run (downloads among them). */
+inline constexpr int queueWaitMs = 60000;
+/** The error of a call whose job had not started when that wait ran out. */
+inline const char* const queueTimeoutText = "Timed out waiting for earlier requests";
 inline constexpr int maxRedirects = 5;
 
 /** What a request job hands back to its waiting caller. */
@@ -45,8 +50,11 @@ enum class Bearer
         by the path, which has no leading "/" and may carry an escaped query. */
 juce::URL apiUrl(const juce::String& path);
 
-/** Queues job on the hearing-test dispatcher and waits for it at most waitMs (see
-        ScopedWaitLimit). The job's reply when it finished in time, nothing otherwise. */
+/** Queues job on the hearing-test dispatcher and waits for it at most waitMs from the moment
+        it starts (see ScopedWaitLimit), after up to queueWaitMs for its turn behind the jobs
+        queued before it. The job's reply when it finished in time; a reply with the error
+        queueTimeoutText when it had not started by then; nothing when it ran out of time after
+        it started, or was dropped unrun because the dispatcher went. */
 std::optional<Reply> runOnWorker(std::function<Reply()> job, int waitMs);
 
 /** One exchange on the calling thread: method on the URL's address (with its query), the
@@ -68,16 +76,20 @@ bool get(const juce::URL& url, Bearer bearer, juce::String& response, int& statu
         with no token stored false, status 401 and "No auth token", without a request. */
 bool put(const juce::URL& url, juce::String& response, int& statusCode, juce::String& error, int timeoutMs);
 
-/** The wait a call makes for a job that takes requestedMs: requestedMs, unless a
-        ScopedWaitLimit is alive. */
+/** The wait a call makes for a job that takes requestedMs once it started: requestedMs,
+        unless a ScopedWaitLimit is alive. */
 int waitLimitMs(int requestedMs);
+/** The wait for the job's turn: queueWaitMs (or requestedMs when longer), unless a
+        ScopedWaitLimit set one. */
+int queueWaitLimitMs(int requestedMs);
 
-/** For tests: while alive, every call of the line waits at most ms for its job (the
-        connection time-out is unchanged). */
+/** For tests: while alive, every call of the line waits at most ms for its job once it started
+        and, when queueMs is above 0, at most queueMs for its turn (the connection time-out is
+        unchanged). */
 class ScopedWaitLimit
 {
 public:
-    explicit ScopedWaitLimit(int ms);
+    explicit ScopedWaitLimit(int ms, int queueMs = 0);
     ~ScopedWaitLimit();
 
     ScopedWaitLimit(const ScopedWaitLimit&) = delete;
@@ -85,5 +97,6 @@ public:
 
 private:
     int previous;
+    int previousQueue;
 };
 }

@@ -2,6 +2,7 @@
 
 #include "services/hearing/engine/HearingTestStore.h"
 #include "common/DetachedThread.h"
+#include "common/WorkerStop.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
@@ -93,7 +94,8 @@ juce::var fetchProfileFromServer(juce::String& error)
         fetch->done.store(true);
     });
 
-    for (int polls = 0; polls < 1000 && !fetch->done.load(); ++polls)
+    // A program that ends meanwhile (WorkerStop) gives up the wait at once.
+    for (int polls = 0; polls < 1000 && !fetch->done.load() && !WorkerStop::requested(); ++polls)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     if (!fetch->done.load())
@@ -111,7 +113,8 @@ juce::var fetchProfileFromServer(juce::String& error)
     return fetch->profile;
 }
 
-void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, std::function<void(bool)> onComplete)
+void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, Liveness::Watch treeAlive,
+                              std::function<void(bool)> onComplete)
 {
     if (tree == nullptr)
     {
@@ -120,15 +123,18 @@ void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, std::fun
         return;
     }
 
-    DetachedThread::launch([tree, onComplete = std::move(onComplete)] {
+    DetachedThread::launch([tree, treeAlive, onComplete = std::move(onComplete)] {
         juce::String ignored;
         const auto profile = fetchProfileFromServer(ignored);
         if (profile.isObject())
         {
-            juce::MessageManager::callAsync([tree, onComplete, profile] {
-                saveProfileToVTS(tree, profile);
+            juce::MessageManager::callAsync([tree, treeAlive, onComplete, profile] {
+                // The processor that owns the tree may have gone while the answer was on its way.
+                const bool kept = treeAlive.isAlive();
+                if (kept)
+                    saveProfileToVTS(tree, profile);
                 if (onComplete)
-                    onComplete(true);
+                    onComplete(kept);
             });
         }
         else if (onComplete)

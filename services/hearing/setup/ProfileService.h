@@ -4,6 +4,8 @@
 // tree (property "profile_json" of its child "Transient", where the setup form and the test
 // screens read it).
 
+#include "common/Liveness.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -29,9 +31,11 @@ juce::var fetchProfileFromServer(juce::String& error);
 
 /** Fetches the profile on a thread of its own and, on the message thread, saves it into the
         tree and calls onComplete(true); onComplete(false) there when the fetch failed (the tree
-        keeps its old profile). A null tree calls onComplete(false) at once on this thread. The tree
-        must outlive the posted call. onComplete may be empty. */
-void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, std::function<void(bool)> onComplete);
+        keeps its old profile) or treeAlive says the tree's owner went meanwhile (the tree is not
+        touched). A null tree calls onComplete(false) at once on this thread. The thread never
+        touches the tree. onComplete may be empty. */
+void fetchAndSaveProfileToVTS(juce::AudioProcessorValueTreeState* tree, Liveness::Watch treeAlive,
+                              std::function<void(bool)> onComplete);
 
 /** Message thread. Stores the profile's JSON text as "Transient"."profile_json", creating the
         child (as the root's last child) when missing; the child's other properties (the saved-test

@@ -7,7 +7,9 @@
 // A job is any callable without arguments and result; it reports its outcome itself. An empty job
 // is skipped, an exception a job throws is caught and dropped, and the next job runs. Destroying
 // the dispatcher drops every job not yet started, unrun, asks the worker to stop (a job can see
-// that through juce::Thread::currentThreadShouldExit) and waits for the running job to end.
+// that through WorkerStop::requested, which its requests heed) and waits up to stopWaitMs for the running
+// job to end: a job that does not end by then is left to finish on its own (the worker keeps what
+// it needs), never killed, so that quitting with a request in flight takes a bounded time.
 //
 // A job must never wait for another job of this dispatcher: the worker is busy with the waiting
 // one. The synchronous request calls built on it (HearingTestRequest) are therefore called only
@@ -31,8 +33,12 @@ class TYTaskDispatcher
 public:
     /** Starts the worker. */
     TYTaskDispatcher();
-    /** Drops the jobs still queued, then stops the worker, waiting for a running job to end. */
+    /** Drops the jobs still queued, then stops the worker, waiting up to stopWaitMs for a
+        running job to end. */
     virtual ~TYTaskDispatcher();
+
+    /** How long the destructor waits for a running job. */
+    static constexpr int stopWaitMs = 1000;
 
     TYTaskDispatcher(const TYTaskDispatcher&) = delete;
     TYTaskDispatcher& operator=(const TYTaskDispatcher&) = delete;
@@ -62,24 +68,13 @@ public:
 
 private:
     class DedicatedWorker;
+    struct Queue;
 
     void enqueue(std::function<void()> job);
-    /** Moves the oldest job out of the queue; false when the queue is empty. */
-    bool takeNextJob(std::function<void()>& job);
-    /** Sleeps until a producer signalled; clears the signal. */
-    void waitForWork(const juce::Thread& thread);
-    void wakeWorker();
 
-    mutable RecursivePriorityMutex queueLock;      // guards pendingJobs
-    std::deque<std::function<void()>> pendingJobs; // oldest at the front
     const juce::String name{"NetworkIO"};
-
-    // The wake-up handshake. A producer sets the signal only after its job is queued and the
-    // worker clears it before it drains, so a job queued meanwhile is either found by the drain
-    // or wakes the worker again. queueLock and wakeLock are never held together.
-    std::mutex wakeLock;
-    std::condition_variable wakeCondition;
-    bool wakeSignal = false;
-
+    // Shared with the worker, which may outlive the dispatcher by the rest of a job that would not
+    // stop.
+    const std::shared_ptr<Queue> queue;
     std::unique_ptr<DedicatedWorker> worker;
 };

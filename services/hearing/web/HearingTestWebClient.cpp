@@ -1,4 +1,5 @@
 #include "services/hearing/web/HearingTestWebClient.h"
+#include "common/WorkerStop.h"
 
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
@@ -132,7 +133,7 @@ SavedTestListRequest::Options savedTestListOptions()
     options.redirectsAllowed = HearingTestRequest::maxRedirects;
     options.bearer = SavedTestListRequest::Bearer::always;
     // The worker is asked to stop when its dispatcher goes: the request then ends at once.
-    options.stopRequested = [] { return juce::Thread::currentThreadShouldExit(); };
+    options.stopRequested = [] { return WorkerStop::requested(); };
     return options;
 }
 
@@ -218,7 +219,7 @@ void fetchResults(const juce::String& testId, bool withRecord, std::function<voi
     const auto cleanUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-clean/" + testId + "/");
     const auto dbhlUrl = HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-dbhl/" + testId + "/");
     const auto recordUrl = testUrl(testId);
-    DetachedThread::launch([=] {
+    DetachedThread::launch([cleanUrl, dbhlUrl, recordUrl, withRecord, done] {
         ServerResults results;
         if (withRecord)
         {

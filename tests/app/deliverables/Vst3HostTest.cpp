@@ -14,6 +14,7 @@
 #include "tests/common/TempHome.h"
 #include "tests/support/AnotherOwner.h"
 #include "tests/support/ReadOverride.h"
+#include "tests/support/ThreadTable.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XErrorHandling.h"
 
@@ -36,9 +37,12 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 512;
 
-/** How many threads of this process sleep with the given timer slack; -1 when the slack of the
-    others cannot be read (only a process with CAP_SYS_NICE, such as root's, may read it). */
-int threadsWithTimerSlack(long nanoseconds)
+/** How many threads of this process sleep with the given timer slack, the program's own workers
+    left out (a thread takes the slack of the one that starts it, and the plug-in starts its
+    workers on its message thread, where they live on in this process after the instance that
+    started them); their names go to names. -1 when the slack of the others cannot be read (only a
+    process with CAP_SYS_NICE, such as root's, may read it). */
+int threadsWithTimerSlack(long nanoseconds, juce::StringArray* names = nullptr)
 {
     int found = 0;
     for (const auto& entry :
@@ -47,8 +51,15 @@ int threadsWithTimerSlack(long nanoseconds)
         juce::String slack;
         if (!RegularFile::readText(juce::File("/proc/" + entry.getFile().getFileName() + "/timerslack_ns"), 64, slack))
             return -1;
-        if (slack.trim().getLargeIntValue() == nanoseconds)
-            ++found;
+        juce::String name;
+        RegularFile::readText(entry.getFile().getChildFile("comm"), 64, name);
+        name = name.trim();
+        if (slack.trim().getLargeIntValue() != nanoseconds
+            || tessaly::test::loweredThreadKinds().count(name.toStdString()) != 0)
+            continue;
+        ++found;
+        if (names != nullptr)
+            names->add(name);
     }
     return found;
 }
@@ -225,9 +236,24 @@ protected:
         return shown;
     }
 
+    /** Presses OK on the stored-file notice each open editor of the bundle shows, as the listener
+        does; how many were pressed. */
+    static int answerStoredFileNotices()
+    {
+        void* module = dlopen(TESSALY_VST3_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+        if (module == nullptr)
+            return 0;
+        using Answer = int (*)();
+        const auto answer = reinterpret_cast<Answer>(dlsym(module, "tessaly_plugin_answer_stored_file_notices"));
+        const int pressed = answer != nullptr ? answer() : 0;
+        dlclose(module);
+        return pressed;
+    }
+
     /** Opens the instance's editor in a window of the host, as a host shows it, twice (the second
         time before OK was pressed): each time one notice shows, checked by check, with none
-        behind it. */
+        behind it. Then OK is pressed: the bundle stays loaded in this process (the host keeps
+        its module), and what it has told stays told for the tests after this one. */
     static void expectOneNoticeAtEachOpening(juce::AudioPluginInstance& instance,
                                              const std::function<void(const juce::var& notice)>& check)
     {
@@ -247,6 +273,11 @@ protected:
             ASSERT_EQ(editors.size(), 1);
             check(editors[0]);
             EXPECT_EQ(static_cast<int>(editors[0]["waiting"]), 0) << "one notice, and nothing behind it";
+            if (opening == 1)
+            {
+                EXPECT_EQ(answerStoredFileNotices(), 1);
+                tessaly::test::pumpFor(100);
+            }
             auto* editor = window.getContentComponent();
             window.clearContentComponent();
             delete editor;
@@ -318,7 +349,9 @@ TEST_F(Vst3Host, TheBundleLoadsAndRunsBlocksWithTheInProcessProcessorsLatency)
     else
     {
         EXPECT_TRUE(tessaly::test::pumpUntil([] { return threadsWithTimerSlack(10'000'000L) == 1; }));
-        EXPECT_EQ(threadsWithTimerSlack(10'000'000L), 1);
+        juce::StringArray slackThreads;
+        EXPECT_EQ(threadsWithTimerSlack(10'000'000L, &slackThreads), 1)
+            << "the threads with that slack: " << slackThreads.joinIntoString(", ");
     }
     instance->releaseResources();
     reference.releaseResources();

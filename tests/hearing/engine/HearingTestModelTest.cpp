@@ -17,7 +17,8 @@ struct TestTree
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters",
                                             TessalyProcessor::createParameterLayout()};
-    HearingTestModel model{tree};
+    Liveness alive;
+    HearingTestModel model{tree, alive.watch()};
 };
 
 /** A tree whose "currentTestId" parameter is a float (0 to 1000), so that truncation shows. */
@@ -34,6 +35,7 @@ struct FloatIdTree
 
     BareAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
+    Liveness alive;
 };
 
 TEST(HearingTestModel, TheStoredIdWinsFromOneUpAndTheParameterIsTruncated)
@@ -60,7 +62,7 @@ TEST(HearingTestModel, TheStoredIdWinsFromOneUpAndTheParameterIsTruncated)
             ids.tree->state.setProperty("currentTestId", c.property, nullptr);
         auto* parameter = ids.tree->getParameter("currentTestId");
         parameter->setValueNotifyingHost(parameter->convertTo0to1(c.parameter));
-        EXPECT_EQ(HearingTestModel(*ids.tree).store().continuingTestId(), c.expected) << c.name;
+        EXPECT_EQ(HearingTestModel(*ids.tree, ids.alive.watch()).store().continuingTestId(), c.expected) << c.name;
     }
 }
 

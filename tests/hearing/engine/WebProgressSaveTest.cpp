@@ -150,7 +150,8 @@ TEST_F(WebProgressSave, AJobStillQueuedWhenTheWaitRunsOutReportsFalseOnce)
     std::atomic<int> calls{0};
     std::optional<bool> outcome;
     {
-        const HearingTestRequest::ScopedWaitLimit shortWait(200);
+        // A short wait for the request's turn, which never comes while the worker is held.
+        const HearingTestRequest::ScopedWaitLimit shortWait(200, 200);
         engine().saveTestProgress(6, [&](bool saved) {
             outcome = saved;
             ++calls;

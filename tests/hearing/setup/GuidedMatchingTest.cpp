@@ -362,7 +362,7 @@ TEST_F(GuidedMatchingTest, TheTargetsExistUnderTheirConditionsClampAndDieWithThe
 TEST_F(GuidedMatchingTest, TwoViewsAreBothRelabelledAfterOneLanguageChange)
 {
     juce::Component secondWindow;
-    GettingSetupFlowView second{HearingTestModel(tree), false};
+    GettingSetupFlowView second{HearingTestModel(tree, treeOwner.watch()), false};
     secondWindow.addAndMakeVisible(second);
     LocaleManager::getInstance().loadLocale("de");
     pumpFor(50);

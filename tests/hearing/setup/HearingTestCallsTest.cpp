@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -129,6 +130,43 @@ TEST_F(HearingTestCalls, AReplyLaterThanTheWaitFailsEmptyAndTheLateReplyChangesN
         EXPECT_EQ(out.status, 0);
         EXPECT_EQ(out.response, "");
     }
+}
+
+TEST_F(HearingTestCalls, ACallQueuedBehindASlowJobIsTimedFromItsStartOrSaysItNeverStarted)
+{
+    server.on("*", "/api/v1/x/", HttpReply::json(200, "{\"a\": 1}"));
+    struct Case
+    {
+        const char* label;
+        int waitMs;  // the call's own wait, from its job's start
+        int queueMs; // the wait for its turn
+        bool result;
+        const char* error;
+        int status;
+    };
+    // The worker is held 600 ms by the job ahead; the answer itself comes at once.
+    const Case cases[] = {
+        {"its whole wait after its turn", 300, 0, true, "", 200},
+        {"its turn never came", 300, 200, false, HearingTestRequest::queueTimeoutText, 0},
+    };
+    for (const auto& named : everyCall())
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(named.name) + ": " + c.label);
+            ASSERT_TRUE(drainWorker());
+            server.clearRequests();
+            const HearingTestRequest::ScopedWaitLimit wait(c.waitMs, c.queueMs);
+            TYTaskManager::getInstance().getDispatcher().queueTask(
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); });
+
+            const auto out = call(named);
+            EXPECT_EQ(out.result, c.result);
+            EXPECT_EQ(out.error, c.error);
+            EXPECT_EQ(out.status, c.status);
+            // A call that gave up still goes out when its turn comes; its answer goes nowhere.
+            ASSERT_TRUE(drainWorker());
+            EXPECT_EQ(server.requestCount(), 1u);
+        }
 }
 
 TEST_F(HearingTestCalls, TheServerSeesEachCallsHeadersMethodAndBody)

@@ -26,7 +26,7 @@ protected:
     {
         int calls = 0;
         bool ok = false;
-        ProfileService::fetchAndSaveProfileToVTS(&tree, [&](bool result) {
+        ProfileService::fetchAndSaveProfileToVTS(&tree, treeOwner.watch(), [&](bool result) {
             ++calls;
             ok = result;
         });
@@ -40,6 +40,7 @@ protected:
 
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
+    Liveness treeOwner;
 };
 }
 
@@ -146,14 +147,43 @@ TEST_F(ProfileServiceTest, TheFetchedProfileIsSavedAndARefusedAnswerKeepsTheOldO
 TEST_F(ProfileServiceTest, WithoutATreeTheFetchFailsAtOnceAndNothingElseHappens)
 {
     int calls = 0;
-    ProfileService::fetchAndSaveProfileToVTS(nullptr, [&](bool ok) {
+    ProfileService::fetchAndSaveProfileToVTS(nullptr, treeOwner.watch(), [&](bool ok) {
         ++calls;
         EXPECT_FALSE(ok);
     });
     EXPECT_EQ(calls, 1) << "called on this thread, before returning";
-    ProfileService::fetchAndSaveProfileToVTS(nullptr, {});
+    ProfileService::fetchAndSaveProfileToVTS(nullptr, treeOwner.watch(), {});
     pumpFor(20);
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(ProfileServiceTest, AnAnswerThatArrivesAfterTheTreesOwnerWentTouchesNothingAndSaysSo)
+{
+    // The tree of a processor a host removes while the account service is still answering.
+    struct Owner
+    {
+        BareAudioProcessor processor;
+        juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters", layout()};
+        Liveness alive;
+        ~Owner() { alive.end(); }
+    };
+    server.on("GET", "/api/v1/profile/", HttpReply::json(200, "{\"full_name\": \"Late\"}").withDelay(300));
+    auto owner = std::make_unique<Owner>();
+    int calls = 0;
+    bool kept = true;
+    ProfileService::fetchAndSaveProfileToVTS(&owner->tree, owner->alive.watch(), [&](bool ok) {
+        ++calls;
+        kept = ok;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() > 0; }, 5000));
+    owner.reset();
+    ASSERT_TRUE(pumpUntil([&] { return calls > 0; }, 15000));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(kept) << "nothing was kept: the tree had gone";
+
+    // The same answer while the owner stays is kept.
+    EXPECT_TRUE(fetchAndSave());
+    EXPECT_EQ(storedProfile()["full_name"].toString(), "Late");
 }
 
 TEST_F(ProfileServiceTest, SavingReplacesOnlyTheProfileAndKeepsTheTestListAndTheAnonymousMarker)

@@ -93,7 +93,7 @@ protected:
     void makeView()
     {
         view.reset();
-        view = std::make_unique<GettingSetupFlowView>(HearingTestModel(tree));
+        view = std::make_unique<GettingSetupFlowView>(HearingTestModel(tree, treeOwner.watch()));
         window.addAndMakeVisible(*view);
         view->setBounds(window.getLocalBounds());
         settleCatalogueLoad();
@@ -183,6 +183,8 @@ protected:
     BareAudioProcessor processor;
     juce::AudioProcessorValueTreeState tree{processor, nullptr, "Parameters",
                                             TessalyProcessor::createParameterLayout()};
+    // What the tree's owner would end when it goes; the views' posted steps watch it.
+    Liveness treeOwner;
     juce::Component window;
     std::unique_ptr<GettingSetupFlowView> view;
 };

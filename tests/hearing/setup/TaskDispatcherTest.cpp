@@ -136,6 +136,43 @@ TEST(HearingTaskDispatcher, ShutdownDropsTheQueuedJobsUnrunAndLetsTheRunningOneE
     EXPECT_EQ(captured.use_count(), 1) << "the dropped jobs released what they captured";
 }
 
+TEST(HearingTaskDispatcher, AJobThatWillNotStopHoldsTheShutdownOnlyUpToItsLimitAndThenEndsOnItsOwn)
+{
+    auto dispatcher = std::make_unique<TYTaskDispatcher>();
+    Gate gate;
+    std::atomic<bool> jobEnded{false};
+    std::atomic<int> droppedRan{0};
+    dispatcher->queueTask([&] {
+        gate.enterAndWait(); // sees no stop signal: held until the test opens the gate
+        jobEnded = true;
+    });
+    ASSERT_TRUE(gate.waitForEntered(1));
+    dispatcher->queueTask([&droppedRan] { ++droppedRan; });
+
+    const auto started = std::chrono::steady_clock::now();
+    dispatcher.reset();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(TYTaskDispatcher::stopWaitMs - 50));
+    EXPECT_LT(took, std::chrono::milliseconds(TYTaskDispatcher::stopWaitMs + 1500));
+    EXPECT_FALSE(jobEnded.load());
+
+    // The worker holds what it needs, not the dispatcher: the job ends, and nothing else runs.
+    gate.openNow();
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (!jobEnded.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(jobEnded.load());
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(droppedRan.load(), 0);
+
+    // A dispatcher made and destroyed afterwards frees the worker that was let go.
+    auto next = std::make_unique<TYTaskDispatcher>();
+    Countdown finished;
+    next->queueTask([&] { finished.arrive(); });
+    EXPECT_TRUE(finished.waitFor(1));
+    next.reset();
+}
+
 TEST(HearingTaskDispatcher, TheManagerHoldsOneDispatcherForTheProcess)
 {
     auto& first = TYTaskManager::getInstance().getDispatcher();

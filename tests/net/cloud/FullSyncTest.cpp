@@ -241,7 +241,7 @@ TEST_F(FullSync, RunWhoseDispatcherGoesAwayEndsSilentlyAndDoesNotBlockTheNextRun
     start();
     ASSERT_TRUE(server.waitForRequests(1, 5000));
 
-    dispatcher.reset(); // waits for the running profile job
+    dispatcher.reset(); // stops the running profile job: its request ends at once
     dispatcher = std::make_unique<NetworkTaskDispatcher>();
     pumpFor(300);
     EXPECT_TRUE(results.empty());

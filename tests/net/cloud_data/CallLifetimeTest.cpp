@@ -87,12 +87,14 @@ TEST_F(CallLifetime, DeliveriesOfAGoneDispatcherCallNothingWithFourCallsInFlight
     ASSERT_TRUE(server.waitForRequests(4, 5000));
 
     const auto eventsBefore = events.size();
-    dispatcher.reset(); // waits for the four jobs, whose deliveries are then posted
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    dispatcher.reset(); // stops the four jobs: their requests end at once, unanswered
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, slowMs) << "no answer was waited for";
     pumpFor(2 * slowMs);
 
-    // A successful registration calls back without an event, dispatcher or not; the others drop
-    // their event and callback together.
-    EXPECT_EQ(delivered, (std::map<std::string, int>{{"registerDevice", 1}}));
+    // Nothing is delivered: the calls failed with their dispatcher, and a failure of a gone
+    // dispatcher calls nothing (only a successful registration calls back without one).
+    EXPECT_TRUE(delivered.empty());
     EXPECT_EQ(events.size(), eventsBefore);
 }
 
