@@ -201,6 +201,11 @@ private:
     // the fade has ended. Audio thread, and prepare with the audio stopped.
     IRPayload* installed = nullptr;
     IRPayload* fadingFrom = nullptr;
+    // A FIR pair that takes over from the pair in force a share each block before it is
+    // installed and fades in (where taking over at once costs more than a block may spend), and
+    // whether it stands where that pair stands.
+    IRPayload* takingOver = nullptr;
+    bool takenOver = false;
     onyr::StageCrossfade fade;
     bool ranSinceService = false; // audio thread: the stage filtered a block since the last service
     // Section states: the design in force runs on sosStates[sosSlot], sections fading out on
@@ -212,8 +217,15 @@ private:
     std::atomic<bool> forgetRequested{false}; // the design in force no longer fits the curve
     std::atomic<bool> designInForce{false};
     int latencyOf(const IRPayload* payload) const;
-    void runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels, int n);
+    /** Runs a design over n frames in place; a donor is a design that ran the same input before
+        in this block (its FIR pair's later levels' spectra serve this one's). */
+    void runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels, int n,
+                   const IRPayload* donor = nullptr);
     void resetHistories();
+    /** Installs a design (taken from the hand-over, or one that took over) as the one in force. */
+    void install(IRPayload* payload, bool continuous, bool tookOver);
+    /** A share of the take-over under way, once the pair in force has run a block of n frames. */
+    void continueTakingOver(int n) noexcept;
 
     DesignHandOver<IRPayload, 64> handOver; // finished designs in, used payloads back for freeing
     std::atomic<int64_t> requestCounter{0}, latestRequestId{0};

@@ -381,6 +381,8 @@ TEST_P(ProcessorTwin, AFollowerWithItsTwinFiltersAsOneWithout)
         {
             tessaly::test::AllocationScope scope;
             main.processBlock(m);
+            // Withheld, the pass of the block leaves the follower to filter on its twin's history.
+            main.forgetPass();
             lane.processBlock(l);
             alone.processBlock(a);
             EXPECT_EQ(scope.count(), 0u) << "block " << b;
@@ -420,6 +422,66 @@ const ProcessorCase processorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessorTwin, ::testing::ValuesIn(processorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class FollowerPass : public CorrectionTreeTest<int>
+{};
+
+// With the pass of the block its twin keeps, a follower fed the very same input takes the twin's
+// output whole, which is what a follower that filters on its own gives, bit for bit; fed another
+// input it does not, and filters on its own from a history started again. A pass of a slice
+// that has ended is no pass to take, whatever its input.
+TEST_F(FollowerPass, AFollowerTakesItsTwinsPassOfTheSameInputOnly)
+{
+    setParameter(*tree, "firSize", 0); // 4096 taps
+    ConvolutionProcessor main(*tree);
+    main.initializeParameterManager();
+    ConvolutionProcessor lane(*tree), alone(*tree);
+    ConvolutionSnapshotRing laneRing, aloneRing;
+    main.snapshotOutputs[0].store(&laneRing);
+    main.snapshotOutputs[1].store(&aloneRing);
+    lane.snapshotInput.store(&laneRing);
+    alone.snapshotInput.store(&aloneRing);
+    lane.setTwin(&main);
+    constexpr int n = 256;
+    for (auto* p : {&main, &lane, &alone})
+        p->prepareToPlay(48000, n);
+    const int blocks = 40, otherInputAt = 30, stalePassAt = 34;
+    std::vector<std::vector<float>> signal;
+    for (int ch = 0; ch < 2; ++ch)
+        signal.push_back(floats(tessaly::test::noise(n * blocks, 31 + (uint32_t) ch, 0.3)));
+    juce::AudioBuffer<float> m(2, n), l(2, n), a(2, n);
+    int taken = 0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            m.copyFrom(ch, 0, signal[(size_t) ch].data() + (size_t) b * n, n);
+            l.copyFrom(ch, 0, m, ch, 0, n);
+            if (b == otherInputAt)
+                l.applyGain(ch, 0, n, 0.5f);
+            a.copyFrom(ch, 0, l, ch, 0, n);
+        }
+        main.processBlock(m);
+        if (b == stalePassAt)
+            main.forgetPass(); // the slice the pass was kept for has ended
+        lane.processBlock(l);
+        alone.processBlock(a);
+        const bool installed = lane.activeConvolution(0) != nullptr;
+        if (b == otherInputAt || b == stalePassAt)
+            EXPECT_FALSE(lane.tookItsTwinsPass()) << "block " << b;
+        else if (installed && b < otherInputAt)
+        {
+            taken += lane.tookItsTwinsPass() ? 1 : 0;
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_TRUE(sameBits(l.getReadPointer(ch), a.getReadPointer(ch), n)) << "block " << b;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(designsReady(main) && designsReady(lane) && designsReady(alone))
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(taken, otherInputAt / 2);
+}
 } // namespace
 
 namespace
