@@ -522,6 +522,7 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
         // thread's install hands over no samples.
         record->decaySeconds = std::max(HostTransitions::firDecaySeconds(r.irLeft, r.irSampleRate),
                                         HostTransitions::firDecaySeconds(r.irRight, r.irSampleRate));
+        AudioShadow::pausePoint();
         std::lock_guard<std::mutex> lock(stagingMutex);
         if (stageFir && !r.irLeft.empty())
         {
@@ -529,6 +530,7 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
             record->staged = true;
         }
     }
+    AudioShadow::pausePoint();
     publish(std::move(record));
     return true;
 }
@@ -536,9 +538,22 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
 void ConvolutionProcessor::takeBackRetired()
 {
     handOver.freeRetired([this](PendingIR& record) {
+        // A record is given back to the system a part at a time, with a pause point after each:
+        // freeing its convolutions and long responses returns whole pages, which takes a while.
         for (auto* engine : {&record.left, &record.right})
+        {
             if (engine->convolution != nullptr && spareConvolutions.size() < kSpareConvolutions)
                 spareConvolutions.push_back(std::move(engine->convolution));
+            engine->convolution.reset();
+            AudioShadow::pausePoint();
+        }
+        auto& r = record.result;
+        for (auto* v : {&r.irLeft, &r.irRight, &r.targetFreq, &r.targetLeft, &r.targetRight, &r.filterFreqLeft,
+                        &r.filterLeft, &r.filterFreqRight, &r.filterRight})
+        {
+            std::vector<float>().swap(*v);
+            AudioShadow::pausePoint();
+        }
     });
 }
 
@@ -562,6 +577,7 @@ void ConvolutionProcessor::publish(std::unique_ptr<PendingIR> record)
         irSampleRate = r.irSampleRate;
         hasImpulseResponse.store(!irLeftCopy.empty() || !irRightCopy.empty());
     }
+    AudioShadow::pausePoint(); // between the copies of a long design's responses
     {
         std::lock_guard<std::mutex> lock(targetMutex);
         const bool significant =
@@ -655,12 +671,14 @@ void ConvolutionProcessor::applyPendingIR()
         if (record->generation == 0 || record->sampleRate != sampleRate)
         {
             takingOver = nullptr;
+            takeOverUnderWay.store(false);
             retire(record); // made before a new prepare, for another rate
             return;
         }
         if (continuous && !takenOver)
             return;
         takingOver = nullptr;
+        takeOverUnderWay.store(false);
         install(record, continuous, takenOver && continuous);
         return;
     }
@@ -687,6 +705,7 @@ void ConvolutionProcessor::applyPendingIR()
         && nextRight->beginTakeOver(*rightConvolver.active, blockSize))
     {
         takingOver = record;
+        takeOverUnderWay.store(true);
         takenOver = false;
         return;
     }

@@ -182,8 +182,9 @@ public:
     uint64_t submittedGeneration() const { return designGeneration.load(); }
     /** Designs finished by the worker (each published, unless it failed or the worker stopped). */
     uint64_t completedDesigns() const { return completedDesignCount.load(); }
-    /** True while a finished design waits for the audio thread. */
-    bool isDesignWaiting() const { return handOver.hasPending(); }
+    /** True while a finished design waits for the audio thread, or takes over there from the
+        design in force before it goes in. */
+    bool isDesignWaiting() const { return handOver.hasPending() || takeOverUnderWay.load(); }
 
     /** The clock of the audio thread this stage runs on (its owner's), in whose shadow the
         designs run; null: none, they run at once. Set by the owner. */
@@ -339,6 +340,7 @@ private:
     // whether it stands where that pair stands.
     PendingIR* takingOver = nullptr;
     bool takenOver = false;
+    std::atomic<bool> takeOverUnderWay{false}; // takingOver is set, for other threads
 
     // Graph data.
     mutable std::mutex targetMutex, filterMutex, irMutex;

@@ -542,12 +542,14 @@ void PostDSPEQProcessor::applyPendingIR()
         if (!current(payload))
         {
             takingOver = nullptr;
+            takeOverUnderWay.store(false);
             retire(payload);
             return;
         }
         if (continuous && !takenOver)
             return;
         takingOver = nullptr;
+        takeOverUnderWay.store(false);
         install(payload, continuous, takenOver && continuous);
         return;
     }
@@ -573,6 +575,7 @@ void PostDSPEQProcessor::applyPendingIR()
         && payload->rightConvolution->beginTakeOver(*inForce->rightConvolution, blockSize))
     {
         takingOver = payload;
+        takeOverUnderWay.store(true);
         takenOver = false;
         return;
     }

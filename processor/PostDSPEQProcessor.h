@@ -107,8 +107,9 @@ public:
     int64_t getLatestRequestId() const { return latestRequestId.load(); }
     /** Designs the worker finished (installed or not). */
     int getCompletedDesigns() const { return completedDesigns.load(); }
-    /** True while a finished design waits for the audio thread. */
-    bool isDesignWaiting() const { return handOver.hasPending(); }
+    /** True while a finished design waits for the audio thread, or takes over there from the
+        design in force before it goes in. */
+    bool isDesignWaiting() const { return handOver.hasPending() || takeOverUnderWay.load(); }
     juce::String getLastDesignFailure() const;
 
     /** The clock of the audio thread this stage runs on (its owner's), in whose shadow the
@@ -206,6 +207,7 @@ private:
     // whether it stands where that pair stands.
     IRPayload* takingOver = nullptr;
     bool takenOver = false;
+    std::atomic<bool> takeOverUnderWay{false}; // takingOver is set, for other threads
     onyr::StageCrossfade fade;
     bool ranSinceService = false; // audio thread: the stage filtered a block since the last service
     // Section states: the design in force runs on sosStates[sosSlot], sections fading out on
