@@ -4,8 +4,9 @@
 Runs the listening benchmark's BandMoveBlocks cases (a band written every 10 ms or every block,
 three seconds a run, the blocks timed by their own thread-CPU time) of each build in turn, run
 after run, so that both meet the machine's load alike, and prints for every case and build the
-median over the runs of: the blocks over their budget, over a quarter of it, the longest block
-and the mean thread-CPU time per block; then the largest of those over the runs.
+median over the runs of: the blocks over their budget, over a quarter of it, the longest block (its
+thread-CPU time and its wall time), the mean thread-CPU time per block and the largest step between
+two output samples (beside the input's own); then the largest of those over the runs.
 
     python3 scripts/band-move-blocks.py --runs 5 --cores 12-14 old=../rtswitch-old/build new=build
     python3 scripts/band-move-blocks.py --filter 'rate:192000/block:64/fir:4' new=build
@@ -22,7 +23,8 @@ import subprocess
 import sys
 
 BENCH = "bench/processor/tessaly_listening_bench"
-FIELDS = ("over_budget", "over_quarter", "worst_cpu_us", "mean_cpu_us")
+FIELDS = ("over_budget", "over_quarter", "worst_cpu_us", "worst_wall_us", "mean_cpu_us", "largest_step",
+          "programme_step")
 
 
 def cases(build, pattern):
@@ -45,7 +47,7 @@ def core_list(spec):
 
 
 def run(build, case, cores, busy):
-#The benchmark's own regular expressions know no escapes but those of its special characters.
+    # The benchmark's own regular expressions know no escapes but those of its special characters.
     escaped = re.sub(r"([.^$|()\[\]*+?{}\\])", r"\\\1", case)
     command = [os.path.join(build, BENCH), "--benchmark_filter=^" + escaped + "$"]
     if busy > 0 and cores:
@@ -87,11 +89,15 @@ def main():
                 continue
             median = {k: statistics.median(r[k] for r in runs) for k in FIELDS}
             worst = {k: max(r[k] for r in runs) for k in FIELDS}
-            print("  %-6s median over %d: over budget %g, over a quarter %g, longest %.0f us, mean %.1f us"
-                  " | largest: %g, %g, %.0f us, %.1f us" % (
+            print("  %-6s median over %d: over budget %g, over a quarter %g, longest %.0f us (wall %.0f us),"
+                  " mean %.1f us, step %.4f (input %.4f)" % (
                       name, len(runs), median["over_budget"], median["over_quarter"], median["worst_cpu_us"],
-                      median["mean_cpu_us"], worst["over_budget"], worst["over_quarter"], worst["worst_cpu_us"],
-                      worst["mean_cpu_us"]), flush=True)
+                      median["worst_wall_us"], median["mean_cpu_us"], median["largest_step"],
+                      median["programme_step"]))
+            print("  %-6s largest over %d: over budget %g, over a quarter %g, longest %.0f us (wall %.0f us),"
+                  " mean %.1f us, step %.4f" % (
+                      name, len(runs), worst["over_budget"], worst["over_quarter"], worst["worst_cpu_us"],
+                      worst["worst_wall_us"], worst["mean_cpu_us"], worst["largest_step"]), flush=True)
     with open("/proc/loadavg") as f:
         print("load at end:", f.read().split()[:3])
 

@@ -12,8 +12,10 @@
 //
 // Counters: over_budget (blocks whose thread-CPU time exceeds their period), over_quarter (above a
 // quarter of it), worst_cpu_us and worst_wall_us (the longest block), mean_cpu_us (thread-CPU
-// time per block), median_cpu_us, designs (the correction designs installed during the run) and
-// budget_us.
+// time per block), median_cpu_us, designs (the correction designs installed during the run),
+// largest_step (the largest step between two output samples of a channel, across blocks too: a
+// switch that clicks steps further than the programme through steady designs, write_ms -1, does),
+// programme_step (the same of the input) and budget_us.
 //
 //   taskset -c 12-14 build/bench/processor/tessaly_listening_bench --benchmark_filter=BandMoveBlocks
 //
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -94,6 +97,7 @@ void BandMoveBlocks(benchmark::State& state)
     std::vector<int> switches(static_cast<size_t>(blocks)), fading(static_cast<size_t>(blocks)),
         taking(static_cast<size_t>(blocks));
     std::vector<double> startedAt(static_cast<size_t>(blocks));
+    double largestStep = 0.0;
     const onyr::FirStage* engineStage = rig.engineCorrectionStage();
     const auto installedBefore = rig.correctionDesignsCompleted();
 
@@ -105,6 +109,7 @@ void BandMoveBlocks(benchmark::State& state)
             juce::AudioBuffer<float> buffer(2, block);
             const auto period = std::chrono::nanoseconds(static_cast<long long>(1.0e9 * block / rate));
             auto next = std::chrono::steady_clock::now();
+            float last[2] = {0.0f, 0.0f};
             for (int b = 0; b < blocks; ++b)
             {
                 for (int c = 0; c < 2; ++c)
@@ -124,6 +129,16 @@ void BandMoveBlocks(benchmark::State& state)
                     switches[static_cast<size_t>(b)] = engineStage->switchCount - switchesBefore;
                     fading[static_cast<size_t>(b)] = engineStage->fading[0] ? 1 : 0;
                     taking[static_cast<size_t>(b)] = engineStage->incoming != nullptr ? 1 : 0;
+                }
+                for (int c = 0; c < 2; ++c)
+                {
+                    const float* y = buffer.getReadPointer(c);
+                    for (int i = 0; i < block; ++i)
+                    {
+                        if (b > 0 || i > 0)
+                            largestStep = std::max(largestStep, static_cast<double>(std::abs(y[i] - last[c])));
+                        last[c] = y[i];
+                    }
                 }
                 rig.keepLanesAnalysing();
                 next += period;
@@ -166,6 +181,12 @@ void BandMoveBlocks(benchmark::State& state)
     state.counters["mean_cpu_us"] = sum / static_cast<double>(cpu.size());
     state.counters["median_cpu_us"] = sorted[sorted.size() / 2];
     state.counters["designs"] = static_cast<double>(rig.correctionDesignsCompleted() - installedBefore);
+    state.counters["largest_step"] = largestStep;
+    double programmeStep = 0.0;
+    for (const auto& channel : programme)
+        for (size_t i = 1; i < static_cast<size_t>(blocks * block); ++i)
+            programmeStep = std::max(programmeStep, static_cast<double>(std::abs(channel[i] - channel[i - 1])));
+    state.counters["programme_step"] = programmeStep;
     state.counters["budget_us"] = budgetUs;
     if (const char* csv = std::getenv("BAND_MOVE_BLOCK_CSV"); csv != nullptr && *csv != 0)
         if (std::FILE* f = std::fopen(csv, "w"))
