@@ -1,7 +1,6 @@
 #include "processor/ConvolutionProcessor.h"
 
 #include "processor/AudioShadow.h"
-#include "processor/CrossfadedInstall.h"
 #include "processor/DesignPacing.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/HostTransitions.h"
@@ -266,7 +265,7 @@ ConvolutionProcessor::~ConvolutionProcessor()
     handOver.dropPending();
     delete installed;
     delete fadingFrom;
-    delete takingOver;
+    delete takeOver.end();
     handOver.freeRetired();
 }
 
@@ -335,19 +334,12 @@ void ConvolutionProcessor::prepareToPlay(double rate, int block)
     // The audio thread is stopped here, or this is its own deep reset: nothing is freed. The
     // design in force stays applied with its history cleared until the design for this rate
     // arrives; a fade ends at its target (the design it faded out of is given back at the next
-    // service); a design still waiting for another rate is given back when it is taken.
+    // service); a design still waiting for another rate is given back when it is taken; a pair
+    // taking over began from a history now cleared, so its own is cleared too (it goes in at the
+    // next service, or back where it was made for another rate).
     for (auto* c : {&leftConvolver, &rightConvolver, &fadeLeft, &fadeRight})
-    {
         c->scratch.assign((size_t) blockSize, 0.0f);
-        if (c->active != nullptr)
-            c->active->reset();
-    }
-    // A pair taking over began from a history now cleared: its own is cleared too (it goes in at
-    // the next service, or back where it was made for another rate).
-    if (takingOver != nullptr)
-        for (auto* c : {takingOver->left.convolution.get(), takingOver->right.convolution.get()})
-            if (c != nullptr)
-                c->reset();
+    clearHistories();
     midSide.assign(2 * (size_t) blockSize, 0.0f);
     monoRight.assign((size_t) blockSize, 0.0f);
     fadeScratch.assign(2 * (size_t) blockSize, 0.0f);
@@ -665,21 +657,17 @@ void ConvolutionProcessor::applyPendingIR()
         return;
     // A FIR pair taking over from the pair in force goes in once it stands where that one
     // stands, or at once where the stage no longer filters.
-    if (takingOver != nullptr)
+    if (PendingIR* record = takeOver.record())
     {
-        PendingIR* record = takingOver;
         if (record->generation == 0 || record->sampleRate != sampleRate)
         {
-            takingOver = nullptr;
-            takeOverUnderWay.store(false);
-            retire(record); // made before a new prepare, for another rate
+            retire(takeOver.end()); // made before a new prepare, for another rate
             return;
         }
-        if (continuous && !takenOver)
+        const bool tookOver = takeOver.standsWhereInForce();
+        if (continuous && !tookOver)
             return;
-        takingOver = nullptr;
-        takeOverUnderWay.store(false);
-        install(record, continuous, takenOver && continuous);
+        install(takeOver.end(), continuous, tookOver && continuous);
         return;
     }
     fadeKind = kindNone;
@@ -695,30 +683,25 @@ void ConvolutionProcessor::applyPendingIR()
     }
     // A FIR pair over the pair in force, on the same signal, whose taking over at once would
     // cost more than a block may spend: it takes over a share each block first.
-    auto* nextLeft = record->left.convolution.get();
-    auto* nextRight = record->right.convolution.get();
     if (continuous && record->result.mode != 1 && designKind.load(std::memory_order_relaxed) == kindFir
-        && installedStereoMode == record->stereoMode && nextLeft != nullptr && nextRight != nullptr
-        && leftConvolver.active != nullptr && rightConvolver.active != nullptr
-        && nextLeft->takesOverInSteps(*leftConvolver.active, record->left.blockSize)
-        && nextLeft->beginTakeOver(*leftConvolver.active, blockSize)
-        && nextRight->beginTakeOver(*rightConvolver.active, blockSize))
-    {
-        takingOver = record;
-        takeOverUnderWay.store(true);
-        takenOver = false;
+        && installedStereoMode == record->stereoMode
+        && takeOver.begin(record, record->left.convolution.get(), record->right.convolution.get(), leftConvolver.active,
+                          rightConvolver.active, record->left.blockSize, blockSize))
         return;
-    }
     install(record, continuous, false);
+}
+
+void ConvolutionProcessor::clearHistories() noexcept
+{
+    for (auto* c : {&leftConvolver, &rightConvolver, &fadeLeft, &fadeRight})
+        if (c->active != nullptr)
+            c->active->reset();
+    takeOver.reset();
 }
 
 void ConvolutionProcessor::continueTakingOver(int n) noexcept
 {
-    if (takingOver == nullptr || takenOver || leftConvolver.active == nullptr || rightConvolver.active == nullptr)
-        return;
-    const bool left = takingOver->left.convolution->continueTakeOver(*leftConvolver.active, n, blockSize);
-    const bool right = takingOver->right.convolution->continueTakeOver(*rightConvolver.active, n, blockSize);
-    takenOver = left && right;
+    takeOver.step(leftConvolver.active, rightConvolver.active, n, blockSize);
 }
 
 void ConvolutionProcessor::install(PendingIR* record, bool continuous, bool tookOver)
@@ -1027,13 +1010,7 @@ bool ConvolutionProcessor::takeTwinPass(juce::AudioBuffer<float>& buffer, int n,
     {
         // Its own histories are not this input's: they start again from silence.
         tookTwinPass = false;
-        for (auto* c : {&leftConvolver, &rightConvolver, &fadeLeft, &fadeRight})
-            if (c->active != nullptr)
-                c->active->reset();
-        if (takingOver != nullptr)
-            for (auto* c : {takingOver->left.convolution.get(), takingOver->right.convolution.get()})
-                if (c != nullptr)
-                    c->reset();
+        clearHistories();
         fade.finish();
         if (sosStateInitialised.load())
             hc_process_v2_terminate(sosState.get());

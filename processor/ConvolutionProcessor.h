@@ -22,6 +22,7 @@
 #include "processor/DesignHandOver.h"
 #include "processor/FirDesignInstall.h"
 #include "processor/HearingCorrectionDesign.h"
+#include "processor/CrossfadedInstall.h"
 #include "processor/UniformConvolution.h"
 
 #include "engine/LaneSectionSharing.h"
@@ -184,7 +185,7 @@ public:
     uint64_t completedDesigns() const { return completedDesignCount.load(); }
     /** True while a finished design waits for the audio thread, or takes over there from the
         design in force before it goes in. */
-    bool isDesignWaiting() const { return handOver.hasPending() || takeOverUnderWay.load(); }
+    bool isDesignWaiting() const { return handOver.hasPending() || takeOver.underWay(); }
 
     /** The clock of the audio thread this stage runs on (its owner's), in whose shadow the
         designs run; null: none, they run at once. Set by the owner. */
@@ -267,6 +268,8 @@ private:
     void install(PendingIR* record, bool continuous, bool tookOver);
     /** A share of the take-over under way, once the pair in force has run a block of n frames. */
     void continueTakingOver(int n) noexcept;
+    /** Clears the input histories of the FIR convolutions in force, fading and taking over. */
+    void clearHistories() noexcept;
     void wakeWorker();
     /** The block's snapshot of the settings (macro modifiers applied), without the design inputs. */
     void buildBlockSnapshot(ConvolutionParameterSnapshot& snapshot);
@@ -336,11 +339,8 @@ private:
     PendingIR* installed = nullptr;
     PendingIR* fadingFrom = nullptr;
     // A FIR pair that takes over from the pair in force a share each block before it is
-    // installed and fades in (where taking over at once costs more than a block may spend), and
-    // whether it stands where that pair stands.
-    PendingIR* takingOver = nullptr;
-    bool takenOver = false;
-    std::atomic<bool> takeOverUnderWay{false}; // takingOver is set, for other threads
+    // installed and fades in (where taking over at once costs more than a block may spend).
+    FirPairTakeOver<PendingIR> takeOver;
 
     // Graph data.
     mutable std::mutex targetMutex, filterMutex, irMutex;

@@ -3,7 +3,6 @@
 
 #include "processor/AudioShadow.h"
 #include "processor/DesignPacing.h"
-#include "processor/CrossfadedInstall.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/CorrectionCurveGrid.h"
 #include "processor/HearingCorrectionDesign.h"
@@ -93,7 +92,7 @@ PostDSPEQProcessor::~PostDSPEQProcessor()
     listening.reset();
     delete fadingFrom;
     delete installed;
-    delete takingOver;
+    delete takeOver.end();
     for (auto& state : sosStates)
         hc_process_v2_terminate(state.get());
 }
@@ -160,7 +159,7 @@ void PostDSPEQProcessor::prepareToPlay(double rate, int block)
 
 void PostDSPEQProcessor::resetHistories()
 {
-    for (auto* p : {installed, fadingFrom, takingOver})
+    for (auto* p : {installed, fadingFrom, takeOver.record()})
         if (p != nullptr && p->isSos == 0)
             for (auto* c : {p->leftConvolution.get(), p->rightConvolution.get()})
                 if (c != nullptr)
@@ -536,21 +535,17 @@ void PostDSPEQProcessor::applyPendingIR()
         return p->curveEpoch == curveEpoch.load(std::memory_order_acquire)
                && p->sampleRate == (sampleRate > 0.0 ? sampleRate : 48000.0);
     };
-    if (takingOver != nullptr)
+    if (IRPayload* payload = takeOver.record())
     {
-        IRPayload* payload = takingOver;
         if (!current(payload))
         {
-            takingOver = nullptr;
-            takeOverUnderWay.store(false);
-            retire(payload);
+            retire(takeOver.end());
             return;
         }
-        if (continuous && !takenOver)
+        const bool tookOver = takeOver.standsWhereInForce();
+        if (continuous && !tookOver)
             return;
-        takingOver = nullptr;
-        takeOverUnderWay.store(false);
-        install(payload, continuous, takenOver && continuous);
+        install(takeOver.end(), continuous, tookOver && continuous);
         return;
     }
 
@@ -568,28 +563,16 @@ void PostDSPEQProcessor::applyPendingIR()
     // may spend: it takes over a share each block first.
     const IRPayload* inForce = installed;
     if (continuous && payload->isSos == 0 && inForce != nullptr && inForce->isSos == 0
-        && payload->leftConvolution != nullptr && payload->rightConvolution != nullptr
-        && inForce->leftConvolution != nullptr && inForce->rightConvolution != nullptr
-        && payload->leftConvolution->takesOverInSteps(*inForce->leftConvolution, blockSize)
-        && payload->leftConvolution->beginTakeOver(*inForce->leftConvolution, blockSize)
-        && payload->rightConvolution->beginTakeOver(*inForce->rightConvolution, blockSize))
-    {
-        takingOver = payload;
-        takeOverUnderWay.store(true);
-        takenOver = false;
+        && takeOver.begin(payload, payload->leftConvolution.get(), payload->rightConvolution.get(),
+                          inForce->leftConvolution.get(), inForce->rightConvolution.get(), blockSize, blockSize))
         return;
-    }
     install(payload, continuous, false);
 }
 
 void PostDSPEQProcessor::continueTakingOver(int n) noexcept
 {
-    if (takingOver == nullptr || takenOver || installed == nullptr || installed->isSos != 0
-        || installed->leftConvolution == nullptr || installed->rightConvolution == nullptr)
-        return;
-    const bool left = takingOver->leftConvolution->continueTakeOver(*installed->leftConvolution, n, blockSize);
-    const bool right = takingOver->rightConvolution->continueTakeOver(*installed->rightConvolution, n, blockSize);
-    takenOver = left && right;
+    if (installed != nullptr && installed->isSos == 0)
+        takeOver.step(installed->leftConvolution.get(), installed->rightConvolution.get(), n, blockSize);
 }
 
 void PostDSPEQProcessor::install(IRPayload* payload, bool continuous, bool tookOver)

@@ -16,6 +16,7 @@
 #include "processor/FirDesignInstall.h"
 #include "processor/PostDSPEQParameterManager.h"
 #include "processor/PostDSPEQParameterSnapshot.h"
+#include "processor/CrossfadedInstall.h"
 #include "processor/UniformConvolution.h"
 
 #include "engine/StageCrossfade.h"
@@ -109,7 +110,7 @@ public:
     int getCompletedDesigns() const { return completedDesigns.load(); }
     /** True while a finished design waits for the audio thread, or takes over there from the
         design in force before it goes in. */
-    bool isDesignWaiting() const { return handOver.hasPending() || takeOverUnderWay.load(); }
+    bool isDesignWaiting() const { return handOver.hasPending() || takeOver.underWay(); }
     juce::String getLastDesignFailure() const;
 
     /** The clock of the audio thread this stage runs on (its owner's), in whose shadow the
@@ -205,9 +206,7 @@ private:
     // A FIR pair that takes over from the pair in force a share each block before it is
     // installed and fades in (where taking over at once costs more than a block may spend), and
     // whether it stands where that pair stands.
-    IRPayload* takingOver = nullptr;
-    bool takenOver = false;
-    std::atomic<bool> takeOverUnderWay{false}; // takingOver is set, for other threads
+    FirPairTakeOver<IRPayload> takeOver;
     onyr::StageCrossfade fade;
     bool ranSinceService = false; // audio thread: the stage filtered a block since the last service
     // Section states: the design in force runs on sosStates[sosSlot], sections fading out on

@@ -336,11 +336,41 @@ protected:
 class ProcessorTwin : public CorrectionTreeTest<ProcessorCase>
 {};
 
-// Waits until every design submitted to p waits for its audio thread or is installed.
+// Whether every design submitted to p waits for its audio thread or is installed.
 bool designsReady(const ConvolutionProcessor& p)
 {
     return p.isDesignWaiting() || p.installedGeneration() == p.submittedGeneration();
 }
+
+/** A correction processor and two followers of its snapshots, the lane with the processor as its
+    twin, the other alone; all three prepared. */
+struct MainAndFollowers
+{
+    ConvolutionProcessor main, lane, alone;
+    ConvolutionSnapshotRing laneRing, aloneRing;
+
+    MainAndFollowers(juce::AudioProcessorValueTreeState& tree, int block) : main(tree), lane(tree), alone(tree)
+    {
+        main.initializeParameterManager();
+        main.snapshotOutputs[0].store(&laneRing);
+        main.snapshotOutputs[1].store(&aloneRing);
+        lane.snapshotInput.store(&laneRing);
+        alone.snapshotInput.store(&aloneRing);
+        lane.setTwin(&main);
+        for (auto* p : {&main, &lane, &alone})
+            p->prepareToPlay(48000, block);
+    }
+
+    /** Waits until whatever was designed in the last block is ready to be installed by all three
+        in the next at once. */
+    void waitForDesigns() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(designsReady(main) && designsReady(lane) && designsReady(alone))
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
 
 TEST_P(ProcessorTwin, AFollowerWithItsTwinFiltersAsOneWithout)
 {
@@ -348,17 +378,8 @@ TEST_P(ProcessorTwin, AFollowerWithItsTwinFiltersAsOneWithout)
     setParameter(*tree, "firSize", 0); // 4096 taps
     setParameter(*tree, "stereoMode", (float) c.stereoMode);
     setParameter(*tree, "msMode", (float) c.msMode);
-    ConvolutionProcessor main(*tree);
-    main.initializeParameterManager();
-    ConvolutionProcessor lane(*tree), alone(*tree);
-    ConvolutionSnapshotRing laneRing, aloneRing;
-    main.snapshotOutputs[0].store(&laneRing);
-    main.snapshotOutputs[1].store(&aloneRing);
-    lane.snapshotInput.store(&laneRing);
-    alone.snapshotInput.store(&aloneRing);
-    lane.setTwin(&main);
-    for (auto* p : {&main, &lane, &alone})
-        p->prepareToPlay(48000, c.block);
+    MainAndFollowers set(*tree, c.block);
+    auto &main = set.main, &lane = set.lane, &alone = set.alone;
 
     const int n = c.block;
     std::vector<std::vector<float>> signal;
@@ -395,11 +416,7 @@ TEST_P(ProcessorTwin, AFollowerWithItsTwinFiltersAsOneWithout)
         if (own != nullptr && twin != nullptr && own->historySharedWith(*twin) == own->segmentCount())
             ++sharedBlocks;
 
-        // The next block installs whatever was designed in this one, in all three at once.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!(designsReady(main) && designsReady(lane) && designsReady(alone))
-               && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        set.waitForDesigns();
     }
     ASSERT_NE(lane.activeConvolution(0), nullptr);
     EXPECT_TRUE(lane.activeConvolution(0)->sharesSpectraWith(*main.activeConvolution(0)));
@@ -433,18 +450,9 @@ class FollowerPass : public CorrectionTreeTest<int>
 TEST_F(FollowerPass, AFollowerTakesItsTwinsPassOfTheSameInputOnly)
 {
     setParameter(*tree, "firSize", 0); // 4096 taps
-    ConvolutionProcessor main(*tree);
-    main.initializeParameterManager();
-    ConvolutionProcessor lane(*tree), alone(*tree);
-    ConvolutionSnapshotRing laneRing, aloneRing;
-    main.snapshotOutputs[0].store(&laneRing);
-    main.snapshotOutputs[1].store(&aloneRing);
-    lane.snapshotInput.store(&laneRing);
-    alone.snapshotInput.store(&aloneRing);
-    lane.setTwin(&main);
     constexpr int n = 256;
-    for (auto* p : {&main, &lane, &alone})
-        p->prepareToPlay(48000, n);
+    MainAndFollowers set(*tree, n);
+    auto &main = set.main, &lane = set.lane, &alone = set.alone;
     const int blocks = 40, otherInputAt = 30, stalePassAt = 34;
     std::vector<std::vector<float>> signal;
     for (int ch = 0; ch < 2; ++ch)
@@ -475,10 +483,7 @@ TEST_F(FollowerPass, AFollowerTakesItsTwinsPassOfTheSameInputOnly)
             for (int ch = 0; ch < 2; ++ch)
                 ASSERT_TRUE(sameBits(l.getReadPointer(ch), a.getReadPointer(ch), n)) << "block " << b;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!(designsReady(main) && designsReady(lane) && designsReady(alone))
-               && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        set.waitForDesigns();
     }
     EXPECT_GT(taken, otherInputAt / 2);
 }

@@ -29,6 +29,20 @@ std::vector<float> decayingNoise(int taps, unsigned seed, double decay)
     return h;
 }
 
+/** The responses before and after a switch, and an input of the given length, from three seeds
+    on from the one given. */
+struct SwitchSignals
+{
+    std::vector<float> before, after, in;
+
+    SwitchSignals(int taps, unsigned seed, int total)
+        : before(decayingNoise(taps, seed, 3.0)), after(decayingNoise(taps, seed + 1, 3.0))
+    {
+        const auto x = tessaly::test::noise(total, seed + 2, 0.5);
+        in.assign(x.begin(), x.end());
+    }
+};
+
 // The output from `from` on against the direct convolution of h over the whole input, in double
 // precision: the worst error relative to the output's peak must stay at float rounding.
 void expectDirectConvolution(const std::vector<float>& h, const std::vector<float>& in, const std::vector<float>& out,
@@ -173,12 +187,11 @@ class UniformConvolutionSwitch : public ::testing::TestWithParam<SwitchCase>
 TEST_P(UniformConvolutionSwitch, GoesOnFromTheInputTheConvolutionBeforeRan)
 {
     const auto& c = GetParam();
-    const auto before = decayingNoise(c.taps, 31, 3.0);
-    const auto after = decayingNoise(c.taps, 32, 3.0);
-    UniformConvolution first(before, c.maxBlock), second(after, c.maxBlock);
     const int total = c.switchFrom + c.taps + 2000;
-    const auto x = tessaly::test::noise(total, 33, 0.5);
-    std::vector<float> in(x.begin(), x.end()), out((size_t) total, 0.0f);
+    const SwitchSignals signals(c.taps, 31, total);
+    const auto& in = signals.in;
+    UniformConvolution first(signals.before, c.maxBlock), second(signals.after, c.maxBlock);
+    std::vector<float> out((size_t) total, 0.0f);
     int switchedAt = -1;
     for (int at = 0, k = 0; at < total; ++k)
     {
@@ -192,7 +205,7 @@ TEST_P(UniformConvolutionSwitch, GoesOnFromTheInputTheConvolutionBeforeRan)
         at += n;
     }
 
-    expectDirectConvolution(after, in, out, switchedAt);
+    expectDirectConvolution(signals.after, in, out, switchedAt);
 }
 
 const SwitchCase switchCases[] = {
@@ -236,12 +249,12 @@ class UniformConvolutionTakeOver : public ::testing::TestWithParam<TakeOverCase>
 TEST_P(UniformConvolutionTakeOver, TakesOverAShareEachBlockWhereAtOnceCostsTooMuch)
 {
     const auto& c = GetParam();
-    const auto before = decayingNoise(c.taps, 41, 3.0);
-    const auto after = decayingNoise(c.taps, 42, 3.0);
-    UniformConvolution first(before, c.maxBlock), second(after, c.maxBlock), allAlong(after, c.maxBlock);
     const int total = c.switchFrom + 3 * c.taps;
-    const auto x = tessaly::test::noise(total, 43, 0.5);
-    std::vector<float> in(x.begin(), x.end()), out((size_t) total, 0.0f), reference((size_t) total, 0.0f);
+    const SwitchSignals signals(c.taps, 41, total);
+    const auto& in = signals.in;
+    UniformConvolution first(signals.before, c.maxBlock), second(signals.after, c.maxBlock),
+        allAlong(signals.after, c.maxBlock);
+    std::vector<float> out((size_t) total, 0.0f), reference((size_t) total, 0.0f);
     int begunAt = -1, doneAt = -1;
     for (int at = 0, k = 0; at < total; ++k)
     {
