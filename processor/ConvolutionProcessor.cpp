@@ -656,20 +656,13 @@ void ConvolutionProcessor::applyPendingIR()
             [this] { return handOver.hasPending(); }))
         return;
     // A FIR pair taking over from the pair in force goes in once it stands where that one
-    // stands, or at once where the stage no longer filters.
-    if (PendingIR* record = takeOver.record())
-    {
-        if (record->generation == 0 || record->sampleRate != sampleRate)
-        {
-            retire(takeOver.end()); // made before a new prepare, for another rate
-            return;
-        }
-        const bool tookOver = takeOver.standsWhereInForce();
-        if (continuous && !tookOver)
-            return;
-        install(takeOver.end(), continuous, tookOver && continuous);
+    // stands, or at once where the stage no longer filters (and back, made before a new prepare
+    // for another rate).
+    if (takeOver.settle(
+            continuous, [this](const PendingIR& r) { return r.generation == 0 || r.sampleRate != sampleRate; },
+            [this](PendingIR* r) { retire(r); },
+            [this, continuous](PendingIR* r, bool tookOver) { install(r, continuous, tookOver); }))
         return;
-    }
     fadeKind = kindNone;
     fadeLeft.active = fadeRight.active = nullptr;
 

@@ -86,10 +86,29 @@ public:
 
     /** The record taking over (null: none). */
     Record* record() const noexcept { return pair; }
-    /** It stands where the pair in force stands. */
-    bool standsWhereInForce() const noexcept { return done; }
     /** Any thread: a take-over is under way. */
     bool underWay() const noexcept { return flag.load(); }
+
+    /** The install step while a pair takes over: it is given back (retire) where it is stale, and
+        installed (install(record, tookOver)) once it stands where the pair in force stands, or
+        at once where the stage no longer filters (not continuous). False when no pair takes
+        over; true when the step ends here. */
+    template <typename Stale, typename Retire, typename Install>
+    bool settle(bool continuous, Stale&& stale, Retire&& retire, Install&& install) noexcept
+    {
+        if (pair == nullptr)
+            return false;
+        if (stale(*pair))
+        {
+            retire(end());
+            return true;
+        }
+        const bool tookOver = done;
+        if (continuous && !tookOver)
+            return true;
+        install(end(), tookOver && continuous);
+        return true;
+    }
 
     /** Ends the take-over: the record, to install or give back (null: none). */
     Record* end() noexcept

@@ -535,19 +535,10 @@ void PostDSPEQProcessor::applyPendingIR()
         return p->curveEpoch == curveEpoch.load(std::memory_order_acquire)
                && p->sampleRate == (sampleRate > 0.0 ? sampleRate : 48000.0);
     };
-    if (IRPayload* payload = takeOver.record())
-    {
-        if (!current(payload))
-        {
-            retire(takeOver.end());
-            return;
-        }
-        const bool tookOver = takeOver.standsWhereInForce();
-        if (continuous && !tookOver)
-            return;
-        install(takeOver.end(), continuous, tookOver && continuous);
+    if (takeOver.settle(
+            continuous, [&](const IRPayload& p) { return !current(&p); }, [this](IRPayload* p) { retire(p); },
+            [this, continuous](IRPayload* p, bool tookOver) { install(p, continuous, tookOver); }))
         return;
-    }
 
     IRPayload* payload = handOver.take();
     if (payload == nullptr)
