@@ -119,7 +119,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
     // Theme: the first editor of the process starts from the default seeds (the colour theme
     // file with the user's slots stays); every editor stores the seeds in its state.
     auto& theme = Theme::ThemeManager::getInstance();
-    theme.beginEditorSession(owner.models().state.tree());
+    theme.beginEditorSession(owner.models().state);
     ThemeAutoSwitcher::getInstance().attach(owner.models().state);
     theme.pruneEditorRoots();
     theme.registerEditorRoot(this);

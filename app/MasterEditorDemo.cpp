@@ -403,7 +403,8 @@ void MasterEditor::deleteTutorialEntry(int index, const juce::String& id)
                     safe->speechPanel->removeEntry(index);
             });
         },
-        text("ai_tutorial_delete_confirm_delete"), text("ai_tutorial_delete_confirm_cancel"));
+        text("ai_tutorial_delete_confirm_delete"), text("ai_tutorial_delete_confirm_cancel"), 0,
+        DialogFrame::Confirming::destroysWhatIsStored);
 }
 
 // ---- tutorials ---------------------------------------------------------------------------------

@@ -5,10 +5,12 @@
 #include "common/StoredFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,28 +23,37 @@ namespace
 {
 // JUCE's FileOutputStream creates files with these bits (less the umask).
 constexpr int defaultPermissions = 0644;
+// How often a name is drawn again when the staged file was swept away before it was locked.
+constexpr int stagingAttempts = 8;
+} // namespace
 
-// Writes the bytes (writeAll's) into a new file created with the permission bits (exactly those
-// when exact, else less the umask) and flushes them to the disk before the file is closed, so that
-// the rename (or link) that follows never makes a name point at blocks not yet written (after a
-// power cut the target then holds either its old content or the whole new one); false, removing
-// what was created, when any step fails.
-bool createWith(const juce::File& temp, int permissions, bool exact, const std::function<bool(int fd)>& writeAll)
+// A whole text written beside its target, not yet in place: its hidden temporary sibling, created
+// and locked (flock, exclusive) by this process, which keeps the descriptor, and with it the lock,
+// until the file is in place or gone. The lock tells a sweep at a later start (or in another
+// process) which of these files belong to a write still under way: the system drops it when the
+// writer ends, however it ends, so an unlocked temporary is what a killed write left behind.
+struct Staged
 {
-    const auto path = temp.getFullPathName();
-    const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          static_cast<mode_t>(permissions & 0777));
-    if (fd < 0)
-        return false;
-    bool ok = !exact || ::fchmod(fd, static_cast<mode_t>(permissions & 0777)) == 0;
-    ok = ok && writeAll(fd);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok)
-        ::unlink(path.toRawUTF8());
-    return ok;
-}
+    juce::File temp;   // ".<name>.<hex>.tmp" beside the target
+    juce::File target; // where it goes: the path, or the file a link at the path leads to
+    int fd = -1;       // the lock's descriptor (read-only: the file is written through another)
 
+    Staged() = default;
+    Staged(const Staged&) = delete;
+    Staged& operator=(const Staged&) = delete;
+    ~Staged()
+    {
+        if (temp != juce::File())
+            ::unlink(temp.getFullPathName().toRawUTF8());
+        if (fd >= 0)
+            ::close(fd);
+    }
+    /** In place (or gone): the name is no longer this one's to remove. */
+    void release() { temp = juce::File(); }
+};
+
+namespace
+{
 bool writeAllBytes(int fd, const char* data, size_t size)
 {
     for (size_t left = size; left > 0;)
@@ -58,9 +69,79 @@ bool writeAllBytes(int fd, const char* data, size_t size)
     return true;
 }
 
-bool createWithBytes(const juce::File& temp, const char* data, size_t size, int permissions, bool exact)
+bool lockExclusively(int fd, bool wait)
 {
-    return createWith(temp, permissions, exact, [data, size](int fd) { return writeAllBytes(fd, data, size); });
+    for (;;)
+    {
+        if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+/** The hidden temporary sibling of the target, in the form every sweep knows: a name of the
+    target's, a random number in lower-case hexadecimal. */
+juce::File temporaryNameFor(const juce::File& target)
+{
+    return target.getSiblingFile("." + target.getFileName() + "."
+                                 + juce::String::toHexString(juce::Random().nextInt64()) + ".tmp");
+}
+
+/** Creates the staged file beside staged.target with the permission bits (exactly those when
+    exact, else less the umask), locked through a descriptor of its own that the staged file keeps
+    (so that the descriptor it is written through is closed before the file is moved into place,
+    as a watcher of the folder expects of a write), and writes the bytes (writeAll's) into it,
+    flushed to the disk, so that the rename (or link) that follows never makes a name point at
+    blocks not yet written (after a power cut the target then holds either its old content or the
+    whole new one). A file a sweep removed between its creation and its lock is given up for a new
+    name. False, removing what was created, when any step fails. */
+bool createWith(Staged& staged, int permissions, bool exact, const std::function<bool(int fd)>& writeAll)
+{
+    for (int attempt = 0; attempt < stagingAttempts; ++attempt)
+    {
+        const auto temp = temporaryNameFor(staged.target);
+        const int fd = ::open(temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              static_cast<mode_t>(permissions & 0777));
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        staged.temp = temp;
+        staged.fd = RegularFile::openHandle(temp);
+        struct stat info
+        {};
+        if (staged.fd >= 0 && (!lockExclusively(staged.fd, true) || ::fstat(staged.fd, &info) != 0))
+        {
+            ::close(fd);
+            return false;
+        }
+        if (staged.fd < 0 || info.st_nlink == 0)
+        {
+            // Swept before it was locked: it is no longer at its name (nor left there, where it
+            // could not be opened again).
+            if (staged.fd < 0)
+                ::unlink(temp.getFullPathName().toRawUTF8());
+            staged.release();
+            ::close(fd);
+            if (staged.fd >= 0)
+                ::close(staged.fd);
+            staged.fd = -1;
+            continue;
+        }
+        bool ok = !exact || ::fchmod(fd, static_cast<mode_t>(permissions & 0777)) == 0;
+        ok = ok && writeAll(fd);
+        ok = ok && ::fsync(fd) == 0;
+        return ::close(fd) == 0 && ok;
+    }
+    return false;
+}
+
+bool createWithBytes(Staged& staged, const char* data, size_t size, int permissions, bool exact)
+{
+    return createWith(staged, permissions, exact, [data, size](int fd) { return writeAllBytes(fd, data, size); });
 }
 
 // Flushes a folder's entries (a rename done in it) to the disk.
@@ -75,69 +156,106 @@ bool syncFolder(const juce::File& folder)
 }
 
 // Moves the staged file over its target, then flushes the folder so that the new name survives a
-// power cut.
-bool moveIntoPlace(juce::TemporaryFile& temp)
+// power cut. The lock is dropped once the file is in place.
+bool renameIntoPlace(Staged& staged)
 {
-    if (!temp.overwriteTargetFileWithTemporary())
+    if (::rename(staged.temp.getFullPathName().toRawUTF8(), staged.target.getFullPathName().toRawUTF8()) != 0)
         return false;
-    syncFolder(temp.getTargetFile().getParentDirectory());
+    staged.release();
+    return true;
+}
+
+bool moveIntoPlace(Staged& staged)
+{
+    if (!renameIntoPlace(staged))
+        return false;
+    syncFolder(staged.target.getParentDirectory());
     return true;
 }
 
 // Links the staged file in under its target's name only where no entry of that name exists, then
 // flushes the folder; the staged name goes either way.
-bool linkIntoPlace(juce::TemporaryFile& temp)
+bool linkIntoPlace(Staged& staged)
 {
-    const auto target = temp.getTargetFile();
-    const bool linked = ::link(temp.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-    ::unlink(temp.getFile().getFullPathName().toRawUTF8());
+    const bool linked =
+        ::link(staged.temp.getFullPathName().toRawUTF8(), staged.target.getFullPathName().toRawUTF8()) == 0;
+    ::unlink(staged.temp.getFullPathName().toRawUTF8());
+    staged.release();
     if (linked)
-        syncFolder(target.getParentDirectory());
+        syncFolder(staged.target.getParentDirectory());
     return linked;
 }
 
-// The target's hidden temporary sibling (not yet created); nullptr for an empty path, a missing
-// parent folder, or anything that stands at the path but cannot be read (no permission, a folder,
-// a FIFO or a device): what the program cannot read it never replaces. Nothing is written in a
-// folder that refuses writes (StoredFile::checkFolders).
-std::unique_ptr<juce::TemporaryFile> temporaryFor(const juce::File& file)
+// Where a whole-file write of the path goes. A symbolic link at the path (as a dotfiles manager
+// keeps a settings file, a link to its copy) is written through: the file it leads to is replaced,
+// in its own folder, and the link stays. Only a link to a regular file of this user's of the same
+// kind (its name ends as the path's does), in a folder that takes writes, is followed; any other
+// (one that leads nowhere, to another user's file, to a file of another kind, or into a folder
+// this user cannot write) is replaced by the file itself, as a plain file is, and what it leads to
+// stays as it is.
+juce::File throughLink(const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat entry
+    {};
+    if (::lstat(path.toRawUTF8(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+        return file;
+    char* resolved = ::realpath(path.toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return file;
+    const juce::File real{juce::String(juce::CharPointer_UTF8(resolved))};
+    std::free(resolved);
+    struct stat info
+    {};
+    if (::stat(real.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+        || real.getFileExtension() != file.getFileExtension()
+        || ::access(real.getParentDirectory().getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+        return file;
+    return real;
+}
+
+// The target's staged file (not yet created) with its target set; nullptr for an empty path, a
+// missing parent folder, or anything that stands at the path but cannot be read (no permission, a
+// folder, a FIFO or a device): what the program cannot read it never replaces. Nothing is written
+// in a folder that refuses writes (StoredFile::checkFolders). followLinks: a link at the path is
+// written through (throughLink); a secret's file is never written anywhere but at its path.
+std::unique_ptr<Staged> temporaryFor(const juce::File& file, bool followLinks)
 {
     if (file.getFullPathName().isEmpty() || StoredFile::standsUnreadable(file))
         return nullptr;
     const auto folder = file.getParentDirectory();
     if (!folder.isDirectory() || StoredFile::refusesWrites(folder))
         return nullptr;
-    const auto tempName =
-        "." + file.getFileName() + "." + juce::String::toHexString(juce::Random().nextInt64()) + ".tmp";
-    return std::make_unique<juce::TemporaryFile>(file, folder.getChildFile(tempName));
+    auto staged = std::make_unique<Staged>();
+    staged->target = followLinks ? throughLink(file) : file;
+    return staged;
 }
 
-// The bytes in the target's hidden temporary sibling, or nullptr (and no sibling) when that
-// cannot be written.
-std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const char* bytes, size_t size, int permissions,
-                                           bool exact)
+// The bytes in the target's staged file, or nullptr (and no file) when that cannot be written.
+std::unique_ptr<Staged> stage(const juce::File& file, const char* bytes, size_t size, int permissions, bool exact,
+                              bool followLinks = true)
 {
-    auto temp = temporaryFor(file);
-    if (temp == nullptr || !createWithBytes(temp->getFile(), bytes, size, permissions, exact))
+    auto staged = temporaryFor(file, followLinks);
+    if (staged == nullptr || !createWithBytes(*staged, bytes, size, permissions, exact))
         return nullptr;
-    // A short write (a full disk, a file-size limit) is not always reported: only a temporary
-    // file that holds all the bytes is staged.
+    // A short write (a full disk, a file-size limit) is not always reported: only a staged file
+    // that holds all the bytes is staged.
     juce::MemoryBlock written;
-    if (!RegularFile::readData(temp->getFile(), static_cast<juce::int64>(size), written) || written.getSize() != size
+    if (!RegularFile::readData(staged->temp, static_cast<juce::int64>(size), written) || written.getSize() != size
         || (size > 0 && std::memcmp(written.getData(), bytes, size) != 0))
         return nullptr;
-    return temp;
+    return staged;
 }
 
-// The whole of a stream in the target's hidden temporary sibling, copied a chunk at a time, or
-// nullptr (and no sibling).
-std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, juce::InputStream& source)
+// The whole of a stream in the target's staged file, copied a chunk at a time, or nullptr (and no
+// file).
+std::unique_ptr<Staged> stage(const juce::File& file, juce::InputStream& source)
 {
-    auto temp = temporaryFor(file);
-    if (temp == nullptr || !source.setPosition(0))
+    auto staged = temporaryFor(file, true);
+    if (staged == nullptr || !source.setPosition(0))
         return nullptr;
     juce::int64 copied = 0;
-    const bool made = createWith(temp->getFile(), defaultPermissions, false, [&source, &copied](int fd) {
+    const bool made = createWith(*staged, defaultPermissions, false, [&source, &copied](int fd) {
         char chunk[65536];
         for (;;)
         {
@@ -150,15 +268,15 @@ std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, juce::InputSt
         }
     });
     // A stream that ended early (a read error) or a short write is no copy.
-    if (!made || copied != source.getTotalLength() || temp->getFile().getSize() != copied)
+    if (!made || copied != source.getTotalLength() || staged->temp.getSize() != copied)
         return nullptr;
-    return temp;
+    return staged;
 }
 
-std::unique_ptr<juce::TemporaryFile> stage(const juce::File& file, const juce::String& text, int permissions,
-                                           bool exact)
+std::unique_ptr<Staged> stage(const juce::File& file, const juce::String& text, int permissions, bool exact,
+                              bool followLinks = true)
 {
-    return stage(file, text.toRawUTF8(), text.getNumBytesAsUTF8(), permissions, exact);
+    return stage(file, text.toRawUTF8(), text.getNumBytesAsUTF8(), permissions, exact, followLinks);
 }
 
 // The outcome of a whole-file write of a stored file: one that failed is told to StoredFile,
@@ -179,7 +297,7 @@ bool write(const juce::File& file, const juce::String& text)
 
 bool write(const juce::File& file, const juce::String& text, int permissions)
 {
-    auto temp = stage(StoredFile::writeTarget(file), text, permissions, true);
+    auto temp = stage(StoredFile::writeTarget(file), text, permissions, true, false);
     return finished(file, temp != nullptr && moveIntoPlace(*temp));
 }
 
@@ -193,7 +311,7 @@ bool createNew(const juce::File& file, const void* data, size_t size)
 {
     if (file.exists())
         return false;
-    auto temp = stage(file, static_cast<const char*>(data), size, defaultPermissions, false);
+    auto temp = stage(file, static_cast<const char*>(data), size, defaultPermissions, false, false);
     return temp != nullptr && linkIntoPlace(*temp);
 }
 
@@ -221,12 +339,13 @@ bool Batch::add(const juce::File& file, const juce::String& text)
 bool Batch::commit()
 {
     bool all = true;
-    for (auto& entry : staged)
-        all = entry->overwriteTargetFileWithTemporary() && all;
-    // One flush per folder, once every file is in place.
     juce::Array<juce::File> folders;
     for (auto& entry : staged)
-        folders.addIfNotAlreadyThere(entry->getTargetFile().getParentDirectory());
+    {
+        all = renameIntoPlace(*entry) && all;
+        folders.addIfNotAlreadyThere(entry->target.getParentDirectory());
+    }
+    // One flush per folder, once every file is in place.
     for (const auto& folder : folders)
         syncFolder(folder);
     staged.clear();
@@ -235,18 +354,21 @@ bool Batch::commit()
 
 namespace
 {
-bool isHex(const juce::String& text, int minLength, int maxLength)
+bool isHex(const juce::String& text, int minLength, int maxLength, const char* digits = "0123456789abcdefABCDEF")
 {
-    return text.length() >= minLength && text.length() <= maxLength && text.containsOnly("0123456789abcdefABCDEF");
+    return text.length() >= minLength && text.length() <= maxLength && text.containsOnly(digits);
 }
 
-// ".<name>.<hex>.tmp": the name write() gives its temporaries.
+// ".<name>.<hex>.tmp", the hexadecimal in lower case: the name write() gives its temporaries
+// (temporaryNameFor), and only that.
 bool isOwnTemporaryName(const juce::String& name)
 {
     if (!name.startsWithChar('.') || !name.endsWith(".tmp"))
         return false;
     const auto inner = name.substring(1, name.length() - 4);
-    return inner.containsChar('.') && isHex(inner.fromLastOccurrenceOf(".", false, false), 1, 16);
+    const auto target = inner.upToLastOccurrenceOf(".", false, false);
+    return inner.containsChar('.') && target.isNotEmpty()
+           && isHex(inner.fromLastOccurrenceOf(".", false, false), 1, 16, "0123456789abcdef");
 }
 
 // "<stem>_temp<hex><ext>" (or hidden, with a leading "."), as JUCE's TemporaryFile names the
@@ -262,6 +384,67 @@ bool isJuceTemporaryOfSibling(const juce::File& file)
         target = target.substring(1);
     return target.isNotEmpty() && file.getSiblingFile(target + file.getFileExtension()).existsAsFile();
 }
+
+enum class Claim
+{
+    removed,  // no writer held it: it was a leftover, and is gone
+    underWay, // a writer holds its lock: its write is under way
+    unknown   // it could not be opened or locked here (another user's, a file system without locks)
+};
+
+// Removes one of write()'s temporaries when no writer holds it: its lock is taken first, so that
+// a writer that has just created it (and not yet locked it) finds it gone and draws a new name.
+// Only a regular file at the path is looked at, never what a link leads to.
+Claim removeIfUnclaimed(const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    const int fd = RegularFile::openHandle(file);
+    if (fd < 0)
+        return Claim::unknown;
+    struct stat opened
+    {};
+    auto claim = Claim::unknown;
+    if (::fstat(fd, &opened) == 0)
+    {
+        if (lockExclusively(fd, false))
+        {
+            // Still the file at that name (not renamed into place meanwhile): it goes.
+            struct stat named
+            {};
+            if (::lstat(path.toRawUTF8(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev
+                && ::unlink(path.toRawUTF8()) == 0)
+                claim = Claim::removed;
+        }
+        else if (errno == EWOULDBLOCK)
+            claim = Claim::underWay;
+    }
+    ::close(fd);
+    return claim;
+}
+
+bool isSymbolicLink(const juce::File& file)
+{
+    struct stat entry
+    {};
+    return ::lstat(file.getFullPathName().toRawUTF8(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
+
+// The temporaries write() left beside the file a link leads to (it writes through links): only
+// those of that file's own name, in its folder. Returns how many went.
+int removeStaleTemporariesBesideLinkTarget(const juce::File& link)
+{
+    const auto real = throughLink(link);
+    if (real == link)
+        return 0;
+    int removed = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator(real.getParentDirectory(), false,
+                                                           "." + real.getFileName() + ".*.tmp", juce::File::findFiles))
+        if (const auto& file = entry.getFile(); isOwnTemporaryName(file.getFileName())
+                                                && file.getFileName().startsWith("." + real.getFileName() + ".")
+                                                && removeIfUnclaimed(file) == Claim::removed)
+            ++removed;
+    return removed;
+}
 } // namespace
 
 int removeStaleTemporaries(const juce::File& folder, bool recursive, juce::Time notAfter)
@@ -272,9 +455,26 @@ int removeStaleTemporaries(const juce::File& folder, bool recursive, juce::Time 
     for (const auto& entry : juce::RangedDirectoryIterator(folder, recursive, "*", juce::File::findFiles))
     {
         const auto& file = entry.getFile();
-        if (entry.getModificationTime() >= notAfter || !RegularFile::isRegular(file))
+        if (isSymbolicLink(file))
+        {
+            if (isOwnTemporaryName(file.getFileName()))
+                continue; // no writer here makes a link
+            removed += removeStaleTemporariesBesideLinkTarget(file);
             continue;
-        if ((isOwnTemporaryName(file.getFileName()) || isJuceTemporaryOfSibling(file)) && file.deleteFile())
+        }
+        if (isOwnTemporaryName(file.getFileName()))
+        {
+            // Left by a write that did not end (its lock is gone), whatever its age; one whose lock
+            // cannot be looked at goes only once it is old.
+            const auto claim = removeIfUnclaimed(file);
+            if (claim == Claim::removed
+                || (claim == Claim::unknown && entry.getModificationTime() < notAfter && RegularFile::isRegular(file)
+                    && file.deleteFile()))
+                ++removed;
+            continue;
+        }
+        if (entry.getModificationTime() < notAfter && RegularFile::isRegular(file) && isJuceTemporaryOfSibling(file)
+            && file.deleteFile())
             ++removed;
     }
     return removed;
@@ -365,6 +565,11 @@ const char* const asideSuffix = ".unreadable";
 juce::File recorded(const juce::File& file, const juce::File& copy, const juce::String& what,
                     const juce::StringPairArray& fills)
 {
+    // A link that leads to something that is no file of the program's is no copy of one: what it
+    // leads to stays as it is (kept in the copy too), and the file the reader writes next takes
+    // the link's place instead of being written through it.
+    if (copy != juce::File() && !StoredFile::holdOf(file).has_value() && isSymbolicLink(file))
+        ::unlink(file.getFullPathName().toRawUTF8());
     StoredFile::keptCopy(file, copy, what, fills);
     return copy;
 }

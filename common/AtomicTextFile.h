@@ -15,12 +15,18 @@ namespace AtomicTextFile
 constexpr juce::int64 maxCopyBytes = 64 * 1024 * 1024;
 
 // Replaces the file's whole content with the text: UTF-8 without byte-order mark, line ends as
-// they are in the text. The text goes to a hidden temporary sibling (".<name>.<random>.tmp",
-// never ending in the target's own suffix, so a reader that lists a folder's ".json" or ".xml"
-// files never takes it for one of them), which is then moved over the target; the target thus
-// holds either its old content or the whole new text. Creates nothing but the file itself.
-// The temporary file is flushed to the disk (fsync) before the move and the folder after it, so
-// that after a power cut, too, the target holds one of the two whole contents.
+// they are in the text. The text goes to a hidden temporary sibling (".<name>.<hex>.tmp", the
+// hexadecimal a random number in lower case, never ending in the target's own suffix, so a reader
+// that lists a folder's ".json" or ".xml" files never takes it for one of them), which is then
+// moved over the target; the target thus holds either its old content or the whole new text.
+// Creates nothing but the file itself. The temporary file is locked (flock) by the writer from
+// its creation until it is in place, so that a sweep (removeStaleTemporaries) tells a write under
+// way from what a killed one left. It is flushed to the disk (fsync) before the move and the
+// folder after it, so that after a power cut, too, the target holds one of the two whole contents.
+// A symbolic link at the path that leads to a regular file of this user's whose name ends as the
+// path's (as a dotfiles manager keeps a settings file) is written through: that file is replaced
+// in its own folder, and the link stays a link; any other link is replaced as a file is, and what
+// it leads to stays as it is.
 // True only when the file afterwards holds exactly the text; false, leaving the target as it
 // was, for an empty path, a missing parent folder, a write that does not complete, or anything at
 // the path that cannot be read (no permission, a folder, a FIFO, a device), which is never
@@ -37,7 +43,7 @@ bool writeData(const juce::File& file, const void* data, size_t size);
 // As write, with the file's permission bits chosen: the temporary file is created with exactly
 // these bits (0600 for a secret) before any byte goes into it, so neither it nor the target it
 // becomes is ever readable more widely, not even for a moment, and not after a crash between any
-// two steps.
+// two steps. A link at the path is replaced, never written through: a secret goes nowhere else.
 bool write(const juce::File& file, const juce::String& text, int permissions);
 
 // Writes the bytes as a new file where no entry of that name exists: staged and flushed as write
@@ -49,6 +55,9 @@ bool createNew(const juce::File& file, const void* data, size_t size);
 // RegularFile::openStream: false, changing nothing, when the source is not a regular file or is
 // larger than maxBytes.
 bool copyFile(const juce::File& source, const juce::File& target, juce::int64 maxBytes);
+
+// A text staged beside its target, locked while its write is under way (AtomicTextFile.cpp).
+struct Staged;
 
 // Several files replaced together, so that a failed write leaves every one of them as it was:
 // add() writes each text to its target's hidden temporary sibling (as write does) and commit()
@@ -68,15 +77,17 @@ public:
     bool commit();
 
 private:
-    std::vector<std::unique_ptr<juce::TemporaryFile>> staged;
+    std::vector<std::unique_ptr<Staged>> staged;
 };
 
 // Removes what writes cut short (a crash, a kill) left behind in the folder and, when recursive,
-// below it: files named as write() names its temporaries (".<name>.<16 hex digits>.tmp"), and,
-// beside an existing "<stem><ext>", the "<stem>_temp<hex><ext>" and ".<stem>_temp<hex><ext>"
-// that JUCE's own writers (XmlElement::writeTo, File::replaceWithText) use. Only files last
-// modified before notAfter go, so a write still under way in another process keeps its file.
-// Returns how many files were removed.
+// below it: files named as write() names its temporaries (".<name>.<hex>.tmp"), once no writer
+// holds their lock (a write still under way, in this process or another, keeps its file; one
+// whose lock cannot be looked at goes only when last modified before notAfter); beside an
+// existing "<stem><ext>", the "<stem>_temp<hex><ext>" and ".<stem>_temp<hex><ext>" that JUCE's own
+// writers (XmlElement::writeTo, File::replaceWithText) use, last modified before notAfter; and, for
+// a stored file that is a link write() writes through, write()'s temporaries of the file it leads
+// to, beside that file. Nothing else is touched. Returns how many files were removed.
 int removeStaleTemporaries(const juce::File& folder, bool recursive, juce::Time notAfter);
 
 // Keeps a copy of a file that is about to be replaced because it could not be read: the copy is
@@ -103,7 +114,8 @@ juce::File keepCopy(const juce::File& file, const juce::MemoryBlock& content, co
 // and the copy is recorded for the listener's one notice (StoredFile::keptCopy: the texts
 // "<what>_title" and "<what>_message", with the fills). The reader then writes what the session
 // holds over the file soon (at once where nothing else writes it), so that the next start reads
-// a good file and tells nothing. Returns the copy; none when no copy could be made, and then the
+// a good file and tells nothing. A link at the path is removed once its bytes are kept (what it
+// leads to stays as it is): the file written next takes its place. Returns the copy; none when no copy could be made, and then the
 // file must be left as it is (nothing is told of a copy).
 juce::File setAside(const juce::File& file, const juce::String& what, const juce::StringPairArray& fills = {});
 juce::File setAside(const juce::File& file, const juce::MemoryBlock& content, const juce::String& what,

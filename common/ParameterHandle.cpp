@@ -1,43 +1,29 @@
 #include "common/ParameterHandle.h"
 
+namespace
+{
 /** One parameter heard for one listener: registered with the tree while it lives. The tree calls
     it under its own listener lock, so once removed it is never called again. */
-class ParameterListening::Echo : public juce::AudioProcessorValueTreeState::Listener
+class ParameterEcho : public ListeningHandle::Echo, private juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    Echo(juce::AudioProcessorValueTreeState& treeToUse, const juce::String& identifierToUse, ParamId idToUse,
-         ParameterListener& listenerToUse)
+    ParameterEcho(juce::AudioProcessorValueTreeState& treeToUse, const juce::String& identifierToUse, ParamId idToUse,
+                  ParameterListener& listenerToUse)
         : tree(treeToUse), identifier(identifierToUse), id(idToUse), listener(listenerToUse)
     {
         tree.addParameterListener(identifier, this);
     }
-    ~Echo() override { tree.removeParameterListener(identifier, this); }
-
-    void parameterChanged(const juce::String&, float newValue) override { listener.parameterChanged(id, newValue); }
+    ~ParameterEcho() override { tree.removeParameterListener(identifier, this); }
 
 private:
+    void parameterChanged(const juce::String&, float newValue) override { listener.parameterChanged(id, newValue); }
+
     juce::AudioProcessorValueTreeState& tree;
     const juce::String identifier;
     const ParamId id;
     ParameterListener& listener;
 };
-
-ParameterListening::ParameterListening() = default;
-ParameterListening::~ParameterListening() = default;
-ParameterListening::ParameterListening(ParameterListening&&) noexcept = default;
-ParameterListening& ParameterListening::operator=(ParameterListening&&) noexcept = default;
-
-void ParameterListening::add(ParameterListening&& other)
-{
-    for (auto& echo : other.echoes)
-        echoes.push_back(std::move(echo));
-    other.echoes.clear();
-}
-
-void ParameterListening::reset()
-{
-    echoes.clear();
-}
+} // namespace
 
 ParameterHandle::ParameterHandle(juce::AudioProcessorValueTreeState& tree, ParamId idToUse)
     : owner(&tree), name(idToUse.identifier()), param(tree.getParameter(name)),
@@ -78,7 +64,7 @@ ParameterListening ParameterHandle::listen(ParameterListener& listener) const
 {
     ParameterListening listening;
     if (param != nullptr)
-        listening.echoes.push_back(std::make_unique<ParameterListening::Echo>(*owner, name, *paramId, listener));
+        listening.keep(std::make_unique<ParameterEcho>(*owner, name, *paramId, listener));
     return listening;
 }
 

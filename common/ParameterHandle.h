@@ -4,6 +4,7 @@
 // model (common/ParameterModel.h) makes one, from the tree that holds the row, so a handle can
 // never stand on the wrong tree: a view asks the model for Param::drive and keeps what it gets.
 
+#include "common/ListeningHandle.h"
 #include "params/ParamIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,31 +24,9 @@ public:
     virtual void parameterChanged(ParamId id, float newValue) = 0;
 };
 
-/** While it lives, its listener hears the parameters it was made for; destroying it (or
-    reset) stops them, so a view keeps it as its last member and needs no removal of its own. */
-class ParameterListening
-{
-public:
-    ParameterListening();
-    ~ParameterListening();
-    ParameterListening(ParameterListening&&) noexcept;
-    ParameterListening& operator=(ParameterListening&&) noexcept;
-    ParameterListening(const ParameterListening&) = delete;
-    ParameterListening& operator=(const ParameterListening&) = delete;
-
-    /** Takes over what another one listens to. */
-    void add(ParameterListening&& other);
-    /** Stops listening. */
-    void reset();
-    /** How many parameters it listens to. */
-    size_t size() const noexcept { return echoes.size(); }
-
-    class Echo;
-
-private:
-    friend class ParameterHandle;
-    std::vector<std::unique_ptr<Echo>> echoes;
-};
+/** While it lives, its listener hears the parameters it was made for; destroying it (or reset)
+    stops them, so a view keeps it as its last member and needs no removal of its own. */
+using ParameterListening = ListeningHandle;
 
 class ParameterHandle
 {

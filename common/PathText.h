@@ -1,7 +1,10 @@
 #pragma once
 // A path as a listener reads it in a text, and the command that mends a folder of the program's
 // in which nothing can be saved. A path has no spaces, so a text's own wrapping would break it in
-// the middle of a folder's name or run it past the edge: here it is broken between its folders.
+// the middle of a folder's name or run it past the edge: here it is broken between its folders,
+// each line but the last ending with a "/".
+
+#include "common/RegularFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,8 +12,9 @@
 
 namespace PathText
 {
-/** The path on lines of its own, broken between its folders so that each line fits (a folder too
-    long for any line stands alone on its line, whole). */
+/** The path on lines of its own, broken after the "/" that ends a folder so that each line fits
+    (a folder too long for any line stands alone on its line, whole), the last part never alone on
+    its line where the folder before it fits there too. */
 juce::String inLines(const juce::File& path, const std::function<bool(const juce::String& line)>& fits);
 /** The same with lines of at most about maxChars characters. */
 juce::String inLines(const juce::File& path, int maxChars);
@@ -20,4 +24,11 @@ juce::String inLines(const juce::File& path, int maxChars);
     start with sudo leaves it), else the listener's own folder made writable again; for the whole
     corvane folder where the folder lies in it, as such a start leaves all of it. */
 juce::String mendCommand(const juce::File& folder, bool anotherUsers);
+/** The shell command that mends a stored file that cannot be read for the reason given, the same
+    in every language, on one line for the listener to copy: a file of another user's given back
+    to the listener (the whole corvane folder where it lies in it, as a start with sudo leaves
+    all of it), the listener's own file made readable again, and anything else in the file's
+    place (a folder, a FIFO, a file too large, a link) moved aside whole, so that the program
+    makes a new file there and nothing that stood there is lost. */
+juce::String mendCommand(const juce::File& file, RegularFile::Refusal why);
 } // namespace PathText

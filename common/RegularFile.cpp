@@ -216,6 +216,21 @@ std::unique_ptr<juce::InputSource> inputSource(const juce::URL& url)
     return std::make_unique<juce::URLInputSource>(url);
 }
 
+int openHandle(const juce::File& file)
+{
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool holdsNoNul(const void* data, size_t size, size_t* at)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);

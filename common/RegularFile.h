@@ -60,6 +60,11 @@ std::unique_ptr<juce::InputStream> openStream(const juce::URL& url);
     the file, without its time), any other URL's as JUCE's URL source opens them. */
 std::unique_ptr<juce::InputSource> inputSource(const juce::URL& url);
 
+/** A descriptor of the regular file at the path (a link is not followed), opened without waiting,
+    for its caller to hold on to: a lock taken on it (flock) or its status; nothing is read through
+    it. -1 when nothing of the kind stands there or it cannot be opened. The caller closes it. */
+int openHandle(const juce::File& file);
+
 /** True when the bytes (UTF-8, or UTF-16 after its byte-order mark, as readText decodes them)
     hold no NUL character; at tells where the first one lies (a byte offset). */
 bool holdsNoNul(const void* data, size_t size, size_t* at = nullptr);

@@ -81,6 +81,17 @@ inline const StateKey presetStepperCount{ONYR_TREE_MAIN, "mobilePresetStepperCou
 /** The preset category the phone-style preset list shows (its master id). */
 inline const StateKey mobilePresetCategory{ONYR_TREE_MAIN, "mobile_library_preset_category"};
 
+/** The colour theme's seeds as every editor stores them in its state: the four colours
+    ("#RRGGBB"), the three amounts (doubles) and the sunlight panel backing (bool). */
+inline const StateKey themeSeedBackgroundBase{ONYR_TREE_MAIN, "theme_seed_background_base"};
+inline const StateKey themeSeedPanelTint{ONYR_TREE_MAIN, "theme_seed_panel_tint"};
+inline const StateKey themeSeedAccentPrimary{ONYR_TREE_MAIN, "theme_seed_accent_primary"};
+inline const StateKey themeSeedAccentSecondary{ONYR_TREE_MAIN, "theme_seed_accent_secondary"};
+inline const StateKey themeSeedPastelAmount{ONYR_TREE_MAIN, "theme_seed_pastel_amount"};
+inline const StateKey themeSeedSunlightBasePastel{ONYR_TREE_MAIN, "theme_seed_sunlight_base_pastel"};
+inline const StateKey themeSeedSunlightStackedPastel{ONYR_TREE_MAIN, "theme_seed_sunlight_stacked_pastel"};
+inline const StateKey themeSeedSunlightPanelBacking{ONYR_TREE_MAIN, "theme_seed_sunlight_panel_backing"};
+
 /** The desktop post-DSP EQ panel's graphs shown in their expanded layout (bool). */
 inline const StateKey postEqGraphExpanded{ONYR_TREE_POST_DSP, "postdsp_graph_host_expanded"};
 /** The post-DSP EQ's correction curve (a blob). */

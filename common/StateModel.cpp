@@ -2,18 +2,21 @@
 
 #include <algorithm>
 
+namespace
+{
 /** One tree's state heard for one callback: the keys of that tree it was made for, or every
     change of the state and of what it holds. */
-class StateListening::Echo : public juce::ValueTree::Listener
+class StateEcho : public ListeningHandle::Echo, private juce::ValueTree::Listener
 {
 public:
-    Echo(juce::ValueTree& stateToUse, std::vector<juce::Identifier> namesToUse, std::function<void()> callback)
+    StateEcho(juce::ValueTree& stateToUse, std::vector<juce::Identifier> namesToUse, std::function<void()> callback)
         : state(stateToUse), names(std::move(namesToUse)), everything(names.empty()), onChange(std::move(callback))
     {
         state.addListener(this);
     }
-    ~Echo() override { state.removeListener(this); }
+    ~StateEcho() override { state.removeListener(this); }
 
+private:
     void valueTreePropertyChanged(juce::ValueTree& changed, const juce::Identifier& property) override
     {
         if (everything || (changed == state && std::find(names.begin(), names.end(), property) != names.end()))
@@ -24,7 +27,6 @@ public:
     void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { heardAnything(); }
     void valueTreeRedirected(juce::ValueTree&) override { onChange(); }
 
-private:
     void heardAnything()
     {
         if (everything)
@@ -36,16 +38,7 @@ private:
     const bool everything;
     const std::function<void()> onChange;
 };
-
-StateListening::StateListening() = default;
-StateListening::~StateListening() = default;
-StateListening::StateListening(StateListening&&) noexcept = default;
-StateListening& StateListening::operator=(StateListening&&) noexcept = default;
-
-void StateListening::reset()
-{
-    echoes.clear();
-}
+} // namespace
 
 StateModel::StateModel(ParameterTrees treesToUse) : trees(treesToUse) {}
 
@@ -90,7 +83,7 @@ StateListening StateModel::listen(std::initializer_list<StateKey> keys, std::fun
                 names.push_back(key.name);
         auto* tree = trees.ofColumn(column);
         if (!names.empty() && tree != nullptr)
-            listening.echoes.push_back(std::make_unique<StateListening::Echo>(tree->state, std::move(names), onChange));
+            listening.keep(std::make_unique<StateEcho>(tree->state, std::move(names), onChange));
     }
     return listening;
 }
@@ -100,13 +93,6 @@ StateListening StateModel::listenToEverything(std::function<void()> onChange) co
     StateListening listening;
     for (int32_t column = ONYR_TREE_MAIN; column <= ONYR_TREE_POST_DSP; ++column)
         if (auto* tree = trees.ofColumn(column))
-            listening.echoes.push_back(
-                std::make_unique<StateListening::Echo>(tree->state, std::vector<juce::Identifier>{}, onChange));
+            listening.keep(std::make_unique<StateEcho>(tree->state, std::vector<juce::Identifier>{}, onChange));
     return listening;
-}
-
-juce::ValueTree StateModel::propertiesOf(int32_t tree) const
-{
-    auto* found = trees.ofColumn(tree);
-    return found != nullptr ? found->state : juce::ValueTree();
 }

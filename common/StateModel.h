@@ -4,7 +4,12 @@
 // them: by their keys (common/StateKeys.h), each of which knows the tree that keeps it, with a
 // listener that hears one key. Built over the same trees as the parameter model, by the processor
 // (ProcessorModels::state) or by a preview or a test over trees of its own. Message thread.
+//
+// It hands out no tree: a tree's whole state holds its parameters' children, and the framework sets
+// a parameter whenever such a child's "value" changes, so a state handed out to be read could set
+// any parameter past the parameter model. What is read and written here is one key at a time.
 
+#include "common/ListeningHandle.h"
 #include "common/ParameterModel.h"
 #include "common/StateKeys.h"
 
@@ -16,24 +21,7 @@
 #include <vector>
 
 /** While it lives, its callback hears the keys it was made for; destroying it stops them. */
-class StateListening
-{
-public:
-    StateListening();
-    ~StateListening();
-    StateListening(StateListening&&) noexcept;
-    StateListening& operator=(StateListening&&) noexcept;
-    StateListening(const StateListening&) = delete;
-    StateListening& operator=(const StateListening&) = delete;
-
-    void reset();
-
-    class Echo;
-
-private:
-    friend class StateModel;
-    std::vector<std::unique_ptr<Echo>> echoes;
-};
+using StateListening = ListeningHandle;
 
 class StateModel
 {
@@ -59,10 +47,6 @@ public:
         child added, removed or moved, a restored state), on the changing thread, while the
         returned listening lives. */
     [[nodiscard]] StateListening listenToEverything(std::function<void()> onChange) const;
-
-    /** A tree's whole state (invalid for a tree the model lacks), for what keeps a set of its own
-        properties there under its own names (the theme's colours, a walkthrough's snapshot). */
-    juce::ValueTree propertiesOf(int32_t tree) const;
 
 private:
     juce::ValueTree* stateOf(const StateKey& key) const;

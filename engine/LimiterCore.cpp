@@ -483,6 +483,8 @@ void LimiterCore::init(double rate, int block, const double* params)
     leveller = ClassicLeveller{};
     leveller.ready = true;
 
+    // Back to the starting settings, field by field (prepare also runs on a core whose parameters
+    // have moved them); the in-processor chain gives the same values to its own stage type.
     auto& ss = softSafety;
     ss.window = SoftSafetyStart::window;
     ss.overlap = SoftSafetyStart::overlap;

@@ -111,6 +111,14 @@ void HostTransitions::settleDesigns()
         postDsp->settleDesign(timeoutMs);
 }
 
+void HostTransitions::serviceDesignsWithoutBlocks()
+{
+    if (auto* correction = processor.getConvolutionProcessor())
+        correction->serviceDesignPipeline();
+    if (auto* postDsp = processor.getPostDSPEQProcessor())
+        postDsp->serviceDesignPipeline();
+}
+
 void HostTransitions::prepareRestoredState()
 {
     const double rate = processor.preparedSampleRate.load();

@@ -36,6 +36,12 @@ public:
     /** prepareToPlay: the correction and post-DSP stages install the designs of the current
         settings now (waiting for their workers), so that the first block already runs them. */
     void settleDesigns();
+    /** Where no blocks run (the standalone application with no audio device open), the design a
+        change of the settings asks for is submitted here instead, at the rate the stages were last
+        given, and a finished one taken: the responses the views draw (the correction's target,
+        the post-DSP curve) follow the settings whether or not anything plays. The caller keeps
+        the audio callback off meanwhile. */
+    void serviceDesignsWithoutBlocks();
     /** After a state was restored into a prepared processor, on the thread that restored it:
         with the audio callbacks held off (suspendProcessing), the processor is prepared again at
         its rate and block size, so that the designs the restored settings ask for are made and in

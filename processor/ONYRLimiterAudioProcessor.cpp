@@ -157,24 +157,10 @@ ONYRLimiterAudioProcessor::ONYRLimiterAudioProcessor(Parts parts)
     // The models once the four trees stand: the parameter model finds each row in its tree now.
     modelSet = std::make_unique<ProcessorModels>(*this);
 
-    // Macro router: display names, its listeners, then its modifiers published to every reader.
+    // Macro router (its registry, display names and listening are its own), then its modifiers
+    // published to every reader.
     parameterRouter =
         std::make_unique<ParameterRouter>(parameters, convolutionTree.get(), crossfeedTree.get(), postDspTree.get());
-    parameterRouter->buildRegistry();
-    for (int i = 0; i < 6; ++i)
-        parameters.state.setProperty("macro_display_name_" + juce::String(i), ParameterRouter::getDefaultDisplayName(i),
-                                     nullptr);
-    for (const auto& id : ParameterRouter::controlParameterIDs())
-        if (parameters.getParameter(id) != nullptr)
-            parameters.addParameterListener(id, parameterRouter.get());
-    {
-        juce::AudioProcessorValueTreeState* routerTrees[] = {&parameters, convolutionTree.get(), crossfeedTree.get(),
-                                                             postDspTree.get()};
-        for (const auto& entry : parameterRouter->getRegistry())
-            if (auto* tree = routerTrees[entry.treeIndex])
-                tree->addParameterListener(entry.paramID, parameterRouter.get());
-    }
-    parameterRouter->syncMacroControlStateFromVTS();
     const MacroModifierSnapshot* modifiers = &parameterRouter->getModifierSnapshot();
     macroModifiers.store(modifiers);
     convolutionProcessor->macroModifiers.store(modifiers);

@@ -80,22 +80,6 @@ std::vector<RouteSpec> routesInRegistryOrder()
 
 } // namespace
 
-const std::array<const char*, ParameterRouter::numMacros> ParameterRouter::macroKnobIds{
-    ParamIds::macro_knob_0, ParamIds::macro_knob_1, ParamIds::macro_knob_2, ParamIds::macro_knob_3};
-const std::array<const char*, ParameterRouter::numMacros> ParameterRouter::macroBipolarIds{
-    ParamIds::macro_bipolar_0, ParamIds::macro_bipolar_1, ParamIds::macro_bipolar_2, ParamIds::macro_bipolar_3};
-const std::array<const char*, ParameterRouter::numToggles> ParameterRouter::macroToggleIds{ParamIds::macro_toggle_1,
-                                                                                           ParamIds::macro_toggle_2};
-
-const juce::StringArray& ParameterRouter::controlParameterIDs()
-{
-    static const juce::StringArray ids{ParamIds::macro_knob_0,    ParamIds::macro_bipolar_0, ParamIds::macro_knob_1,
-                                       ParamIds::macro_bipolar_1, ParamIds::macro_knob_2,    ParamIds::macro_bipolar_2,
-                                       ParamIds::macro_knob_3,    ParamIds::macro_bipolar_3, ParamIds::macro_toggle_1,
-                                       ParamIds::macro_toggle_2};
-    return ids;
-}
-
 ParameterRouter::ParameterRouter(juce::AudioProcessorValueTreeState& mainTree,
                                  juce::AudioProcessorValueTreeState* correctionTree,
                                  juce::AudioProcessorValueTreeState* crossfeedTree,
@@ -119,35 +103,25 @@ ParameterRouter::ParameterRouter(juce::AudioProcessorValueTreeState& mainTree,
     }
     numPendingFollowBacks = registry.size();
     pendingFollowBacks = std::make_unique<std::atomic<bool>[]>(numPendingFollowBacks);
-    for (const auto& id : controlParameterIDs())
-        mainTree.addParameterListener(id, this);
+    for (size_t i = 0; i < MacroControls::all.size(); ++i)
+    {
+        const auto id = MacroControls::all[i].id;
+        controlParameters[i] = mainTree.getParameter(id.identifier());
+        controlValues[i] = mainTree.getRawParameterValue(id.identifier());
+        listening.add(mainTree, id.identifier(), *this);
+    }
+    // Every registry row, on its tree: a toggle follows any of them back, switch or not.
     for (const auto& row : registry)
-        if (row.isSwitch)
-            if (auto* tree = treeOfSwitch(row))
-                tree->addParameterListener(row.paramID, this);
+        if (auto* tree = trees[static_cast<size_t>(row.treeIndex)])
+            listening.add(*tree, row.paramID, *this);
     syncMacroControlStateFromVTS();
 }
 
 ParameterRouter::~ParameterRouter()
 {
+    listening.reset();
     cancelPendingUpdate();
-    // Every registry row, not only the switches: an owner may have added the router on any of them.
-    for (const auto& row : registry)
-        if (row.treeIndex >= 0 && row.treeIndex <= 3)
-            if (auto* tree = trees[static_cast<size_t>(row.treeIndex)])
-                tree->removeParameterListener(row.paramID, this);
-    for (const auto& id : controlParameterIDs())
-        trees[0]->removeParameterListener(id, this);
     masterReference.clear();
-}
-
-juce::AudioProcessorValueTreeState* ParameterRouter::treeOfSwitch(const RoutableParam& row) const
-{
-    for (const auto& first : registry)
-        if (first.paramID == row.paramID)
-            return (first.treeIndex >= 0 && first.treeIndex <= 3) ? trees[static_cast<size_t>(first.treeIndex)]
-                                                                  : nullptr;
-    return nullptr;
 }
 
 juce::String ParameterRouter::getDefaultDisplayName(int index)
@@ -296,24 +270,16 @@ bool mayChangeStateHere()
 }
 } // namespace
 
-void ParameterRouter::deferChange(const juce::String& id, float value)
+void ParameterRouter::deferChange(int32_t row, float value)
 {
-    // Off the message thread (a host's audio thread): the row, found once by the identifier's
-    // hash, and no text compared after it.
-    static constexpr int32_t controlRows[] = {
-        ONYR_PARAM_macro_knob_0,   ONYR_PARAM_macro_bipolar_0, ONYR_PARAM_macro_knob_1, ONYR_PARAM_macro_bipolar_1,
-        ONYR_PARAM_macro_knob_2,   ONYR_PARAM_macro_bipolar_2, ONYR_PARAM_macro_knob_3, ONYR_PARAM_macro_bipolar_3,
-        ONYR_PARAM_macro_toggle_1, ONYR_PARAM_macro_toggle_2}; // in the order of controlParameterIDs()
-    static_assert(std::size(controlRows) == 2 * numMacros + numToggles);
-    const int32_t row = onyr_param_find(id.toRawUTF8());
-    for (size_t i = 0; i < std::size(controlRows); ++i)
-        if (controlRows[i] == row)
-        {
-            pendingControlValues[i].store(value);
-            pendingControls[i].store(true);
-            triggerAsyncUpdate();
-            return;
-        }
+    // Off the message thread (a host's audio thread): by the row alone, no text compared.
+    if (const int place = MacroControls::placeOfRow(row); place >= 0)
+    {
+        pendingControlValues[static_cast<size_t>(place)].store(value);
+        pendingControls[static_cast<size_t>(place)].store(true);
+        triggerAsyncUpdate();
+        return;
+    }
     deferFollowBack(row);
 }
 
@@ -331,10 +297,9 @@ void ParameterRouter::deferFollowBack(int32_t row)
 
 void ParameterRouter::handleAsyncUpdate()
 {
-    const auto& controls = controlParameterIDs();
-    for (int i = 0; i < controls.size(); ++i)
-        if (pendingControls[static_cast<size_t>(i)].exchange(false))
-            parameterChanged(controls[i], pendingControlValues[static_cast<size_t>(i)].load());
+    for (size_t i = 0; i < MacroControls::all.size(); ++i)
+        if (pendingControls[i].exchange(false))
+            parameterChangedAt(MacroControls::all[i].id.row(), pendingControlValues[i].load());
     for (size_t i = 0; i < registry.size() && i < numPendingFollowBacks; ++i)
         if (pendingFollowBacks[i].exchange(false) && isParamAssignedToEnabledToggle(registry[i].paramID))
             syncToggleStateFromTarget(registry[i].paramID);
@@ -348,53 +313,60 @@ void ParameterRouter::flushPendingChanges()
 
 void ParameterRouter::parameterChanged(const juce::String& id, float value)
 {
+    if (const int32_t row = onyr_param_find(id.toRawUTF8()); row >= 0)
+        parameterChangedAt(row, value);
+}
+
+void ParameterRouter::parameterChangedAt(int32_t row, float value)
+{
     if (!mayChangeStateHere())
     {
-        deferChange(id, value);
+        deferChange(row, value);
         return;
     }
 
-    for (int i = 0; i < numMacros; ++i)
+    if (const int place = MacroControls::placeOfRow(row); place >= 0)
     {
-        const auto k = static_cast<size_t>(i);
-        if (id == macroKnobIds[k])
+        const auto& control = MacroControls::all[static_cast<size_t>(place)];
+        const auto k = static_cast<size_t>(control.index);
+        switch (control.kind)
         {
-            macroValues[k] = value;
-            recomputeAllModifiers(macroValues.data());
-            return;
-        }
-        if (id == macroBipolarIds[k])
-        {
-            const bool flag = value > 0.5f;
-            if (flag != bipolar[k])
-            {
-                bipolar[k] = flag;
-                const float neutral = flag ? 0.5f : 0.0f;
-                if (auto* knob = trees[0]->getParameter(macroKnobIds[k]))
-                    setThroughHost(*knob, neutral);
-                macroValues[k] = neutral;
-            }
-            recomputeAllModifiers(macroValues.data());
-            notifyStateChanged();
-            return;
+            case MacroControls::Kind::knob:
+                macroValues[k] = value;
+                recomputeAllModifiers(macroValues.data());
+                return;
+            case MacroControls::Kind::bipolar:
+                if (const bool flag = value > 0.5f; flag != bipolar[k])
+                {
+                    bipolar[k] = flag;
+                    const float neutral = flag ? 0.5f : 0.0f;
+                    const auto knob = MacroControls::placeOf(MacroControls::Kind::knob, control.index);
+                    if (auto* parameter = controlParameters[static_cast<size_t>(knob)])
+                        setThroughHost(*parameter, neutral);
+                    macroValues[k] = neutral;
+                }
+                recomputeAllModifiers(macroValues.data());
+                notifyStateChanged();
+                return;
+            case MacroControls::Kind::toggle:
+                toggleValues[k] = value;
+                applyToggleTargetState(control.index, value);
+                recomputeAllModifiers(macroValues.data());
+                return;
         }
     }
-    for (int t = 0; t < numToggles; ++t)
-        if (id == macroToggleIds[static_cast<size_t>(t)])
-        {
-            toggleValues[static_cast<size_t>(t)] = value;
-            applyToggleTargetState(t, value);
-            recomputeAllModifiers(macroValues.data());
-            return;
-        }
-    if (applyingToggles)
+    if (applyingToggles || row < 0 || row >= ONYR_PARAM_COUNT)
         return;
+    const int place = registryPlaceOfRow[(size_t) row];
+    if (place < 0 || (size_t) place >= registry.size())
+        return;
+    const auto& id = registry[(size_t) place].paramID;
     if (isParamAssignedToEnabledToggle(id))
     {
         // Written from inside this target's listener call, the toggle would take its listener
         // lock under the target's: the opposite of a toggle writing its target.
         if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-            deferFollowBack(onyr_param_find(id.toRawUTF8()));
+            deferFollowBack(row);
         else
             syncToggleStateFromTarget(id);
     }
@@ -457,7 +429,8 @@ void ParameterRouter::syncToggleStateFromTarget(const juce::String& id)
         if (implied < 0 || conflict)
             continue;
         toggleValues[static_cast<size_t>(t)] = static_cast<float>(implied);
-        if (auto* toggle = trees[0]->getParameter(macroToggleIds[static_cast<size_t>(t)]))
+        const auto place = MacroControls::placeOf(MacroControls::Kind::toggle, t);
+        if (auto* toggle = controlParameters[static_cast<size_t>(place)])
             if (toggle->getValue() != static_cast<float>(implied)) // already there: nothing to tell anyone
                 toggle->setValueNotifyingHost(static_cast<float>(implied));
     }
@@ -502,25 +475,25 @@ void ParameterRouter::removeListener(Listener* listener)
 
 void ParameterRouter::syncMacroControlStateFromVTS()
 {
-    auto& main = *trees[0];
-    auto read = [&main](const char* id, float& out) {
-        if (const auto* raw = main.getRawParameterValue(id))
+    auto read = [this](MacroControls::Kind kind, int index, float& out) {
+        if (const auto* raw = controlValues[(size_t) MacroControls::placeOf(kind, index)])
         {
             out = raw->load();
             return true;
         }
         return false;
     };
+    // Each knob's bipolar switch before the knob, then the toggles.
     for (int i = 0; i < numMacros; ++i)
     {
         const auto k = static_cast<size_t>(i);
         float v = 0.0f;
-        if (read(macroBipolarIds[k], v))
+        if (read(MacroControls::Kind::bipolar, i, v))
             bipolar[k] = v > 0.5f;
-        read(macroKnobIds[k], macroValues[k]);
+        read(MacroControls::Kind::knob, i, macroValues[k]);
     }
     for (int t = 0; t < numToggles; ++t)
-        read(macroToggleIds[static_cast<size_t>(t)], toggleValues[static_cast<size_t>(t)]);
+        read(MacroControls::Kind::toggle, t, toggleValues[static_cast<size_t>(t)]);
     applyToggleTargetState(0, toggleValues[0]);
     applyToggleTargetState(1, toggleValues[1]);
     recomputeAllModifiers(macroValues.data());

@@ -15,11 +15,6 @@ ParameterTrees treesOf(ONYRLimiterAudioProcessor& processor)
 
 MainStateModel::MainStateModel(ONYRLimiterAudioProcessor& owner) : StateModel(treesOf(owner)), processor(owner) {}
 
-juce::ValueTree& MainStateModel::tree() const
-{
-    return processor.getMainTree().state;
-}
-
 juce::String MainStateModel::personalSoundTestFile() const
 {
     return processor.personalSoundTestFile();

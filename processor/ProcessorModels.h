@@ -68,8 +68,6 @@ public:
     juce::String personalSoundTestFile() const;
     /** Names that file; an empty path forgets it. */
     void setPersonalSoundTestFile(const juce::String& path) const;
-    /** The main state tree, for the views that still hold it. */
-    juce::ValueTree& tree() const;
 
 private:
     ONYRLimiterAudioProcessor& processor;

@@ -4,7 +4,7 @@
 
 /** One parameter of one tree heard for one listener, with its row: registered with the tree while
     it lives. The tree calls it under its own listener lock, so once removed it is never called. */
-class RowListening::Echo : public juce::AudioProcessorValueTreeState::Listener
+class RowListening::Echo : public ListeningHandle::Echo, private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     Echo(juce::AudioProcessorValueTreeState& treeToUse, const juce::String& identifierToUse, RowListener& listenerToUse)
@@ -20,9 +20,11 @@ public:
         return &tree == &other && &listener == &who && identifier == id;
     }
 
-    void parameterChanged(const juce::String&, float newValue) override { listener.parameterChangedAt(row, newValue); }
+    int32_t rowHeard() const noexcept { return row; }
 
 private:
+    void parameterChanged(const juce::String&, float newValue) override { listener.parameterChangedAt(row, newValue); }
+
     juce::AudioProcessorValueTreeState& tree;
     const juce::String identifier;
     const int32_t row;
@@ -40,15 +42,25 @@ void RowListening::add(juce::AudioProcessorValueTreeState& tree, const juce::Str
 {
     if (tree.getParameter(identifier) == nullptr)
         return;
-    for (const auto& echo : echoes)
+    for (const auto* echo : heard)
         if (echo->hears(tree, identifier, listener))
             return;
-    echoes.push_back(std::make_unique<Echo>(tree, identifier, listener));
+    auto echo = std::make_unique<Echo>(tree, identifier, listener);
+    heard.push_back(echo.get());
+    echoes.keep(std::move(echo));
 }
 
 void RowListening::reset()
 {
-    // Last first, as a listener list drops its members.
-    while (!echoes.empty())
-        echoes.pop_back();
+    echoes.reset();
+    heard.clear();
+}
+
+std::vector<int32_t> RowListening::rowsHeard() const
+{
+    std::vector<int32_t> rows;
+    rows.reserve(heard.size());
+    for (const auto* echo : heard)
+        rows.push_back(echo->rowHeard());
+    return rows;
 }

@@ -4,7 +4,11 @@
 // when it is made, so a change arrives with the row (RowListener::parameterChangedAt) and no part
 // finds it from the identifier's text again. The callbacks come on the changing thread (the audio
 // thread under host automation), in the order the registrations were made among the tree's other
-// listeners; they compare no text and allocate nothing.
+// listeners; they compare no text and allocate nothing. It is the models' one listening handle
+// (common/ListeningHandle.h) with the registrations typed: it holds each parameter of a tree once for a
+// listener and names the rows it hears.
+
+#include "common/ListeningHandle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,8 +36,11 @@ public:
     void add(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier, RowListener& listener);
     /** Stops hearing every parameter; none is called after it returns. */
     void reset();
+    /** The rows heard, one for each registration, in the order they were made. */
+    std::vector<int32_t> rowsHeard() const;
 
 private:
     class Echo;
-    std::vector<std::unique_ptr<Echo>> echoes;
+    std::vector<const Echo*> heard; // every registration, in order
+    ListeningHandle echoes;         // which holds them
 };

@@ -1267,14 +1267,65 @@ SVGS = {
 # User manual stand-ins
 # ---------------------------------------------------------------------------------------------
 
-# One small manual per language; its texts are in the text table "manual". The manual dialog reads
-# files of this shape from the product folder's data/manual; its search works inside "docs-content".
+# The manual page of each language; its texts are in the text table "manual". The manual dialog reads
+# pages of this shape from the product folder's data/manual, and its search works inside
+# "docs-content". A section's text is one block per line (a "\n" in the data): "## " begins a
+# sub-heading, "* " an item of a list, "# " a numbered step (the items and the steps next to each
+# other form one list), and any other line a paragraph; `text` between backquotes is set as code (a
+# command, a file name). The texts are written as text, never as markup: "<", ">" and "&" are
+# escaped. Japanese carries no line-break hints here: a browser breaks Japanese lines by itself,
+# and a hint between two characters would keep the search from finding the word they form.
+MANUAL_STYLE = """body { font-family: sans-serif; margin: 0 auto; max-width: 760px; padding: 32px; line-height: 1.55; }
+.docs-nav ol { padding-left: 1.4em; }
+.docs-nav a { text-decoration: none; }
+h2 { margin-top: 2em; border-bottom: 1px solid #8884; padding-bottom: 0.2em; }
+h3 { margin-top: 1.4em; }
+li { margin: 0.25em 0; }
+code { font-family: monospace; background: #8882; padding: 0 0.25em; border-radius: 3px; overflow-wrap: anywhere; }"""
+MANUAL_BLOCKS = [("## ", "h3"), ("* ", "ul"), ("# ", "ol")]
+
+
+def manual_inline(text):
+    """The text escaped for HTML, with `code` spans."""
+    escaped = text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+    if escaped.count("`") % 2:
+        raise TextDataError("manual: an unpaired ` in %r" % text)
+    return re.sub(r"`([^`]*)`", r"<code>\1</code>", escaped)
+
+
+def manual_section_body(text):
+    """The HTML of one section's text (see above)."""
+    out, open_list = [], None
+    for line in text.split("\n"):
+        if not line.strip():
+            raise TextDataError("manual: an empty line in %r" % text)
+        kind = next(((tag, line[len(mark):]) for mark, tag in MANUAL_BLOCKS if line.startswith(mark)), None)
+        tag, body = kind if kind else ("p", line)
+        if open_list and open_list != tag:
+            out.append("    </%s>" % open_list)
+            open_list = None
+        if tag in ("ul", "ol"):
+            if not open_list:
+                out.append("    <%s>" % tag)
+                open_list = tag
+            out.append("      <li>%s</li>" % manual_inline(body))
+        else:
+            out.append("    <%s>%s</%s>" % (tag, manual_inline(body), tag))
+    if open_list:
+        out.append("    </%s>" % open_list)
+    return "\n".join(out)
+
+
 def manual_page(code, title, sections):
-    body = "\n".join("    <h2>%s</h2>\n    <p>%s</p>" % (heading, text) for heading, text in sections)
+    contents = "\n".join('      <li><a href="#section-%d">%s</a></li>' % (n, manual_inline(heading))
+                         for n, (heading, _) in enumerate(sections, 1))
+    body = "\n".join('    <h2 id="section-%d">%s</h2>\n%s' % (n, manual_inline(heading), manual_section_body(text))
+                     for n, (heading, text) in enumerate(sections, 1))
+    title = manual_inline(title)
     return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head>\n<meta charset=\"utf-8\">\n<title>%s</title>\n"
-            "<style>body { font-family: sans-serif; margin: 0 auto; max-width: 760px; padding: 32px; }</style>\n"
-            "</head>\n<body>\n  <nav class=\"docs-nav\">%s</nav>\n  <main class=\"docs-content\">\n"
-            "    <h1>%s</h1>\n%s\n  </main>\n</body>\n</html>\n" % (code, title, title, title, body))
+            "<style>\n%s\n</style>\n</head>\n<body>\n  <nav class=\"docs-nav\">\n    <strong>%s</strong>\n"
+            "    <ol>\n%s\n    </ol>\n  </nav>\n  <main class=\"docs-content\">\n    <h1>%s</h1>\n%s\n  </main>\n"
+            "</body>\n</html>\n" % (code, title, MANUAL_STYLE, title, contents, title, body))
 
 
 def manual_pages(rows):
@@ -1289,6 +1340,7 @@ def manual_pages(rows):
         texts = [row[i] for _, row in rows]
         if None in texts:
             raise TextDataError("manual: every language needs every text of its page")
+        texts = [text.replace(LINE_BREAK_HINT, "") for text in texts]
         yield code, manual_page(code, texts[0], list(zip(texts[1::2], texts[2::2])))
 
 

@@ -19,17 +19,21 @@ sample, from outside the application. Then the recording is searched for:
     was held, earlier a period after it). The first stretches of the second pass, which meet the
     first pass still settling, are counted apart.
 
-The application's input (muted, as it starts) is the sound server's default source: a source of
-its own (--input source) or the monitor of the sink it plays to (--input monitor), as on a machine
-without a microphone. Every capture stream the sound server creates while the application runs is
-counted (pactl subscribe), and the streams it lists are looked at every second (pactl list
-source-outputs): with the input muted the application records nothing.
+The application's input (muted, as it starts, or with --unmuted unmuted first in the Options menu's
+audio settings, as the listener does) is the sound server's default source: a source of its own
+(--input source) or the monitor of the sink it plays to (--input monitor), as on a machine without a
+microphone. Every capture stream the sound server creates while the application runs is counted
+(pactl subscribe), and the streams it lists are looked at every second (pactl list source-outputs):
+with the input muted the application records nothing, unmuted it holds one capture stream. The
+playback and capture streams made while the track plays (between the script's marks) are counted
+too: a stream made again while it plays is a dropout of the device.
 
 The busy loops are those of ../shared/tools/beside-busy-loops (--busy a core, at nice 0, in the
 application's own session), which also pins the application to the cores. With --original the
 demonstration plays ORIGINAL (the A/B switch is not pressed); with --performance the Options
-menu's performance data opens while it plays, and what it shows is printed beside the audio
-thread's share of a core over the same seconds (its schedstat).
+menu's performance data opens while it plays, and what it shows (ten readings a second apart, and
+one at the end of the play) is printed beside the audio thread's share of a core over the ten
+seconds of readings (its schedstat).
 
 Run as root, so that the application can be kept from real-time scheduling (no CAP_SYS_NICE, a
 real-time limit of 0, no system bus for rtkit) or as another user (--user NAME, who then runs the
@@ -38,7 +42,8 @@ with --server-priority normal at ordinary priority, see scripts/soundserver.py);
 application's log must say that real-time scheduling was not granted, or the run is refused.
 
     python3 scripts/measure-gaps.py [--seconds 60] [--cores 11,12] [--busy 1] [--user NAME]
-        [--input source|monitor] [--original] [--performance] [--server-priority realtime|normal]
+        [--input source|monitor] [--unmuted] [--original] [--performance] [--freeze MS]
+        [--server-priority realtime|normal]
         [--server-cores 0-10]
         [--binary build/bin/Tessaly] [--keep FOLDER]
 
@@ -46,8 +51,9 @@ It prints the load, the threads of the application with their nice values and cl
 silences the application itself told of (blocks its player's reading thread had not filled, blocks
 played while the player was being changed, the device's underruns: which of them a hole is), and
 one line per hole and per jump, then a summary line:
-"measure-gaps: 60.0 s played, 0 holes, 0 jumps (longest zero run 0 samples)" and
-"measure-gaps: capture streams: 0 created, at most 0 listed at once".
+"measure-gaps: 60.0 s played, 0 holes, 0 jumps (longest zero run 0 samples)",
+"measure-gaps: capture streams: 0 created, at most 0 listed at once" and
+"measure-gaps: streams made while it played: 0 playback, 0 capture".
 """
 
 import argparse
@@ -74,7 +80,7 @@ SINK = soundserver.SINK
 SOURCE = soundserver.SOURCE
 
 STEPS = """
-expect:20 Results
+{unmute}expect:20 Results
 click Results
 expect:10 RESULTS: anonymous-test-1
 click Personalize
@@ -92,6 +98,20 @@ mark start
 """
 
 PERSONAL = "click-at 0.75 0.5 OriginalToggle\n"
+
+# The listener unmutes the input in the Options menu's audio settings before anything plays, and the
+# device then runs with it open.
+UNMUTE = """expect:20 Results
+click Options
+menu Audio/MIDI Settings...
+expect Mute Audio Input
+click Mute Audio Input
+wait 500
+key escape
+expect-gone Mute Audio Input
+device
+input
+"""
 
 # While it plays: the performance data opens, settles, and is read every second between two marks.
 PERFORMANCE_READS = 10
@@ -142,11 +162,15 @@ def write_kept_test(home):
 
 class CaptureWatch:
     """The capture streams of the sound server but the recorder's own: every one it creates (pactl
-    subscribe) and the most it lists at once (pactl list short source-outputs, every second)."""
+    subscribe) and the most it lists at once (pactl list short source-outputs, every second); and
+    the playback streams it creates (the application's only: the recorder plays nothing), each with
+    the moment it came."""
 
     def __init__(self, env):
         self.env = env
         self.new = []  # the indices of the capture streams created, in order
+        self.times = {}  # capture stream index -> when it came (time.monotonic)
+        self.playback = []  # (when, index) of each playback stream created
         self.ignored = set()
         self.most = 0
         self.listed = []
@@ -159,7 +183,11 @@ class CaptureWatch:
     def read_events(self):
         for line in self.events.stdout:
             if "'new' on source-output #" in line:
-                self.new.append(line.rsplit("#", 1)[1].strip())
+                index = line.rsplit("#", 1)[1].strip()
+                self.times[index] = time.monotonic()
+                self.new.append(index)
+            elif "'new' on sink-input #" in line:
+                self.playback.append((time.monotonic(), line.rsplit("#", 1)[1].strip()))
 
     def listed_now(self):
         listed = subprocess.run(["pactl", "list", "short", "source-outputs"], env=self.env, capture_output=True,
@@ -179,6 +207,11 @@ class CaptureWatch:
     @property
     def created(self):
         return len([index for index in self.new if index not in self.ignored])
+
+    def created_between(self, begin, end):
+        """The capture and the playback streams created from begin to end (time.monotonic)."""
+        capture = [i for i in self.new if i not in self.ignored and begin <= self.times.get(i, 0.0) <= end]
+        return len(capture), len([i for when, i in self.playback if begin <= when <= end])
 
     def poll(self):
         while not self.stop.wait(1.0):
@@ -220,10 +253,13 @@ def find_application(session):
 class MarkWatch:
     """Follows the application's log; at each "mark NAME" it reads its threads' CPU time."""
 
-    def __init__(self, log_path, app):
+    def __init__(self, log_path, app, freeze_ms=0, freeze_after=20.0):
         self.log_path = log_path
         self.app = app
         self.marks = {}
+        self.freeze_ms = freeze_ms
+        self.freeze_after = freeze_after
+        self.frozen = None  # when the application was held (time.monotonic), for the report
         self.stop = threading.Event()
         self.thread = threading.Thread(target=self.follow, daemon=True)
         self.thread.start()
@@ -239,7 +275,19 @@ class MarkWatch:
                 if "Tessaly driver: mark " in line:
                     pid = pid or find_application(self.app.pid)
                     if pid:
-                        self.marks[line.split("mark ", 1)[1].strip()] = (time.monotonic(), schedstat_of(pid))
+                        name = line.split("mark ", 1)[1].strip()
+                        self.marks[name] = (time.monotonic(), schedstat_of(pid))
+                        if name == "start" and self.freeze_ms > 0:
+                            threading.Thread(target=self.freeze, args=(pid,), daemon=True).start()
+
+    def freeze(self, pid):
+        """Holds the whole application (SIGSTOP) for freeze_ms, freeze_after seconds into the play, as
+        a desktop holds a program now and then (memory pressure, a debugger): what it plays runs dry."""
+        time.sleep(self.freeze_after)
+        self.frozen = time.monotonic()
+        os.kill(pid, signal.SIGSTOP)
+        time.sleep(self.freeze_ms / 1000.0)
+        os.kill(pid, signal.SIGCONT)
 
     def finish(self):
         self.stop.set()
@@ -369,6 +417,8 @@ def main():
     parser.add_argument("--input", choices=("source", "monitor"), default="source",
                         help="the default source: one of its own, or the monitor of the sink it plays to")
     parser.add_argument("--original", action="store_true", help="play ORIGINAL (the default: PERSONAL)")
+    parser.add_argument("--unmuted", action="store_true",
+                        help="unmute the input in the audio settings first (the default: it stays muted, as it starts)")
     parser.add_argument("--server-priority", choices=("realtime", "normal"), default="realtime",
                         help="the sound server's: the real-time priority a desktop's rtkit gives it, or ordinary")
     parser.add_argument("--server-cores", help="the cores the sound server runs on (default: the application's, "
@@ -376,6 +426,9 @@ def main():
     parser.add_argument("--performance", action="store_true",
                         help="open the performance data while it plays and set its figures beside the audio thread's")
     parser.add_argument("--user", help="run the application as this user (default: root without real-time)")
+    parser.add_argument("--freeze", type=int, default=0, metavar="MS",
+                        help="hold the application (SIGSTOP) for MS milliseconds 20 s into the play: a dropout "
+                        "it causes, to be found in the recording and told by the performance data")
     parser.add_argument("--min-zeros", type=int, default=16)
     parser.add_argument("--keep", help="a folder to keep the recording and the logs in")
     parser.add_argument("--no-threads", action="store_true",
@@ -410,10 +463,14 @@ def main():
         during = f"wait {play_ms}\n"
         if args.performance:
             rest = max(0, play_ms - 3000 - 1000 * PERFORMANCE_READS)
-            during = PERFORMANCE + (f"wait {rest}\n" if rest else "")
+            # And once more at the end: what it counted over the whole play (a dropout stays told
+            # until its reset).
+            during = PERFORMANCE + (f"wait {rest}\n" if rest else "") + "figures\n"
         with open(script, "w") as f:
-            f.write(STEPS.format(personal="" if args.original else PERSONAL, during=during,
-                                 threads="" if args.no_threads else "player\nthreads\n"))
+            f.write(STEPS.format(unmute=UNMUTE if args.unmuted else "", personal="" if args.original else PERSONAL,
+                                 during=during,
+                                 threads=("input\n" if args.unmuted else "")
+                                 + ("" if args.no_threads else "player\nthreads\n")))
         if user:
             for root, dirs, files in os.walk(folder):
                 for name in dirs + files:
@@ -457,7 +514,7 @@ def main():
         app = subprocess.Popen(command, env=app_env, stdout=log, stderr=subprocess.STDOUT, cwd=folder,
                                start_new_session=True)
         children.append(app)
-        marks = MarkWatch(log_path, app)
+        marks = MarkWatch(log_path, app, args.freeze)
         deadline = time.monotonic() + args.seconds + 240
         while app.poll() is None and time.monotonic() < deadline:
             time.sleep(5)
@@ -479,7 +536,8 @@ def main():
         for line in output.splitlines():
             if ("real-time" in line or "Tessaly driver: thread " in line or "FAIL" in line or "mark" in line
                     or "Tessaly driver: figures" in line or "Tessaly driver: parameter" in line
-                    or "Tessaly driver: player" in line):
+                    or "Tessaly driver: player" in line or "Tessaly driver: device" in line
+                    or "Tessaly driver: input" in line):
                 print("  " + line)
         if loads:
             ticks = os.sysconf("SC_CLK_TCK")
@@ -493,6 +551,10 @@ def main():
             sys.exit("measure-gaps: the application was not kept from real-time scheduling")
         print(f"measure-gaps: capture streams: {capture.created} created, at most {capture.most} listed at once"
               + "".join("\n  " + line for line in capture.listed))
+        if "start" in marks.marks and "end" in marks.marks:
+            captured, played = capture.created_between(marks.marks["start"][0], marks.marks["end"][0])
+            print(f"measure-gaps: streams made while it played: {played} playback, {captured} capture "
+                  f"({len(capture.playback)} playback streams in the whole run)")
         if args.performance:
             share = audio_thread_share(marks.marks)
             readings = [line for line in output.splitlines() if line.startswith("Tessaly driver: figures")]
@@ -505,13 +567,29 @@ def main():
                         values.append(float("".join(ch for ch in part[1].split(" |", 1)[0] if ch in "0123456789.")))
                 shown[caption] = statistics.median(values) if values else float("nan")
             stalls = sum("STALL" in line for line in readings)
+            dropped = sum("DROPOUT" in line for line in readings)
+            dropouts = [int(line.split("| Dropouts = ", 1)[1].split(" ", 1)[0]) for line in readings
+                        if "| Dropouts = " in line]
             print(f"measure-gaps: the performance data, median of {len(readings)} readings a second apart: CPU Load "
                   f"{shown['CPU Load']:.2f} %, Avg CPU {shown['Avg CPU']:.2f} %, Block Time {shown['Block Time']:.3f} ms, "
-                  f"Buffer Util {shown['Buffer Util']:.2f} %, {stalls} readings with STALL; the audio thread over the "
+                  f"Buffer Util {shown['Buffer Util']:.2f} %, {stalls} readings with STALL, {dropped} with DROPOUT, "
+                  f"Dropouts at most {max(dropouts, default=0)}; the audio thread over the "
                   "same seconds: " + (f"{share[0]:.2f} % of a core" if share else "not found"))
+
+        if marks.frozen is not None and "start" in marks.marks:
+            print(f"measure-gaps: the application was held for {args.freeze} ms, "
+                  f"{marks.frozen - marks.marks['start'][0]:.1f} s after the play's start")
         result = analyse(recording, TRACK_RATE, args.min_zeros, args.seconds)
-        if capture.created or capture.most:
+        # A muted input records nothing; an unmuted one holds one capture stream while it plays.
+        if args.unmuted:
+            if capture.most != 1:
+                result = 1
+        elif capture.created or capture.most:
             result = 1
+        # No stream is made again while the track plays.
+        if "start" in marks.marks and "end" in marks.marks:
+            if any(capture.created_between(marks.marks["start"][0], marks.marks["end"][0])):
+                result = 1
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
             for name in ("recording.raw", "application.log", "pulseaudio.log"):

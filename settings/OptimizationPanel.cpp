@@ -136,7 +136,11 @@ OptimizationPanel::OptimizationPanel(ProcessorModels& modelsToUse)
     }
     resetGlitchButton.onClick = [safe = Safe(this)] {
         if (auto* panel = safe.getComponent())
+        {
             panel->models.monitors.glitches().requestReset();
+            if (panel->heardDropouts != nullptr)
+                panel->heardDropouts->requestReset();
+        }
     };
     resetCpuButton.onClick = [safe = Safe(this)] {
         if (auto* panel = safe.getComponent())
@@ -216,7 +220,10 @@ void OptimizationPanel::updateMetricsDisplay()
     const bool overloaded = !cpuResetPending && engine.overloaded;
     const auto& glitches = monitors.glitches();
     const bool resetPending = glitches.isResetPending();
-    const int dropouts = resetPending ? 0 : glitches.dropoutCount.load();
+    // The device's own dropouts are heard as the processor's are, and counted with them.
+    const auto device = heardDropouts != nullptr ? heardDropouts->counts() : HeardDropouts::Counts{};
+    const int dropouts = (resetPending ? 0 : glitches.dropoutCount.load())
+                         + static_cast<int>(std::min<uint64_t>(device.total(), 1000000));
     const int spikes = resetPending ? 0 : glitches.clippingCount.load();
     const int overruns = resetPending ? 0 : glitches.overrunCount.load();
 
@@ -331,6 +338,13 @@ void OptimizationPanel::updateMetricsDisplay()
     else if (gap > 500)
     {
         status = text(LocaleStrings::optimizationpanel_status_stall).replace("{ms}", whole(gap));
+        colour = Status::DANGER;
+    }
+    else if (device.total() > 0)
+    {
+        status = text(LocaleStrings::optimizationpanel_status_device_dropout)
+                     .replace("{underruns}", whole(device.underruns))
+                     .replace("{late}", whole(device.lateCallbacks));
         colour = Status::DANGER;
     }
     else if (silentRun > 100)

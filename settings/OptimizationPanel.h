@@ -8,11 +8,15 @@
 // audio thread nor the panel's timer does anything for it. Two Reset buttons clear the load
 // statistics (with the captured silence event) and the monitor's counters.
 // When the application asked for real-time audio and was refused it (common/RealtimeAudioState.h),
-// one more line says that the audio runs at normal priority.
+// one more line says that the audio runs at normal priority. Where the audio device is known (the
+// standalone hands over what it counts of it, common/HeardDropouts.h), the dropouts count what the
+// listener hears of the device too (its underruns, callbacks that came too late), and the status
+// line says so in red while any is counted, after a stall and before everything else.
 //
 // Message thread only; language changes from other threads are posted there while the panel
 // exists and has a parent.
 
+#include "common/HeardDropouts.h"
 #include "common/LocaleListener.h"
 #include "common/RealtimeAudioState.h"
 #include "ui/dialogs/AppDesLookAndFeel.h"
@@ -59,6 +63,11 @@ public:
     std::function<uint32_t()> millisecondCounter = [] {
         return AnimationHold::isHeld() ? 0u : juce::Time::getMillisecondCounter();
     };
+
+    /** The dropouts of the audio device the processor plays through, as its owner counts them;
+        null where no device is known (the plug-in, whose host owns the device). The reset next to
+        the dropouts clears them too. */
+    HeardDropouts* heardDropouts = nullptr;
 
     /** The application's real-time audio state, which the notice follows; previews replace it. */
     std::function<RealtimeAudioState::State()> realtimeState = [] { return RealtimeAudioState::current(); };

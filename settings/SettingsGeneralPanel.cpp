@@ -2,6 +2,7 @@
 
 #include "account/InboxLauncher.h"
 #include "account/InboxPanel.h"
+#include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/MobileStepperPreferences.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -174,16 +176,12 @@ SettingsGeneralPanel::SettingsGeneralPanel(ViewModels models, const ServiceModel
                              }
                          });
                      });
-    if (parameters.holds(Param::buff_defense))
-    {
-        bufferDefenseDropdown = makeDropdown(bufferDefenseCard);
-        listening.add(parameters.handle(Param::buff_defense).listen(*this));
-    }
-    if (parameters.holds(Param::bgAnimationPaused))
-    {
-        animationDropdown = makeDropdown(animationCard);
-        listening.add(parameters.handle(Param::bgAnimationPaused).listen(*this));
-    }
+    for (auto& row : systemSwitches())
+        if (parameters.holds(row.id))
+        {
+            row.dropdown = makeDropdown(row.card);
+            listening.add(parameters.handle(row.id).listen(*this));
+        }
     updateSystemDropdownItems();
     for (auto* dropdown :
          {moodMacroDropdown.get(), stepSizeDropdown.get(), rememberDeviceDropdown.get(), bypassOnBounceDropdown.get(),
@@ -290,6 +288,8 @@ void SettingsGeneralPanel::setupResetButton()
     resetButton->setClickingTogglesState(false);
     resetButton->addListener(this);
     resetButton->setNestedToggle(true, HorizontalButtonWToggle::ChevronMode);
+    // Its level menu moves the reset level by hand.
+    resetLevel().mark(*resetButton);
     resetButton->onNestedChevronToggled = [safe = Safe(this)](bool on) {
         auto* panel = safe.getComponent();
         if (!on || panel == nullptr)
@@ -455,19 +455,29 @@ void SettingsGeneralPanel::updateSystemDropdownItems()
             TooltipStrings::getTooltipText(TooltipStrings::global_animation, parameters.language()));
     }
     syncSystemDropdownsFromVTS();
-    if (bufferDefenseDropdown != nullptr)
-        bufferDefenseAttachment = parameters.handle(Param::buff_defense).attach(bufferDefenseDropdown->getComboBox());
-    if (animationDropdown != nullptr)
-        animationAttachment = parameters.handle(Param::bgAnimationPaused).attach(animationDropdown->getComboBox());
+    for (auto& row : systemSwitches())
+        if (row.dropdown != nullptr)
+            row.attachment = parameters.handle(row.id).attach(row.dropdown->getComboBox());
 }
 
 void SettingsGeneralPanel::syncSystemDropdownsFromVTS()
 {
-    const std::pair<RoundedDropDownContainer*, ParamId> rows[] = {{bufferDefenseDropdown.get(), Param::buff_defense},
-                                                                  {animationDropdown.get(), Param::bgAnimationPaused}};
-    for (const auto& [dropdown, id] : rows)
-        if (auto* parameter = parameterOf(parameters, id); dropdown != nullptr && parameter != nullptr)
-            showIndex(dropdown, parameter->getValue() > 0.5f ? 1 : 0);
+    for (auto& row : systemSwitches())
+        if (auto* parameter = parameterOf(parameters, row.id); row.dropdown != nullptr && parameter != nullptr)
+            showIndex(row.dropdown.get(), parameter->getValue() > 0.5f ? 1 : 0);
+}
+
+const ParameterHandle& SettingsGeneralPanel::resetLevel() const
+{
+    return parameters.heldHandle(Param::reset_level);
+}
+
+std::array<SettingsGeneralPanel::SystemSwitch, 2> SettingsGeneralPanel::systemSwitches()
+{
+    return {{{Param::buff_defense, bufferDefenseCard, bufferDefenseDropdown, bufferDefenseAttachment,
+              LegacyDemoTargetIds::Toggle::bottomMenuBufferDefense},
+             {Param::bgAnimationPaused, animationCard, animationDropdown, animationAttachment,
+              LegacyDemoTargetIds::Toggle::bottomMenuAnimation}}};
 }
 
 int SettingsGeneralPanel::coreEngineItemFor(const juce::var& stored)
@@ -554,7 +564,7 @@ void SettingsGeneralPanel::dropdownChanged(RoundedDropDownContainer* source, int
 juce::PopupMenu SettingsGeneralPanel::createResetLevelMenu()
 {
     int level = 3;
-    if (auto* parameter = parameterOf(parameters, Param::reset_level))
+    if (auto* parameter = resetLevel().parameter())
         level = static_cast<int>(parameter->getValue() * 3.0f + 0.5f);
     juce::PopupMenu menu;
     menu.setLookAndFeel(&menuLookAndFeel);
@@ -584,7 +594,7 @@ void SettingsGeneralPanel::resetLevelChosen(int result)
 {
     if (result <= 0)
         return;
-    if (auto* parameter = parameterOf(parameters, Param::reset_level))
+    if (auto* parameter = resetLevel().parameter())
         parameter->setValueNotifyingHost(static_cast<float>(result - 1) / 3.0f);
 }
 
@@ -822,7 +832,8 @@ void SettingsGeneralPanel::buttonClicked(juce::Button* button)
 
 void SettingsGeneralPanel::parameterChanged(ParamId id, float)
 {
-    if (id != Param::buff_defense && id != Param::bgAnimationPaused)
+    const auto rows = systemSwitches();
+    if (std::none_of(rows.begin(), rows.end(), [id](const SystemSwitch& row) { return row.id == id; }))
         return;
     juce::MessageManager::callAsync([safe = Safe(this)] {
         if (auto* panel = safe.getComponent())
@@ -838,12 +849,9 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
     if (closeButton != nullptr)
         Reg::registerButton(registry, "button.settingsGeneral.close", closeButton.get(),
                             DemoTargetRegistration::callbackAction(*this, &SettingsGeneralPanel::onCloseRequested), {});
-    if (bufferDefenseDropdown != nullptr)
-        Reg::registerVtsControl(registry, "toggle.bottomMenu.bufferDefense", bufferDefenseDropdown.get(),
-                                Param::buff_defense, {}, "comboBox");
-    if (animationDropdown != nullptr)
-        Reg::registerVtsControl(registry, "toggle.bottomMenu.animation", animationDropdown.get(),
-                                Param::bgAnimationPaused, {}, "comboBox");
+    for (auto& row : systemSwitches())
+        if (row.dropdown != nullptr)
+            Reg::registerVtsControl(registry, row.target, row.dropdown.get(), row.id, {}, "comboBox");
     if (moodMacroDropdown != nullptr)
         Reg::registerGetSet(
             registry, "control.moodMacroOverride", moodMacroDropdown.get(),
@@ -913,7 +921,7 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
                             {});
         RegisteredTarget level;
         level.component = resetButton.get();
-        level.parameter = Param::reset_level;
+        level.parameter = ParameterHandle::rowOf(*resetButton);
         level.type = "choice";
         level.trigger = [safe] {
             if (auto* panel = safe.getComponent())
@@ -921,14 +929,14 @@ void SettingsGeneralPanel::registerDemoTargets(TargetRegistry& registry)
         };
         level.getter = [safe]() -> juce::var {
             auto* panel = safe.getComponent();
-            auto* parameter = panel != nullptr ? parameterOf(panel->parameters, Param::reset_level) : nullptr;
+            auto* parameter = panel != nullptr ? panel->resetLevel().parameter() : nullptr;
             if (parameter == nullptr)
                 return {};
             return static_cast<int>(parameter->getValue() * 3.0f + 0.5f);
         };
         level.setter = [safe](const juce::var& value) {
             auto* panel = safe.getComponent();
-            auto* parameter = panel != nullptr ? parameterOf(panel->parameters, Param::reset_level) : nullptr;
+            auto* parameter = panel != nullptr ? panel->resetLevel().parameter() : nullptr;
             if (parameter != nullptr)
                 parameter->setValueNotifyingHost(static_cast<float>(juce::jlimit(0, 3, static_cast<int>(value)))
                                                  / 3.0f);

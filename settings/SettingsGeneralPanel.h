@@ -166,6 +166,21 @@ private:
     void showStoredValues();
     std::array<SettingCard*, 14> cards();
 
+    /** A switch of the System section: the parameter it stands for, named here alone, with its
+        card, its dropdown (built only where the model holds the parameter), the dropdown's
+        attachment and its demonstration target. */
+    struct SystemSwitch
+    {
+        ParamId id;
+        SettingCard& card;
+        std::unique_ptr<RoundedDropDownContainer>& dropdown;
+        std::unique_ptr<ParameterHandle::ComboBoxAttachment>& attachment;
+        const juce::String& target;
+    };
+    std::array<SystemSwitch, 2> systemSwitches();
+    /** The reset level, which the reset button's menu moves (an empty handle without it). */
+    const ParameterHandle& resetLevel() const;
+
     void buttonClicked(juce::Button* button) override;
     void parameterChanged(ParamId id, float newValue) override;
     void dropdownChanged(RoundedDropDownContainer* source, int selectedIndex) override;

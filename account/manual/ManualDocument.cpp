@@ -1,11 +1,19 @@
 #include "account/manual/ManualDocument.h"
 
 #include "common/AppConstants.h"
+#include "common/BoundedParse.h"
+#include "common/EmbeddedResource.h"
+#include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/PathText.h"
 #include "common/RegularFile.h"
+#include "common/StoredFile.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/TemplateConstantsV2Css.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,12 +38,83 @@ juce::String manualTitle()
     return juce::String(AppConstants::applicationName) + " User Manual";
 }
 
-juce::String loadIfFile(const juce::File& file, bool& found)
+constexpr juce::int64 maxPageBytes = 64 * 1024 * 1024;
+
+// Where the copies are kept, in the home folder.
+constexpr const char* copiesFolderPath = ".cache/tessaly/manual";
+
+/** The text of a regular file; why says what kept it from being read. */
+juce::String loadIfFile(const juce::File& file, RegularFile::Refusal& why)
 {
     // A regular file only, read without waiting (the manual folder is the listener's to change).
     juce::String text;
-    found = RegularFile::readText(file, 64 * 1024 * 1024, text);
+    why = RegularFile::probe(file, maxPageBytes);
+    if (why == RegularFile::Refusal::none && !RegularFile::readText(file, maxPageBytes, text))
+        why = RegularFile::Refusal::failed;
     return text;
+}
+
+juce::String localised(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+/** The owner of what stands at the path, by name (its number where the system names none). */
+juce::String ownerOf(const juce::File& path)
+{
+    struct stat info
+    {};
+    if (::stat(path.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    if (const auto* entry = ::getpwuid(info.st_uid); entry != nullptr && entry->pw_name != nullptr)
+        return juce::String::fromUTF8(entry->pw_name);
+    return juce::String((int) info.st_uid);
+}
+
+/** The trouble of a place: another user's (with its owner and the command that gives it back),
+    else the listener's own that takes no writes (with the command that opens it again) where
+    refuses says so, else one that cannot be read. */
+Trouble troubleAt(Trouble::Kind kind, const juce::File& place, bool refuses)
+{
+    Trouble trouble;
+    trouble.kind = kind;
+    trouble.place = place;
+    if (StoredFile::belongsToAnotherUser(place))
+    {
+        trouble.why = Trouble::Why::anotherUsers;
+        trouble.owner = ownerOf(place);
+        trouble.command = PathText::mendCommand(place, true);
+    }
+    else if (refuses)
+    {
+        trouble.why = Trouble::Why::refuses;
+        trouble.command = PathText::mendCommand(place, false);
+    }
+    return trouble;
+}
+
+/** Why the page at the path cannot be read: the nearest folder above it that cannot be entered,
+    else the file itself. */
+Trouble unreadableTrouble(const juce::File& file)
+{
+    for (auto folder = file.getParentDirectory(); folder.getFullPathName().isNotEmpty();
+         folder = folder.getParentDirectory())
+    {
+        if (folder.isDirectory()
+            && ::faccessat(AT_FDCWD, folder.getFullPathName().toRawUTF8(), R_OK | X_OK, AT_EACCESS) != 0)
+            return troubleAt(Trouble::Kind::unreadable, folder, false);
+        if (folder.getParentDirectory() == folder)
+            break;
+    }
+    return troubleAt(Trouble::Kind::unreadable, file, false);
+}
+
+/** The program's own page of the language, as it installs it (the English one for a code it has
+    no page of). */
+juce::String embeddedPage(const juce::String& code)
+{
+    auto page = EmbeddedResource::text("Tessaly_UserManual_" + code + "_Embed_html");
+    return page.isNotEmpty() ? page : EmbeddedResource::text("Tessaly_UserManual_en_Embed_html");
 }
 
 // The script put into every page: searchManual(term) marks the term's matches (a pattern, any
@@ -103,19 +182,30 @@ const char* const searchScript = R"JS(<script>
 </script>)JS";
 } // namespace
 
-juce::String contentForLanguage(const juce::String& code)
+juce::String contentForLanguage(const juce::String& code, Trouble* trouble)
 {
-    bool found = false;
-    auto text = loadIfFile(PathConstants::getManualFileForLanguage(code), found);
-    if (found)
-        return text;
-    if (code != "en")
+    if (trouble != nullptr)
+        *trouble = {};
+    std::optional<Trouble> found;
+    for (const auto& language : code == "en" ? juce::StringArray{"en"} : juce::StringArray{code, "en"})
     {
-        text = loadIfFile(PathConstants::getManualFileForLanguage("en"), found);
-        if (found)
+        const auto file = PathConstants::getManualFileForLanguage(language);
+        RegularFile::Refusal why{};
+        const auto text = loadIfFile(file, why);
+        if (why == RegularFile::Refusal::none && !found.has_value())
             return text;
+        if (why == RegularFile::Refusal::none || found.has_value())
+            break; // a page of the language that cannot be read: the program's own stands in for it
+        if (why != RegularFile::Refusal::missing)
+            found = unreadableTrouble(file);
+        else if (const auto inTheWay = StoredFile::folderInTheWay(file.getParentDirectory()); inTheWay != juce::File())
+            found = troubleAt(Trouble::Kind::unreadable, inTheWay, true); // the page could not be installed
     }
-    return notInstalledPage(code);
+    if (!found.has_value())
+        return notInstalledPage(code);
+    if (trouble != nullptr)
+        *trouble = *found;
+    return withNotice(embeddedPage(code), *found);
 }
 
 juce::File expectedManualFile(const juce::String& code)
@@ -186,20 +276,13 @@ juce::String searchStatement(const juce::String& term)
     return "juceSearchManual(" + literal + "\");";
 }
 
-juce::String loadErrorDataUrl(const juce::String& code)
-{
-    return "data:text/html;charset=utf-8,<html><body><h1>Manual Load Error</h1>"
-           "<p>Could not load manual content for language: "
-           + htmlEscaped(code) + "</p></body></html>";
-}
-
 juce::File copiesFolder()
 {
     const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     if (home == juce::File() || !home.isDirectory())
         return {};
 
-    const auto folder = home.getChildFile(".cache/tessaly/manual");
+    const auto folder = home.getChildFile(copiesFolderPath);
     if (!PathConstants::createFolder(folder))
         return {};
 
@@ -226,5 +309,162 @@ juce::File copyFile(const juce::String& code, bool forEmbeddedBrowser)
 bool writeCopy(const juce::File& file, const juce::String& text)
 {
     return file != juce::File() && file.replaceWithText(text, false, false, "\r\n");
+}
+juce::String dataUrl(const juce::String& page)
+{
+    return "data:text/html;charset=utf-8," + juce::URL::addEscapeChars(page, true, false);
+}
+
+juce::String pageOfDataUrl(const juce::String& url)
+{
+    const auto encoded = url.fromFirstOccurrenceOf(",", false, false);
+    juce::MemoryOutputStream bytes;
+    const auto* raw = encoded.toRawUTF8();
+    for (size_t i = 0; raw[i] != 0; ++i)
+    {
+        const int high = juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char) raw[i + 1]);
+        const int low =
+            high < 0 ? -1 : juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char) raw[i + 2]);
+        if (raw[i] == '%' && high >= 0 && low >= 0)
+        {
+            bytes.writeByte((char) (high * 16 + low));
+            i += 2;
+        }
+        else
+        {
+            bytes.writeByte(raw[i]);
+        }
+    }
+    return bytes.toUTF8();
+}
+
+std::optional<juce::String> searchTermOf(const juce::String& statement)
+{
+    const juce::String start("juceSearchManual("), end(");");
+    if (!statement.startsWith(start) || !statement.endsWith(end))
+        return std::nullopt;
+    const auto literal = statement.substring(start.length(), statement.length() - end.length());
+    if (!literal.startsWithChar('"') || !literal.endsWithChar('"') || literal.length() < 2)
+        return std::nullopt;
+    // The literal is JSON's form of a string (searchStatement writes \uXXXX escapes only).
+    juce::var parsed;
+    if (BoundedParse::parseJson("[" + literal + "]", parsed).failed() || !parsed.isArray() || parsed.size() != 1
+        || !parsed[0].isString())
+        return std::nullopt;
+    return parsed[0].toString();
+}
+
+namespace
+{
+const char* whyKey(Trouble::Why why)
+{
+    switch (why)
+    {
+        case Trouble::Why::anotherUsers: return "manual_notice_why_foreign";
+        case Trouble::Why::refuses: return "manual_notice_why_refuses";
+        case Trouble::Why::notAFolder: return "manual_notice_why_not_folder";
+        case Trouble::Why::unwritten: return "manual_notice_why_unwritten";
+        case Trouble::Why::unreadable: break;
+    }
+    return "manual_notice_why_unreadable";
+}
+
+/** The notice's texts: its title, the sentence before the place, why, and what to run. */
+struct NoticeTexts
+{
+    juce::String title, intro, why, mend;
+};
+
+NoticeTexts noticeTexts(const Trouble& trouble)
+{
+    const bool unreadable = trouble.kind == Trouble::Kind::unreadable;
+    NoticeTexts texts;
+    texts.title = localised(unreadable ? "manual_notice_unreadable_title" : "manual_notice_uncopied_title");
+    texts.intro = localised(unreadable ? "manual_notice_unreadable_intro" : "manual_notice_uncopied_intro");
+    texts.why = localised(whyKey(trouble.why)).replace("{owner}", trouble.owner);
+    if (trouble.command.isNotEmpty())
+        texts.mend = localised(trouble.why == Trouble::Why::anotherUsers ? "manual_notice_mend_foreign"
+                                                                         : "manual_notice_mend_refuses");
+    return texts;
+}
+} // namespace
+
+juce::String withNotice(const juce::String& page, const Trouble& trouble)
+{
+    if (trouble.kind == Trouble::Kind::none)
+        return page;
+    const auto texts = noticeTexts(trouble);
+    juce::String notice;
+    notice << "\n<div class=\"notice\" role=\"alert\" style=\"border: 2px solid " << css(TC::Status::LINK_BLUE)
+           << "; border-radius: 8px; padding: 4px 20px; margin: 16px 0;\">\n"
+           << "<h2>" << htmlEscaped(texts.title) << "</h2>\n"
+           << "<p>" << htmlEscaped(texts.intro) << "</p>\n"
+           << "<p><code>" << htmlEscaped(trouble.place.getFullPathName()) << "</code></p>\n"
+           << "<p>" << htmlEscaped(texts.why) << "</p>\n";
+    if (texts.mend.isNotEmpty())
+        notice << "<p>" << htmlEscaped(texts.mend) << "</p>\n"
+               << "<p><code>" << htmlEscaped(trouble.command) << "</code></p>\n";
+    notice << "</div>\n";
+
+    // After the opening tag of the text the search reads, else of the body, else first (the head,
+    // with its script that names the same class, is not looked in).
+    const int body = page.indexOfIgnoreCase("<body");
+    int at = -1;
+    if (const int content = page.indexOf(juce::jmax(0, body), "docs-content"); content >= 0)
+        at = page.indexOfChar(content, '>');
+    else if (body >= 0)
+        at = page.indexOfChar(body, '>');
+    return at < 0 ? notice + page : page.substring(0, at + 1) + notice + page.substring(at + 1);
+}
+
+juce::String noticeText(const Trouble& trouble)
+{
+    if (trouble.kind == Trouble::Kind::none)
+        return {};
+    const auto texts = noticeTexts(trouble);
+    auto text = trouble.place.getFullPathName() + "\n" + texts.why;
+    if (texts.mend.isNotEmpty())
+        text << "\n\n" << texts.mend << "\n" << trouble.command;
+    return text;
+}
+
+Trouble copyTrouble(const juce::String& code, bool forEmbeddedBrowser)
+{
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const auto folder = home.getChildFile(copiesFolderPath);
+    Trouble trouble;
+    trouble.kind = Trouble::Kind::notCopied;
+
+    // The copies' folder or the nearest thing above it that stands: something else in a folder's
+    // place, another user's folder, or one of the listener's own that takes no writes.
+    for (auto place = folder; place.getFullPathName().isNotEmpty() && place != home.getParentDirectory();
+         place = place.getParentDirectory())
+    {
+        struct stat info
+        {};
+        if (::lstat(place.getFullPathName().toRawUTF8(), &info) != 0)
+        {
+            if (errno == ENOENT || errno == ENOTDIR)
+                continue; // not there, or something else stands above it
+            break;        // a folder above cannot be entered: StoredFile names the one in the way
+        }
+        if (!S_ISDIR(info.st_mode))
+        {
+            trouble.why = Trouble::Why::notAFolder;
+            trouble.place = place;
+            return trouble;
+        }
+        const bool mustBeOwn = place == folder; // the copies are kept private, in a folder of this user's
+        if ((mustBeOwn && info.st_uid != ::geteuid())
+            || ::faccessat(AT_FDCWD, place.getFullPathName().toRawUTF8(), W_OK | X_OK, AT_EACCESS) != 0)
+            return troubleAt(Trouble::Kind::notCopied, place, true);
+        break;
+    }
+    if (const auto inTheWay = StoredFile::folderInTheWay(folder); inTheWay != juce::File())
+        return troubleAt(Trouble::Kind::notCopied, inTheWay, true);
+
+    trouble.why = Trouble::Why::unwritten;
+    trouble.place = folder.getChildFile("ONYRONE_UserManual_" + code + (forEmbeddedBrowser ? "_temp.html" : ".html"));
+    return trouble;
 }
 } // namespace ManualDocument

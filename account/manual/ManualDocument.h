@@ -2,14 +2,58 @@
 // The pages of the user manual: which installed file stands for a language, the page shown when
 // none is installed, the search script put into every page the dialog shows, the statement that
 // runs a search, and the copies the dialog writes for its browser and for the system browser.
+// Where the installed page cannot be read, or its copy cannot be written, the page shown says so
+// at its top: what is in the way, whose it is and the command that mends it.
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace ManualDocument
 {
+/** What keeps the manual from being shown as it is installed, or from being copied. */
+struct Trouble
+{
+    enum class Kind
+    {
+        none,
+        unreadable, // the installed page cannot be read (or cannot be installed): the program's own is shown
+        notCopied   // the copy for the browser cannot be written: the page is shown from memory
+    };
+    enum class Why
+    {
+        anotherUsers, // place belongs to another user (owner)
+        refuses,      // place is the listener's own folder, in which nothing can be saved
+        unreadable,   // place cannot be read
+        notAFolder,   // something other than a folder stands where the copies' folder belongs
+        unwritten     // the copy could not be written (its folder takes writes)
+    };
+    Kind kind = Kind::none;
+    Why why = Why::unreadable;
+    juce::File place;     // the file, or the folder in the way
+    juce::String owner;   // place's owner by name (anotherUsers)
+    juce::String command; // the command that mends it, for a terminal; empty where there is none
+
+    bool operator==(const Trouble&) const = default;
+};
+
 /** The manual of a language (PathConstants::getManualFileForLanguage), else the English one when
-    the language is not "en", else notInstalledPage(code). */
-juce::String contentForLanguage(const juce::String& code);
+    the language is not "en", else notInstalledPage(code). Where the page stands but cannot be
+    read, or cannot be installed because a folder refuses, the program's own page of the language
+    (as it installs it) is shown with a notice at its top, and trouble (when given) says why. */
+juce::String contentForLanguage(const juce::String& code, Trouble* trouble = nullptr);
+
+/** The page with a notice of the trouble at the start of its text (inside "docs-content" where it
+    has one, else at the start of its body), in the interface language. */
+juce::String withNotice(const juce::String& page, const Trouble& trouble);
+
+/** The trouble in a message box's words: the place on a line of its own, why, then what to run
+    and the command on a line of its own. */
+juce::String noticeText(const Trouble& trouble);
+
+/** Why a copy of the language's page cannot be written now (kind notCopied): the copies' folder
+    that cannot be had and the folder in the way, or the copy itself. */
+Trouble copyTrouble(const juce::String& code, bool forEmbeddedBrowser);
 
 /** The page that says no manual is installed: the expected path of the language's file under the
     real-path product folder and a link to the online manual, in the theme's colours. */
@@ -29,8 +73,14 @@ juce::String withSearchScript(const juce::String& page);
     characters of markup are written as \uXXXX escapes, so the page receives the term unchanged. */
 juce::String searchStatement(const juce::String& term);
 
-/** The data page shown when the copy of a manual cannot be written. */
-juce::String loadErrorDataUrl(const juce::String& code);
+/** The term that searchStatement(term) passes; nothing for any other statement. */
+std::optional<juce::String> searchTermOf(const juce::String& statement);
+
+/** A "data:" URL that shows the page: its text percent-encoded as UTF-8, so that no character of
+    it ("#", "%", "+") can end the address or change the text. */
+juce::String dataUrl(const juce::String& page);
+/** The page that a "data:" URL of text holds, its percent escapes decoded ("+" stays "+"). */
+juce::String pageOfDataUrl(const juce::String& url);
 
 /** The folder of the copies: this user's own (mode 0700), in the home folder's cache, created
     when missing; an empty File when it cannot be made private. */

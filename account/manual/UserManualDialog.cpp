@@ -55,8 +55,7 @@ UserManualDialog::UserManualDialog(const juce::String& languageCode, Services se
     addAndMakeVisible(languageCombo);
     addAndMakeVisible(languageLabel);
 
-    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"),
-                                     TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
+    showSearchPlaceholder();
     searchBox.onReturnKey = [this] { performSearch(searchBox.getText()); };
     // The term sits inside the pill, centred in its height, clear of the rounded ends.
     searchBox.setJustification(juce::Justification::centredLeft);
@@ -140,8 +139,9 @@ void UserManualDialog::loadManualForLanguage(const juce::String& code)
     const auto copy = ManualDocument::copyFile(code, true);
     if (ManualDocument::writeCopy(copy, page))
         browser->goToUrl(juce::URL(copy).toString(false));
-    else
-        browser->goToUrl(ManualDocument::loadErrorDataUrl(code));
+    else // shown all the same, from memory, saying why no copy could be kept and what mends it
+        browser->goToUrl(
+            ManualDocument::dataUrl(ManualDocument::withNotice(page, ManualDocument::copyTrouble(code, true))));
 }
 
 void UserManualDialog::performSearch(const juce::String& term)
@@ -156,10 +156,18 @@ void UserManualDialog::openInSystemBrowser()
     const auto copy = ManualDocument::copyFile(currentLanguage, false);
     const auto page = getManualContentForLanguage(currentLanguage);
 
-    if (page.isEmpty() || !ManualDocument::writeCopy(copy, page))
+    if (page.isEmpty())
     {
         message(juce::MessageBoxIconType::InfoIcon, text("manual_not_available_title"),
                 text("manual_not_available_message").replace("{language}", currentLanguage));
+        return;
+    }
+    if (!ManualDocument::writeCopy(copy, page))
+    {
+        // The manual is there; its copy for the browser is what cannot be written, and the box says why.
+        message(juce::MessageBoxIconType::WarningIcon, text("manual_open_error_title"),
+                text("manual_open_error_message") + "\n\n"
+                    + ManualDocument::noticeText(ManualDocument::copyTrouble(currentLanguage, false)));
         return;
     }
     if (!copy.existsAsFile())
@@ -202,13 +210,20 @@ void UserManualDialog::applyThemeColours()
     searchBox.setColour(juce::TextEditor::outlineColourId, TC::Button::TRANSPARENT_BG);
     searchBox.setColour(juce::TextEditor::focusedOutlineColourId, primary.withAlpha((juce::uint8) 0xE6));
     searchBox.setColour(juce::CaretComponent::caretColourId, primary);
-    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"), primary.withAlpha((juce::uint8) 0x80));
+    showSearchPlaceholder();
 
     languageCombo.setColour(juce::ComboBox::backgroundColourId, TC::DialogOverlay::COMBO_FILL);
     languageCombo.setColour(juce::ComboBox::textColourId, primary);
     languageCombo.setColour(juce::ComboBox::arrowColourId, TC::DialogOverlay::COMBO_ARROW);
 
     languageLabel.setColour(juce::Label::textColourId, primary.withAlpha((juce::uint8) 0xCC));
+}
+
+void UserManualDialog::showSearchPlaceholder()
+{
+    // Dimmed, yet as readable as any other text of the dialog on both themes' fields.
+    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"),
+                                     TC::Text::PRIMARY.withAlpha((juce::uint8) 0xA8));
 }
 
 void UserManualDialog::refreshThemeColours()
@@ -237,8 +252,7 @@ void UserManualDialog::localeChanged()
     relabel(openInBrowserButton, "manual_open_browser");
     relabel(searchButton, "manual_search");
     languageLabel.setText(text("manual_language_label"), juce::dontSendNotification);
-    searchBox.setTextToShowWhenEmpty(text("manual_search_placeholder"),
-                                     TC::Text::PRIMARY.withAlpha((juce::uint8) 0x80));
+    showSearchPlaceholder();
     repaint();
 }
 

@@ -49,6 +49,7 @@ public:
     void openInSystemBrowser();
 
     void applyThemeColours();
+    void showSearchPlaceholder();
     void refreshThemeColours() override;
     void localeChanged() override;
 

@@ -1,17 +1,38 @@
 #include "account/manual/UserManualPreview.h"
 
+#include "account/manual/ManualDocument.h"
 #include "account/manual/ManualPagePreview.h"
 #include "account/manual/UserManualDialog.h"
 #include "common/EmbeddedResource.h"
 #include "common/LocaleManager.h"
+#include "common/PathText.h"
 
 namespace UserManualPreview
 {
-std::unique_ptr<juce::Component> create()
+namespace
+{
+/** The manual page of the current language, as the editor installs it at start-up. */
+juce::String installedPage()
+{
+    return EmbeddedResource::text("Tessaly_UserManual_" + LocaleManager::getInstance().getCurrentLanguage()
+                                  + "_Embed_html");
+}
+
+std::unique_ptr<juce::Component> dialogShowing(const juce::String& page)
 {
     ManualDialogServices services;
     services.createBrowser = [] { return std::make_unique<ManualPagePreview>(); };
-    return std::make_unique<UserManualDialog>(LocaleManager::getInstance().getCurrentLanguage(), std::move(services));
+    auto dialog =
+        std::make_unique<UserManualDialog>(LocaleManager::getInstance().getCurrentLanguage(), std::move(services));
+    // The page itself, whatever this machine's home holds.
+    dialog->getBrowser().goToUrl(ManualDocument::dataUrl(page));
+    return dialog;
+}
+} // namespace
+
+std::unique_ptr<juce::Component> create()
+{
+    return dialogShowing(installedPage());
 }
 
 void showDemoManual(juce::Component& view)
@@ -19,10 +40,20 @@ void showDemoManual(juce::Component& view)
     auto* dialog = dynamic_cast<UserManualDialog*>(&view);
     if (dialog == nullptr)
         return;
-    // The manual page of the current language, as the editor installs it at start-up.
-    const auto code = LocaleManager::getInstance().getCurrentLanguage();
-    dialog->getBrowser().goToUrl("data:text/html;charset=utf-8,"
-                                 + EmbeddedResource::text("Tessaly_UserManual_" + code + "_Embed_html"));
-    dialog->getSearchBox().setText("hearing", juce::dontSendNotification);
+    // A search of the page's own words, marked as the listener sees it.
+    dialog->getSearchBox().setText(LocaleManager::getInstance().getString("manual_demo_search"),
+                                   juce::dontSendNotification);
+    dialog->performSearch(dialog->getSearchBox().getText());
+}
+
+std::unique_ptr<juce::Component> createUncached()
+{
+    ManualDocument::Trouble trouble;
+    trouble.kind = ManualDocument::Trouble::Kind::notCopied;
+    trouble.why = ManualDocument::Trouble::Why::anotherUsers;
+    trouble.place = juce::File("/home/listener/.cache");
+    trouble.owner = "root";
+    trouble.command = PathText::mendCommand(trouble.place, true);
+    return dialogShowing(ManualDocument::withNotice(installedPage(), trouble));
 }
 } // namespace UserManualPreview

@@ -4,11 +4,15 @@
 
 #include <memory>
 
-// The user manual as tessaly-snapshot draws it: the dialog on the manual of the interface
-// language (or the not-installed page), shown by the painted page preview; with demo data, a
-// short manual page in its place.
+// The user manual as tessaly-snapshot draws it: the dialog on the page the program installs for
+// the interface language, shown by the painted page preview (in a view as tall as the page, the
+// whole of it); with demo data, searched for a word of its own. The uncached view shows that page
+// as the dialog shows it where its copy cannot be written: under the notice of a cache folder that
+// a start with sudo left to root.
 namespace UserManualPreview
 {
 std::unique_ptr<juce::Component> create();
 void showDemoManual(juce::Component& view);
+/** The dialog on that page, under the notice. */
+std::unique_ptr<juce::Component> createUncached();
 } // namespace UserManualPreview

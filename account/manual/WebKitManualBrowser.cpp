@@ -81,8 +81,9 @@ void WebKitManualBrowser::goToUrl(const juce::String& address)
 
 void WebKitManualBrowser::evaluateJavascript(const juce::String& statement)
 {
-    // Only a page of our own carries the script that reads the fragment.
-    if (!shownPage.startsWith("file:"))
+    // Only a page of our own carries the script that reads the fragment: a copy, or a page shown
+    // from memory where no copy could be written.
+    if (!shownPage.startsWith("file:") && !shownPage.startsWith("data:text/html"))
         return;
     web.goToURL(deliveryAddress(shownPage, statement, ++deliveries));
 }

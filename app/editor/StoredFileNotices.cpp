@@ -161,6 +161,16 @@ void StoredFileNotices::clear()
     queue.clear();
 }
 
+void StoredFileNotices::tell(const juce::String& title, const juce::String& message)
+{
+    Pending pending;
+    pending.title = title;
+    pending.message = message;
+    queue.push_back(pending);
+    if (shown == nullptr)
+        showNext();
+}
+
 void StoredFileNotices::enqueue(const StoredFile::Hold& hold)
 {
     if (StoredFile::wasTold(hold.file) || !seen.insert(hold.file.getFullPathName()).second)
@@ -217,7 +227,12 @@ void StoredFileNotices::showNext()
                 (*notices)->showNext();
         });
     };
-    if (next.copy.copy != juce::File())
+    if (next.title.isNotEmpty())
+    {
+        shown = CustomNotificationDialog::show(parent, next.title, next.message, std::move(dismissed), nullptr,
+                                               stateResetNoticeWidth, stateResetNoticeHeight);
+    }
+    else if (next.copy.copy != juce::File())
     {
         shown = showKeptCopyNotice(parent, next.copy, std::move(dismissed));
         shownCopy = next.copy.copy;
@@ -272,19 +287,30 @@ std::vector<PathConstants::SettingsContent> StoredFileNotices::keptIn(const Stor
     return contents;
 }
 
+juce::String StoredFileNotices::mendCommand(const StoredFile::Hold& hold)
+{
+    // A folder of another user's in the way (a start with sudo) is given back with all it holds.
+    const bool foreignFolder = hold.nowhere == StoredFile::Nowhere::folderOfAnotherUser;
+    if (hold.kind != StoredFile::Kind::folder && !foreignFolder)
+        return PathText::mendCommand(hold.file, hold.why);
+    return PathText::mendCommand(folderOf(hold), foreignFolder);
+}
+
 juce::String StoredFileNotices::heldFileMessage(const StoredFile::Hold& hold, const CustomNotificationDialog* notice,
                                                 std::optional<std::vector<PathConstants::SettingsContent>> kept)
 {
-    // Every path goes on lines of its own.
+    // Every path goes on lines of its own, and so does the command that mends what is held, for
+    // the listener to copy whole.
     return text(messageKey(hold))
-        .replace("{kept}", keptText(kept.has_value() ? *kept : keptIn(hold)))
-        .replace("{reason}", StoredFileTexts::reason(hold.why, hold.limit))
-        .replace(" {file} ", pathInLines(notice, hold.file) + "\n")
-        .replace("{file}", pathInLines(notice, hold.file))
-        .replace("{path}", pathInLines(notice, hold.beside))
-        .replace(" {folder} ", pathInLines(notice, folderOf(hold)) + "\n")
-        .replace("{folder}", pathInLines(notice, folderOf(hold)))
-        .trimEnd();
+               .replace("{kept}", keptText(kept.has_value() ? *kept : keptIn(hold)))
+               .replace("{reason}", StoredFileTexts::reason(hold.why, hold.limit))
+               .replace(" {file} ", pathInLines(notice, hold.file) + "\n")
+               .replace("{file}", pathInLines(notice, hold.file))
+               .replace("{path}", pathInLines(notice, hold.beside))
+               .replace(" {folder} ", pathInLines(notice, folderOf(hold)) + "\n")
+               .replace("{folder}", pathInLines(notice, folderOf(hold)))
+               .trimEnd()
+           + "\n" + text("stored_file_mend") + "\n" + mendCommand(hold);
 }
 
 std::unique_ptr<CustomNotificationDialog>
@@ -292,9 +318,9 @@ StoredFileNotices::showHeldFileNotice(juce::Component* parent, const StoredFile:
                                       std::function<void()> dismissed,
                                       std::optional<std::vector<PathConstants::SettingsContent>> kept)
 {
-    const auto title = text(hold.kind == StoredFile::Kind::settings ? "standalone_state_unreadable_title"
-                            : hold.kind == StoredFile::Kind::folder ? "stored_file_folder_title"
-                                                                    : "stored_file_unreadable_title");
+    // A file is named by what it holds.
+    const auto title = hold.kind == StoredFile::Kind::folder ? text("stored_file_folder_title")
+                                                             : StoredFileTexts::notReadTitle(hold.file, hold.kind);
     auto notice = CustomNotificationDialog::show(parent, title, {}, std::move(dismissed), nullptr, heldFileNoticeWidth,
                                                  heldFileNoticeHeight);
     if (notice == nullptr)

@@ -45,6 +45,9 @@ public:
     void start();
     /** Takes the notice away and forgets what was still to show. */
     void clear();
+    /** A notice of the start that is no held file's nor kept copy's (the audio device the device
+        file names did not open), shown in turn with the others: once, behind those waiting. */
+    void tell(const juce::String& title, const juce::String& message);
 
     /** The notice showing; null when none is. */
     CustomNotificationDialog* current() const noexcept { return shown.get(); }
@@ -68,6 +71,10 @@ public:
         (an empty notice: each path on one line). */
     static juce::String heldFileMessage(const StoredFile::Hold& hold, const CustomNotificationDialog* notice,
                                         std::optional<std::vector<PathConstants::SettingsContent>> kept = std::nullopt);
+    /** The shell command that mends what the hold found (PathText::mendCommand): for a file, by
+        why it cannot be read; for a folder, the folder or the one in its way. Every notice of a
+        hold ends with it, on a line of its own. */
+    static juce::String mendCommand(const StoredFile::Hold& hold);
     /** What the settings folders a folder's notice is about keep, in the order of the settings
         folders: the folder held, and every one that cannot be made in the same folder in the way
         (all told in one notice, or with that folder's own where it is a settings folder held). None
@@ -80,8 +87,9 @@ public:
 private:
     struct Pending
     {
-        StoredFile::KeptCopy copy; // none: a hold
-        StoredFile::Hold hold;
+        StoredFile::KeptCopy copy; // none: a hold, or a told notice
+        StoredFile::Hold hold;     // none: a kept copy, or a told notice
+        juce::String title, message;
     };
     void enqueue(const StoredFile::Hold& hold);
     void enqueueCopy(const StoredFile::KeptCopy& kept);

@@ -29,6 +29,7 @@
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/PerformanceDataWindow.h"
+#include "common/HeardDropouts.h"
 #include "common/RealtimeAudioState.h"
 #include "processor/player/PlayerController.h"
 #include "ui/widgets/OnyrPopupMenuLookAndFeel.h"
@@ -452,19 +453,48 @@ std::unique_ptr<juce::Component> performanceWindowPreview(Context& context)
     return std::make_unique<PerformanceDataWindow>(context.models, false);
 }
 
-/** The standalone's Performance data window, its figures after a few measured blocks, where the
-    request for real-time audio was refused. */
-void performanceWindowRefusedDemo(juce::Component& view, Context& context)
+/** The standalone's Performance data window, its figures after a few measured blocks, the audio
+    callback current, with the request for real-time audio answered so. */
+void performanceWindowDemo(juce::Component& view, Context& context, RealtimeAudioState::State realtime)
 {
     SettingsPreviews::fillPerformanceDemo(view, context.processor); // the processor's figures
     if (auto* window = dynamic_cast<PerformanceDataWindow*>(&view))
     {
         auto& panel = window->getPanel();
-        panel.realtimeState = [] { return RealtimeAudioState::State::refused; };
+        panel.realtimeState = [realtime] { return realtime; };
         const auto lastBlock = static_cast<uint32_t>(context.processor.lastBlockMs.load());
         panel.millisecondCounter = [lastBlock] { return lastBlock; };
         panel.updateMetricsDisplay();
     }
+}
+
+/** Where the request for real-time audio was refused. */
+void performanceWindowRefusedDemo(juce::Component& view, Context& context)
+{
+    performanceWindowDemo(view, context, RealtimeAudioState::State::refused);
+}
+
+/** The standalone's Performance data window where the device ran dry under the processor: three
+    underruns it reported and one callback that came later than its buffer. */
+std::unique_ptr<juce::Component> performanceWindowDropoutsPreview(Context& context)
+{
+    static HeardDropouts heard;
+    heard.requestReset();
+    heard.deviceStarting(48000.0, 960);
+    double clock = 1.0e6;
+    heard.callback(clock, 480, 0);
+    heard.callback(clock += 60.0, 480, 0); // 50 ms late, past the buffer's 20 ms
+    heard.deviceStarting(48000.0, 0);
+    for (int i = 0; i < 4; ++i)
+        heard.callback(clock += 10.0, 480, 0);
+    heard.callback(clock += 10.0, 480, 3);
+    return std::make_unique<PerformanceDataWindow>(context.models, false, &heard);
+}
+
+/** Its figures where real-time audio was granted. */
+void performanceWindowDropoutsDemo(juce::Component& view, Context& context)
+{
+    performanceWindowDemo(view, context, RealtimeAudioState::State::granted);
 }
 
 /** The notice about a stored file the program may not read (another owner's file), at a usual
@@ -749,10 +779,10 @@ void setupFlowDemo(juce::Component& view, Context& context)
 
 /** The demonstration audio card on the processor's onboarding player and main tree. */
 /** The onboarding demonstration at a step, full size or compact at a fold progress (in percent). */
-template <int step, bool compact, int foldPercent>
+template <int step, bool compact, int foldPercent, bool noOutput = false>
 std::unique_ptr<juce::Component> demonstration(Context& context)
 {
-    return DemonstrationPreview::create(context.processor, {step, compact, (float) foldPercent / 100.0f});
+    return DemonstrationPreview::create(context.processor, {step, compact, (float) foldPercent / 100.0f, noOutput});
 }
 
 template <DemoCardPreviews::AudioCardLook look>
@@ -970,6 +1000,8 @@ const std::vector<View>& views()
         {"update-dialog", 450, 220, standalone<UpdatePreviews::createUpdateDialog>, nullptr},
         {"no-update-notice", 380, 200, standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
         {"user-manual", 1000, 700, standalone<UserManualPreview::create>, showDemoManual},
+        {"user-manual-uncached", 1000, 700, standalone<UserManualPreview::createUncached>, nullptr},
+        {"user-manual-whole", 1000, 5200, standalone<UserManualPreview::create>, showDemoManual},
         {"chat-panel", ChatPanelPreview::width, ChatPanelPreview::height, standalone<ChatPanelPreview::create>,
          chatDemo},
         {"chat-panel-compact", ChatPanelPreview::compactWidth, ChatPanelPreview::height,
@@ -1053,7 +1085,9 @@ const std::vector<View>& views()
          standalone<ColorPanelPreviews::createSlotMenu>, nullptr},
         {"demonstration", 668, 800, demonstration<0, false, 0>, nullptr},
         {"demonstration-step1", 668, 800, demonstration<1, false, 0>, nullptr},
+        {"demonstration-step1-no-output", 668, 800, demonstration<1, false, 0, true>, nullptr},
         {"demonstration-compact", 370, 700, demonstration<1, true, 0>, nullptr},
+        {"demonstration-compact-no-output", 370, 700, demonstration<1, true, 0, true>, nullptr},
         {"demonstration-compact-folded", 370, 700, demonstration<1, true, 100>, nullptr},
         {"fitting-choice", FittingChoicePreview::width, FittingChoicePreview::height,
          standalone<FittingChoicePreview::create>, nullptr},
@@ -1381,6 +1415,9 @@ const std::vector<View>& views()
          [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},
         {"standalone-performance-data-no-realtime", PerformanceDataWindow::contentWidth + 8,
          PerformanceDataWindow::contentHeight + 34, performanceWindowPreview, performanceWindowRefusedDemo},
+        // The same window where the device ran dry while the processor kept up.
+        {"standalone-performance-data-dropouts", PerformanceDataWindow::contentWidth + 8,
+         PerformanceDataWindow::contentHeight + 34, performanceWindowDropoutsPreview, performanceWindowDropoutsDemo},
     };
     static const bool backgroundsAdded = [] {
         // "background-0" to "background-26", one per style.

@@ -1295,7 +1295,9 @@ const std::vector<Exemption>& exemptions()
                 [](const juce::String& text) {
                     const auto t = text.trim();
                     const auto extension = t.fromLastOccurrenceOf(".", false, false);
+                    // A path's first line, or one of the lines a path is broken onto after a "/".
                     return ((t.startsWithChar('/') || t.startsWith("~/")) && !t.containsChar(' '))
+                           || (t.containsChar('/') && !t.containsChar(' ') && t.length() > 3)
                            || (t.containsChar('/') && t.containsChar('.') && extension.length() >= 2
                                && extension.length() <= 4
                                && extension.containsOnly("abcdefghijklmnopqrstuvwxyz0123456789"));
@@ -1305,15 +1307,24 @@ const std::vector<Exemption>& exemptions()
                 {"in English", "English quotes", "count", "internal key"}, "the command that mends a folder",
                 [](const juce::String& text) {
                     // PathText::mendCommand: a shell command on a line of its own, its quotes the
-                    // shell's.
+                    // shell's: the owner given back, a permission, or the file moved aside.
                     const auto t = text.trim();
-                    const bool command =
-                        t.startsWith("sudo chown -R \"$USER\" \"/") || t.startsWith("chmod -R u+w \"/");
-                    const auto path = t.fromFirstOccurrenceOf(" \"/", false, false);
-                    return command && path.endsWithChar('"') && !path.dropLastCharacters(1).containsChar('"');
+                    const auto quotedPath = [](const juce::String& rest) {
+                        return rest.endsWithChar('"') && !rest.dropLastCharacters(1).containsChar('"');
+                    };
+                    for (const char* start : {"sudo chown -R \"$USER\" \"/", "chmod -R u+w \"/",
+                                              "sudo chown \"$USER\" \"/", "chmod u+rw \"/"})
+                        if (t.startsWith(start))
+                            return quotedPath(t.fromFirstOccurrenceOf(" \"/", false, false));
+                    if (!t.startsWith("mv -n \"/"))
+                        return false;
+                    const auto from =
+                        t.fromFirstOccurrenceOf("\"", false, false).upToFirstOccurrenceOf("\"", false, false);
+                    return t == "mv -n \"" + from + "\" \"" + from + ".moved\"";
                 },
-                "the shell command that gives a folder back to the listener or makes it writable again, which "
-                "the listener types as it is in every language"),
+                "the shell command that gives a folder or a file back to the listener, makes it writable or "
+                "readable again, or moves aside what stands in a file's place, which the listener types as it is "
+                "in every language"),
             textsLike(
                 english, "a stored file's dated name",
                 [](const juce::String& text) {
@@ -1400,6 +1411,16 @@ const Exemption* exemptionFor(const juce::String& kind, const juce::String& runT
         return t;
     };
     const auto run = folded(bare(runText)), whole = folded(bare(wholeText));
+    // The line of the whole text the run was wrapped from (a path or a command broken to the
+    // width of its box is judged as the line it is).
+    juce::String lineOfRun;
+    if (const auto piece = runText.trim(); piece.isNotEmpty())
+        for (const auto& line : juce::StringArray::fromLines(wholeText))
+            if (line.contains(piece))
+            {
+                lineOfRun = line;
+                break;
+            }
     for (const auto& exemption : exemptions())
     {
         if (!exemption.kinds.contains(kind))
@@ -1415,7 +1436,8 @@ const Exemption* exemptionFor(const juce::String& kind, const juce::String& runT
         if (exemption.textTest)
         {
             if ((runText.isNotEmpty() && exemption.textTest(bare(runText)))
-                || (wholeText.isNotEmpty() && exemption.textTest(bare(wholeText))))
+                || (wholeText.isNotEmpty() && exemption.textTest(bare(wholeText)))
+                || (lineOfRun.isNotEmpty() && exemption.textTest(bare(lineOfRun))))
                 return &exemption;
             continue;
         }

@@ -92,6 +92,14 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     // The copies of the damaged files the start set aside are told once, at the start that found
     // them (StoredFile::keptCopies): the file written next reads well.
     notices->start();
+    // The audio device the listener chose, when it did not open at this start (the sound server
+    // stopped, the card gone): told once, with what plays instead and what to try.
+    if (const auto& missing = pluginHolder->getMissingStoredDevice())
+        notices->tell(
+            text("audio_device_missing_title"),
+            text(missing->opened.isEmpty() ? "audio_device_missing_none_message" : "audio_device_missing_other_message")
+                .replace("{device}", missing->stored)
+                .replace("{opened}", missing->opened));
 }
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
@@ -299,7 +307,7 @@ void CustomStandaloneFilterWindow::showPerformanceData()
         return;
     if (performanceData == nullptr)
     {
-        performanceData = std::make_unique<PerformanceDataWindow>(*models);
+        performanceData = std::make_unique<PerformanceDataWindow>(*models, true, &pluginHolder->getHeardDropouts());
         performanceData->centreAroundComponent(this, performanceData->getWidth(), performanceData->getHeight());
     }
     performanceData->getPanel().updateMetricsDisplay(); // never the figures of its last opening

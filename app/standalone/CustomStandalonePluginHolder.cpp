@@ -9,6 +9,7 @@
 #include "common/RestingBeat.h"
 #include "common/RegularFile.h"
 #include "common/StoredFile.h"
+#include "processor/HostTransitions.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ParameterRouter.h"
 #include "processor/ProcessorModels.h"
@@ -99,6 +100,24 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     stateSaveDelayMs = options.stateSaveDelayMs;
     if (stateSaveDelayMs > 0)
         startTimer(stateSaveDelayMs);
+    idleDesigns.startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
+}
+
+void CustomStandalonePluginHolder::IdleDesigns::timerCallback()
+{
+    holder.serviceDesignsWhileNothingPlays();
+    startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
+}
+
+void CustomStandalonePluginHolder::serviceDesignsWhileNothingPlays()
+{
+    if (prepared.load())
+        return;
+    // Under the process lock no block can start meanwhile: a device that starts prepares first.
+    const juce::ScopedLock sl(processLock);
+    if (auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get()); onyr != nullptr && !prepared.load())
+        if (auto* transitions = onyr->getHostTransitions())
+            transitions->serviceDesignsWithoutBlocks();
 }
 
 void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
@@ -111,6 +130,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
             document.damaged.getData(), static_cast<int>(document.damaged.getSize())));
     if (document.xml != nullptr)
         setShouldMuteInput(document.xml->getBoolAttribute("shouldMuteInput", true));
+    storedMuteInput = isInputMuted();
 
     // A muted input is not opened: the stored setup opens without its input (which is kept as the
     // listener's choice), and the default setup asks for no input channels.
@@ -141,6 +161,21 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         openedInputName = opened.inputDeviceName;
         openedInputChannels = opened.inputChannels;
         requestedInputChannels = inputChannelsToOpen();
+    }
+
+    // The stored output device that did not open is told once (the sound server stopped, the card
+    // gone); the file keeps naming it.
+    if (!damaged && document.xml != nullptr && document.xml->hasTagName("DEVICESETUP"))
+    {
+        auto stored = document.xml->getStringAttribute("audioOutputDeviceName");
+        if (stored.isEmpty())
+            stored = document.xml->getStringAttribute("audioDeviceName");
+        const auto storedType = document.xml->getStringAttribute("deviceType");
+        auto* device = deviceManager.getCurrentAudioDevice();
+        const auto opened = device != nullptr ? deviceManager.getAudioDeviceSetup().outputDeviceName : juce::String();
+        const bool sameType = storedType.isEmpty() || storedType == deviceManager.getCurrentAudioDeviceType();
+        if (stored.isNotEmpty() && (device == nullptr || !sameType || opened != stored))
+            missingStoredDevice = MissingDevice{stored, opened};
     }
 
     // A held file's session goes beside it, whether or not a device is chosen in it.
@@ -272,6 +307,7 @@ void CustomStandalonePluginHolder::restorePluginState()
 CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
 {
     stopTimer();
+    idleDesigns.stopTimer();
     // Dialogs that still refer to the device manager or the processor go first.
     delete settingsDialog.getComponent();
     delete messageBox.getComponent();
@@ -431,6 +467,9 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
 {
     if (realtimeRequest != nullptr)
         realtimeRequest->audioThreadRunning();
+    if (auto* device = runningDevice.load(std::memory_order_acquire))
+        heardDropouts.callback(juce::Time::getMillisecondCounterHiRes(), numSamples,
+                               juce::jmax(0, device->getXRunCount()));
 
     for (int i = 0; i < numOutputChannels; ++i)
         if (outputChannelData[i] != nullptr)
@@ -474,12 +513,21 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
 {
     if (realtimeRequest != nullptr)
         realtimeRequest->deviceStarting();
+    if (device != nullptr)
+    {
+        // What the device holds ahead of what plays: its latency and the block being written.
+        const int latency = device->getOutputLatencyInSamples();
+        heardDropouts.deviceStarting(device->getCurrentSampleRate(),
+                                     latency > 0 ? latency + device->getCurrentBufferSizeSamples() : 0);
+    }
+    runningDevice.store(device, std::memory_order_release);
     const juce::ScopedLock sl(processLock);
     prepareProcessorForDevice(device);
 }
 
 void CustomStandalonePluginHolder::audioDeviceStopped()
 {
+    runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);
     releaseIfPrepared();
     processBuffer.setSize(0, 0);
@@ -492,6 +540,10 @@ void CustomStandalonePluginHolder::setShouldMuteInput(bool muted)
     muteInputFlag = muted;
     shouldMuteInput = muted;
     applyInputMuteToDevice();
+    // The listener's choice (the start's own settings come before the device is set up) is kept
+    // at once, as a device they choose is.
+    if (deviceSetUp)
+        saveAudioDeviceState();
 }
 
 void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
@@ -500,6 +552,8 @@ void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
         return;
     muteInputFlag = static_cast<bool>(shouldMuteInput.getValue());
     applyInputMuteToDevice();
+    if (deviceSetUp)
+        saveAudioDeviceState();
 }
 
 CustomStandalonePluginHolder::InputChoice CustomStandalonePluginHolder::inputChoiceOf(const juce::XmlElement& setup)
@@ -695,9 +749,13 @@ void CustomStandalonePluginHolder::timerCallback()
 
 void CustomStandalonePluginHolder::saveAudioDeviceState()
 {
-    // The device manager has a state only when a setup was restored from the file or chosen.
+    // The device manager has a state only when a setup was restored from the file or chosen. The
+    // input's choice is kept as a chosen device is: where the next start would read it otherwise
+    // (the listener unmuted it, with no file or none that names a device), the setup that runs
+    // now is written with it.
+    const bool muted = static_cast<bool>(shouldMuteInput.getValue());
     auto xml = deviceManager.createStateXml();
-    if (xml == nullptr && keepSessionSetup)
+    if (xml == nullptr && (keepSessionSetup || muted != storedMuteInput))
         xml = currentSetupXml();
     if (xml != nullptr)
     {
@@ -711,11 +769,13 @@ void CustomStandalonePluginHolder::saveAudioDeviceState()
             else
                 xml->setAttribute("audioDeviceInChans", inputChoice.channels.toString(2));
         }
-        xml->setAttribute("shouldMuteInput", static_cast<bool>(shouldMuteInput.getValue()) ? 1 : 0);
+        xml->setAttribute("shouldMuteInput", muted ? 1 : 0);
         const auto file = getAudioDeviceStateFile();
         juce::String stored;
-        if (!RegularFile::readText(file, BoundedParse::maxTextBytes, stored) || stored != xml->toString())
-            writeXmlFile(file, *xml);
+        if (RegularFile::readText(file, BoundedParse::maxTextBytes, stored) && stored == xml->toString())
+            storedMuteInput = muted;
+        else if (writeXmlFile(file, *xml))
+            storedMuteInput = muted;
     }
 }
 

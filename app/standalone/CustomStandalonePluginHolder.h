@@ -4,12 +4,13 @@
 // device input on request, and keeps the processor state and the device setup in the product's
 // state folder. The main window owns it (CustomStandaloneFilterWindow).
 //
-// A muted input is not opened: the device then runs its outputs alone, so nothing records, the
-// sound server lists no capture stream of the program, and the audio callback never waits for
-// captured frames (a duplex device reads its input before each block, and an input that comes
-// late, as a sound server's monitor of the sink the program plays to does on a busy machine, makes
-// the output late too). The input the listener chose is kept meanwhile and opened when the input
-// is unmuted; the device file keeps it as it would with the input open.
+// A muted input is not opened: the device then runs its outputs alone, so nothing records and the
+// sound server lists no capture stream of the program. The input the listener chose is kept
+// meanwhile and opened when the input is unmuted; the device file keeps it as it would with the
+// input open, and keeps the mute setting across starts. An open input never holds the output: where
+// the driver would read it before each block (ALSA's, on which an input that comes late, as a sound
+// server's monitor of the sink the program plays to does on a busy machine, made the output run
+// dry), the device manager runs it apart from the output (SplitDuplexDevice).
 //
 // The processor state is written to state/plugin_state.bin at most saveDelayMs after it changes
 // (and whenever the window closes), so a crash or a kill loses no more than that; a state file
@@ -20,6 +21,7 @@
 
 #include "app/standalone/NamedChannelsDeviceManager.h"
 #include "app/standalone/RealtimeAudioRequest.h"
+#include "common/HeardDropouts.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -104,6 +106,10 @@ public:
 
     bool isPrepared() const noexcept { return prepared.load(); }
 
+    /** The device's dropouts that the listener hears (its underruns, callbacks that came too late),
+        counted at every callback of the device; the performance data shows them. */
+    HeardDropouts& getHeardDropouts() noexcept { return heardDropouts; }
+
     /** The real-time request of the audio callback thread; null when the options asked for none. */
     const RealtimeAudioRequest* getRealtimeRequest() const noexcept { return realtimeRequest.get(); }
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
@@ -160,12 +166,32 @@ public:
         overwritten); the processor then started from its defaults. Empty when the file loaded,
         was missing or empty. */
     const juce::File& getKeptStateCopy() const noexcept { return keptStateCopy; }
+    /** The output device the device file named, when it did not open at the start (the sound
+        server stopped, the card gone): its name, and the device that opened in its place (empty:
+        none, nothing plays). None when the stored device opened, or no device was stored (a first
+        start), or the file was set aside as damaged (its own notice names what opened). The file
+        keeps naming it, so that it opens again at a start where it is back. */
+    struct MissingDevice
+    {
+        juce::String stored, opened;
+    };
+    const std::optional<MissingDevice>& getMissingStoredDevice() const noexcept { return missingStoredDevice; }
+
+    /** While no device runs the processor (none opened, or between a device's stop and the next
+        start), the designs its settings ask for are made all the same, so that the views that draw
+        the responses show them (HostTransitions::serviceDesignsWithoutBlocks): looked at on the
+        resting beat. Message thread. */
+    void serviceDesignsWhileNothingPlays();
+
     /** Writes the device manager's setup, with "shouldMuteInput", to
         state/audio_device_state.xml when a setup was restored or chosen (and the file does not
         hold it already); otherwise leaves the file as it is. The input it names is the chosen one
-        (or the default), open or not. Called at each device change and at the end. A device file
-        that was set aside (damaged) or is held (its session goes beside it) takes the session's
-        setup whether or not one was chosen: at once, and at every change. */
+        (or the default), open or not. Called at each device change, at each change of the mute
+        setting and at the end. A mute setting the next start would not read from the file (the
+        listener unmuted the input, and no setup was restored or chosen) is written with the setup
+        that runs, as a chosen one. A device file that was set aside (damaged) or is held (its
+        session goes beside it) takes the session's setup whether or not one was chosen: at once,
+        and at every change. */
     void saveAudioDeviceState();
 
     // ---- the Options menu's actions ------------------------------------------------------------
@@ -282,10 +308,22 @@ private:
     int processChannels = 2; // max(2, main inputs, main outputs), set with each preparation
 
     std::unique_ptr<RealtimeAudioRequest> realtimeRequest;
+    HeardDropouts heardDropouts;
+    /** The device that calls back, set as it starts (its callbacks read its underruns). */
+    std::atomic<juce::AudioIODevice*> runningDevice{nullptr};
 
     juce::MemoryBlock lastStoredState; // what state/plugin_state.bin was last read or written with
     juce::File keptStateCopy;
     bool keepSessionSetup = false; // the device file was set aside or is held: the session's setup goes there
+    bool storedMuteInput = true;   // the mute setting the next start would read from the device file
+    std::optional<MissingDevice> missingStoredDevice;
+
+    struct IdleDesigns : juce::Timer
+    {
+        explicit IdleDesigns(CustomStandalonePluginHolder& h) : holder(h) {}
+        void timerCallback() override;
+        CustomStandalonePluginHolder& holder;
+    } idleDesigns{*this};
 
     /** Notes that the application's processor state may have changed: a parameter (from any
         thread), its parameter trees' state and its macro routing. */

@@ -1,5 +1,6 @@
 #include "app/standalone/NamedChannelsDeviceManager.h"
 
+#include "app/standalone/SplitDuplexDevice.h"
 #include "common/LocaleManager.h"
 
 namespace
@@ -104,13 +105,27 @@ public:
     int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
     {
         if (auto* named = dynamic_cast<NamedChannelsDevice*>(device))
-            return type->getIndexOfDevice(&named->driverDevice(), asInput);
+            device = &named->driverDevice();
+        if (auto* split = dynamic_cast<SplitDuplexDevice*>(device))
+            device = asInput ? &split->inputDevice() : &split->outputDevice();
         return type->getIndexOfDevice(device, asInput);
     }
     bool hasSeparateInputsAndOutputs() const override { return type->hasSeparateInputsAndOutputs(); }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
     {
-        std::unique_ptr<juce::AudioIODevice> device(type->createDevice(outputName, inputName));
+        std::unique_ptr<juce::AudioIODevice> device;
+        // An input and an output of a driver that would read the input before each block run
+        // apart, so that an input that comes late never holds the output.
+        if (outputName.isNotEmpty() && inputName.isNotEmpty()
+            && SplitDuplexDevice::driverReadsInputBeforeEachBlock(type->getTypeName()))
+        {
+            std::unique_ptr<juce::AudioIODevice> output(type->createDevice(outputName, {}));
+            std::unique_ptr<juce::AudioIODevice> input(type->createDevice({}, inputName));
+            if (output != nullptr && input != nullptr)
+                device = std::make_unique<SplitDuplexDevice>(std::move(output), std::move(input));
+        }
+        else
+            device.reset(type->createDevice(outputName, inputName));
         return device != nullptr ? new NamedChannelsDevice(std::move(device)) : nullptr;
     }
 
@@ -134,6 +149,13 @@ juce::StringArray NamedChannelsDeviceManager::inListenersLanguage(const juce::St
                            : name);
     }
     return names;
+}
+
+SplitDuplexDevice* NamedChannelsDeviceManager::splitDeviceOf(juce::AudioIODevice* device)
+{
+    if (auto* named = dynamic_cast<NamedChannelsDevice*>(device))
+        device = &named->driverDevice();
+    return dynamic_cast<SplitDuplexDevice*>(device);
 }
 
 std::unique_ptr<juce::AudioIODeviceType> NamedChannelsDeviceManager::wrap(std::unique_ptr<juce::AudioIODeviceType> type)

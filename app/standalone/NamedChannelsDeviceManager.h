@@ -7,6 +7,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+class SplitDuplexDevice;
+
 class NamedChannelsDeviceManager : public juce::AudioDeviceManager
 {
 public:
@@ -16,6 +18,10 @@ public:
 
     /** A device type whose devices name their channels as above, over the given one. */
     static std::unique_ptr<juce::AudioIODeviceType> wrap(std::unique_ptr<juce::AudioIODeviceType> type);
+
+    /** The device's input and output run apart (SplitDuplexDevice) where its driver would read the
+        input before each block: that device, or null for any other. */
+    static SplitDuplexDevice* splitDeviceOf(juce::AudioIODevice* device);
 
 protected:
     void createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types) override;

@@ -19,7 +19,7 @@ public:
     OptimizationPanel panel;
 };
 
-PerformanceDataWindow::PerformanceDataWindow(ProcessorModels& models, bool onDesktop)
+PerformanceDataWindow::PerformanceDataWindow(ProcessorModels& models, bool onDesktop, HeardDropouts* heard)
     : juce::DocumentWindow(LocaleManager::getInstance().getString("standalone_performance_title"),
                            TemplateConstantsV2::DialogOverlay::BACKGROUND, juce::DocumentWindow::closeButton, onDesktop)
 {
@@ -27,6 +27,7 @@ PerformanceDataWindow::PerformanceDataWindow(ProcessorModels& models, bool onDes
     setUsingNativeTitleBar(false);
     auto content = std::make_unique<Content>(models);
     panel = &content->panel;
+    panel->heardDropouts = heard;
     setContentOwned(content.release(), true);
     setResizable(false, false);
     setWantsKeyboardFocus(true);

@@ -16,13 +16,16 @@
 
 #include <memory>
 
+class HeardDropouts;
 class ProcessorModels;
 
 class PerformanceDataWindow : public juce::DocumentWindow, public Theme::ThemeRefreshable
 {
 public:
-    /** onDesktop: made a window of the desktop at once (false: a picture of it drawn off-screen). */
-    explicit PerformanceDataWindow(ProcessorModels& models, bool onDesktop = true);
+    /** onDesktop: made a window of the desktop at once (false: a picture of it drawn off-screen).
+        heard: the dropouts of the audio device the processor plays through (the holder's), which
+        the panel counts with the processor's; it outlives the window. */
+    explicit PerformanceDataWindow(ProcessorModels& models, bool onDesktop = true, HeardDropouts* heard = nullptr);
     ~PerformanceDataWindow() override;
 
     OptimizationPanel& getPanel() noexcept { return *panel; }

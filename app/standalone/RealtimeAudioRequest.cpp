@@ -76,14 +76,46 @@ RealtimeAudioRequest::Attempt askShortSlice(long long tid, long long sliceUsec)
 
 struct RealtimeAudioRequest::Shared
 {
-    /** The audio thread's short slice, and the sound server client threads' (when it plays
-        through one): what it says of them. */
-    std::string shortenSlices(long long audioTid)
+    /** The device's other threads that carry its audio: those of this process with the audio
+        thread's name (a device whose input runs apart from its output reads it on a thread of its
+        own, SplitDuplexDevice). */
+    std::vector<long long> deviceThreadsBeside(long long audioTid) const
+    {
+        std::vector<long long> tids;
+        const auto threads = platform.threads ? platform.threads() : ThreadPriority::threadsOfThisProcess();
+        const long long mainTid = static_cast<long long>(getpid());
+        std::string name, processName;
+        for (const auto& thread : threads)
+        {
+            if (thread.tid == audioTid)
+                name = thread.name;
+            if (thread.tid == mainTid)
+                processName = thread.name;
+        }
+        // Only a name the device gave its threads: an unnamed thread carries the process's name, as
+        // the main thread and every other unnamed thread do.
+        if (name.empty() || name == processName)
+            return tids;
+        for (const auto& thread : threads)
+            if (thread.name == name && thread.tid != audioTid && thread.tid != mainTid)
+                tids.push_back(thread.tid);
+        return tids;
+    }
+
+    /** The audio thread's short slice, the device's other threads' and the sound server client
+        threads' (when it plays through one): what it says of them. */
+    std::string shortenSlices(long long audioTid, const std::vector<long long>& device)
     {
         std::vector<long long> tids{audioTid};
-        for (const auto& thread : ThreadPriority::threadsOfThisProcess())
+        tids.insert(tids.end(), device.begin(), device.end());
+        const auto threads = platform.threads ? platform.threads() : ThreadPriority::threadsOfThisProcess();
+        size_t server = 0;
+        for (const auto& thread : threads)
             if (thread.name == soundServerThreadName && thread.tid != audioTid)
+            {
                 tids.push_back(thread.tid);
+                ++server;
+            }
         int given = 0;
         std::string refusal;
         for (const auto tid : tids)
@@ -95,8 +127,10 @@ struct RealtimeAudioRequest::Shared
                 refusal = attempt.detail;
         }
         auto text = "slice " + std::to_string(shortSliceUsec) + " us: " + std::to_string(given) + " of "
-                    + std::to_string(tids.size()) + " threads (the audio thread, " + std::to_string(tids.size() - 1)
-                    + " of the sound server)";
+                    + std::to_string(tids.size()) + " threads (the audio thread, ";
+        if (!device.empty())
+            text += std::to_string(device.size()) + " more of the device, ";
+        text += std::to_string(server) + " of the sound server)";
         if (!refusal.empty())
             text += ", refused: " + refusal;
         return text;
@@ -115,17 +149,32 @@ struct RealtimeAudioRequest::Shared
         state.store(RealtimeAudioState::State::asking);
         RealtimeAudioState::set(RealtimeAudioState::State::asking);
         limitRealtimeCpu(realtimeCpuLimitUsec);
+        const auto device = deviceThreadsBeside(tid);
         Attempt outcome = platform.processLimit ? platform.processLimit(tid, wantedPriority) : Attempt{};
+        bool byKit = false;
         if (!outcome.granted && platform.realtimeKit)
         {
             auto kit = platform.realtimeKit(static_cast<long long>(getpid()), tid, wantedPriority);
+            byKit = kit.granted;
             if (kit.granted)
                 outcome = std::move(kit);
             else
                 outcome.detail += "; " + kit.detail;
         }
+        if (outcome.granted && !device.empty())
+        {
+            // The device's other threads the same way, so that its input is not left behind.
+            int given = 0;
+            for (const auto other : device)
+                if ((byKit ? platform.realtimeKit(static_cast<long long>(getpid()), other, wantedPriority)
+                           : platform.processLimit(other, wantedPriority))
+                        .granted)
+                    ++given;
+            outcome.detail +=
+                "; " + std::to_string(given) + " of " + std::to_string(device.size()) + " more of the device's threads";
+        }
         if (!outcome.granted && platform.shortSlice)
-            outcome.detail += "; " + shortenSlices(tid);
+            outcome.detail += "; " + shortenSlices(tid, device);
         {
             const std::lock_guard<std::mutex> guard(detailLock);
             detail = outcome.detail;
@@ -143,7 +192,7 @@ struct RealtimeAudioRequest::Shared
 
 RealtimeAudioRequest::Platform RealtimeAudioRequest::Platform::system()
 {
-    return {askProcessLimit, askRealtimeKit, askShortSlice};
+    return {askProcessLimit, askRealtimeKit, askShortSlice, {}};
 }
 
 RealtimeAudioRequest::RealtimeAudioRequest(Platform platform, std::ostream* log) : shared(std::make_shared<Shared>())

@@ -15,9 +15,12 @@
 // (ThreadPriority::setSlice), and so do the sound server's client threads that carry its data
 // (libpulse's "threaded-ml", where the device plays through the desktop's sound server): on a busy
 // core the scheduler lets them in as they wake instead of after the busy programs' slices, which
-// a block of a few milliseconds cannot wait for.
+// a block of a few milliseconds cannot wait for. The device's other threads that carry its audio
+// (those with the audio thread's name: the input's thread of a device whose input runs apart from
+// its output) are given what the audio thread was given.
 
 #include "common/RealtimeAudioState.h"
+#include "common/ThreadPriority.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,6 +29,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 class RealtimeAudioRequest : private juce::Timer, private juce::AsyncUpdater
 {
@@ -46,6 +50,8 @@ public:
         std::function<Attempt(long long pid, long long tid, int priority)> realtimeKit;
         /** Where neither grants it: the thread's own slice in the ordinary class. */
         std::function<Attempt(long long tid, long long sliceUsec)> shortSlice;
+        /** The threads of this process; empty: as the system lists them. */
+        std::function<std::vector<ThreadPriority::ThreadState>()> threads;
 
         static Platform system();
     };

@@ -5,6 +5,7 @@
 #include "account/signin/CustomErrorDialog.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "app/standalone/SplitDuplexDevice.h"
 #include "app/standalone/HeardSound.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
@@ -866,6 +867,21 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             std::cout << "Tessaly driver: device " << device->getTypeName() << " \"" << device->getName() << "\" "
                       << juce::roundToInt(device->getCurrentSampleRate()) << " Hz "
                       << device->getCurrentBufferSizeSamples() << " samples" << std::endl;
+        return true;
+    }
+    if (command == "input") // not a parameter: a step of the script
+    {
+        auto* holder = window.pluginHolder.get();
+        auto* device = holder != nullptr ? holder->deviceManager.getCurrentAudioDevice() : nullptr;
+        const int open = device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
+        std::cout << "Tessaly driver: input " << (holder == nullptr || holder->isInputMuted() ? "muted" : "unmuted")
+                  << ", " << open << " channels open";
+        if (open > 0)
+            std::cout << " from \"" << holder->deviceManager.getAudioDeviceSetup().inputDeviceName << "\"";
+        if (auto* split = NamedChannelsDeviceManager::splitDeviceOf(device); split != nullptr && open > 0)
+            std::cout << ", apart from the output: " << split->getShortInputBlocks() << " blocks short of input, "
+                      << split->getDroppedInputFrames() << " input frames dropped";
+        std::cout << std::endl;
         return true;
     }
     if (command == "audit")

@@ -1545,7 +1545,8 @@ void AudioPlayerPanel::showDeleteSelectedPlaylistDialog()
                                                                 if (id == player().getLoadedPlaylistId())
                                                                     player().clearLoadedPlaylistSession();
                                                             }),
-                                              text("common_ok"), text("common_cancel"));
+                                              text("common_ok"), text("common_cancel"), 0,
+                                              DialogFrame::Confirming::destroysWhatIsStored);
 }
 
 void AudioPlayerPanel::showDeleteLoadedPlaylistDialog()
@@ -1553,22 +1554,22 @@ void AudioPlayerPanel::showDeleteLoadedPlaylistDialog()
     confirmDialog.reset();
     // The playlist loaded when the dialog opened is the one deleted, whatever is loaded later.
     const auto id = player().getLoadedPlaylistId();
-    confirmDialog = CustomConfirmDialog::show(&dialogOverlay, text("audiolibrary_delete_playlist_title"),
-                                              text("audioplaylist_delete_confirm"),
-                                              guarded<bool>(*this,
-                                                            [id](AudioPlayerPanel& p, bool ok) {
-                                                                p.confirmDialog.reset();
-                                                                if (!ok)
-                                                                    return;
-                                                                if (id.isNotEmpty() && indexOfPlaylist(id) >= 0)
-                                                                {
-                                                                    playlists().deletePlaylist(id);
-                                                                    p.reloadPlaylistList();
-                                                                }
-                                                                if (id == player().getLoadedPlaylistId())
-                                                                    player().clearLoadedPlaylistSession();
-                                                            }),
-                                              text("common_ok"), text("common_cancel"));
+    confirmDialog = CustomConfirmDialog::show(
+        &dialogOverlay, text("audiolibrary_delete_playlist_title"), text("audioplaylist_delete_confirm"),
+        guarded<bool>(*this,
+                      [id](AudioPlayerPanel& p, bool ok) {
+                          p.confirmDialog.reset();
+                          if (!ok)
+                              return;
+                          if (id.isNotEmpty() && indexOfPlaylist(id) >= 0)
+                          {
+                              playlists().deletePlaylist(id);
+                              p.reloadPlaylistList();
+                          }
+                          if (id == player().getLoadedPlaylistId())
+                              player().clearLoadedPlaylistSession();
+                      }),
+        text("common_ok"), text("common_cancel"), 0, DialogFrame::Confirming::destroysWhatIsStored);
 }
 
 void AudioPlayerPanel::addItemsToSavedPlaylist(const juce::String& id, const juce::String& name,

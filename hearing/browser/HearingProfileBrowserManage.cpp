@@ -253,7 +253,8 @@ void HearingProfileBrowserPanel::handleDeleteSelectedProfile()
             else
                 panel->deleteLocalTest(row);
         },
-        text("profile_browser_delete"), text("profile_browser_cancel"), 0);
+        text("profile_browser_delete"), text("profile_browser_cancel"), 0,
+        DialogFrame::Confirming::destroysWhatIsStored);
 }
 
 void HearingProfileBrowserPanel::deleteServerTest(const ProfileEntry& row, int testId)

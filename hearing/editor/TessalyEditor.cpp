@@ -143,7 +143,7 @@ void TessalyEditor::buildChildren()
     hearingTestsPanel = std::make_unique<HearingTestsPanel>();
     hearingTestsPanel->setTitle(text("editor_my_hearing_tests"));
 
-    resultsPanel = std::make_unique<ResultsPanel>(hearingTest, processor.getTestSession());
+    resultsPanel = std::make_unique<ResultsPanel>(hearingTest, hearingTest.session());
     resultsPanel->titleLabel.setText(text("editor_my_results"));
 
     howItWorksView = std::make_unique<HowItWorksFlowView>();
@@ -327,7 +327,7 @@ TessalyEditor::~TessalyEditor()
     notificationDialog.reset();
     legalNoticeLabel.reset();
     logoDrawable.reset();
-    if (auto* session = processor.getTestSession())
+    if (auto* session = hearingTest.session())
         session->silenceServiceResumes();
     savedTestItems.clear();
     sampleDownloadDialog.reset();

@@ -35,9 +35,9 @@
 
 namespace HearingTestWebClient
 {
-struct SavedTest;
 struct SavedTestList;
 }
+struct SavedTestRecord;
 
 class TessalyProcessor;
 class GettingSetupFlowView;
@@ -195,8 +195,9 @@ public:
 
     /** Records sorted by sort key, newest first (code-point order of the texts). */
     static void sortNewestFirst(std::vector<ReportItemCard::Props>& records);
-    /** The card record of one element of the web service's list. */
-    static ReportItemCard::Props serverRecord(const HearingTestWebClient::SavedTest& test);
+    /** The card of one saved test, a local test file's or an element of the web service's list
+        ("Untitled Test" for one of the service's without a name). */
+    static ReportItemCard::Props cardOf(const SavedTestRecord& test);
 
     // ---- rename and delete -------------------------------------------------------------------------
 

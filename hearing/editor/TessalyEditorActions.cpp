@@ -12,7 +12,7 @@
 
 void TessalyEditor::recordChosenTest(int testId)
 {
-    if (auto* session = processor.getTestSession())
+    if (auto* session = hearingTest.session())
         session->chooseTest(testId);
     if (embeddedInOnboarding && onContinueWithTest)
         onContinueWithTest();
@@ -22,7 +22,7 @@ void TessalyEditor::openSavedResults(int testId, const juce::String& name, const
 {
     // A local test's results are computed from its file; a web-service test's are fetched.
     const auto localFile = findOfflineTestFileById(testId);
-    if (auto* session = processor.getTestSession())
+    if (auto* session = hearingTest.session())
         session->showResultsOfLocalTestFile(localFile.existsAsFile() ? localFile : juce::File());
     resultsPanel->showResultsForTest(juce::String(testId), name, profileCsvFilename);
     if (onResultsShown)

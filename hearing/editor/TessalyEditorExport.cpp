@@ -131,7 +131,7 @@ TessalyEditor::ExportState TessalyEditor::exportStateFor(const juce::String& tes
     {
         if (localId >= 1)
             state.localFile = findOfflineTestFileById(localId);
-        auto* session = processor.getTestSession();
+        auto* session = hearingTest.session();
         const auto statePath = session != nullptr ? session->localTestFilePath() : juce::String();
         if (!state.localFile.existsAsFile() && juce::File::isAbsolutePath(statePath))
             state.localFile = juce::File(statePath);

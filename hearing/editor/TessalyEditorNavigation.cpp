@@ -76,7 +76,7 @@ void TessalyEditor::toggleCompactSection()
 
 bool TessalyEditor::isActiveTestState() const
 {
-    const auto* session = processor.getTestSession();
+    const auto* session = hearingTest.session();
     return session != nullptr && session->state().active;
 }
 
@@ -115,7 +115,7 @@ void TessalyEditor::handleNavigationToInformation()
 
 void TessalyEditor::handleNavigationToSetup()
 {
-    if (auto* session = processor.getTestSession())
+    if (auto* session = hearingTest.session())
         session->clearForNewSetup();
     auto view = std::make_unique<GettingSetupFlowView>(hearingTest);
     view->processor = &processor;
@@ -170,7 +170,7 @@ void TessalyEditor::handleNavigationToTest()
         {
             login.cloudSyncMode = false;
             login.saveCloudSyncModePreference();
-            if (auto* session = processor.getTestSession())
+            if (auto* session = hearingTest.session())
                 session->setCloudSyncMode(false);
         }
     }
@@ -188,7 +188,7 @@ void TessalyEditor::handleNavigationToTest()
 void TessalyEditor::showResultsView(const juce::String& testId, bool withExport)
 {
     newTestFlowOpen = true;
-    auto view = std::make_unique<ResultsView>(hearingTest, processor.getTestSession());
+    auto view = std::make_unique<ResultsView>(hearingTest, hearingTest.session());
     view->setFlatPanelStyle(true);
     view->applyThemeColours();
     view->onReturnHome = [this] { leaveFlowView(); };
@@ -221,7 +221,7 @@ void TessalyEditor::handleNavigationToResultsWithTestId(const juce::String& test
 
 void TessalyEditor::handleNavigationToResults()
 {
-    auto* session = processor.getTestSession();
+    auto* session = hearingTest.session();
     showResultsView(session != nullptr ? session->lastTestId() : juce::String(), false);
 }
 
@@ -300,14 +300,14 @@ void TessalyEditor::pauseActiveTest()
 {
     if (activeTestView == nullptr || !activeTestView->isVisible() || !isActiveTestState())
         return;
-    if (auto* session = processor.getTestSession())
+    if (auto* session = hearingTest.session())
         session->pause();
     activeTestView->updateProgressDisplay();
 }
 
 void TessalyEditor::completeReturnToHome()
 {
-    auto* session = processor.getTestSession();
+    auto* session = hearingTest.session();
     if (session != nullptr)
         session->leave();
     flowPanelShown = false;

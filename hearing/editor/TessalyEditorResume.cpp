@@ -64,7 +64,7 @@ void TessalyEditor::startServerResume(int testId, int storedStep, std::function<
 {
     // The session's preparation may outlive this editor; what it tells reaches the card only while
     // the editor is there.
-    auto* session = processor.getTestSession();
+    auto* session = hearingTest.session();
     if (session == nullptr)
         return;
     juce::Component::SafePointer<TessalyEditor> safe(this);
@@ -82,7 +82,7 @@ void TessalyEditor::startServerResume(int testId, int storedStep, std::function<
 
 void TessalyEditor::beginPreparedTest(int testId)
 {
-    if (auto* session = processor.getTestSession())
+    if (auto* session = hearingTest.session())
         session->beginPrepared(testId);
     handleNavigationToTest();
 }
@@ -91,7 +91,7 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
                                                std::function<void(const juce::String&)> onStatus,
                                                std::function<void()> onReady)
 {
-    auto* session = processor.getTestSession();
+    auto* session = hearingTest.session();
     if (session == nullptr)
         return;
     if (session->resumeLocal(findOfflineTestFileById(testId), testId, storedStep, onStatus) && onReady)

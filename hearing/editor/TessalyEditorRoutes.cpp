@@ -73,7 +73,7 @@ void TessalyEditor::showDemoResultsRoute()
     currentDemoRoute = "results";
     newTestFlowOpen = true;
     activeTestView = nullptr;
-    auto view = std::make_unique<ResultsView>(hearingTest, processor.getTestSession());
+    auto view = std::make_unique<ResultsView>(hearingTest, hearingTest.session());
     view->setFlatPanelStyle(true);
     view->applyThemeColours();
     juce::Component::SafePointer<TessalyEditor> safe(this);

@@ -6,6 +6,7 @@
 #include "common/PathConstants.h"
 
 #include "common/HearingJsonFile.h"
+#include "services/hearing/drive/SavedTestRecord.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HomeTestsPanel.h"
@@ -14,44 +15,10 @@
 #include "net/TempSession.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
-bool hasDrive(const juce::var& object)
-{
-    return HearingJsonFile::hasValue(object, "drive_db");
-}
-
-ReportItemCard::Props localRecord(const juce::File& file, const juce::var& root)
-{
-    ReportItemCard::Props p;
-    p.id = static_cast<int>(root.getProperty("id", 0));
-    p.name = file.getFileNameWithoutExtension();
-    p.creationDate = root.getProperty("createdAt", {}).toString();
-    p.sortKey = p.creationDate;
-    p.completed = static_cast<bool>(root.getProperty("is_completed", false));
-    p.offline = true;
-    p.currentStep = static_cast<int>(root.getProperty("current_step", 0));
-    p.hasDrive = hasDrive(root);
-    p.driveDb = p.hasDrive ? static_cast<double>(root.getProperty("drive_db", 0.0)) : 0.0;
-    return p;
-}
-
-/** The user_tests_json object of one local test. */
-juce::var localListObject(const ReportItemCard::Props& p, const juce::var& root)
-{
-    auto* o = new juce::DynamicObject();
-    o->setProperty("id", p.id);
-    o->setProperty("name", p.name);
-    o->setProperty("created_at", p.creationDate);
-    o->setProperty("is_completed", p.completed);
-    o->setProperty("is_offline", true);
-    o->setProperty("current_step", p.currentStep);
-    if (p.hasDrive)
-        o->setProperty("drive_db", root.getProperty("drive_db", {}));
-    return juce::var(o);
-}
-
 /** The card of a local test file that cannot be read: its name and the time it was last changed,
     and why. */
 ReportItemCard::Props unreadableRecord(const juce::File& file, const StoredFileTexts::Unreadable& unreadable)
@@ -65,11 +32,11 @@ ReportItemCard::Props unreadableRecord(const juce::File& file, const StoredFileT
     return p;
 }
 
-/** Every local test: its record and its root (void for a file that cannot be read), in folder
+/** Every local test: its card and its record (none for a file that cannot be read), in folder
     order. */
-std::vector<std::pair<ReportItemCard::Props, juce::var>> readLocalTests()
+std::vector<std::pair<ReportItemCard::Props, std::optional<SavedTestRecord>>> readLocalTests()
 {
-    std::vector<std::pair<ReportItemCard::Props, juce::var>> tests;
+    std::vector<std::pair<ReportItemCard::Props, std::optional<SavedTestRecord>>> tests;
     auto folder = TessalyLocalTestFile::folder();
     if (folder.getFullPathName().isEmpty() || !folder.exists())
         (void) PathConstants::createFolder(folder);
@@ -77,9 +44,12 @@ std::vector<std::pair<ReportItemCard::Props, juce::var>> readLocalTests()
     {
         const auto root = TessalyLocalTestFile::readRoot(file);
         if (root.getDynamicObject() != nullptr)
-            tests.emplace_back(localRecord(file, root), root);
+        {
+            const auto test = SavedTestRecord::ofLocalFile(file, root);
+            tests.emplace_back(TessalyEditor::cardOf(test), test);
+        }
         else if (const auto unreadable = TessalyLocalTestFile::unreadableOf(file, root); unreadable.is)
-            tests.emplace_back(unreadableRecord(file, unreadable), juce::var());
+            tests.emplace_back(unreadableRecord(file, unreadable), std::nullopt);
     }
     return tests;
 }
@@ -92,16 +62,17 @@ void TessalyEditor::sortNewestFirst(std::vector<ReportItemCard::Props>& records)
     });
 }
 
-ReportItemCard::Props TessalyEditor::serverRecord(const HearingTestWebClient::SavedTest& test)
+ReportItemCard::Props TessalyEditor::cardOf(const SavedTestRecord& test)
 {
     ReportItemCard::Props p;
     p.id = test.id;
     p.name = test.name;
-    if (p.name.isEmpty())
+    if (p.name.isEmpty() && !test.local)
         p.name = "Untitled Test";
     p.creationDate = test.createdAt;
     p.sortKey = p.creationDate;
     p.completed = test.completed;
+    p.offline = test.local;
     p.imported = test.imported;
     p.currentStep = test.currentStep;
     p.profileCsvFileName = test.profileCsvFileName;
@@ -113,7 +84,7 @@ ReportItemCard::Props TessalyEditor::serverRecord(const HearingTestWebClient::Sa
 std::vector<ReportItemCard::Props> TessalyEditor::getOfflineTestItems()
 {
     std::vector<ReportItemCard::Props> records;
-    for (auto& [record, root] : readLocalTests())
+    for (auto& [record, test] : readLocalTests())
         records.push_back(std::move(record));
     return records;
 }
@@ -145,7 +116,7 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 
 void TessalyEditor::publish(const juce::String& userTestsJson, int count)
 {
-    if (auto* session = processor.getTestSession())
+    if (auto* session = hearingTest.session())
         session->publishSavedTestList(userTestsJson, count, juce::Time::currentTimeMillis());
 }
 
@@ -154,12 +125,12 @@ void TessalyEditor::fetchOfflineUserTests()
     juce::Array<juce::var> published;
     std::vector<ReportItemCard::Props> records;
     int count = 0;
-    for (auto& [record, root] : readLocalTests())
+    for (auto& [record, test] : readLocalTests())
     {
         // A file that cannot be read is shown, but is no test of the list the other views use.
-        if (!record.unreadable.is)
+        if (test.has_value())
         {
-            published.add(localListObject(record, root));
+            published.add(test->toListObject());
             ++count;
         }
         records.push_back(std::move(record));
@@ -204,7 +175,7 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
                                     std::vector<ReportItemCard::Props> records)
 {
     for (const auto& test : list.tests)
-        records.push_back(serverRecord(test));
+        records.push_back(cardOf(test));
     const int count = static_cast<int>(records.size());
     showCards(std::move(records));
     publish(list.storedText, count);

@@ -442,7 +442,8 @@ void ReportItemCard::buttonClicked(juce::Button* button)
                         card->confirmDialog.reset();
                 });
             },
-            text("report_card_delete_confirm"), text("report_card_delete_cancel"), -1, -1);
+            text("report_card_delete_confirm"), text("report_card_delete_cancel"), -1, -1,
+            DialogFrame::Confirming::destroysWhatIsStored);
     }
     else if (button == resumeButton.get())
     {

@@ -10,6 +10,7 @@
 #include "hearing/testscreen/SettingsComponent.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "hearing/home/StandaloneAudioAccess.h"
 #include "hearing/spectrogram/HearingTestSpectrogramView.h"
 #include "hearing/testscreen/BreakpointModal.h"
@@ -58,7 +59,7 @@ HearingTestFlowView::Sheets HearingTestFlowView::defaultSheets()
 
 HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool forceCompact,
                                          const ParameterModel* hostParametersIn, Sheets sheetsIn, Timing timingIn)
-    : processor(processorIn), session(processorIn != nullptr ? processorIn->getTestSession() : nullptr),
+    : processor(processorIn), session(processorIn != nullptr ? HearingTestModel(*processorIn).session() : nullptr),
       hostParameters(hostParametersIn), forceCompactLayout(forceCompact), sheets(std::move(sheetsIn)),
       timing(std::move(timingIn)), presentationsBefore(session != nullptr ? session->presentationsStarted() : 0),
       heardButton(text("test_button_heard")), successPartOneButton(text("test_button_success_part1"))

@@ -3,6 +3,7 @@
 #include "common/TemplateConstantsV2Default.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
@@ -46,7 +47,7 @@ void fillDemo(juce::Component& preview, TessalyProcessor& processor)
     auto* host = dynamic_cast<Host*>(&preview);
     if (host == nullptr)
         return;
-    if (auto* session = processor.getTestSession())
+    if (auto* session = HearingTestModel(processor).session())
         session->showPosition(12, 35.0f);
     auto& screen = host->screen;
     screen.updateProgressBars();
@@ -58,7 +59,7 @@ void fillDemo(juce::Component& preview, TessalyProcessor& processor)
 void fillBreakDemo(juce::Component& preview, TessalyProcessor& processor)
 {
     fillDemo(preview, processor);
-    if (auto* session = processor.getTestSession())
+    if (auto* session = HearingTestModel(processor).session())
         session->showStandingBreak(2);
     if (auto* host = dynamic_cast<Host*>(&preview))
         host->screen.applyDemoOverlayRoute(juce::var("breakpoint-halfway"));

@@ -1,5 +1,6 @@
 #include "hearing/testscreen/ManualAuditionPanel.h"
 
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
@@ -40,7 +41,7 @@ float typedLevel(const juce::TextEditor& editor)
 // ---- Construction -----------------------------------------------------------------------------
 
 ManualAuditionPanel::ManualAuditionPanel(TessalyProcessor* owner)
-    : processor(owner), session(owner != nullptr ? owner->getTestSession() : nullptr)
+    : processor(owner), session(owner != nullptr ? HearingTestModel(*owner).session() : nullptr)
 {
     backdropButton.setButtonText({});
     backdropButton.setAlpha(0.0f);

@@ -91,8 +91,9 @@ RestartDialog::RestartDialog(const RestartContext& restartContext) : context(res
     okButton.onClick = [this] { close(); };
     addChildComponent(okButton);
 
-    // CANCEL first on every page: a stray Return or Space never restarts a part of the test.
-    blockBehind.setDefaultControl(&cancelButton);
+    // CANCEL first on every page, its ring shown: a stray Return or Space never restarts a part of
+    // the test (a choice restarts at once; a confirmed restart drops measured answers).
+    blockBehind.startAtSafeAnswer(&cancelButton);
     setVisible(false);
     LocaleManager::getInstance().addLocaleListener(this);
     refreshThemeColours();

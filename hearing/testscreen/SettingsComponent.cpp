@@ -1,5 +1,6 @@
 #include "hearing/testscreen/SettingsComponent.h"
 
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
@@ -47,7 +48,7 @@ juce::Font SettingsComponent::DismissButtonLF::getTextButtonFont(juce::TextButto
 // ---- Construction -----------------------------------------------------------------------------
 
 SettingsComponent::SettingsComponent(TessalyProcessor* owner)
-    : processor(owner), session(owner != nullptr ? owner->getTestSession() : nullptr)
+    : processor(owner), session(owner != nullptr ? HearingTestModel(*owner).session() : nullptr)
 {
     addAndMakeVisible(backdropButton);
     backdropButton.setButtonText({});

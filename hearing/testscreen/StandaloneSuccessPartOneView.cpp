@@ -6,6 +6,7 @@
 #include "ui/dialogs/TYDialogCard.h"
 #include "hearing/testscreen/ButtonCaption.h"
 #include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/dialogs/DialogFrame.h"
@@ -123,7 +124,7 @@ void StandaloneSuccessPartOneView::resume()
          {"success_part_one_calculate_fsi", "success_part_one_create_matrix", "success_part_one_apply_calibration",
           "success_part_one_decode_state", "success_part_one_setup_initial"})
         setStatus(stage);
-    if (auto* session = processor->getTestSession())
+    if (auto* session = HearingTestModel(*processor).session())
         session->startPartTwo(
             frequencyChoice(barkToggle.getToggleState(), erbToggle.getToggleState(), lowsToggle.getToggleState()));
     setStatus("success_part_one_setup_complete");
@@ -150,7 +151,7 @@ void StandaloneSuccessPartOneView::conclude()
     }
     // Until the conclusion answers, part two cannot be set up underneath it.
     setChoicesHeld(true);
-    auto* session = processor->getTestSession();
+    auto* session = HearingTestModel(*processor).session();
     const bool hadEngine = session != nullptr;
 
     juce::WeakReference<StandaloneSuccessPartOneView> weak(this);

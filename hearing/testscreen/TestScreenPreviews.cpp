@@ -78,7 +78,8 @@ std::unique_ptr<juce::Component> createConfirmDialog()
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
         return TYCustomConfirmDialog::show(parent, text("report_card_delete_title"), text("report_card_delete_message"),
                                            {}, text("report_card_delete_confirm"), text("report_card_delete_cancel"),
-                                           parent->getWidth(), parent->getHeight());
+                                           parent->getWidth(), parent->getHeight(),
+                                           DialogFrame::Confirming::destroysWhatIsStored);
     });
 }
 

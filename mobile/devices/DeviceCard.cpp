@@ -108,7 +108,6 @@ DeviceCard::DeviceCard() : saveButton(text("device_card_save_button")), cancelBu
     cornerRadius = 10.0f;
     transparentBackground = false;
     useMobileBacking = true;
-    LocaleManager::getInstance().addLocaleListener(this);
     applyThemeColours();
 }
 
@@ -116,7 +115,6 @@ DeviceCard::~DeviceCard()
 {
     for (auto* b : allButtons())
         b->removeListener(this);
-    LocaleManager::getInstance().removeLocaleListener(this);
 }
 
 std::vector<juce::Button*> DeviceCard::allButtons()
@@ -476,31 +474,26 @@ void DeviceCard::paint(juce::Graphics& g)
     }
 }
 
-void DeviceCard::localeChanged()
+void DeviceCard::relabel()
 {
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DeviceCard>(this)] {
-        auto* card = safe.getComponent();
-        if (card == nullptr || card->getParentComponent() == nullptr)
-            return;
-        for (auto [button, key] : {std::pair{&card->saveButton, "device_card_save_button"},
-                                   std::pair{&card->cancelButton, "device_card_cancel_button"}})
-            if (button->getButtonText() != text(key))
-            {
-                button->setButtonText(text(key));
-                button->repaint();
-            }
-        card->thisDeviceBadge.setText(text("device_card_this_device"), juce::dontSendNotification);
-        card->moodSlotsLabel.setText(text("device_card_mood_slots"), juce::dontSendNotification);
-        for (int i = 0; i < 3; ++i)
-            card->slotButtons[(size_t) i].setTooltip(text(slotTooltips[i]));
-        card->selectButton.setTooltip(text("tooltip_device_card_power"));
-        card->editButton.setTooltip(text("tooltip_device_card_edit"));
-        card->deleteButton.setTooltip(text("tooltip_device_card_delete"));
-        card->copyPasteButton.setTooltip(text("tooltip_device_card_copy"));
-        card->regenerateButton.setTooltip(text("tooltip_device_card_regenerate"));
-        card->applyThemeColours();
-        card->repaint();
-    });
+    for (auto [button, key] :
+         {std::pair{&saveButton, "device_card_save_button"}, std::pair{&cancelButton, "device_card_cancel_button"}})
+        if (button->getButtonText() != text(key))
+        {
+            button->setButtonText(text(key));
+            button->repaint();
+        }
+    thisDeviceBadge.setText(text("device_card_this_device"), juce::dontSendNotification);
+    moodSlotsLabel.setText(text("device_card_mood_slots"), juce::dontSendNotification);
+    for (int i = 0; i < 3; ++i)
+        slotButtons[(size_t) i].setTooltip(text(slotTooltips[i]));
+    selectButton.setTooltip(text("tooltip_device_card_power"));
+    editButton.setTooltip(text("tooltip_device_card_edit"));
+    deleteButton.setTooltip(text("tooltip_device_card_delete"));
+    copyPasteButton.setTooltip(text("tooltip_device_card_copy"));
+    regenerateButton.setTooltip(text("tooltip_device_card_regenerate"));
+    applyThemeColours();
+    repaint();
 }
 
 void DeviceCard::registerDemoTargets(TargetRegistry& registry, const juce::String& prefix)

@@ -4,7 +4,7 @@
 // The card keeps only the record it was given and calls no service: every action leaves through
 // a callback, which its list (DeviceCardList) turns into a list-level callback with the device id.
 
-#include "common/LocaleListener.h"
+#include "ui/widgets/LocaleFollowing.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -17,7 +17,7 @@
 
 class TargetRegistry;
 
-class DeviceCard : public RoundedPanelBase, public juce::Button::Listener, public LocaleListener
+class DeviceCard : public RoundedPanelBase, public juce::Button::Listener
 {
 public:
     struct Props
@@ -84,7 +84,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void localeChanged() override;
+    /** The texts of the language in use. */
+    void relabel();
     void buttonClicked(juce::Button* button) override;
     void mouseDown(const juce::MouseEvent&) override {}
     void mouseUp(const juce::MouseEvent&) override {}
@@ -111,6 +112,11 @@ private:
     bool editMode = false;
     int activeSlot = 0;
     CopyPasteMode copyPasteMode = CopyPasteMode::none;
+    /** Relabels on a language change while the card is in a list. Last: it stops first. */
+    LocaleFollowing localeFollowing{*this, [this] {
+                                        if (getParentComponent() != nullptr)
+                                            relabel();
+                                    }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DeviceCard)
 };

@@ -450,7 +450,8 @@ void MobileDevicesContentView::handleDeleteDevice(const juce::String& deviceUuid
                 }
             });
         },
-        text("device_card_delete_confirm"), text("device_card_delete_cancel"), 0);
+        text("device_card_delete_confirm"), text("device_card_delete_cancel"), 0,
+        DialogFrame::Confirming::destroysWhatIsStored);
 }
 
 // ---- copying mood presets -------------------------------------------------------------------

@@ -72,8 +72,6 @@ SyncPanel::SyncPanel(ViewModels modelsToUse) : models(modelsToUse)
     transparentBackground = true;
     setOpaque(false);
 
-    LocaleManager::getInstance().addLocaleListener(this);
-
     auto settings = backgroundCard.getSettings();
     settings.cornerRadius = 15.0f;
     settings.blurRadius = 16;
@@ -122,7 +120,6 @@ SyncPanel::SyncPanel(ViewModels modelsToUse) : models(modelsToUse)
 
 SyncPanel::~SyncPanel()
 {
-    LocaleManager::getInstance().removeLocaleListener(this);
     stopTimer();
     onShown = onHidden = onCloseRequested = onSyncStarted = onSignInRequested = nullptr;
     if (actionsPanel != nullptr)
@@ -449,15 +446,6 @@ void SyncPanel::captureBlurredBackgroundForBounds(juce::Rectangle<int> area)
 }
 
 // ---- language, theme and targets ------------------------------------------------------------
-
-void SyncPanel::localeChanged()
-{
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<SyncPanel>(this)] {
-        if (auto* panel = safe.getComponent();
-            panel != nullptr && (panel->getParentComponent() != nullptr || panel->isOnDesktop()))
-            panel->relabel();
-    });
-}
 
 void SyncPanel::relabel()
 {

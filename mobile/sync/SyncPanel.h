@@ -9,10 +9,10 @@
 // The status, progress, result and row setters may be called on any thread: off the message
 // thread they post a copy of their arguments there. Everything else runs on the message thread.
 
-#include "common/LocaleListener.h"
 #include "mobile/sync/SyncComparisonPanels.h"
 #include "mobile/sync/SyncRecords.h"
 #include "mobile/sync/SyncStatusViews.h"
+#include "ui/widgets/LocaleFollowing.h"
 #include "ui/dialogs/DialogOverlayLayer.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/FrostedGlassCard.h"
@@ -33,7 +33,7 @@ class VerticalOnlyViewport;
 struct FullSyncResult;
 struct HearingTestInfo;
 
-class SyncPanel : public RoundedPanelBase, public Theme::ThemeRefreshable, public juce::Timer, public LocaleListener
+class SyncPanel : public RoundedPanelBase, public Theme::ThemeRefreshable, public juce::Timer
 {
 public:
     explicit SyncPanel(ViewModels models);
@@ -88,7 +88,6 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void localeChanged() override;
     void refreshThemeColours() override;
     void timerCallback() override;
 
@@ -138,6 +137,11 @@ private:
     SyncResult lastResult;
     bool compactMode = false;
     SlideTimeline slide;
+    /** Relabels on a language change while the panel is shown. Last: it stops first. */
+    LocaleFollowing localeFollowing{*this, [this] {
+                                        if (getParentComponent() != nullptr || isOnDesktop())
+                                            relabel();
+                                    }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SyncPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SyncPanel)

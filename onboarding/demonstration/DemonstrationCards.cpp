@@ -185,6 +185,19 @@ juce::String DemonstrationPanel::MasterToggleCard::titleText() const
     return text(personalSelected ? "demo_personalized_audio" : "demo_original_audio");
 }
 
+void DemonstrationPanel::MasterToggleCard::setHint(const juce::String& line)
+{
+    if (line == hint)
+        return;
+    hint = line;
+    repaint();
+}
+
+juce::String DemonstrationPanel::MasterToggleCard::hintText() const
+{
+    return hint.isNotEmpty() ? hint : text("demo_toggle_hint");
+}
+
 void DemonstrationPanel::MasterToggleCard::resized()
 {
     // 200 (210) wide, or as wide as its labels need where the card has room.
@@ -209,7 +222,7 @@ void DemonstrationPanel::MasterToggleCard::paintContent(juce::Graphics& g)
     const int inside = h - (int) std::ceil(borderThickness) - 1;
     const int hintHeight = juce::jmin(h - titleHeight - switchRow, 30, inside - titleHeight - switchRow);
     g.setColour(Theme::readableText(TC::Text::SECONDARY));
-    const auto hint = text("demo_toggle_hint");
+    const auto line = hintText();
     // In from the sides also as far as the rounded corners close in at the hint's lowest line.
     const int hintBottom = titleHeight + switchRow + juce::jmax(hintHeight, 0);
     const float intoCorner = juce::jlimit(0.0f, cornerRadius, (float) hintBottom - ((float) h - cornerRadius));
@@ -217,7 +230,7 @@ void DemonstrationPanel::MasterToggleCard::paintContent(juce::Graphics& g)
         cornerRadius - std::sqrt(cornerRadius * cornerRadius - intoCorner * intoCorner) + borderThickness + 2.0f);
     const int inset = juce::jmax(wide ? 8 : 4, cornerInset);
     TextFit::draw(
-        g, hint,
+        g, line,
         juce::Rectangle<int>(inset, titleHeight + switchRow, juce::jmax(w - 2 * inset, 0), juce::jmax(hintHeight, 0))
             .toFloat(),
         juce::Font(narrow ? 12.0f : 20.0f), juce::Justification::centred, 2, this);

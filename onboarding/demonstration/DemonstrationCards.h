@@ -57,6 +57,10 @@ public:
     bool isWide() const noexcept { return wide; }
     /** The title the card shows for its state. */
     juce::String titleText() const;
+    /** The line below the switch: how to use it, or, when given, what stands in the way of
+        hearing it (nothing can be heard). */
+    void setHint(const juce::String& line);
+    juce::String hintText() const;
     /** Repaints requested by state changes (a test can tell one from two). */
     int getStateRepaints() const noexcept { return stateRepaints; }
 
@@ -70,6 +74,7 @@ private:
     void stateChanged(bool personal);
 
     OriginalToggleComponent toggle;
+    juce::String hint;
     bool personalSelected = false;
     bool wide = false;
     int stateRepaints = 0;

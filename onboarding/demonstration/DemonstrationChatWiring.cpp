@@ -83,6 +83,9 @@ std::unique_ptr<juce::Component> DemonstrationPanel::createChatControl(const juc
             if (safe != nullptr)
                 safe->handlePlayback();
         };
+        button->refusesToStart = [safe = juce::Component::SafePointer<DemonstrationPanel>(this)] {
+            return safe != nullptr && safe->refusePlayback();
+        };
         return button;
     }
     if (controlId == "ab_toggle")
@@ -95,8 +98,8 @@ std::unique_ptr<juce::Component> DemonstrationPanel::createChatControl(const juc
         if (!personalSoundMade)
             toggle->setTooltip(LocaleManager::getInstance().getString("demo_personal_unavailable"));
         toggle->onUserToggled = [safe = juce::Component::SafePointer<DemonstrationPanel>(this)](bool personal) {
-            if (safe != nullptr && safe->guideSession != nullptr)
-                safe->guideSession->toggleChanged(personal ? 1 : 0);
+            if (safe != nullptr)
+                safe->handleComparisonToggle(personal ? 1 : 0);
         };
         return toggle;
     }

@@ -136,7 +136,7 @@ void DemonstrationPanel::EmbeddablePlayButton::mouseDown(const juce::MouseEvent&
     {
         player.stopPlayback();
     }
-    else
+    else if (!refusesToStart || !refusesToStart())
     {
         player.startPlaybackFromBeginning();
         if (onPlayStarted)

@@ -50,6 +50,9 @@ public:
     ~EmbeddablePlayButton() override;
 
     std::function<void()> onPlayStarted;
+    /** Asked before a press starts the track: true leaves it stopped (nothing can be heard; the
+        callback has said so). Empty: a press always starts it. */
+    std::function<bool()> refusesToStart;
 
     /** The icon box inside the button, and whether it shows the pause bars now. */
     juce::Rectangle<float> iconBox() const;

@@ -106,6 +106,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, const Param
     audioPlayerCard->getRestartButton().setVisible(true);
     audioPlayerCard->getNextButton().setVisible(true);
     audioPlayerCard->onPlayPauseClicked = [this] { handlePlayback(); };
+    audioPlayerCard->onPlayRefused = [this] { (void) refusePlayback(); };
     audioPlayerCard->resized();
     addAndMakeVisible(*audioPlayerCard);
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<DemonstrationPanel>(this)] {
@@ -182,6 +183,7 @@ DemonstrationPanel::DemonstrationPanel(AudioPlayerProcessor& player, const Param
 
 DemonstrationPanel::~DemonstrationPanel()
 {
+    listenToDeviceChanges(false);
     if (followedCorrection != nullptr)
         followedCorrection->removeResponseCallback(this);
     juce::MultiTimer::stopTimer(idleTimerId);
@@ -196,6 +198,7 @@ DemonstrationPanel::~DemonstrationPanel()
     onAdjustmentRequested = nullptr;
 
     audioPlayerCard->onPlayPauseClicked = nullptr;
+    audioPlayerCard->onPlayRefused = nullptr;
     ratingSection->onRated = nullptr;
     chatPanel->onSubmit = nullptr;
     chatPanel->getTranscript().onItemAction = nullptr;
@@ -310,8 +313,10 @@ void DemonstrationPanel::visibilityChanged()
     else
         juce::MultiTimer::stopTimer(idleTimerId);
 
+    listenToDeviceChanges(isVisible());
     if (isVisible())
     {
+        updateOutputState();
         setOutputGain(*audioPlayerCard, -12.0);
         if (!generationRequested && !isGenerating)
             requestPersonalPreset();
@@ -481,8 +486,51 @@ void DemonstrationPanel::registerDemoTargets(TargetRegistry& registry)
 
 void DemonstrationPanel::handleComparisonToggle(int side)
 {
+    // With nothing to hear the switch is no comparison: the guide waits for one it can hear.
+    if (silent)
+    {
+        sayNotice(noOutputNoticeKey);
+        return;
+    }
     if (guideSession != nullptr)
         guideSession->toggleChanged(side);
+}
+
+void DemonstrationPanel::updateOutputState()
+{
+    const bool nowSilent = outputAvailable && !outputAvailable();
+    const bool changed = nowSilent != silent;
+    silent = nowSilent;
+    audioPlayerCard->setNothingPlays(silent ? text("demo_no_output_status") : juce::String());
+    masterToggleCard->setHint(silent ? text("demo_no_output_hint") : juce::String());
+    showStatusLine();
+    // The guide's cards took the status as it was when they were shown: they say so again.
+    if (!changed)
+        return;
+    embeddedResponseCards.erase(std::remove(embeddedResponseCards.begin(), embeddedResponseCards.end(), nullptr),
+                                embeddedResponseCards.end());
+    for (auto& card : embeddedResponseCards)
+        card->setEmbeddedSummary(statusCard->title, statusCard->status, statusCard->infoLines);
+}
+
+bool DemonstrationPanel::refusePlayback()
+{
+    if (!silent)
+        return false;
+    sayNotice(noOutputNoticeKey);
+    return true;
+}
+
+void DemonstrationPanel::listenToDeviceChanges(bool listen)
+{
+    auto* devices = listen && deviceChanges ? deviceChanges() : nullptr;
+    if (devices == listenedDevices)
+        return;
+    if (listenedDevices != nullptr)
+        listenedDevices->removeChangeListener(&deviceWatch);
+    listenedDevices = devices;
+    if (listenedDevices != nullptr)
+        listenedDevices->addChangeListener(&deviceWatch);
 }
 
 void DemonstrationPanel::handlePlayback()
@@ -616,7 +664,19 @@ void DemonstrationPanel::timerCallback(int timerID)
 
 void DemonstrationPanel::setStatusLine(const juce::String& line)
 {
-    statusCard->status = line;
+    statusLine = line;
+    showStatusLine();
+}
+
+void DemonstrationPanel::showStatusLine()
+{
+    // A line that says the sound is ready would say what cannot be heard.
+    const bool saysReady = statusLine == text("demo_ready_play") || statusLine == text("demo_ai_ready")
+                           || statusLine.startsWith(text("demo_preset_ready"));
+    const auto shown = silent && saysReady ? text("demo_no_output_status") : statusLine;
+    if (shown == statusCard->status)
+        return;
+    statusCard->status = shown;
     statusCard->repaint();
 }
 

@@ -20,6 +20,12 @@
 // calls resetForNewOnboarding and registerDemoTargets. The scripted guide is plugged in with
 // setGuide.
 //
+// Nothing to hear: while no audio output is open (the standalone application found no device),
+// the panel says so instead of seeming to play: the player and the guide's play buttons leave the
+// track stopped and the guide says why and what to do, the switch's line says that nothing plays
+// (and a move of it is not taken for listening), and the status reads that no output is open. The
+// response cards draw the personal correction all the same.
+//
 // Threads: the message thread, except localeChanged and globalFocusChanged, which post
 // themselves there. Timers read `clock`, and each timer callback can be called directly.
 
@@ -28,6 +34,7 @@
 #include "common/LocaleListener.h"
 #include "services/cloud/AiPresetRequestRunner.h"
 #include "services/cloud/PresetNetworkService.h"
+#include "hearing/home/StandaloneAudioAccess.h"
 #include "onboarding/demonstration/DemonstrationGuide.h"
 #include "ui/dialogs/DialogOverlayLayer.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -107,6 +114,8 @@ public:
     static constexpr int keyboardRoomPx = 300;
     static constexpr int keyboardClearancePx = 328;
     static constexpr const char* noLocalTestFileError = "No local test file found for offline Vezi Rozoza generation";
+    /** The guide's line when play or the switch is pressed with nothing to hear. */
+    static constexpr const char* noOutputNoticeKey = "demo_no_output_notice";
 
     /** parameters and state: the processor's models (outliving the panel), or null for none. */
     DemonstrationPanel(AudioPlayerProcessor& player, const ParameterModel* parameters,
@@ -127,6 +136,17 @@ public:
 
     /** Milliseconds on the wall clock; tests replace it. */
     std::function<juce::int64()> clock;
+
+    /** Whether sound can reach the listener (the standalone application's device manager has an
+        output open; always in a plug-in). Tests replace it. */
+    std::function<bool()> outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
+    /** Where device changes are announced while the panel is visible (null: nowhere). */
+    std::function<juce::ChangeBroadcaster*()> deviceChanges = [] { return StandaloneAudioAccess::deviceChanges(); };
+    /** Reads outputAvailable again and shows what it gives (on every device change while the
+        panel is visible). */
+    void updateOutputState();
+    /** True while no audio output is open: nothing the panel plays can be heard. */
+    bool nothingPlays() const noexcept { return silent; }
 
     /** The source of the preset loads and of the full-preset state; may stay null. */
     ONYRLimiterAudioProcessor* mainProcessor = nullptr;
@@ -301,6 +321,13 @@ private:
     void handleAgeAnswer(bool ok, const juce::String& text);
     void handleBorrowedProfileAnswer(bool confirmed, const juce::String& reference);
     void setStatusLine(const juce::String& text);
+    /** The status line asked for, or, while nothing plays, that no output is open in place of a
+        line that says the sound is ready. The guide's response cards take it when they are shown
+        and whenever an output opens or closes. */
+    void showStatusLine();
+    /** True, having said why, when a press of play must leave the track stopped. */
+    bool refusePlayback();
+    void listenToDeviceChanges(bool listen);
     void setChatStatus(const juce::String& text);
     void showGenerationId(const juce::String& generationId);
     void sayNotice(const juce::String& key);
@@ -353,6 +380,15 @@ private:
     bool generationRequested = false;
     bool isGenerating = false;
     bool personalSoundMade = false;
+    bool silent = false;     // no audio output is open
+    juce::String statusLine; // the one asked for (setStatusLine)
+    juce::ChangeBroadcaster* listenedDevices = nullptr;
+    struct DeviceWatch : juce::ChangeListener
+    {
+        explicit DeviceWatch(DemonstrationPanel& p) : panel(p) {}
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { panel.updateOutputState(); }
+        DemonstrationPanel& panel;
+    } deviceWatch{*this};
     bool processingIndicatorActive = false;
     int processingDots = 0;
     juce::int64 processingStartMs = 0;

@@ -13,6 +13,7 @@
 #include "common/PathText.h"
 #include "common/StoredFile.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "net/AppState.h"
@@ -139,7 +140,8 @@ void DemonstrationPanel::runLocalGeneration()
     const auto path = mainProcessor != nullptr ? mainProcessor->models().state.personalSoundTestFile() : juce::String();
     std::optional<HearingTestResult> kept;
     if (auto* hearing = mainProcessor != nullptr ? mainProcessor->models().hearingTest() : nullptr)
-        if (auto* session = hearing->getTestSession(); session != nullptr && juce::File::isAbsolutePath(path))
+        if (auto* session = HearingTestModel(*hearing).session();
+            session != nullptr && juce::File::isAbsolutePath(path))
             kept = session->resultOf(juce::File(path));
 
     const juce::Component::SafePointer<DemonstrationPanel> safe(this);
@@ -235,8 +237,8 @@ void DemonstrationPanel::handleVeziRozozaResponse(const PresetNetworkService::Pr
 
     populateFrequencyResponseCard(*frequencyResponseCard);
 
-    statusCard->status = text("demo_preset_ready") + response.name;
     statusCard->title = response.name;
+    setStatusLine(text("demo_preset_ready") + response.name);
     statusCard->infoLines.clear();
     const auto decimal = [](double value) {
         return LocaleNumbers::fixed(value, 1, LocaleManager::getInstance().getCurrentLanguage());

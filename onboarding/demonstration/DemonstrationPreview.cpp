@@ -15,6 +15,8 @@ public:
     {
         panel.mainProcessor = &processor;
         panel.getRequestRunner().backend = {}; // nothing leaves the machine
+        if (look.noOutput)
+            panel.outputAvailable = [] { return false; };
         panel.setHearingTestId(1);
         addChildComponent(panel);
         panel.setVisible(true);

@@ -1,7 +1,7 @@
 #pragma once
 // The demonstration as tessaly-snapshot draws it: the panel on the processor's onboarding player
 // inside a host that answers the compact-layout question, at a given step and fold progress, with
-// a personal preset already in place (no request is sent).
+// a personal preset already in place (no request is sent), with an audio output open or none.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +16,8 @@ struct Look
     int step = 0;
     bool compact = false;
     float foldProgress = 0.0f;
+    /** No audio output open: what the panel shows when nothing can be heard. */
+    bool noOutput = false;
 };
 
 std::unique_ptr<juce::Component> create(ONYRLimiterAudioProcessor& processor, Look look);

@@ -1,11 +1,11 @@
 #include "player/home/PlayerHomeTessalyState.h"
 #include "common/LocaleDates.h"
 
-#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "net/LoginUtilities.h"
 #include "net/TempSession.h"
+#include "services/hearing/drive/SavedTestRecord.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 
@@ -20,17 +20,18 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-/** The fields both sources share: id, state, step and drive. */
-PlayerHomeTessalyTestInfo commonFields(const juce::var& object, bool isLocal)
+/** The card's record of one saved test, local or the service's (the saved tests' one reader). */
+PlayerHomeTessalyTestInfo infoOf(const SavedTestRecord& test)
 {
     PlayerHomeTessalyTestInfo info;
-    info.id = BoundedParse::intValue(object["id"]);
-    info.isCompleted = static_cast<bool>(object["is_completed"]);
-    info.isLocal = isLocal;
-    info.currentStep = BoundedParse::intValue(object["current_step"]);
-    const auto drive = object["drive_db"];
-    info.hasDriveDb = !drive.isVoid() && !drive.isUndefined();
-    info.driveDb = info.hasDriveDb ? static_cast<double>(drive) : 0.0;
+    info.id = test.id;
+    info.isCompleted = test.completed;
+    info.isLocal = test.local;
+    info.currentStep = test.currentStep;
+    info.hasDriveDb = test.hasDrive;
+    info.driveDb = test.driveDb;
+    info.name = test.name.isNotEmpty() || test.local ? test.name : text("dsppage_home_untitled_test");
+    info.createdAt = test.createdAt;
     return info;
 }
 
@@ -42,14 +43,8 @@ void readLocalTests(std::vector<PlayerHomeTessalyTestInfo>& tests)
         // Regular files only, opened without waiting: a FIFO named "*.json" would hold this job for
         // good, a device would stream into it without end.
         const auto root = TessalyLocalTestFile::readRoot(file);
-        if (root.getDynamicObject() == nullptr)
-            continue;
-        auto info = commonFields(root, true);
-        info.name = file.getFileNameWithoutExtension();
-        info.createdAt = root["createdAt"].toString();
-        if (info.createdAt.isEmpty())
-            info.createdAt = root["created_at"].toString();
-        tests.push_back(std::move(info));
+        if (root.getDynamicObject() != nullptr)
+            tests.push_back(infoOf(SavedTestRecord::ofLocalFile(file, root)));
     }
 }
 
@@ -60,18 +55,7 @@ bool readCloudTests(const juce::String& token, std::vector<PlayerHomeTessalyTest
     if (list.status < 200 || list.status > 299 || !list.body.isArray())
         return false;
     for (const auto& test : list.tests)
-    {
-        PlayerHomeTessalyTestInfo info;
-        info.id = test.id;
-        info.isCompleted = test.completed;
-        info.isLocal = false;
-        info.currentStep = test.currentStep;
-        info.hasDriveDb = test.hasDrive;
-        info.driveDb = test.driveDb;
-        info.name = test.name.isNotEmpty() ? test.name : text("dsppage_home_untitled_test");
-        info.createdAt = test.createdAt;
-        tests.push_back(std::move(info));
-    }
+        tests.push_back(infoOf(test));
     return true;
 }
 } // namespace

@@ -774,7 +774,8 @@ void MobileLibraryView::deleteSelectedLibraryFile()
                     libraryText("mobilelibrary_delete_failed").replace("%s", file.getFileName()), [] {});
             }
         },
-        libraryText("mobilelibrary_delete_btn_delete"), libraryText("mobilelibrary_delete_btn_cancel"), 0);
+        libraryText("mobilelibrary_delete_btn_delete"), libraryText("mobilelibrary_delete_btn_cancel"), 0,
+        DialogFrame::Confirming::destroysWhatIsStored);
 }
 
 // ---- layout, painting, texts ------------------------------------------------------------------------------------

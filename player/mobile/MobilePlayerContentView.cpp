@@ -583,5 +583,6 @@ void MobilePlayerContentView::deletePlaylist(const juce::File& playlistFile)
             if (live->playlistsView != nullptr)
                 live->playlistsView->scanForPlaylists();
         },
-        hostText("mobilelibrary_delete_btn_delete"), hostText("common_cancel"), 0);
+        hostText("mobilelibrary_delete_btn_delete"), hostText("common_cancel"), 0,
+        DialogFrame::Confirming::destroysWhatIsStored);
 }

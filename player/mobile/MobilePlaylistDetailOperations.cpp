@@ -90,7 +90,8 @@ void MobilePlaylistDetailView::showConfirm(const juce::String& title, const juce
             live->activeConfirmDialog.reset();
             answer(confirmed);
         },
-        operationText("playlist_dialog_btn_delete"), operationText("playlist_dialog_btn_cancel"), 0);
+        operationText("playlist_dialog_btn_delete"), operationText("playlist_dialog_btn_cancel"), 0,
+        DialogFrame::Confirming::destroysWhatIsStored);
 }
 
 // ---- saved playlists --------------------------------------------------------------------------------------

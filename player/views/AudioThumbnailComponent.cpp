@@ -164,7 +164,8 @@ void AudioThumbnailComponent::mouseDrag(const juce::MouseEvent& e)
 
 void AudioThumbnailComponent::mouseUp(const juce::MouseEvent&)
 {
-    player.startPlayback();
+    if (!startAllowed || startAllowed())
+        player.startPlayback();
     startTimer(cursorIntervalMs);
 }
 

@@ -12,6 +12,7 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <functional>
 #include <memory>
 
 class AudioThumbnailComponent : public juce::Component,
@@ -29,6 +30,10 @@ public:
 
     explicit AudioThumbnailComponent(AudioPlayerProcessor& player);
     ~AudioThumbnailComponent() override;
+
+    /** Asked when a release of the mouse would start the track: false leaves it stopped (the
+        place pressed is still taken). Empty: it always starts. */
+    std::function<bool()> startAllowed;
 
     /** Shows the bytes (kept alive by the caller, not copied) as the track; the caller then sets
         the visible range to the whole track. */

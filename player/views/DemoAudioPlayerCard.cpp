@@ -51,6 +51,13 @@ DemoAudioPlayerCard::DemoAudioPlayerCard(AudioPlayerProcessor& p, const Paramete
 
     waveform = std::make_unique<AudioThumbnailComponent>(player);
     waveform->addChangeListener(this);
+    waveform->startAllowed = [this] {
+        if (nothingPlays.isEmpty())
+            return true;
+        if (onPlayRefused)
+            onPlayRefused();
+        return false;
+    };
     addAndMakeVisible(*waveform);
 
     outputGain = std::make_unique<RotaryKnobContainer>(TextCase::toUpperCase(text("demo_player_output_label")));
@@ -213,7 +220,7 @@ void DemoAudioPlayerCard::paintRegularRows(juce::Graphics& g, const Layout& l) c
     g.drawText(title, l.title, juce::Justification::centredLeft, true);
     g.setColour(Theme::readableText(Colours::Text::SECONDARY));
     g.setFont(juce::Font(16.0f));
-    g.drawText(subtitle, l.subtitle, juce::Justification::centredLeft, true);
+    g.drawText(nothingPlays.isEmpty() ? subtitle : nothingPlays, l.subtitle, juce::Justification::centredLeft, true);
 
     if (showWaveform && !l.waveform.isEmpty())
     {
@@ -280,9 +287,10 @@ void DemoAudioPlayerCard::paintContent(juce::Graphics& g)
     {
         if (showLoadButton)
             paintLoadLink(g, l);
-        g.setColour(Theme::readableText(Colours::Text::PRIMARY));
+        g.setColour(Theme::readableText(nothingPlays.isEmpty() ? Colours::Text::PRIMARY : Colours::Text::SECONDARY));
         g.setFont(juce::Font(14.0f, juce::Font::bold));
-        g.drawFittedText(title, l.title.toNearestInt(), juce::Justification::centredLeft, 1);
+        g.drawFittedText(nothingPlays.isEmpty() ? title : nothingPlays, l.title.toNearestInt(),
+                         juce::Justification::centredLeft, 1);
         return;
     }
     paintRegularRows(g, l);
@@ -292,10 +300,27 @@ void DemoAudioPlayerCard::paintContent(juce::Graphics& g)
 
 // ---- transport ----
 
+void DemoAudioPlayerCard::setNothingPlays(const juce::String& reason)
+{
+    if (reason == nothingPlays)
+        return;
+    nothingPlays = reason;
+    if (nothingPlays.isNotEmpty())
+        stopPlayback();
+    playButton->setTooltip(nothingPlays);
+    repaint();
+}
+
 void DemoAudioPlayerCard::playOrPause()
 {
     if (player.isTransportPlaying())
         player.stopPlayback();
+    else if (nothingPlays.isNotEmpty())
+    {
+        if (onPlayRefused)
+            onPlayRefused();
+        return;
+    }
     else
         player.startPlaybackFromBeginning();
     startTimer(timerIntervalMs);

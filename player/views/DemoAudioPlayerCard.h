@@ -11,7 +11,10 @@
 // link on the left half and the knob on the right half).
 //
 // Threads: the message thread only. The card never starts playback by itself: only the play
-// button (always from 0:00) and a release of the mouse on the waveform do.
+// button (always from 0:00) and a release of the mouse on the waveform do, and neither while the
+// card is told that nothing can be heard (setNothingPlays): it then says so in place of the
+// track's second line (its title in the compact layout) and on the play button, and keeps showing
+// play.
 
 #include "common/LocaleListener.h"
 #include "params/ParamIds.h"
@@ -70,6 +73,15 @@ public:
     std::function<void()> onPlayPauseClicked;
     /** Called after a track was loaded. */
     std::function<void()> onTrackLoaded;
+    /** Called when the play button or the waveform would have started the track while nothing
+        can be heard (setNothingPlays). */
+    std::function<void()> onPlayRefused;
+
+    /** Why nothing can be heard (no audio output is open), in a few words; empty once something
+        can. While it is set the track does not start (a playing one stops) and the card shows the
+        reason. */
+    void setNothingPlays(const juce::String& reason);
+    const juce::String& getNothingPlays() const noexcept { return nothingPlays; }
 
     // Settings of the owner. Whoever changes showSkipButtons also shows or hides the restart and
     // next buttons, whoever clears showWaveform also hides the waveform; then it calls resized().
@@ -141,6 +153,7 @@ private:
     AudioPlayerProcessor& player;
     const ParameterModel* parameters;
     juce::String title, subtitle;
+    juce::String nothingPlays;
     int trackLabelMode = Empty;
     bool dragOver = false;
     bool showingPause = false; // the play button shows the pause glyph

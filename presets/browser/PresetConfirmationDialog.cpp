@@ -27,6 +27,7 @@ PresetConfirmationDialog::PresetConfirmationDialog(const char* titleKeyToUse, co
                                  [this] { answer(false); });
     refreshThemeColours();
     setSize(width, height);
+    blockBehind.startAtSafeAnswer(&cancelButton);
 }
 
 PresetConfirmationDialog::~PresetConfirmationDialog()

@@ -54,9 +54,10 @@ private:
     const char* confirmKey;
     int buttonWidth;
     PresetDialogPillButtonLookAndFeel pillLookAndFeel;
-    /** Nothing behind it can be pressed, by mouse or key, until it is answered; Return confirms
-        unless the keyboard was moved to CANCEL, Escape cancels. Declared last: it lets go first. */
-    DialogFrame::BlockBehind blockBehind{*this, [this] { answer(false); }, &confirmButton};
+    /** Nothing behind it can be pressed, by mouse or key, until it is answered. Both kinds delete
+        or write over a preset: the keyboard starts at CANCEL, its ring shown, and Return and Space
+        press the button it is at; Escape cancels. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this, [this] { answer(false); }, &cancelButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetConfirmationDialog)
 };

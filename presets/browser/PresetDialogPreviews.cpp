@@ -4,6 +4,7 @@
 #include "presets/browser/PresetConfirmationDialog.h"
 #include "presets/browser/PresetPanel.h"
 #include "presets/browser/PresetTypeDropdownLookAndFeel.h"
+#include "ui/dialogs/DialogPreviews.h"
 
 namespace PresetDialogPreviews
 {
@@ -60,16 +61,28 @@ std::unique_ptr<juce::Component> createTypeList()
     return std::make_unique<TypeListPreview>();
 }
 
+// The two questions shown in a parent, as the browser's dialog layer holds them: there they hold
+// the keyboard, at CANCEL with its ring.
 std::unique_ptr<juce::Component> createDeleteDialog()
 {
-    return std::make_unique<CustomPresetDeleteDialog>("Warm Room");
+    return DialogPreviews::createDialogPreview(
+        CustomPresetDeleteDialog::defaultWidth, CustomPresetDeleteDialog::defaultHeight, [](juce::Component* parent) {
+            auto dialog = std::make_unique<CustomPresetDeleteDialog>("Warm Room");
+            parent->addAndMakeVisible(*dialog);
+            return std::unique_ptr<juce::Component>(std::move(dialog));
+        });
 }
 
 std::unique_ptr<juce::Component> createResaveDialog()
 {
-    PresetPanel::PresetInfo info;
-    info.name = "Warm Room"; // the preset the delete dialog names too
-    info.category = "EQ_FULL";
-    return std::make_unique<CustomPresetResaveDialog>(PresetPanel::resaveConfirmationMessage(info));
+    return DialogPreviews::createDialogPreview(
+        CustomPresetResaveDialog::defaultWidth, CustomPresetResaveDialog::defaultHeight, [](juce::Component* parent) {
+            PresetPanel::PresetInfo info;
+            info.name = "Warm Room"; // the preset the delete dialog names too
+            info.category = "EQ_FULL";
+            auto dialog = std::make_unique<CustomPresetResaveDialog>(PresetPanel::resaveConfirmationMessage(info));
+            parent->addAndMakeVisible(*dialog);
+            return std::unique_ptr<juce::Component>(std::move(dialog));
+        });
 }
 } // namespace PresetDialogPreviews

@@ -21,7 +21,8 @@ void PresetPanel::showFactoryResetConfirmation()
             if (confirmed)
                 panel->performFactoryReset();
         },
-        locale.getString("presetpanel_factory_reset_button"), locale.getString("common_cancel"), 0);
+        locale.getString("presetpanel_factory_reset_button"), locale.getString("common_cancel"), 0,
+        DialogFrame::Confirming::destroysWhatIsStored);
 }
 
 void PresetPanel::performFactoryReset()

@@ -140,7 +140,8 @@ void PresetPanel::askBeforeOverwriting(const juce::File& folder, const juce::Str
             if (confirmed && !panel->destroying.load(std::memory_order_acquire))
                 writer(*panel, true);
         },
-        text("presetpanel_overwrite_button"), text("presetdialog_cancel_button"));
+        text("presetpanel_overwrite_button"), text("presetdialog_cancel_button"), 0,
+        DialogFrame::Confirming::destroysWhatIsStored);
 }
 
 juce::String PresetPanel::describeWriteFailure(const juce::String& key, const juce::File& file) const

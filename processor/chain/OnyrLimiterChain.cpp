@@ -403,6 +403,9 @@ void OnyrLimiterChain::prepare(double newSampleRate, int newBlockSize, int newIn
 
     outputGainStageMVP2.prepare(sampleRate, blockSize, 2);
     auto& m2 = outputGainStageMVP2;
+    // The engine's starting settings, field by field: this stage is the chain's own type (growing
+    // rings, its own field names, the limiter's output as reference), so it takes the one set of
+    // values as LimiterCore::prepare gives them to the engine's stage, not that stage's code.
     using Start = onyr::SoftSafetyStart;
     m2.window = Start::window;
     m2.overlap = Start::overlap;

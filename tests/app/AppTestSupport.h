@@ -41,6 +41,8 @@ public:
         channels = buffer.getNumChannels();
         buffer.applyGain(0.5f); // the output shows the processor ran
         ++blocks;
+        if (const int ms = stallOnceMs.exchange(0); ms > 0)
+            juce::Thread::sleep(ms); // a block that takes far longer than its time
     }
     void getStateInformation(juce::MemoryBlock& destination) override { destination = state; }
     void setStateInformation(const void*, int) override { ++stateLoads; }
@@ -49,6 +51,8 @@ public:
     std::atomic<double> preparedRate{0.0};
     std::atomic<int> preparedBlock{0};
     std::atomic<float> firstInput[2]{};
+    /** The next block takes this long (once). */
+    std::atomic<int> stallOnceMs{0};
     juce::MemoryBlock state{"probe-state", 11};
     /** Runs at the start of each preparation (for tests that hold a preparation open). */
     std::function<void()> onPrepare;

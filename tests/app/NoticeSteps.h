@@ -27,8 +27,8 @@ inline juce::StringArray dismissEveryNotice(const std::function<CustomNotificati
     return messages;
 }
 
-/** The paths a notice names: its lines that start with "/", those that follow each other joined
-    (a long path is broken between its folders). */
+/** The paths a notice names: each begins on a line that starts with "/" and goes on over the
+    lines after it while its line ends with the "/" it was broken after. */
 inline juce::StringArray pathsNamedIn(const juce::String& message)
 {
     juce::StringArray paths, lines;
@@ -36,14 +36,14 @@ inline juce::StringArray pathsNamedIn(const juce::String& message)
     juce::String path;
     for (const auto& line : lines)
     {
-        if (line.startsWith("/"))
+        if (path.endsWithChar('/') && line.isNotEmpty() && !line.containsChar(' '))
         {
             path += line;
             continue;
         }
         if (path.isNotEmpty())
             paths.add(path);
-        path.clear();
+        path = line.startsWith("/") ? line : juce::String();
     }
     if (path.isNotEmpty())
         paths.add(path);

@@ -45,6 +45,22 @@ protected:
         return std::make_unique<CustomStandalonePluginHolder>(std::move(options));
     }
 
+    /** Writes down every stream the server makes from now on (pactl subscribe, line by line:
+        pactl writes its events through stdio, which would hold them in a buffer); returns once
+        the client another pactl makes shows that the watch has begun. */
+    std::unique_ptr<BackgroundProgram> watchStreams()
+    {
+        auto watch =
+            std::make_unique<BackgroundProgram>(std::vector<std::string>{"stdbuf", "-oL", "pactl", "subscribe"},
+                                                server.environment(), home.home.getChildFile("pactl-events.txt"));
+        const bool begun = waitUntil([&] {
+            server.pactl({"info"});
+            return watch->log().find("'new' on client") != std::string::npos;
+        });
+        EXPECT_TRUE(begun) << watch->log();
+        return watch;
+    }
+
     /** How many capture streams ("source-outputs") or playback streams ("sink-inputs") the
         server lists now. */
     int listed(const char* kind) const
@@ -57,16 +73,8 @@ protected:
 
 TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecordsUntilMutedAgain)
 {
-    // Every stream the server makes from now on is written down; the client another pactl makes
-    // shows that the watch has begun.
-    const juce::File events = home.home.getChildFile("pactl-events.txt");
-    auto environment = server.environment();
-    // Line by line: pactl writes its events through stdio, which would hold them in a buffer.
-    BackgroundProgram watch({"stdbuf", "-oL", "pactl", "subscribe"}, environment, events);
-    ASSERT_TRUE(waitUntil([&] {
-        server.pactl({"info"});
-        return watch.log().find("'new' on client") != std::string::npos;
-    })) << watch.log();
+    const auto watching = watchStreams();
+    auto& watch = *watching;
 
     ProbeProcessor* probe = nullptr;
     const auto held = startHolder(probe);
@@ -99,6 +107,94 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > later + 20; }, 10000)) << "the device stopped playing";
     EXPECT_EQ(listed("sink-inputs"), 1);
     watch.stop();
+}
+
+/** The server's events of one kind ("sink-input": playback streams, "source-output": capture
+    streams) that made a stream, in a log of pactl subscribe. */
+int streamsMade(const std::string& events, const std::string& kind)
+{
+    int made = 0;
+    const std::string marker = "'new' on " + kind + " #";
+    for (auto at = events.find(marker); at != std::string::npos; at = events.find(marker, at + 1))
+        ++made;
+    return made;
+}
+
+TEST_F(PluginHolderOnASoundServer, AnInputThatStopsDeliveringNeverHoldsOrRemakesTheOutput)
+{
+    // A tone plays into the sink, whose monitor is the listener's input; a quiet source of its own
+    // stands by for the input to be moved to and stopped (suspended: it then delivers nothing).
+    ASSERT_EQ(
+        server
+            .pactl({"load-module", "module-sine", std::string("sink=") + PrivateSoundServer::sinkName, "frequency=440"})
+            .exitCode,
+        0);
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_test_quiet"}).exitCode, 0);
+    ASSERT_EQ(server.pactl({"set-default-source", std::string(PrivateSoundServer::sinkName) + ".monitor"}).exitCode, 0);
+    const auto watching = watchStreams();
+    auto& watch = *watching;
+
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& holder = *held;
+    ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr) << "the sound server's device did not open";
+    holder.setShouldMuteInput(false);
+    ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
+    const auto tone = [&] { return std::abs(probe->firstInput[0].load()) > 1.0e-4f; };
+    ASSERT_TRUE(pumpUntil(tone, 10000)) << "the input's tone does not reach the processor";
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    const double blocksPerSecond = device->getCurrentSampleRate() / device->getCurrentBufferSizeSamples();
+    const int playbackStreams = streamsMade(watch.log(), "sink-input");
+    const int playing = listed("sink-inputs");
+
+    // The input stops delivering: its stream is moved to the quiet source, which is suspended, and
+    // no capture read finds anything for two seconds.
+    auto captures = juce::StringArray::fromTokens(
+        juce::String(server.pactl({"list", "short", "source-outputs"}).output), "\t\n", "");
+    ASSERT_FALSE(captures.isEmpty());
+    ASSERT_EQ(server.pactl({"move-source-output", captures[0].toStdString(), "tessaly_test_quiet"}).exitCode, 0);
+    ASSERT_EQ(server.pactl({"suspend-source", "tessaly_test_quiet", "1"}).exitCode, 0);
+    pumpFor(200);
+    const int before = probe->blocks.load();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    pumpFor(2000);
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    const int played = probe->blocks.load() - before;
+    // The output plays on in time, with silence in, on the stream it had.
+    EXPECT_GT(played, 0.9 * seconds * blocksPerSecond)
+        << played << " blocks in " << seconds << " s while the input delivered nothing";
+    EXPECT_EQ(probe->firstInput[0].load(), 0.0f);
+    EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
+    EXPECT_EQ(listed("sink-inputs"), playing);
+
+    // Delivering again, and back on the tone's monitor: the tone comes back, on the same streams.
+    ASSERT_EQ(server.pactl({"suspend-source", "tessaly_test_quiet", "0"}).exitCode, 0);
+    ASSERT_EQ(server
+                  .pactl({"move-source-output", captures[0].toStdString(),
+                          std::string(PrivateSoundServer::sinkName) + ".monitor"})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(pumpUntil(tone, 10000)) << "the input's tone does not come back";
+    EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
+    watch.stop();
+}
+
+TEST_F(PluginHolderOnASoundServer, ABlockThatComesTooLateForTheDevicesBufferIsCountedAsADropout)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& holder = *held;
+    ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr) << "the sound server's device did not open";
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 50; }, 10000)) << "the device does not play";
+    EXPECT_TRUE(holder.getHeardDropouts().isFed());
+    const auto before = holder.getHeardDropouts().counts().total();
+
+    // One block takes a third of a second: far more than the device holds ahead.
+    probe->stallOnceMs = 300;
+    const int blocks = probe->blocks.load();
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 50; }, 10000)) << "the device stopped playing";
+    EXPECT_GE(holder.getHeardDropouts().counts().total(), before + 1);
 }
 } // namespace
 

@@ -196,6 +196,119 @@ TEST_F(PluginHolder, WithNoDeviceAtAllTheProcessorStaysUnpreparedAndSilent)
     EXPECT_EQ(right[63], 0.0f);
 }
 
+TEST_F(PluginHolder, AStoredDeviceThatDoesNotOpenIsNamedWithWhatPlaysInsteadAndStaysStored)
+{
+    const auto setup = [](const char* type, const char* output) {
+        return juce::String("<DEVICESETUP deviceType=\"") + type + "\" audioOutputDeviceName=\"" + output
+               + "\" audioInputDeviceName=\"\" shouldMuteInput=\"1\"/>";
+    };
+    struct Case
+    {
+        const char* name;
+        juce::String deviceFile; // empty: no file
+        bool devicesListed;      // false: the type lists none (no sound card, the server stopped)
+        const char* missing;     // null: nothing to tell
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"the stored device opens", setup("Simulated", "Simulated Device"), true, nullptr, nullptr},
+        {"a first start", {}, true, nullptr, nullptr},
+        {"a first start without any device", {}, false, nullptr, nullptr},
+        {"unplugged: the default opens", setup("Simulated", "USB Headphones"), true, "USB Headphones",
+         "Simulated Device"},
+        {"held by another program", setup("Simulated", "Simulated Busy Device"), true, "Simulated Busy Device",
+         "Simulated Device"},
+        {"its device type is gone", setup("ALSA", "PulseAudio Sound Server"), true, "PulseAudio Sound Server",
+         "Simulated Device"},
+        {"nothing opens", setup("Simulated", "Simulated Device"), false, "Simulated Device", ""},
+        {"one name for both sides",
+         "<DEVICESETUP deviceType=\"Simulated\" audioDeviceName=\"Studio Box\" shouldMuteInput=\"1\"/>", false,
+         "Studio Box", ""},
+        // Its own notice names what opened.
+        {"damaged", "<DEVICESETUP deviceType=\"Simulated\" audioOutputDeviceName=\"USB Headphones\" audio", true,
+         nullptr, nullptr},
+    };
+    const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stateFolder().deleteRecursively();
+        StoredFile::forgetHolds();
+        if (c.deviceFile.isNotEmpty())
+            writeFile(deviceFile, c.deviceFile);
+        auto config = tessaly::test::manualDevice();
+        config.available = c.devicesListed;
+        {
+            CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(config));
+            const auto& missing = holder.getMissingStoredDevice();
+            ASSERT_EQ(missing.has_value(), c.missing != nullptr);
+            if (c.missing != nullptr)
+            {
+                EXPECT_EQ(missing->stored, c.missing);
+                EXPECT_EQ(missing->opened, c.opened);
+            }
+        }
+        // The file keeps naming the device, so that it opens at a start where it is back.
+        if (c.missing != nullptr)
+        {
+            const auto kept = juce::parseXML(deviceFile);
+            ASSERT_NE(kept, nullptr);
+            const auto named = kept->hasAttribute("audioDeviceName")
+                                   ? kept->getStringAttribute("audioDeviceName")
+                                   : kept->getStringAttribute("audioOutputDeviceName");
+            EXPECT_EQ(named, c.missing) << deviceFile.loadFileAsString();
+        }
+    }
+
+    // Back at a later start: it opens, and nothing is told.
+    writeFile(deviceFile, setup("Simulated", "Simulated Device"));
+    auto config = tessaly::test::manualDevice();
+    config.available = false;
+    {
+        CustomStandalonePluginHolder gone(tessaly::test::simulatedOptions(config));
+        EXPECT_TRUE(gone.getMissingStoredDevice().has_value());
+    }
+    config.available = true;
+    CustomStandalonePluginHolder back(tessaly::test::simulatedOptions(config));
+    EXPECT_FALSE(back.getMissingStoredDevice().has_value());
+    ASSERT_NE(back.deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(back.deviceManager.getCurrentAudioDevice()->getName(), "Simulated Device");
+}
+
+TEST_F(PluginHolder, WithNoDeviceTheSettingsAreDesignedAllTheSame)
+{
+    // No block ever runs: the designs the settings ask for are made on the holder's beat, so
+    // that the views drawing the correction's response show it.
+    auto config = tessaly::test::manualDevice();
+    config.available = false;
+    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(config));
+    ASSERT_FALSE(holder.isPrepared());
+    auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(holder.getProcessor());
+    ASSERT_NE(onyr, nullptr);
+    auto* correction = onyr->getConvolutionProcessor();
+    ASSERT_NE(correction, nullptr);
+    const auto designed = correction->completedDesigns();
+    correction->requestRedesign();
+    std::vector<float> f, l, r;
+    EXPECT_TRUE(pumpUntil([&] { return correction->getTargetResponse(f, l, r); }, 20000))
+        << "no design without a device";
+    EXPECT_GT(correction->completedDesigns(), designed);
+    EXPECT_FALSE(f.empty());
+    EXPECT_FALSE(holder.isPrepared()) << "nothing was prepared for it";
+
+    // A device that runs designs them itself: the holder leaves them to its blocks.
+    auto running = tessaly::test::manualDevice();
+    CustomStandalonePluginHolder playing(tessaly::test::simulatedOptions(running));
+    ASSERT_TRUE(playing.isPrepared());
+    auto* played = dynamic_cast<ONYRLimiterAudioProcessor*>(playing.getProcessor())->getConvolutionProcessor();
+    tessaly::test::pumpFor(100);
+    const auto before = played->completedDesigns();
+    played->requestRedesign();
+    playing.serviceDesignsWhileNothingPlays();
+    tessaly::test::pumpFor(700);
+    EXPECT_EQ(played->completedDesigns(), before) << "designed beside the audio thread";
+}
+
 // ---- input routing -----------------------------------------------------------------------------
 
 TEST_F(PluginHolder, RoutesTheDeviceInputsIntoTheProcessor)
@@ -331,6 +444,71 @@ TEST_F(PluginHolder, TheDeviceFileKeepsTheChosenInputWhileAMutedStartLeavesItClo
     const auto inputs = again.deviceManager.getCurrentAudioDevice()->getActiveInputChannels();
     EXPECT_EQ(inputs.countNumberOfSetBits(), 1);
     EXPECT_TRUE(inputs[1]);
+}
+
+TEST_F(PluginHolder, TheInputsChoiceIsKeptAtOnceAcrossStartsMutedOrUnmutedAsTheDeviceIs)
+{
+    const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    const auto storedMute = [&] {
+        const auto xml = juce::parseXML(deviceFile);
+        return xml != nullptr ? xml->getStringAttribute("shouldMuteInput", "none") : juce::String("no file");
+    };
+    const auto inputsOpen = [](CustomStandalonePluginHolder& holder) {
+        auto* device = holder.deviceManager.getCurrentAudioDevice();
+        return device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : -1;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* deviceFile; // null: no file, no device chosen
+        std::function<void(CustomStandalonePluginHolder&, bool muted)> change;
+    };
+    const auto byTheWindow = [](CustomStandalonePluginHolder& holder, bool muted) { holder.setShouldMuteInput(muted); };
+    // The settings dialog's switch holds the value; its listeners are told on the message thread.
+    const auto bySwitch = [](CustomStandalonePluginHolder& holder, bool muted) {
+        holder.shouldMuteInput = muted;
+        pumpUntil([&] { return holder.isInputMuted() == muted; });
+    };
+    const Case cases[] = {
+        {"no device chosen, the window's switch", nullptr, byTheWindow},
+        {"no device chosen, the dialog's switch", nullptr, bySwitch},
+        {"a chosen device",
+         "<DEVICESETUP deviceType=\"Simulated\" audioOutputDeviceName=\"Simulated Device\" "
+         "audioInputDeviceName=\"Simulated Device\" audioDeviceBufferSize=\"256\" shouldMuteInput=\"1\"/>",
+         byTheWindow},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stateFolder().deleteRecursively();
+        if (c.deviceFile != nullptr)
+            writeFile(deviceFile, c.deviceFile);
+        {
+            auto holder = std::make_unique<CustomStandalonePluginHolder>(
+                tessaly::test::simulatedOptions(tessaly::test::manualDevice(2)));
+            ASSERT_TRUE(holder->isInputMuted());
+            // Unmuted: kept at once, so that a program that never reaches its end keeps it too.
+            c.change(*holder, false);
+            EXPECT_EQ(storedMute(), "0");
+            holder.reset();
+        }
+        {
+            // The next start: the input unmuted and open, on the device it had.
+            CustomStandalonePluginHolder again(tessaly::test::simulatedOptions(tessaly::test::manualDevice(2)));
+            EXPECT_FALSE(again.isInputMuted());
+            EXPECT_EQ(inputsOpen(again), 2);
+            if (c.deviceFile != nullptr)
+                EXPECT_EQ(again.deviceManager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 256);
+            // Muted again: kept too, and the start after it is muted with its input closed.
+            c.change(again, true);
+            EXPECT_EQ(storedMute(), "1");
+        }
+        CustomStandalonePluginHolder third(tessaly::test::simulatedOptions(tessaly::test::manualDevice(2)));
+        EXPECT_TRUE(third.isInputMuted());
+        EXPECT_EQ(inputsOpen(third), 0);
+        EXPECT_EQ(juce::parseXML(deviceFile)->getStringAttribute("audioInputDeviceName"), "Simulated Device")
+            << "the input it opens when unmuted is kept";
+    }
 }
 
 // ---- preparation -------------------------------------------------------------------------------

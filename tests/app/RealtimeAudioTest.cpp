@@ -18,6 +18,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -181,3 +182,105 @@ TEST(RealtimeAudio, WhereNeitherWayGrantsItTheLogAndThePerformancePageSaySo)
     EXPECT_NE(logged.find("rtkit: no system bus"), std::string::npos) << logged;
     EXPECT_NE(logged.find("slice 500 us: 1 of 1 threads"), std::string::npos) << logged;
 }
+
+namespace
+{
+TEST(RealtimeAudio, TheDevicesOtherAudioThreadsAreGivenWhatTheAudioThreadWasGiven)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    struct Case
+    {
+        const char* name;
+        bool limitGrants, kitGrants;
+        const char* detailPart;
+    };
+    for (const auto& c : {Case{"the limit allows it", true, false, "1 of 1 more of the device's threads"},
+                          Case{"the kit allows it", false, true, "1 of 1 more of the device's threads"},
+                          Case{"neither allows it", false, false,
+                               "slice 500 us: 3 of 3 threads (the audio thread, 1 more of the device, 1 of the sound "
+                               "server)"}})
+    {
+        SCOPED_TRACE(c.name);
+        long long audioTid = 0;
+        std::mutex lock;
+        std::vector<long long> limited, kitted, sliced;
+        RealtimeAudioRequest::Platform platform;
+        // The audio thread beside the input's thread of the same device (the same name), the sound
+        // server's client thread and a thread of the program's own that carries no audio.
+        platform.threads = [&] {
+            return std::vector<ThreadPriority::ThreadState>{{static_cast<long>(getpid()), "Tessaly"},
+                                                            {static_cast<long>(audioTid), "JUCE ALSA"},
+                                                            {4242, "JUCE ALSA"},
+                                                            {777, RealtimeAudioRequest::soundServerThreadName},
+                                                            {555, "ConvolutionProc"},
+                                                            {556, "Tessaly"}};
+        };
+        platform.processLimit = [&](long long tid, int) {
+            const std::lock_guard<std::mutex> guard(lock);
+            limited.push_back(tid);
+            return RealtimeAudioRequest::Attempt{c.limitGrants, c.limitGrants ? "limit" : "limit: no"};
+        };
+        platform.realtimeKit = [&](long long, long long tid, int) {
+            const std::lock_guard<std::mutex> guard(lock);
+            kitted.push_back(tid);
+            return RealtimeAudioRequest::Attempt{c.kitGrants, c.kitGrants ? "kit" : "kit: no"};
+        };
+        platform.shortSlice = [&](long long tid, long long) {
+            const std::lock_guard<std::mutex> guard(lock);
+            sliced.push_back(tid);
+            return RealtimeAudioRequest::Attempt{true, {}};
+        };
+        std::ostringstream log;
+        RealtimeAudioRequest request(platform, &log);
+        request.deviceStarting();
+        std::thread([&] {
+            audioTid = static_cast<long long>(syscall(SYS_gettid));
+            request.audioThreadRunning();
+        }).join();
+        ASSERT_TRUE(
+            tessaly::test::pumpUntil([&] { return answered(request) && DetachedThread::running() == 0; }, 10000));
+        const std::lock_guard<std::mutex> guard(lock);
+        using Tids = std::vector<long long>;
+        if (c.limitGrants)
+            EXPECT_EQ(limited, (Tids{audioTid, 4242}));
+        else if (c.kitGrants)
+        {
+            EXPECT_EQ(limited, (Tids{audioTid}));
+            EXPECT_EQ(kitted, (Tids{audioTid, 4242}));
+        }
+        else
+        {
+            EXPECT_EQ(limited, (Tids{audioTid}));
+            EXPECT_EQ(kitted, (Tids{audioTid}));
+            EXPECT_EQ(sliced, (Tids{audioTid, 4242, 777}));
+        }
+        if (c.limitGrants || c.kitGrants)
+            EXPECT_TRUE(sliced.empty());
+        EXPECT_NE(request.detail().find(c.detailPart), std::string::npos) << request.detail();
+    }
+
+    // An audio thread that no one named carries the process's name, as the main thread and every
+    // other unnamed thread do: none of them is taken for the device's.
+    std::atomic<int> asked{0};
+    long long audioTid = 0;
+    RealtimeAudioRequest::Platform platform;
+    platform.threads = [&] {
+        return std::vector<ThreadPriority::ThreadState>{
+            {static_cast<long>(getpid()), "Tessaly"}, {static_cast<long>(audioTid), "Tessaly"}, {556, "Tessaly"}};
+    };
+    platform.processLimit = [&](long long, int) {
+        ++asked;
+        return RealtimeAudioRequest::Attempt{true, "limit"};
+    };
+    RealtimeAudioRequest request(platform);
+    request.deviceStarting();
+    std::thread([&] {
+        audioTid = static_cast<long long>(syscall(SYS_gettid));
+        request.audioThreadRunning();
+    }).join();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return answered(request) && DetachedThread::running() == 0; }, 10000));
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(request.detail(), "limit");
+    RealtimeAudioState::set(State::notAsked);
+}
+} // namespace

@@ -584,4 +584,51 @@ TEST_F(StandaloneWindow, ADamagedStateIsKeptAsideTheListenerIsToldOnceAndTheNext
     EXPECT_EQ(bytesOf(copy), damaged);
     EXPECT_FALSE(stateFile.getSiblingFile("plugin_state.bin(2).unreadable").exists());
 }
+
+TEST_F(StandaloneWindow, ADeviceTheListenerChoseThatDoesNotOpenIsToldOnceWithItsNameAndWhatToTry)
+{
+    const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    const auto storeDevice = [&deviceFile](const char* name) {
+        ASSERT_TRUE(deviceFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE(deviceFile.replaceWithText(juce::String("<DEVICESETUP deviceType=\"Simulated\" "
+                                                            "audioOutputDeviceName=\"")
+                                               + name + "\" audioInputDeviceName=\"\" shouldMuteInput=\"1\"/>"));
+    };
+    struct Case
+    {
+        const char* name;
+        bool anyDevice;
+        const char* messageKey;
+    };
+    for (const auto& c : {Case{"nothing opens", false, "audio_device_missing_none_message"},
+                          Case{"the default opens instead", true, "audio_device_missing_other_message"}})
+    {
+        SCOPED_TRACE(c.name);
+        storeDevice("USB Headphones");
+        auto config = tessaly::test::manualDevice();
+        config.available = c.anyDevice;
+        auto window = makeWindow(config);
+        auto* notice = window->getStateResetNotice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isShowing());
+        EXPECT_EQ(notice->getTitle(), text("audio_device_missing_title"));
+        EXPECT_EQ(notice->getMessage(), text(c.messageKey)
+                                            .replace("{device}", "USB Headphones")
+                                            .replace("{opened}", c.anyDevice ? "Simulated Device" : ""));
+        EXPECT_TRUE(notice->getMessage().contains("\"USB Headphones\"")) << notice->getMessage();
+        EXPECT_TRUE(notice->getMessage().contains(text("top_bar_audio_settings_button").toUpperCase()))
+            << "what to try: " << notice->getMessage();
+        notice->getOkButton().triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+        pumpFor(100);
+        EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told once";
+        window.reset();
+    }
+
+    // A later start with the device there tells nothing.
+    storeDevice("Simulated Device");
+    auto window = makeWindow();
+    pumpFor(100);
+    EXPECT_EQ(window->getStateResetNotice(), nullptr);
+}
 } // namespace

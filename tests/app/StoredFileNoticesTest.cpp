@@ -72,8 +72,7 @@ protected:
 bool names(const juce::String& message, const juce::File& file)
 {
     // A path is broken between its folders onto lines of its own.
-    return message.replace("\n/", "/").contains(file.getFullPathName() + "\n")
-           || message.replace("\n/", "/").endsWith(file.getFullPathName());
+    return pathsNamedIn(message).contains(file.getFullPathName());
 }
 } // namespace
 

@@ -3,9 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -35,6 +44,15 @@ protected:
             names.add(f.getFileName());
         names.sort(false);
         return names;
+    }
+
+    /** A folder of the program's stores and, beside it, the folder a dotfiles manager keeps its
+        copies in, both made. */
+    std::pair<juce::File, juce::File> storesAndDotfiles() const
+    {
+        const auto state = folder.getChildFile("state"), dotfiles = folder.getChildFile("dotfiles");
+        EXPECT_TRUE(state.createDirectory().wasOk() && dotfiles.createDirectory().wasOk());
+        return {state, dotfiles};
     }
 
     juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
@@ -189,7 +207,26 @@ TEST_F(AtomicTextFileTest, KeptCopiesEachGetANameOfTheirOwn)
     EXPECT_EQ(AtomicTextFile::keepCopy(folder.getChildFile("missing.json"), ".bak"), juce::File());
 }
 
-// What cut-short writes leave is removed once it is old; everything else stays.
+/** An open, locked descriptor of a file, as a writer holds its temporary while its write is under
+    way. */
+struct HeldByAWriter
+{
+    explicit HeldByAWriter(const juce::File& file)
+        : fd(::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC))
+    {
+        locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldByAWriter()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+    bool locked = false;
+};
+
+// What cut-short writes leave is removed: the program's own temporaries as soon as no writer holds
+// them, whatever their age, JUCE's once they are old; everything else stays.
 TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
 {
     const auto sub = folder.getChildFile("USER/FULL");
@@ -199,20 +236,27 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
     {
         const char* name;
         bool old;
+        bool held; // a writer holds its lock
         bool removed;
     };
     const Entry entries[] = {
-        {"Warm [id=1234].xml", true, false},                      // the preset itself
-        {"Warm [id=1234]_temp3f2a9c.xml", true, true},            // XmlElement::writeTo's temporary of it
-        {".Warm [id=1234]_tempbeef.xml", true, true},             // a hidden JUCE temporary of it
-        {".Warm [id=1234].xml.0123456789abcdef.tmp", true, true}, // AtomicTextFile's own
-        {"Lone_temp1a.xml", true, false},                         // no "Lone.xml" beside it: a preset
-        {"Cold.xml", true, false},
-        {"Cold_temp99.xml", false, false}, // too fresh: a write may be under way
-        {".Cold.xml.fedcba9876543210.tmp", false, false},
-        {"notes.tmp", true, false},
-        {"Cold_tempXYZ.xml", true, false}, // not hexadecimal
+        {"Warm [id=1234].xml", true, false, false},                      // the preset itself
+        {"Warm [id=1234]_temp3f2a9c.xml", true, false, true},            // XmlElement::writeTo's temporary of it
+        {".Warm [id=1234]_tempbeef.xml", true, false, true},             // a hidden JUCE temporary of it
+        {".Warm [id=1234].xml.0123456789abcdef.tmp", true, false, true}, // AtomicTextFile's own
+        {".Cold.xml.fedcba9876543210.tmp", false, false, true},          // a killed write's, just now
+        {".Cold.xml.1f.tmp", false, true, false},                        // a write under way
+        {".Cold.xml.0123456789abcdef.tmp", true, true, false},           // a long one under way
+        {".Cold.xml.FEDCBA9876543210.tmp", true, false, false},          // not the writer's form
+        {".Cold.xml.0123456789abcdef0.tmp", true, false, false},         // nor this
+        {"..0123.tmp", true, false, false},                              // nor this: no name
+        {"Lone_temp1a.xml", true, false, false},                         // no "Lone.xml" beside it: a preset
+        {"Cold.xml", true, false, false},
+        {"Cold_temp99.xml", false, false, false}, // too fresh: a JUCE write may be under way
+        {"notes.tmp", true, false, false},
+        {"Cold_tempXYZ.xml", true, false, false}, // not hexadecimal
     };
+    std::vector<std::unique_ptr<HeldByAWriter>> writers;
     for (const auto& e : entries)
     {
         const auto f = sub.getChildFile(e.name);
@@ -221,7 +265,16 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
         {
             ASSERT_TRUE(f.setLastModificationTime(old)) << e.name;
         }
+        if (e.held)
+        {
+            writers.push_back(std::make_unique<HeldByAWriter>(f));
+            ASSERT_TRUE(writers.back()->locked) << e.name;
+        }
     }
+    // A link named as a temporary is no writer's.
+    ASSERT_EQ(::symlink(sub.getChildFile("Cold.xml").getFullPathName().toRawUTF8(),
+                        sub.getChildFile(".Cold.xml.abc.tmp").getFullPathName().toRawUTF8()),
+              0);
 
     const int expected = static_cast<int>(
         std::count_if(std::begin(entries), std::end(entries), [](const Entry& e) { return e.removed; }));
@@ -230,5 +283,198 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
               expected);
     for (const auto& e : entries)
         EXPECT_EQ(sub.getChildFile(e.name).exists(), !e.removed) << e.name;
+    EXPECT_TRUE(sub.getChildFile(".Cold.xml.abc.tmp").isSymbolicLink());
+    // Once their writers are gone, theirs go as well.
+    writers.clear();
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true, juce::Time()), 2);
+}
+
+// A writer killed part-way leaves its temporaries, which the next sweep removes; while the writer
+// lives, no sweep (of this process or another) takes them, and the targets stay as they were.
+TEST_F(AtomicTextFileTest, AKilledWritersTemporariesGoAndALiveWritersStay)
+{
+    const auto a = folder.getChildFile("player_queue.json");
+    const auto b = folder.getChildFile("state/audio_device_state.xml");
+    ASSERT_TRUE(b.getParentDirectory().createDirectory());
+    ASSERT_TRUE(a.replaceWithText("old a"));
+    ASSERT_TRUE(b.replaceWithText("old b"));
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0)
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
+        // A batch staged and never committed: its files are written and locked, as in the moment
+        // before the renames.
+        AtomicTextFile::Batch batch;
+        const bool staged = batch.add(a, "new a") && batch.add(b, "new b");
+        const char answer = staged ? 'y' : 'n';
+        (void) ::write(ready[1], &answer, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(answer, 'y');
+    const auto temporaries = [&] {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles(juce::File::findFiles, true, "*.tmp"))
+            names.add(f.getFileName());
+        return names;
+    };
+    EXPECT_EQ(temporaries().size(), 2) << temporaries().joinIntoString(", ");
+
+    const auto everything = juce::Time::getCurrentTime() + juce::RelativeTime::days(1);
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true, everything), 0) << "a live write lost its file";
+    EXPECT_EQ(temporaries().size(), 2);
+
+    ASSERT_EQ(::kill(writer, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true, juce::Time()), 2);
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().joinIntoString(", ");
+    EXPECT_EQ(a.loadFileAsString(), "old a");
+    EXPECT_EQ(b.loadFileAsString(), "old b");
+}
+
+// A sweep running all the time beside the writers never takes a temporary from under a write:
+// every write completes. (A file it takes in the moment between its creation and its lock holds
+// nothing yet; its writer finds it gone and writes under a new name.)
+TEST_F(AtomicTextFileTest, ASweepBesideTheWritersNeverFailsAWrite)
+{
+    const auto file = folder.getChildFile("store.json");
+    std::atomic<bool> writing{true};
+    std::thread sweeper([&] {
+        while (writing.load())
+            (void) AtomicTextFile::removeStaleTemporaries(folder, false, juce::Time::getCurrentTime());
+    });
+    int failures = 0;
+    for (int i = 0; i < 400; ++i)
+        if (!AtomicTextFile::write(file, "text " + juce::String(i)))
+            ++failures;
+    writing.store(false);
+    sweeper.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(file.loadFileAsString(), "text 399");
+    EXPECT_EQ(entries(), juce::StringArray("store.json"));
+}
+
+// A stored file that is a link to a copy kept elsewhere (as a dotfiles manager keeps it) is written
+// through: the link stays, the copy holds the text, and nothing is left in either folder. A link
+// that cannot be written through is replaced as a file is; a secret's file never follows one.
+TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
+{
+    const auto [state, dotfiles] = storesAndDotfiles();
+    const auto link = state.getChildFile("window_state.xml");
+    const auto copy = dotfiles.getChildFile("tessaly-window.xml");
+    const auto linkTo = [&link](const juce::File& target) {
+        link.deleteFile();
+        return ::symlink(target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+    };
+    const auto namesIn = [](const juce::File& f) {
+        juce::StringArray names;
+        for (const auto& entry : f.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+            names.add(entry.getFileName());
+        names.sort(false);
+        return names;
+    };
+
+    ASSERT_TRUE(copy.replaceWithText("old"));
+    ASSERT_TRUE(linkTo(copy));
+    EXPECT_TRUE(AtomicTextFile::write(link, "<WindowState windowX=\"10\"/>"));
+    EXPECT_TRUE(link.isSymbolicLink());
+    EXPECT_EQ(link.getLinkedTarget(), copy);
+    EXPECT_EQ(copy.loadFileAsString(), "<WindowState windowX=\"10\"/>");
+    EXPECT_EQ(namesIn(state), juce::StringArray("window_state.xml"));
+    EXPECT_EQ(namesIn(dotfiles), juce::StringArray("tessaly-window.xml"));
+
+    // Through a link to a link, and as bytes, in a batch and as a copy of another file.
+    const auto hop = dotfiles.getChildFile("hop.xml");
+    ASSERT_EQ(::symlink(copy.getFullPathName().toRawUTF8(), hop.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE(linkTo(hop));
+    EXPECT_TRUE(AtomicTextFile::writeData(link, "bytes", 5));
+    EXPECT_EQ(copy.loadFileAsString(), "bytes");
+    {
+        AtomicTextFile::Batch batch;
+        ASSERT_TRUE(batch.add(link, "batched"));
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(copy.loadFileAsString(), "batched");
+    const auto source = folder.getChildFile("source.txt");
+    ASSERT_TRUE(source.replaceWithText("copied"));
+    EXPECT_TRUE(AtomicTextFile::copyFile(source, link, 1024));
+    EXPECT_EQ(copy.loadFileAsString(), "copied");
+    EXPECT_TRUE(link.isSymbolicLink() && hop.isSymbolicLink());
+    EXPECT_EQ(namesIn(dotfiles), juce::StringArray("hop.xml", "tessaly-window.xml"));
+
+    // A secret is written at its own path only: the link goes, the copy stays as it was.
+    ASSERT_TRUE(linkTo(copy));
+    EXPECT_TRUE(AtomicTextFile::write(link, "secret", 0600));
+    EXPECT_FALSE(link.isSymbolicLink());
+    EXPECT_EQ(link.loadFileAsString(), "secret");
+    EXPECT_EQ(copy.loadFileAsString(), "copied");
+
+    // A link that leads nowhere, to a file of another kind, or into a folder this user cannot
+    // write, is replaced by the file; what it leads to stays as it is.
+    ASSERT_TRUE(linkTo(dotfiles.getChildFile("gone.xml")));
+    EXPECT_TRUE(AtomicTextFile::write(link, "plain"));
+    EXPECT_FALSE(link.isSymbolicLink());
+    EXPECT_FALSE(dotfiles.getChildFile("gone.xml").exists());
+    const auto key = dotfiles.getChildFile("id_ed25519");
+    ASSERT_TRUE(key.replaceWithText("private key"));
+    ASSERT_TRUE(linkTo(key));
+    EXPECT_TRUE(AtomicTextFile::write(link, "plain"));
+    EXPECT_FALSE(link.isSymbolicLink());
+    EXPECT_EQ(key.loadFileAsString(), "private key");
+    if (::geteuid() != 0) // root writes everywhere
+    {
+        ASSERT_TRUE(linkTo(copy));
+        ASSERT_EQ(::chmod(dotfiles.getFullPathName().toRawUTF8(), 0555), 0);
+        EXPECT_TRUE(AtomicTextFile::write(link, "beside"));
+        ASSERT_EQ(::chmod(dotfiles.getFullPathName().toRawUTF8(), 0755), 0);
+        EXPECT_FALSE(link.isSymbolicLink());
+        EXPECT_EQ(copy.loadFileAsString(), "copied");
+    }
+
+    // A link to a file that its reader finds damaged is set aside as a file would be, and gives
+    // way to the file written next: what it leads to is never written over.
+    const auto other = dotfiles.getChildFile("other.xml");
+    ASSERT_TRUE(other.replaceWithText("not a window's"));
+    ASSERT_TRUE(linkTo(other));
+    const auto kept = AtomicTextFile::setAside(link, "window_state_reset");
+    EXPECT_EQ(kept, state.getChildFile("window_state.xml.unreadable"));
+    EXPECT_EQ(kept.loadFileAsString(), "not a window's");
+    EXPECT_FALSE(link.exists() || link.isSymbolicLink());
+    EXPECT_TRUE(AtomicTextFile::write(link, "<WindowState/>"));
+    EXPECT_EQ(other.loadFileAsString(), "not a window's");
+}
+
+// What a write through a link left when it was killed lies beside the file the link leads to: the
+// sweep of the link's folder finds it there, and nothing else of that folder's.
+TEST_F(AtomicTextFileTest, TheSweepFollowsAStoredLinkToTheFileItLeadsTo)
+{
+    const auto [state, dotfiles] = storesAndDotfiles();
+    const auto copy = dotfiles.getChildFile("tessaly-graph_layout.settings");
+    ASSERT_TRUE(copy.replaceWithText("<PROPERTIES/>"));
+    ASSERT_EQ(::symlink(copy.getFullPathName().toRawUTF8(),
+                        state.getChildFile("graph_layout.settings").getFullPathName().toRawUTF8()),
+              0);
+    const juce::File left[] = {dotfiles.getChildFile(".tessaly-graph_layout.settings.89abcdef.tmp")};
+    const juce::File kept[] = {dotfiles.getChildFile(".notes.json.89abcdef.tmp"), // another file's
+                               dotfiles.getChildFile(".tessaly-graph_layout.settings.tmp"), copy};
+    for (const auto& f : left)
+        ASSERT_TRUE(f.replaceWithText("cut short"));
+    for (const auto& f : kept)
+        ASSERT_TRUE(f.replaceWithText("kept"));
+
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(state, true, juce::Time()), 1);
+    for (const auto& f : left)
+        EXPECT_FALSE(f.exists()) << f.getFileName();
+    for (const auto& f : kept)
+        EXPECT_TRUE(f.existsAsFile()) << f.getFileName();
 }
 } // namespace

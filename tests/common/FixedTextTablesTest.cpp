@@ -25,7 +25,7 @@ struct ParameterChangeCounter : juce::AudioProcessorParameter::Listener
 
 TEST(FixedTextTables, EveryTableHoldsSevenNonEmptyTextsAndNamesAreUnique)
 {
-    EXPECT_EQ(LocaleStrings::allTables().size(), 165u);
+    EXPECT_EQ(LocaleStrings::allTables().size(), 166u);
     EXPECT_EQ(TooltipStrings::allTables().size(), 55u);
 
     std::set<std::string> names;

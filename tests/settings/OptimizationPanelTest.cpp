@@ -44,6 +44,8 @@ protected:
         window.addAndMakeVisible(*panel);
         panel->setBounds(0, 0, 396, 400);
         panel->millisecondCounter = [this] { return now; };
+        panel->heardDropouts = &heard;
+        heard.deviceStarting(44100.0, 0);
         now = static_cast<uint32_t>(processor.lastBlockMs.load());
     }
     ~PerformancePanel() override
@@ -65,6 +67,28 @@ protected:
         }
     }
 
+    /** The device reports more underruns, and a callback comes later than its buffer. */
+    void deviceDrops(int moreUnderruns, bool lateCallback = false)
+    {
+        if (lateCallback)
+        {
+            // A device with a buffer of two blocks, a callback four blocks late.
+            heard.deviceStarting(44100.0, 1024);
+            heard.callback(deviceClock, 512, deviceUnderruns);
+            deviceClock += 4 * 512 * 1000.0 / 44100.0 + 60.0;
+            heard.callback(deviceClock, 512, deviceUnderruns);
+            heard.deviceStarting(44100.0, 0);
+        }
+        heard.callback(deviceClock, 512, deviceUnderruns);
+        deviceUnderruns += moreUnderruns;
+        heard.callback(deviceClock += 10.0, 512, deviceUnderruns);
+    }
+    void deviceRecovers()
+    {
+        heard.requestReset();
+        heard.callback(deviceClock += 10.0, 512, deviceUnderruns);
+    }
+
     juce::String status()
     {
         panel->updateMetricsDisplay();
@@ -81,6 +105,9 @@ protected:
     ONYRLimiterAudioProcessor processor;
     juce::Component window;
     uint32_t now = 0;
+    HeardDropouts heard;
+    double deviceClock = 1.0e6;
+    int deviceUnderruns = 0;
     std::unique_ptr<OptimizationPanel> panel;
 };
 } // namespace
@@ -109,6 +136,23 @@ TEST_F(PerformancePanel, StatusLineRulesInOrderOfPrecedence)
         {"overruns", [&] { monitor.overrunCount.store(2); }, "Audio Status: GLITCH DETECTED | Blk:", Status::DANGER},
         {"dropouts", [&] { monitor.dropoutCount.store(1); }, "Audio Status: ISSUES DETECTED | Blk:", Status::WARNING},
         {"spikes", [&] { monitor.clippingCount.store(1); }, "Audio Status: ISSUES DETECTED | Blk:", Status::WARNING},
+        // What the listener hears of the device, whatever the processor's own figures say.
+        {"a device underrun", [&] { deviceDrops(1); }, "DROPOUT! Output ran dry | Underruns:1 Late:0", Status::DANGER},
+        {"a late callback", [&] { deviceDrops(0, true); }, "DROPOUT! Output ran dry | Underruns:0 Late:1",
+         Status::DANGER},
+        {"a device dropout over a silent run and overruns",
+         [&] {
+             deviceDrops(2);
+             processor.silentBlockRun.store(500);
+             monitor.overrunCount.store(2);
+         },
+         "DROPOUT! Output ran dry | Underruns:2 Late:0", Status::DANGER},
+        {"a stall over a device dropout",
+         [&] {
+             deviceDrops(1);
+             now = last + 501;
+         },
+         "STALL! No audio for 501ms", Status::DANGER},
         {"captured glitch over a stall",
          [&] {
              processor.silenceEventLatched.store(true);
@@ -127,6 +171,7 @@ TEST_F(PerformancePanel, StatusLineRulesInOrderOfPrecedence)
         monitor.dropoutCount.store(0);
         monitor.clippingCount.store(0);
         monitor.overrunCount.store(0);
+        deviceRecovers();
         c.arrange();
         EXPECT_TRUE(status().startsWith(c.prefix)) << c.name << ": " << panel->statusLine.getText();
         EXPECT_EQ(colourOf(panel->statusLine), shownAs(c.colour)) << c.name;
@@ -168,6 +213,7 @@ TEST_F(PerformancePanel, EveryStatusReadsInEachLanguageWithItsOwnDecimalMarkAndF
         {"silent", [&] { processor.silentBlockRun.store(1234); }, "0.2500"},
         {"glitch", [&] { monitor.overrunCount.store(3); }, nullptr},
         {"issues", [&] { monitor.dropoutCount.store(2); }, nullptr},
+        {"device dropout", [&] { deviceDrops(1234, true); }, nullptr},
         {"healthy", [] {}, "0.125"},
     };
     std::map<juce::String, juce::String> english;
@@ -183,6 +229,7 @@ TEST_F(PerformancePanel, EveryStatusReadsInEachLanguageWithItsOwnDecimalMarkAndF
                 processor.silenceEventLatched.store(false);
                 monitor.dropoutCount.store(0);
                 monitor.overrunCount.store(0);
+                deviceRecovers();
                 state.arrange();
                 panel->setBounds(size);
                 const auto line = status();
@@ -382,6 +429,36 @@ TEST_F(PerformancePanel, FigureColoursLatencyLineAndRateWithoutLatency)
     processor.setRateAndBufferSizeDetails(0.0, 512);
     panel->updateMetricsDisplay();
     EXPECT_EQ(panel->latencyValue.getText(), "-");
+}
+
+TEST_F(PerformancePanel, TheDevicesDropoutsCountWithTheProcessorsInRedAndTheGlitchResetClearsThem)
+{
+    using namespace TemplateConstantsV2;
+    processor.glitchMonitor.dropoutCount.store(2);
+    deviceDrops(3);
+    deviceDrops(0, true);
+    EXPECT_TRUE(status().startsWith("DROPOUT! Output ran dry | Underruns:3 Late:1")) << panel->statusLine.getText();
+    EXPECT_EQ(panel->dropoutsValue.getText(), "6");
+    EXPECT_EQ(colourOf(panel->dropoutsValue), shownAs(Status::DANGER));
+
+    // The reset next to the dropouts clears both at once (each served by its audio thread later).
+    click(panel->resetGlitchButton);
+    EXPECT_TRUE(status().startsWith("OK | Blk:")) << panel->statusLine.getText();
+    EXPECT_EQ(panel->dropoutsValue.getText(), "0");
+    EXPECT_TRUE(heard.isResetPending());
+    deviceRecovers();
+    processBlocks(1, 0.25f);
+    now = static_cast<uint32_t>(processor.lastBlockMs.load());
+    EXPECT_EQ(heard.counts().total(), 0u);
+    EXPECT_TRUE(status().startsWith("OK | Blk:")) << panel->statusLine.getText();
+
+    // Without a device it knows of (the plug-in), the panel counts the processor's alone.
+    deviceDrops(5);
+    panel->heardDropouts = nullptr;
+    processor.glitchMonitor.dropoutCount.store(1);
+    EXPECT_TRUE(status().startsWith("Audio Status: ISSUES DETECTED")) << panel->statusLine.getText();
+    EXPECT_EQ(panel->dropoutsValue.getText(), "1");
+    panel->heardDropouts = &heard;
 }
 
 TEST_F(PerformancePanel, ResetsClearTheirOwnFiguresAndOnlyTheCpuResetClearsTheCapturedGlitch)

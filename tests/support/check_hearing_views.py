@@ -21,6 +21,8 @@ of these:
   parameter tree, which the services keep (a view that has the tree can name any parameter or
   property by a text no compiler checks). --tree-takes-at-most N lets N such lines stand (the
   ceiling of a move not yet made; lower it as they go, never raise it);
+- reaches the session past its model: takes the processor's session itself (getTestSession()), where
+  a view asks the test's model for it (HearingTestModel::session), as for the test's store and setup;
 - makes a web call: the hearing-test request layer and its callers' helpers (HearingTestRequest,
   HearingTestService, WebRequest, performGet, performPut), the hearing-test request worker
   (TYTaskManager, TYTaskDispatcher), a juce::URL, a request body (withPOSTData), a service path (a
@@ -29,7 +31,7 @@ of these:
 
 Usage:
     check_hearing_views.py --root DIR              fails naming every such line
-    check_hearing_views.py --root DIR --count      prints the four counts and passes
+    check_hearing_views.py --root DIR --count      prints the five counts and passes
     check_hearing_views.py --root DIR --expect F   passes when it names exactly the lines listed in F
 """
 
@@ -54,6 +56,8 @@ TREE_WAYS = re.compile(r"\b(?:HearingTestStore|HearingTestSetup)(?=\s*[({]|\s+[A
                        r"|\b(?:getParameters|getParameterTree|getHostedParameter)(?=\s*\()")
 TREE_TAKES = re.compile(r"\bgetTree\s*\(")
 TAKES = "takes the test's tree"
+SESSION_TAKES = re.compile(r"\bgetTestSession\s*\(")
+SESSION = "reaches the session past its model"
 
 
 def parameter_ids(root):
@@ -87,6 +91,7 @@ def findings(root):
             code = LITERAL.sub('""', line)
             past = [re.sub(r"\s+", "", m.group(0)) for m in TREE_WAYS.finditer(code)]
             takes = TREE_TAKES.search(code) is not None
+            sessions = SESSION_TAKES.search(code) is not None
             web += [m.group(1) or m.group(2) for m in WEB_NAMES.finditer(line)]
             for literal in LITERAL.findall(line):
                 if literal in ids:
@@ -101,6 +106,8 @@ def findings(root):
                 found.append((relative, number, "reaches the test past its model", ", ".join(past)))
             if takes:
                 found.append((relative, number, TAKES, "getTree()"))
+            if sessions:
+                found.append((relative, number, SESSION, "getTestSession()"))
             if web:
                 found.append((relative, number, "makes a web call", ", ".join(web)))
     return found
@@ -124,6 +131,7 @@ def main():
     past_lines = [item for item in found if item[2] == "reaches the test past its model"]
     web_lines = [item for item in found if item[2] == "makes a web call"]
     take_lines = [item for item in found if item[2] == TAKES]
+    session_lines = [item for item in found if item[2] == SESSION]
 
     if options.count:
         print(f"files under hearing/ that name test-parameter ids: {len(parameter_files)}")
@@ -134,6 +142,9 @@ def main():
             print(f"  {describe(item)}")
         print(f"lines under hearing/ that take the test's tree: {len(take_lines)}")
         for item in take_lines:
+            print(f"  {describe(item)}")
+        print(f"lines under hearing/ that reach the session past its model: {len(session_lines)}")
+        for item in session_lines:
             print(f"  {describe(item)}")
         print(f"web-call lines under hearing/: {len(web_lines)} in {len({f for f, *_ in web_lines})} files")
         for item in web_lines:
@@ -162,12 +173,13 @@ def main():
     for r in results:
         print(r)
     if results:
-        print(f"\n{len(results)} lines of the hearing-test views name a test parameter, reach the test past its "
-              "model, take its tree or make a web call: views reach the test through its session "
-              "(HearingTestSession) and its model (HearingTestModel), and the web service through the "
-              "hearing-test web client (services/hearing/web)")
+        print(f"\n{len(results)} lines of the hearing-test views name a test parameter, reach the test or its "
+              "session past its model, take its tree or make a web call: views reach the test through its "
+              "model (HearingTestModel), which gives its session (HearingTestSession), store and setup, and "
+              "the web service through the hearing-test web client (services/hearing/web)")
         return 1
-    print("no view under hearing/ names a test parameter, reaches the test past its model or makes a web call")
+    print("no view under hearing/ names a test parameter, reaches the test or its session past its model or makes "
+          "a web call")
     return 0
 
 

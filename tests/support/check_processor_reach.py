@@ -36,8 +36,14 @@ The measures (comments and the insides of literals are skipped):
   - processor-parameters: every parameter of a processor, by its index (getParameters(),
     getParameterTree()), a way past the models to any row;
   - state-trees: a tree's whole state (StateModel::propertiesOf(, MainStateModel::tree()), whose
-    parameter children set the parameters;
-  - hearing-test-tree: the hearing-test processor's tree (TessalyProcessor::getTree()).
+    parameter children set the parameters; the state model hands out none now, so each is a way
+    put back;
+  - state-blobs: a whole saved state put back into a processor (setStateInformation()), which sets
+    every parameter at once past the parameter model: the standalone holder's, as the host of its
+    processor, alone;
+  - hearing-test-tree: the hearing-test processor's tree (TessalyProcessor::getTree());
+  - test-sessions: the hearing-test processor's session taken from it (getTestSession()), where a
+    view asks the test's model (HearingTestModel::session).
 
 The ceilings file holds "measure ceiling" lines ("#" starts a comment); a measure without a line
 is only printed.
@@ -76,7 +82,9 @@ TREE_WAYS = {
     "tree-type": re.compile(r"\bAudioProcessorValueTreeState\b"),
     "processor-parameters": re.compile(r"(?:\.|->)\s*(?:getParameters|getParameterTree)\s*\(\s*\)"),
     "state-trees": re.compile(r"(?:\.|->)\s*propertiesOf\s*\(|\bstate\s*(?:\.|->)\s*tree\s*\(\s*\)"),
+    "state-blobs": re.compile(r"(?:\.|->)\s*setStateInformation\s*\("),
     "hearing-test-tree": re.compile(r"(?:\.|->)\s*getTree\s*\(\s*\)"),
+    "test-sessions": re.compile(r"(?:\.|->)\s*getTestSession\s*\(\s*\)"),
 }
 ORDER = ("main-tree", "correction-tree", "crossfeed-tree", "post-eq-tree", "trees-handed-on", "getters",
          "processor-includes", "view-parameter-texts") + tuple(TREE_WAYS)

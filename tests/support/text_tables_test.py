@@ -129,9 +129,43 @@ class TextTablesTest(unittest.TestCase):
                         faults.append("%s fr: a straight apostrophe: %s" % (key, text[:60]))
                     if language in spaced and re.search(r"\d[ ]?%", text):
                         faults.append("%s %s: no no-break space before %%: %s" % (key, language, text[:60]))
-                    if language == "de" and du.search(text):
+                    # A command or a file name between backquotes (the manual's code) is no address.
+                    if language == "de" and du.search(re.sub(r"`[^`]*`", "", text)):
                         faults.append("%s de: \"%s\" among texts that say \"Sie\"" % (key, du.search(text).group(1)))
         self.assertEqual(faults, [])
+
+
+class ManualPageTest(unittest.TestCase):
+    """The manual's page: sections with sub-headings, lists, steps and code, written as text."""
+
+    def page(self, text, heading="Start & go"):
+        rows = [("manual_title", ["Manual"] * 7), ("manual_1_heading", [heading] * 7), ("manual_1_text", [text] * 7)]
+        return dict(generator.manual_pages(rows))
+
+    def test_blocks_become_their_elements(self):
+        page = self.page("Intro <b>\n## Devices\n* one\n* two `~/.vst3`\n# first\n# second\nLast")["en"]
+        body = page[page.index("<h1>"):page.index("</main>")]
+        self.assertEqual(body.split(), """<h1>Manual</h1>
+            <h2 id="section-1">Start &amp; go</h2> <p>Intro &lt;b&gt;</p> <h3>Devices</h3>
+            <ul> <li>one</li> <li>two <code>~/.vst3</code></li> </ul>
+            <ol> <li>first</li> <li>second</li> </ol> <p>Last</p>""".split())
+        # The contents link to each section, outside the searched text.
+        self.assertIn('<nav class="docs-nav">', page)
+        self.assertIn('<li><a href="#section-1">Start &amp; go</a></li>', page[:page.index("docs-content")])
+        self.assertIn("</head>", page)
+
+    def test_japanese_carries_no_line_break_hints(self):
+        hint = generator.LINE_BREAK_HINT
+        rows = [("manual_title", ["Manual"] * 7), ("manual_1_heading", ["見出し"] * 7),
+                ("manual_1_text", ["普段%sお使いの%sヘッドホン" % (hint, hint)] * 7)]
+        self.assertIn("<p>普段お使いのヘッドホン</p>", dict(generator.manual_pages(rows))["jp"])
+
+    def test_malformed_sections_stop_the_generator(self):
+        for text, message in [("a\n\nb", "an empty line"), ("a `b", "an unpaired `")]:
+            with self.subTest(message), self.assertRaisesRegex(generator.TextDataError, message):
+                self.page(text)
+        with self.assertRaisesRegex(generator.TextDataError, "every language needs every text"):
+            dict(generator.manual_pages([("manual_title", ["M"] * 6 + [None])]))
 
 
 if __name__ == "__main__":

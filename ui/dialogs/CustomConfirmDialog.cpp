@@ -8,11 +8,10 @@
 
 namespace DO = TemplateConstantsV2::DialogOverlay;
 
-std::unique_ptr<CustomConfirmDialog> CustomConfirmDialog::show(juce::Component* parent, const juce::String& title,
-                                                               const juce::String& message,
-                                                               std::function<void(bool)> callback,
-                                                               const juce::String& confirmText,
-                                                               const juce::String& cancelText, int extraHeight)
+std::unique_ptr<CustomConfirmDialog>
+CustomConfirmDialog::show(juce::Component* parent, const juce::String& title, const juce::String& message,
+                          std::function<void(bool)> callback, const juce::String& confirmText,
+                          const juce::String& cancelText, int extraHeight, DialogFrame::Confirming confirming)
 {
     jassert(parent != nullptr);
     if (parent == nullptr)
@@ -20,6 +19,8 @@ std::unique_ptr<CustomConfirmDialog> CustomConfirmDialog::show(juce::Component* 
 
     std::unique_ptr<CustomConfirmDialog> dialog(new CustomConfirmDialog(title, message, confirmText, cancelText));
     dialog->resultCallback = std::move(callback);
+    if (confirming == DialogFrame::Confirming::destroysWhatIsStored)
+        dialog->blockBehind.startAtSafeAnswer(&dialog->cancelButton);
     DialogFrame::present(*parent, *dialog, defaultWidth, defaultHeight + extraHeight);
     return dialog;
 }

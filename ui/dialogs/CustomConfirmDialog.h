@@ -22,11 +22,13 @@ public:
     /** Shows a new dialog in `parent`, centred, at most 450 by (250 + extraHeight) and 32 px
         smaller than the parent each way. Lines of the message that start with a dash or a bullet
         make it a list, drawn from the top left. The texts come localised from the caller. A null
-        parent shows nothing, returns an empty pointer and never calls the callback. */
-    static std::unique_ptr<CustomConfirmDialog> show(juce::Component* parent, const juce::String& title,
-                                                     const juce::String& message, std::function<void(bool)> callback,
-                                                     const juce::String& confirmText, const juce::String& cancelText,
-                                                     int extraHeight = 0);
+        parent shows nothing, returns an empty pointer and never calls the callback. A question
+        whose confirm deletes, resets or writes over something starts at cancel (see
+        DialogFrame::Confirming); any other at confirm. */
+    static std::unique_ptr<CustomConfirmDialog>
+    show(juce::Component* parent, const juce::String& title, const juce::String& message,
+         std::function<void(bool)> callback, const juce::String& confirmText, const juce::String& cancelText,
+         int extraHeight = 0, DialogFrame::Confirming confirming = DialogFrame::Confirming::keepsWhatIsStored);
 
     /** The pill look shared by the buttons of every confirm dialog. */
     static DialogPillButtonLookAndFeel& getDialogLookAndFeel();
@@ -62,8 +64,8 @@ private:
     std::function<void(bool)> resultCallback;
 
     /** Nothing behind it can be pressed, by mouse or key, while it waits for its answer; Return
-        confirms unless the keyboard was moved to cancel, Escape cancels. Declared last: it lets go
-        first. */
+        and Space press the button the keyboard is at (confirm first, or cancel where confirming
+        destroys), Escape cancels. Declared last: it lets go first. */
     DialogFrame::BlockBehind blockBehind{*this, [this] { onResult(false); }, &confirmButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomConfirmDialog)

@@ -340,11 +340,29 @@ BlockBehind::BlockBehind(juce::Component& d, std::function<void()> answer, juce:
 
 void BlockBehind::setDefaultControl(juce::Component* control)
 {
+    // The order given to the former default control goes with it.
+    if (auto* former = defaultControl.getComponent();
+        former != nullptr && former != control && former->getExplicitFocusOrder() == 1)
+        former->setExplicitFocusOrder(0);
     defaultControl = control;
+    ringFromTheStart = false;
     // First in the dialog's order, so that it is also the one the framework gives the keyboard to
     // when the dialog, or its window, takes the focus.
     if (control != nullptr)
         control->setExplicitFocusOrder(1);
+}
+
+void BlockBehind::startAtSafeAnswer(juce::Component* safeAnswer)
+{
+    setDefaultControl(safeAnswer);
+    ringFromTheStart = safeAnswer != nullptr;
+    if (standing && ringFromTheStart)
+    {
+        current = safeAnswer;
+        keysMoved = true;
+        takeFocus();
+        showRing();
+    }
 }
 
 void BlockBehind::moveKeyboardTo(juce::Component* control)
@@ -531,11 +549,13 @@ void BlockBehind::stand()
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     focusBefore = focused != nullptr && window->isParentOf(focused) && !dialog.isParentOf(focused) ? focused : nullptr;
     juce::Desktop::getInstance().addFocusChangeListener(this);
-    // The keyboard starts at the default control (unless the dialog moved it there already).
-    keysMoved = false;
+    // The keyboard starts at the default control (unless the dialog moved it there already), its
+    // ring shown at once where that is the dialog's safe answer.
+    keysMoved = ringFromTheStart && keyboardControl() == defaultControl.getComponent();
     listenToWindow();
     if (!isLeftFree(focused))
         takeFocus();
+    showRing(); // where the keyboard is, whether or not the window has the system's
 }
 
 void BlockBehind::stepDown(juce::Component* formerWindow)
@@ -701,9 +721,18 @@ void BlockBehind::showRing()
     }
     if (ring.getParentComponent() != &dialog)
         dialog.addAndMakeVisible(ring);
+    ring.around = control;
     ring.setBounds(dialog.getLocalArea(control, control->getLocalBounds()).expanded(3));
     ring.toFront(false);
     ring.repaint();
+}
+
+const juce::Component* BlockBehind::ringedControl(const juce::Component& dialog)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* ring = dynamic_cast<const Ring*>(child); ring != nullptr && ring->isVisible())
+            return ring->around.getComponent();
+    return nullptr;
 }
 
 void BlockBehind::press()

@@ -74,6 +74,17 @@ private:
     juce::Component::SafePointer<juce::Component> window;
 };
 
+/** What a question's confirm does, which decides where its keyboard starts. A question whose
+    confirm deletes, resets or writes over what the listener keeps starts at its cancel, the ring
+    round it from the moment it shows, so that a Return or Space meant for the view behind, or
+    pressed as the question opens, loses nothing: the listener moves to the confirm (Tab) or
+    clicks it. Any other question starts at its confirm, its ring from the first Tab. */
+enum class Confirming
+{
+    keepsWhatIsStored,
+    destroysWhatIsStored,
+};
+
 /** Marks a layer that lies above every dialog of its window (a walkthrough's dim and spotlight):
     the dialogs that ask for an answer leave it, and what lies in it, free to be used. */
 void keepAboveDialogs(juce::Component& layer);
@@ -89,8 +100,9 @@ void keepAboveDialogs(juce::Component& layer);
       kept above the dialogs stays free;
     - the keyboard is in the dialog from the moment it shows, at its default control (its safe
       answer), and it moves only as the listener moves it: Tab and shift-Tab round the dialog's own
-      controls (from the first Tab on, a ring in the contrast colour of the dialogs' background
-      shows where it is, until the mouse is pressed in the dialog), a press of the mouse on one of
+      controls (from the first Tab on, or from the start at a safe answer (startAtSafeAnswer), a
+      ring in the contrast colour of the dialogs' background shows where it is, until the mouse is
+      pressed in the dialog), a press of the mouse on one of
       them, or the dialog itself (moveKeyboardTo). Where the framework puts the focus anywhere else
       in the window (a window that gets the system's keyboard back gives it to whatever had it when
       it lost it, which may lie behind the dialog or be another of its buttons), it is brought back;
@@ -120,6 +132,11 @@ public:
         in the order Tab follows. */
     void setDefaultControl(juce::Component* control);
 
+    /** The keyboard starts at `safeAnswer` (the dialog's cancel) each time the dialog shows, with
+        the ring round it from the start: the control the listener keeps to when the other answer
+        deletes or resets something. It is the default control from now on. */
+    void startAtSafeAnswer(juce::Component* safeAnswer);
+
     /** The dialog's answer (its Continue, say): Return presses it while the keyboard is at a
         checkbox, which Space ticks. Without one Return ticks the box too. */
     void setAnswerButton(juce::Button* button) { answerButton = button; }
@@ -133,6 +150,8 @@ public:
     /** The control of the dialog the keyboard is at: the one the listener moved it to last, else
         the default one (else the first), whichever component the framework's focus is at. */
     juce::Component* keyboardControl() const;
+    /** The control the ring is drawn round in `dialog`, where a dialog's ring shows; else null. */
+    static const juce::Component* ringedControl(const juce::Component& dialog);
 
 private:
     class Sheet : public juce::Component
@@ -169,6 +188,8 @@ private:
     public:
         Ring();
         void paint(juce::Graphics& g) override;
+
+        juce::Component::SafePointer<juce::Component> around;
     };
 
     void place();
@@ -217,6 +238,8 @@ private:
     bool placing = false;
     /** Tab has moved the keyboard: the ring shows where it is. */
     bool keysMoved = false;
+    /** The keyboard starts at the default control with its ring (startAtSafeAnswer). */
+    bool ringFromTheStart = false;
 };
 
 /** Takes the answered dialog out of its parent (the object stays with its owner) and posts

@@ -70,7 +70,8 @@ std::unique_ptr<juce::Component> createConfirmPreview()
             return CustomConfirmDialog::show(parent, text("mobilelibrary_delete_title"),
                                              text("mobilelibrary_delete_message").replace("%s", "Evening Walk"), {},
                                              text("mobilelibrary_delete_btn_delete"),
-                                             text("mobilelibrary_delete_btn_cancel"));
+                                             text("mobilelibrary_delete_btn_cancel"), 0,
+                                             DialogFrame::Confirming::destroysWhatIsStored);
         });
 }
 

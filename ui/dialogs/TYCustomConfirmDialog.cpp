@@ -12,10 +12,12 @@
 std::unique_ptr<TYCustomConfirmDialog>
 TYCustomConfirmDialog::show(juce::Component* parent, const juce::String& title, const juce::String& message,
                             std::function<void(bool)> onResult, const juce::String& confirmText,
-                            const juce::String& cancelText, int width, int height)
+                            const juce::String& cancelText, int width, int height, DialogFrame::Confirming confirming)
 {
     std::unique_ptr<TYCustomConfirmDialog> dialog(new TYCustomConfirmDialog(title, message, confirmText, cancelText));
     dialog->resultCallback = std::move(onResult);
+    if (confirming == DialogFrame::Confirming::destroysWhatIsStored)
+        dialog->blockBehind.startAtSafeAnswer(&dialog->cancelButton);
     if (width > 0 && height > 0)
         dialog->setSize(width, height);
     jassert(parent != nullptr);

@@ -20,11 +20,13 @@ class TYCustomConfirmDialog : public juce::Component, public Theme::ThemeRefresh
 {
 public:
     /** Shows a new dialog in `parent` (a live component), 450 × 250 unless width and height are
-        both above 0, centred and limited to the parent's size less 32 each way. */
-    static std::unique_ptr<TYCustomConfirmDialog> show(juce::Component* parent, const juce::String& title,
-                                                       const juce::String& message, std::function<void(bool)> onResult,
-                                                       const juce::String& confirmText, const juce::String& cancelText,
-                                                       int width, int height);
+        both above 0, centred and limited to the parent's size less 32 each way. A question whose
+        confirm deletes, resets or writes over something starts at cancel (see
+        DialogFrame::Confirming); any other at confirm. */
+    static std::unique_ptr<TYCustomConfirmDialog>
+    show(juce::Component* parent, const juce::String& title, const juce::String& message,
+         std::function<void(bool)> onResult, const juce::String& confirmText, const juce::String& cancelText, int width,
+         int height, DialogFrame::Confirming confirming = DialogFrame::Confirming::keepsWhatIsStored);
 
     /** The pill look shared by the buttons of every confirm dialog. */
     static TYDialogPillButtonLookAndFeel& getDialogLookAndFeel();
@@ -60,8 +62,8 @@ private:
     std::function<void(bool)> resultCallback;
 
     /** Nothing behind it can be pressed, by mouse or key, while it waits for its answer; Return
-        confirms unless the keyboard was moved to cancel, Escape cancels. Declared last: it lets go
-        first. */
+        and Space press the button the keyboard is at (confirm first, or cancel where confirming
+        destroys), Escape cancels. Declared last: it lets go first. */
     DialogFrame::BlockBehind blockBehind{*this, [this] { onResult(false); }, &confirmButton};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(TYCustomConfirmDialog)

@@ -47,7 +47,7 @@ std::unique_ptr<HorizontalButton> makeActionButton(std::function<void()> onClick
 } // namespace
 
 ColorPanel::ColorPanel(const ParameterModel& parametersToUse, const StateModel& stateToUse)
-    : parameters(parametersToUse), state(stateToUse)
+    : parameters(parametersToUse), state(stateToUse), backgroundStyle(parameters.heldHandle(Param::backgroundStyle))
 {
     setWantsKeyboardFocus(true);
 
@@ -222,15 +222,13 @@ void ColorPanel::applyWorkingSeeds(bool pushHistory)
             undoHistory.erase(undoHistory.begin());
     }
 
-    auto mainState = state.propertiesOf(ONYR_TREE_MAIN);
     juce::Component* topLevel = this;
     while (topLevel->getParentComponent() != nullptr)
         topLevel = topLevel->getParentComponent();
 
     const auto before = snapshotTrackedColours();
     theme.setSeeds(workingSeeds);
-    if (mainState.isValid())
-        theme.saveToValueTree(mainState);
+    theme.saveTo(state);
     HeroBackground::WaveLayerCache::getInstance().buildThemedWaveAsync(
         HeroBackground::Style::fromTheme(workingSeeds, true, 1.15f), {});
     const auto remap = buildRemapList(before, snapshotTrackedColours());

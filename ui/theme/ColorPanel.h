@@ -371,6 +371,10 @@ private:
 
     const ParameterModel& parameters;
     const StateModel& state;
+    /** The background style, the one parameter the panel stands for (an empty handle where the
+        model lacks it): named here alone, its chooser is attached to it and its target takes the
+        row from the chooser. */
+    const ParameterHandle& backgroundStyle;
     bool compactLayout = false;
     bool syncingRows = false;
     Theme::ThemeSeeds workingSeeds;

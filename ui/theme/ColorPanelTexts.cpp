@@ -75,12 +75,11 @@ juce::StringArray ColorPanel::getLocalizedBackgroundStyleItems()
 
 int ColorPanel::getLoadedBackgroundStyleIndex() const
 {
-    if (!parameters.holds(Param::backgroundStyle))
+    if (!backgroundStyle.isValid())
         return -1;
-    const auto& handle = parameters.handle(Param::backgroundStyle);
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(handle.parameter()))
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(backgroundStyle.parameter()))
         return choice->getIndex();
-    return juce::roundToInt(handle.value());
+    return juce::roundToInt(backgroundStyle.value());
 }
 
 void ColorPanel::fillBackgroundStyleChooser()
@@ -104,8 +103,8 @@ void ColorPanel::buildBackgroundStyleChooser()
     backgroundStyleDropDown->scheduleAsyncComboThemeSync();
     backgroundStyleDropDown->setTooltip(text("colorpanel_background_style_tooltip"));
     scrollContent.addAndMakeVisible(*backgroundStyleDropDown);
-    if (parameters.holds(Param::backgroundStyle))
-        backgroundStyleDropDown->setParameterAttachment(parameters.handle(Param::backgroundStyle));
+    if (backgroundStyle.isValid())
+        backgroundStyleDropDown->setParameterAttachment(backgroundStyle);
 }
 
 void ColorPanel::localeChanged()
@@ -128,8 +127,8 @@ void ColorPanel::localeChanged()
 
     backgroundStyleDropDown->clearParameterAttachment();
     fillBackgroundStyleChooser();
-    if (parameters.holds(Param::backgroundStyle))
-        backgroundStyleDropDown->setParameterAttachment(parameters.handle(Param::backgroundStyle));
+    if (backgroundStyle.isValid())
+        backgroundStyleDropDown->setParameterAttachment(backgroundStyle);
     backgroundStyleDropDown->setTooltip(text("colorpanel_background_style_tooltip"));
 
     setRowTexts(backgroundRow, "colorpanel_background_row", "colorpanel_background_row_description");
@@ -175,8 +174,8 @@ void ColorPanel::registerDemoTargets(TargetRegistry& registry)
                                            },
                                            {});
     if (backgroundStyleDropDown != nullptr)
-        LegacyDemoRegistration::registerVtsControl(registry, Ids::Control::colorBackgroundStyle,
-                                                   backgroundStyleDropDown.get(), Param::backgroundStyle, {}, "slider");
+        LegacyDemoRegistration::registerBoundControl(registry, Ids::Control::colorBackgroundStyle,
+                                                     backgroundStyleDropDown.get(), {}, "slider");
     if (undoButton != nullptr)
         LegacyDemoRegistration::registerButton(registry, Ids::Button::colorUndo, undoButton.get(),
                                                clickAction(*undoButton), {});

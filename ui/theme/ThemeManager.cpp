@@ -34,29 +34,26 @@ void ThemeManager::setSeeds(const ThemeSeeds& newSeeds)
     sendChangeMessage();
 }
 
-void ThemeManager::saveToValueTree(juce::ValueTree tree) const
+void ThemeManager::saveTo(const StateModel& state) const
 {
-    if (!tree.isValid())
-        return;
-
-    tree.setProperty("theme_seed_background_base", Detail::seedHexText(seeds.backgroundBase), nullptr);
-    tree.setProperty("theme_seed_panel_tint", Detail::seedHexText(seeds.panelTint), nullptr);
-    tree.setProperty("theme_seed_accent_primary", Detail::seedHexText(seeds.accentPrimary), nullptr);
-    tree.setProperty("theme_seed_accent_secondary", Detail::seedHexText(seeds.accentSecondary), nullptr);
-    tree.setProperty("theme_seed_pastel_amount", (double) seeds.pastelAmount, nullptr);
-    tree.setProperty("theme_seed_sunlight_base_pastel", (double) seeds.sunlightBasePastel, nullptr);
-    tree.setProperty("theme_seed_sunlight_stacked_pastel", (double) seeds.sunlightStackedPastel, nullptr);
-    tree.setProperty("theme_seed_sunlight_panel_backing", seeds.sunlightPanelBacking, nullptr);
+    state.set(StateKeys::themeSeedBackgroundBase, Detail::seedHexText(seeds.backgroundBase));
+    state.set(StateKeys::themeSeedPanelTint, Detail::seedHexText(seeds.panelTint));
+    state.set(StateKeys::themeSeedAccentPrimary, Detail::seedHexText(seeds.accentPrimary));
+    state.set(StateKeys::themeSeedAccentSecondary, Detail::seedHexText(seeds.accentSecondary));
+    state.set(StateKeys::themeSeedPastelAmount, (double) seeds.pastelAmount);
+    state.set(StateKeys::themeSeedSunlightBasePastel, (double) seeds.sunlightBasePastel);
+    state.set(StateKeys::themeSeedSunlightStackedPastel, (double) seeds.sunlightStackedPastel);
+    state.set(StateKeys::themeSeedSunlightPanelBacking, seeds.sunlightPanelBacking);
 }
 
-void ThemeManager::beginEditorSession(juce::ValueTree mainState)
+void ThemeManager::beginEditorSession(const StateModel& state)
 {
     if (!startupResetDone)
     {
         startupResetDone = true;
         setSeeds({});
     }
-    saveToValueTree(mainState);
+    saveTo(state);
 }
 
 void ThemeManager::registerEditorRoot(juce::Component* root)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/StateModel.h"
 #include "ui/theme/ThemePalette.h"
 #include "ui/theme/ThemeSeeds.h"
 
@@ -30,9 +31,10 @@ public:
         calls before the message loop runs are delivered as one callback). */
     void setSeeds(const ThemeSeeds& newSeeds);
 
-    /** Writes the eight "theme_seed_*" properties (colours as "#RRGGBB", alpha not kept; amounts
-        as doubles; the backing flag as a bool). An invalid tree is left alone. */
-    void saveToValueTree(juce::ValueTree tree) const;
+    /** Writes the eight seeds into the state by their keys (StateKeys::themeSeed...: colours as
+        "#RRGGBB", alpha not kept; amounts as doubles; the backing flag as a bool). A state without
+        a main tree is left alone. */
+    void saveTo(const StateModel& state) const;
 
     /** Set once per process by the first top-level editor, which resets the theme to its
         defaults; later editors only store the current seeds. */
@@ -41,9 +43,9 @@ public:
 
     /** What a top-level editor does with the theme when it is built: the first one of the process
         marks the start-up reset done and puts the default seeds in place; every editor then stores
-        the current seeds in its main state tree. The colour theme file, which holds the listener's
-        user slots, is left as it is. */
-    void beginEditorSession(juce::ValueTree mainState);
+        the current seeds in its state. The colour theme file, which holds the listener's user
+        slots, is left as it is. */
+    void beginEditorSession(const StateModel& state);
 
     /** Top-level editors, in registration order; a deleted one reads as null until pruned. */
     void registerEditorRoot(juce::Component* root);

@@ -894,20 +894,20 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::adaptGainDropdowns, controlStrip.get(), {});
     LegacyDemoRegistration::registerPanel(registry, Ids::Panel::adaptGainStatus, statusDisplay.get(), {});
 
-    const auto control = [&](const juce::String& id, juce::Component* component, ParamId parameter, const char* type) {
-        if (component != nullptr)
-            LegacyDemoRegistration::registerVtsControl(registry, id, component, parameter, {}, type);
+    // Each control names its parameter where it is bound; its target takes the row from it.
+    const auto control = [&](const juce::String& id, juce::Component* component, const char* type) {
+        LegacyDemoRegistration::registerBoundControl(registry, id, component, {}, type);
     };
     /** A complete record entered directly, with the given component as its target. */
-    const auto record = [](juce::Component* component, ParamId parameter, const char* type) {
+    const auto record = [](juce::Component& component, const char* type) {
         RegisteredTarget target;
-        target.component = component;
-        target.parameter = parameter;
+        target.component = &component;
+        target.parameter = ParameterHandle::rowOf(component);
         target.type = type;
         return target;
     };
 
-    control(Ids::Toggle::adaptLeveling, levelingToggle.get(), Param::inputLevelingEnabled, "toggle");
+    control(Ids::Toggle::adaptLeveling, levelingToggle.get(), "toggle");
     if (resetButton != nullptr)
     {
         LegacyDemoRegistration::registerButton(registry, Ids::Button::adaptReset, resetButton.get(),
@@ -923,40 +923,39 @@ void WaveformAdaptTimelineOverlay::registerDemoTargets(TargetRegistry& registry)
                                                },
                                                {});
     }
-    control(Ids::Control::adaptTargetPercent, targetPercentRow.get(), Param::adaptTargetPercent, "slider");
-    control(Ids::Control::adaptBend, bendRow.get(), Param::adaptAccelThreshold, "slider");
+    control(Ids::Control::adaptTargetPercent, targetPercentRow.get(), "slider");
+    control(Ids::Control::adaptBend, bendRow.get(), "slider");
     if (grEvalsRow != nullptr)
     {
-        auto target = record(grEvalsRow.get(), Param::adaptGrEngagementEvals, "slider");
+        // Whole evaluations, 1 to 10, on the row's parameter.
+        auto target = record(*grEvalsRow, "slider");
         target.getter = [overlay = self]() -> juce::var {
-            if (overlay == nullptr || overlay->parameters == nullptr)
+            if (overlay == nullptr || !overlay->grEvalsRow->getBoundParameter().isValid())
                 return {};
-            return juce::jlimit(1, 10, juce::roundToInt(overlay->parameters->value(Param::adaptGrEngagementEvals)));
+            return juce::jlimit(1, 10, juce::roundToInt(overlay->grEvalsRow->getBoundParameter().value()));
         };
         target.setter = [overlay = self](const juce::var& value) {
-            if (overlay == nullptr || overlay->parameters == nullptr)
+            if (overlay == nullptr || !overlay->grEvalsRow->getBoundParameter().isValid())
                 return;
             const auto evaluations = juce::jlimit(1.0, 10.0, std::round((double) value));
-            overlay->parameters->set(Param::adaptGrEngagementEvals, (float) evaluations);
+            overlay->grEvalsRow->getBoundParameter().set((float) evaluations);
         };
         registry.registerTarget(Ids::Control::adaptGrEvals, std::move(target));
     }
-    control(Ids::Control::adaptGrDb, grDbRow.get(), Param::adaptGrEngagementDb, "slider");
-    control(Ids::Control::adaptMaxDrive, maxDriveRow.get(), Param::adaptMaxDriveDb, "slider");
-    control(Ids::Control::adaptRampRate, rampRateRow.get(), Param::adaptRampRateDbSec, "slider");
-    control(Ids::Control::adaptEvalInterval, evalIntervalRow.get(), Param::adaptEvalIntervalMs, "slider");
-    control(Ids::Control::adaptVelFloor, velocityFloorRow.get(), Param::adaptVelocityFloor, "slider");
-    control(Ids::Control::adaptPeakThreshold, peakThresholdRow.get(), Param::peakAdaptThreshold, "slider");
-    control(Ids::Control::adaptWeightA1Momentary, weightA1MomentaryRow.get(), Param::adaptWeightA1Momentary, "slider");
-    control(Ids::Control::adaptWeightBRms, weightBRmsRow.get(), Param::adaptWeightBRms, "slider");
-    control(Ids::Control::adaptWeightBMomentary, weightBMomentaryRow.get(), Param::adaptWeightBMomentary, "slider");
-    control(Ids::Control::adaptWeightCRms, weightCRmsRow.get(), Param::adaptWeightCRms, "slider");
-    control(Ids::Control::adaptWeightCMomentary, weightCMomentaryRow.get(), Param::adaptWeightCMomentary, "slider");
+    control(Ids::Control::adaptGrDb, grDbRow.get(), "slider");
+    control(Ids::Control::adaptMaxDrive, maxDriveRow.get(), "slider");
+    control(Ids::Control::adaptRampRate, rampRateRow.get(), "slider");
+    control(Ids::Control::adaptEvalInterval, evalIntervalRow.get(), "slider");
+    control(Ids::Control::adaptVelFloor, velocityFloorRow.get(), "slider");
+    control(Ids::Control::adaptPeakThreshold, peakThresholdRow.get(), "slider");
+    control(Ids::Control::adaptWeightA1Momentary, weightA1MomentaryRow.get(), "slider");
+    control(Ids::Control::adaptWeightBRms, weightBRmsRow.get(), "slider");
+    control(Ids::Control::adaptWeightBMomentary, weightBMomentaryRow.get(), "slider");
+    control(Ids::Control::adaptWeightCRms, weightCRmsRow.get(), "slider");
+    control(Ids::Control::adaptWeightCMomentary, weightCMomentaryRow.get(), "slider");
     if (baselineDropdown != nullptr)
-        registry.registerTarget(Ids::Control::adaptBaseline,
-                                record(&baselineDropdown->getComboBox(), Param::adaptBaselineMs, "dropdown"));
+        registry.registerTarget(Ids::Control::adaptBaseline, record(baselineDropdown->getComboBox(), "dropdown"));
     if (shadowModeDropdown != nullptr)
-        registry.registerTarget(Ids::Control::adaptShadowMode,
-                                record(&shadowModeDropdown->getComboBox(), Param::adaptShadowAnalysisMode, "dropdown"));
-    control(Ids::Toggle::adaptClampMode, clampModeToggle.get(), Param::adaptPeakGateMode, "toggle");
+        registry.registerTarget(Ids::Control::adaptShadowMode, record(shadowModeDropdown->getComboBox(), "dropdown"));
+    control(Ids::Toggle::adaptClampMode, clampModeToggle.get(), "toggle");
 }

@@ -106,7 +106,7 @@ void ProcessorPath(benchmark::State& bench, int coreEngine)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     auto processor = std::make_unique<ONYRLimiterAudioProcessor>();
-    processor->models().state.tree().setProperty("core_engine", coreEngine, nullptr);
+    processor->models().state.set(StateKeys::coreEngine, coreEngine);
     processor->syncCoreEngineFromState();
     const auto p = settingsFor(bench);
     for (std::size_t i = 0; i < LimiterChainParameters::size(); ++i)

@@ -58,7 +58,7 @@ void oneRound(double rate, int coreEngine, bool profile, tessaly::test::CallRoun
     if (!profile)
     {
         ONYRLimiterAudioProcessor processor;
-        processor.models().state.tree().setProperty("core_engine", coreEngine, nullptr);
+        processor.models().state.set(StateKeys::coreEngine, coreEngine);
         processor.setRateAndBufferSizeDetails(rate, 1);
         processor.prepareToPlay(rate, 1);
         tessaly::test::timeBlockOneRound(processor, rate, rounds, pump, {}, countedCalls, digest);

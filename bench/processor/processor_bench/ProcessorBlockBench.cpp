@@ -45,7 +45,7 @@ void runProcessorBlocks(benchmark::State& state, int coreEngine, bool leveling =
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ONYRLimiterAudioProcessor processor;
-    processor.models().state.tree().setProperty("core_engine", coreEngine, nullptr);
+    processor.models().state.set(StateKeys::coreEngine, coreEngine);
     if (leveling)
         if (auto* parameter = processor.models().parameters.parameter(Param::inputLevelingEnabled))
             parameter->setValueNotifyingHost(1.0f); // the adaptive-drive lanes analyse beside the chain
@@ -88,7 +88,7 @@ void runSmallBlocks(benchmark::State& state, int prepared)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ONYRLimiterAudioProcessor processor;
-    processor.models().state.tree().setProperty("core_engine", static_cast<int>(state.range(1)), nullptr);
+    processor.models().state.set(StateKeys::coreEngine, static_cast<int>(state.range(1)));
     constexpr double rate = 48000.0;
     const int block = static_cast<int>(state.range(0));
     processor.setRateAndBufferSizeDetails(rate, prepared);

@@ -6,6 +6,7 @@
 #include "common/HearingJsonFile.h"
 #include "common/StoredFile.h"
 #include "services/hearing/drive/LocalHearingTestDriveSettings.h"
+#include "services/hearing/drive/SavedTestRecord.h"
 #include "services/hearing/engine/TestStepCode.h"
 
 juce::File TessalyLocalTestFile::folder()
@@ -53,8 +54,9 @@ TessalyLocalTestFile::Progress TessalyLocalTestFile::readProgress(const juce::va
     progress.heardData = juce::Array<juce::var>();
     if (root.getDynamicObject() == nullptr)
         return progress;
-    progress.currentStep = static_cast<int>(root.getProperty("current_step", 0));
-    progress.isCompleted = static_cast<bool>(root.getProperty("is_completed", false));
+    const auto saved = SavedTestRecord::ofLocalRoot(root);
+    progress.currentStep = saved.currentStep;
+    progress.isCompleted = saved.completed;
     if (const auto settings = root.getProperty("settings", {}); settings.getDynamicObject() != nullptr)
         progress.settings = settings;
     if (const auto heard = root.getProperty(HearingTestStore::heardDataKey(), {}); heard.isArray())
@@ -67,7 +69,7 @@ juce::File TessalyLocalTestFile::findById(int id)
     for (const auto& file : listFiles())
     {
         const auto root = readRoot(file);
-        if (root.getDynamicObject() != nullptr && static_cast<int>(root.getProperty("id", 0)) == id)
+        if (root.getDynamicObject() != nullptr && SavedTestRecord::ofLocalRoot(root).id == id)
             return file;
     }
     return {};

@@ -4,7 +4,9 @@
 // folder is a local test file (sub-folders are not searched).
 //
 // Members (one JSON object; readers find them by name and convert leniently, so a missing member
-// reads as 0, false, an empty text or an empty list):
+// reads as 0, false, an empty text or an empty list; what the saved-test lists, the progress and
+// find-by-id read of a test, its id, creation instant, step, completion and drive, they read
+// through the saved tests' one reader, SavedTestRecord):
 //  - creation: id, mode, createdAt, name, email, age, gender, device, deviceSource,
 //    oneKhzDbVolume, userHeadphoneUuid;
 //  - progress save: updatedAt, id, device_os_id, headphone_data, device, device_source,

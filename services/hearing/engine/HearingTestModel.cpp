@@ -4,18 +4,22 @@
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/setup/ProfileService.h"
 
+namespace
+{
 /** The stored state heard for one callback: the root's properties and the run-time child's, a child
     of the root that comes or goes, and a state put in the root's place; not the parameters' own
     nodes, which the tree keeps in step with every parameter change. */
-class HearingTestListening::Echo : public juce::ValueTree::Listener
+class StoredStateEcho : public ListeningHandle::Echo, private juce::ValueTree::Listener
 {
 public:
-    Echo(juce::ValueTree& stateToUse, std::function<void()> callback) : state(stateToUse), onChange(std::move(callback))
+    StoredStateEcho(juce::ValueTree& stateToUse, std::function<void()> callback)
+        : state(stateToUse), onChange(std::move(callback))
     {
         state.addListener(this);
     }
-    ~Echo() override { state.removeListener(this); }
+    ~StoredStateEcho() override { state.removeListener(this); }
 
+private:
     void valueTreePropertyChanged(juce::ValueTree& changed, const juce::Identifier&) override
     {
         if (changed == state || (changed.getParent() == state && changed.hasType(HearingTestStore::runTimeChild())))
@@ -33,20 +37,10 @@ public:
     }
     void valueTreeRedirected(juce::ValueTree&) override { onChange(); }
 
-private:
     juce::ValueTree& state; // the tree's own state object, which a restored state redirects
     const std::function<void()> onChange;
 };
-
-HearingTestListening::HearingTestListening() = default;
-HearingTestListening::~HearingTestListening() = default;
-HearingTestListening::HearingTestListening(HearingTestListening&&) noexcept = default;
-HearingTestListening& HearingTestListening::operator=(HearingTestListening&&) noexcept = default;
-
-void HearingTestListening::reset()
-{
-    echo.reset();
-}
+} // namespace
 
 HearingTestModel::HearingTestModel(TessalyProcessor& processor)
     : tree(&processor.getTree()), testSession(processor.getTestSession())
@@ -91,6 +85,6 @@ void HearingTestModel::fetchAccountProfile(std::function<void(bool fetched)> onC
 HearingTestListening HearingTestModel::listen(std::function<void()> onChange) const
 {
     HearingTestListening listening;
-    listening.echo = std::make_unique<HearingTestListening::Echo>(tree->state, std::move(onChange));
+    listening.keep(std::make_unique<StoredStateEcho>(tree->state, std::move(onChange)));
     return listening;
 }

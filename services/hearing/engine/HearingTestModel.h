@@ -14,6 +14,7 @@
 // session), cheap to copy (posted calls take a copy); what it is over must outlive the copies that
 // are used. Message thread.
 
+#include "common/ListeningHandle.h"
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/engine/HearingTestStore.h"
 
@@ -24,22 +25,7 @@ class HearingTestSession;
 class TessalyProcessor;
 
 /** While it lives, its callback hears the changes it was made for; destroying it stops them. */
-class HearingTestListening
-{
-public:
-    HearingTestListening();
-    ~HearingTestListening();
-    HearingTestListening(HearingTestListening&&) noexcept;
-    HearingTestListening& operator=(HearingTestListening&&) noexcept;
-
-    void reset();
-
-    class Echo;
-
-private:
-    friend class HearingTestModel;
-    std::unique_ptr<Echo> echo;
-};
+using HearingTestListening = ListeningHandle;
 
 class HearingTestModel
 {

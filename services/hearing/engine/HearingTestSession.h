@@ -21,7 +21,10 @@
 //  - the editor's resets between tests (leave, clearForNewSetup, clearAfterReturnHome).
 // Views send it intents (start, pause, heard, resume from a break, save and exit, conclude, start
 // part two, restart, audition, the settings and the audition's ear, the resets) and follow its typed
-// notices (Listener, SettingsListener); they keep no run state of their own.
+// notices (Listener, SettingsListener); they keep no run state of their own. The session's store and
+// setup stay its own: a view reaches the test's stored state and the setup's steps through the
+// hearing test's model (HearingTestModel::store, HearingTestModel::setup), and the session itself
+// through HearingTestModel::session.
 //
 // The loop runs while a screen presents it or, with none attached, on its own (a test driven
 // without a view). A screen attaches itself (attachScreen) with its clock and scheduler; it
@@ -162,8 +165,6 @@ public:
     HearingTestSession& operator=(const HearingTestSession&) = delete;
 
     TestTwoEngine& getEngine() noexcept { return *engine; }
-    HearingTestStore& getStore() noexcept { return store; }
-    const HearingTestStore& getStore() const noexcept { return store; }
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
@@ -361,10 +362,7 @@ public:
         result of that file was kept, as after a restart. */
     std::optional<HearingTestResult> resultOf(const juce::File& testFile) const;
 
-    // ---- resuming and the setup ------------------------------------------------------------------
-    /** The setup half of the session, on its store. */
-    HearingTestSetup& getSetup() noexcept { return setup; }
-
+    // ---- resuming ---------------------------------------------------------------------------------
     /** A saved local test taken up again from its file, inline: the test becomes the scoped
         anonymous one, its identity, heard answers, device, calibration and settings are restored
         and its position set from the stored step; then the engine sets up the first stimulus.

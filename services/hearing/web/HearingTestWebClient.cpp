@@ -97,23 +97,6 @@ juce::var object(std::initializer_list<std::pair<const char*, juce::var>> member
     return juce::var(o);
 }
 
-SavedTest savedTestFrom(const juce::var& element)
-{
-    SavedTest test;
-    // Whole numbers bounded to the int range, truncated toward zero (a number out of range or a
-    // text in its place gives a defined value, never a wrapped one).
-    test.id = BoundedParse::intValue(element.getProperty("id", 0));
-    test.name = element.getProperty("name", {}).toString();
-    test.createdAt = element.getProperty("created_at", {}).toString();
-    test.completed = static_cast<bool>(element.getProperty("is_completed", false));
-    test.imported = element.getProperty("source", {}).toString() == "imported";
-    test.currentStep = BoundedParse::intValue(element.getProperty("current_step", 0));
-    test.profileCsvFileName = element.getProperty("profile_csv_filename", {}).toString();
-    test.hasDrive = HearingJsonFile::hasValue(element, "drive_db");
-    test.driveDb = test.hasDrive ? static_cast<double>(element.getProperty("drive_db", 0.0)) : 0.0;
-    return test;
-}
-
 /** The typed list of an answer to the list request. */
 SavedTestList savedTestListFrom(const WebRequest::Response& answer)
 {
@@ -124,7 +107,7 @@ SavedTestList savedTestListFrom(const WebRequest::Response& answer)
         if (const auto* elements = list.body.getArray())
             for (const auto& element : *elements)
                 if (element.getDynamicObject() != nullptr)
-                    list.tests.push_back(savedTestFrom(element));
+                    list.tests.push_back(SavedTestRecord::ofListElement(element));
     list.storedText = HearingJsonFile::toText(list.body);
     return list;
 }

@@ -18,6 +18,7 @@
 // logged. An answer outside 200 to 299 is a failure with its status; no call here signs out.
 
 #include "services/cloud/SavedTestListRequest.h"
+#include "services/hearing/drive/SavedTestRecord.h"
 #include "services/hearing/results/ResultEntries.h"
 #include "services/hearing/setup/AutoEqService.h"
 #include "services/hearing/setup/UserHeadphoneService.h"
@@ -44,19 +45,8 @@ struct Reply
 
 // ---- the saved tests (the hearing-test editor) --------------------------------------------------
 
-/** One test of the web service's list, as its element says (defaults where a member is missing). */
-struct SavedTest
-{
-    int id = 0;
-    juce::String name;      // may be empty
-    juce::String createdAt; // as the service wrote it
-    bool completed = false;
-    bool imported = false; // its "source" is "imported"
-    int currentStep = 0;
-    juce::String profileCsvFileName;
-    bool hasDrive = false; // "drive_db" present and not null
-    double driveDb = 0.0;
-};
+/** One test of the web service's list, as its element says (the saved tests' one reader). */
+using SavedTest = SavedTestRecord;
 
 /** The web service's list of the listener's tests: the status (0 when no answer arrived), the
     parsed body (void when none arrived or it did not parse), the tests of a 2xx answer that is a

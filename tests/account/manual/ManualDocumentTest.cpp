@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
+
 namespace
 {
 namespace TC = TemplateConstantsV2;
@@ -102,7 +105,21 @@ TEST(ManualSearchStatement, PassesTheTermUnchangedAsOneString)
         EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(received, term);
+        // The painted page reads the same term back out of the statement.
+        EXPECT_EQ(ManualDocument::searchTermOf(statement), std::optional<juce::String>(term));
     }
+    for (const char* other : {"alert(1);", "juceSearchManual(x);", "juceSearchManual(\"a\", \"b\");", ""})
+        EXPECT_FALSE(ManualDocument::searchTermOf(other).has_value()) << other;
+}
+
+TEST(ManualDataUrl, CarriesEveryCharacterOfThePage)
+{
+    // A fragment mark, a percent sign, a plus (as in "chmod -R u+w"), markup and other scripts.
+    const auto page = juce::String::fromUTF8("<p>#section-2 100% u+w a&amp;b \xe9\xa1\xb5 \xd0\x96</p>\r\n");
+    const auto url = ManualDocument::dataUrl(page);
+    EXPECT_TRUE(url.startsWith("data:text/html;charset=utf-8,"));
+    EXPECT_FALSE(url.fromFirstOccurrenceOf(",", false, false).containsAnyOf("#+<> \r\n")) << url;
+    EXPECT_EQ(ManualDocument::pageOfDataUrl(url), page);
 }
 
 TEST_F(Manual, CopiesAreWrittenPrivatelyWithCrLfAndNoByteOrderMark)
@@ -130,6 +147,80 @@ TEST_F(Manual, CopiesAreWrittenPrivatelyWithCrLfAndNoByteOrderMark)
     EXPECT_EQ((unsigned char) bytes[0], 'a');
 }
 
+TEST_F(Manual, APageThatCannotBeReadGivesTheProgramsOwnWithWhatIsInTheWayAndWhatMendsIt)
+{
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
+    using Trouble = ManualDocument::Trouble;
+    const auto folder = manualFolder();
+    const auto page = folder.getChildFile("Tessaly_UserManual_de_Embed.html");
+    const auto data = folder.getParentDirectory();
+    const auto corvane = home.musicCorvane();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        Trouble expected;
+    };
+    const Case cases[] = {
+        {"a folder in the page's place",
+         [&] { ASSERT_TRUE(page.getChildFile("keep").create().wasOk()); },
+         {Trouble::Kind::unreadable, Trouble::Why::unreadable, page, {}, {}}},
+        {"the manual folder another user's, closed to others",
+         [&] {
+             install("de");
+             giveAway(folder, 0700);
+         },
+         {Trouble::Kind::unreadable, Trouble::Why::anotherUsers, folder, "nobody", chownCommand(corvane)}},
+        {"no manual folder, and the folder it belongs in another user's",
+         [&] {
+             ASSERT_TRUE(folder.deleteRecursively());
+             giveAway(data, 0755);
+         },
+         {Trouble::Kind::unreadable, Trouble::Why::anotherUsers, data, "nobody", chownCommand(corvane)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        takeBackAll();
+        ASSERT_TRUE(data.deleteRecursively());
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+        install("en");
+        c.make();
+
+        tessaly::test::ScopedReadOverride asAUser(false);
+        Trouble trouble;
+        const auto shown = ManualDocument::contentForLanguage("de", &trouble);
+        EXPECT_EQ(trouble, c.expected) << trouble.place.getFullPathName() << " " << trouble.command;
+        // The program's own German page, not the English one nor the not-installed page, under a
+        // notice that names the place, why, and the command on a line of its own.
+        EXPECT_TRUE(shown.contains("Benutzerhandbuch")) << shown.substring(0, 400);
+        EXPECT_FALSE(shown.contains("Manual Not Installed"));
+        const auto notice = shown.substring(shown.indexOf("docs-content"), shown.indexOf("<h1>"));
+        EXPECT_TRUE(notice.contains("<h2>The installed manual cannot be read</h2>")) << notice;
+        EXPECT_TRUE(notice.contains("<code>" + c.expected.place.getFullPathName() + "</code>")) << notice;
+        if (c.expected.command.isNotEmpty())
+        {
+            EXPECT_TRUE(notice.contains("It belongs to another user (nobody).")) << notice;
+            EXPECT_TRUE(notice.contains("<code>sudo chown -R &quot;$USER&quot; &quot;" + corvane.getFullPathName()))
+                << notice;
+        }
+        else
+        {
+            EXPECT_TRUE(notice.contains("It cannot be read.")) << notice;
+            EXPECT_FALSE(notice.contains("terminal")) << notice;
+        }
+    }
+
+    // The page read well again: no notice.
+    takeBackAll();
+    ASSERT_TRUE(data.deleteRecursively());
+    install("de");
+    Trouble trouble;
+    EXPECT_FALSE(ManualDocument::contentForLanguage("de", &trouble).contains("role=\"alert\""));
+    EXPECT_EQ(trouble, Trouble{});
+}
+
 TEST(ManualPreview, ReadsTheHeadingsAndParagraphsOfTheContent)
 {
     const auto blocks = ManualPagePreview::readBlocks(
@@ -145,6 +236,17 @@ TEST(ManualPreview, ReadsTheHeadingsAndParagraphsOfTheContent)
     EXPECT_EQ(blocks[2].level, 0);
     EXPECT_EQ(blocks[2].text, "First line");
     EXPECT_EQ(blocks[3].text, "second");
+
+    // List items carry their markers; the steps of a numbered list count from 1.
+    const auto items = ManualPagePreview::readBlocks("<main class=\"docs-content\"><h3>Sub</h3><ul><li>a</li><li>b</li>"
+                                                     "</ul><ol><li>one</li><li>two</li></ol><p>after</p></main>");
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0].level, 3);
+    EXPECT_EQ(items[1].marker, juce::String::charToString(0x2022));
+    EXPECT_EQ(items[2].marker, items[1].marker);
+    EXPECT_EQ(items[3].marker, "1.");
+    EXPECT_EQ(items[4].marker, "2.");
+    EXPECT_EQ(items[5].marker, "");
 
     EXPECT_TRUE(ManualPagePreview::readBlocks("").empty());
     EXPECT_EQ(ManualPagePreview::readBlocks("<h1>Manual Load Error</h1><p>x</p>").size(), 2u);

@@ -3,10 +3,13 @@
 // request, and a browser and message boxes that record what the dialog asked of them.
 
 #include "account/manual/ManualBrowser.h"
+#include "account/manual/ManualDocument.h"
 #include "account/manual/UserManualDialog.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/AnotherOwner.h"
+#include "tests/support/ReadOverride.h"
 #include "tests/support/FakeExternalOpener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,7 +32,7 @@ public:
     {
         const auto last = urls[urls.size() - 1];
         if (last.startsWith("data:"))
-            return last.fromFirstOccurrenceOf(",", false, false);
+            return ManualDocument::pageOfDataUrl(last);
         return juce::URL(last).getLocalFile().loadFileAsString();
     }
 
@@ -95,7 +98,33 @@ protected:
     /** The folder of the dialog's copies. */
     juce::File copies() const { return home.home.getChildFile(".cache/tessaly/manual"); }
 
+    /** Hands the folder (made where missing) to another owner with the mode given, as a start with
+        sudo leaves it; it is taken back when the test ends. */
+    void giveAway(const juce::File& folder, mode_t mode)
+    {
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+        ASSERT_TRUE(giveToAnotherOwner(folder, mode)) << folder.getFullPathName();
+        givenAway.push_back(folder);
+    }
+
+    /** Takes back everything given away, last first. */
+    void takeBackAll()
+    {
+        for (auto it = givenAway.rbegin(); it != givenAway.rend(); ++it)
+            takeBackFromAnotherOwner(*it);
+        givenAway.clear();
+    }
+
+    ~ManualFixture() override { takeBackAll(); }
+
+    /** "sudo chown -R "$USER" "<folder>"", as the program's notices give it. */
+    static juce::String chownCommand(const juce::File& folder)
+    {
+        return "sudo chown -R \"$USER\" \"" + folder.getFullPathName() + "\"";
+    }
+
     TempHome home;
+    std::vector<juce::File> givenAway;
     FakeExternalOpener opener;
     std::vector<RecordingManualBrowser*> browsers;
     std::vector<ShownMessage> messages;

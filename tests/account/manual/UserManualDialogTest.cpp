@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using Dialog = tessaly::test::ManualFixture;
@@ -96,22 +98,85 @@ TEST_F(Dialog, AnEmptyManualShowsAnEmptyPageAndCannotBeOpenedInTheBrowser)
     EXPECT_EQ(messages[0].text, "The user manual for language 'en' is not available.");
 }
 
-TEST_F(Dialog, ACopyThatCannotBeWrittenGivesTheLoadErrorPage)
+TEST_F(Dialog, WhereNoCopyCanBeWrittenTheManualIsShownSayingWhatIsInTheWayAndWhatMendsIt)
 {
+    TESSALY_TEST_WITH_ANOTHER_OWNER();
     install("en");
-    // Folders (with something in them) where the copies would go.
-    copies().getChildFile("ONYRONE_UserManual_pt_temp.html/keep").create();
-    copies().getChildFile("ONYRONE_UserManual_pt.html/keep").create();
-    auto dialog = makeDialog("pt");
-    auto& browser = browserOf(*dialog);
+    const auto cache = home.home.getChildFile(".cache");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        juce::File place;
+        juce::String why;
+        juce::String command; // empty: none is given
+    };
+    const Case cases[] = {
+        {"the cache folder another user's, closed to others, as a start with sudo leaves it",
+         [&] { giveAway(cache, 0700); }, cache, "It belongs to another user (nobody).", chownCommand(cache)},
+        {"the copies' folder another user's", [&] { giveAway(copies(), 0755); }, copies(),
+         "It belongs to another user (nobody).", chownCommand(copies())},
+        {"a file in the cache folder's place",
+         [&] { ASSERT_TRUE(cache.replaceWithText("x")); },
+         cache,
+         "Something that is not a folder stands in its place.",
+         {}},
+        {"folders in the copies' places",
+         [&] {
+             ASSERT_TRUE(copies().getChildFile("ONYRONE_UserManual_pt_temp.html/keep").create().wasOk());
+             ASSERT_TRUE(copies().getChildFile("ONYRONE_UserManual_pt.html/keep").create().wasOk());
+         },
+         copies().getChildFile("ONYRONE_UserManual_pt_temp.html"),
+         "The copy could not be written.",
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        takeBackAll();
+        cache.deleteRecursively();
+        cache.deleteFile();
+        c.make();
+        browsers.clear();
+        messages.clear();
 
-    EXPECT_EQ(browser.urls[0], "data:text/html;charset=utf-8,<html><body><h1>Manual Load Error</h1>"
-                               "<p>Could not load manual content for language: pt</p></body></html>");
+        tessaly::test::ScopedReadOverride asAUser(false);
+        auto dialog = makeDialog("pt");
+        auto& browser = browserOf(*dialog);
+        ASSERT_EQ(browser.urls.size(), 1);
+        EXPECT_TRUE(browser.urls[0].startsWith("data:text/html;charset=utf-8,"));
 
-    dialog->openInSystemBrowser();
-    EXPECT_TRUE(opener.nothingOpened());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Manual Not Available");
+        // The manual itself (the English one stands in for Portuguese), searchable, under a notice
+        // that names the place, why, and the command on a line of its own.
+        const auto page = browser.shownPage();
+        EXPECT_TRUE(page.contains("<h2 id=\"section-2\">Headphones and the output device</h2>"));
+        EXPECT_TRUE(page.contains("window.juceSearchManual"));
+        const auto notice = page.substring(page.indexOf("class=\"notice\""), page.indexOf("<h1>"));
+        EXPECT_TRUE(notice.contains(juce::String::fromUTF8("<h2>The manual\xe2\x80\x99s copy cannot be kept</h2>")))
+            << notice;
+        EXPECT_TRUE(notice.contains("<code>" + c.place.getFullPathName() + "</code>")) << notice;
+        EXPECT_TRUE(notice.contains("<p>" + c.why + "</p>")) << notice;
+        if (c.command.isNotEmpty())
+        {
+            EXPECT_TRUE(notice.contains("<p><code>" + c.command.replace("\"", "&quot;") + "</code></p>")) << notice;
+        }
+        else
+        {
+            EXPECT_FALSE(notice.contains("terminal")) << notice;
+        }
+        dialog->performSearch("headphones");
+        EXPECT_EQ(browser.statements, juce::StringArray(ManualDocument::searchStatement("headphones")));
+
+        // The system browser's copy cannot be written either: the box says why and what mends it.
+        dialog->openInSystemBrowser();
+        EXPECT_TRUE(opener.nothingOpened());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ(messages[0].title, "Manual Open Error");
+        EXPECT_TRUE(messages[0].text.startsWith("Manual file could not be created on disk.\n\n"));
+        EXPECT_TRUE(messages[0].text.contains(c.why)) << messages[0].text;
+        EXPECT_EQ(messages[0].text.endsWith("\n" + c.command), c.command.isNotEmpty()) << messages[0].text;
+    }
 }
 
 TEST_F(Dialog, ThePickerAndTheOpenerLoadOnlyAnotherLanguage)

@@ -650,7 +650,7 @@ TEST_F(FirstSession, WithoutAnOutputDeviceNoTestStartsNorIsKeptAndEveryButtonWor
         # Help opens the manual's page.
         click User Manual
         expect Tessaly - User Manual
-        expect *Getting started*
+        expect *What Tessaly does, and what it does not*
         expect-gone *Not Installed*
         click Close
         expect-gone Tessaly - User Manual

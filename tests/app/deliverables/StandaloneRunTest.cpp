@@ -221,3 +221,55 @@ TEST_F(StandaloneRun, StartsOnTheSystemsOwnDeviceTypesEvenWithoutASoundCard)
     EXPECT_TRUE(stateFile().existsAsFile());
 }
 } // namespace
+
+namespace
+{
+TEST_F(StandaloneRun, AnInputUnmutedInTheAudioSettingsIsUnmutedAndOpenAtTheNextStart)
+{
+    // The hearing test's sounds are installed, so that no notice of their lack stands in the way.
+    const auto stimuli = tessaly::test::runProgram({TESSALY_INSTALL_STIMULI_BINARY, "--seconds", "1"});
+    ASSERT_EQ(stimuli.exitCode, 0) << stimuli.output;
+    const auto deviceFile = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    const auto play = [this](const char* steps) {
+        const auto script = home.root.getChildFile("steps.txt");
+        EXPECT_TRUE(script.replaceWithText(steps));
+        home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
+        ::unsetenv("TESSALY_TEST_CLOSE");
+        return tessaly::test::runStandalone();
+    };
+    const auto inputLine = [](const tessaly::test::RunResult& run) {
+        for (const auto& line : juce::StringArray::fromLines(run.output))
+            if (line.startsWith("Tessaly driver: input "))
+                return line.fromFirstOccurrenceOf("Tessaly driver: input ", false, false);
+        return juce::String();
+    };
+
+    // The listener unmutes the input in the Options menu's audio settings, then closes the window;
+    // no device was ever chosen.
+    const auto first = play("input\n"
+                            "expect:20 TAKE A NEW HEARING TEST\n"
+                            "wait 500\n"
+                            "click Options\n"
+                            "menu Audio/MIDI Settings...\n"
+                            "click Mute Audio Input\n"
+                            "wait 300\n"
+                            "key escape\n"
+                            "expect-gone Mute Audio Input\n"
+                            "input\n"
+                            "close\n");
+    ASSERT_TRUE(first.finished) << first.output;
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(first.output.contains("Tessaly driver: input muted, 0 channels open")) << first.output;
+    EXPECT_TRUE(first.output.contains("Tessaly driver: input unmuted, 2 channels open from \"Simulated Device\""))
+        << first.output;
+    const auto stored = juce::parseXML(deviceFile);
+    ASSERT_NE(stored, nullptr) << "the input's choice was not kept";
+    EXPECT_EQ(stored->getStringAttribute("shouldMuteInput"), "0");
+
+    // The next start: unmuted, and the input open.
+    const auto second = play("input\nclose\n");
+    ASSERT_TRUE(second.finished) << second.output;
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(inputLine(second), "unmuted, 2 channels open from \"Simulated Device\"") << second.output;
+}
+} // namespace

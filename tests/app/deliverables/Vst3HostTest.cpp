@@ -9,6 +9,7 @@
 #include "common/RegularFile.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "tests/app/deliverables/DeliverableRuns.h"
+#include "tests/app/NoticeSteps.h"
 #include "tests/app/deliverables/StateFixtures.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/AnotherOwner.h"
@@ -574,11 +575,15 @@ TEST_F(Vst3Host, ItsEditorTellsOnceOfAStoredFileThePlugInCannotRead)
     auto instance = load();
     ASSERT_NE(instance, nullptr);
     expectOneNoticeAtEachOpening(*instance, [&](const juce::var& notice) {
-        EXPECT_EQ(notice["title"].toString(), "Settings file not read");
+        // Named by what it holds, with the command that moves the folder aside.
+        EXPECT_EQ(notice["title"].toString(), "Pro tips not read");
         const auto message = notice["message"].toString().removeCharacters("\n");
         EXPECT_TRUE(message.contains(proTips.getFullPathName())) << message;
         EXPECT_TRUE(message.contains("a folder stands in its place")) << message;
         EXPECT_TRUE(message.contains(proTips.getFullPathName() + ".session")) << message;
+        EXPECT_TRUE(notice["message"].toString().endsWith("\nmv -n \"" + proTips.getFullPathName() + "\" \""
+                                                          + proTips.getFullPathName() + ".moved\""))
+            << notice["message"].toString();
     });
     EXPECT_TRUE(proTips.isDirectory());
     EXPECT_EQ(proTips.getChildFile("inside.txt").loadFileAsString(), "the listener's");
@@ -612,8 +617,12 @@ TEST_F(Vst3Host, ItsEditorTellsOnceOfAStateFolderOfAnotherUserWhoseFilesItReads)
             "Changes to the settings (the window and the audio device included) cannot be kept in this session, "
             "because this folder belongs to another user:"))
             << message;
-        EXPECT_TRUE(message.replace("\n/", "/").contains(state.getFullPathName() + "\n")) << message;
+        EXPECT_TRUE(tessaly::test::pathsNamedIn(message).contains(state.getFullPathName())) << message;
         EXPECT_FALSE(message.contains(".session")) << message;
+        EXPECT_TRUE(message.endsWith("\nsudo chown -R \"$USER\" \""
+                                     + PathConstants::getSharedDirectory().getParentDirectory().getFullPathName()
+                                     + "\""))
+            << message;
     });
     instance.reset();
 

@@ -1,7 +1,8 @@
 // The demonstration targets a control stands for name the row that control is bound to: every
-// target of the advanced editor and of the phone's module pages is held against its control's
-// attachment (a control attached to another row, or to none, fails), and the phone's post-DSP EQ
-// and crossfeed pages name the rows their targets are for.
+// target of the advanced editor, the general settings, the colour editor, the adaptive drive's
+// strip and the phone's module pages is held against its control's attachment (a control attached
+// to another row, or to none, fails), and the targets of those panels and of the phone's post-DSP
+// EQ and crossfeed pages name the rows they are for.
 
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "mobile/MobileTopBarSoundComponent.h"
@@ -12,8 +13,11 @@
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "mobile/pages/MobileDspMainPanel.h"
 #include "processor/ProcessorModels.h"
+#include "settings/SettingsGeneralPanel.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "ui/demo/TargetRegistry.h"
+#include "ui/theme/ColorPanel.h"
+#include "ui/widgets/WaveformAdaptTimelineOverlay.h"
 
 #include <map>
 #include <set>
@@ -82,6 +86,19 @@ std::vector<std::string> heldAgainstTheirControls(const TargetRegistry& registry
     return faults;
 }
 
+/** Each target names that row, and its control (or what the control holds) is bound to it. */
+void expectRows(const TargetRegistry& registry, const std::map<std::string, ParamId>& rows)
+{
+    for (const auto& [id, row] : rows)
+    {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(registry.getTargetInfo(id)["vtsParamId"].toString(), juce::String(row.identifier()));
+        auto* control = registry.getComponent(id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(rowsWithin(*control), std::set<std::string>{row.identifier()});
+    }
+}
+
 class DemonstrationTargets : public EditorFixture
 {
 protected:
@@ -89,9 +106,12 @@ protected:
 };
 } // namespace
 
-TEST_F(DemonstrationTargets, EveryTargetOfTheAdvancedEditorAndThePhonePagesNamesTheRowOfItsControl)
+TEST_F(DemonstrationTargets, EveryTargetOfTheEditorsPanelsAndThePhonePagesNamesTheRowOfItsControl)
 {
     ONYRLimiterAudioProcessorEditorV2 advanced(proc());
+    SettingsGeneralPanel settings(models().view(), &models().services);
+    ColorPanel colours(models().parameters, models().state);
+    WaveformAdaptTimelineOverlay adaptiveDrive(&models().parameters, nullptr, 0);
     DspPagePostDSPEQ postEq(&models().parameters, &models().stages.postEq());
     DspPageCrossfeed crossfeed(&models().parameters);
     MobileCrossfeedPanel crossfeedRows(&models().parameters);
@@ -102,6 +122,9 @@ TEST_F(DemonstrationTargets, EveryTargetOfTheAdvancedEditorAndThePhonePagesNames
 
     TargetRegistry registry(&models().parameters);
     advanced.registerDemoTargets(registry);
+    settings.registerDemoTargets(registry);
+    colours.registerDemoTargets(registry);
+    adaptiveDrive.registerDemoTargets(registry);
     postEq.registerDemoTargets(registry);
     crossfeed.registerDemoTargets(registry);
     crossfeedRows.registerDemoTargets(registry);
@@ -112,6 +135,30 @@ TEST_F(DemonstrationTargets, EveryTargetOfTheAdvancedEditorAndThePhonePagesNames
 
     ASSERT_GT(registry.getTargetIds().size(), 150);
     EXPECT_EQ(heldAgainstTheirControls(registry), std::vector<std::string>{});
+}
+
+TEST_F(DemonstrationTargets, TheSettingsColourAndAdaptiveDrivePanelsNameTheRowsTheirTargetsAreFor)
+{
+    SettingsGeneralPanel settings(models().view(), &models().services);
+    ColorPanel colours(models().parameters, models().state);
+    WaveformAdaptTimelineOverlay adaptiveDrive(&models().parameters, nullptr, 0);
+    TargetRegistry registry(&models().parameters);
+    settings.registerDemoTargets(registry);
+    colours.registerDemoTargets(registry);
+    adaptiveDrive.registerDemoTargets(registry);
+
+    expectRows(registry, {
+                             {"toggle.bottomMenu.bufferDefense", Param::buff_defense},
+                             {"toggle.bottomMenu.animation", Param::bgAnimationPaused},
+                             {"control.color.backgroundStyle", Param::backgroundStyle},
+                             {"toggle.adaptGain.leveling", Param::inputLevelingEnabled},
+                             {"control.adaptGain.targetPercent", Param::adaptTargetPercent},
+                             {"control.adaptGain.grEngagementEvals", Param::adaptGrEngagementEvals},
+                             {"control.adaptGain.weightCMomentary", Param::adaptWeightCMomentary},
+                             {"control.adaptGain.baseline", Param::adaptBaselineMs},
+                             {"control.adaptGain.shadowMode", Param::adaptShadowAnalysisMode},
+                             {"toggle.adaptGain.clampMode", Param::adaptPeakGateMode},
+                         });
 }
 
 TEST_F(DemonstrationTargets, ThePhonesPostDspEqAndCrossfeedPagesNameTheRowsTheirTargetsAreFor)

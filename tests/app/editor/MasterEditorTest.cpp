@@ -3,6 +3,7 @@
 // through resizes.
 
 #include "tests/app/editor/EditorFixture.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 #include "common/media/DemoTrack.h"
 #include "account/landing/AnonymousLandingOverlay.h"
@@ -459,4 +460,31 @@ TEST_F(MasterEditorTest, ADialogStaysWholeAndCentredWhileTheEditorIsResizedToIts
             EXPECT_LE(std::abs(bounds.getCentreY() - e.getHeight() / 2), 1) << bounds.toString();
         }
     }
+}
+
+TEST_F(MasterEditorTest, AWalkthroughIsDeletedOnlyOnceTheKeyboardIsMovedToDelete)
+{
+    // The editor in a window on the desktop, signed in; its question answered with the window's keys
+    // asks nothing of the service until the keyboard is moved to the confirm.
+    TempSession::setToken("test-token");
+    const std::string removal = "/api/v1/ai/tutorials/walkthrough/delete/";
+    server.on("POST", removal, HttpReply::json(200, "{}"));
+    auto& e = open();
+    juce::Component desk;
+    desk.setSize(960, 840);
+    desk.addAndMakeVisible(e);
+    e.setBounds(desk.getLocalBounds());
+    desk.addToDesktop(0);
+    desk.setVisible(true);
+    pumpFor(100);
+    checkOnlyAMoveToTheConfirmDestroys(
+        desk,
+        [&]() -> juce::Component* {
+            e.deleteTutorialEntry(0, "walkthrough");
+            return e.getConfirmDialog();
+        },
+        [&] { return server.requestsTo("POST", removal).empty(); },
+        LocaleManager::getInstance().getString("ai_tutorial_delete_confirm_cancel"));
+    desk.removeChildComponent(&e);
+    desk.removeFromDesktop();
 }

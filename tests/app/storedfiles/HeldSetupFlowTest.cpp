@@ -42,9 +42,16 @@ bool laysOutWhole(const juce::String& message, int width)
                                        static_cast<float>(TYDialogCard::messageWidth(width)), 1000.0f, 40);
     if (drawn.cut)
         return false;
+    // A path's lines: the one that starts it, and each after a line that ends with the "/" it
+    // was broken after.
+    juce::String previous;
     for (const auto& line : juce::StringArray::fromLines(message))
-        if (line.startsWith("/") && !drawn.lines.contains(line))
+    {
+        if ((line.startsWith("/") || (previous.endsWithChar('/') && !line.containsChar(' ')))
+            && !drawn.lines.contains(line))
             return false;
+        previous = line;
+    }
     return true;
 }
 

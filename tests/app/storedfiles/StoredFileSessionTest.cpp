@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,13 +82,29 @@ protected:
         return tessaly::test::dismissEveryNotice([&window] { return window.getStateResetNotice(); });
     }
 
-    /** The notice now showing names the file, the reason and the file beside it. */
+    /** The notice now showing names the file by what it holds, the reason and the file beside
+        it, and ends with the command that mends it. */
     static void expectHeldNotice(CustomStandaloneFilterWindow& window, const juce::File& file, Hostile form)
     {
         ASSERT_TRUE(pumpUntil([&] { return window.getStateResetNotice() != nullptr; }));
         auto* notice = window.getStateResetNotice();
         EXPECT_TRUE(notice->isShowing());
-        EXPECT_EQ(notice->getTitle(), text("standalone_state_unreadable_title"));
+        static const std::map<juce::String, juce::String> titles{
+            {"plugin_state.bin", "Settings file not read"},
+            {"window_state.xml", "Window position not read"},
+            {"audio_device_state.xml", "Audio device settings not read"},
+            {"player_queue.json", "Player queue not read"},
+        };
+        ASSERT_TRUE(titles.count(file.getFileName()) > 0) << file.getFileName();
+        EXPECT_EQ(notice->getTitle(), titles.at(file.getFileName()));
+        // Another user's file is given back with the whole corvane folder, as a start with sudo
+        // leaves it; a folder in its place is moved aside whole.
+        const auto corvane = PathConstants::getSharedDirectory().getParentDirectory();
+        const auto mend = form == Hostile::otherOwners
+                              ? "sudo chown -R \"$USER\" \"" + corvane.getFullPathName() + "\""
+                              : "mv -n \"" + file.getFullPathName() + "\" \"" + file.getFullPathName() + ".moved\"";
+        EXPECT_TRUE(notice->getMessage().endsWith("\n" + text("stored_file_mend") + "\n" + mend))
+            << notice->getMessage();
         const auto message = notice->getMessage().removeCharacters("\n");
         EXPECT_TRUE(message.contains(file.getFullPathName())) << message;
         EXPECT_TRUE(message.contains(

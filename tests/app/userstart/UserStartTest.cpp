@@ -263,8 +263,15 @@ TEST_F(UserStart, AfterAStartWithSudoOnlyTheTrueNoticesAreToldEachOnce)
     std::cout << "the start with sudo left these settings folders, or the folders in their way, root's:\n  "
               << ofAnother.joinIntoString("\n  ") << std::endl;
     ASSERT_FALSE(ofAnother.isEmpty()) << "the start with sudo left nothing of root's: nothing to tell";
-    expectNoticesNaming(startStandalone(), "Tessaly driver:", ofAnother);
-    expectNoticesNaming(openEditor(), "Tessaly host:", foldersOfAnother());
+    const auto standalone = startStandalone();
+    expectNoticesNaming(standalone, "Tessaly driver:", ofAnother);
+    const auto editor = openEditor();
+    expectNoticesNaming(editor, "Tessaly host:", foldersOfAnother());
+    // Every one of them says what mends it: the corvane folder given back.
+    for (const auto& [run, prefix] : {std::pair{&standalone, "Tessaly driver:"}, std::pair{&editor, "Tessaly host:"}})
+        if (const auto told = noticesOf(*run, prefix))
+            for (const auto& notice : *told)
+                EXPECT_TRUE(notice.message.endsWith("\n" + mendCommand())) << notice.title << ": " << notice.message;
 }
 
 TEST_F(UserStart, AfterAStartWithSudoATestThatCannotBeSavedIsToldWithItsFolderAndWhatMendsIt)

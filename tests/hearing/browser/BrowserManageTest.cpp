@@ -5,6 +5,7 @@
 #include "tests/hearing/browser/BrowserFixture.h"
 
 #include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 using namespace browsertest;
 
@@ -169,4 +170,31 @@ TEST_F(BrowserFixture, LocalDeleteRemovesThisTestOnly)
     pumpFor(10);
     answerConfirm(p, true);
     EXPECT_FALSE(testsFile("plain.json").exists());
+}
+
+TEST_F(BrowserFixture, TheDeleteBoxDeletesATestOnlyOnceTheKeyboardIsMovedToDelete)
+{
+    // The browser in a window on the desktop, answered with the window's keys.
+    setCloudMode(false);
+    auto& p = makePanel();
+    juce::Component desk;
+    desk.setSize(p.getWidth(), p.getHeight());
+    desk.addAndMakeVisible(p);
+    desk.addToDesktop(0);
+    desk.setVisible(true);
+    settle();
+    const auto csv = library().getChildFile("User/Home Test [id=anon-7].csv");
+    tessaly::test::checkOnlyAMoveToTheConfirmDestroys(
+        desk,
+        [&]() -> juce::Component* {
+            click(0, rowOf("Home Test"));
+            p.deleteButton.triggerClick();
+            pumpUntil([&] { return p.getConfirmDialog() != nullptr && p.getConfirmDialog()->isShowing(); }, 1000);
+            return p.getConfirmDialog();
+        },
+        [&] { return testsFile("home.json").existsAsFile() && csv.existsAsFile(); },
+        LocaleManager::getInstance().getString("profile_browser_cancel"));
+    EXPECT_TRUE(testsFile("a-other.json").exists()) << "same name, another anonymous id";
+    desk.removeChildComponent(&p);
+    desk.removeFromDesktop();
 }

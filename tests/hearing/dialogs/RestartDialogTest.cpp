@@ -298,18 +298,19 @@ TEST_F(RestartDialogTest, TheCardKeepsTheKeyboardUntilItIsAnswered)
     RestartContext confirmation;
     confirmation.initialPage = RestartDialog::CurrentFrequency;
     const AnswerBox boxes[] = {
-        // Return cancels on every page that can restart: a choice restarts at once, with nothing to
-        // confirm it, and a confirmed restart drops measured answers.
+        // Return cancels on every page that can restart, CANCEL ringed from the start: a choice
+        // restarts at once, with nothing to confirm it, and a confirmed restart drops measured
+        // answers.
         {"choices (Tab from CANCEL to the first choice)",
          [&](juce::Component& view, juce::StringArray& answers) {
              return std::shared_ptr<juce::Component>(shown(view, selectionContext(), answers));
          },
-         "cancel", "current", "cancel", 2},
+         "cancel", "current", "cancel", 2, "CANCEL"},
         {"confirmation",
          [&](juce::Component& view, juce::StringArray& answers) {
              return std::shared_ptr<juce::Component>(shown(view, confirmation, answers));
          },
-         "cancel", "restart", "cancel", 2},
+         "cancel", "restart", "cancel", 2, "CANCEL"},
         {"success (its OK and close answer alike)",
          [&](juce::Component& view, juce::StringArray& answers) {
              auto card = shown(view, selectionContext(), answers);

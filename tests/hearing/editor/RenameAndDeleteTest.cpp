@@ -10,6 +10,7 @@
 #include "net/AppState.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 namespace
 {
@@ -219,6 +220,44 @@ TEST_F(RenameDelete, ALocalDeleteRemovesTheFileAndItsTaggedCsv)
     EXPECT_FALSE(editor->findOfflineTestFileById(8).exists());
     EXPECT_EQ(fileNames(local(), "*.csv"), juce::StringArray("kept [id=anon-80].csv"));
     EXPECT_TRUE(dialogText().contains("deleted successfully"));
+}
+
+TEST_F(RenameDelete, TheDeleteBoxDeletesTheTestOnlyOnceTheKeyboardIsMovedToDelete)
+{
+    // The home as a listener has it: the editor in a window on the desktop, its saved local test
+    // listed as a card; the box opens from the card's trash and is answered with the window's keys.
+    signOut();
+    const auto file = hearingtest::writeLocalTestAs("Morning", object({{"id", 8}, {"anon_profile_id", "anon-8"}}));
+    const auto csv = hearingtest::writeRaw(local().getChildFile("Morning [id=anon-8].csv"), "rows");
+    juce::Component desk;
+    desk.setSize(960, 840);
+    editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+    desk.addAndMakeVisible(*editor);
+    editor->setBounds(desk.getLocalBounds());
+    desk.addToDesktop(0);
+    desk.setVisible(true);
+    const auto card = [&]() -> ReportItemCard* {
+        const auto& cards = editor->hearingTestsPanel->scrollView->getCards();
+        return cards.empty() ? nullptr : cards.front().get();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return card() != nullptr; })) << "the saved test is not listed";
+
+    tessaly::test::checkOnlyAMoveToTheConfirmDestroys(
+        desk,
+        [&]() -> juce::Component* {
+            auto* shown = card();
+            if (shown == nullptr)
+                return nullptr;
+            shown->deleteButton->triggerClick(); // as a click on the trash gives it
+            pumpUntil([&] { return shown->confirmDialog != nullptr && shown->confirmDialog->isShowing(); }, 1000);
+            return shown->confirmDialog.get();
+        },
+        [&] { return file.existsAsFile() && csv.existsAsFile(); },
+        LocaleManager::getInstance().getString("report_card_delete_cancel"));
+    EXPECT_FALSE(file.existsAsFile());
+    EXPECT_FALSE(csv.existsAsFile()) << "the test went, its profile stayed";
+    editor.reset();
+    desk.removeFromDesktop();
 }
 
 // ---- cut off half-way ---------------------------------------------------------------------------

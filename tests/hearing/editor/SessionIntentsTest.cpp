@@ -9,6 +9,7 @@
 #include "hearing/testscreen/ManualAuditionPanel.h"
 #include "hearing/testscreen/SettingsComponent.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/ui/KitTestSupport.h"
@@ -47,7 +48,7 @@ public:
     /** A test in its middle: active, moved on, other settings, a scoped anonymous test. */
     void midTest()
     {
-        session().getSetup().markTestActive();
+        HearingTestModel(*processor).setup().markTestActive();
         set(Ids::currentFDSampleNum, 17.0f);
         set(Ids::isRightEar, 0.0f);
         set(Ids::toneType, 2.0f);

@@ -5,6 +5,7 @@
 #include "common/DetachedThread.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/engine/TestStepCode.h"
 #include "net/TempSession.h"
@@ -42,13 +43,13 @@ protected:
     /** A listener who hears every tone, until the session holds that many answers. */
     void answerUntil(std::size_t answers)
     {
-        for (int n = 0; n < 200 && session().getStore().heardEntries().size() < answers; ++n)
+        for (int n = 0; n < 200 && HearingTestModel(*processor).store().heardEntries().size() < answers; ++n)
         {
             if (session().state().toneWindowOpen)
                 session().heard();
             delays.runAll();
         }
-        ASSERT_EQ(session().getStore().heardEntries().size(), answers);
+        ASSERT_EQ(HearingTestModel(*processor).store().heardEntries().size(), answers);
         for (int round = 0; round < 3; ++round)
         {
             ASSERT_TRUE(DetachedThread::waitUntilIdle(20000));
@@ -71,7 +72,7 @@ TEST_F(AnswersKept, ALocalTestsFileTakesEachAnswerAsItComesAndAWebTestWaitsForIt
     const auto progress = TessalyLocalTestFile::readProgress(root);
     EXPECT_EQ(progress.heardData.size(), 2) << "both answers are in the file before any break";
     const auto stored = HearingTestStore::fromStored(progress.heardData);
-    const auto held = session().getStore().heardEntries();
+    const auto held = HearingTestModel(*processor).store().heardEntries();
     for (size_t i = 0; i < std::min(stored.size(), held.size()); ++i)
     {
         EXPECT_EQ(stored[i].frequency, held[i].frequency);

@@ -5,6 +5,7 @@
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/results/HearingTestResult.h"
 #include "services/hearing/setup/LocalTestFileCreation.h"
@@ -122,7 +123,7 @@ public:
     /** The setup of a test taken anonymously with a calibrated device, as the setup view sends it. */
     bool setUp()
     {
-        auto& setup = session->getSetup();
+        auto setup = HearingTestModel(*hearingProcessor).setup();
         AnonymousTestMode::setScopedAnonymousTestActive(hearingProcessor->getTree(), true);
         LocalTestFileCreation::Fields fields;
         fields.name = "Ann Example";
@@ -238,7 +239,7 @@ public:
         if (!session->resumeLocal(TessalyLocalTestFile::findById(testId), testId, progress.currentStep,
                                   [&status](const juce::String& text) { status = text; }))
             return fail("the resume did not get ready: " + status);
-        auto& setup = session->getSetup();
+        auto setup = HearingTestModel(*hearingProcessor).setup();
         setup.markTestActive();
         setup.getStore().dropPreservedSelection();
         session->start();
@@ -317,7 +318,7 @@ public:
     {
         // The onboarding's hand-over of a local test to the demonstration: the result the session
         // kept makes the personal preset, whose hearing profile the slots take as it is.
-        mainProcessor->setPersonalSoundTestFile(session->getStore().localTestFilePath());
+        mainProcessor->setPersonalSoundTestFile(HearingTestModel(*hearingProcessor).store().localTestFilePath());
         const auto result = session->resultOf(juce::File(mainProcessor->personalSoundTestFile()));
         if (!result.has_value())
             return fail("the session kept no result for the test's file");

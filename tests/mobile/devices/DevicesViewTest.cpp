@@ -12,6 +12,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/MessagePump.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
@@ -364,4 +365,23 @@ TEST_F(DevicesView, SpecialFilesAmongTheMoodFilesAreNotWaitedForAndTheCopyStillG
     for (const auto& r : server.requests())
         sentSource = sentSource || r.body.find("gain") != std::string::npos;
     EXPECT_TRUE(sentSource) << "the copy carries the regular file's text";
+}
+
+TEST_F(DevicesView, ADeviceIsRemovedOnlyOnceTheKeyboardIsMovedToRemove)
+{
+    // The view in a window on the desktop, its question answered with the window's keys: nothing is
+    // asked of the service until the keyboard is moved to the confirm.
+    host.addToDesktop(0);
+    host.setVisible(true);
+    showAndLoad();
+    const auto removal = "/api/v1/devices/by-uuid/" + deviceB.toStdString();
+    checkOnlyAMoveToTheConfirmDestroys(
+        host,
+        [&]() -> juce::Component* {
+            card(deviceB).buttonClicked(&card(deviceB).deleteButton);
+            return view->getConfirmDialog();
+        },
+        [&] { return count("DELETE", removal) == 0; },
+        LocaleManager::getInstance().getString("device_card_delete_cancel"));
+    host.removeFromDesktop();
 }

@@ -6,6 +6,8 @@
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "tests/player/PlayerTestSupport.h"
+#include "tests/ui/KitTestSupport.h"
+#include "ui/demo/DemoFrequencyResponseCard.h"
 
 #include <cmath>
 
@@ -329,4 +331,79 @@ TEST_F(DemonstrationPanelTest, AResetReturnsEveryField)
 
     // The answer of the request that ran before the reset is still handled as any answer.
     EXPECT_TRUE(waitForGeneration());
+}
+
+TEST_F(DemonstrationPanelTest, WithNoAudioOutputNothingSeemsToPlayAndAnOutputThatOpensBringsItBack)
+{
+    bool outputOpen = false;
+    juce::ChangeBroadcaster devices;
+    panel->outputAvailable = [&outputOpen] { return outputOpen; };
+    panel->deviceChanges = [&devices] { return &devices; };
+    show();
+    EXPECT_EQ(panel->getStatusCard().status, english("demo_select_age")) << "a line that asks stays as it is";
+    panel->getAgeDialog()->getCancelButton().onClick();
+    pumpFor(20);
+    panel->setDemoStep(DemonstrationPanel::readyToPlay);
+    auto& player = *processor->getOnboardingPlayer();
+    auto& card = panel->getAudioPlayerCard();
+    card.loadDemoTrack();
+    auto chatPlay = panel->createChatControl("play_button");
+    auto* embeddedPlay = dynamic_cast<DemonstrationPanel::EmbeddablePlayButton*>(chatPlay.get());
+    ASSERT_NE(embeddedPlay, nullptr);
+    auto summary = panel->createChatControl("preset_summary_card");
+    auto* summaryCard = dynamic_cast<DemoFrequencyResponseCard*>(summary.get());
+    ASSERT_NE(summaryCard, nullptr);
+    auto& toggle = panel->getMasterToggleCard();
+
+    // Every place that would say the sound is ready says that no output is open; nothing starts.
+    ASSERT_TRUE(panel->nothingPlays());
+    EXPECT_EQ(panel->getStatusCard().status, english("demo_no_output_status"));
+    EXPECT_EQ(summaryCard->getSummaryStatus(), english("demo_no_output_status"));
+    EXPECT_EQ(card.getNothingPlays(), english("demo_no_output_status"));
+    EXPECT_EQ(card.getPlayButton().getTooltip(), english("demo_no_output_status"));
+    EXPECT_EQ(toggle.hintText(), english("demo_no_output_hint"));
+    guide->calls.clear();
+    const std::vector<std::pair<const char*, std::function<void()>>> presses{
+        {"the player's play", [&] { card.getPlayButton().triggerClick(); }},
+        {"the waveform", [&] { EXPECT_FALSE(card.getWaveform().startAllowed()); }},
+        {"the guide's play", [&] { embeddedPlay->mouseDown(tessaly::test::mouseAt(*embeddedPlay, {})); }},
+        {"PERSONAL", [&] { toggle.getToggle().onUserToggled(true); }},
+    };
+    for (const auto& [what, press] : presses)
+    {
+        SCOPED_TRACE(what);
+        guide->calls.clear();
+        press();
+        pumpFor(40);
+        EXPECT_FALSE(player.isTransportPlaying());
+        EXPECT_FALSE(card.isShowingPauseIcon());
+        EXPECT_FALSE(embeddedPlay->showsPause());
+        EXPECT_EQ(guide->calls, std::vector<std::string>{"notice demo_no_output_notice"})
+            << "said why, and taken neither for a play nor for a comparison";
+    }
+    panel->setDemoStep(DemonstrationPanel::assistantFirst);
+    EXPECT_EQ(panel->getStatusCard().status, english("demo_no_output_status"));
+    panel->setDemoStep(DemonstrationPanel::readyToPlay);
+
+    // The output opens: the panel reads as before, and play plays.
+    outputOpen = true;
+    devices.sendSynchronousChangeMessage();
+    EXPECT_FALSE(panel->nothingPlays());
+    EXPECT_EQ(panel->getStatusCard().status, english("demo_ready_play"));
+    EXPECT_EQ(summaryCard->getSummaryStatus(), english("demo_ready_play"));
+    EXPECT_TRUE(card.getNothingPlays().isEmpty());
+    EXPECT_EQ(toggle.hintText(), english("demo_toggle_hint"));
+    guide->calls.clear();
+    card.getPlayButton().triggerClick();
+    pumpFor(40);
+    EXPECT_TRUE(player.isTransportPlaying());
+    EXPECT_TRUE(guide->saw("playbackStarted"));
+    toggle.getToggle().onUserToggled(true);
+    EXPECT_TRUE(guide->saw("toggleChanged 1"));
+
+    // It closes again while the track plays: the track stops.
+    outputOpen = false;
+    devices.sendSynchronousChangeMessage();
+    EXPECT_FALSE(player.isTransportPlaying());
+    EXPECT_EQ(panel->getStatusCard().status, english("demo_no_output_status"));
 }

@@ -4,6 +4,7 @@
 
 #include "player/mobile/MobileLibraryView.h"
 #include "tests/player/ControllerFixture.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
@@ -344,4 +345,23 @@ TEST_F(TrackListTest, OnlyFilesDirectlyInTheProductMusicFolderCanBeDeleted)
     ASSERT_TRUE(pumpUntil([this] { return view->getDeleteConfirmDialog() == nullptr; }));
     ASSERT_NE(view->getNoticeDialog(), nullptr);
     EXPECT_TRUE(view->getNoticeDialog()->getMessageText().contains("locked.wav"));
+}
+
+TEST_F(TrackListTest, ASongIsDeletedOnlyOnceTheKeyboardIsMovedToDelete)
+{
+    // The library in a window on the desktop, its question answered with the window's keys.
+    folderOf(productMusic, {"own.wav"});
+    attach(productMusic);
+    parent.addToDesktop(0);
+    parent.setVisible(true);
+    const auto song = productMusic.getChildFile("own.wav");
+    checkOnlyAMoveToTheConfirmDestroys(
+        parent,
+        [&]() -> juce::Component* {
+            click(rowOf("own"));
+            press(view->getDeleteButton());
+            return view->getDeleteConfirmDialog();
+        },
+        [&] { return song.existsAsFile(); }, LocaleManager::getInstance().getString("mobilelibrary_delete_btn_cancel"));
+    parent.removeFromDesktop();
 }

@@ -3,6 +3,7 @@
 
 #include "player/mobile/MobilePlayerContentView.h"
 #include "tests/player/ControllerFixture.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 #include "player/mobile/MobileLibraryLandingPanel.h"
 #include "player/mobile/MobilePlaylistDetailView.h"
@@ -187,4 +188,22 @@ TEST_F(LibraryHostTest, PlaylistActions)
     pumpFor(50);
     EXPECT_EQ(titles(controller->getLoadedPlaylistTracks()), "X,y,z");
     EXPECT_EQ(PlayerJsonFile::read(file)["tracks"].size(), 3);
+}
+
+TEST_F(LibraryHostTest, ASavedPlaylistIsDeletedOnlyOnceTheKeyboardIsMovedToDelete)
+{
+    // The host in a window on the desktop, its question answered with the window's keys.
+    const auto created = playlists.createPlaylist("Evening");
+    ASSERT_TRUE(created.has_value());
+    const auto file = created->file;
+    hostParent.addToDesktop(0);
+    hostParent.setVisible(true);
+    checkOnlyAMoveToTheConfirmDestroys(
+        hostParent,
+        [&]() -> juce::Component* {
+            host->deletePlaylist(file);
+            return host->getConfirmDialog();
+        },
+        [&] { return file.existsAsFile(); }, LocaleManager::getInstance().getString("common_cancel"));
+    hostParent.removeFromDesktop();
 }

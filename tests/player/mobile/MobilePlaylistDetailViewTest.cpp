@@ -6,6 +6,7 @@
 
 #include "player/mobile/MobilePlaylistDetailView.h"
 #include "tests/player/mobile/MobileViewFixture.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 #include "player/mobile/MobilePlaylistView.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -473,4 +474,41 @@ TEST_F(PlaylistDetailTest, EachOperationWritesExactlyItsFiles)
             savedTitles += (i == 0 ? "" : ",") + session["tracks"][i]["title"].toString().toStdString();
         EXPECT_EQ(savedTitles, c.loadedTitles);
     }
+}
+
+TEST_F(PlaylistDetailTest, APlaylistOrItsSongGoesOnlyOnceTheKeyboardIsMovedToDelete)
+{
+    // The view in a window on the desktop, each question answered with the window's keys.
+    const auto id = loadSaved("Alpha", tracks({"A", "B", "C"}), 1);
+    const auto file = playlists.getPlaylistFile("Alpha");
+    parent.addToDesktop(0);
+    parent.setVisible(true);
+    const auto cancel = LocaleManager::getInstance().getString("playlist_dialog_btn_cancel");
+    {
+        SCOPED_TRACE("the selected song");
+        checkOnlyAMoveToTheConfirmDestroys(
+            parent,
+            [&]() -> juce::Component* {
+                controller->setLoadedPlaylistSelectionIndex(1);
+                view->deleteSelectedSong();
+                return view->getConfirmDialog();
+            },
+            [&] {
+                return storedTitles(file) == std::vector<std::string>{"A", "B", "C"};
+            },
+            cancel);
+        EXPECT_EQ(storedTitles(file), (std::vector<std::string>{"A", "C"}));
+    }
+    {
+        SCOPED_TRACE("the playlist");
+        checkOnlyAMoveToTheConfirmDestroys(
+            parent,
+            [&]() -> juce::Component* {
+                view->deleteLoadedPlaylist();
+                return view->getConfirmDialog();
+            },
+            [&] { return file.existsAsFile(); }, cancel);
+        EXPECT_NE(controller->getLoadedPlaylistId(), id);
+    }
+    parent.removeFromDesktop();
 }

@@ -4,6 +4,7 @@
 
 #include "tests/player/panel/PlayerPanelFixture.h"
 #include "tests/ui/KitTestSupport.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 #include "processor/player/PlayerJsonFile.h"
 #include "player/home/AudioHistoryComponent.h"
@@ -481,4 +482,41 @@ TEST_F(PanelEngineTest, APanelWhoseFoldersDidNotChangeLeavesTheLibraryFileAsItIs
 
     panel.reset();
     EXPECT_EQ(libraryFile.loadFileAsString(), written);
+}
+
+TEST_F(PanelEngineTest, APlaylistIsDeletedOnlyOnceTheKeyboardIsMovedToDelete)
+{
+    // The panel shown in a window on the desktop, each question answered with the window's keys.
+    auto& p = makePanel();
+    host.addToDesktop(0);
+    showFully();
+    const auto count = [] { return PlaylistManager::getInstance().getPlaylists().size(); };
+    const auto cancel = LocaleManager::getInstance().getString("common_cancel");
+    const int mix = savedPlaylist("Mix", songs(2, "X"));
+    savedPlaylist("Other", songs(1, "O"));
+    {
+        SCOPED_TRACE("the loaded playlist");
+        p.loadPlaylistFromBrowser(mix, false);
+        checkOnlyAMoveToTheConfirmDestroys(
+            host,
+            [&]() -> juce::Component* {
+                p.showDeleteLoadedPlaylistDialog();
+                return p.getConfirmDialog();
+            },
+            [&] { return count() == 2u; }, cancel);
+    }
+    {
+        SCOPED_TRACE("the playlist chosen in the library");
+        p.setMainView(AudioPlayerPanel::MainView::Playlists);
+        checkOnlyAMoveToTheConfirmDestroys(
+            host,
+            [&]() -> juce::Component* {
+                p.getLibraryComponent()->getPlaylistsTable().onRowClicked(0);
+                p.showDeleteSelectedPlaylistDialog();
+                return p.getConfirmDialog();
+            },
+            [&] { return count() == 1u; }, cancel);
+    }
+    EXPECT_EQ(count(), 0u);
+    host.removeFromDesktop();
 }

@@ -165,10 +165,12 @@ TEST_F(DialogTest, ThePresetBoxesKeepTheKeyboardUntilTheyAreAnswered)
         };
     };
     const AnswerBox boxes[] = {
-        {"delete", confirmation([] { return std::make_shared<CustomPresetDeleteDialog>("Warm"); }), "confirmed",
-         "cancelled", "cancelled"},
-        {"resave", confirmation([] { return std::make_shared<CustomPresetResaveDialog>("Resave?"); }), "confirmed",
-         "cancelled", "cancelled"},
+        // Both delete or write over a preset: CANCEL holds the keyboard, ringed, from the start, and
+        // only Space a Tab on, at the confirm, confirms.
+        {"delete", confirmation([] { return std::make_shared<CustomPresetDeleteDialog>("Warm"); }), "cancelled",
+         "confirmed", "cancelled", 1, "CANCEL"},
+        {"resave", confirmation([] { return std::make_shared<CustomPresetResaveDialog>("Resave?"); }), "cancelled",
+         "confirmed", "cancelled", 1, "CANCEL"},
         // Return and Space in the name field, Space at the type list (a Tab on) and Escape: none
         // answers it, and nothing behind it moves.
         {"save (the name field has the keyboard; no key of its own answers it)",

@@ -4,6 +4,7 @@
 #include "presets/browser/CustomPresetSaveDialog.h"
 #include "presets/browser/PresetConfirmationDialog.h"
 #include "tests/presets/browser/BrowserTestSupport.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 using namespace browsertest;
 using tessaly::test::pumpFor;
@@ -253,4 +254,56 @@ TEST_F(PanelDialogs, ResaveAsksWithTheCategoryAndNameAndHandsThePresetOnWhenConf
     held<CustomPresetResaveDialog>(p.resaveConfirmDialog)->onConfirm();
     ASSERT_TRUE(pumpUntil([&] { return p.resaveConfirmDialog == nullptr; }));
     EXPECT_EQ(resaves, std::vector<juce::String>{"Warm"});
+}
+
+TEST_F(PanelDialogs, APresetIsDeletedRewrittenOrResetOnlyOnceTheKeyboardIsMovedToTheConfirm)
+{
+    // The panel shown in a window on the desktop; each question that loses what a preset or the
+    // sound holds is answered with the window's keys.
+    auto& p = makeShownPanel();
+    host.addToDesktop(0);
+    const auto info = userPreset("Warm Room", "EQ_FULL");
+    const auto cancel = LocaleManager::getInstance().getString("presetdialog_cancel_button");
+    {
+        SCOPED_TRACE("resave");
+        const auto before = info.file.loadFileAsString();
+        auto* gain = processor->getConvolutionTree()->getParameter("maxCorrDb");
+        ASSERT_NE(gain, nullptr);
+        gain->setValueNotifyingHost(gain->getValue() > 0.5f ? 0.1f : 0.9f); // the sound differs from the file
+        tessaly::test::checkOnlyAMoveToTheConfirmDestroys(
+            host,
+            [&]() -> juce::Component* {
+                p.showResaveConfirmation(info);
+                settle();
+                return p.resaveConfirmDialog.get();
+            },
+            [&] { return info.file.loadFileAsString() == before; }, cancel);
+    }
+    {
+        SCOPED_TRACE("delete");
+        tessaly::test::checkOnlyAMoveToTheConfirmDestroys(
+            host,
+            [&]() -> juce::Component* {
+                p.showDeleteConfirmation(1, info);
+                settle();
+                return p.deleteConfirmDialog.get();
+            },
+            [&] { return info.file.existsAsFile(); }, cancel);
+    }
+    {
+        SCOPED_TRACE("factory reset");
+        auto* drive = mainTree().getParameter("drive");
+        ASSERT_NE(drive, nullptr);
+        drive->setValueNotifyingHost(drive->getDefaultValue() > 0.5f ? 0.0f : 1.0f);
+        settle();
+        const auto moved = drive->getValue();
+        tessaly::test::checkOnlyAMoveToTheConfirmDestroys(
+            host,
+            [&]() -> juce::Component* {
+                p.showFactoryResetConfirmation();
+                return p.confirmDialog.get();
+            },
+            [&] { return drive->getValue() == moved; }, LocaleManager::getInstance().getString("common_cancel"));
+    }
+    host.removeFromDesktop();
 }

@@ -3,6 +3,7 @@
 // live trees loading back unchanged through the browser's own loads.
 
 #include "tests/presets/browser/SaveTestSupport.h"
+#include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 #include "common/PathConstants.h"
 #include "services/presets/PresetDirectoryManager.h"
@@ -288,4 +289,25 @@ TEST_F(PresetSave, TheSaveDialogsAnswerReachesTheDispatch)
     EXPECT_TRUE(savedFileIn(PresetDirectoryManager::getFullStateDirectory(false), "Wired").existsAsFile())
         << "the dialog trims the name";
     EXPECT_EQ(noticeTitle(), "Preset Saved");
+}
+
+TEST_F(PresetSave, AnExistingPresetIsOverwrittenOnlyOnceTheKeyboardIsMovedToOverwrite)
+{
+    // The panel in a window on the desktop, its question answered with the window's keys.
+    auto& p = makeSavingPanel(false);
+    host.setVisible(true);
+    host.addToDesktop(0);
+    p.performSavePreset("Warm", "SIMPLE", "", true);
+    const auto primary = savedFileIn(limiterUserFolder("SIMPLE_L1"), "Warm");
+    ASSERT_EQ(rootOf(primary)->getIntAttribute("version"), 1);
+    tessaly::test::checkOnlyAMoveToTheConfirmDestroys(
+        host,
+        [&]() -> juce::Component* {
+            p.performSavePreset("Warm", "SIMPLE", "", true);
+            return p.confirmDialog.get();
+        },
+        [&] { return rootOf(primary)->getIntAttribute("version") == 1; },
+        LocaleManager::getInstance().getString("presetdialog_cancel_button"));
+    EXPECT_EQ(rootOf(primary)->getIntAttribute("version"), 2);
+    host.removeFromDesktop();
 }

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -111,16 +114,23 @@ TEST_F(PresetFileAccess, TemporariesOfEarlierCutShortWritesAreRemovedOnceTheyAre
 {
     const auto preset = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml");
     const auto leftover = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e]_temp6a1f0c2e.xml");
-    const auto fresh =
+    const auto killed =
+        folder().getChildFile(".Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml.8899aabbccddeeff.tmp");
+    const auto underWay =
         folder().getChildFile(".Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml.00112233aabbccdd.tmp");
-    for (const auto& f : {preset, leftover, fresh})
+    for (const auto& f : {preset, leftover, killed, underWay})
         ASSERT_TRUE(f.replaceWithText(realPreset));
     ASSERT_TRUE(leftover.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(2)));
+    // A save of another process holds its temporary's lock while it is under way.
+    const int writer = ::open(underWay.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
 
     EXPECT_EQ(PresetService::removeStaleTemporaryFiles(juce::Time::getCurrentTime() - juce::RelativeTime::minutes(10)),
-              1);
+              2);
     EXPECT_FALSE(leftover.exists());
-    EXPECT_TRUE(fresh.exists()) << "a write of another process may still be under way";
+    EXPECT_FALSE(killed.exists()) << "a save killed a moment ago left it";
+    EXPECT_TRUE(underWay.exists()) << "a save of another process is still under way";
     EXPECT_EQ(preset.loadFileAsString(), realPreset);
+    ::close(writer);
 }
 } // namespace

@@ -139,6 +139,106 @@ TEST_F(RouterFixture, RegistryRowsByTreeAndOrder)
     EXPECT_EQ(noCorrection.getRegistry()[99].paramID, "limiter_bypass");
 }
 
+// The router hears its ten controls and every registry row once each, in that order, by rows
+// found when it registered: a control left out, heard twice or heard for another control fails.
+TEST_F(RouterFixture, HearsEachControlAndEachRegistryRowOnce)
+{
+    const char* controls[] = {"macro_knob_0",   "macro_bipolar_0", "macro_knob_1", "macro_bipolar_1",
+                              "macro_knob_2",   "macro_bipolar_2", "macro_knob_3", "macro_bipolar_3",
+                              "macro_toggle_1", "macro_toggle_2"};
+    std::vector<int32_t> expected;
+    for (const char* id : controls)
+        expected.push_back(onyr_param_find(id));
+    for (const auto& row : router->getRegistry())
+        expected.push_back(onyr_param_find(row.paramID.toRawUTF8()));
+    ASSERT_EQ(expected.size(), 161u);
+    EXPECT_EQ(router->rowsHeard(), expected);
+    EXPECT_EQ(std::set<int32_t>(expected.begin(), expected.end()).size(), expected.size()) << "none twice";
+}
+
+// Each control moved through the host, on the message thread and from a host's thread, moves the
+// router's own state for that control and no other.
+TEST_F(RouterFixture, EachControlMovesItsOwnKnobSwitchOrToggle)
+{
+    auto& main = processor->getMainTree();
+    auto& correction = *processor->getConvolutionTree();
+    const std::vector<ParameterRouter::Breakpoint> rising{{0.0f, 0.0f, 1}, {1.0f, 1.0f, 1}};
+    enum Kind
+    {
+        knob,
+        bipolarSwitch,
+        toggle
+    };
+    struct Case
+    {
+        const char* id;
+        Kind kind;
+        int index;
+    };
+    const Case cases[] = {{"macro_knob_0", knob, 0},
+                          {"macro_knob_1", knob, 1},
+                          {"macro_knob_2", knob, 2},
+                          {"macro_knob_3", knob, 3},
+                          {"macro_bipolar_0", bipolarSwitch, 0},
+                          {"macro_bipolar_1", bipolarSwitch, 1},
+                          {"macro_bipolar_2", bipolarSwitch, 2},
+                          {"macro_bipolar_3", bipolarSwitch, 3},
+                          {"macro_toggle_1", toggle, 0},
+                          {"macro_toggle_2", toggle, 1}};
+    for (const bool fromHost : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.id) + (fromHost ? " from a host's thread" : ""));
+            clearSlots();
+            for (int i = 0; i < 4; ++i)
+            {
+                setParam(main, ParameterRouter::macroBipolars[(size_t) i].identifier(), 0.0f);
+                setParam(main, ParameterRouter::macroKnobs[(size_t) i].identifier(), 0.0f);
+                router->macroSlots[(size_t) i][0] = {i == c.index && c.kind == knob ? "drive" : "output", true, rising};
+            }
+            for (int t = 0; t < 2; ++t)
+            {
+                setParam(main, ParameterRouter::macroToggles[(size_t) t].identifier(), 0.0f);
+                router->toggleSlots[(size_t) t][0] = {t == c.index && c.kind == toggle ? "msMode" : "tone", true, {}};
+            }
+            tessaly::test::pumpFor(5);
+            const auto knobsBefore = router->macroValues;
+            const auto bipolarBefore = router->bipolar;
+            const auto togglesBefore = router->toggleValues;
+
+            const float value = c.kind == knob ? 0.75f : 1.0f;
+            if (fromHost)
+                std::thread([&] { setParam(main, c.id, value); }).join();
+            else
+                setParam(main, c.id, value);
+            tessaly::test::pumpFor(20);
+
+            auto knobsAfter = knobsBefore;
+            auto bipolarAfter = bipolarBefore;
+            auto togglesAfter = togglesBefore;
+            const auto k = (size_t) c.index;
+            if (c.kind == knob)
+            {
+                knobsAfter[k] = 0.75f;
+                EXPECT_NEAR(factor("drive"), 1.75f, 1e-6f) << "its slot follows the knob";
+            }
+            if (c.kind == bipolarSwitch)
+            {
+                bipolarAfter[k] = true;
+                knobsAfter[k] = 0.5f;
+                EXPECT_EQ(valueOf(main, ParameterRouter::macroKnobs[k].identifier()), 0.5f) << "its knob to the middle";
+            }
+            if (c.kind == toggle)
+            {
+                togglesAfter[k] = 1.0f;
+                EXPECT_EQ(valueOf(correction, "msMode"), 1.0f) << "its target written";
+            }
+            EXPECT_EQ(router->macroValues, knobsAfter);
+            EXPECT_EQ(router->bipolar, bipolarAfter);
+            EXPECT_EQ(router->toggleValues, togglesAfter);
+        }
+}
+
 TEST_F(RouterFixture, DefaultNamesComeFromTheSharedTable)
 {
     EXPECT_EQ(ParameterRouter::getDefaultDisplayName(0), "DRIVE");

@@ -9,6 +9,7 @@
 // window (its shortcuts).
 
 #include "tests/support/MessagePump.h"
+#include "ui/dialogs/DialogFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -154,7 +155,21 @@ struct AnswerBox
     /** Escape: what its close or cancel does. */
     const char* onEscape;
     int spaceTabs = 1;
+    /** For a box whose other answer deletes or resets: the text of its safe answer, which holds
+        the keyboard, its ring round it, from the moment the box shows (null: no such start). */
+    const char* startsAt = nullptr;
 };
+
+/** The text of the control the box's keyboard ring is round ("" where no ring shows). */
+inline juce::String ringedText(const juce::Component& box)
+{
+    const auto* ringed = DialogFrame::BlockBehind::ringedControl(box);
+    if (ringed == nullptr)
+        return {};
+    if (auto* button = dynamic_cast<const juce::Button*>(ringed))
+        return button->getButtonText().isNotEmpty() ? button->getButtonText() : button->getName();
+    return ringed->getName();
+}
 
 /** For each way of answering: the box shows over the view of a fresh scene; Tab goes round it
     twenty times (and back with shift-Tab to where it started), letters are typed (one while no
@@ -164,7 +179,9 @@ struct AnswerBox
     that had it before, where the window still has the system's keyboard). Return is also sent in
     the same moment the box opens, and right after the window got the keyboard back from another
     program, having lost it before the box opened (the framework then gives the focus back to what
-    had it behind the box, for a moment): both answer as Return does. */
+    had it behind the box, for a moment): both answer as Return does. A box that starts at its
+    safe answer (startsAt) shows its ring there as it opens, in each of these moments, and again
+    once Tab has gone round and back. */
 inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
 {
     SCOPED_TRACE(box.name);
@@ -205,6 +222,10 @@ inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
         const juce::Component::SafePointer<juce::Component> shown(owner.get());
         ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(shown->isShowing()) << "the box did not show as it opened";
+        if (box.startsAt != nullptr)
+        {
+            EXPECT_EQ(ringedText(*shown), box.startsAt) << "the box did not open at its safe answer, ringed";
+        }
 
         if (way.when == When::asItOpens)
         {
@@ -245,6 +266,10 @@ inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
             juce::Component::unfocusAllComponents();
             scene.press(juce::KeyPress('y', {}, 'y'));
             EXPECT_TRUE(pumpUntil(focusInTheBox, 1000)) << "the keyboard went behind the box";
+            if (box.startsAt != nullptr)
+            {
+                EXPECT_EQ(ringedText(*shown), box.startsAt) << "Tab round and back left the safe answer";
+            }
             scene.click(scene.titleButton);
             scene.click(scene.more);
             EXPECT_EQ(scene.behind(), "");
@@ -292,5 +317,50 @@ inline void checkTheBoxKeepsTheKeyboard(const AnswerBox& box)
             EXPECT_TRUE(scene.behind().startsWith("RETURN HOME")) << "the answered box still holds the keyboard";
         }
     }
+}
+} // namespace tessaly::test
+
+namespace tessaly::test
+{
+/** For a box whose confirm deletes, resets or writes over what is stored, opened from its view as
+    the listener opens it, in a window on the desktop: answered by Return, Space or Escape as it
+    opens, or after Tab twenty times (back at its start), it goes and `isKept` still holds; opened
+    once more, `tabsToConfirm` Tabs and Return (the move to its confirm) destroy what it asks about.
+    `open` shows the box (a click on the view's delete, say) and returns it; `isKept` tells whether
+    what it would destroy is still stored (the file, its contents, no call sent); `safeAnswer` is
+    the text of the box's cancel, which the keyboard's ring is round each time the box opens. */
+inline void checkOnlyAMoveToTheConfirmDestroys(juce::Component& window, const std::function<juce::Component*()>& open,
+                                               const std::function<bool()>& isKept, const juce::String& safeAnswer,
+                                               int tabsToConfirm = 1)
+{
+    ASSERT_TRUE(isKept()) << "nothing stored to begin with";
+    const juce::KeyPress keys[] = {juce::KeyPress(juce::KeyPress::returnKey), juce::KeyPress(juce::KeyPress::spaceKey),
+                                   juce::KeyPress(juce::KeyPress::escapeKey)};
+    const auto answered = [](const juce::Component::SafePointer<juce::Component>& box) {
+        return box == nullptr || box->getParentComponent() == nullptr;
+    };
+    for (const int tabs : {0, 20})
+        for (const auto& key : keys)
+        {
+            SCOPED_TRACE((tabs == 0 ? "as it opens: " : "after Tab x20: ") + key.getTextDescription());
+            const juce::Component::SafePointer<juce::Component> box(open());
+            ASSERT_TRUE(box != nullptr && box->isShowing()) << "the box did not open";
+            EXPECT_EQ(ringedText(*box), safeAnswer) << "the box did not open at its safe answer, ringed";
+            for (int i = 0; i < tabs; ++i)
+                sendKey(window, juce::KeyPress(juce::KeyPress::tabKey));
+            sendKey(window, key);
+            EXPECT_TRUE(pumpUntil([&] { return answered(box); }, 2000)) << "the key did not answer the box";
+            pumpFor(100); // what an answer starts, it has started by now
+            EXPECT_TRUE(isKept()) << "gone without a move to the confirm";
+            if (!isKept())
+                return;
+        }
+    SCOPED_TRACE("a move to the confirm");
+    const juce::Component::SafePointer<juce::Component> box(open());
+    ASSERT_TRUE(box != nullptr && box->isShowing()) << "the box did not open";
+    for (int i = 0; i < tabsToConfirm; ++i)
+        sendKey(window, juce::KeyPress(juce::KeyPress::tabKey));
+    sendKey(window, juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(pumpUntil([&] { return !isKept(); }, 3000)) << "the confirm it was moved to destroyed nothing";
 }
 } // namespace tessaly::test

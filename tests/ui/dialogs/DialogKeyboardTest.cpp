@@ -1,11 +1,14 @@
 // A box that asks for an answer takes the keyboard as well as the mouse: keys sent as the system
 // sends them reach nothing behind it, Tab stays among its own controls, Return and Space answer
 // it on the control the keyboard is at, Escape as its close or cancel does; and when it is
-// answered the keyboard is free again.
+// answered the keyboard is free again. A question whose confirm deletes or resets starts at its
+// cancel, ringed: only a move to the confirm (or a click on it) confirms it.
 
+#include "common/TemplateConstantsV2.h"
 #include "tests/ui/dialogs/BoxKeyboardCheck.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/CustomInputDialog.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
@@ -45,9 +48,25 @@ TEST_F(DialogTest, EveryBoxThatAsksForAnAnswerKeepsTheKeyboard)
         {"plain confirm",
          [](juce::Component& view, juce::StringArray& answers) {
              return std::shared_ptr<juce::Component>(
-                 CustomConfirmDialog::show(&view, "Sure?", "Message", yesNo(answers), "Delete", "Cancel"));
+                 CustomConfirmDialog::show(&view, "Sure?", "Message", yesNo(answers), "Continue", "Cancel"));
          },
          "yes", "no", "no"},
+        // Confirming deletes: Return and Space as it opens, or after Tab round and back, cancel; Space
+        // a Tab on, at Delete, confirms.
+        {"confirm that deletes",
+         [](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(
+                 TYCustomConfirmDialog::show(&view, "Delete Hearing Test", "Message", yesNo(answers), "Delete",
+                                             "Cancel", -1, -1, DialogFrame::Confirming::destroysWhatIsStored));
+         },
+         "no", "yes", "no", 1, "Cancel"},
+        {"plain confirm that deletes",
+         [](juce::Component& view, juce::StringArray& answers) {
+             return std::shared_ptr<juce::Component>(
+                 CustomConfirmDialog::show(&view, "Delete", "Message", yesNo(answers), "Delete", "Cancel", 0,
+                                           DialogFrame::Confirming::destroysWhatIsStored));
+         },
+         "no", "yes", "no", 1, "Cancel"},
         {"notification",
          [](juce::Component& view, juce::StringArray& answers) {
              return std::shared_ptr<juce::Component>(
@@ -139,5 +158,105 @@ TEST_F(DialogTest, ALayerKeptAboveTheDialogsStaysFree)
     }
     EXPECT_TRUE(answers.isEmpty());
     scene.window.removeChildComponent(&layer);
+}
+} // namespace
+
+namespace
+{
+/** Whether the keyboard ring is drawn round `control` in the box's picture: the middle of the
+    ring's left side, 2 px left of the control, in the contrast colour of the dialogs' background. */
+bool ringDrawnRound(juce::Component& box, juce::Component& control)
+{
+    const auto picture = box.createComponentSnapshot(box.getLocalBounds(), true, 1.0f);
+    const auto at = box.getLocalPoint(&control, juce::Point<int>(-2, control.getHeight() / 2));
+    return picture.getPixelAt(at.x, at.y)
+           == DialogContrast::getContrastTextColour(TemplateConstantsV2::DialogOverlay::BACKGROUND);
+}
+
+TEST_F(DialogTest, AQuestionThatDeletesIsConfirmedOnlyByAMoveToItsConfirm)
+{
+    const juce::KeyPress tab(juce::KeyPress::tabKey),
+        backTab(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), enter(juce::KeyPress::returnKey),
+        space(juce::KeyPress::spaceKey), escape(juce::KeyPress::escapeKey);
+    const auto times = [](int n, juce::KeyPress key) { return std::vector<juce::KeyPress>(size_t(n), key); };
+    const auto then = [](std::vector<juce::KeyPress> keys, juce::KeyPress key) {
+        keys.push_back(key);
+        return keys;
+    };
+    enum class Click
+    {
+        none,
+        confirm,
+        cancel
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<juce::KeyPress> keys;
+        Click click;
+        const char* answer;
+    } moves[] = {
+        {"Space as it opens", {space}, Click::none, "no"},
+        {"Escape as it opens", {escape}, Click::none, "no"},
+        {"Tab x20, Space", then(times(20, tab), space), Click::none, "no"},
+        {"Tab x20, Return", then(times(20, tab), enter), Click::none, "no"},
+        {"Tab, Return", {tab, enter}, Click::none, "yes"},
+        {"shift-Tab, Space", {backTab, space}, Click::none, "yes"},
+        {"Tab x21, Return", then(times(21, tab), enter), Click::none, "yes"},
+        {"a click on the confirm", {}, Click::confirm, "yes"},
+        {"a click on cancel", {}, Click::cancel, "no"},
+    };
+    // The two kinds of question, each with its confirm and cancel.
+    struct Shown
+    {
+        std::shared_ptr<juce::Component> box;
+        juce::Button* confirm;
+        juce::Button* cancel;
+    };
+    const std::function<Shown(juce::Component&, juce::StringArray&, DialogFrame::Confirming)> kinds[] = {
+        [](juce::Component& view, juce::StringArray& answers, DialogFrame::Confirming confirming) {
+            std::shared_ptr<CustomConfirmDialog> box = CustomConfirmDialog::show(
+                &view, "Delete", "Message", yesNo(answers), "Delete", "Cancel", 0, confirming);
+            return Shown{box, &box->getConfirmButton(), &box->getCancelButton()};
+        },
+        [](juce::Component& view, juce::StringArray& answers, DialogFrame::Confirming confirming) {
+            std::shared_ptr<TYCustomConfirmDialog> box = TYCustomConfirmDialog::show(
+                &view, "Delete Hearing Test", "Message", yesNo(answers), "Delete", "Cancel", -1, -1, confirming);
+            return Shown{box, &box->getConfirmButton(), &box->getCancelButton()};
+        },
+    };
+    for (const auto& kind : kinds)
+    {
+        {
+            // The ring is drawn round cancel from the start, whatever has the system's keyboard; a
+            // harmless question shows none until a Tab.
+            BoxScene scene;
+            juce::StringArray answers;
+            const auto harmless = kind(scene.view, answers, DialogFrame::Confirming::keepsWhatIsStored);
+            EXPECT_FALSE(ringDrawnRound(*harmless.box, *harmless.confirm));
+            EXPECT_FALSE(ringDrawnRound(*harmless.box, *harmless.cancel));
+            loseTheKeyboard(scene.window);
+            const auto deletes = kind(scene.view, answers, DialogFrame::Confirming::destroysWhatIsStored);
+            EXPECT_TRUE(ringDrawnRound(*deletes.box, *deletes.cancel)) << "no ring round cancel as it opens";
+            EXPECT_FALSE(ringDrawnRound(*deletes.box, *deletes.confirm));
+            getTheKeyboardBack(scene.window);
+        }
+        for (const auto& move : moves)
+        {
+            SCOPED_TRACE(move.what);
+            BoxScene scene;
+            juce::StringArray answers;
+            const auto shown = kind(scene.view, answers, DialogFrame::Confirming::destroysWhatIsStored);
+            const juce::Component::SafePointer<juce::Component> box(shown.box.get());
+            for (const auto& key : move.keys)
+                scene.press(key);
+            if (move.click != Click::none)
+                scene.click(move.click == Click::confirm ? *shown.confirm : *shown.cancel);
+            EXPECT_TRUE(pumpUntil([&] { return answers.size() == 1; }, 2000));
+            EXPECT_EQ(answers.joinIntoString("|"), move.answer);
+            EXPECT_TRUE(box == nullptr || box->getParentComponent() == nullptr);
+            EXPECT_EQ(scene.behind(), "");
+        }
+    }
 }
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(Slots, SlotsOutliveThePanelAndTheFirstEditorsStartUpReset)
 
     // A new run: its first top-level editor puts the default theme back, and keeps the file.
     ASSERT_FALSE(manager.isStartupResetDone()) << "no other test of this program may start an editor session";
-    manager.beginEditorSession(tree.state);
+    manager.beginEditorSession(state);
     EXPECT_TRUE(manager.isStartupResetDone());
     EXPECT_TRUE(manager.getSeeds().isDefault());
     EXPECT_EQ(tree.state.getProperty("theme_seed_accent_primary").toString(), "#C315FF");
@@ -132,7 +132,7 @@ TEST_F(Slots, SlotsOutliveThePanelAndTheFirstEditorsStartUpReset)
 
     // A later editor only stores the seeds.
     manager.setSeeds(Theme::FactoryThemes::seeds(3));
-    manager.beginEditorSession(tree.state);
+    manager.beginEditorSession(state);
     EXPECT_TRUE(manager.getSeeds().isEquivalentTo(Theme::FactoryThemes::seeds(3)));
     EXPECT_EQ(tree.state.getProperty("theme_seed_accent_primary").toString(), "#2563EB");
 }

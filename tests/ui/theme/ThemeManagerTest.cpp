@@ -1,4 +1,5 @@
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/BareAudioProcessor.h"
 #include "tests/ui/theme/ThemeTestSupport.h"
 #include "ui/theme/FactoryThemes.h"
 #include "ui/theme/ThemeContrast.h"
@@ -296,14 +297,23 @@ public:
     juce::StringArray ids;
 };
 
-TEST_F(ThemeManagerTest, SaveToValueTreeWritesTheEightSeedProperties)
+// The eight seeds go into the state by their keys, and only what changed reaches the state's
+// listeners again; a state without a main tree takes nothing.
+TEST_F(ThemeManagerTest, SavesTheEightSeedsIntoTheStateByTheirKeys)
 {
     manager.setSeeds(makeSeeds(0x80112233u, 0xFF4A3A8Au, 0xFFABCDEFu, 0xFF010203u, 0.25f, -0.5f, 0.75f, true));
 
-    juce::ValueTree tree("Parameters");
+    BareAudioProcessor processor;
+    juce::AudioProcessorValueTreeState parameters{
+        processor,
+        nullptr,
+        "Parameters",
+        {std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"drive", 0}, "Drive", 0.0f, 1.0f, 0.5f)}};
+    const StateModel state{ParameterTrees{&parameters}};
+    auto& tree = parameters.state;
     PropertyLog log;
     tree.addListener(&log);
-    manager.saveToValueTree(tree);
+    manager.saveTo(state);
 
     const juce::StringArray order{"theme_seed_background_base",         "theme_seed_panel_tint",
                                   "theme_seed_accent_primary",          "theme_seed_accent_secondary",
@@ -326,13 +336,12 @@ TEST_F(ThemeManagerTest, SaveToValueTreeWritesTheEightSeedProperties)
     seeds.pastelAmount = 0.5f;
     manager.setSeeds(seeds);
     log.ids.clear();
-    manager.saveToValueTree(tree);
+    manager.saveTo(state);
     EXPECT_EQ(log.ids, juce::StringArray{"theme_seed_pastel_amount"});
     tree.removeListener(&log);
 
-    juce::ValueTree invalid;
-    manager.saveToValueTree(invalid);
-    EXPECT_FALSE(invalid.isValid());
+    const StateModel none{ParameterTrees{}};
+    manager.saveTo(none); // nothing to write into, and nothing fails
 }
 
 TEST_F(ThemeManagerTest, EditorRootsKeepOrderAndDropDeletedOnes)

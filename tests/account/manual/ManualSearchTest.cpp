@@ -1,0 +1,181 @@
+// The manual's search on its pages as the program installs them, in every language: the painted
+// page (the plug-in's browser and the pictures') and WebKit's (the application's browser), each
+// finding a word of every section in that section.
+
+#include "account/manual/ManualDocument.h"
+#include "account/manual/ManualPagePreview.h"
+#include "account/manual/WebKitManualBrowser.h"
+#include "common/EmbeddedResource.h"
+#include "tests/account/manual/ManualSearchWords.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <locale.h>
+#include <vector>
+
+namespace
+{
+using tessaly::test::manualSearchWords;
+using tessaly::test::searchWord;
+
+/** The text in small letters of every script (the "C" locale knows those of ASCII only). */
+juce::String smallLetters(const juce::String& text)
+{
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", (locale_t) 0);
+    juce::String out;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        out += juce::String::charToString((juce::juce_wchar) towlower_l((wint_t) *p, unicode));
+    return out;
+}
+
+juce::String installedPage(const juce::String& language)
+{
+    return EmbeddedResource::text("Tessaly_UserManual_" + language + "_Embed_html");
+}
+
+TEST(ManualSearch, ThePaintedPageMarksAWordOfEverySectionInEveryLanguageAndBringsItIntoView)
+{
+    for (const auto& language : manualSearchWords())
+    {
+        SCOPED_TRACE(language.language);
+        ManualPagePreview preview;
+        preview.setSize(980, 650);
+        preview.goToUrl(ManualDocument::dataUrl(installedPage(language.language)));
+        const auto& blocks = preview.getBlocks();
+        std::vector<int> sections; // the block of each section's heading
+        for (int i = 0; i < (int) blocks.size(); ++i)
+            if (blocks[(size_t) i].level == 2)
+                sections.push_back(i);
+        ASSERT_EQ(sections.size(), language.words.size());
+
+        for (size_t s = 0; s < sections.size(); ++s)
+        {
+            const auto word = searchWord(language.words[s]);
+            SCOPED_TRACE(word);
+            preview.evaluateJavascript(ManualDocument::searchStatement(word));
+            const auto& matches = preview.getMatches();
+            ASSERT_FALSE(matches.empty());
+            const int from = sections[s], to = s + 1 < sections.size() ? sections[s + 1] : (int) blocks.size();
+            EXPECT_TRUE(std::any_of(matches.begin(), matches.end(),
+                                    [&](const auto& m) { return m.block >= from && m.block < to; }));
+            for (const auto& m : matches)
+                EXPECT_EQ(smallLetters(blocks[(size_t) m.block].text.substring(m.range.getStart(), m.range.getEnd())),
+                          smallLetters(word));
+            // The first match is scrolled into view.
+            EXPECT_TRUE(preview.getViewport().getViewArea().intersects(preview.getBlockBounds(matches.front().block)));
+        }
+    }
+}
+
+TEST(ManualSearch, ThePaintedPageTakesCapitalsAndSmallLettersAlikeAndStartsAfreshOnEachPage)
+{
+    struct Case
+    {
+        const char* language;
+        const char* term;
+        const char* found; // as the page writes it
+    };
+    const Case cases[] = {
+        {"en", "TINNITUS", "tinnitus"},   {"ru", "ДИАГНОЗ", "диагноз"},
+        {"de", "kopfhörer", "Kopfhörer"}, {"fr", "PÉRIPHÉRIQUE DE SORTIE", "périphérique de sortie"},
+        {"es", "ACÚFENO", "acúfeno"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.term);
+        ManualPagePreview preview;
+        preview.setSize(980, 650);
+        preview.goToUrl(ManualDocument::dataUrl(installedPage(c.language)));
+        preview.evaluateJavascript(ManualDocument::searchStatement(searchWord(c.term)));
+        ASSERT_FALSE(preview.getMatches().empty());
+        const auto& m = preview.getMatches().front();
+        EXPECT_EQ(preview.getBlocks()[(size_t) m.block].text.substring(m.range.getStart(), m.range.getEnd()),
+                  searchWord(c.found));
+
+        // Another page shows no marks of the last search; an empty term takes them away.
+        preview.goToUrl(ManualDocument::dataUrl(installedPage("en")));
+        EXPECT_TRUE(preview.getMatches().empty());
+        preview.evaluateJavascript(ManualDocument::searchStatement("headphones"));
+        EXPECT_FALSE(preview.getMatches().empty());
+        preview.evaluateJavascript(ManualDocument::searchStatement(""));
+        EXPECT_TRUE(preview.getMatches().empty());
+        preview.evaluateJavascript("alert(1);"); // not a search: nothing happens
+        EXPECT_TRUE(preview.getMatches().empty());
+    }
+}
+
+TEST(ManualSearch, WebKitMarksAWordOfEverySectionInEveryLanguage)
+{
+    tessaly::test::TempHome home;
+    for (const auto& language : manualSearchWords())
+    {
+        SCOPED_TRACE(language.language);
+        // The page as the dialog shows it: its copy with the search script, from its address.
+        const auto copy = home.home.getChildFile(juce::String("manual_") + language.language + ".html");
+        ASSERT_TRUE(
+            ManualDocument::writeCopy(copy, ManualDocument::withSearchScript(installedPage(language.language))));
+        const auto address = juce::URL(copy).toString(false);
+        juce::StringArray command{TESSALY_MANUAL_SEARCH_PROBE, address};
+        for (size_t s = 0; s < language.words.size(); ++s)
+            command.add(WebKitManualBrowser::deliveryAddress(
+                address, ManualDocument::searchStatement(searchWord(language.words[s])), (int) s + 1));
+
+        const auto run = tessaly::test::runProgram(command, 60000);
+        ASSERT_TRUE(run.finished && run.exitCode == 0) << run.output;
+        juce::StringArray said, lines;
+        said.addLines(run.output);
+        for (const auto& line : said)
+            if (line.startsWithChar('{')) // the probe's answers, among what WebKit says on its own
+                lines.add(line);
+        ASSERT_EQ(lines.size(), (int) language.words.size()) << run.output;
+        for (size_t s = 0; s < language.words.size(); ++s)
+        {
+            SCOPED_TRACE(searchWord(language.words[s]));
+            const auto answer = juce::JSON::parse(lines[(int) s]);
+            EXPECT_GT((int) answer["count"], 0) << lines[(int) s];
+            const auto* sections = answer["sections"].getArray();
+            ASSERT_NE(sections, nullptr) << lines[(int) s];
+            EXPECT_TRUE(sections->contains(juce::var("section-" + juce::String((int) s + 1)))) << lines[(int) s];
+        }
+    }
+}
+
+TEST(ManualSearch, WebKitSearchesAPageShownFromMemoryWhereNoCopyCouldBeWritten)
+{
+    // The page as the dialog shows it without a copy: a data address, under the notice.
+    ManualDocument::Trouble trouble;
+    trouble.kind = ManualDocument::Trouble::Kind::notCopied;
+    trouble.why = ManualDocument::Trouble::Why::anotherUsers;
+    trouble.place = juce::File("/home/listener/.cache");
+    trouble.owner = "root";
+    trouble.command = "sudo chown -R \"$USER\" \"/home/listener/.cache\"";
+    const auto address = ManualDocument::dataUrl(
+        ManualDocument::withNotice(ManualDocument::withSearchScript(installedPage("en")), trouble));
+    const juce::StringArray words{"tinnitus", "/home/listener"};
+    juce::StringArray command{TESSALY_MANUAL_SEARCH_PROBE, address};
+    for (int i = 0; i < words.size(); ++i)
+        command.add(WebKitManualBrowser::deliveryAddress(address, ManualDocument::searchStatement(words[i]), i + 1));
+
+    const auto run = tessaly::test::runProgram(command, 60000);
+    ASSERT_TRUE(run.finished && run.exitCode == 0) << run.output.substring(0, 2000);
+    juce::StringArray said, lines;
+    said.addLines(run.output);
+    for (const auto& line : said)
+        if (line.startsWithChar('{'))
+            lines.add(line);
+    ASSERT_EQ(lines.size(), words.size()) << run.output.substring(0, 2000);
+    const auto tinnitus = juce::JSON::parse(lines[0]), place = juce::JSON::parse(lines[1]);
+    EXPECT_GT((int) tinnitus["count"], 0) << lines[0];
+    ASSERT_NE(tinnitus["sections"].getArray(), nullptr);
+    EXPECT_TRUE(tinnitus["sections"].getArray()->contains(juce::var("section-4"))) << lines[0];
+    // The notice's own words are searched too: they stand before the first section, under a
+    // heading of no section.
+    EXPECT_EQ((int) place["count"], 2) << lines[1];
+    ASSERT_NE(place["sections"].getArray(), nullptr);
+    EXPECT_EQ(*place["sections"].getArray(), juce::Array<juce::var>{juce::var("")}) << lines[1];
+}
+} // namespace

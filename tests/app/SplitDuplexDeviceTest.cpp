@@ -1,0 +1,315 @@
+// The device whose input and output run as two devices of their driver: driven block by block
+// (two simulated devices that call back only when told), it plays every output block whatever the
+// input does, hands the input on in order once one block of each is held, plays silence in where
+// the input comes late or stops, keeps the input's delay bounded where it runs ahead, and fails as
+// one device where its input does not open. The standalone's device manager runs the devices of
+// ALSA's types so, and every other driver's as they are.
+
+#include "app/standalone/NamedChannelsDeviceManager.h"
+#include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "app/standalone/SplitDuplexDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 64;
+
+/** Input frame f of channel c reads f + 1 (channel 0) and -(f + 1) (channel 1): a frame tells
+    where it came from, and 0 is silence. */
+float inputFrame(int channel, juce::int64 frame)
+{
+    const auto value = static_cast<float>(frame + 1);
+    return channel == 0 ? value : -value;
+}
+
+SimulatedAudioDeviceConfig side(bool isInput)
+{
+    SimulatedAudioDeviceConfig config;
+    config.clocked = false;
+    config.numInputs = isInput ? 2 : 0;
+    config.numOutputs = isInput ? 0 : 2;
+    config.sampleRates = {48000.0};
+    config.inputSignal = inputFrame;
+    return config;
+}
+
+/** The program's side: keeps the first input channel of every block, checks the second against
+    it, and plays a level of its own. */
+struct Program : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
+                                          int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext&) override
+    {
+        std::vector<float> block(static_cast<size_t>(numSamples), 0.0f);
+        for (int i = 0; i < numSamples && numInputs > 0; ++i)
+        {
+            block[static_cast<size_t>(i)] = inputs[0][i];
+            if (numInputs > 1 && inputs[1][i] != -inputs[0][i])
+                ++channelsApart;
+        }
+        blocks.push_back(std::move(block));
+        for (int c = 0; c < numOutputs; ++c)
+            juce::FloatVectorOperations::fill(outputs[c], 0.25f, numSamples);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override
+    {
+        ++starts;
+        startedWith = device;
+    }
+    void audioDeviceStopped() override { ++stops; }
+
+    std::vector<std::vector<float>> blocks;
+    int channelsApart = 0, starts = 0, stops = 0;
+    juce::AudioIODevice* startedWith = nullptr;
+};
+
+class SplitDuplexDeviceTest : public ::testing::Test
+{
+protected:
+    SimulatedAudioIODevice* output = nullptr;
+    SimulatedAudioIODevice* input = nullptr;
+    std::unique_ptr<SplitDuplexDevice> device;
+    Program program;
+
+    void SetUp() override { make(side(false), side(true)); }
+
+    void make(SimulatedAudioDeviceConfig outputConfig, SimulatedAudioDeviceConfig inputConfig)
+    {
+        auto out = std::make_unique<SimulatedAudioIODevice>(outputConfig);
+        auto in = std::make_unique<SimulatedAudioIODevice>(inputConfig);
+        output = out.get();
+        input = in.get();
+        device = std::make_unique<SplitDuplexDevice>(std::move(out), std::move(in));
+    }
+
+    void openAndStart()
+    {
+        ASSERT_EQ(device->open(0b11, 0b11, 48000.0, blockSize), juce::String());
+        device->start(&program);
+    }
+
+    /** Plays a pattern: 'i' an input block arrives, 'o' the output plays a block. */
+    void run(const char* pattern)
+    {
+        for (const char* p = pattern; *p != 0; ++p)
+            ASSERT_TRUE((*p == 'i' ? input : output)->renderNextBlock()) << "the device is not started";
+    }
+
+    /** The input frames (their numbers, from 1) the program got, silence left out. */
+    std::vector<int> framesHeard() const
+    {
+        std::vector<int> heard;
+        for (const auto& block : program.blocks)
+            for (float sample : block)
+                if (sample != 0.0f)
+                    heard.push_back(static_cast<int>(sample));
+        return heard;
+    }
+};
+
+TEST_F(SplitDuplexDeviceTest, OpensBothSidesAndTheProgramSeesOneDeviceWithTheInputsChannelsAndTheOutputs)
+{
+    openAndStart();
+    EXPECT_TRUE(device->isOpen());
+    EXPECT_TRUE(output->isOpen());
+    EXPECT_TRUE(input->isOpen());
+    EXPECT_EQ(input->getCurrentSampleRate(), output->getCurrentSampleRate());
+    EXPECT_EQ(input->getCurrentBufferSizeSamples(), blockSize);
+    EXPECT_EQ(device->getActiveInputChannels(), juce::BigInteger(0b11));
+    EXPECT_EQ(device->getActiveOutputChannels(), juce::BigInteger(0b11));
+    EXPECT_EQ(device->getInputChannelNames().size(), 2);
+    EXPECT_EQ(device->getOutputChannelNames().size(), 2);
+    // The input's delay includes the ring's start: one block of each side.
+    EXPECT_EQ(device->getInputLatencyInSamples(), 2 * blockSize);
+    EXPECT_EQ(program.starts, 1);
+    EXPECT_EQ(program.startedWith, device.get());
+
+    device->stop();
+    EXPECT_EQ(program.stops, 1);
+    EXPECT_FALSE(output->renderNextBlock());
+    EXPECT_FALSE(input->renderNextBlock());
+}
+
+TEST_F(SplitDuplexDeviceTest, TheInputReachesTheProgramInOrderOnceOneBlockOfEachSideIsHeld)
+{
+    openAndStart();
+    // Before the input has come, the output plays with silence in.
+    run("oo");
+    ASSERT_EQ(program.blocks.size(), 2u);
+    EXPECT_TRUE(framesHeard().empty());
+
+    // Two input blocks held: from then on each output block takes the next frames, none lost,
+    // none twice, the two channels together.
+    run("ii");
+    for (int i = 0; i < 20; ++i)
+        run(i % 3 == 2 ? "oi" : "io"); // the input's turn now before, now after the output's
+    const auto heard = framesHeard();
+    ASSERT_FALSE(heard.empty());
+    for (size_t i = 0; i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], static_cast<int>(i) + 1) << "at frame " << i;
+    EXPECT_EQ(program.channelsApart, 0);
+    // Every output block after the start held whole input.
+    for (size_t b = 2; b < program.blocks.size(); ++b)
+        EXPECT_NE(program.blocks[b].back(), 0.0f) << "block " << b;
+    EXPECT_EQ(device->getShortInputBlocks(), 0);
+    EXPECT_EQ(device->getDroppedInputFrames(), 0);
+}
+
+TEST_F(SplitDuplexDeviceTest, AnInputThatStopsLeavesEveryOutputBlockPlayingWithSilenceInAndResumesWhereItComesBack)
+{
+    openAndStart();
+    run("iioioio");
+    const auto before = framesHeard();
+    ASSERT_FALSE(before.empty());
+
+    // The input stops: the output plays on, block for block, what is left of the input first.
+    const size_t blocksBefore = program.blocks.size();
+    run("oooooo");
+    EXPECT_EQ(program.blocks.size(), blocksBefore + 6);
+    EXPECT_EQ(output->getBlocksRendered(), static_cast<juce::int64>(program.blocks.size()));
+    EXPECT_EQ(output->getLastOutput().getSample(0, 0), 0.25f) << "the program's output is not what plays";
+    EXPECT_EQ(program.blocks.back(), std::vector<float>(blockSize, 0.0f));
+    EXPECT_GE(device->getShortInputBlocks(), 1);
+    const auto during = framesHeard();
+    for (size_t i = 0; i < during.size(); ++i)
+        ASSERT_EQ(during[i], static_cast<int>(i) + 1) << "what was held is played in order";
+
+    // It comes back: once a block of each is held again, it goes on from the first frame that
+    // came after the pause, in order.
+    const auto inputBefore = static_cast<int>(input->getBlocksRendered());
+    run("iioioio");
+    const auto after = framesHeard();
+    ASSERT_GT(after.size(), during.size());
+    EXPECT_EQ(after[during.size()], inputBefore * blockSize + 1);
+    for (size_t i = during.size(); i + 1 < after.size(); ++i)
+        ASSERT_EQ(after[i + 1], after[i] + 1) << "at frame " << i;
+}
+
+TEST_F(SplitDuplexDeviceTest, AnInputThatRunsAheadIsHeldToABoundedDelayAndAFullRingDropsWhatComes)
+{
+    openAndStart();
+    const auto bounds = SplitDuplexDevice::ringBoundsFor(blockSize, blockSize);
+    ASSERT_GT(bounds.limitFrames, bounds.startFrames);
+    ASSERT_GT(bounds.capacityFrames, bounds.limitFrames);
+
+    // Far more input than the ring holds comes before the output takes any (an output that
+    // stopped, or two clocks apart): what finds the ring full is dropped, and the output then
+    // plays the newest frames it holds, no older than its start.
+    const int inputBlocks = bounds.capacityFrames / blockSize + 10;
+    for (int i = 0; i < inputBlocks; ++i)
+        run("i");
+    EXPECT_GT(device->getDroppedInputFrames(), 0);
+    run("o");
+    const auto heard = framesHeard();
+    ASSERT_EQ(heard.size(), static_cast<size_t>(blockSize));
+    const int held = bounds.capacityFrames - 1; // AbstractFifo keeps one slot free
+    EXPECT_EQ(heard.front(), held - bounds.startFrames + 1);
+    for (size_t i = 0; i + 1 < heard.size(); ++i)
+        ASSERT_EQ(heard[i + 1], heard[i] + 1);
+
+    // Then steadily two input blocks to one output block: once the old frames it held have gone,
+    // the delay never grows past the bound.
+    for (int i = 0; i < 40; ++i)
+    {
+        run("iio");
+        const int written = static_cast<int>(input->getBlocksRendered()) * blockSize;
+        const auto& last = program.blocks.back();
+        ASSERT_NE(last.back(), 0.0f);
+        if (i >= bounds.limitFrames / blockSize)
+            EXPECT_LE(written - static_cast<int>(last.back()), bounds.limitFrames) << "after " << i << " rounds";
+    }
+}
+
+TEST_F(SplitDuplexDeviceTest, WithoutInputChannelsOnlyTheOutputOpensAndPlays)
+{
+    ASSERT_EQ(device->open({}, 0b11, 48000.0, blockSize), juce::String());
+    device->start(&program);
+    EXPECT_FALSE(input->isOpen());
+    EXPECT_TRUE(device->getActiveInputChannels().isZero());
+    EXPECT_EQ(device->getInputLatencyInSamples(), 0);
+    run("ooo");
+    EXPECT_EQ(program.blocks.size(), 3u);
+    EXPECT_FALSE(input->renderNextBlock());
+}
+
+TEST_F(SplitDuplexDeviceTest, AnInputThatDoesNotOpenLeavesNothingOpenAndGivesItsError)
+{
+    auto broken = side(true);
+    broken.failsToOpen = true;
+    broken.busyError = "input held by another program";
+    make(side(false), broken);
+    EXPECT_EQ(device->open(0b11, 0b11, 48000.0, blockSize), "input held by another program");
+    EXPECT_FALSE(device->isOpen());
+    EXPECT_FALSE(output->isOpen());
+    device->start(&program);
+    EXPECT_EQ(program.starts, 0);
+}
+
+/** A driver's type of a given name that makes simulated devices and notes what it was asked. */
+class NamedDriverType : public juce::AudioIODeviceType
+{
+public:
+    explicit NamedDriverType(const juce::String& name) : juce::AudioIODeviceType(name) {}
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames(bool) const override { return {"Card"}; }
+    int getDefaultDeviceIndex(bool) const override { return 0; }
+    int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
+    {
+        // The side asked for is told apart by the device it was made as.
+        const auto it = std::find(made.begin(), made.end(), device);
+        if (it == made.end())
+            return -1;
+        return asInput == static_cast<bool>(madeAsInput[static_cast<size_t>(it - made.begin())]) ? 0 : -1;
+    }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
+    {
+        asked.add(outputName + "|" + inputName);
+        auto config = side(outputName.isEmpty());
+        if (outputName.isNotEmpty() && inputName.isNotEmpty())
+            config.numInputs = 2;
+        auto* device = new SimulatedAudioIODevice(config);
+        made.push_back(device);
+        madeAsInput.push_back(outputName.isEmpty() ? 1 : 0);
+        return device;
+    }
+
+    juce::StringArray asked;
+    std::vector<juce::AudioIODevice*> made;
+    std::vector<int> madeAsInput;
+};
+
+TEST(SplitDuplexDeviceOfTheManager, TheDevicesOfALSAsTypesRunTheirInputApartAndEveryOtherDriversAsTheyAre)
+{
+    struct Case
+    {
+        const char* typeName;
+        bool split;
+    };
+    for (const auto& c : {Case{"ALSA", true}, Case{"ALSA HW", true}, Case{"JACK", false}, Case{"Simulated", false}})
+    {
+        SCOPED_TRACE(c.typeName);
+        auto driver = std::make_unique<NamedDriverType>(c.typeName);
+        auto* asked = driver.get();
+        auto type = NamedChannelsDeviceManager::wrap(std::move(driver));
+        std::unique_ptr<juce::AudioIODevice> device(type->createDevice("Card", "Card"));
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(asked->asked, c.split ? juce::StringArray({"Card|", "|Card"}) : juce::StringArray({"Card|Card"}));
+        // The device lists show each side of a split device as the one chosen.
+        if (c.split)
+        {
+            EXPECT_EQ(type->getIndexOfDevice(device.get(), false), 0);
+            EXPECT_EQ(type->getIndexOfDevice(device.get(), true), 0);
+        }
+
+        // One side alone is never split.
+        asked->asked.clear();
+        std::unique_ptr<juce::AudioIODevice> outputOnly(type->createDevice("Card", {}));
+        EXPECT_EQ(asked->asked, juce::StringArray({"Card|"}));
+    }
+}
+} // namespace
