@@ -29,6 +29,7 @@ struct ThreadState
     int policy = -1; // SCHED_OTHER, SCHED_FIFO, SCHED_RR, SCHED_BATCH, SCHED_IDLE
     int realtimePriority = 0;
     long long sliceUsec = 0; // the ordinary class's slice the scheduler gives it (0: not told)
+    char state = 0;          // as stat(5) tells it: 'R' running or waiting for a core, 'S' asleep, ...
 };
 
 /** The kernel's struct sched_attr, its first version (<linux/sched/types.h> clashes with
@@ -72,6 +73,7 @@ inline ThreadState parseThreadStat(long tid, const std::string& line)
     }
     entry.name = line.substr(open + 1, close - open - 1);
     entry.tid = tid;
+    entry.state = fields[0].empty() ? 0 : fields[0][0];
 #if defined(__linux__)
     SchedulingAttributes attributes;
     if (entry.policy == SCHED_OTHER

@@ -29,11 +29,14 @@ void FirSpectra::segmentize(const float* response, int length, int hop, int fftS
     const int count = segmentCountFor(length, hop, fftSize);
     fft.setSize(fftSize);
 
+    // A thread cutting in slices may stop between segments, every sixteen of short transforms and
+    // more often for longer ones (every one of the longest: about as long as sixteen short ones).
+    const int segmentsBetweenPoints = std::clamp(16384 / fftSize, 1, 16);
     float frame[RealFFT::maxSize];
     for (int i = 0; i < count; ++i)
     {
-        if ((i & 15) == 15)
-            genfir_pause_point(); // a thread cutting in slices may stop here
+        if (i % segmentsBetweenPoints == segmentsBetweenPoints - 1)
+            genfir_pause_point();
         std::memset(frame, 0, sizeof(float) * static_cast<size_t>(fftSize));
         if (i == 0)
             frame[0] = 1.0f;

@@ -56,6 +56,8 @@ void FirStage::prepare(int maxBlockIn, double sampleRateIn)
     activeBank = 0;
     fading[0] = fading[1] = false;
     carryPending[0] = carryPending[1] = false;
+    incoming = nullptr;
+    incomingReady[0] = incomingReady[1] = false;
     switchCount = 0;
     const int hop = headHop();
     for (auto& bank : channels)
@@ -121,6 +123,7 @@ void FirStage::reset()
     channels[activeBank][1].clear();
     fading[0] = fading[1] = false;
     carryPending[0] = carryPending[1] = false;
+    dropIncoming();
     previous = nullptr;
 }
 
@@ -158,6 +161,9 @@ void FirStage::configureChannel(FirChannelState& channelState, const FirSpectra*
 
 void FirStage::beginBlock()
 {
+    // A response that has taken over the one in force fades in.
+    if (incoming != nullptr && incomingReady[0] && incomingReady[1])
+        switchToIncoming();
     if (pending != nullptr && (fading[0] || fading[1]))
     {
         // A fade still running ends soon, as a quick one would: the response waiting follows it.
@@ -171,13 +177,75 @@ void FirStage::beginBlock()
             }
         }
     }
-    if (pending != nullptr && !fading[0] && !fading[1] && hold == 0)
+    if (pending != nullptr && incoming == nullptr && !fading[0] && !fading[1] && hold == 0)
     {
-        // The response in force fades out over the stage's own fade.
-        switchToPending(current, true);
+        // The response in force fades out over the stage's own fade, once the new one has
+        // taken over from it: at once, or where that costs more than a block may spend, in steps.
+        if (!takesOverInSteps() || !beginIncoming())
+            switchToPending(current, true);
     }
     if (hold > 0)
         --hold;
+}
+
+bool FirStage::takesOverInSteps() const
+{
+    if (pending == nullptr || current == nullptr || pending->tailSegments < 1)
+        return false;
+    const int tailHopOfPending = powerOfTwoAtLeast(std::max<int>(pending->headLengthLimit, 1));
+    bool costly = false;
+    for (const FirChannelState& channelState : channels[activeBank])
+    {
+        const UniformEngine& from = channelState.tail;
+        if (from.segments < 1 || from.response == nullptr || from.hop != tailHopOfPending)
+            return false;
+        costly = costly || from.takeOverWork(true) > from.takeOverAllowance(maxBlock);
+    }
+    return costly;
+}
+
+bool FirStage::beginIncoming()
+{
+    incoming = pending;
+    pending = nullptr;
+    bool begun = true;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        FirChannelState& spare = channels[activeBank ^ 1][channel];
+        configureChannel(spare, incoming, channel);
+        begun = begun && spare.tail.beginTakeOver(channels[activeBank][channel].tail, maxBlock);
+        spare.head.takingOver = true;
+        incomingReady[channel] = false;
+    }
+    if (!begun)
+        dropIncoming();
+    return begun;
+}
+
+void FirStage::switchToIncoming()
+{
+    activeBank ^= 1;
+    previous = current;
+    current = incoming;
+    incoming = nullptr;
+    incomingReady[0] = incomingReady[1] = false;
+    ++switchCount;
+    const int32_t since = sinceSwitch;
+    sinceSwitch = 0;
+    carryPending[0] = carryPending[1] = false;
+    startFades(true, since);
+}
+
+void FirStage::dropIncoming()
+{
+    if (incoming == nullptr)
+        return;
+    if (pending == nullptr)
+        pending = incoming;
+    incoming = nullptr;
+    incomingReady[0] = incomingReady[1] = false;
+    for (FirChannelState& spare : channels[activeBank ^ 1])
+        spare.head.takingOver = spare.tail.takingOver = false;
 }
 
 void FirStage::startWithPending()
@@ -189,6 +257,7 @@ void FirStage::startWithPending()
 
 void FirStage::takePendingAtOnce()
 {
+    dropIncoming();
     if (pending == nullptr)
         return;
     hold = 0;
@@ -211,6 +280,14 @@ void FirStage::switchToPending(const FirSpectra* fadingOut, bool faded)
         // would miss, once the fade has ended, the part of its response longer ago than the
         // switch. Done in the channel's next call, which has the transforms.
         carryPending[channel] = faded && fadingOut != nullptr;
+    }
+    startFades(faded, since);
+}
+
+void FirStage::startFades(bool faded, int32_t since)
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
         Fade& fade = fades[channel];
         if (faded && fade.length > 0)
         {
@@ -271,7 +348,7 @@ void FirStage::runFallback(FirChannelState& channelState, const float* input, fl
 }
 
 void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output,
-                         int n, RealFFT& headFft, RealFFT& tailFft, int channel)
+                         int n, RealFFT& headFft, RealFFT& tailFft, int channel, const FirChannelState* donor)
 {
     if (n < 1)
         return;
@@ -284,14 +361,21 @@ void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* respon
     const bool hasTail = response->tailSegments > 0 && tail.segments > 0;
     const UniformEngine* headTwin = nullptr;
     const UniformEngine* tailTwin = nullptr;
+    const UniformEngine* tailDonor = donor != nullptr ? &donor->tail : nullptr;
     if (twin != nullptr)
+    {
         for (const auto& bank : twin->channels)
         {
-            if (bank[channel].head.response == channelState.head.response)
+            // A bank still taking over (not run yet) has computed nothing to take.
+            if (bank[channel].head.response == channelState.head.response && !bank[channel].head.takingOver)
                 headTwin = &bank[channel].head;
-            if (hasTail && bank[channel].tail.response == tail.response)
+            if (hasTail && bank[channel].tail.response == tail.response && !bank[channel].tail.takingOver)
                 tailTwin = &bank[channel].tail;
         }
+        // Whatever the twin plays, its bank in force ran this input first.
+        if (tailDonor == nullptr)
+            tailDonor = &twin->channels[twin->activeBank][channel].tail;
+    }
     // The tail runs one tail hop late, which is exactly the offset of its first tap.
     bool tailDone = false;
     if (hasTail && tailTwin != nullptr)
@@ -299,7 +383,7 @@ void FirStage::runEngine(FirChannelState& channelState, const FirSpectra* respon
             if (&bank[channel].tail == tailTwin)
                 tailDone = tail.keepInStepWith(*tailTwin, input, n, bank[channel].tailOutput, channelState.tailOutput);
     if (hasTail && !tailDone)
-        tail.processLate(input, channelState.tailOutput, n, tailFft, tailTwin);
+        tail.processLate(input, channelState.tailOutput, n, tailFft, tailTwin, tailDonor);
     channelState.head.processSamples(input, output, n, headFft, headTwin);
     if (hasTail)
         for (int i = 0; i < n; ++i)
@@ -328,7 +412,12 @@ void FirStage::processChannel(int channel, const float* input, float* output, in
         FirChannelState& active = channels[activeBank][channel];
         if (fade.remaining <= 0)
         {
-            runEngine(active, current, x, y, m, headFft, tailFft, channel);
+            // A response that has taken over runs along, unheard, until it fades in.
+            const bool along = incoming != nullptr && incomingReady[channel];
+            if (along)
+                runEngine(channels[activeBank ^ 1][channel], incoming, x, fadeScratch, m, headFft, tailFft, channel);
+            runEngine(active, current, x, y, m, headFft, tailFft, channel,
+                      along ? &channels[activeBank ^ 1][channel] : nullptr);
         }
         else
         {
@@ -349,7 +438,7 @@ void FirStage::processChannel(int channel, const float* input, float* output, in
             FirChannelState& other = channels[activeBank ^ 1][channel];
             const FirSpectra* outgoing = fading[channel] ? previous : nullptr;
             runEngine(other, outgoing, x, fadeScratch, m, headFft, tailFft, channel);
-            runEngine(active, current, x, y, m, headFft, tailFft, channel);
+            runEngine(active, current, x, y, m, headFft, tailFft, channel, &other);
             for (int k = 0; k < m; ++k)
             {
                 const float g = gainScratch[k];
@@ -367,8 +456,23 @@ void FirStage::processChannel(int channel, const float* input, float* output, in
             fade.remaining = 0;
             active.clear();
             fading[channel] = false;
+            dropIncoming(); // what it took over from is gone: it begins again
         }
         done += m;
+    }
+
+    // A response taking over does a share of it once the one in force has run the call; a
+    // channel that stands where that one stands carries its first level over at once.
+    if (incoming != nullptr && !incomingReady[channel])
+    {
+        FirChannelState& spare = channels[activeBank ^ 1][channel];
+        const FirChannelState& active = channels[activeBank][channel];
+        if (spare.tail.continueTakeOver(active.tail, spare.tail.takeOverAllowance(n), maxBlock, tailFft))
+        {
+            spare.head.takingOver = false;
+            spare.head.continueFrom(active.head, false, headFft);
+            incomingReady[channel] = true;
+        }
     }
 }
 
@@ -376,7 +480,7 @@ bool FirStage::references(const FirSpectra* slot) const
 {
     if (slot == nullptr)
         return false;
-    if (slot == current || slot == pending)
+    if (slot == current || slot == pending || slot == incoming)
         return true;
     return slot == previous && (fading[0] || fading[1]);
 }

@@ -46,11 +46,13 @@ public:
         switch waits one further block. */
     void handOver(const FirSpectra* response, bool hold);
 
-    /** The response the next block runs: the pending one when it switches in there, else the
-        current one (null: the fallback filter). */
+    /** The response the next block runs: the one taking over when it is ready, the pending one
+        when it switches in there at once, else the current one (null: the fallback filter). */
     const FirSpectra* upcoming() const
     {
-        return pending != nullptr && !fading[0] && !fading[1] && hold == 0 ? pending : current;
+        if (incoming != nullptr)
+            return incomingReady[0] && incomingReady[1] ? incoming : current;
+        return pending != nullptr && !fading[0] && !fading[1] && hold == 0 && !takesOverInSteps() ? pending : current;
     }
 
     void beginBlock();
@@ -62,14 +64,22 @@ public:
         another stage. */
     void takePendingAtOnce();
 
-    /** One channel through one response, or through the fallback filter when there is none. */
+    /** One channel through one response, or through the fallback filter when there is none. A
+        donor is a channel state of this stage that ran the same input before in this call: its
+        later level's spectra serve this one's (UniformEngine::processLate). */
     void runEngine(FirChannelState& channelState, const FirSpectra* response, const float* input, float* output, int n,
-                   RealFFT& headFft, RealFFT& tailFft, int channel);
+                   RealFFT& headFft, RealFFT& tailFft, int channel, const FirChannelState* donor = nullptr);
 
     /** One channel with crossfade and the non-finite guard; input and output may be the same. */
     void processChannel(int channel, const float* input, float* output, int n, RealFFT& headFft, RealFFT& tailFft);
 
-    /** True while the slot is the current or pending response, or the previous one during a fade. */
+    /** True when the pending response would take over in steps (UniformEngine::beginTakeOver)
+        rather than at once: the one in force has a later level whose history costs more to carry at once
+        than a block may spend on it. */
+    bool takesOverInSteps() const;
+
+    /** True while the slot is the current, pending or incoming response, or the previous one
+        during a fade. */
     bool references(const FirSpectra* slot) const;
 
     /** Hop of the head engines: the power of two at or above the maximum block. */
@@ -91,7 +101,12 @@ public:
     int32_t switchCount = 0;
     int32_t sinceSwitch = 0;               // frames run since the last switch (saturating): a quick fade when close
     bool carryPending[2] = {false, false}; // the channel's next call first carries the input faded out of over
-    FirChannelState channels[2][2];        // [bank][channel]
+    // A response that takes over the one in force a share at a time, in the other bank, before
+    // it fades in (where the later level's hop spans blocks and the history is long), and the
+    // channels that stand where the one in force stands (they then run along each block).
+    const FirSpectra* incoming = nullptr;
+    bool incomingReady[2] = {false, false};
+    FirChannelState channels[2][2]; // [bank][channel]
     Fade fades[2];
     float fallbackTaps[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     int32_t fallbackCount = 1;
@@ -111,6 +126,16 @@ private:
     /** The channel's new response, just switched in over a fade, goes on from the input the
         response faded out of ran (its convolvers' history), as if it had run all along. */
     void carryHistory(int channel, RealFFT& headFft, RealFFT& tailFft);
+    /** The pending response begins to take over in the other bank (see incoming); false, with
+        it pending again, where a channel's layout does not allow it. */
+    bool beginIncoming();
+    /** The incoming response, standing where the one in force stands, fades in. */
+    void switchToIncoming();
+    /** A take-over under way is given up (the one in force was cleared): the response is
+        pending again, unless a newer one is. */
+    void dropIncoming();
+    /** Both channels' fades for a switch (over the stage's own fade when asked). */
+    void startFades(bool faded, int32_t since);
     void runFallback(FirChannelState& channelState, const float* input, float* output, int n);
 };
 

@@ -135,6 +135,7 @@ void ShadowLane::prepare(double rate, int block)
     sosEnabled = false;
     firStage.prepare(maxBlock, sampleRate);
     seenFirPickupCount = 0;
+    firLeftBehind = false;
     core.refreshDerived(params);
     rmsMeter.prepare(sampleRate);
     const double meterRate = (sampleRate > 0.0 && std::isfinite(sampleRate)) ? sampleRate : 48000.0;
@@ -358,8 +359,32 @@ void ShadowLane::process(const float* left, const float* right, int n, int chann
             // As the engine's own correction: the kind of design in force decides.
             if (share.filterKind != 1)
             {
-                if (share.headFft != nullptr && share.tailFft != nullptr)
+                // The engine's pass over the very same input, routed alike, is what this lane's
+                // stage would give standing in the engine's: taken whole. (The input is the
+                // engine's unless a sample was not finite, which the lane's copy zeroes.)
+                const bool sameInput = share.correctedLeft != nullptr
+                                       && std::memcmp(wetLeft, left, sizeof(float) * static_cast<size_t>(n)) == 0
+                                       && std::memcmp(wetRight, inRight, sizeof(float) * static_cast<size_t>(n)) == 0;
+                const SosRouting& engineRouting = share.correctionRouting;
+                if (sameInput && engineRouting.midSide == routing.midSide
+                    && engineRouting.angleMode == routing.angleMode && engineRouting.angle == routing.angle
+                    && engineRouting.blend == routing.blend)
                 {
+                    std::memcpy(wetLeft, share.correctedLeft, sizeof(float) * static_cast<size_t>(n));
+                    std::memcpy(wetRight, share.correctedRight, sizeof(float) * static_cast<size_t>(n));
+                    firLeftBehind = true;
+                }
+                else if (share.headFft != nullptr && share.tailFft != nullptr)
+                {
+                    if (firLeftBehind && share.firActive)
+                    {
+                        // Its history is not this input's: it starts again, at once, with the
+                        // engine's response in force.
+                        firStage.reset();
+                        firStage.pending = share.firSlot;
+                        firStage.takePendingAtOnce();
+                    }
+                    firLeftBehind = false;
                     firStage.twin = share.firStage;
                     hcFirProcess(firStage, *share.headFft, *share.tailFft, wetLeft, wetRight, n, routing);
                     firStage.twin = nullptr;

@@ -45,6 +45,11 @@ public:
         RealFFT* tailFft = nullptr;
         /** The engine's hearing-correction stage, which ran this block's input first. */
         const FirStage* firStage = nullptr;
+        /** That stage's pass over this block's input where it ran alone, and its routing (null
+            where it did not): a lane correcting the same input the same way takes it. */
+        const float* correctedLeft = nullptr;
+        const float* correctedRight = nullptr;
+        SosRouting correctionRouting;
         /** The lanes' section passes of this block, and this lane's place among them (none: the
             lane filters on its own). */
         LaneSosSharing* sosSharing = nullptr;
@@ -110,6 +115,9 @@ public:
     bool skipFirstBlock = true;
     FirStage firStage;
     int32_t seenFirPickupCount = 0;
+    /** The FIR stage did not run while the lane took the engine's correction: it starts again,
+        from the engine's response in force, before it runs next. */
+    bool firLeftBehind = false;
     double params[ONYR_PARAM_COUNT] = {};
     bool parametersPending = false;
     bool parametersValid = false;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace onyr
 {
@@ -412,13 +413,16 @@ void UniformEngine::clear()
     freshHops = 0;
     countOlderSegments();
     std::memset(lateFrame, 0, sizeof(float) * static_cast<size_t>(std::clamp(hop, 0, maxHop)));
-    std::memset(entryTags, 0, sizeof(entryTags));
+    // Only the entries of the delay line carry tags (none past its length is read).
+    std::memset(entryTags, 0, sizeof(uint64_t) * static_cast<size_t>(std::clamp(delayLength, 0, taggedEntries)));
     hopTag = 0;
     lastFrameValid = false;
     headPieces = false;
     olderFrameReady = false;
     olderSegmentsSummed = 0;
     started = false;
+    takingOver = false;
+    lastHopTakenWhole = false;
     ++tagEpoch;
     streakTwin = nullptr;
     streak = 0;
@@ -494,6 +498,238 @@ bool UniformEngine::continueFrom(const UniformEngine& from, bool late, RealFFT& 
     streak = 0;
     hopTakenInStep = false;
     return true;
+}
+
+long UniformEngine::takeOverWork(bool late) const noexcept
+{
+    if (segments < 1 || response == nullptr)
+        return 0;
+    // As continueFrom spends it: the spectra it copies, then the frames of the hops before
+    // (each an older-segment sum over what the history holds then, and a transform), and for a
+    // first level in the middle of a hop that hop's older-segment sum.
+    const int needed = readHops() + (late ? 1 : 0);
+    const int held = std::min({static_cast<int>(freshHops), delayLength - 1, needed});
+    const int frames = std::min(segmentSpacing + (late ? 1 : 0), held);
+    long work = static_cast<long>(held + 1) * (binCount / 2);
+    for (int back = 1; back <= frames; ++back)
+    {
+        const int older = std::max(std::min<int>(segments, (held - back) / segmentSpacing + 1) - 1, 0);
+        work += static_cast<long>(older) * binCount + transformCost / 2;
+    }
+    if (!late && fill > 0)
+        work += static_cast<long>(olderSegments) * binCount;
+    return work;
+}
+
+long UniformEngine::takeOverAllowance(int n) const noexcept
+{
+    if (hop < 1 || n < 1)
+        return 0;
+    const long perHop = static_cast<long>(std::max<int>(segments, 1)) * binCount + transformCost;
+    return takeOverPace * perHop * n / hop;
+}
+
+int UniformEngine::entryOfHop(int64_t hopNumber) const noexcept
+{
+    // The delay line steps down by one entry a hop: hop entryZeroHop + k lies k entries below 0.
+    const int64_t length = std::max<int64_t>(delayLength, 1);
+    const int64_t k = (entryZeroHop - hopNumber) % length;
+    return static_cast<int>(k < 0 ? k + length : k);
+}
+
+int UniformEngine::freshHopsAt(int64_t hopNumber) const noexcept
+{
+    // The hops finished before this one whose spectra the history holds: those since the other
+    // convolver's history began, no more than were taken and than the delay line keeps.
+    const int64_t held = std::min(hopNumber - firstHeldHop, hopNumber - oldestTakenHop);
+    return static_cast<int>(std::clamp<int64_t>(held, 0, delayLength));
+}
+
+bool UniformEngine::takeSpectrum(const UniformEngine& from, int64_t hopNumber) noexcept
+{
+    const int64_t age = static_cast<int64_t>(from.hopsFinished) - hopNumber;
+    const int heldAges = std::min(static_cast<int>(from.freshHops), from.delayLength - 1);
+    if (age < 1 || age > heldAges)
+        return false;
+    const int source = static_cast<int>((from.delayIndex + age) % from.delayLength);
+    const int target = entryOfHop(hopNumber);
+    const size_t entrySize = 2 * static_cast<size_t>(binCount);
+    std::memcpy(delayLine + static_cast<size_t>(target) * entrySize,
+                from.delayLine + static_cast<size_t>(source) * entrySize, sizeof(float) * entrySize);
+    if (delayLength <= taggedEntries)
+        entryTags[target] = from.delayLength <= taggedEntries ? from.entryTags[source] : freshTag();
+    return true;
+}
+
+bool UniformEngine::canTakeOver(const UniformEngine& from) const noexcept
+{
+    return &from != this && from.hop == hop && from.fftSize == fftSize && segments >= 1 && response != nullptr
+           && from.segments >= 1 && from.response != nullptr;
+}
+
+bool UniformEngine::beginTakeOver(const UniformEngine& from, int longestCall) noexcept
+{
+    if (!canTakeOver(from))
+        return false;
+    clear();
+    const int64_t present = static_cast<int64_t>(from.hopsFinished);
+    firstHeldHop = present - std::min(static_cast<int>(from.freshHops), from.delayLength - 1);
+    // The state at the other one's hop in progress comes from the frames of the hops that still
+    // reach its output (a transform spans fftSize / hop of them); the first of those reads
+    // spectra its older segments' spacing further back.
+    const int64_t first = std::max(present - fftSize / hop, firstHeldHop);
+    oldestTakenHop = std::max(firstHeldHop, first - static_cast<int64_t>(segments - 1) * segmentSpacing);
+    nextTakenHop = oldestTakenHop;
+    replayHop = first;
+    entryZeroHop = first;
+    delayIndex = entryOfHop(first);
+    freshHops = freshHopsAt(first);
+    countOlderSegments();
+    olderSegmentsSummed = 0;
+    takeOverCredit = 0;
+    takingOver = true;
+    if (!takeSpectraAtRisk(from, longestCall))
+        standWhere(from, false);
+    return true;
+}
+
+bool UniformEngine::takeSpectraAtRisk(const UniformEngine& from, int longestCall) noexcept
+{
+    // Each hop the other one ends takes the entry of its oldest spectrum.
+    const int64_t present = static_cast<int64_t>(from.hopsFinished);
+    const int64_t boundaries = (from.fill + std::max(longestCall, 1)) / hop + 1;
+    const int64_t atRisk = present - from.delayLength + boundaries;
+    const long copyCost = std::max(binCount / 2, 1);
+    while (nextTakenHop <= std::min(atRisk, present - 1))
+    {
+        // An entry is taken over one the replay still reads only when it is left far behind.
+        if (nextTakenHop - delayLength >= std::max(oldestTakenHop, replayHop - (segments - 1) * segmentSpacing)
+            || !takeSpectrum(from, nextTakenHop))
+            return false;
+        ++nextTakenHop;
+        takeOverCredit -= copyCost;
+    }
+    return true;
+}
+
+void UniformEngine::finishReplayedHop(RealFFT& fft) noexcept
+{
+    // As processLate and finishHop end a hop, from the spectrum taken in place of the input's.
+    convolveSpectrum(fft, true);
+    const int b = hop;
+    const int n = fftSize;
+    for (int j = 0; j < b; ++j)
+        lateFrame[j] = outputFrame[j] + overlap[j];
+    for (int j = 0; j < n - 2 * b; ++j)
+        overlap[j] = outputFrame[b + j] + overlap[b + j];
+    for (int j = std::max(n - 2 * b, 0); j < n - b; ++j)
+        overlap[j] = outputFrame[b + j];
+    delayIndex = delayIndex == 0 ? delayLength - 1 : delayIndex - 1;
+    ++replayHop;
+    freshHops = freshHopsAt(replayHop);
+    countOlderSegments();
+    olderSegmentsSummed = 0;
+}
+
+void UniformEngine::standWhere(const UniformEngine& from, bool withHistory) noexcept
+{
+    if (!withHistory)
+        clear();
+    // The hop in progress as far as the other one has it; its older segments' sum, this
+    // response's, is as far as the take-over got (processLate adds the rest as the hop fills).
+    fill = from.fill;
+    std::memcpy(inputFrame, from.inputFrame, sizeof(float) * static_cast<size_t>(fftSize));
+    std::memcpy(lastFrame, from.lastFrame, sizeof(float) * static_cast<size_t>(hop));
+    lastFrameValid = from.lastFrameValid;
+    hopTag = 0;
+    started = from.started;
+    lastCall = from.lastCall;
+    headPieces = false;
+    olderFrameReady = false;
+    hopsFinished = from.hopsFinished;
+    ++tagEpoch;
+    streakTwin = nullptr;
+    streak = 0;
+    hopTakenInStep = false;
+    takingOver = false;
+}
+
+bool UniformEngine::continueTakeOver(const UniformEngine& from, long allowance, int longestCall, RealFFT& fft) noexcept
+{
+    if (!takingOver)
+        return true;
+    if (from.hop != hop || from.fftSize != fftSize)
+    {
+        standWhere(from, false);
+        return true;
+    }
+    const long copyCost = std::max(binCount / 2, 1);
+    const long segmentCost = std::max(binCount, 1);
+    const long hopEndCost = transformCost / 2 + binCount + fftSize / 4;
+    // Units left over carry on to later calls, but no more than would let one call do the work
+    // of two (or, where calls are shorter than a step, than one step of each kind).
+    allowance = std::max(allowance, 0L);
+    takeOverCredit = std::min(takeOverCredit + allowance, std::max(2 * allowance, hopEndCost + copyCost + segmentCost));
+    const int64_t present = static_cast<int64_t>(from.hopsFinished);
+    const int spacing = segmentSpacing;
+
+    // Spectra the other one's next call may write over: taken now.
+    if (!takeSpectraAtRisk(from, longestCall))
+    {
+        standWhere(from, false);
+        return true;
+    }
+
+    for (;;)
+    {
+        const bool finished = replayHop < present;
+        if (!finished)
+        {
+            // The hop in progress: done once every finished hop's spectrum is taken and its older
+            // segments are summed as far as the other one's fill has them (processLate's share).
+            const int due = static_cast<int>((static_cast<long>(olderSegments) * from.fill) >> hopShift);
+            if (nextTakenHop >= present && olderSegmentsSummed >= due)
+            {
+                standWhere(from, true);
+                return true;
+            }
+        }
+        // The spectra this step reads: the older segments' (from spacing hops back), then a
+        // finished hop's own; in the hop in progress, every finished one.
+        const int64_t newestRead =
+            !finished ? present - 1 : (olderSegmentsSummed < olderSegments ? replayHop - spacing : replayHop);
+        if (nextTakenHop <= newestRead)
+        {
+            if (takeOverCredit < copyCost)
+                return false;
+            if (!takeSpectrum(from, nextTakenHop))
+            {
+                standWhere(from, false);
+                return true;
+            }
+            ++nextTakenHop;
+            takeOverCredit -= copyCost;
+            continue;
+        }
+        if (olderSegmentsSummed < olderSegments)
+        {
+            // A finished hop's every segment; the hop in progress's as far as it is due.
+            const int upTo =
+                finished ? olderSegments : static_cast<int>((static_cast<long>(olderSegments) * from.fill) >> hopShift);
+            const int chunk =
+                static_cast<int>(std::min<long>(upTo - olderSegmentsSummed, takeOverCredit / segmentCost));
+            if (chunk < 1)
+                return false;
+            sumOlderSegments(olderSegmentsSummed, olderSegmentsSummed + chunk);
+            olderSegmentsSummed += chunk;
+            takeOverCredit -= chunk * segmentCost;
+            continue;
+        }
+        if (!finished || takeOverCredit < hopEndCost)
+            return false;
+        finishReplayedHop(fft);
+        takeOverCredit -= hopEndCost;
+    }
 }
 
 void UniformEngine::convolveBlock(RealFFT& fft, bool newHop)
@@ -653,6 +889,7 @@ bool UniformEngine::takeHopFrom(const UniformEngine& twin, RealFFT& fft)
     streakTwinHops = twin.hopsFinished;
     streakTwinEpoch = twin.tagEpoch;
     hopTakenInStep = true;
+    lastHopTakenWhole = matched;
     if (!matched)
     {
         // Only the new spectrum is the twin's: sum the older segments here.
@@ -706,7 +943,24 @@ void UniformEngine::processSamples(const float* input, float* output, int n, Rea
     }
 }
 
-void UniformEngine::processLate(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin)
+bool UniformEngine::takeSpectrumOf(const UniformEngine& donor) noexcept
+{
+    if (&donor == this || segments < 1 || response == nullptr || donor.hop != hop || donor.fftSize != fftSize
+        || donor.takingOver || !donor.lastFrameValid || donor.segments < 1 || donor.delayLength < 2
+        || std::memcmp(donor.lastFrame, inputFrame, sizeof(float) * static_cast<size_t>(hop)) != 0)
+        return false;
+    // A later level writes a hop's spectrum as the hop ends, and the last one it ended lies at age
+    // 1 until it ends the next.
+    const int source = (donor.delayIndex + 1) % donor.delayLength;
+    const size_t entrySize = 2 * static_cast<size_t>(binCount);
+    std::memcpy(delayLine + static_cast<size_t>(delayIndex) * entrySize,
+                donor.delayLine + static_cast<size_t>(source) * entrySize, sizeof(float) * entrySize);
+    hopTag = donor.delayLength <= taggedEntries ? donor.entryTags[source] : 0;
+    return true;
+}
+
+void UniformEngine::processLate(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin,
+                                const UniformEngine* donor)
 {
     if (hop < 1)
     {
@@ -727,8 +981,9 @@ void UniformEngine::processLate(const float* input, float* output, int n, RealFF
         // hop fills, rather than all of them in the call that ends it: their spectra are final
         // once the hop begins, and the call that ends the hop is left the segments of its own
         // share. A convolver with a twin leaves them to the hop's end, which the twin's hop
-        // usually spares it.
-        if (fill < hop && twin == nullptr && response != nullptr)
+        // usually spares it, unless its last hop could not be taken whole (its history is not
+        // the twin's, as after it was cleared): then this one will not be either.
+        if (fill < hop && (twin == nullptr || !lastHopTakenWhole) && response != nullptr)
         {
             const int due = static_cast<int>((static_cast<long>(olderSegments) * fill) >> hopShift);
             if (due > olderSegmentsSummed)
@@ -740,7 +995,13 @@ void UniformEngine::processLate(const float* input, float* output, int n, RealFF
         if (fill >= hop)
         {
             if (twin == nullptr || !takeHopFrom(*twin, fft))
-                convolveBlock(fft, true);
+            {
+                if (donor != nullptr && takeSpectrumOf(*donor))
+                    convolveSpectrum(fft, true);
+                else
+                    convolveBlock(fft, true);
+                lastHopTakenWhole = false;
+            }
             for (int j = 0; j < hop; ++j)
                 lateFrame[j] = outputFrame[j] + overlap[j];
             finishHop();

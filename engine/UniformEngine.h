@@ -62,6 +62,40 @@ struct UniformEngine
     /** The finished hops the response reads (its segments times their spacing; at least 1). */
     int readHops() const noexcept { return segments > 0 ? segments * segmentSpacing : 1; }
 
+    // Taking over a share at a time. A later level's hop spans many calls, and continueFrom
+    // forms in one call the frames of the hops before, each a sum over every segment: at a high
+    // rate and a small block that is many blocks' work in one. In its place the new convolver
+    // runs its response over the hops the other one finished, from that one's spectra, a hop
+    // at a time and a few times faster than they come, in the calls that follow (the other one
+    // plays on meanwhile), until it stands where the other one stands: then it has the state of
+    // a convolver that had run its response over the whole input, bit for bit, and goes on from
+    // there. It is not run meanwhile.
+
+    /** Work units (complex multiply-adds; four floats copied count as one) of taking this
+        convolver over at once with continueFrom. */
+    long takeOverWork(bool late) const noexcept;
+    /** The units a take-over may do in a call of n frames: takeOverPace times what this level
+        does on average over as many frames. */
+    long takeOverAllowance(int n) const noexcept;
+    static constexpr int takeOverPace = 4;
+
+    /** True when this convolver, configured with a new response, can take over from `from`:
+        the same hop and transform, and both hold a response. */
+    bool canTakeOver(const UniformEngine& from) const noexcept;
+    /** Between two calls of `from` (of at most longestCall frames), a later level that can take
+        over from it begins to, a share at a time; false, with nothing begun, where it cannot.
+        Spectra that from's next call would write over are taken at once. */
+    bool beginTakeOver(const UniformEngine& from, int longestCall) noexcept;
+    /** After each call of `from` (of at most longestCall frames): does up to `allowance` units
+        of the take-over (units not used are kept for the next call; spectra that from's next
+        call would write over are taken whatever they cost) and true once it stands where `from`
+        stands, which it then does from here on as long as it runs each call `from` runs. Where
+        `from` lost spectra before they were taken (a take-over left far behind), it starts from
+        silence in step with `from`'s hops, and is done too. Allocates nothing. */
+    bool continueTakeOver(const UniformEngine& from, long allowance, int longestCall, RealFFT& fft) noexcept;
+    /** True while a take-over is under way: the convolver is not to be run, nor taken over from. */
+    bool takingOver = false;
+
     /** Convolves n samples (nothing for n < 1). input and output may be the same buffer. A
         twin, when given, is a convolver that may have run this hop, or this part of it, already
         (see above). */
@@ -70,8 +104,12 @@ struct UniformEngine
     /** Convolves n samples one hop late (a later level of a response cut in levels, whose first
         tap lies one of its hops in: the delay is exactly that offset, so the sum of the levels
         adds none). Each hop is transformed when its last sample arrives, or taken over from a
-        twin that finished the same hop (see takeHopFrom); input and output may not overlap. */
-    void processLate(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin = nullptr);
+        twin that finished the same hop (see takeHopFrom); input and output may not overlap. A
+        donor, when given, is a later level of any response with this hop and transform that ran
+        this call's input before this one: a hop it finished on the same input gives this one
+        its spectrum (the transform of the input does not depend on the response). */
+    void processLate(const float* input, float* output, int n, RealFFT& fft, const UniformEngine* twin = nullptr,
+                     const UniformEngine* donor = nullptr);
 
     /** The hop of the later level of a response of `taps` taps whose head runs at headHop: the
         one that makes the two levels cheapest per sample, or 0 where one level over all taps is
@@ -132,6 +170,11 @@ struct UniformEngine
         convolver's. False (nothing done) when the twin's last hop was another. */
     bool takeHopFrom(const UniformEngine& twin, RealFFT& fft);
 
+    /** A later level's hop that ends: the spectrum of its input frame is the donor's of the hop
+        it last finished when that hop's input was the same (processLate); false, with nothing
+        done, otherwise. */
+    bool takeSpectrumOf(const UniformEngine& donor) noexcept;
+
     int32_t hop = 0;
     int32_t fftSize = 0;
     int32_t binCount = 0;
@@ -186,7 +229,28 @@ struct UniformEngine
     uint64_t streakTwinHops = 0;  // the twin's hopsFinished at the last take
     uint64_t streakTwinEpoch = 0; // the twin's tagEpoch at the last take
     int32_t streak = 0;
-    bool hopTakenInStep = false; // the hop in progress was taken by takeHopFrom
+    bool hopTakenInStep = false;    // the hop in progress was taken by takeHopFrom
+    bool lastHopTakenWhole = false; // the last finished hop's output frame was the twin's
+
+    // A take-over under way, by hop number (the other convolver's hopsFinished counts them):
+    // the hop the new response is run over next, the oldest hop whose spectrum the other one
+    // held, the oldest one taken, the next one to take, the hop number of delay-line entry 0,
+    // and the units left over from earlier calls.
+    int64_t replayHop = 0;
+    int64_t firstHeldHop = 0;
+    int64_t oldestTakenHop = 0;
+    int64_t nextTakenHop = 0;
+    int64_t entryZeroHop = 0;
+    long takeOverCredit = 0;
+
+private:
+    int entryOfHop(int64_t hopNumber) const noexcept;
+    int freshHopsAt(int64_t hopNumber) const noexcept;
+    bool takeSpectrum(const UniformEngine& from, int64_t hopNumber) noexcept;
+    /** Takes the spectra from's next call may write over; false where one was lost already. */
+    bool takeSpectraAtRisk(const UniformEngine& from, int longestCall) noexcept;
+    void finishReplayedHop(RealFFT& fft) noexcept;
+    void standWhere(const UniformEngine& from, bool withHistory) noexcept;
 };
 
 } // namespace onyr

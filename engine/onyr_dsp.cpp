@@ -1275,6 +1275,7 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
 
     std::memcpy(s->mainLeft, inL, sizeof(float) * static_cast<size_t>(n));
     std::memcpy(s->mainRight, inR, sizeof(float) * static_cast<size_t>(n));
+    s->correctionPassReady = false;
     runDryDelay(s, inL, inR, n);
 
     const bool bypassWanted = e[ONYR_PARAM_bypass] != 0.0 || (s->control.offline != 0 && s->control.bypassOffline != 0)
@@ -1330,6 +1331,8 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
             const int stereoMode = correctionStereoMode(s, static_cast<int>(e[ONYR_PARAM_stereoMode]), n);
             if (beginStageFade(s, 0, e[ONYR_PARAM_hearingCorrectionEnabled] != 0.0, s->mainLeft, s->mainRight, n))
             {
+                const bool passAlone = s->filterKind[0] != 1 && !s->stageFade[0].active()
+                                       && !s->fades.correction.moving() && s->fades.correction.value == 1.0f;
                 SosRouting routing;
                 routing.midSide = stereoMode == 0;
                 routing.angleMode = e[ONYR_PARAM_msMode] > 0.5;
@@ -1360,6 +1363,13 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
                     },
                     fir);
                 endStageFade(s, 0, s->mainLeft, s->mainRight, n);
+                if (passAlone && (laneRuns[0] || laneRuns[1] || laneRuns[2]))
+                {
+                    std::memcpy(s->correctionPass[0], s->mainLeft, sizeof(float) * static_cast<size_t>(n));
+                    std::memcpy(s->correctionPass[1], s->mainRight, sizeof(float) * static_cast<size_t>(n));
+                    s->correctionPassRouting = routing;
+                    s->correctionPassReady = true;
+                }
             }
 
             const int insertion = static_cast<int>(static_cast<float>(s->currentValues[ONYR_PARAM_cf_insertion_point]));
@@ -1464,6 +1474,12 @@ void onyr_dsp_process(onyr_dsp_state* s, const float* const* input, float* const
         share.firActive = bank.valid && bank.current >= 0 && bank.current < ONYR_DSP_FIR_SLOTS;
         share.firSlot = share.firActive ? &bank.slots[bank.current] : nullptr;
         share.firPickupCount = bank.handOverCount;
+        if (s->correctionPassReady)
+        {
+            share.correctedLeft = s->correctionPass[0];
+            share.correctedRight = s->correctionPass[1];
+            share.correctionRouting = s->correctionPassRouting;
+        }
         share.filterKind = s->filterKind[0];
         share.headFft = &s->fft[0];
         share.tailFft = &s->fft[3];

@@ -115,6 +115,12 @@ struct onyr_dsp_state
     onyr::SosStage fadeSos[2];
     bool stageRan[2]; // the stage filtered in the last call
     float fadeScratch[2][ONYR_DSP_MAX_BLOCK];
+    // The hearing correction's FIR pass over this call's input where it ran alone (fully heard,
+    // not crossfading from another kind of design), with its routing: the lanes, which run the
+    // same correction over the same input, take it in place of running their own stages.
+    bool correctionPassReady;
+    onyr::SosRouting correctionPassRouting;
+    float correctionPass[2][ONYR_DSP_MAX_BLOCK];
     // Transforms: [0] the FIR stages' heads, [1] the post-DSP tail, [2] the install thread's cuts,
     // [3] the hearing correction's tail (its own, so that no transform changes size between calls).
     onyr::RealFFT fft[4];

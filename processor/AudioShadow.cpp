@@ -6,7 +6,9 @@
 
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -127,6 +129,9 @@ struct ThreadShadowState
     uint64_t referenceBlocks = 0;
     int64_t referenceStartNs = 0;
     bool ahead = false;
+    HostPace pace;
+    int64_t lastPointCpuNs = 0; // its CPU time at the last pause point on the audio thread's core
+    int64_t stretchNs = 0;      // the longest run between two such points of late
 };
 thread_local ThreadShadowState threadState;
 } // namespace
@@ -159,6 +164,9 @@ void AudioClock::blockStarts(int frames, double rate) noexcept
         return; // inside a block already (a slice of it)
     sequence.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
+    // The thread's id, asked of the system once per thread.
+    static thread_local const long threadId = static_cast<long>(syscall(SYS_gettid));
+    thread.store(threadId, std::memory_order_relaxed);
     int core = -1;
     start.store(stampAndCpu(counter, core), std::memory_order_relaxed);
     period.store(rate > 0.0 ? static_cast<int64_t>(1.0e9 * frames / rate) : 0, std::memory_order_relaxed);
@@ -193,6 +201,7 @@ AudioClock::Reading AudioClock::read() const noexcept
         r.periodNs = period.load(std::memory_order_relaxed);
         durationStamps = duration.load(std::memory_order_relaxed);
         r.cpu = cpu.load(std::memory_order_relaxed);
+        r.thread = thread.load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (sequence.load(std::memory_order_relaxed) != before)
             continue;
@@ -326,7 +335,9 @@ void AudioShadow::returnCores() noexcept
 
 bool AudioShadow::hostAhead(const AudioClock::Reading& r) noexcept
 {
-    // Over eight blocks or more, more audio time than a quarter beyond the wall time they took.
+    // Over 32 blocks or more and a tenth of a second of audio or more, more audio time than a
+    // quarter beyond the wall time they took. (A paced host catching up on blocks it ran late,
+    // back to back for a few, is no host ahead of real time.)
     auto& t = threadState;
     if (t.referenceBlocks == 0 || r.blocks < t.referenceBlocks)
     {
@@ -335,7 +346,7 @@ bool AudioShadow::hostAhead(const AudioClock::Reading& r) noexcept
         return t.ahead;
     }
     const uint64_t n = r.blocks - t.referenceBlocks;
-    if (n >= 8)
+    if (n >= 32 && static_cast<double>(n) * static_cast<double>(r.periodNs) >= 100.0e6)
     {
         const double span = static_cast<double>(r.startNs - t.referenceStartNs);
         t.ahead = static_cast<double>(n) * static_cast<double>(r.periodNs) > 1.25 * span;
@@ -343,6 +354,28 @@ bool AudioShadow::hostAhead(const AudioClock::Reading& r) noexcept
         t.referenceStartNs = r.startNs;
     }
     return t.ahead;
+}
+
+int64_t HostPace::nextDueNs(const AudioClock::Reading& r) noexcept
+{
+    // The block's own start, unless that is later, by less than a period, than the pace of the
+    // last block told.
+    if (r.blocks != blocks)
+    {
+        const int64_t meant = blocks != 0 && r.blocks > blocks && r.blocks - blocks < 64
+                                  ? startNs + static_cast<int64_t>(r.blocks - blocks) * r.periodNs
+                                  : r.startNs;
+        startNs = r.startNs > meant && r.startNs - meant < r.periodNs ? meant : r.startNs;
+        blocks = r.blocks;
+    }
+    return startNs + r.periodNs;
+}
+
+bool AudioShadow::audioThreadWaits(const AudioClock::Reading& r) noexcept
+{
+    if (r.thread == 0)
+        return false;
+    return ThreadPriority::readThread(r.thread).state == 'R';
 }
 
 void AudioShadow::pause()
@@ -372,11 +405,22 @@ void AudioShadow::pause()
         {
             // No audio running, or this thread runs (now) on another core than the audio thread.
             lastGapNs = now;
+            threadState.lastPointCpuNs = 0;
             return;
         }
         const bool fasterThanRealTime = hostAhead(r);
         const int64_t settle = 20'000; // past a block's expected end
         const int64_t length = std::max<int64_t>(r.durationNs, 0);
+        // On the audio thread's core the work between two pause points runs on uninterrupted (the
+        // scheduler lets a thread that has the core finish its slice): a run starts only where
+        // the longest of late still ends before the block is due. The measure fades by an eighth
+        // at every point, so that one long run (a first design's tables) does not stop the work.
+        auto& t = threadState;
+        const int64_t cpuNow = threadCpuNs();
+        if (t.lastPointCpuNs != 0)
+            t.stretchNs = std::max(cpuNow - t.lastPointCpuNs, t.stretchNs - t.stretchNs / 8);
+        t.lastPointCpuNs = cpuNow;
+        const int64_t margin = marginNs + std::min(t.stretchNs, std::max<int64_t>(r.periodNs / 2, 0));
         if (!r.inBlock)
         {
             // The host's own work around the processor's block (its wrapper's, on the way back)
@@ -387,19 +431,29 @@ void AudioShadow::pause()
                 slept = true;
                 continue;
             }
-            const int64_t due = r.startNs + r.periodNs;
-            if (due - marginNs - now >= (slept ? shortestSliceNs : 0))
+            const int64_t due = threadState.pace.nextDueNs(r);
+            if (due - margin - now >= (slept ? shortestSliceNs : 0))
             {
                 lastGapNs = now;
                 return;
             }
-            // The next block is due. Once it is later than a block's length (the host is not
-            // running blocks now: it does other work, or waits), the work goes on until it begins.
+            // The next block is due. Once it is later than a block's length the host may not be
+            // running blocks now (it does other work, or waits): the work goes on until it begins,
+            // unless the audio thread is ready and waits for the core (the machine's other
+            // programs hold it, or this work did), which the work leaves it.
             const int64_t over = std::max(due, r.endNs) + length + settle;
             if (steppedAsideFor == r.blocks && now >= over)
             {
-                lastGapNs = now;
-                return;
+                if (!audioThreadWaits(r))
+                {
+                    lastGapNs = now;
+                    return;
+                }
+                // It waits: back once it should have had its block, not sooner (every wake-up of
+                // this thread meanwhile would ask the core of it).
+                sleepUntilNs(now + std::max<int64_t>(r.periodNs, 200'000));
+                slept = true;
+                continue;
             }
             steppedAsideFor = r.blocks;
             sleepUntilNs(std::max(over, now + 10'000));

@@ -44,6 +44,7 @@ public:
         int cpu = -1;           // the core the audio thread ran its current (or last) block on
         uint64_t blocks = 0;    // blocks begun
         uint64_t position = 0;  // position() as read
+        long thread = 0;        // the audio thread's id (0: not known)
     };
     /** Any thread: a number that moves on as each block starts and as it ends. */
     uint64_t position() const noexcept { return sequence.load(std::memory_order_acquire); }
@@ -60,7 +61,24 @@ private:
     std::atomic<uint64_t> sequence{0};
     std::atomic<int64_t> start{0}, end{0}, period{0}, duration{0};
     std::atomic<int> cpu{-1};
+    std::atomic<long> thread{0};
     bool counter = false; // the stamps are the time-stamp counter's
+};
+
+/** When a paced host means its next block to begin. A host that paces its blocks begins block k
+    at its origin plus k periods, or later where the block waits for the core (busy programs, or
+    work beside it, hold it): a late block does not move the host's pace, which the blocks on time
+    tell. A block later than a whole period, though, means the host has set a new pace (it
+    dropped the blocks it could not keep up with). */
+class HostPace
+{
+public:
+    /** The start of the block after the reading's, as the host means it. */
+    int64_t nextDueNs(const AudioClock::Reading& r) noexcept;
+
+private:
+    uint64_t blocks = 0; // the block the pace was last told for,
+    int64_t startNs = 0; // and when the host meant it to begin
 };
 
 class AudioShadow
@@ -121,6 +139,9 @@ private:
     static void returnCores() noexcept;
     /** Whether the host gives blocks faster than real time, from the readings seen so far. */
     bool hostAhead(const AudioClock::Reading& r) noexcept;
+    /** True when the audio thread is ready to run and waits for a core (from the system's view of
+        it; false where that is not known). */
+    static bool audioThreadWaits(const AudioClock::Reading& r) noexcept;
 
     const std::atomic<const AudioClock*>* clock;
     std::function<bool()> urgent, cancelled;

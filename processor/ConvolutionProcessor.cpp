@@ -1,7 +1,6 @@
 #include "processor/ConvolutionProcessor.h"
 
 #include "processor/AudioShadow.h"
-#include "processor/CrossfadedInstall.h"
 #include "processor/DesignPacing.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/HostTransitions.h"
@@ -89,7 +88,9 @@ inline void decode(const StereoForm& f, double a, double b, double& l, double& r
 template <typename Convolver>
 void convolvePair(std::vector<float>& midSide, Convolver& left, Convolver& right,
                   std::type_identity_t<const Convolver*> twinLeft, std::type_identity_t<const Convolver*> twinRight,
-                  float* l, float* r, int n, const StereoForm& form)
+                  float* l, float* r, int n, const StereoForm& form,
+                  std::type_identity_t<const Convolver*> donorLeft = nullptr,
+                  std::type_identity_t<const Convolver*> donorRight = nullptr)
 {
     if (r != nullptr && form.kind != 0)
     {
@@ -106,8 +107,8 @@ void convolvePair(std::vector<float>& midSide, Convolver& left, Convolver& right
                 mid[i] = (float) a;
                 side[i] = (float) b;
             }
-            left.process(mid, mid, m, twinLeft);
-            right.process(side, side, m, twinRight);
+            left.process(mid, mid, m, twinLeft, donorLeft);
+            right.process(side, side, m, twinRight, donorRight);
             for (int i = 0; i < m; ++i)
             {
                 double a, b;
@@ -118,9 +119,9 @@ void convolvePair(std::vector<float>& midSide, Convolver& left, Convolver& right
         }
         return;
     }
-    left.process(l, l, n, twinLeft);
+    left.process(l, l, n, twinLeft, donorLeft);
     if (r != nullptr)
-        right.process(r, r, n, twinRight);
+        right.process(r, r, n, twinRight, donorRight);
 }
 
 // True when no sample is an infinity or not a number: every exponent field is below all ones.
@@ -141,7 +142,8 @@ bool allFinite(const float* x, int n) noexcept
 
 // ---------------------------------------------------------------------------------------------
 
-void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out, int n, const ChannelConvolver* twin)
+void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out, int n, const ChannelConvolver* twin,
+                                                     const ChannelConvolver* donor)
 {
     if (n <= 0)
         return;
@@ -155,7 +157,8 @@ void ConvolutionProcessor::ChannelConvolver::process(const float* in, float* out
     for (int start = 0; start < n; start += chunk)
     {
         const int m = std::min(chunk, n - start);
-        active->process(in + start, scratch.data(), m, twin != nullptr ? twin->active : nullptr);
+        active->process(in + start, scratch.data(), m, twin != nullptr ? twin->active : nullptr,
+                        donor != nullptr ? donor->active : nullptr);
         if (allFinite(scratch.data(), m))
             std::memcpy(out + start, scratch.data(), sizeof(float) * (size_t) m);
         else
@@ -224,6 +227,8 @@ ConvolutionProcessor::ConvolutionProcessor(juce::AudioProcessorValueTreeState& t
     midSide.assign(2 * (size_t) blockSize, 0.0f);
     monoRight.assign((size_t) blockSize, 0.0f);
     fadeScratch.assign(2 * (size_t) blockSize, 0.0f);
+    passInput.assign(2 * (size_t) blockSize, 0.0f);
+    passOutput.assign(2 * (size_t) blockSize, 0.0f);
     fade.prepare(onyr::StageCrossfade::framesAt(sampleRate));
 
     manager = std::make_unique<ConvolutionParameterManager>();
@@ -260,6 +265,7 @@ ConvolutionProcessor::~ConvolutionProcessor()
     handOver.dropPending();
     delete installed;
     delete fadingFrom;
+    delete takeOver.end();
     handOver.freeRetired();
 }
 
@@ -328,16 +334,19 @@ void ConvolutionProcessor::prepareToPlay(double rate, int block)
     // The audio thread is stopped here, or this is its own deep reset: nothing is freed. The
     // design in force stays applied with its history cleared until the design for this rate
     // arrives; a fade ends at its target (the design it faded out of is given back at the next
-    // service); a design still waiting for another rate is given back when it is taken.
+    // service); a design still waiting for another rate is given back when it is taken; a pair
+    // taking over began from a history now cleared, so its own is cleared too (it goes in at the
+    // next service, or back where it was made for another rate).
     for (auto* c : {&leftConvolver, &rightConvolver, &fadeLeft, &fadeRight})
-    {
         c->scratch.assign((size_t) blockSize, 0.0f);
-        if (c->active != nullptr)
-            c->active->reset();
-    }
+    clearHistories();
     midSide.assign(2 * (size_t) blockSize, 0.0f);
     monoRight.assign((size_t) blockSize, 0.0f);
     fadeScratch.assign(2 * (size_t) blockSize, 0.0f);
+    passInput.assign(2 * (size_t) blockSize, 0.0f);
+    passOutput.assign(2 * (size_t) blockSize, 0.0f);
+    passFrames = 0;
+    tookTwinPass = false;
     fade.prepare(onyr::StageCrossfade::framesAt(rate));
     fadeKind = kindNone;
     ranSinceService = false;
@@ -505,6 +514,7 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
         // thread's install hands over no samples.
         record->decaySeconds = std::max(HostTransitions::firDecaySeconds(r.irLeft, r.irSampleRate),
                                         HostTransitions::firDecaySeconds(r.irRight, r.irSampleRate));
+        AudioShadow::pausePoint();
         std::lock_guard<std::mutex> lock(stagingMutex);
         if (stageFir && !r.irLeft.empty())
         {
@@ -512,6 +522,7 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
             record->staged = true;
         }
     }
+    AudioShadow::pausePoint();
     publish(std::move(record));
     return true;
 }
@@ -519,9 +530,22 @@ bool ConvolutionProcessor::processIRTask(const ConvolutionParameterSnapshot& sna
 void ConvolutionProcessor::takeBackRetired()
 {
     handOver.freeRetired([this](PendingIR& record) {
+        // A record is given back to the system a part at a time, with a pause point after each:
+        // freeing its convolutions and long responses returns whole pages, which takes a while.
         for (auto* engine : {&record.left, &record.right})
+        {
             if (engine->convolution != nullptr && spareConvolutions.size() < kSpareConvolutions)
                 spareConvolutions.push_back(std::move(engine->convolution));
+            engine->convolution.reset();
+            AudioShadow::pausePoint();
+        }
+        auto& r = record.result;
+        for (auto* v : {&r.irLeft, &r.irRight, &r.targetFreq, &r.targetLeft, &r.targetRight, &r.filterFreqLeft,
+                        &r.filterLeft, &r.filterFreqRight, &r.filterRight})
+        {
+            std::vector<float>().swap(*v);
+            AudioShadow::pausePoint();
+        }
     });
 }
 
@@ -545,6 +569,7 @@ void ConvolutionProcessor::publish(std::unique_ptr<PendingIR> record)
         irSampleRate = r.irSampleRate;
         hasImpulseResponse.store(!irLeftCopy.empty() || !irRightCopy.empty());
     }
+    AudioShadow::pausePoint(); // between the copies of a long design's responses
     {
         std::lock_guard<std::mutex> lock(targetMutex);
         const bool significant =
@@ -630,6 +655,14 @@ void ConvolutionProcessor::applyPendingIR()
             fade, ranSinceService, fadingFrom, [this](PendingIR* r) { retire(r); }, continuous,
             [this] { return handOver.hasPending(); }))
         return;
+    // A FIR pair taking over from the pair in force goes in once it stands where that one
+    // stands, or at once where the stage no longer filters (and back, made before a new prepare
+    // for another rate).
+    if (takeOver.settle(
+            continuous, [this](const PendingIR& r) { return r.generation == 0 || r.sampleRate != sampleRate; },
+            [this](PendingIR* r) { retire(r); },
+            [this, continuous](PendingIR* r, bool tookOver) { install(r, continuous, tookOver); }))
+        return;
     fadeKind = kindNone;
     fadeLeft.active = fadeRight.active = nullptr;
 
@@ -641,6 +674,33 @@ void ConvolutionProcessor::applyPendingIR()
         retire(record); // stale: made before a new prepare, for another rate
         return;
     }
+    // A FIR pair over the pair in force, on the same signal, whose taking over at once would
+    // cost more than a block may spend: it takes over a share each block first.
+    if (continuous && record->result.mode != 1 && designKind.load(std::memory_order_relaxed) == kindFir
+        && installedStereoMode == record->stereoMode
+        && takeOver.begin(record, record->left.convolution.get(), record->right.convolution.get(), leftConvolver.active,
+                          rightConvolver.active, record->left.blockSize, blockSize))
+        return;
+    install(record, continuous, false);
+}
+
+void ConvolutionProcessor::clearHistories() noexcept
+{
+    for (auto* c : {&leftConvolver, &rightConvolver, &fadeLeft, &fadeRight})
+        if (c->active != nullptr)
+            c->active->reset();
+    takeOver.reset();
+}
+
+void ConvolutionProcessor::continueTakingOver(int n) noexcept
+{
+    takeOver.step(leftConvolver.active, rightConvolver.active, n, blockSize);
+}
+
+void ConvolutionProcessor::install(PendingIR* record, bool continuous, bool tookOver)
+{
+    fadeKind = kindNone;
+    fadeLeft.active = fadeRight.active = nullptr;
     const int previousLatency = getLatencySamples();
 
     // What the stage played in its last block fades out while the new design fades in: the design
@@ -706,7 +766,7 @@ void ConvolutionProcessor::applyPendingIR()
         // A FIR pair that fades in over the pair in force, on the same signal (the same stereo
         // mode), goes on from the input that one ran: cleared, it would miss once the fade has
         // ended the part of its response longer ago than the switch.
-        if (fadeKind == kindFir && fadeStereoMode == record->stereoMode)
+        if (fadeKind == kindFir && fadeStereoMode == record->stereoMode && !tookOver)
             for (auto [next, before] : {std::pair{record->left.convolution.get(), fadeLeft.active},
                                         std::pair{record->right.convolution.get(), fadeRight.active}})
                 if (next != nullptr && before != nullptr)
@@ -898,7 +958,6 @@ void sectionPass(hc_process_v2_Handle& handle, const std::array<double, 93>& lef
 
 void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& s)
 {
-    juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
     if (!buffer.hasBeenCleared())
@@ -906,6 +965,64 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
             buffer.clear(ch, 0, n);
     if (n <= 0 || channels < 1)
         return;
+    const int pair = std::min(channels, 2);
+    if (takeTwinPass(buffer, n, pair))
+        return;
+    bool followed = false;
+    for (const auto& out : snapshotOutputs)
+        followed = followed || out.load(std::memory_order_relaxed) != nullptr;
+    const size_t frames = static_cast<size_t>(n) * static_cast<size_t>(pair);
+    const bool keep = followed && frames <= passInput.size() && frames <= passOutput.size();
+    passFrames = 0;
+    if (keep)
+        for (int ch = 0; ch < pair; ++ch)
+            std::memcpy(passInput.data() + ch * n, buffer.getReadPointer(ch), sizeof(float) * (size_t) n);
+    filterOwn(buffer, s);
+    if (keep)
+    {
+        for (int ch = 0; ch < pair; ++ch)
+            std::memcpy(passOutput.data() + ch * n, buffer.getReadPointer(ch), sizeof(float) * (size_t) n);
+        passFrames = n;
+        passChannels = pair;
+    }
+}
+
+bool ConvolutionProcessor::takeTwinPass(juce::AudioBuffer<float>& buffer, int n, int pair) noexcept
+{
+    const ConvolutionProcessor* twin = twinCorrection;
+    if (twin == nullptr)
+        return false;
+    bool same = twin->passFrames == n && twin->passChannels == pair;
+    for (int ch = 0; ch < pair && same; ++ch)
+        same = std::memcmp(twin->passInput.data() + ch * n, buffer.getReadPointer(ch), sizeof(float) * (size_t) n) == 0;
+    if (same)
+    {
+        for (int ch = 0; ch < pair; ++ch)
+            std::memcpy(buffer.getWritePointer(ch), twin->passOutput.data() + ch * n, sizeof(float) * (size_t) n);
+        // Nothing of this correction's own ran: its designs go in at once, without a fade.
+        tookTwinPass = true;
+        return true;
+    }
+    if (tookTwinPass)
+    {
+        // Its own histories are not this input's: they start again from silence.
+        tookTwinPass = false;
+        clearHistories();
+        fade.finish();
+        if (sosStateInitialised.load())
+            hc_process_v2_terminate(sosState.get());
+        hc_process_v2_rearm(sosState.get());
+        sosStateInitialised.store(true);
+        ++sectionRevision;
+    }
+    return false;
+}
+
+void ConvolutionProcessor::filterOwn(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& s)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
     ranSinceService = true;
     fade.elapse(n); // a design that follows the last one closely fades in quickly
     // A design runs in the stereo mode it was made for: a new mode comes in with its design,
@@ -918,6 +1035,7 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
     if (channels >= 2 || monoRight.empty())
     {
         filterPair(l, channels >= 2 ? buffer.getWritePointer(1) : nullptr, n, form, fadingForm);
+        continueTakingOver(n);
         return;
     }
     // A mono buffer runs as a pair of equal sides of which the left is kept, as the engine runs
@@ -929,6 +1047,7 @@ void ConvolutionProcessor::filterBlock(juce::AudioBuffer<float>& buffer, const C
         std::memcpy(monoRight.data(), l + start, sizeof(float) * (size_t) m);
         filterPair(l + start, monoRight.data(), m, form, fadingForm);
     }
+    continueTakingOver(n);
 }
 
 void ConvolutionProcessor::filterPair(float* l, float* r, int n, const StereoForm& form, const StereoForm& fadingForm)
@@ -996,7 +1115,8 @@ void ConvolutionProcessor::filterCurrent(float* l, float* r, int n, const Stereo
         return;
     }
 
-    convolvePair(midSide, leftConvolver, rightConvolver, twinLeft, twinRight, l, r, n, form);
+    // The twin ran this input first, whatever it plays: its later levels' spectra serve too.
+    convolvePair(midSide, leftConvolver, rightConvolver, twinLeft, twinRight, l, r, n, form, twinLeft, twinRight);
 }
 
 void ConvolutionProcessor::filterFading(float* l, float* r, int n, const StereoForm& form)
@@ -1010,7 +1130,8 @@ void ConvolutionProcessor::filterFading(float* l, float* r, int n, const StereoF
     }
     if (fadeKind != kindFir)
         return; // faded out of the unfiltered signal
-    convolvePair(midSide, fadeLeft, fadeRight, nullptr, nullptr, l, r, n, form);
+    // The pair fading in ran this input first (filterPair).
+    convolvePair(midSide, fadeLeft, fadeRight, nullptr, nullptr, l, r, n, form, &leftConvolver, &rightConvolver);
 }
 
 int ConvolutionProcessor::getLatencySamples() const

@@ -22,6 +22,7 @@
 #include "processor/DesignHandOver.h"
 #include "processor/FirDesignInstall.h"
 #include "processor/HearingCorrectionDesign.h"
+#include "processor/CrossfadedInstall.h"
 #include "processor/UniformConvolution.h"
 
 #include "engine/LaneSectionSharing.h"
@@ -96,6 +97,13 @@ public:
      *  stopped; the twin must stay alive while this processor filters. */
     void setTwin(const ConvolutionProcessor* twin) noexcept { twinCorrection = twin; }
 
+    /** Audio thread, as each slice of the processor's block begins: the pass this correction
+        keeps for its followers (the corrections whose twin it is) belongs to the slice before and
+        is forgotten. A follower whose twin filtered the same input in the same slice takes the
+        twin's output, as a follower in step with its twin would give it, rather than running its
+        own convolutions. */
+    void forgetPass() noexcept { passFrames = 0; }
+
     /** The arguments of a block's section pass but the samples: the coefficients, rates and the
      *  stereo form. */
     struct SectionCall
@@ -141,6 +149,9 @@ public:
 
     /** The FIR convolution of a channel (0 left or mid, 1 right or side) the audio path runs now;
      *  null without one. Audio thread, or with it stopped. */
+    /** A follower: true when its last block took its twin's pass (see forgetPass). */
+    bool tookItsTwinsPass() const noexcept { return tookTwinPass; }
+
     const UniformConvolution* activeConvolution(int channel) const noexcept
     {
         return channel == 0 ? leftConvolver.active : channel == 1 ? rightConvolver.active : nullptr;
@@ -176,8 +187,9 @@ public:
     uint64_t designedGeneration() const { return finishedGeneration.load(); }
     /** Designs finished by the worker (each published, unless it failed or the worker stopped). */
     uint64_t completedDesigns() const { return completedDesignCount.load(); }
-    /** True while a finished design waits for the audio thread. */
-    bool isDesignWaiting() const { return handOver.hasPending(); }
+    /** True while a finished design waits for the audio thread, or takes over there from the
+        design in force before it goes in. */
+    bool isDesignWaiting() const { return handOver.hasPending() || takeOver.underWay(); }
 
     /** The clock of the audio thread this stage runs on (its owner's), in whose shadow the
         designs run; null: none, they run at once. Set by the owner. */
@@ -228,8 +240,11 @@ private:
         UniformConvolution* active = nullptr;
         int blockSize = 0;
         std::vector<float> scratch;
-        /** Filters n samples; a twin, when given, is the same channel of the twin correction. */
-        void process(const float* in, float* out, int n, const ChannelConvolver* twin);
+        /** Filters n samples; a twin, when given, is the same channel of the twin correction; a
+            donor, when given, one that ran the same input before in this block (its later
+            level's spectra serve this one's). */
+        void process(const float* in, float* out, int n, const ChannelConvolver* twin,
+                     const ChannelConvolver* donor = nullptr);
     };
 
     void workerLoop();
@@ -250,6 +265,15 @@ private:
     static constexpr size_t kSpareConvolutions = 4;
     void postResponseCallbacks();
     void retire(PendingIR* record);
+    /** Installs a record taken from the hand-over (or one that took over) as the design in
+        force: what the stage played fades out when it filtered since the last service
+        (continuous), and a FIR pair that fades in over the pair in force goes on from the input
+        that one ran, unless it took over already. */
+    void install(PendingIR* record, bool continuous, bool tookOver);
+    /** A share of the take-over under way, once the pair in force has run a block of n frames. */
+    void continueTakingOver(int n) noexcept;
+    /** Clears the input histories of the FIR convolutions in force, fading and taking over. */
+    void clearHistories() noexcept;
     void wakeWorker();
     /** The block's snapshot of the settings (macro modifiers applied), without the design inputs. */
     void buildBlockSnapshot(ConvolutionParameterSnapshot& snapshot);
@@ -257,6 +281,11 @@ private:
     void takeDesignInputs(ConvolutionParameterSnapshot& snapshot);
     void updateEnabled(bool nowEnabled);
     void filterBlock(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
+    /** filterBlock's filtering with this correction's own designs. */
+    void filterOwn(juce::AudioBuffer<float>& buffer, const ConvolutionParameterSnapshot& snapshot);
+    /** A follower whose twin filtered the very same input in this slice takes the twin's output
+        (true); else false, and a follower that took passes before clears its histories. */
+    bool takeTwinPass(juce::AudioBuffer<float>& buffer, int n, int pair) noexcept;
     /** The design in force, and while a new one fades in the one faded out of, over n frames of
         a pair in place. */
     void filterPair(float* left, float* right, int n, const StereoForm& form, const StereoForm& fadingForm);
@@ -316,6 +345,9 @@ private:
     std::atomic<int> designKind{kindNone};
     PendingIR* installed = nullptr;
     PendingIR* fadingFrom = nullptr;
+    // A FIR pair that takes over from the pair in force a share each block before it is
+    // installed and fades in (where taking over at once costs more than a block may spend).
+    FirPairTakeOver<PendingIR> takeOver;
 
     // Graph data.
     mutable std::mutex targetMutex, filterMutex, irMutex;
@@ -334,6 +366,13 @@ private:
     // Run-time state.
     ChannelConvolver leftConvolver, rightConvolver;
     const ConvolutionProcessor* twinCorrection = nullptr;
+    // The pass of this slice, kept where followers read it (see forgetPass): the input filtered
+    // and what came out, channel after channel, their frames (0: none) and channels; and, in a
+    // follower, whether it took its twin's pass in place of running its own convolutions.
+    std::vector<float> passInput, passOutput;
+    int passFrames = 0;
+    int passChannels = 0;
+    bool tookTwinPass = false;
     std::array<double, 93> sosLeftB{}, sosLeftA{}, sosRightB{}, sosRightA{};
     std::unique_ptr<hc_process_v2_State> sosState;
     hc_process_v2_Handle sosHandle{};

@@ -855,6 +855,9 @@ void ONYRLimiterAudioProcessor::processBlockSlice(juce::AudioBuffer<float>& buff
     if (isPreparing.load())
         return;
     hostTransitions->beginBlock();
+    // The correction's pass of the slice before is no longer the lanes' to take.
+    if (convolutionProcessor != nullptr)
+        convolutionProcessor->forgetPass();
     struct AudioBlockMark
     {
         AudioBlockMark() { insideAudioBlock() = true; }

@@ -3,7 +3,6 @@
 
 #include "processor/AudioShadow.h"
 #include "processor/DesignPacing.h"
-#include "processor/CrossfadedInstall.h"
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/CorrectionCurveGrid.h"
 #include "processor/HearingCorrectionDesign.h"
@@ -93,6 +92,7 @@ PostDSPEQProcessor::~PostDSPEQProcessor()
     listening.reset();
     delete fadingFrom;
     delete installed;
+    delete takeOver.end();
     for (auto& state : sosStates)
         hc_process_v2_terminate(state.get());
 }
@@ -159,7 +159,7 @@ void PostDSPEQProcessor::prepareToPlay(double rate, int block)
 
 void PostDSPEQProcessor::resetHistories()
 {
-    for (auto* p : {installed, fadingFrom})
+    for (auto* p : {installed, fadingFrom, takeOver.record()})
         if (p != nullptr && p->isSos == 0)
             for (auto* c : {p->leftConvolution.get(), p->rightConvolution.get()})
                 if (c != nullptr)
@@ -529,18 +529,45 @@ void PostDSPEQProcessor::applyPendingIR()
         return;
     }
 
+    // A FIR pair taking over from the pair in force goes in once it stands where that one
+    // stands, or at once where the stage no longer filters.
+    const auto current = [this](const IRPayload* p) {
+        return p->curveEpoch == curveEpoch.load(std::memory_order_acquire)
+               && p->sampleRate == (sampleRate > 0.0 ? sampleRate : 48000.0);
+    };
+    if (takeOver.settle(
+            continuous, [&](const IRPayload& p) { return !current(&p); }, [this](IRPayload* p) { retire(p); },
+            [this, continuous](IRPayload* p, bool tookOver) { install(p, continuous, tookOver); }))
+        return;
+
     IRPayload* payload = handOver.take();
     if (payload == nullptr)
         return;
     // A design overtaken by newer settings of the same curve is installed: it is nearer to them
     // than what plays. One of an earlier curve, or for another rate, is not.
-    if (payload->curveEpoch != curveEpoch.load(std::memory_order_acquire)
-        || payload->sampleRate != (sampleRate > 0.0 ? sampleRate : 48000.0))
+    if (!current(payload))
     {
         retire(payload);
         return;
     }
+    // A FIR pair over the pair in force whose taking over at once would cost more than a block
+    // may spend: it takes over a share each block first.
+    const IRPayload* inForce = installed;
+    if (continuous && payload->isSos == 0 && inForce != nullptr && inForce->isSos == 0
+        && takeOver.begin(payload, payload->leftConvolution.get(), payload->rightConvolution.get(),
+                          inForce->leftConvolution.get(), inForce->rightConvolution.get(), blockSize, blockSize))
+        return;
+    install(payload, continuous, false);
+}
 
+void PostDSPEQProcessor::continueTakingOver(int n) noexcept
+{
+    if (installed != nullptr && installed->isSos == 0)
+        takeOver.step(installed->leftConvolution.get(), installed->rightConvolution.get(), n, blockSize);
+}
+
+void PostDSPEQProcessor::install(IRPayload* payload, bool continuous, bool tookOver)
+{
     // The new design fades in from what the stage played in its last block: the design in force
     // when it filtered that block, the unfiltered signal otherwise. A section set continues from
     // the state the sections in force stand in (a copy of it: they run on for the fade), or from
@@ -563,7 +590,7 @@ void PostDSPEQProcessor::applyPendingIR()
     else
     {
         // A FIR pair that fades in over the pair in force goes on from the input that one ran.
-        if (continuous && previous != nullptr && previous->isSos == 0)
+        if (continuous && previous != nullptr && previous->isSos == 0 && !tookOver)
             for (auto [next, before] : {std::pair{payload->leftConvolution.get(), previous->leftConvolution.get()},
                                         std::pair{payload->rightConvolution.get(), previous->rightConvolution.get()}})
                 if (next != nullptr && before != nullptr)
@@ -607,7 +634,8 @@ void PostDSPEQProcessor::applyPendingIR()
         onLatencyChanged();
 }
 
-void PostDSPEQProcessor::runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels, int n)
+void PostDSPEQProcessor::runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels, int n,
+                                   const IRPayload* donor)
 {
     if (payload == nullptr || n <= 0)
         return;
@@ -637,10 +665,11 @@ void PostDSPEQProcessor::runDesign(const IRPayload* payload, int slot, float* le
         }
         return;
     }
+    const bool fir = donor != nullptr && donor->isSos == 0;
     if (payload->leftConvolution != nullptr)
-        payload->leftConvolution->process(left, left, n);
+        payload->leftConvolution->process(left, left, n, nullptr, fir ? donor->leftConvolution.get() : nullptr);
     if (channels >= 2 && payload->rightConvolution != nullptr)
-        payload->rightConvolution->process(right, right, n);
+        payload->rightConvolution->process(right, right, n, nullptr, fir ? donor->rightConvolution.get() : nullptr);
 }
 
 void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
@@ -686,8 +715,9 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
             runDesign(installed, sosSlot, left, right, pair, m);
             if (fading)
             {
+                // After the design in force, on the same input: its later levels' spectra serve.
                 runDesign(fadingFrom, fadeSlot, fadeBuffer.getWritePointer(0),
-                          pair >= 2 ? fadeBuffer.getWritePointer(1) : nullptr, pair, m);
+                          pair >= 2 ? fadeBuffer.getWritePointer(1) : nullptr, pair, m, installed);
                 for (int ch = 0; ch < pair; ++ch)
                     fade.mixChannel(wetBuffer.getWritePointer(ch), fadeBuffer.getReadPointer(ch), m);
                 fade.advance(m);
@@ -721,6 +751,8 @@ void PostDSPEQProcessor::processStage(juce::AudioBuffer<float>& buffer)
                     dry[i] = dry[i] + mix * (wet[i] - dry[i]);
         }
     }
+    if (filter)
+        continueTakingOver(n);
 }
 
 // ------------------------------------------------------------------------------------- curve

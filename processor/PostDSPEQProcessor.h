@@ -17,6 +17,7 @@
 #include "processor/FirDesignInstall.h"
 #include "processor/PostDSPEQParameterManager.h"
 #include "processor/PostDSPEQParameterSnapshot.h"
+#include "processor/CrossfadedInstall.h"
 #include "processor/UniformConvolution.h"
 
 #include "engine/StageCrossfade.h"
@@ -108,8 +109,9 @@ public:
     int64_t getLatestRequestId() const { return latestRequestId.load(); }
     /** Designs the worker finished (installed or not). */
     int getCompletedDesigns() const { return completedDesigns.load(); }
-    /** True while a finished design waits for the audio thread. */
-    bool isDesignWaiting() const { return handOver.hasPending(); }
+    /** True while a finished design waits for the audio thread, or takes over there from the
+        design in force before it goes in. */
+    bool isDesignWaiting() const { return handOver.hasPending() || takeOver.underWay(); }
     juce::String getLastDesignFailure() const;
 
     /** The clock of the audio thread this stage runs on (its owner's), in whose shadow the
@@ -202,6 +204,10 @@ private:
     // the fade has ended. Audio thread, and prepare with the audio stopped.
     IRPayload* installed = nullptr;
     IRPayload* fadingFrom = nullptr;
+    // A FIR pair that takes over from the pair in force a share each block before it is
+    // installed and fades in (where taking over at once costs more than a block may spend), and
+    // whether it stands where that pair stands.
+    FirPairTakeOver<IRPayload> takeOver;
     onyr::StageCrossfade fade;
     bool ranSinceService = false; // audio thread: the stage filtered a block since the last service
     // Section states: the design in force runs on sosStates[sosSlot], sections fading out on
@@ -213,8 +219,15 @@ private:
     std::atomic<bool> forgetRequested{false}; // the design in force no longer fits the curve
     std::atomic<bool> designInForce{false};
     int latencyOf(const IRPayload* payload) const;
-    void runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels, int n);
+    /** Runs a design over n frames in place; a donor is a design that ran the same input before
+        in this block (its FIR pair's later levels' spectra serve this one's). */
+    void runDesign(const IRPayload* payload, int slot, float* left, float* right, int channels, int n,
+                   const IRPayload* donor = nullptr);
     void resetHistories();
+    /** Installs a design (taken from the hand-over, or one that took over) as the one in force. */
+    void install(IRPayload* payload, bool continuous, bool tookOver);
+    /** A share of the take-over under way, once the pair in force has run a block of n frames. */
+    void continueTakingOver(int n) noexcept;
 
     DesignHandOver<IRPayload, 64> handOver; // finished designs in, used payloads back for freeing
     std::atomic<int64_t> requestCounter{0}, latestRequestId{0};

@@ -138,9 +138,12 @@ void UniformConvolution::cut(const std::vector<float>& response, int maxBlock)
     laterEngine.reset();
 }
 
-void UniformConvolution::process(const float* in, float* out, int n, const UniformConvolution* twin) noexcept
+void UniformConvolution::process(const float* in, float* out, int n, const UniformConvolution* twin,
+                                 const UniformConvolution* donor) noexcept
 {
     const UniformConvolution* other = twin != nullptr && twin != this ? twin : nullptr;
+    const onyr::UniformEngine* laterDonor =
+        donor != nullptr && donor != this && !donor->takingOver() ? donor->laterEngine.get() : nullptr;
     const onyr::UniformEngine* headTwin = other != nullptr ? other->engine.get() : nullptr;
     if (laterEngine == nullptr)
     {
@@ -156,7 +159,7 @@ void UniformConvolution::process(const float* in, float* out, int n, const Unifo
         // twin starts its hops where the twin's end, so that it can take them over.
         if (laterTwin != nullptr)
             laterEngine->keepInStepWith(*laterTwin, in + done, m, nullptr, nullptr);
-        laterEngine->processLate(in + done, laterOutput.data(), m, *laterFft, laterTwin);
+        laterEngine->processLate(in + done, laterOutput.data(), m, *laterFft, laterTwin, laterDonor);
         engine->processSamples(in + done, out + done, m, *fft, headTwin);
         for (int i = 0; i < m; ++i)
             out[done + i] += laterOutput[static_cast<size_t>(i)];
@@ -176,6 +179,37 @@ bool UniformConvolution::continueFrom(const UniformConvolution& from) noexcept
         return false;
     if (laterEngine != nullptr && from.laterEngine != nullptr)
         laterEngine->continueFrom(*from.laterEngine, true, *laterFft);
+    return true;
+}
+
+bool UniformConvolution::takesOverInSteps(const UniformConvolution& from, int maxBlock) const noexcept
+{
+    return &from != this && laterEngine != nullptr && from.laterEngine != nullptr
+           && laterEngine->canTakeOver(*from.laterEngine) && engine->hop == from.engine->hop
+           && engine->fftSize == from.engine->fftSize
+           && from.laterEngine->takeOverWork(true) > from.laterEngine->takeOverAllowance(maxBlock);
+}
+
+bool UniformConvolution::beginTakeOver(const UniformConvolution& from, int longestBlock) noexcept
+{
+    if (&from == this || laterEngine == nullptr || from.laterEngine == nullptr)
+        return false;
+    return laterEngine->beginTakeOver(*from.laterEngine, longestBlock);
+}
+
+bool UniformConvolution::continueTakeOver(const UniformConvolution& from, int n, int longestBlock) noexcept
+{
+    if (!takingOver())
+        return true;
+    if (&from == this || from.laterEngine == nullptr)
+    {
+        reset();
+        return true;
+    }
+    if (!laterEngine->continueTakeOver(*from.laterEngine, laterEngine->takeOverAllowance(n), longestBlock, *laterFft))
+        return false;
+    // The first level's hop is the block's: it is carried over at once.
+    engine->continueFrom(*from.engine, false, *fft);
     return true;
 }
 

@@ -35,9 +35,12 @@ public:
         is a convolution that ran its block on the same thread just before this call: each whole
         hop that it ran with the same spectra over the same input takes the twin's transform of
         it, and the twin's whole output frame when the older hops' spectra are the twin's too.
-        The output is the same bit for bit with or without a twin. The twin must stay alive for
-        the call only. */
-    void process(const float* in, float* out, int n, const UniformConvolution* twin = nullptr) noexcept;
+        The output is the same bit for bit with or without a twin. A donor, when given, is a
+        convolution of any response cut for the same block that ran the same input before this
+        call: a hop of the later level it ended on the same input gives this one its spectrum.
+        Twin and donor must stay alive for the call only. */
+    void process(const float* in, float* out, int n, const UniformConvolution* twin = nullptr,
+                 const UniformConvolution* donor = nullptr) noexcept;
 
     /** Clears the history (the response stays). */
     void reset() noexcept;
@@ -48,6 +51,26 @@ public:
         level cut otherwise starts from silence). False when nothing could be taken. Allocates
         nothing, waits for nothing. */
     bool continueFrom(const UniformConvolution& from) noexcept;
+
+    /** True when taking `from` over (as continueFrom would) costs more at once than a block of
+        maxBlock frames may spend on it: where the later level's hop spans blocks and the history
+        is long. It then takes over a share each block (beginTakeOver, continueTakeOver) before
+        it fades in. */
+    bool takesOverInSteps(const UniformConvolution& from, int maxBlock) const noexcept;
+
+    /** Audio thread, between two blocks of `from` (each of at most longestBlock frames): begins
+        to take `from` over a share at a time; false, with nothing begun, where their later
+        levels are not cut alike. Allocates nothing. */
+    bool beginTakeOver(const UniformConvolution& from, int longestBlock) noexcept;
+
+    /** Audio thread, after each block of n frames that `from` ran: a share of the take-over;
+        true once this convolution stands where `from` stands (its first level is then carried
+        over at once), as if its response had run over the whole input; from then on it runs
+        every block `from` runs. Allocates nothing, waits for nothing. */
+    bool continueTakeOver(const UniformConvolution& from, int n, int longestBlock) noexcept;
+
+    /** True while a take-over is under way: not to be run. */
+    bool takingOver() const noexcept { return laterEngine != nullptr && laterEngine->takingOver; }
 
     /** True when both run one shared set of spectra (for each level). */
     bool sharesSpectraWith(const UniformConvolution& other) const noexcept;

@@ -2,6 +2,8 @@
 
 #include "engine/kernels/design_pauses.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -111,10 +113,18 @@ void radix2InPlace(double* y, int L, const double* cosTable, const double* sinTa
 
     for (int d = 2; d < L; d *= 2)
     {
-        genfir_pause_point(); // a stage of L / 2 butterflies between points
+        genfir_pause_point(); // a stage of L / 2 butterflies between points,
         const int tableStep = L / (2 * d) * stride;
+        // and within a long stage of narrow groups every few thousand butterflies.
+        const int groupsBetweenPoints = std::max(1, 4096 / d);
+        int groupsSincePoint = 0;
         for (int g = 0; g < L; g += 2 * d)
         {
+            if (++groupsSincePoint > groupsBetweenPoints)
+            {
+                groupsSincePoint = 1;
+                genfir_pause_point();
+            }
             {
                 // First butterfly of a group: W = 1.
                 const int a = g, b = g + d;

@@ -1,6 +1,7 @@
 #include "engine/kernels/hearing_loss_routines.h"
 #include "engine/kernels/design_pauses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -455,13 +456,25 @@ void gensoshcv2_smoothdata(const double* input, double* output, double window)
         }
         output[b - 1] = wsum != 0.0 ? sum / wsum : 0.0;
     };
+    // A pause point every few hundred thousand products: the wider the window, the fewer points
+    // between two.
+    const int width = dHigh - dLow + 1;
+    const int groupsBetweenPoints = std::clamp(65536 / std::max(width, 1), 1, 128);
+    int groupsSincePoint = 0;
     int b = 1;
     for (; b <= last && b < interiorFirst; ++b)
+    {
+        if ((b & 63) == 63)
+            genfir_pause_point();
         edgePoint(b);
+    }
     for (; b + 3 <= interiorLast; b += 4)
     {
-        if ((b & 508) == 0)
+        if (++groupsSincePoint >= groupsBetweenPoints)
+        {
+            groupsSincePoint = 0;
             genfir_pause_point();
+        }
         double sum[4] = {0.0, 0.0, 0.0, 0.0};
         const double* in = input + (b - 1);
         for (int d = dHigh; d >= dLow; --d)
@@ -475,7 +488,7 @@ void gensoshcv2_smoothdata(const double* input, double* output, double window)
     }
     for (; b <= last; ++b)
     {
-        if ((b & 511) == 0)
+        if ((b & 63) == 0)
             genfir_pause_point();
         edgePoint(b);
     }

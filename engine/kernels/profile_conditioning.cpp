@@ -50,7 +50,7 @@ void genfirhcv2_reference_threshold_curve(double* referenceDb)
 
     for (int i = 0; i < HC_RESPONSE_POINTS; ++i)
     {
-        if ((i & 2047) == 2047)
+        if ((i & 255) == 255)
             genfir_pause_point();
         const double f = static_cast<double>(i) * HC_RESPONSE_SPACING_HZ;
         if (f <= 125.0)

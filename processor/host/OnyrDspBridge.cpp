@@ -653,6 +653,7 @@ bool OnyrDspBridge::fillResponse(onyr_dsp_fir_response& response, const std::vec
         std::fill(out + n, out + taps, 0.0f);
     };
     fill(response.left, left);
+    AudioShadow::pausePoint(); // a worker copying a long pair may step aside here
     fill(response.right, rightSource);
     response.sampleRate = rate;
     response.tapCount = static_cast<int32_t>(taps);

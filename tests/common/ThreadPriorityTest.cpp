@@ -10,6 +10,10 @@
 
 #include <sys/syscall.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -149,4 +153,45 @@ TEST(ThreadPriority, AThreadWaitingWithoutPreemptingIsInTheBatchClassAtItsNiceVa
     EXPECT_EQ(waiting.nice, lowered.nice);
     EXPECT_EQ(after.policy, SCHED_OTHER);
     EXPECT_EQ(after.nice, lowered.nice);
+}
+
+TEST(ThreadPriority, AThreadsEntrySaysWhetherItIsRunnableOrAsleep)
+{
+    // A thread that spins is runnable ('R', on a core or waiting for one); one blocked on a
+    // condition is asleep ('S'): what lets a worker tell an audio thread that waits for its core
+    // from one that waits for the host.
+    std::atomic<long> spinner{0}, sleeper{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::thread spin([&] {
+        spinner = currentTid();
+        while (!stop.load())
+        {
+        }
+    });
+    std::thread sleep([&] {
+        sleeper = currentTid();
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return stop.load(); });
+    });
+    while (spinner.load() == 0 || sleeper.load() == 0)
+        std::this_thread::yield();
+    char spinning = 0, asleep = 0;
+    for (int i = 0; i < 500 && (spinning != 'R' || asleep != 'S'); ++i)
+    {
+        spinning = readThread(spinner.load()).state;
+        asleep = readThread(sleeper.load()).state;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    {
+        const std::lock_guard lock(mutex);
+        stop = true;
+    }
+    wake.notify_all();
+    spin.join();
+    sleep.join();
+    EXPECT_EQ(spinning, 'R');
+    EXPECT_EQ(asleep, 'S');
+    EXPECT_EQ(readThread(currentTid()).state, 'R') << "the thread that reads its own entry runs";
 }

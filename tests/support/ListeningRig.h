@@ -284,6 +284,22 @@ public:
     }
 
     void main(const char* id, float plain) { set(&processor->getMainTree(), id, plain); }
+    void correction(const char* id, float plain) { set(processor->getConvolutionTree(), id, plain); }
+    void postDsp(const char* id, float plain) { set(processor->getPostDSPTree(), id, plain); }
+
+    /** The hearing-correction designs the processor's correction completed so far. */
+    uint64_t correctionDesignsCompleted() const
+    {
+        const auto* convolution = processor->getConvolutionProcessor();
+        return convolution != nullptr ? convolution->completedDesigns() : 0;
+    }
+
+    /** On the engine path, the engine's hearing-correction FIR stage (null on the chain). */
+    const onyr::FirStage* engineCorrectionStage() const
+    {
+        auto* engine = path == 1 ? processor->getPortEngine() : nullptr;
+        return engine != nullptr && engine->bridge.state != nullptr ? &engine->bridge.state->firStage[0] : nullptr;
+    }
 
     static void set(juce::AudioProcessorValueTreeState* tree, const char* id, float plain)
     {

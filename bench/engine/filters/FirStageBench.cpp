@@ -14,8 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <thread>
@@ -215,12 +217,15 @@ void firArguments(benchmark::internal::Benchmark* b)
             b->Args({taps, block});
 }
 
-// The block in which the stage switches to another response, cut as the engine cuts the hearing
-// correction (the head at the block's hop, the rest at the later level's), against a block of the
-// same response that switches nothing: `mode` 0 switches nothing, 1 switches to a cleared bank
+// The blocks in which the stage switches to another response, cut as the engine cuts the hearing
+// correction (the head at the block's hop, the rest at the later level's), against blocks of the
+// same response that switch nothing: `mode` 0 switches nothing, 1 switches to a cleared bank
 // (as a stage that is not heard does), 2 switches over the stage's own fade, on which the new
-// response goes on from the input the one in force ran. The fade is off, so that every block can
-// switch.
+// response goes on from the input the one in force ran: at once where that costs little, else
+// taking over a share each block before it fades in. The fade is off and a new response comes
+// every block, so that one is always switching or taking over. "longest_cpu_us": the longest
+// block in this thread's CPU time (its clock read around each block, which costs a microsecond
+// or two here, in the figure).
 struct SwitchingFir
 {
     std::unique_ptr<onyr::FirStage> stage = std::make_unique<onyr::FirStage>();
@@ -277,8 +282,15 @@ void BM_EngineFirStageSwitch(benchmark::State& state)
     for (int i = 0; i < 2 * taps / block + 8; ++i)
         run();
     int next = 1;
+    double longest = 0.0;
+    const auto threadMicroseconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return 1.0e6 * static_cast<double>(t.tv_sec) + 1.0e-3 * static_cast<double>(t.tv_nsec);
+    };
     for (auto _ : state)
     {
+        const double start = threadMicroseconds();
         if (mode != 0)
         {
             fir.stage->handOver(&fir.slots[next], false);
@@ -290,8 +302,10 @@ void BM_EngineFirStageSwitch(benchmark::State& state)
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
         benchmark::ClobberMemory();
+        longest = std::max(longest, threadMicroseconds() - start);
     }
     state.SetItemsProcessed(state.iterations() * block);
+    state.counters["longest_cpu_us"] = longest;
 }
 
 void switchArguments(benchmark::internal::Benchmark* b)

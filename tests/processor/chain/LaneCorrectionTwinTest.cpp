@@ -1,5 +1,5 @@
-// The shadow lanes' hearing correction on the in-processor chain runs on the history of the
-// processor's own correction, which filters the same input first in each block.
+// The shadow lanes' hearing correction on the in-processor chain takes the processor's own
+// correction, which filters the same input first in each block: its pass of that input whole.
 
 #include "ChainProcessorFixture.h"
 
@@ -14,23 +14,12 @@ using namespace chaintest;
 
 namespace
 {
-// True when the lane's correction runs the processor's spectra on every channel and its whole
-// delay line holds the processor's transforms.
-bool laneRunsOnTheProcessorsHistory(ONYRLimiterAudioProcessor& p, int laneIndex)
+// True when the lane's correction took the processor's pass of the block.
+bool laneTakesTheProcessorsPass(ONYRLimiterAudioProcessor& p, int laneIndex)
 {
-    const auto* own = p.getConvolutionProcessor();
     const auto* lane = p.getShadowLane(laneIndex) != nullptr ? p.getShadowLane(laneIndex)->getCorrection() : nullptr;
-    if (own == nullptr || lane == nullptr)
-        return false;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const auto* mine = lane->activeConvolution(ch);
-        const auto* twin = own->activeConvolution(ch);
-        if (mine == nullptr || twin == nullptr || !mine->sharesSpectraWith(*twin) || mine->segmentCount() < 2
-            || mine->historySharedWith(*twin) != mine->segmentCount())
-            return false;
-    }
-    return true;
+    return p.getConvolutionProcessor() != nullptr && p.getConvolutionProcessor()->activeConvolution(0) != nullptr
+           && lane != nullptr && lane->tookItsTwinsPass();
 }
 } // namespace
 
@@ -55,7 +44,7 @@ TEST(LaneCorrectionTwin, TheLiveLaneTakesItsCorrectionFromTheProcessors)
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom(c, 0, in[(size_t) c].data() + at, kBlock);
         p->processBlock(buffer, midi);
-        shared = laneRunsOnTheProcessorsHistory(*p, 0);
+        shared = laneTakesTheProcessorsPass(*p, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1)); // time for the designs
     }
     EXPECT_TRUE(shared);

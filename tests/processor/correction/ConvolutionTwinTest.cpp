@@ -336,11 +336,41 @@ protected:
 class ProcessorTwin : public CorrectionTreeTest<ProcessorCase>
 {};
 
-// Waits until every design submitted to p waits for its audio thread or is installed.
+// Whether every design submitted to p waits for its audio thread or is installed.
 bool designsReady(const ConvolutionProcessor& p)
 {
     return p.isDesignWaiting() || p.installedGeneration() == p.submittedGeneration();
 }
+
+/** A correction processor and two followers of its snapshots, the lane with the processor as its
+    twin, the other alone; all three prepared. */
+struct MainAndFollowers
+{
+    ConvolutionProcessor main, lane, alone;
+    ConvolutionSnapshotRing laneRing, aloneRing;
+
+    MainAndFollowers(juce::AudioProcessorValueTreeState& tree, int block) : main(tree), lane(tree), alone(tree)
+    {
+        main.initializeParameterManager();
+        main.snapshotOutputs[0].store(&laneRing);
+        main.snapshotOutputs[1].store(&aloneRing);
+        lane.snapshotInput.store(&laneRing);
+        alone.snapshotInput.store(&aloneRing);
+        lane.setTwin(&main);
+        for (auto* p : {&main, &lane, &alone})
+            p->prepareToPlay(48000, block);
+    }
+
+    /** Waits until whatever was designed in the last block is ready to be installed by all three
+        in the next at once. */
+    void waitForDesigns() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(designsReady(main) && designsReady(lane) && designsReady(alone))
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
 
 TEST_P(ProcessorTwin, AFollowerWithItsTwinFiltersAsOneWithout)
 {
@@ -348,17 +378,8 @@ TEST_P(ProcessorTwin, AFollowerWithItsTwinFiltersAsOneWithout)
     setParameter(*tree, "firSize", 0); // 4096 taps
     setParameter(*tree, "stereoMode", (float) c.stereoMode);
     setParameter(*tree, "msMode", (float) c.msMode);
-    ConvolutionProcessor main(*tree);
-    main.initializeParameterManager();
-    ConvolutionProcessor lane(*tree), alone(*tree);
-    ConvolutionSnapshotRing laneRing, aloneRing;
-    main.snapshotOutputs[0].store(&laneRing);
-    main.snapshotOutputs[1].store(&aloneRing);
-    lane.snapshotInput.store(&laneRing);
-    alone.snapshotInput.store(&aloneRing);
-    lane.setTwin(&main);
-    for (auto* p : {&main, &lane, &alone})
-        p->prepareToPlay(48000, c.block);
+    MainAndFollowers set(*tree, c.block);
+    auto &main = set.main, &lane = set.lane, &alone = set.alone;
 
     const int n = c.block;
     std::vector<std::vector<float>> signal;
@@ -381,6 +402,8 @@ TEST_P(ProcessorTwin, AFollowerWithItsTwinFiltersAsOneWithout)
         {
             tessaly::test::AllocationScope scope;
             main.processBlock(m);
+            // Withheld, the pass of the block leaves the follower to filter on its twin's history.
+            main.forgetPass();
             lane.processBlock(l);
             alone.processBlock(a);
             EXPECT_EQ(scope.count(), 0u) << "block " << b;
@@ -393,11 +416,7 @@ TEST_P(ProcessorTwin, AFollowerWithItsTwinFiltersAsOneWithout)
         if (own != nullptr && twin != nullptr && own->historySharedWith(*twin) == own->segmentCount())
             ++sharedBlocks;
 
-        // The next block installs whatever was designed in this one, in all three at once.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!(designsReady(main) && designsReady(lane) && designsReady(alone))
-               && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        set.waitForDesigns();
     }
     ASSERT_NE(lane.activeConvolution(0), nullptr);
     EXPECT_TRUE(lane.activeConvolution(0)->sharesSpectraWith(*main.activeConvolution(0)));
@@ -420,6 +439,54 @@ const ProcessorCase processorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessorTwin, ::testing::ValuesIn(processorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class FollowerPass : public CorrectionTreeTest<int>
+{};
+
+// With the pass of the block its twin keeps, a follower fed the very same input takes the twin's
+// output whole, which is what a follower that filters on its own gives, bit for bit; fed another
+// input it does not, and filters on its own from a history started again. A pass of a slice
+// that has ended is no pass to take, whatever its input.
+TEST_F(FollowerPass, AFollowerTakesItsTwinsPassOfTheSameInputOnly)
+{
+    setParameter(*tree, "firSize", 0); // 4096 taps
+    constexpr int n = 256;
+    MainAndFollowers set(*tree, n);
+    auto &main = set.main, &lane = set.lane, &alone = set.alone;
+    const int blocks = 40, otherInputAt = 30, stalePassAt = 34;
+    std::vector<std::vector<float>> signal;
+    for (int ch = 0; ch < 2; ++ch)
+        signal.push_back(floats(tessaly::test::noise(n * blocks, 31 + (uint32_t) ch, 0.3)));
+    juce::AudioBuffer<float> m(2, n), l(2, n), a(2, n);
+    int taken = 0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            m.copyFrom(ch, 0, signal[(size_t) ch].data() + (size_t) b * n, n);
+            l.copyFrom(ch, 0, m, ch, 0, n);
+            if (b == otherInputAt)
+                l.applyGain(ch, 0, n, 0.5f);
+            a.copyFrom(ch, 0, l, ch, 0, n);
+        }
+        main.processBlock(m);
+        if (b == stalePassAt)
+            main.forgetPass(); // the slice the pass was kept for has ended
+        lane.processBlock(l);
+        alone.processBlock(a);
+        const bool installed = lane.activeConvolution(0) != nullptr;
+        if (b == otherInputAt || b == stalePassAt)
+            EXPECT_FALSE(lane.tookItsTwinsPass()) << "block " << b;
+        else if (installed && b < otherInputAt)
+        {
+            taken += lane.tookItsTwinsPass() ? 1 : 0;
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_TRUE(sameBits(l.getReadPointer(ch), a.getReadPointer(ch), n)) << "block " << b;
+        }
+        set.waitForDesigns();
+    }
+    EXPECT_GT(taken, otherInputAt / 2);
+}
 } // namespace
 
 namespace

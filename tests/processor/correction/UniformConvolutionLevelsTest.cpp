@@ -29,6 +29,20 @@ std::vector<float> decayingNoise(int taps, unsigned seed, double decay)
     return h;
 }
 
+/** The responses before and after a switch, and an input of the given length, from three seeds
+    on from the one given. */
+struct SwitchSignals
+{
+    std::vector<float> before, after, in;
+
+    SwitchSignals(int taps, unsigned seed, int total)
+        : before(decayingNoise(taps, seed, 3.0)), after(decayingNoise(taps, seed + 1, 3.0))
+    {
+        const auto x = tessaly::test::noise(total, seed + 2, 0.5);
+        in.assign(x.begin(), x.end());
+    }
+};
+
 // The output from `from` on against the direct convolution of h over the whole input, in double
 // precision: the worst error relative to the output's peak must stay at float rounding.
 void expectDirectConvolution(const std::vector<float>& h, const std::vector<float>& in, const std::vector<float>& out,
@@ -173,12 +187,11 @@ class UniformConvolutionSwitch : public ::testing::TestWithParam<SwitchCase>
 TEST_P(UniformConvolutionSwitch, GoesOnFromTheInputTheConvolutionBeforeRan)
 {
     const auto& c = GetParam();
-    const auto before = decayingNoise(c.taps, 31, 3.0);
-    const auto after = decayingNoise(c.taps, 32, 3.0);
-    UniformConvolution first(before, c.maxBlock), second(after, c.maxBlock);
     const int total = c.switchFrom + c.taps + 2000;
-    const auto x = tessaly::test::noise(total, 33, 0.5);
-    std::vector<float> in(x.begin(), x.end()), out((size_t) total, 0.0f);
+    const SwitchSignals signals(c.taps, 31, total);
+    const auto& in = signals.in;
+    UniformConvolution first(signals.before, c.maxBlock), second(signals.after, c.maxBlock);
+    std::vector<float> out((size_t) total, 0.0f);
     int switchedAt = -1;
     for (int at = 0, k = 0; at < total; ++k)
     {
@@ -192,7 +205,7 @@ TEST_P(UniformConvolutionSwitch, GoesOnFromTheInputTheConvolutionBeforeRan)
         at += n;
     }
 
-    expectDirectConvolution(after, in, out, switchedAt);
+    expectDirectConvolution(signals.after, in, out, switchedAt);
 }
 
 const SwitchCase switchCases[] = {
@@ -205,6 +218,76 @@ const SwitchCase switchCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UniformConvolutionSwitch, ::testing::ValuesIn(switchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where taking over at once would cost more than a block may spend on it (a later level whose
+// hop spans blocks, with a long history), the new convolution takes over a share after each of
+// the old one's blocks, while that one plays on; once done it plays what a convolution that had
+// the new response all along plays, bit for bit. Where the later level's hop is the block's or
+// there is one level, it takes over at once as before.
+namespace
+{
+struct TakeOverCase
+{
+    const char* name;
+    int taps;
+    int maxBlock;
+    std::vector<int> calls;
+    int switchFrom;
+    bool inSteps;
+};
+
+void PrintTo(const TakeOverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UniformConvolutionTakeOver : public ::testing::TestWithParam<TakeOverCase>
+{};
+} // namespace
+
+TEST_P(UniformConvolutionTakeOver, TakesOverAShareEachBlockWhereAtOnceCostsTooMuch)
+{
+    const auto& c = GetParam();
+    const int total = c.switchFrom + 3 * c.taps;
+    const SwitchSignals signals(c.taps, 41, total);
+    const auto& in = signals.in;
+    UniformConvolution first(signals.before, c.maxBlock), second(signals.after, c.maxBlock),
+        allAlong(signals.after, c.maxBlock);
+    std::vector<float> out((size_t) total, 0.0f), reference((size_t) total, 0.0f);
+    int begunAt = -1, doneAt = -1;
+    for (int at = 0, k = 0; at < total; ++k)
+    {
+        const int n = std::min(c.calls[(size_t) k % c.calls.size()], total - at);
+        if (begunAt < 0 && at >= c.switchFrom)
+        {
+            ASSERT_EQ(second.takesOverInSteps(first, c.maxBlock), c.inSteps);
+            if (!c.inSteps)
+                return;
+            ASSERT_TRUE(second.beginTakeOver(first, c.maxBlock));
+            begunAt = at;
+        }
+        (doneAt < 0 ? first : second).process(in.data() + at, out.data() + at, n);
+        allAlong.process(in.data() + at, reference.data() + at, n);
+        at += n;
+        if (begunAt >= 0 && doneAt < 0 && second.continueTakeOver(first, n, c.maxBlock))
+            doneAt = at;
+    }
+    ASSERT_GE(doneAt, 0);
+    EXPECT_FALSE(second.takingOver());
+    // Within three of the later level's hops.
+    EXPECT_LE(doneAt - begunAt, 3 * second.laterLevelHop() + c.maxBlock);
+    EXPECT_TRUE(std::equal(out.begin() + doneAt, out.end(), reference.begin() + doneAt));
+}
+
+const TakeOverCase takeOverCases[] = {
+    {"TwoLevelsAtSmallBlocks", 16384, 64, {64}, 30000, true},
+    {"LongestResponseAtSmallBlocks", 65536, 64, {64}, 70000, true},
+    {"UnevenCallsInsideAHop", 16384, 256, {100, 156, 33, 1, 222}, 30000, true},
+    {"OneLevelAtLargeBlocks", 16384, 512, {512}, 30000, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UniformConvolutionTakeOver, ::testing::ValuesIn(takeOverCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UniformConvolutionSwitch, TakesNothingFromAnotherCutOrFromNoResponse)

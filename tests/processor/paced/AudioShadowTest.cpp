@@ -86,6 +86,7 @@ struct Host
     int64_t busyNs = 1'000'000; // each block's work
     int otherWorkEvery = 0;     // every this many blocks the host works this long outside a block
     int64_t otherWorkNs = 0;
+    bool otherWorkWaits = false; // that work waits (sleeps) rather than runs
 };
 
 struct ShadowRun
@@ -93,6 +94,7 @@ struct ShadowRun
     std::vector<int> stepsInBlock; // the worker's steps finished while each block ran
     int steps = 0;                 // the worker's steps in all
     int stepsInOtherWork = 0;      // of those, begun while the host worked outside blocks
+    int stepsWhileOverdue = 0;     // and of those, once its next block was overdue (by a block and more)
     bool leftTheAudioCore = false; // the worker was found on another core than the audio's
     bool coresGivenBack = false;   // after its shadow, the worker had its cores again
 };
@@ -106,7 +108,8 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
     AudioClock clock;
     std::atomic<const AudioClock*> clockPointer{&clock};
     std::atomic<bool> done{false}, workerReady{false}, inOtherWork{false};
-    std::atomic<int> stepsInOtherWork{0}, stepsDone{0};
+    std::atomic<int> stepsInOtherWork{0}, stepsWhileOverdue{0}, stepsDone{0};
+    std::atomic<int64_t> overdueFrom{0};
     ShadowRun result;
     std::thread worker([&] {
         pinTo({workerCores.front()});
@@ -118,7 +121,11 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
             {
                 ++result.steps;
                 if (inOtherWork.load(std::memory_order_relaxed))
+                {
                     stepsInOtherWork.fetch_add(1, std::memory_order_relaxed);
+                    if (AudioClock::nowNs() > overdueFrom.load(std::memory_order_relaxed))
+                        stepsWhileOverdue.fetch_add(1, std::memory_order_relaxed);
+                }
                 step();
                 stepsDone.fetch_add(1, std::memory_order_release);
                 AudioShadow::pausePoint();
@@ -148,8 +155,12 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
             clock.blockEnds();
             if (host.otherWorkEvery > 0 && b % host.otherWorkEvery == host.otherWorkEvery - 1)
             {
+                overdueFrom.store(next + kPeriodNs + host.busyNs + 200'000);
                 inOtherWork.store(true);
-                spinFor(host.otherWorkNs);
+                if (host.otherWorkWaits)
+                    std::this_thread::sleep_for(std::chrono::nanoseconds(host.otherWorkNs));
+                else
+                    spinFor(host.otherWorkNs);
                 inOtherWork.store(false);
                 next = AudioClock::nowNs();
             }
@@ -164,6 +175,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
     audio.join();
     worker.join();
     result.stepsInOtherWork = stepsInOtherWork.load();
+    result.stepsWhileOverdue = stepsWhileOverdue.load();
     return result;
 }
 
@@ -181,16 +193,64 @@ int totalInBlocks(const ShadowRun& r)
 }
 } // namespace
 
-TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkRunsBetweenBlocksAndWhileTheHostDoesOtherWork)
+TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkRunsBetweenBlocksAndWhileTheHostWaitsForOtherThings)
 {
     const int core = allowedCores().front();
-    // Paced blocks of 1 ms every 4 ms, and every tenth block 30 ms of the host's own work after it.
-    const ShadowRun r = runBlocks({core}, {core}, Host{true, 1'000'000, 10, 30'000'000}, 100);
-    std::printf("%d steps, %d of them while the host did other work; at most %d in a block\n", r.steps,
-                r.stepsInOtherWork, worstInBlock(r));
+    // Paced blocks of 1 ms every 4 ms, and every tenth block the host waits 30 ms after it.
+    const ShadowRun r = runBlocks({core}, {core}, Host{true, 1'000'000, 10, 30'000'000, true}, 100);
+    std::printf("%d steps, %d of them while the host waited; at most %d in a block\n", r.steps, r.stepsInOtherWork,
+                worstInBlock(r));
     EXPECT_GT(r.steps, 5000) << "the worker hardly got its work done in the gaps";
-    EXPECT_GT(r.stepsInOtherWork, 1000) << "the worker stood aside while the host ran no block";
+    EXPECT_GT(r.stepsWhileOverdue, 1000) << "the worker stood aside while the host ran no block";
     EXPECT_LE(worstInBlock(r), 1) << "the worker worked while a block ran on its core";
+}
+
+// The audio thread busy past its next block's time (other work of its own, or a block that waits
+// for the core while busy programs hold it) wants the core, and is left it: the work shares the
+// core with it only until that block was due, however long it stays overdue.
+TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesItToAnAudioThreadThatIsOverdueAndReady)
+{
+    const int core = allowedCores().front();
+    const ShadowRun r = runBlocks({core}, {core}, Host{true, 1'000'000, 10, 30'000'000, false}, 100);
+    std::printf("%d steps; %d while the host worked, %d of them once its next block was overdue\n", r.steps,
+                r.stepsInOtherWork, r.stepsWhileOverdue);
+    EXPECT_GT(r.steps, 3000) << "the worker hardly got its work done in the gaps";
+    EXPECT_LT(r.stepsWhileOverdue, 100) << "the worker took the core of an overdue audio thread";
+    EXPECT_LE(worstInBlock(r), 1) << "the worker worked while a block ran on its core";
+}
+
+// A paced host's next block: the pace its blocks on time tell, not moved by one that began late,
+// and a new one where a block is later than a whole period (the host dropped what it could not
+// keep up with).
+TEST(HostPace, TheNextBlockIsDueAtThePaceOfTheBlocksOnTime)
+{
+    constexpr int64_t period = 1'000'000;
+    struct Step
+    {
+        uint64_t block;
+        int64_t startNs;
+        int64_t dueNs;
+    };
+    const Step steps[] = {
+        {1, 10'000'000, 11'000'000}, // the first block sets the pace
+        {2, 11'000'000, 12'000'000}, // on time
+        {3, 12'600'000, 13'000'000}, // 0.6 ms late: the next is still due at the pace
+        {4, 13'000'000, 14'000'000}, // on time again
+        {4, 13'000'000, 14'000'000}, // the same block read again
+        {6, 15'300'000, 16'000'000}, // a block skipped in the readings, late
+        {7, 18'500'000, 19'500'000}, // 1.5 periods late: a new pace
+        {8, 19'400'000, 20'400'000}, // early: the host runs ahead of the pace seen
+    };
+    HostPace pace;
+    for (const auto& s : steps)
+    {
+        AudioClock::Reading r;
+        r.any = true;
+        r.blocks = s.block;
+        r.startNs = s.startNs;
+        r.periodNs = period;
+        EXPECT_EQ(pace.nextDueNs(r), s.dueNs) << "block " << s.block;
+    }
 }
 
 TEST(AudioShadow, AHostWithoutGapsAheadOfRealTimeLeavesTheStarvedWorkerOneSliceABlockAndOneInTimeNone)
