@@ -3,6 +3,7 @@
 #include "account/manual/ManualDocument.h"
 #include "common/RegularFile.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/widgets/TextFit.h"
 
 #include <clocale>
 #include <cwctype>
@@ -253,10 +254,13 @@ public:
             Laid item;
             item.display = displayOf(block.text);
             const float indent = block.marker.isNotEmpty() ? markerWidth : 0.0f;
+            const juce::Font font(fontSizeOf(block.level), block.level > 0 ? juce::Font::bold : juce::Font::plain);
+            // No word alone on a paragraph's last line: its last two words kept together where they
+            // share one (a space made a no-break one, so the shown text keeps its characters).
+            item.display.text =
+                TextFit::withUnbreakableSpaces(item.display.text, font, juce::jmax(1.0f, textWidth - indent));
             juce::AttributedString text;
-            text.append(item.display.text,
-                        juce::Font(fontSizeOf(block.level), block.level > 0 ? juce::Font::bold : juce::Font::plain),
-                        block.level > 0 ? TC::Text::PRIMARY : TC::Text::SECONDARY);
+            text.append(item.display.text, font, block.level > 0 ? TC::Text::PRIMARY : TC::Text::SECONDARY);
             text.setWordWrap(juce::AttributedString::byWord);
             text.setLineSpacing(block.level > 0 ? 0.0f : 4.0f);
             for (const auto& match : owner.getMatches())

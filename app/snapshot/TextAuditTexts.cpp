@@ -1345,8 +1345,9 @@ const std::vector<Exemption>& exemptions()
                 {"in English", "English quotes", "count", "internal key"}, "the command that mends a folder",
                 [](const juce::String& text) {
                     // PathText::mendCommand: a shell command on a line of its own, its quotes the
-                    // shell's: the owner given back, a permission, or the file moved aside.
-                    const auto t = text.trim();
+                    // shell's: the owner given back, a permission, or the file moved aside (a
+                    // no-break space that keeps its last two words on one line reads as a space).
+                    const auto t = text.trim().replaceCharacter((juce::juce_wchar) 0x00A0, ' ');
                     const auto quotedPath = [](const juce::String& rest) {
                         return rest.endsWithChar('"') && !rest.dropLastCharacters(1).containsChar('"');
                     };
