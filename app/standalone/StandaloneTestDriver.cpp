@@ -41,6 +41,8 @@
 #include <iostream>
 #include <mutex>
 #include <typeinfo>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -958,8 +960,14 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     }
     if (command == "threads")
     {
+        // The process's own thread (the message thread, whose id is the process's) first, then the
+        // others by id: ids are handed out again once the system's run out, so a later thread can
+        // have a lower one.
         auto threads = ThreadPriority::threadsOfThisProcess();
-        std::sort(threads.begin(), threads.end(), [](const auto& a, const auto& b) { return a.tid < b.tid; });
+        const long self = static_cast<long>(getpid());
+        std::sort(threads.begin(), threads.end(), [self](const auto& a, const auto& b) {
+            return std::pair(a.tid != self, a.tid) < std::pair(b.tid != self, b.tid);
+        });
         for (const auto& thread : threads)
             std::cout << "Tessaly driver: thread " << thread.tid << " \"" << thread.name << "\" nice " << thread.nice
                       << " class " << ThreadPriority::policyName(thread.policy) << " priority "

@@ -66,7 +66,8 @@
 //   texts             prints every text on screen, one a line
 //   realtime STATE    takes the audio thread's request for real-time scheduling as ended so
 //                     (granted, refused), as the Options menu and the performance data then tell it
-//   threads           prints every thread of the process as the system keeps it, one a line:
+//   threads           prints every thread of the process as the system keeps it, one a line,
+//                     the message thread (the process's own) first, then the others by id:
 //                     "Tessaly driver: thread TID "NAME" nice N class OTHER priority 0 slice S us"
 //                     (the class FIFO, RR, BATCH or IDLE and the real-time priority where it is
 //                     so; the slice of a thread in the ordinary class, 0 where the system does

@@ -184,8 +184,8 @@ TEST_F(FirstSession, EveryThreadBesideTheAudioRunsBelowItWhilePersonalPlays)
             threads.push_back(t);
         }
     ASSERT_GT(threads.size(), 10u) << run.output;
-    std::sort(threads.begin(), threads.end(), [](const Thread& a, const Thread& b) { return a.tid < b.tid; });
-    // The message thread is the process's first; the audio thread and JUCE's timer keep its priority.
+    // The message thread comes first (ids are reused, so it need not have the lowest); the audio
+    // thread and JUCE's timer keep its priority.
     const int base = threads.front().nice;
     const std::set<juce::String> atTheAudiosPriority{"Simulated audio", "JUCE Timer"};
     std::set<juce::String> seen;
