@@ -130,8 +130,9 @@ struct ThreadShadowState
     int64_t referenceStartNs = 0;
     bool ahead = false;
     HostPace pace;
-    int64_t lastPointCpuNs = 0; // its CPU time at the last pause point on the audio thread's core
-    int64_t stretchNs = 0;      // the longest run between two such points of late
+    int64_t lastPointCpuNs = 0;     // its CPU time at the last pause point on the audio thread's core
+    int64_t stretchNs = 0;          // the longest run between two such points of late
+    int64_t audioSeenWaitingNs = 0; // when the audio thread was last seen waiting between blocks
 };
 thread_local ThreadShadowState threadState;
 } // namespace
@@ -434,6 +435,35 @@ void AudioShadow::pause()
             const int64_t due = threadState.pace.nextDueNs(r);
             if (due - margin - now >= (slept ? shortestSliceNs : 0))
             {
+                // The gap begins once the audio thread waits for its next block. Until then it
+                // is still on its way back through the host (or was pre-empted there, and this
+                // thread given the core in its place): it is left the core, looked at once a
+                // block. An audio thread never seen waiting for a while (a host polling its
+                // device) would starve the work: the gaps of some blocks are then taken without
+                // looking.
+                if (gapSeenFor != r.blocks)
+                {
+                    auto& seen = threadState.audioSeenWaitingNs;
+                    if (r.blocks >= lookAgainAt)
+                    {
+                        if (seen == 0)
+                            seen = now;
+                        if (audioThreadWaits(r))
+                        {
+                            if (now - seen < starvedNs)
+                            {
+                                // From after the look, which takes a while itself.
+                                sleepUntilNs(AudioClock::nowNs() + tailPollNs);
+                                slept = true;
+                                continue;
+                            }
+                            lookAgainAt = r.blocks + unlookedBlocks;
+                        }
+                        else
+                            seen = now;
+                    }
+                    gapSeenFor = r.blocks;
+                }
                 lastGapNs = now;
                 return;
             }

@@ -9,8 +9,8 @@
 // that core, given back when the shadow ends), so that a busy machine slows the work down only as
 // much as the work of other programs on the core it moved to. Where the audio thread's core is the
 // only one, the work goes on while the audio thread is between blocks and the next one is not
-// due yet (from a little after a block ends, the host returns from its call first, to a little
-// before the next is due), and while the next block is late by more than a block's length (the
+// due yet (from when the audio thread, back from the host's call, waits for its next block, to a
+// little before the next is due), and while the next block is late by more than a block's length (the
 // host is not running blocks now); otherwise it sleeps until the block has ended. A host that
 // gives blocks back to back faster than real time leaves no gap: then, once no gap came for a
 // while, the worker takes one slice of its own CPU time per block, growing the longer the work
@@ -118,6 +118,11 @@ public:
     static constexpr int64_t marginNs = 150'000;
     /** How long after a block's end a slice may start: the host's return from its call. */
     static constexpr int64_t afterEndNs = 50'000;
+    /** How often a worker looks again whether the audio thread has finished its way back. */
+    static constexpr int64_t tailPollNs = 20'000;
+    /** An audio thread not seen waiting between blocks for starvedNs: the gaps of this many
+        blocks are taken without looking whether it has finished its way back. */
+    static constexpr uint64_t unlookedBlocks = 16;
     /** The shortest slice worth starting in a gap. */
     static constexpr int64_t shortestSliceNs = 100'000;
     /** A host ahead of real time that left no gap for this long: one slice per block is taken
@@ -152,4 +157,6 @@ private:
     int64_t lastGapNs = 0;                  // when it last ran in a gap (or freely)
     uint64_t takenAtBlock = ~0ull;          // the block it last took a slice of
     uint64_t steppedAsideFor = 0;           // the block it last stepped aside for (blocks begun then)
+    uint64_t gapSeenFor = 0;                // the block after which the audio thread was seen waiting
+    uint64_t lookAgainAt = 0;               // the first block after which that is looked at again
 };

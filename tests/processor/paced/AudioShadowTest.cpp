@@ -87,12 +87,19 @@ struct Host
     int otherWorkEvery = 0;     // every this many blocks the host works this long outside a block
     int64_t otherWorkNs = 0;
     bool otherWorkWaits = false; // that work waits (sleeps) rather than runs
+    int64_t tailNs = 0;          // after each block's end, its way back through the host
+    bool tailHandsWork = false;  // which hands the worker new work (a job of 100 steps) as it begins
+    bool tailPreempted = false;  // and is pre-empted halfway (it gives up the core there)
+    bool pollsBetween = false;   // between blocks it polls its device (runs on, yielding) rather than sleeps
+    int frames = 192;            // each block's frames at 48 kHz (192: kPeriodNs)
 };
 
 struct ShadowRun
 {
     std::vector<int> stepsInBlock; // the worker's steps finished while each block ran
+    std::vector<int> stepsInTail;  // and while the host was on its way back after it
     int steps = 0;                 // the worker's steps in all
+    int stepsByTenthBlock = 0;     // of those, finished by the tenth block's start
     int stepsInOtherWork = 0;      // of those, begun while the host worked outside blocks
     int stepsWhileOverdue = 0;     // and of those, once its next block was overdue (by a block and more)
     bool leftTheAudioCore = false; // the worker was found on another core than the audio's
@@ -110,6 +117,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
     std::atomic<bool> done{false}, workerReady{false}, inOtherWork{false};
     std::atomic<int> stepsInOtherWork{0}, stepsWhileOverdue{0}, stepsDone{0};
     std::atomic<int64_t> overdueFrom{0};
+    std::atomic<unsigned> jobs{0}; // the work handed on so far
     ShadowRun result;
     std::thread worker([&] {
         pinTo({workerCores.front()});
@@ -117,8 +125,18 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
             const AudioShadow shadow(&clockPointer, urgent, nullptr);
             pinTo(workerCores);
             workerReady.store(true);
+            unsigned job = 0;
             while (!done.load())
             {
+                if (host.tailHandsWork && result.steps % 100 == 0)
+                {
+                    // A job done: the worker waits for the next one (woken as an ordinary thread).
+                    while (jobs.load() == job && !done.load())
+                        jobs.wait(job);
+                    job = jobs.load();
+                    if (done.load())
+                        break;
+                }
                 ++result.steps;
                 if (inOtherWork.load(std::memory_order_relaxed))
                 {
@@ -148,11 +166,31 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
         int64_t next = AudioClock::nowNs();
         for (int b = 0; b < count; ++b)
         {
-            clock.blockStarts(192, 48000.0);
+            clock.blockStarts(host.frames, 48000.0);
             const int before = stepsDone.load(std::memory_order_acquire);
+            if (b == 9)
+                result.stepsByTenthBlock = before;
             spinFor(host.busyNs);
             result.stepsInBlock.push_back(stepsDone.load(std::memory_order_acquire) - before);
             clock.blockEnds();
+            if (host.tailNs > 0)
+            {
+                const int atEnd = stepsDone.load(std::memory_order_acquire);
+                if (host.tailHandsWork)
+                {
+                    jobs.fetch_add(1);
+                    jobs.notify_one();
+                }
+                if (host.tailPreempted)
+                {
+                    spinFor(host.tailNs / 2);
+                    sched_yield();
+                    spinFor(host.tailNs / 2);
+                }
+                else
+                    spinFor(host.tailNs);
+                result.stepsInTail.push_back(stepsDone.load(std::memory_order_acquire) - atEnd);
+            }
             if (host.otherWorkEvery > 0 && b % host.otherWorkEvery == host.otherWorkEvery - 1)
             {
                 overdueFrom.store(next + kPeriodNs + host.busyNs + 200'000);
@@ -166,11 +204,21 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
             }
             if (host.paced)
             {
-                next += kPeriodNs;
-                std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<int64_t>(next - AudioClock::nowNs(), 0)));
+                next += host.frames * 1'000'000'000LL / 48'000;
+                if (host.pollsBetween)
+                    while (AudioClock::nowNs() < next)
+                    {
+                        spinFor(50'000);
+                        sched_yield();
+                    }
+                else
+                    std::this_thread::sleep_for(
+                        std::chrono::nanoseconds(std::max<int64_t>(next - AudioClock::nowNs(), 0)));
             }
         }
         done.store(true);
+        jobs.fetch_add(1);
+        jobs.notify_one();
     });
     audio.join();
     worker.join();
@@ -217,6 +265,51 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesItToAnAudioThreadThatIsO
     EXPECT_GT(r.steps, 3000) << "the worker hardly got its work done in the gaps";
     EXPECT_LT(r.stepsWhileOverdue, 100) << "the worker took the core of an overdue audio thread";
     EXPECT_LE(worstInBlock(r), 1) << "the worker worked while a block ran on its core";
+}
+
+// After the processor's block the audio thread still runs the host's way back from its call, and
+// where it is pre-empted there (by a thread of the host's it woke, or another program) the
+// scheduler may give the core to the worker, woken meanwhile or handed new work by the block: the
+// work waits until the audio thread waits for its next block. A host whose audio thread never
+// waits between blocks (it polls its device) still lets the work on.
+TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterABlock)
+{
+    const int core = allowedCores().front();
+    const auto tails = [](const ShadowRun& r) {
+        int worst = 0, withWork = 0;
+        for (const int n : r.stepsInTail)
+        {
+            worst = std::max(worst, n);
+            withWork += n > 1 ? 1 : 0;
+        }
+        return std::pair{worst, withWork};
+    };
+    // Blocks of 64 frames (1.33 ms), 40 us each and 200 us of the host's after it, pre-empted
+    // halfway; the worker works on, or is handed a job as each tail begins.
+    for (const bool handed : {false, true})
+    {
+        Host host;
+        host.frames = 64;
+        host.busyNs = 40'000;
+        host.tailNs = 200'000;
+        host.tailHandsWork = handed;
+        host.tailPreempted = true;
+        const ShadowRun r = runBlocks({core}, {core}, host, 1000);
+        const auto [worst, withWork] = tails(r);
+        std::printf("%s: %d steps; at most %d in a tail, %d tails with work\n", handed ? "handed" : "working", r.steps,
+                    worst, withWork);
+        EXPECT_GT(r.steps, 15000) << "the worker hardly got its work done in the gaps";
+        EXPECT_EQ(withWork, 0) << "the worker took the core while the host was on its way back (at most " << worst
+                               << " steps in a tail)";
+        EXPECT_LE(worstInBlock(r), 1) << "the worker worked while a block ran on its core";
+    }
+
+    Host polling;
+    polling.pollsBetween = true;
+    const ShadowRun p = runBlocks({core}, {core}, polling, 200);
+    std::printf("beside a host that never waits: %d steps, %d of them after its tenth block\n", p.steps,
+                p.steps - p.stepsByTenthBlock);
+    EXPECT_GT(p.steps - p.stepsByTenthBlock, 2000) << "a host that never waits between blocks starved the work";
 }
 
 // A paced host's next block: the pace its blocks on time tell, not moved by one that began late,
