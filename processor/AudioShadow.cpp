@@ -192,11 +192,26 @@ AudioClock::Reading AudioClock::read() const noexcept
 {
     Reading r;
     int64_t startStamp = 0, endStamp = 0, durationStamps = 0;
-    for (;;)
+    for (int attempt = 0;; ++attempt)
     {
+        if (attempt > writeSpins)
+        {
+            // Being written all along: the audio thread was pre-empted between its stores, and a
+            // reader on its core would wait for it for as long as the scheduler lets the reader
+            // run. The reading says so instead.
+            r.any = r.writing = true;
+            r.cpu = cpu.load(std::memory_order_relaxed);
+            r.thread = thread.load(std::memory_order_relaxed);
+            return r;
+        }
         const uint64_t before = sequence.load(std::memory_order_acquire);
         if ((before & 1) != 0)
-            continue; // being written: a few stores
+        {
+#if defined(__x86_64__)
+            _mm_pause(); // being written: a few stores
+#endif
+            continue;
+        }
         startStamp = start.load(std::memory_order_relaxed);
         endStamp = end.load(std::memory_order_relaxed);
         r.periodNs = period.load(std::memory_order_relaxed);
@@ -401,6 +416,13 @@ void AudioShadow::pause()
             return;
         }
         const AudioClock::Reading r = c->read();
+        if (r.writing)
+        {
+            // The audio thread, between the stores of a block's start or end, waits for the core.
+            sleepUntilNs(AudioClock::nowNs() + afterEndNs);
+            slept = true;
+            continue;
+        }
         const int64_t lastSign = std::max(r.startNs, r.endNs);
         if (!r.any || now - lastSign > stoppedNs || r.cpu != sched_getcpu() || leaveCore(r.cpu))
         {

@@ -45,14 +45,21 @@ public:
         uint64_t blocks = 0;    // blocks begun
         uint64_t position = 0;  // position() as read
         long thread = 0;        // the audio thread's id (0: not known)
+        bool writing = false;   // a block's start or end stayed half written (the audio thread is
+                                // off its core between the stores): only cpu and thread are told
     };
     /** Any thread: a number that moves on as each block starts and as it ends. */
     uint64_t position() const noexcept { return sequence.load(std::memory_order_acquire); }
-    /** Any thread but the audio thread: a consistent reading, its times on nowNs()'s clock. */
+    /** Any thread but the audio thread: a consistent reading, its times on nowNs()'s clock, or
+        one that says the audio thread is in the middle of a write. */
     Reading read() const noexcept;
 
     /** The monotonic clock the readings are on, in nanoseconds. */
     static int64_t nowNs() noexcept;
+
+    /** Tests: the clock as an audio thread pre-empted between its stores leaves it (one step of
+        the write), and one further step. */
+    void stepWriteForTesting() noexcept { sequence.fetch_add(1, std::memory_order_acq_rel); }
 
 private:
     // Even: between blocks; odd: inside one. The fields are written between two changes of it.
@@ -63,6 +70,8 @@ private:
     std::atomic<int> cpu{-1};
     std::atomic<long> thread{0};
     bool counter = false; // the stamps are the time-stamp counter's
+    /** How many times a reader looks again at a write under way before it says so. */
+    static constexpr int writeSpins = 16;
 };
 
 /** When a paced host means its next block to begin. A host that paces its blocks begins block k

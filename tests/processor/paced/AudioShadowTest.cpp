@@ -432,3 +432,46 @@ TEST(AudioClock, AReadingIsOneBlocksWholeOnTheMonotonicClock)
     clock.blockEnds(); // no block running: nothing
     EXPECT_EQ(clock.read().blocks, 1u);
 }
+
+// The audio thread pre-empted between the stores of a block's start: a reading says so at once,
+// and a worker on its core sleeps until the write is done rather than keep the core from it.
+TEST(AudioClock, AWriteLeftHalfwayIsToldAndAWorkerOnTheAudioThreadsCoreSleepsUntilItIsDone)
+{
+    const int core = allowedCores().front();
+    AudioClock clock;
+    std::atomic<const AudioClock*> pointer{&clock};
+    std::atomic<int> stage{0};
+    std::thread audio([&] {
+        pinTo({core});
+        clock.blockStarts(64, 48000.0);
+        clock.blockEnds();
+        clock.stepWriteForTesting(); // halfway into the next block's start
+        stage.store(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        clock.stepWriteForTesting(); // the block begins
+        clock.blockEnds();
+        while (stage.load() != 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    const int64_t readAt = AudioClock::nowNs();
+    EXPECT_TRUE(clock.read().writing);
+    EXPECT_LT(AudioClock::nowNs() - readAt, 1'000'000) << "the reading waited for the write";
+
+    int64_t waitedNs = 0, cpuNs = 0;
+    std::thread worker([&] {
+        pinTo({core});
+        const AudioShadow shadow(&pointer, nullptr, nullptr);
+        const int64_t wall = AudioClock::nowNs(), cpu = threadCpuNs();
+        AudioShadow::pausePoint();
+        waitedNs = AudioClock::nowNs() - wall;
+        cpuNs = threadCpuNs() - cpu;
+        stage.store(2);
+    });
+    worker.join();
+    audio.join();
+    std::printf("waited %.2f ms, %.2f ms of it on the core\n", waitedNs / 1e6, cpuNs / 1e6);
+    EXPECT_GT(waitedNs, 10'000'000) << "the worker went on while the block's start was half written";
+    EXPECT_LT(cpuNs, waitedNs / 2) << "the worker kept the core while the audio thread waited for it";
+}
