@@ -87,9 +87,9 @@ struct Host
     int otherWorkEvery = 0;     // every this many blocks the host works this long outside a block
     int64_t otherWorkNs = 0;
     bool otherWorkWaits = false; // that work waits (sleeps) rather than runs
-    int64_t tailNs = 0;          // after each block's end, its way back through the host
+    int64_t tailNs = 0;          // after each block's end, its way back through the host, pre-empted
+                                 // halfway (it gives up the core there)
     bool tailHandsWork = false;  // which hands the worker new work (a job of 100 steps) as it begins
-    bool tailPreempted = false;  // and is pre-empted halfway (it gives up the core there)
     bool pollsBetween = false;   // between blocks it polls its device (runs on, yielding) rather than sleeps
     int frames = 192;            // each block's frames at 48 kHz (192: kPeriodNs)
 };
@@ -163,6 +163,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
         while (!workerReady.load())
             std::this_thread::yield();
         result.stepsInBlock.reserve(static_cast<size_t>(count));
+        const int64_t period = host.frames * 1'000'000'000LL / 48'000;
         int64_t next = AudioClock::nowNs();
         for (int b = 0; b < count; ++b)
         {
@@ -181,19 +182,14 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
                     jobs.fetch_add(1);
                     jobs.notify_one();
                 }
-                if (host.tailPreempted)
-                {
-                    spinFor(host.tailNs / 2);
-                    sched_yield();
-                    spinFor(host.tailNs / 2);
-                }
-                else
-                    spinFor(host.tailNs);
+                spinFor(host.tailNs / 2);
+                sched_yield();
+                spinFor(host.tailNs / 2);
                 result.stepsInTail.push_back(stepsDone.load(std::memory_order_acquire) - atEnd);
             }
             if (host.otherWorkEvery > 0 && b % host.otherWorkEvery == host.otherWorkEvery - 1)
             {
-                overdueFrom.store(next + kPeriodNs + host.busyNs + 200'000);
+                overdueFrom.store(next + period + host.busyNs + 200'000);
                 inOtherWork.store(true);
                 if (host.otherWorkWaits)
                     std::this_thread::sleep_for(std::chrono::nanoseconds(host.otherWorkNs));
@@ -204,7 +200,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
             }
             if (host.paced)
             {
-                next += host.frames * 1'000'000'000LL / 48'000;
+                next += period;
                 if (host.pollsBetween)
                     while (AudioClock::nowNs() < next)
                     {
@@ -293,7 +289,6 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterAB
         host.busyNs = 40'000;
         host.tailNs = 200'000;
         host.tailHandsWork = handed;
-        host.tailPreempted = true;
         const ShadowRun r = runBlocks({core}, {core}, host, 1000);
         const auto [worst, withWork] = tails(r);
         std::printf("%s: %d steps; at most %d in a tail, %d tails with work\n", handed ? "handed" : "working", r.steps,
