@@ -423,9 +423,14 @@ void ConvolutionProcessor::workerLoop()
             if (stopWorker.load())
                 break;
             AudioShadow::pausePoint();
+            // What the audio thread gave back while the turn came serves this design: cutting a
+            // kept convolution costs a tenth of making a new one, and while settings move the cost
+            // of each design sets the wait before the next.
+            takeBackRetired();
             const uint64_t generation = designGeneration.load(std::memory_order_acquire);
             // While the settings move, each design is a sketch of them; at rest, the design itself.
             bool sketch = !awaited() && settingsMoving();
+            const bool paced = sketch;
             taken = generation;
             submitted.copyTo(*local);
             const double cpu = DesignPacing::threadCpuSeconds();
@@ -440,7 +445,7 @@ void ConvolutionProcessor::workerLoop()
                 taken = 0; // abandoned: designed again from the newest settings
             }
             // A full design given up for a sketch of newer settings does not hold the sketch back.
-            pacing.designEnded(taken == 0 && !sketch ? 0.0 : DesignPacing::threadCpuSeconds() - cpu);
+            pacing.designEnded(taken == 0 && !sketch ? 0.0 : DesignPacing::threadCpuSeconds() - cpu, paced);
             sketchOwed = sketch && made;
             if (!sketch && taken != 0)
                 finishedGeneration.store(generation, std::memory_order_release);

@@ -5,7 +5,8 @@
 // account is no longer overdrawn (so it overdraws it by one design at most). So a single change is designed at once, and settings written at
 // every block are designed as often as the share allows, the newest values each time. A design
 // somebody waits for (a preparation, an offline render), and one of settings that have come to
-// rest, starts at once: the share holds back only the designs of settings still moving. Worker thread only.
+// rest, starts at once and overdraws nothing: the share holds back only the designs of settings
+// still moving. Worker thread only.
 
 #include "common/ThreadPriority.h"
 
@@ -59,13 +60,18 @@ public:
         }
     }
 
-    /** Marks the end of a design (made, failed or abandoned) that took cpuSeconds of CPU time. */
-    void designEnded(double cpuSeconds)
+    /** Marks the end of a design (made, failed or abandoned) that took cpuSeconds of CPU time.
+        A design that was not paced (awaited, or of settings at rest) spends only what is in hand:
+        a preparation's long first design does not hold back the first moves of a slider after it. */
+    void designEnded(double cpuSeconds, bool paced = true)
     {
         const auto at = now();
         balance =
             spent ? std::min(burst, balance + share * std::chrono::duration<double>(at - updated).count()) : burst;
+        const double before = balance;
         balance -= std::max(cpuSeconds, 0.0);
+        if (!paced)
+            balance = std::max(balance, std::min(before, 0.0));
         updated = at;
         spent = true;
     }

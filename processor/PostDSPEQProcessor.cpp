@@ -252,11 +252,13 @@ void PostDSPEQProcessor::workerLoop()
         {
             // Requests that come while a design runs or waits its turn are one: the newest is
             // designed when the turn comes, at once once requests have rested.
-            pacing.waitForTurn(stopWorker, [&] {
+            const auto unpaced = [&] {
                 return awaited() || AudioClock::nowNs() - lastRequestNs.load(std::memory_order_relaxed) >= kRestingNs;
-            });
+            };
+            pacing.waitForTurn(stopWorker, unpaced);
             if (stopWorker.load())
                 break;
+            const bool paced = !unpaced();
             const int64_t id = requestedId.load(std::memory_order_acquire);
             taken = id;
             IRComputeTask task;
@@ -285,7 +287,7 @@ void PostDSPEQProcessor::workerLoop()
                 {
                 }
             }
-            pacing.designEnded(DesignPacing::threadCpuSeconds() - cpu);
+            pacing.designEnded(DesignPacing::threadCpuSeconds() - cpu, paced);
             finishedRequestId.store(id, std::memory_order_release);
             continue;
         }

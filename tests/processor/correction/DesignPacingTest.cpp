@@ -1,7 +1,8 @@
 // The design worker's pace, on a clock of the test's own: a change after a quiet spell is designed
 // at once, designs that spend more than the time in hand wait until the share of a core has paid
 // them back, and over any run of designs they take no more than the share of the time, what was in
-// hand and one design (the one that overdraws the account).
+// hand and one design (the one that overdraws the account). A design that was not paced (awaited,
+// or of settings at rest) spends what is in hand and no more.
 
 #include "processor/DesignPacing.h"
 
@@ -65,4 +66,22 @@ TEST(DesignPacing, AChangeAfterAQuietSpellStartsAtOnceAndAnOverdrawnAccountWaits
     now += 1s; // quiet
     pacing.designEnded(0.0);
     EXPECT_LE(pacing.earliestStart(), now);
+}
+
+TEST(DesignPacing, ADesignNotPacedSpendsWhatIsInHandAndLeavesADebtAsItWas)
+{
+    Clock::time_point now{};
+    DesignPacing pacing(0.1, 20ms, [&] { return now; });
+    pacing.designEnded(0.035, false); // a preparation's first design, awaited: 35 ms of the 20 in hand
+    now += 50ms;
+    EXPECT_LE(pacing.earliestStart(), now) << "the first move after a preparation waits for the preparation";
+    pacing.designEnded(0.006, false); // the first write, settings at rest until then
+    EXPECT_LE(pacing.earliestStart(), now) << "the first move's sketch waits for the design of the write before";
+    // The moves are paced as ever: 25 ms of sketches, 5 more than the 20 ms in hand.
+    now += 200ms;
+    pacing.designEnded(0.025);
+    EXPECT_NEAR(std::chrono::duration<double>(pacing.earliestStart() - now).count(), 0.050, 1e-6);
+    // A design at rest meanwhile neither pays that back nor adds to it.
+    pacing.designEnded(0.010, false);
+    EXPECT_NEAR(std::chrono::duration<double>(pacing.earliestStart() - now).count(), 0.050, 1e-6);
 }
