@@ -89,7 +89,8 @@ struct Host
     bool otherWorkWaits = false; // that work waits (sleeps) rather than runs
     int64_t tailNs = 0;          // after each block's end, its way back through the host, pre-empted
                                  // halfway (it gives up the core there)
-    bool tailHandsWork = false;  // which hands the worker new work (a job of 100 steps) as it begins
+    bool tailHandsWork = false;  // which hands the worker new work (a job of 100 steps) as it begins,
+    int handsEvery = 1;          // after every this many blocks
     bool pollsBetween = false;   // between blocks it polls its device (runs on, yielding) rather than sleeps
     int frames = 192;            // each block's frames at 48 kHz (192: kPeriodNs)
 };
@@ -177,7 +178,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
             if (host.tailNs > 0)
             {
                 const int atEnd = stepsDone.load(std::memory_order_acquire);
-                if (host.tailHandsWork)
+                if (host.tailHandsWork && b % host.handsEvery == 0)
                 {
                     jobs.fetch_add(1);
                     jobs.notify_one();
@@ -266,8 +267,9 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesItToAnAudioThreadThatIsO
 // After the processor's block the audio thread still runs the host's way back from its call, and
 // where it is pre-empted there (by a thread of the host's it woke, or another program) the
 // scheduler may give the core to the worker, woken meanwhile or handed new work by the block: the
-// work waits until the audio thread waits for its next block. A host whose audio thread never
-// waits between blocks (it polls its device) still lets the work on.
+// work waits until the audio thread waits for its next block, also when it comes after a spell
+// with nothing to do. A host whose audio thread never waits between blocks (it polls its device)
+// still lets the work on.
 TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterABlock)
 {
     const int core = allowedCores().front();
@@ -281,22 +283,31 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterAB
         return std::pair{worst, withWork};
     };
     // Blocks of 64 frames (1.33 ms), 40 us each and 200 us of the host's after it, pre-empted
-    // halfway; the worker works on, or is handed a job as each tail begins.
-    for (const bool handed : {false, true})
+    // halfway; the worker works on, or is handed a job as each tail begins, or as every 25th does
+    // (33 ms apart, longer than a host that never waits is given).
+    struct Way
+    {
+        const char* name;
+        bool handed;
+        int every;
+        int leastSteps;
+    };
+    for (const Way way :
+         {Way{"working", false, 1, 15000}, Way{"handed", true, 1, 15000}, Way{"handed after a spell", true, 25, 3000}})
     {
         Host host;
         host.frames = 64;
         host.busyNs = 40'000;
         host.tailNs = 200'000;
-        host.tailHandsWork = handed;
+        host.tailHandsWork = way.handed;
+        host.handsEvery = way.every;
         const ShadowRun r = runBlocks({core}, {core}, host, 1000);
         const auto [worst, withWork] = tails(r);
-        std::printf("%s: %d steps; at most %d in a tail, %d tails with work\n", handed ? "handed" : "working", r.steps,
-                    worst, withWork);
-        EXPECT_GT(r.steps, 15000) << "the worker hardly got its work done in the gaps";
-        EXPECT_EQ(withWork, 0) << "the worker took the core while the host was on its way back (at most " << worst
-                               << " steps in a tail)";
-        EXPECT_LE(worstInBlock(r), 1) << "the worker worked while a block ran on its core";
+        std::printf("%s: %d steps; at most %d in a tail, %d tails with work\n", way.name, r.steps, worst, withWork);
+        EXPECT_GT(r.steps, way.leastSteps) << way.name << ": the worker hardly got its work done in the gaps";
+        EXPECT_EQ(withWork, 0) << way.name << ": the worker took the core while the host was on its way back (at most "
+                               << worst << " steps in a tail)";
+        EXPECT_LE(worstInBlock(r), 1) << way.name << ": the worker worked while a block ran on its core";
     }
 
     Host polling;
