@@ -3,6 +3,7 @@
 #include "params/ParamFamilies.h"
 
 #include "common/JoinThread.h"
+#include "processor/AudioShadow.h"
 #include "processor/HearingCorrectionParameters.h"
 #include "processor/HearingProfileSlots.h"
 #include "processor/ProfileBlobUtils.h"
@@ -106,7 +107,12 @@ void ConvolutionParameterManager::run()
         }
         if (stopRequested.load())
             break;
-        recomputeRequestedFamilyCurves();
+        {
+            // A curve is a few hundred microseconds of work, kept off the audio thread's core
+            // while a block runs there.
+            const AudioShadow shadow(audioClock, nullptr, nullptr);
+            recomputeRequestedFamilyCurves();
+        }
         // The flag is taken before the callback runs, so a change asked for during the callback
         // gets a callback of its own.
         if (dirty.exchange(false) && onSnapshotChanged)

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+class AudioClock;
+
 class ConvolutionParameterManager : public juce::Thread
 {
 public:
@@ -67,6 +69,9 @@ public:
     std::function<void()> onProfileLoaded;
     MBECurveService curveService;
     std::atomic<double> sampleRate{48000.0};
+    /** The clock of the audio thread in whose shadow the thread recomputes the curves (its
+        processor's); null: they are recomputed at once. Set before the thread starts. */
+    const std::atomic<const AudioClock*>* audioClock = nullptr;
 
 private:
     std::atomic<uint32_t> requestedCurves{0}; // one bit per family

@@ -233,6 +233,7 @@ ConvolutionProcessor::ConvolutionProcessor(juce::AudioProcessorValueTreeState& t
 
     manager = std::make_unique<ConvolutionParameterManager>();
     managerPtr = manager.get();
+    manager->audioClock = &audioClock;
     manager->stopRequested.store(false);
     manager->startThread();
     redesignRequested.store(false);

@@ -1,5 +1,7 @@
 #include "processor/MBECurveService.h"
 
+#include "processor/AudioShadow.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -79,6 +81,8 @@ void MBECurveService::recomputeCurve(int family, const BandParams& p)
         const size_t segments = xs.size() - 1;
         for (int k = 0; k < numPoints; ++k)
         {
+            if (k % 1024 == 0)
+                AudioShadow::pausePoint();
             const float a = axis[(size_t) k];
             if (a <= xs.front())
             {

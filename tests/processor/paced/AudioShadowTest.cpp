@@ -10,9 +10,11 @@
 // faster than real time leaves no gap, and then the worker, once starved, takes one slice of its
 // CPU time a block; with another core allowed it leaves the audio thread's core and gets its
 // cores back when the shadow ends; with no clock, or while somebody waits for it, the work goes
-// on at once; a cancelled shadow throws at its next pause point.
+// on at once; a cancelled shadow throws at its next pause point. The hearing correction's
+// parameter manager recomputes its curves in the shadow too.
 
 #include "processor/AudioShadow.h"
+#include "processor/ConvolutionParameterManager.h"
 
 #include "engine/kernels/design_pauses.h"
 
@@ -316,6 +318,38 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterAB
     std::printf("beside a host that never waits: %d steps, %d of them after its tenth block\n", p.steps,
                 p.steps - p.stepsByTenthBlock);
     EXPECT_GT(p.steps - p.stepsByTenthBlock, 2000) << "a host that never waits between blocks starved the work";
+}
+
+// A band moved from the host's audio thread has its family's curve recomputed by the manager's
+// thread, which on the audio thread's only core waits until the block running there is over.
+TEST(AudioShadow, TheParameterManagersCurveWaitsForTheBlockOnItsCoreToEnd)
+{
+    const int core = allowedCores().front();
+    AudioClock clock;
+    std::atomic<const AudioClock*> clockPointer{&clock};
+    const int family = ConvolutionParameterManager::familyOfIdentifier("bandParamLrRB0P0");
+    int before = -1, inBlock = -1, after = -1;
+    std::thread audio([&] {
+        pinTo({core});
+        ConvolutionParameterManager manager; // its thread, started here, keeps to this core
+        manager.audioClock = &clockPointer;
+        manager.startThread();
+        before = manager.curveService.version(family);
+        clock.blockStarts(64, 48000.0);
+        manager.updateConvolutionParameters("bandParamLrRB0P0", 0.3f);
+        manager.requestFamilyCurve(family);
+        manager.requestSnapshotChangedCallback(); // wakes the manager's thread
+        spinFor(40'000'000);                      // a block running long, on the core
+        inBlock = manager.curveService.version(family);
+        clock.blockEnds();
+        const int64_t until = AudioClock::nowNs() + 5'000'000'000;
+        while (manager.curveService.version(family) == before && AudioClock::nowNs() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        after = manager.curveService.version(family);
+    });
+    audio.join();
+    EXPECT_EQ(inBlock, before) << "the curve was recomputed while the block ran on its core";
+    EXPECT_EQ(after, before + 1) << "the curve never followed the band";
 }
 
 // A paced host's next block: the pace its blocks on time tell, not moved by one that began late,
