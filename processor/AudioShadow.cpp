@@ -133,7 +133,7 @@ struct ThreadShadowState
     int64_t lastPointCpuNs = 0;     // its CPU time at the last pause point on the audio thread's core
     int64_t stretchNs = 0;          // the longest run between two such points of late
     int64_t audioSeenWaitingNs = 0; // when the audio thread was last seen waiting between blocks
-    int64_t lastGapNs = 0;          // when it last came to a gap between blocks
+    int64_t gapMetNs = 0;           // when it last met a gap between blocks (each look at one too)
 };
 thread_local ThreadShadowState threadState;
 } // namespace
@@ -466,13 +466,13 @@ void AudioShadow::pause()
                 // looking.
                 if (gapSeenFor != r.blocks)
                 {
-                    // Only gaps come to one after another tell of a host that never waits: back
-                    // at work after a spell without any (nothing to do, or on another core),
-                    // this thread has seen nothing of the host meanwhile and looks afresh.
+                    // Only gaps met one after another tell of a host that never waits: back at
+                    // work after a spell without any (nothing to do, or on another core), this
+                    // thread has seen nothing of the host meanwhile and looks afresh.
                     auto& seen = threadState.audioSeenWaitingNs;
-                    if (now - threadState.lastGapNs > std::max<int64_t>(4 * r.periodNs, starvedNs / 4))
+                    if (now - threadState.gapMetNs > std::max<int64_t>(4 * r.periodNs, starvedNs / 4))
                         seen = 0;
-                    threadState.lastGapNs = now;
+                    threadState.gapMetNs = now;
                     if (r.blocks >= lookAgainAt)
                     {
                         if (seen == 0)
