@@ -1,12 +1,21 @@
 // The standalone deliverable's application object, which JUCE's standalone entry point starts.
-// Its onboarding view is the onboarding editor; its volume strips reach the system mixer.
+// Its onboarding view is the onboarding editor; its volume strips reach the system mixer. Every
+// process of the executable guards the web view children before main (WebViewChildGuard).
 
 #include "app/standalone/CustomStandaloneFilterApp.h"
+#include "app/standalone/WebViewChildGuard.h"
 #include "onboarding/OnboardingEditorView.h"
 #include "processor/player/standalone/StandaloneOutputVolume.h"
 
 namespace
 {
+// Before main, while the process has one thread: a web view child of the user manual ends with
+// the program whatever way the program ends.
+[[maybe_unused]] const bool webViewChildGuarded = [] {
+    WebViewChildGuard::atProgramStartFromProc();
+    return true;
+}();
+
 class TessalyStandaloneApp : public CustomStandaloneFilterApp
 {
 public:

@@ -377,6 +377,16 @@ std::unique_ptr<juce::Component> stateResetNoticePreview()
         });
 }
 
+/** What the window says while a quit finishes the listener's saves on their way. */
+std::unique_ptr<juce::Component> quitFinishingPreview()
+{
+    auto notice = std::make_unique<QuitFinishingNotice>();
+    notice->setSize(560, 380);
+    notice->setWork({"quit_finishing_test_progress", "quit_finishing_profile"},
+                    CustomStandaloneFilterWindow::finishingMs / 1000);
+    return notice;
+}
+
 /** The notice of the player's queue that did not load, with its copy's path. */
 std::unique_ptr<juce::Component> queueResetNoticePreview()
 {
@@ -957,6 +967,7 @@ const std::vector<View>& views()
         {"dialog-confirm", 450, 250, standalone<DialogPreviews::createConfirmPreview>, nullptr},
         {"dialog-notice", 450, 230, standalone<DialogPreviews::createNoticePreview>, nullptr},
         {"state-reset-notice", 560, 340, standalone<stateResetNoticePreview>, nullptr},
+        {"quit-finishing", 560, 380, standalone<quitFinishingPreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
         {"dialog-input", 450, 220, standalone<DialogPreviews::createInputPreview>, nullptr},

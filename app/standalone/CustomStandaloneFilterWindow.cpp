@@ -6,6 +6,7 @@
 #include "common/PathConstants.h"
 #include "common/RealtimeAudioState.h"
 #include "common/StoredFile.h"
+#include "common/WorkerStop.h"
 #include "processor/ProcessorModels.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/LanguageFonts.h"
@@ -104,6 +105,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 {
+    quitTimer.stopTimer();
+    quitNotice.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
     LanguageFonts::setAlertHandler({});
     deviceErrorDialog.reset();
@@ -129,6 +132,9 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     if (StandaloneAudioAccess::current() == this)
         StandaloneAudioAccess::current() = nullptr;
     getInstanceRef() = nullptr;
+    // The quit this window began is over with it: its processor and dispatchers have gone.
+    if (quitBegun)
+        WorkerStop::endQuit();
 }
 
 namespace
@@ -226,7 +232,42 @@ void CustomStandaloneFilterWindow::resetToDefaultState()
 
 void CustomStandaloneFilterWindow::closeButtonPressed()
 {
-    pluginHolder->savePluginState();
+    quit(true);
+}
+
+void CustomStandaloneFilterWindow::quit(bool saveState)
+{
+    if (quitBegun)
+        return;
+    quitBegun = true;
+    if (saveState)
+        pluginHolder->savePluginState();
+    // Lists, checks and downloads end now; the listener's saves on their way get the finishing
+    // time, and what they do not send by then is kept for the next start.
+    WorkerStop::beginQuit(finishingMs);
+    if (WorkerStop::keptCount() > 0)
+    {
+        quitNotice = std::make_unique<QuitFinishingNotice>();
+        Component::addAndMakeVisible(*quitNotice);
+        resized();
+        quitNotice->toFront(false);
+        quitTimer.startTimer(50);
+    }
+    checkQuitFinished();
+}
+
+void CustomStandaloneFilterWindow::checkQuitFinished()
+{
+    if (loopStopped)
+        return;
+    if (WorkerStop::keptCount() > 0 && !WorkerStop::finishingTimeOver())
+    {
+        if (quitNotice != nullptr)
+            quitNotice->setWork(WorkerStop::keptNow(), finishingMs / 1000);
+        return;
+    }
+    quitTimer.stopTimer();
+    loopStopped = true;
     if (stopLoop)
         stopLoop();
 }
@@ -235,6 +276,8 @@ void CustomStandaloneFilterWindow::resized()
 {
     juce::DocumentWindow::resized();
     optionsButton.setBounds(8, 6, 60, juce::jmax(0, getTitleBarHeight() - 8));
+    if (quitNotice != nullptr)
+        quitNotice->setBounds(getLocalBounds().withTrimmedTop(getTitleBarHeight()));
 }
 
 void CustomStandaloneFilterWindow::localeChanged()

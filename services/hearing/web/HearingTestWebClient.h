@@ -160,7 +160,8 @@ struct CreatedTest
 CreatedTest createTestNow(const juce::String& name, int age, const juce::String& gender);
 
 /** Returns at once; a thread of its own PUTs {"full_name", "email", "age" (as a text), "gender"}
-    to "api/v1/profile/" and drops the answer. */
+    to "api/v1/profile/" and drops the answer. The profile is the listener's kept work, kept on
+    this computer until the service answered it (ProfileService::accountProfileSave). */
 void updateAccountProfile(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender);
 
 /** A device of the setup for the web-service test, waiting on the calling thread; the first
