@@ -9,12 +9,14 @@
 
 namespace
 {
-// Before main, while the process has one thread: a web view child of the user manual ends with
-// the program whatever way the program ends.
-[[maybe_unused]] const bool webViewChildGuarded = [] {
-    WebViewChildGuard::atProgramStartFromProc();
-    return true;
-}();
+// Before main, while the process has one thread, with the command line (the C library hands an
+// initialiser of this section argc, argv and the environment): a web view child of the user
+// manual ends with the program whatever way the program ends.
+void guardWebViewChild(int argc, char** argv, char**)
+{
+    WebViewChildGuard::atProgramStart(argc, argv);
+}
+[[gnu::section(".init_array"), gnu::used]] void (*webViewChildGuard)(int, char**, char**) = guardWebViewChild;
 
 class TessalyStandaloneApp : public CustomStandaloneFilterApp
 {

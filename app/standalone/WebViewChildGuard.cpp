@@ -10,7 +10,6 @@
 #include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace WebViewChildGuard
 {
@@ -73,34 +72,5 @@ void atProgramStart(int argc, const char* const* argv)
     }
     const auto pid = std::to_string(static_cast<long>(::getpid()));
     ::setenv(parentVariable, pid.c_str(), 1);
-}
-
-void atProgramStartFromProc()
-{
-    std::string text;
-    if (const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); fd >= 0)
-    {
-        char buffer[4096];
-        for (;;)
-        {
-            const auto got = ::read(fd, buffer, sizeof(buffer));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            text.append(buffer, static_cast<size_t>(got));
-        }
-        ::close(fd);
-    }
-    std::vector<const char*> argv;
-    for (size_t start = 0; start < text.size();)
-    {
-        argv.push_back(text.c_str() + start);
-        start = text.find('\0', start);
-        if (start == std::string::npos)
-            break;
-        ++start;
-    }
-    atProgramStart(static_cast<int>(argv.size()), argv.data());
 }
 }

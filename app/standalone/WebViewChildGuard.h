@@ -26,7 +26,4 @@ void atProgramStart(int argc, const char* const* argv);
         (_exit) at once when its parent has gone already, and otherwise when the parent ends or the
         pipe is hung up. */
 void guardChild(int commandFd);
-
-/** Reads this process's command line (/proc/self/cmdline) and calls atProgramStart with it. */
-void atProgramStartFromProc();
 }

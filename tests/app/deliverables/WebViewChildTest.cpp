@@ -153,7 +153,9 @@ TEST_F(WebViewChild, ItEndsWhenTheProgramIsKilledAndWhenItsCommandPipeCloses)
         }
         EXPECT_TRUE(endsWithin(family.child, 2000));
         if (end == End::pipeClosed)
+        {
             EXPECT_TRUE(runs(family.parent)) << "it ended by itself, its parent still there";
+        }
     }
 }
 
