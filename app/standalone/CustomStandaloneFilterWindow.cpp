@@ -94,6 +94,11 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     notices->start();
     // The audio device the listener chose, when it did not open at this start (the sound server
     // stopped, the card gone): told once, with what plays instead and what to try.
+    // An output that stops working while it plays (its sound server went away) is told once at
+    // each loss: it is closed and comes back by itself (OutputRecovery).
+    pluginHolder->onOutputLost = [this](const juce::String& device) {
+        notices->tell(text("audio_output_lost_title"), text("audio_output_lost_message").replace("{device}", device));
+    };
     if (const auto& missing = pluginHolder->getMissingStoredDevice())
         notices->tell(
             text("audio_device_missing_title"),
@@ -116,6 +121,7 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     windowState->setAttribute("windowY", getY());
     CustomStandalonePluginHolder::writeXmlFile(CustomStandalonePluginHolder::getWindowStateFile(), *windowState);
 
+    pluginHolder->onOutputLost = nullptr;
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();
     performanceData.reset(); // it reads the processor

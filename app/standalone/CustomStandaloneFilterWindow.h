@@ -67,6 +67,7 @@ public:
     bool isInputMuted() const override;
     void setInputMuted(bool muted) override { setMuteInput(muted); }
     juce::AudioDeviceManager& getAudioDeviceManager() override { return pluginHolder->deviceManager; }
+    bool isOutputStalled() override { return pluginHolder->getOutputRecovery().isStalled(); }
     juce::Result restartAudioDevice() override { return pluginHolder->restartAudioDevice(); }
     bool isRestartingAudioDevice() const override { return pluginHolder->isRestartingAudioDevice(); }
 

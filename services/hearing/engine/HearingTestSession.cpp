@@ -393,6 +393,12 @@ void HearingTestSession::step()
 
     if (t + 1 >= windowTicks())
     {
+        // A window whose tone the output did not play to its end is no answer either way.
+        if (outputAvailable && !outputAvailable())
+        {
+            outputLost();
+            return;
+        }
         toneWindowOpen = false;
         if (heardAnswer)
         {
@@ -495,6 +501,18 @@ bool HearingTestSession::heard()
     return true;
 }
 
+bool HearingTestSession::outputLost()
+{
+    if (!test.active.get() || !looping)
+        return false;
+    // stop() closes the window under way without an answer: the engine stays at that tone.
+    heardAnswer = false;
+    stop();
+    pausedForLostOutput = true;
+    notify(Notice::problem, Problem::outputLost);
+    return true;
+}
+
 bool HearingTestSession::pauseWithoutOutput()
 {
     if (!outputAvailable || outputAvailable())
@@ -517,6 +535,7 @@ void HearingTestSession::start()
     }
     if (pauseWithoutOutput())
         return;
+    pausedForLostOutput = false;
 
     if (!test.resuming.get())
         engine->setupInitialTestState();

@@ -1,0 +1,350 @@
+#!/usr/bin/env python3
+"""Whether the standalone's sound comes back after its sound server went away, and whether it quits.
+
+Starts a sound server of its own as a listener's (scripts/soundserver.py: pulseaudio with a null
+sink, its socket in the run's folder), the standalone application as that listener (--user) through
+it, pinned to --cores beside --busy busy loops a core (../shared/tools/beside-busy-loops), and walks
+the application with its test driver (TESSALY_TEST_SCRIPT) to the place --scenario names:
+
+  step1       PERSONALIZE's Step 1, its track playing with PERSONAL on (a completed test kept);
+  soundcheck  the setup's sound check, its sample playing;
+  home        the home screen, idle, through the restarts; then the setup's sound check, whose
+              sample must play.
+
+There the server is ended as `pulseaudio --kill` ends it (SIGTERM), --restarts times, and started
+again --away seconds later each time. While it is away the driver prints every text on screen and
+draws the window (--pictures: FOLDER/away-N.png); once it is back the sink's monitor is recorded
+from outside the application, and the time from the server's return to the first sound on the sink
+is the figure ("back after S s", from the server's start, its own start-up counted). Then the application is quit (the server back, or with
+--quit-away ended once more first) and the time from the driver's quit to the process's end is
+measured ("quit took S s"). With --unmuted the input is unmuted first in the audio settings.
+
+With --switches N (scenario step1) the input is muted and unmuted N times each while the track
+plays, the sound server staying up, and the recording of the sink's monitor is searched for holes
+(runs of exact zeros on both channels of --min-zeros samples or more).
+
+    python3 scripts/measure-server-returns.py --user ldevice --scenario step1 [--restarts 10]
+        [--away 3] [--unmuted] [--quit-away] [--switches 20] [--cores 12,13] [--busy 1]
+        [--language ja] [--pictures FOLDER] [--keep FOLDER]
+
+Prints one line a restart and a summary line:
+"measure-server-returns: step1, 10 restarts, back after at most 1.2 s (median 0.9 s), 10 of 10
+within 3 s; quit took 0.2 s". Exit status 0 when every figure meets its goal.
+"""
+
+import argparse
+import importlib.util
+import os
+import pwd
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import soundserver  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location("measure_gaps", os.path.join(HERE, "measure-gaps.py"))
+gaps = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(gaps)
+
+RATE = gaps.TRACK_RATE
+
+STEP1 = """@unmute@expect:20 Results
+click Results
+expect:10 RESULTS: anonymous-test-1
+click Personalize
+click onboarding.demo.nextArrow
+expect Step 1: Listen & Compare
+expect-enabled:30 OriginalToggle
+click onboarding.demo.audioPlayer.playPauseBtn
+wait 300
+click-at 0.75 0.5 OriginalToggle
+wait 1000
+mark start
+"""
+
+SOUNDCHECK = """@unmute@expect:20 {top_nav_take_new_test}
+click {top_nav_take_new_test}
+expect {profile_form_not_signed_in}
+click {profile_form_placeholder_headphone}
+type Sony
+click {profile_form_device_not_listed}
+click {profile_form_continue_button}
+expect {audio_setup_checklist_title}
+click {audio_setup_checklist_continue}
+expect {ty_sound_check_title}
+@play@"""
+
+PLAY_SOUNDCHECK = """click {ty_sound_check_play}
+wait 1000
+mark start
+"""
+
+HOME = """@unmute@expect:20 {top_nav_take_new_test}
+wait 1000
+mark start
+"""
+
+# Unmuted from the home screen as from the results (English: the menu's item is JUCE's own text).
+UNMUTE_HOME = gaps.UNMUTE.replace("expect:20 Results\n", "expect:20 {top_nav_take_new_test}\n")
+
+# One cycle of the server's absence, seen from inside: the driver marks it, the controller ends the
+# server at the mark, and the driver reads the screen while it is away.
+CYCLE = """mark cycle-{index}
+wait 1500
+texts
+{picture}wait {rest}
+"""
+
+SWITCH = """click Options
+menu Audio/MIDI Settings...
+expect Mute Audio Input
+@clicks@key escape
+expect-gone Mute Audio Input
+"""
+
+
+def log_text(path):
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
+def wait_for_line(path, needle, seconds, app):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if needle in log_text(path):
+            return True
+        if app.poll() is not None:
+            return False
+        time.sleep(0.02)
+    return False
+
+
+class Recorder:
+    """parec of the sink's monitor on one server, from when it was started."""
+
+    def __init__(self, server, path):
+        self.path = path
+        self.started = time.monotonic()
+        self.out = open(path, "wb")
+        self.process = subprocess.Popen(
+            ["taskset", "-c", "0-10", "parec", f"--server={server.address}", f"--device={soundserver.SINK}.monitor",
+             "--format=float32le", f"--rate={RATE}", "--channels=2", "--raw", "--latency-msec=20"],
+            stdout=self.out, stderr=subprocess.DEVNULL)
+
+    def first_sound_after(self, seconds):
+        """Seconds from the recorder's start to the first sample that is not zero (None: none came
+        within the time given)."""
+        deadline = self.started + seconds
+        while time.monotonic() < deadline:
+            self.out.flush()
+            size = os.path.getsize(self.path)
+            if size >= 8:
+                left, right = gaps.read_recording(self.path)
+                for i in range(len(left)):
+                    if left[i] != 0.0 or right[i] != 0.0:
+                        return i / RATE
+            time.sleep(0.05)
+        return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+        self.out.close()
+
+
+def build_steps(args, folder):
+    if args.scenario == "step1":
+        steps = STEP1.replace("@unmute@", gaps.UNMUTE if args.unmuted else "")
+    elif args.scenario == "soundcheck":
+        steps = SOUNDCHECK.replace("@unmute@", UNMUTE_HOME if args.unmuted else "").replace("@play@", PLAY_SOUNDCHECK)
+    else:
+        steps = HOME.replace("@unmute@", UNMUTE_HOME if args.unmuted else "")
+    cycle_ms = int(args.away * 1000) + int(args.settle * 1000)
+    for index in range(args.restarts):
+        picture = f"picture {os.path.join(folder, f'away-{args.scenario}-{index}.png')}\n" if args.pictures else ""
+        steps += CYCLE.format(index=index, picture=picture, rest=cycle_ms - 1500)
+    if args.scenario == "home":
+        # Then the sound check: its sample must play on the server that came back.
+        steps += SOUNDCHECK.replace("@unmute@", "").replace("expect:20 {top_nav_take_new_test}\n", "").replace(
+            "@play@", PLAY_SOUNDCHECK.replace("mark start", "mark after"))
+    if args.switches:
+        clicks = "".join("click Mute Audio Input\nwait 700\n" for _ in range(2 * args.switches))
+        steps += "mark switches-start\n" + SWITCH.replace("@clicks@", clicks) + "wait 1000\nmark switches-end\n"
+    if args.quit_away:
+        steps += "mark final\nwait 1500\ntexts\n"
+    return steps + "device\ninput\nquit\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default="build/bin/Tessaly")
+    parser.add_argument("--user", required=True, help="the ordinary user who runs the server and the program")
+    parser.add_argument("--scenario", choices=("step1", "soundcheck", "home"), default="step1")
+    parser.add_argument("--restarts", type=int, default=10)
+    parser.add_argument("--away", type=float, default=3.0, help="seconds the server stays away each time")
+    parser.add_argument("--settle", type=float, default=6.0, help="seconds after its return before the next end")
+    parser.add_argument("--unmuted", action="store_true")
+    parser.add_argument("--quit-away", action="store_true", help="end the server once more before the quit")
+    parser.add_argument("--switches", type=int, default=0, help="mutes and unmutes of the input while it plays")
+    parser.add_argument("--min-zeros", type=int, default=16)
+    parser.add_argument("--cores", default="12,13")
+    parser.add_argument("--busy", type=int, default=1)
+    parser.add_argument("--language", help="TESSALY_TEST_LANGUAGE for the run (en, ja, ...)")
+    parser.add_argument("--pictures", help="a folder for the pictures of the window while the server is away")
+    parser.add_argument("--keep", help="a folder to keep the logs in")
+    args = parser.parse_args()
+    os.sched_setaffinity(0, set(range(0, 11)))
+
+    binary = os.path.abspath(args.binary)
+    installer = os.path.join(os.path.dirname(binary), "tessaly-install-stimuli")
+    user = pwd.getpwnam(args.user)
+    folder = tempfile.mkdtemp(prefix="tessaly-returns-")
+    os.chmod(folder, 0o755)
+    home = os.path.join(folder, "home")
+    os.makedirs(home)
+    children, recorders = [], []
+    server = None
+    try:
+        server = soundserver.start(folder, RATE, user, "measure-server-returns", True, "0-10")
+        subprocess.run([installer, "--seconds", "1"], env=dict(os.environ, HOME=home), check=True,
+                       stdout=subprocess.DEVNULL)
+        if args.scenario == "step1":
+            gaps.write_kept_test(home)
+        script = os.path.join(folder, "steps.txt")
+        with open(script, "w") as f:
+            f.write(build_steps(args, folder))
+        for root, dirs, files in os.walk(folder):
+            for name in dirs + files:
+                os.lchown(os.path.join(root, name), user.pw_uid, user.pw_gid)
+
+        recorders.append(Recorder(server, os.path.join(folder, "recording-0.raw")))
+        env = dict(os.environ, HOME=home, TESSALY_TEST_SCRIPT=script, PULSE_SERVER=server.address,
+                   TESSALY_API_BASE_URL="http://127.0.0.1:9/", USER=user.pw_name, LOGNAME=user.pw_name,
+                   DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(folder, "no-system-bus"))
+        for name in ("TESSALY_TEST_AUDIO_INPUTS", "TESSALY_TEST_CLOSE", "DBUS_SESSION_BUS_ADDRESS",
+                     "TESSALY_TEST_LANGUAGE"):
+            env.pop(name, None)
+        if args.language:
+            env["TESSALY_TEST_LANGUAGE"] = args.language
+        pinned = ([gaps.busy_loops_tool(), "-n", str(args.busy), args.cores, "--"] if args.busy > 0
+                  else ["taskset", "-c", args.cores])
+        command = (["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", "xvfb-run",
+                    "-a", "-s", "-screen 0 1280x800x24"] + pinned + [binary])
+        log_path = os.path.join(folder, "application.log")
+        log = open(log_path, "w")
+        app = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT, cwd=folder,
+                               start_new_session=True)
+        children.append(app)
+        ok = True
+        if not wait_for_line(log_path, "Tessaly driver: mark start", 120, app):
+            print(log_text(log_path)[-4000:])
+            sys.exit("measure-server-returns: the walk did not reach its place")
+        played = recorders[0].first_sound_after(5.0)
+        if args.scenario != "home":
+            print(f"measure-server-returns: sound on the sink before the first end: "
+                  + ("none" if played is None else f"from {played:.2f} s of the recording"), flush=True)
+        backs = []
+        for index in range(args.restarts):
+            if not wait_for_line(log_path, f"Tessaly driver: mark cycle-{index}", 120, app):
+                ok = False
+                print(f"measure-server-returns: the walk did not reach cycle {index}")
+                break
+            server.process.send_signal(signal.SIGTERM)
+            server.process.wait()
+            time.sleep(args.away)
+            # From the server's start: its own start-up is counted in the time the sound takes back.
+            launched = time.monotonic()
+            server = soundserver.start(folder, RATE, user, "measure-server-returns", True, "0-10")
+            recorder = Recorder(server, os.path.join(folder, f"recording-{index + 1}.raw"))
+            recorders.append(recorder)
+            first = recorder.first_sound_after(args.settle - 0.5) if args.scenario != "home" else None
+            back = None if first is None else recorder.started - launched + first
+            backs.append(back)
+            print(f"  restart {index + 1}: " + ("no sound back" if back is None and args.scenario != "home"
+                                                else "idle" if args.scenario == "home"
+                                                else f"sound back after {back:.2f} s"), flush=True)
+        if args.scenario == "home" and wait_for_line(log_path, "Tessaly driver: mark after", 120, app):
+            after = recorders[-1].first_sound_after(time.monotonic() - recorders[-1].started + 5.0)
+            print("measure-server-returns: the sound check after the restarts: "
+                  + ("no sound" if after is None else "its sample plays"))
+            ok = ok and after is not None
+        if args.switches:
+            if wait_for_line(log_path, "Tessaly driver: mark switches-end", 120 + 3 * args.switches, app):
+                recorders[-1].out.flush()
+                left, right = gaps.read_recording(recorders[-1].path)
+                runs = gaps.zero_runs(left, right, RATE, len(left) - RATE // 2, args.min_zeros)
+                print(f"measure-server-returns: {args.switches} mutes and {args.switches} unmutes while it played: "
+                      f"{len(runs)} holes in the recording"
+                      + "".join(f"\n  hole: {n} samples ({1000.0 * n / RATE:.1f} ms)" for _, n in runs))
+                ok = ok and not runs
+            else:
+                ok = False
+                print("measure-server-returns: the switches did not end")
+        if args.quit_away and wait_for_line(log_path, "Tessaly driver: mark final", 120, app):
+            server.process.send_signal(signal.SIGTERM)
+            server.process.wait()
+        if not wait_for_line(log_path, "Tessaly driver: script finished", 120, app):
+            ok = False
+            print(log_text(log_path)[-3000:])
+        quit_from = time.monotonic()
+        try:
+            app.wait(timeout=30)
+            quit_took = time.monotonic() - quit_from
+        except subprocess.TimeoutExpired:
+            quit_took = None
+            os.killpg(app.pid, signal.SIGKILL)
+            app.wait()
+        output = log_text(log_path)
+        for line in output.splitlines():
+            if ("Tessaly: the audio" in line or "Tessaly driver: device" in line or "Tessaly driver: input" in line
+                    or "FAIL" in line or "force" in line):
+                print("  " + line)
+        if "real-time scheduling was not granted" not in output:
+            print("measure-server-returns: note: the application was given real-time scheduling")
+        measured = [b for b in backs if b is not None]
+        summary = f"measure-server-returns: {args.scenario}, {args.restarts} restarts of {args.away:g} s"
+        if args.scenario != "home":
+            within = sum(1 for b in backs if b is not None and b <= 3.0)
+            summary += (f", back after at most {max(measured):.2f} s (median {statistics.median(measured):.2f} s)"
+                        if measured else ", never back") + f", {within} of {len(backs)} within 3 s"
+            ok = ok and within == args.restarts
+        summary += ("; quit took " + (f"{quit_took:.2f} s" if quit_took is not None else "more than 30 s")
+                    + (" with the server away" if args.quit_away else " with the server back"))
+        ok = ok and quit_took is not None and quit_took <= 2.0 and app.returncode == 0
+        print(summary + f"; exit status {app.returncode}")
+        if args.pictures:
+            os.makedirs(args.pictures, exist_ok=True)
+            for name in os.listdir(folder):
+                if name.startswith("away-") and name.endswith(".png"):
+                    shutil.copy(os.path.join(folder, name), args.pictures)
+            # What the screen said while the server was away (the first time).
+            block = output.split("Tessaly driver: mark cycle-0", 1)[-1].split("Tessaly driver: mark cycle-1", 1)[0]
+            with open(os.path.join(args.pictures, f"texts-{args.scenario}-{args.language or 'en'}.txt"), "w") as f:
+                f.write(block)
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            for name in os.listdir(folder):
+                if name.endswith(".log"):
+                    shutil.copy(os.path.join(folder, name), args.keep)
+        return 0 if ok else 1
+    finally:
+        for recorder in recorders:
+            recorder.stop()
+        for child in children:
+            if child.poll() is None:
+                os.killpg(child.pid, signal.SIGKILL)
+                child.wait()
+        if server is not None:
+            server.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
