@@ -94,11 +94,13 @@ mark start
 UNMUTE_HOME = gaps.UNMUTE.replace("expect:20 Results\n", "expect:20 {top_nav_take_new_test}\n")
 
 # One cycle of the server's absence, seen from inside: the driver marks it, the controller ends the
-# server at the mark, and the driver reads the screen while it is away.
+# server at the mark, and the driver reads the screen while it is away; once it is back the notice
+# of the loss is read and answered.
 CYCLE = """mark cycle-{index}
 wait 1500
 texts
 {picture}wait {rest}
+notices 300
 """
 
 SWITCH = """click Options

@@ -20,6 +20,7 @@ void CallbackThreadWatch::callback(double nowMs) noexcept
         thread.store(static_cast<int>(::syscall(SYS_gettid)), std::memory_order_relaxed);
     }
     last.store(nowMs, std::memory_order_relaxed);
+    inside.store(true, std::memory_order_relaxed);
     count.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -50,10 +51,10 @@ CallbackThreadWatch::ThreadState CallbackThreadWatch::stateOf(int tid)
 
 bool CallbackThreadWatch::isStalled(double nowMs, double stallMs) const
 {
-    if (!calledBack() || nowMs - lastMs() <= stallMs)
+    if (!calledBack() || inside.load(std::memory_order_relaxed) || nowMs - lastMs() <= stallMs)
         return false;
     const auto state = threadState();
-    return state == ThreadState::waiting || state == ThreadState::ended;
+    return state == ThreadState::ended || (state == ThreadState::waiting && nowMs - lastMs() > waitingMs);
 }
 
 double CallbackThreadWatch::stallMsFor(double sampleRate, int blockSize) noexcept

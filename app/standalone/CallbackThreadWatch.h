@@ -25,8 +25,18 @@ public:
 
     /** Any thread, before the device starts: the next callback's thread is taken afresh. */
     void starting(double nowMs) noexcept;
-    /** The callback thread, at each callback (milliseconds of a steady clock). */
+    /** The callback thread, at the start of each callback (milliseconds of a steady clock). */
     void callback(double nowMs) noexcept;
+    /** The callback thread, at the end of each callback: a thread that waits inside the program's
+        own callback (a block that takes long) is not waiting in its driver. */
+    void callbackDone() noexcept { inside.store(false, std::memory_order_relaxed); }
+    /** Marks the callback's end when it goes (a callback with many ways out). */
+    struct Callback
+    {
+        Callback(CallbackThreadWatch& w, double nowMs) noexcept : watch(w) { watch.callback(nowMs); }
+        ~Callback() { watch.callbackDone(); }
+        CallbackThreadWatch& watch;
+    };
 
     uint64_t callbacks() const noexcept { return count.load(std::memory_order_relaxed); }
     /** The time of the last callback, or of the start while none came since. */
@@ -39,10 +49,15 @@ public:
     /** The state of a thread of this process by its system id. */
     static ThreadState stateOf(int tid);
 
-    /** True when no callback came for more than stallMs while the thread lives and waits, or has
-        ended: it no longer delivers. A thread that is ready for a core, or one that never called
-        back, is not stalled. */
+    /** True when no callback came for more than stallMs and the thread has ended, or for more
+        than waitingMs (and stallMs) while it lives and waits outside the callback: it no longer
+        delivers. A thread that is ready for a core, one inside the callback, or one that never
+        called back, is not stalled. */
     bool isStalled(double nowMs, double stallMs) const;
+    /** How long a thread that waits in its driver may go without a callback: a driver recovering
+        from an underrun (a sound server's plug-in makes its stream again) waits that long at most,
+        and JUCE's ALSA thread waits up to 2 s for its device before it looks again. */
+    static constexpr double waitingMs = 2500.0;
 
     /** How long a device may go without a callback before it counts as stalled: several of its
         blocks, and never less than a quarter of a second. */
@@ -51,6 +66,7 @@ public:
 private:
     std::atomic<int> thread{0};
     std::atomic<bool> takeThread{true};
+    std::atomic<bool> inside{false};
     std::atomic<uint64_t> count{0};
     std::atomic<double> last{0.0};
 };

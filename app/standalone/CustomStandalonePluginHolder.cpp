@@ -518,7 +518,7 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
     if (realtimeRequest != nullptr)
         realtimeRequest->audioThreadRunning();
     const double now = juce::Time::getMillisecondCounterHiRes();
-    outputRecovery->callback(now);
+    const auto watched = outputRecovery->callback(now);
     if (auto* device = runningDevice.load(std::memory_order_acquire))
         heardDropouts.callback(now, numSamples, juce::jmax(0, device->getXRunCount()));
 

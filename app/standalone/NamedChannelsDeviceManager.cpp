@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -26,7 +28,9 @@ public:
     }
     ~NamedChannelsDevice() override
     {
-        stop();
+        token.reset();
+        finishStop();
+        stopNow();
         close();
     }
 
@@ -45,10 +49,20 @@ public:
     int getDefaultBufferSize() override { return device->getDefaultBufferSize(); }
     juce::String open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int size) override
     {
+        // Opened again after a stop with the output as it runs (a switch of the input): only the
+        // input changes, beside the output that plays on.
+        if (stopPending && split->outputRunsAs(outputs, rate, size))
+        {
+            if (const auto error = split->switchInput(inputs); error.isNotEmpty())
+                juce::Logger::writeToLog("Tessaly: the audio input did not open beside the output: " + error);
+            return {};
+        }
+        finishStop();
         return device->open(inputs, outputs, rate, size);
     }
     void close() override
     {
+        finishStop();
         // A driver device whose thread no longer delivers is never waited for (SplitDuplexDevice
         // sees to its own sides): it is left to the process, and made afresh for the next open.
         if (split == nullptr && stalledAtStop && watch.threadState() != CallbackThreadWatch::ThreadState::ended)
@@ -69,6 +83,13 @@ public:
     bool isOpen() override { return device->isOpen(); }
     void start(juce::AudioIODeviceCallback* callback) override
     {
+        if (stopPending && callback == client.load() && callback != nullptr)
+        {
+            // The stop before was only the first step of a switch of the input: nothing stopped.
+            stopPending = false;
+            return;
+        }
+        finishStop();
         // Set before the driver starts (it may announce the start at once) and cleared only after
         // it has stopped, so the driver's thread never reads it as it changes.
         client = callback;
@@ -77,14 +98,20 @@ public:
     }
     void stop() override
     {
-        if (split == nullptr && device->isPlaying())
-            stalledAtStop =
-                watch.isStalled(nowMs(), CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(),
-                                                                         device->getCurrentBufferSizeSamples()));
-        device->stop();
-        // A split device may go on calling its program until what follows its stop is known.
-        if (split == nullptr)
-            client = nullptr;
+        // A device whose input runs apart plays on until what follows the stop is known: an open
+        // with its output as it runs and a start with the same program switch only its input. The
+        // stop takes effect with anything else, and at the latest once the message loop turns.
+        if (split != nullptr && split->isPlaying() && !stopPending)
+        {
+            stopPending = true;
+            juce::MessageManager::callAsync([alive = std::weak_ptr<int>(token), this] {
+                if (alive.lock() != nullptr)
+                    finishStop();
+            });
+            return;
+        }
+        if (!stopPending)
+            stopNow();
     }
     bool isPlaying() override { return device->isPlaying(); }
     juce::String getLastError() override { return device->getLastError(); }
@@ -101,6 +128,22 @@ public:
     int getXRunCount() const noexcept override { return device->getXRunCount(); }
 
 private:
+    void finishStop()
+    {
+        if (!std::exchange(stopPending, false))
+            return;
+        stopNow();
+    }
+    void stopNow()
+    {
+        if (split == nullptr && device->isPlaying())
+            stalledAtStop =
+                watch.isStalled(nowMs(), CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(),
+                                                                         device->getCurrentBufferSizeSamples()));
+        device->stop();
+        client = nullptr;
+    }
+
     /** What stands in for a driver device left to the process that cannot be made again. */
     struct ClosedDevice final : juce::AudioIODevice
     {
@@ -133,7 +176,7 @@ private:
                                           int numOutputs, int numSamples,
                                           const juce::AudioIODeviceCallbackContext& context) override
     {
-        watch.callback(nowMs());
+        const CallbackThreadWatch::Callback watched(watch, nowMs());
         if (auto* c = client.load(std::memory_order_acquire))
             c->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples, context);
         else
@@ -163,6 +206,8 @@ private:
     std::atomic<juce::AudioIODeviceCallback*> client{nullptr};
     CallbackThreadWatch watch;
     bool stalledAtStop = false;
+    bool stopPending = false;
+    std::shared_ptr<int> token = std::make_shared<int>(0);
 };
 
 class NamedChannelsDeviceType final : public juce::AudioIODeviceType, private juce::AudioIODeviceType::Listener

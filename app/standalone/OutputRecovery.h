@@ -34,8 +34,9 @@ public:
     // ---- from the device's threads -----------------------------------------------------------
     /** The device starts (before its first callback). */
     void deviceStarting() noexcept;
-    /** At each callback of the device (its thread; milliseconds of a steady clock). */
-    void callback(double nowMs) noexcept { watch.callback(nowMs); }
+    /** At each callback of the device (its thread; milliseconds of a steady clock), marked done
+        when the returned mark goes. */
+    CallbackThreadWatch::Callback callback(double nowMs) noexcept { return {watch, nowMs}; }
     /** The device stopped as asked (no longer meant to run). */
     void deviceStopped() noexcept { running.store(false); }
     /** The device reported an error (any thread): the next look closes it. */

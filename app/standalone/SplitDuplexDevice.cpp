@@ -18,7 +18,7 @@ struct SplitDuplexDevice::CaptureSide final : juce::AudioIODeviceCallback
                                           int numOutputs, int numSamples,
                                           const juce::AudioIODeviceCallbackContext&) override
     {
-        device.inputThread.callback(nowMs());
+        const CallbackThreadWatch::Callback watched(device.inputThread, nowMs());
         for (int i = 0; i < numOutputs; ++i)
             if (outputs[i] != nullptr)
                 juce::FloatVectorOperations::clear(outputs[i], numSamples);
@@ -41,7 +41,7 @@ struct SplitDuplexDevice::PlaySide final : juce::AudioIODeviceCallback
     void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
                                           int numSamples, const juce::AudioIODeviceCallbackContext& context) override
     {
-        device.outputThread.callback(nowMs());
+        const CallbackThreadWatch::Callback watched(device.outputThread, nowMs());
         device.play(outputs, numOutputs, numSamples, context);
     }
     void audioDeviceAboutToStart(juce::AudioIODevice*) override
@@ -175,26 +175,6 @@ SplitDuplexDevice::RingBounds SplitDuplexDevice::ringBoundsFor(int outputBlock, 
 juce::String SplitDuplexDevice::open(const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
                                      double sampleRate, int bufferSizeSamples)
 {
-    // Opened again between a stop and its start with the output as it runs: only the input changes,
-    // beside the output.
-    const bool sameOutput = opened && outputChannels == openedOutputChannels
-                            && (sampleRate <= 0.0 || std::abs(sampleRate - openedRate) < 1.0)
-                            && (bufferSizeSamples <= 0 || bufferSizeSamples == openedBlock);
-    if (stopPending && sameOutput)
-    {
-        if (inputChannels.isZero() ? !inputOpen : (inputOpen && inputChannels == requestedInput))
-            return lastError = {};
-        if (inputOpen)
-            closeInput();
-        if (!inputChannels.isZero())
-        {
-            if (const auto error = openInput(inputChannels); error.isNotEmpty())
-                juce::Logger::writeToLog("Tessaly: the audio input did not open beside the output: " + error);
-        }
-        ++switchesBeside;
-        return lastError = {};
-    }
-
     close();
     if (output == nullptr && makeOutput)
         output = makeOutput();
@@ -218,6 +198,28 @@ juce::String SplitDuplexDevice::open(const juce::BigInteger& inputChannels, cons
         return lastError = error;
     }
     return {};
+}
+
+bool SplitDuplexDevice::outputRunsAs(const juce::BigInteger& outputChannels, double sampleRate,
+                                     int bufferSizeSamples) const
+{
+    return opened && outputChannels == openedOutputChannels
+           && (sampleRate <= 0.0 || std::abs(sampleRate - openedRate) < 1.0)
+           && (bufferSizeSamples <= 0 || bufferSizeSamples == openedBlock);
+}
+
+juce::String SplitDuplexDevice::switchInput(const juce::BigInteger& inputChannels)
+{
+    if (!opened)
+        return "The device is not open.";
+    if (inputChannels.isZero() ? !inputOpen : (inputOpen && inputChannels == requestedInput))
+        return {};
+    ++switchesBeside;
+    if (inputOpen)
+        closeInput();
+    if (inputChannels.isZero())
+        return {};
+    return openInput(inputChannels);
 }
 
 juce::String SplitDuplexDevice::openInput(const juce::BigInteger& inputChannels)
@@ -276,8 +278,7 @@ void SplitDuplexDevice::closeInput()
     if (inputStarted)
     {
         inputStarted = false;
-        if (!stalled)
-            input->stop();
+        input->stop();
     }
     inputOpen = false;
     closeSide(input, inputThread, stalled, makeInput);
@@ -310,7 +311,7 @@ void SplitDuplexDevice::closeSide(std::unique_ptr<juce::AudioIODevice>& side, co
 
 void SplitDuplexDevice::close()
 {
-    finishStop();
+    stop();
     closeInput();
     if (opened)
         closeSide(output, outputThread, outputStalledAtStop, makeOutput);
@@ -321,19 +322,7 @@ void SplitDuplexDevice::close()
 
 void SplitDuplexDevice::start(juce::AudioIODeviceCallback* callback)
 {
-    if (stopPending && callback == client.load() && callback != nullptr)
-    {
-        // The stop that came before was only an open with the output as it runs: nothing stopped.
-        stopPending = false;
-        if (inputOpen && !inputStarted)
-        {
-            inputThread.starting(nowMs());
-            input->start(captureSide.get());
-            inputStarted = true;
-        }
-        return;
-    }
-    finishStop();
+    stop();
     if (!opened || callback == nullptr || output == nullptr)
         return;
     // Neither side runs now: the ring starts empty.
@@ -356,25 +345,16 @@ void SplitDuplexDevice::start(juce::AudioIODeviceCallback* callback)
 
 void SplitDuplexDevice::stop()
 {
-    if (started)
-        stopPending = true;
-}
-
-void SplitDuplexDevice::finishStop()
-{
     if (!started)
         return;
-    stopPending = false;
     outputStalledAtStop = stalledNow(outputThread);
     inputStalledAtStop = inputStarted && stalledNow(inputThread);
     // The output first: the program hears its stop from the output's side, as it heard its start.
-    // A side whose thread no longer delivers is not stopped (it would wait for that thread): the
-    // program is told of the stop all the same.
-    if (!outputStalledAtStop)
-        output->stop();
-    else if (auto* c = client.load())
-        c->audioDeviceStopped();
-    if (inputStarted && !inputStalledAtStop)
+    // A driver's stop only takes its callback away (it waits for a callback under way, never for
+    // the thread's I/O), so a side whose thread no longer delivers is stopped too; only its close
+    // would wait for the thread.
+    output->stop();
+    if (inputStarted)
         input->stop();
     inputStarted = false;
     started = false;

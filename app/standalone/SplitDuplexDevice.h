@@ -16,11 +16,8 @@
 // with the input's and the output's channels, rates and latencies, and the output's underruns.
 // The audio callbacks neither allocate nor lock.
 //
-// The input opens and closes beside the output while it plays: a device opened again with only
-// other input channels (a mute switch), between a stop and a start with the same program, keeps its
-// output running and only opens or closes its input, so the program's blocks go on without a gap.
-// Such a stop takes effect only when something else follows it (a close, another rate or block, a
-// start with another program): until then the program keeps being called.
+// The input opens and closes beside the output while it plays (switchInput: a mute switch), so the
+// program's blocks go on without a gap.
 //
 // A side whose driver thread no longer delivers (it has waited in its driver far longer than its
 // blocks take, or ended: its sound server went away) is never waited for at a close: it is left to
@@ -64,18 +61,20 @@ public:
     int getDefaultBufferSize() override;
 
     /** Opens the output, then the input at the output's rate and block size; an input that does
-        not open closes the output again and gives its error (as the driver's one device would).
-        After a stop whose start has not yet come, an open with the output's channels, rate and
-        block leaves the output running and only opens or closes the input beside it (an input
-        that does not open then leaves the output playing, with no input). */
+        not open closes the output again and gives its error (as the driver's one device would). */
     juce::String open(const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double sampleRate,
                       int bufferSizeSamples) override;
     void close() override;
     bool isOpen() override { return opened; }
     void start(juce::AudioIODeviceCallback* callback) override;
-    /** The program is called no more once whatever follows is not an open that keeps the output
-        and a start with the same program (see above); the driver's devices stop then. */
     void stop() override;
+
+    /** Whether the output is open with these channels, rate and block (a rate or block of 0: any). */
+    bool outputRunsAs(const juce::BigInteger& outputChannels, double sampleRate, int bufferSizeSamples) const;
+    /** Opens the input with these channels (none: closes it) beside the open output, which plays on
+        meanwhile, started with it where the device runs; the input's error, if it does not open
+        (the output then plays without one). */
+    juce::String switchInput(const juce::BigInteger& inputChannels);
     bool isPlaying() override;
     juce::String getLastError() override { return lastError; }
 
@@ -129,8 +128,6 @@ private:
     juce::String openInput(const juce::BigInteger& inputChannels);
     /** Takes the input away from the output's blocks, then stops and closes it. */
     void closeInput();
-    /** A stop that was put off takes effect. */
-    void finishStop();
     /** Stops and closes a side's driver device, or leaves it to the process when its thread no
         longer delivers (and makes the side afresh). */
     void closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch, bool wasStalled,
@@ -143,8 +140,6 @@ private:
     std::unique_ptr<PlaySide> playSide;
     std::atomic<juce::AudioIODeviceCallback*> client{nullptr};
     bool opened = false, inputOpen = false, started = false, inputStarted = false;
-    /** A stop put off until what follows it is known (message thread). */
-    bool stopPending = false;
     juce::BigInteger openedOutputChannels, requestedInput;
     double openedRate = 0.0;
     int openedBlock = 0;
