@@ -9,7 +9,11 @@ the application with its test driver (TESSALY_TEST_SCRIPT) to the place --scenar
   step1       PERSONALIZE's Step 1, its track playing with PERSONAL on (a completed test kept);
   soundcheck  the setup's sound check, its sample playing;
   home        the home screen, idle, through the restarts; then the setup's sound check, whose
-              sample must play.
+              sample must play;
+  test        a whole hearing test from the home screen, a scripted listener answering every
+              tone; the server is ended at --end-at seconds into it (comma-separated) and started
+              again --away seconds later; the test's file and its answers are printed, to set
+              beside a run without ends.
 
 There the server is ended as `pulseaudio --kill` ends it (SIGTERM), --restarts times, and started
 again --away seconds later each time. While it is away the driver prints every text on screen and
@@ -34,6 +38,7 @@ within 3 s; quit took 0.2 s". Exit status 0 when every figure meets its goal.
 
 import argparse
 import importlib.util
+import json
 import os
 import pwd
 import shutil
@@ -84,6 +89,31 @@ PLAY_SOUNDCHECK = """click {ty_sound_check_play}
 wait 1000
 mark start
 """
+
+# A whole test, a scripted listener answering every tone (its thresholds those of the walk of a
+# first session), at the pace the walk of a first session takes it; the server's ends come at
+# --end-at seconds into the test, whatever the driver does then.
+LISTENER = "500=0 1000=0 2000=20 4000=40"
+TEST = ("pace 100\n" + SOUNDCHECK.replace("@play@", "") + """click {ty_sound_check_continue}
+expect:30 {setup_local_test_title}
+click {setup_local_test_button}
+expect:30 {test_button_heard}
+mark start
+click tessaly.test.controlsBar.centerToggle
+""" + "".join(f"""answer:120 {LISTENER} until {{breakpoint_modal_title_{n}}}
+click {{breakpoint_modal_resume_button}}
+""" for n in (25, 50, 75)) + f"""answer:120 {LISTENER} until {{success_part_one_title}}
+expect {{success_part_one_conclude_button}}
+click {{success_part_one_lows_toggle}}
+click {{success_part_one_resume_button}}
+expect:30 {{test_button_heard}}
+click tessaly.test.controlsBar.centerToggle
+answer:120 {LISTENER} until {{breakpoint_modal_title_50}}
+click {{breakpoint_modal_resume_button}}
+answer:120 {LISTENER} until {{results_title}}
+pace 1
+mark test-end
+""")
 
 HOME = """@unmute@expect:20 {top_nav_take_new_test}
 wait 1000
@@ -164,6 +194,8 @@ class Recorder:
 def build_steps(args, folder):
     if args.scenario == "step1":
         steps = STEP1.replace("@unmute@", gaps.UNMUTE if args.unmuted else "")
+    elif args.scenario == "test":
+        return TEST.replace("@unmute@", UNMUTE_HOME if args.unmuted else "") + "device\ninput\nquit\n"
     elif args.scenario == "soundcheck":
         steps = SOUNDCHECK.replace("@unmute@", UNMUTE_HOME if args.unmuted else "").replace("@play@", PLAY_SOUNDCHECK)
     else:
@@ -188,7 +220,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default="build/bin/Tessaly")
     parser.add_argument("--user", required=True, help="the ordinary user who runs the server and the program")
-    parser.add_argument("--scenario", choices=("step1", "soundcheck", "home"), default="step1")
+    parser.add_argument("--scenario", choices=("step1", "soundcheck", "home", "test"), default="step1")
+    parser.add_argument("--end-at", default="", help="test: seconds into the test at which the server is ended")
     parser.add_argument("--restarts", type=int, default=10)
     parser.add_argument("--away", type=float, default=3.0, help="seconds the server stays away each time")
     parser.add_argument("--settle", type=float, default=6.0, help="seconds after its return before the next end")
@@ -248,12 +281,43 @@ def main():
         if not wait_for_line(log_path, "Tessaly driver: mark start", 120, app):
             print(log_text(log_path)[-4000:])
             sys.exit("measure-server-returns: the walk did not reach its place")
-        played = recorders[0].first_sound_after(5.0)
-        if args.scenario != "home":
+        played = recorders[0].first_sound_after(5.0) if args.scenario != "test" else None
+        if args.scenario not in ("home", "test"):
             print(f"measure-server-returns: sound on the sink before the first end: "
                   + ("none" if played is None else f"from {played:.2f} s of the recording"), flush=True)
         backs = []
-        for index in range(args.restarts):
+        if args.scenario == "test":
+            started = time.monotonic()
+            for index, at in enumerate(float(a) for a in args.end_at.split(",") if a):
+                time.sleep(max(0.0, started + at - time.monotonic()))
+                server.process.send_signal(signal.SIGTERM)
+                server.process.wait()
+                time.sleep(args.away)
+                launched = time.monotonic()
+                server = soundserver.start(folder, RATE, user, "measure-server-returns", True, "0-10")
+                recorder = Recorder(server, os.path.join(folder, f"recording-{index + 1}.raw"))
+                recorders.append(recorder)
+                first = recorder.first_sound_after(8.0)
+                back = None if first is None else recorder.started - launched + first
+                backs.append(back)
+                print(f"  end {index + 1} at {at:g} s: " + ("no sound back" if back is None
+                                                              else f"sound back after {back:.2f} s"), flush=True)
+            wait_for_line(log_path, "Tessaly driver: mark test-end", 900, app)
+            tests = os.path.join(home, "Music/corvane/product/TESSALY/data/tests")
+            for name in sorted(os.listdir(tests)) if os.path.isdir(tests) else []:
+                with open(os.path.join(tests, name)) as f:
+                    text = f.read()
+                try:
+                    heard = json.loads(text).get("user_heard_data")
+                    print(f"measure-server-returns: the test's file {name}: whole, {len(heard or [])} answers kept: "
+                          + json.dumps(heard, sort_keys=True))
+                except ValueError:
+                    ok = False
+                    print(f"measure-server-returns: the test's file {name} does not read")
+            for line in log_text(log_path).splitlines():
+                if "Tessaly driver: answered" in line:
+                    print("  " + line)
+        for index in range(args.restarts if args.scenario != "test" else 0):
             if not wait_for_line(log_path, f"Tessaly driver: mark cycle-{index}", 120, app):
                 ok = False
                 print(f"measure-server-returns: the walk did not reach cycle {index}")
@@ -312,11 +376,11 @@ def main():
             print("measure-server-returns: note: the application was given real-time scheduling")
         measured = [b for b in backs if b is not None]
         summary = f"measure-server-returns: {args.scenario}, {args.restarts} restarts of {args.away:g} s"
-        if args.scenario != "home":
+        if args.scenario != "home" and backs:
             within = sum(1 for b in backs if b is not None and b <= 3.0)
             summary += (f", back after at most {max(measured):.2f} s (median {statistics.median(measured):.2f} s)"
                         if measured else ", never back") + f", {within} of {len(backs)} within 3 s"
-            ok = ok and within == args.restarts
+            ok = ok and within == len(backs)
         summary += ("; quit took " + (f"{quit_took:.2f} s" if quit_took is not None else "more than 30 s")
                     + (" with the server away" if args.quit_away else " with the server back"))
         ok = ok and quit_took is not None and quit_took <= 2.0 and app.returncode == 0

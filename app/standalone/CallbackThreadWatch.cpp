@@ -1,5 +1,7 @@
 #include "app/standalone/CallbackThreadWatch.h"
 
+#include "common/ThreadPriority.h"
+
 #include <juce_core/juce_core.h>
 
 #include <sys/syscall.h>
@@ -32,13 +34,10 @@ CallbackThreadWatch::ThreadState CallbackThreadWatch::threadState() const
 
 CallbackThreadWatch::ThreadState CallbackThreadWatch::stateOf(int tid)
 {
-    // The state is the first field after the name, which ends with the last ')'.
-    const auto stat = juce::File("/proc/self/task/" + juce::String(tid) + "/stat");
-    const auto text = stat.loadFileAsString();
-    if (text.isEmpty())
+    const auto thread = ThreadPriority::readThread(tid);
+    if (thread.tid == 0)
         return ThreadState::ended;
-    const auto state = text.fromLastOccurrenceOf(")", false, false).trimStart();
-    switch (state.isEmpty() ? 'X' : static_cast<char>(state[0]))
+    switch (thread.state)
     {
         case 'R': return ThreadState::running;
         case 'S':

@@ -2,6 +2,7 @@
 
 #include "app/standalone/SplitDuplexDevice.h"
 #include "app/standalone/CallbackThreadWatch.h"
+#include "common/Liveness.h"
 #include "common/LocaleManager.h"
 
 #include <atomic>
@@ -28,7 +29,7 @@ public:
     }
     ~NamedChannelsDevice() override
     {
-        token.reset();
+        liveness.end();
         finishStop();
         stopNow();
         close();
@@ -104,8 +105,8 @@ public:
         if (split != nullptr && split->isPlaying() && !stopPending)
         {
             stopPending = true;
-            juce::MessageManager::callAsync([alive = std::weak_ptr<int>(token), this] {
-                if (alive.lock() != nullptr)
+            juce::MessageManager::callAsync([alive = liveness.watch(), this] {
+                if (alive.isAlive())
                     finishStop();
             });
             return;
@@ -207,7 +208,7 @@ private:
     CallbackThreadWatch watch;
     bool stalledAtStop = false;
     bool stopPending = false;
-    std::shared_ptr<int> token = std::make_shared<int>(0);
+    Liveness liveness;
 };
 
 class NamedChannelsDeviceType final : public juce::AudioIODeviceType, private juce::AudioIODeviceType::Listener
