@@ -37,6 +37,7 @@ within 3 s; quit took 0.2 s". Exit status 0 when every figure meets its goal.
 """
 
 import argparse
+import array
 import importlib.util
 import json
 import os
@@ -59,12 +60,13 @@ _spec.loader.exec_module(gaps)
 
 RATE = gaps.TRACK_RATE
 
-STEP1 = """@unmute@expect:20 Results
-click Results
-expect:10 RESULTS: anonymous-test-1
-click Personalize
+STEP1 = """@unmute@expect:20 {report_card_results_button}
+click {report_card_results_button}
+expect:10 {results_panel_personalize_button}
+click {results_panel_personalize_button}
 click onboarding.demo.nextArrow
-expect Step 1: Listen & Compare
+expect {demo_step1_title}
+expect:30 {demo_ready}
 expect-enabled:30 OriginalToggle
 click onboarding.demo.audioPlayer.playPauseBtn
 wait 300
@@ -121,7 +123,7 @@ mark start
 """
 
 # Unmuted from the home screen as from the results (English: the menu's item is JUCE's own text).
-UNMUTE_HOME = gaps.UNMUTE.replace("expect:20 Results\n", "expect:20 {top_nav_take_new_test}\n")
+UNMUTE_HOME = gaps.UNMUTE.replace("expect:20 Results\n", "expect:20 {standalone_options}\n")
 
 # One cycle of the server's absence, seen from inside: the driver marks it, the controller ends the
 # server at the mark, and the driver reads the screen while it is away; once it is back the notice
@@ -170,18 +172,24 @@ class Recorder:
             stdout=self.out, stderr=subprocess.DEVNULL)
 
     def first_sound_after(self, seconds):
-        """Seconds from the recorder's start to the first sample that is not zero (None: none came
-        within the time given)."""
+        """Seconds from the recorder's start to the moment a sample that is not zero is seen in the
+        recording (looked at every 20 ms; None: none came within the time given). The time is the
+        moment it was seen, not its place in the recording: the sink's monitor records only while
+        something plays into the sink."""
         deadline = self.started + seconds
+        offset = 0
         while time.monotonic() < deadline:
-            self.out.flush()
-            size = os.path.getsize(self.path)
-            if size >= 8:
-                left, right = gaps.read_recording(self.path)
-                for i in range(len(left)):
-                    if left[i] != 0.0 or right[i] != 0.0:
-                        return i / RATE
-            time.sleep(0.05)
+            with open(self.path, "rb") as f:
+                f.seek(offset)
+                data = f.read()
+            usable = len(data) // 8 * 8
+            if usable:
+                samples = array.array("f")
+                samples.frombytes(data[:usable])
+                if any(v != 0.0 for v in samples):
+                    return time.monotonic() - self.started
+                offset += usable
+            time.sleep(0.02)
         return None
 
     def stop(self):
@@ -193,7 +201,7 @@ class Recorder:
 
 def build_steps(args, folder):
     if args.scenario == "step1":
-        steps = STEP1.replace("@unmute@", gaps.UNMUTE if args.unmuted else "")
+        steps = STEP1.replace("@unmute@", UNMUTE_HOME if args.unmuted else "")
     elif args.scenario == "test":
         return TEST.replace("@unmute@", UNMUTE_HOME if args.unmuted else "") + "device\ninput\nquit\n"
     elif args.scenario == "soundcheck":
@@ -330,12 +338,21 @@ def main():
             server = soundserver.start(folder, RATE, user, "measure-server-returns", True, "0-10")
             recorder = Recorder(server, os.path.join(folder, f"recording-{index + 1}.raw"))
             recorders.append(recorder)
+            reopened = None
+            if args.scenario != "home":
+                # The application's own word that it opened the device again, and the sound on the sink.
+                while reopened is None and time.monotonic() - launched < args.settle - 0.5:
+                    if log_text(log_path).count("plays again") > index:
+                        reopened = time.monotonic() - launched
+                    time.sleep(0.02)
             first = recorder.first_sound_after(args.settle - 0.5) if args.scenario != "home" else None
             back = None if first is None else recorder.started - launched + first
             backs.append(back)
             print(f"  restart {index + 1}: " + ("no sound back" if back is None and args.scenario != "home"
                                                 else "idle" if args.scenario == "home"
-                                                else f"sound back after {back:.2f} s"), flush=True)
+                                                else f"sound back after {back:.2f} s (the server took "
+                                                f"{recorder.started - launched:.2f} s to start; the application opened it again after "
+                                                + ("?" if reopened is None else f"{reopened:.2f} s") + ")"), flush=True)
         if args.scenario == "home" and wait_for_line(log_path, "Tessaly driver: mark after", 120, app):
             after = recorders[-1].first_sound_after(time.monotonic() - recorders[-1].started + 5.0)
             print("measure-server-returns: the sound check after the restarts: "

@@ -311,6 +311,8 @@ TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsClosedToldOnceAn
         EXPECT_EQ(device->getCurrentBufferSizeSamples(), buffer);
         EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().outputDeviceName, setup.outputDeviceName);
         EXPECT_EQ(device->getActiveInputChannels().isZero(), !unmuted);
+        EXPECT_EQ(probe->preparedRate.load(), rate);
+        EXPECT_EQ(probe->preparedBlock.load(), buffer);
         const int blocks = probe->blocks.load();
         EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
         EXPECT_EQ(listed("sink-inputs"), 1);
