@@ -126,12 +126,15 @@ mark start
 UNMUTE_HOME = gaps.UNMUTE.replace("expect:20 Results\n", "expect:20 {standalone_options}\n")
 
 # One cycle of the server's absence, seen from inside: the driver marks it, the controller ends the
-# server at the mark, and the driver reads the screen while it is away; once it is back the notice
-# of the loss is read and answered.
+# server at the mark, and the driver reads the screen while it is away, with the notice of the loss
+# over it and then, the notice answered, the view itself; once it is back a notice still showing is
+# answered.
 CYCLE = """mark cycle-{index}
-wait 1500
+wait 1200
 texts
-{picture}wait {rest}
+{picture}notices 200
+texts
+{view}wait {rest}
 notices 300
 """
 
@@ -199,6 +202,18 @@ class Recorder:
         self.out.close()
 
 
+def away_and_back(server, away, folder, user, index):
+    """Ends the server as `pulseaudio --kill` does, starts it again after away seconds and records its
+    sink's monitor: the new server, its recorder, and when it was started (the time the sound takes
+    back counts from then, the server's own start-up in it)."""
+    server.process.send_signal(signal.SIGTERM)
+    server.process.wait()
+    time.sleep(away)
+    launched = time.monotonic()
+    server = soundserver.start(folder, RATE, user, "measure-server-returns", True, "0-10")
+    return server, Recorder(server, os.path.join(folder, f"recording-{index}.raw")), launched
+
+
 def build_steps(args, folder):
     if args.scenario == "step1":
         steps = STEP1.replace("@unmute@", UNMUTE_HOME if args.unmuted else "")
@@ -211,7 +226,8 @@ def build_steps(args, folder):
     cycle_ms = int(args.away * 1000) + int(args.settle * 1000)
     for index in range(args.restarts):
         picture = f"picture {os.path.join(folder, f'away-{args.scenario}-{index}.png')}\n" if args.pictures else ""
-        steps += CYCLE.format(index=index, picture=picture, rest=cycle_ms - 1500)
+        view = f"picture {os.path.join(folder, f'away-{args.scenario}-{index}-view.png')}\n" if args.pictures else ""
+        steps += CYCLE.format(index=index, picture=picture, view=view, rest=max(0, cycle_ms - 2000))
     if args.scenario == "home":
         # Then the sound check: its sample must play on the server that came back.
         steps += SOUNDCHECK.replace("@unmute@", "").replace("expect:20 {top_nav_take_new_test}\n", "").replace(
@@ -298,12 +314,7 @@ def main():
             started = time.monotonic()
             for index, at in enumerate(float(a) for a in args.end_at.split(",") if a):
                 time.sleep(max(0.0, started + at - time.monotonic()))
-                server.process.send_signal(signal.SIGTERM)
-                server.process.wait()
-                time.sleep(args.away)
-                launched = time.monotonic()
-                server = soundserver.start(folder, RATE, user, "measure-server-returns", True, "0-10")
-                recorder = Recorder(server, os.path.join(folder, f"recording-{index + 1}.raw"))
+                server, recorder, launched = away_and_back(server, args.away, folder, user, index + 1)
                 recorders.append(recorder)
                 first = recorder.first_sound_after(8.0)
                 back = None if first is None else recorder.started - launched + first
@@ -330,13 +341,7 @@ def main():
                 ok = False
                 print(f"measure-server-returns: the walk did not reach cycle {index}")
                 break
-            server.process.send_signal(signal.SIGTERM)
-            server.process.wait()
-            time.sleep(args.away)
-            # From the server's start: its own start-up is counted in the time the sound takes back.
-            launched = time.monotonic()
-            server = soundserver.start(folder, RATE, user, "measure-server-returns", True, "0-10")
-            recorder = Recorder(server, os.path.join(folder, f"recording-{index + 1}.raw"))
+            server, recorder, launched = away_and_back(server, args.away, folder, user, index + 1)
             recorders.append(recorder)
             reopened = None
             if args.scenario != "home":

@@ -47,6 +47,15 @@ protected:
         return std::make_unique<CustomStandalonePluginHolder>(std::move(options));
     }
 
+    /** A holder started on the server's device and playing: its probe has made some blocks. */
+    static std::unique_ptr<CustomStandalonePluginHolder> startPlaying(ProbeProcessor*& probe)
+    {
+        auto held = startHolder(probe);
+        EXPECT_NE(held->deviceManager.getCurrentAudioDevice(), nullptr) << "the sound server's device did not open";
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
+        return held;
+    }
+
     /** Writes down every stream the server makes from now on (pactl subscribe, line by line:
         pactl writes its events through stdio, which would hold them in a buffer); returns once
         the client another pactl makes shows that the watch has begun. */
@@ -233,11 +242,10 @@ TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlayba
     const auto watching = watchStreams();
     auto& watch = *watching;
     ProbeProcessor* probe = nullptr;
-    const auto held = startHolder(probe);
+    const auto held = startPlaying(probe);
     auto& holder = *held;
     auto* device = holder.deviceManager.getCurrentAudioDevice();
-    ASSERT_NE(device, nullptr) << "the sound server's device did not open";
-    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
+    ASSERT_NE(device, nullptr);
     const double blocksPerSecond = device->getCurrentSampleRate() / device->getCurrentBufferSizeSamples();
     const int playbackStreams = streamsMade(watch.log(), "sink-input");
     const int prepares = probe->prepares.load();
@@ -347,10 +355,9 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(server.isRunning() || server.start());
         ProbeProcessor* probe = nullptr;
-        auto held = startHolder(probe);
+        auto held = startPlaying(probe);
         held->setShouldMuteInput(!c.unmuted);
         ASSERT_NE(held->deviceManager.getCurrentAudioDevice(), nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
         server.stop();
         if (c.server == Server::goneJustNow)
             pumpFor(100);
