@@ -577,9 +577,9 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
     prepareProcessorForDevice(device);
 }
 
-void CustomStandalonePluginHolder::audioDeviceError(const juce::String& message)
+void CustomStandalonePluginHolder::audioDeviceError(const juce::String&)
 {
-    juce::Logger::writeToLog("Tessaly: the audio device reported an error: " + message);
+    // The device's own thread may tell it: only noted here, the watch closes the device.
     outputRecovery->deviceError();
 }
 
