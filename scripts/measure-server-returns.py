@@ -177,8 +177,10 @@ class Recorder:
     def first_sound_after(self, seconds):
         """Seconds from the recorder's start to the moment a sample that is not zero is seen in the
         recording (looked at every 20 ms; None: none came within the time given). The time is the
-        moment it was seen, not its place in the recording: the sink's monitor records only while
-        something plays into the sink."""
+        moment it was seen, not its place in the recording. The monitor of a null sink just started
+        delivers its first data only about 1.9 s after the recorder connects (the sink renders its
+        first stretch at its longest latency, 2 s), whatever plays into it earlier: a time of about
+        2 s is that stretch, an upper bound of when the sound came back."""
         deadline = self.started + seconds
         offset = 0
         while time.monotonic() < deadline:
