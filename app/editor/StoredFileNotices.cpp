@@ -177,6 +177,16 @@ void StoredFileNotices::tell(const juce::String& title, const juce::String& mess
         showNext();
 }
 
+void StoredFileNotices::withdraw(const juce::String& title, const juce::String& message)
+{
+    queue.erase(
+        std::remove_if(queue.begin(), queue.end(),
+                       [&](const Pending& waiting) { return waiting.title == title && waiting.message == message; }),
+        queue.end());
+    if (shown != nullptr && shownTold == title + "\n" + message)
+        showNext();
+}
+
 void StoredFileNotices::enqueue(const StoredFile::Hold& hold)
 {
     if (StoredFile::wasTold(hold.file) || !seen.insert(hold.file.getFullPathName()).second)

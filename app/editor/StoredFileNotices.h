@@ -50,6 +50,10 @@ public:
         those waiting; the same notice showing or waiting is not queued again. */
     void tell(const juce::String& title, const juce::String& message);
 
+    /** Takes a told notice away that no longer holds (the output it tells of is back): the one
+        showing goes as if its OK was pressed, and one waiting is no longer shown. */
+    void withdraw(const juce::String& title, const juce::String& message);
+
     /** The notice showing; null when none is. */
     CustomNotificationDialog* current() const noexcept { return shown.get(); }
     /** How many notices wait behind the one showing. */

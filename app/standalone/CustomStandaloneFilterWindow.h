@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CustomNotificationDialog;
@@ -143,6 +144,8 @@ private:
     std::unique_ptr<OutputVolumeHook::Scoped> installedOutputVolume;
     /** The notices about stored files over the editor. */
     std::unique_ptr<StoredFileNotices> notices;
+    /** The title and message of the last notice of a lost output (taken away when it is back). */
+    std::pair<juce::String, juce::String> lostNotice;
     /** The themed report of a device the device selector could not open. */
     std::unique_ptr<TYCustomErrorDialog> deviceErrorDialog;
     /** The output device last picked in a device selector of this window's dialogs (the selector

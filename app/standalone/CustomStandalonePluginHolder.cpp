@@ -98,7 +98,11 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
         if (onOutputLost)
             onOutputLost(device);
     };
-    outputRecovery->onBack = [this] { resumePlayersAfterLostOutput(); };
+    outputRecovery->onBack = [this] {
+        resumePlayersAfterLostOutput();
+        if (onOutputBack)
+            onOutputBack();
+    };
     deviceManager.addAudioCallback(this);
 
     restoreDeviceSetup(inputs, outputs);

@@ -132,6 +132,8 @@ public:
     /** Told once at each loss of the output, with the device's name (the window's notice). The
         players that were playing then are paused where they were, and go on when it is back. */
     std::function<void(const juce::String& deviceName)> onOutputLost;
+    /** Told when the lost output plays again (its players go on first). */
+    std::function<void()> onOutputBack;
 
     // ---- state files ---------------------------------------------------------------------------
     static juce::File getStateFolder();
