@@ -56,6 +56,12 @@ bool CallbackThreadWatch::isStalled(double nowMs, double stallMs) const
     return state == ThreadState::ended || (state == ThreadState::waiting && nowMs - lastMs() > waitingMs);
 }
 
+bool CallbackThreadWatch::hasEnded(double nowMs) const
+{
+    // A driver thread ends only when it can no longer deliver (its device failed): at once.
+    return calledBack() && nowMs - lastMs() > endedMs && threadState() == ThreadState::ended;
+}
+
 double CallbackThreadWatch::stallMsFor(double sampleRate, int blockSize) noexcept
 {
     const double blockMs = sampleRate > 0.0 && blockSize > 0 ? 1000.0 * blockSize / sampleRate : 0.0;

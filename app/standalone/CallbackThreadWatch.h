@@ -54,6 +54,10 @@ public:
         delivers. A thread that is ready for a core, one inside the callback, or one that never
         called back, is not stalled. */
     bool isStalled(double nowMs, double stallMs) const;
+    /** True when the thread that called back has ended while the device was meant to run (some
+        milliseconds after its last callback): a driver's thread ends only when its device fails. */
+    bool hasEnded(double nowMs) const;
+    static constexpr double endedMs = 20.0;
     /** How long a thread that waits in its driver may go without a callback: a driver recovering
         from an underrun (a sound server's plug-in makes its stream again) waits that long at most,
         and JUCE's ALSA thread waits up to 2 s for its device before it looks again. */

@@ -190,8 +190,10 @@ void OutputRecovery::timerCallback()
 bool OutputRecovery::isStalled() const
 {
     auto* device = manager.getCurrentAudioDevice();
-    return device != nullptr && running.load() && watchesType(device->getTypeName())
-           && watch.isStalled(nowMs(), stallMs);
+    if (device == nullptr || !running.load() || !watchesType(device->getTypeName()))
+        return false;
+    const double now = nowMs();
+    return watch.hasEnded(now) || watch.isStalled(now, stallMs);
 }
 
 void OutputRecovery::look()
@@ -225,7 +227,8 @@ void OutputRecovery::look()
     if (device == nullptr || !device->isOpen() || !running.load() || !watchesType(device->getTypeName()))
         return;
     stallMs = CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
-    if (errorReported.exchange(false) || watch.isStalled(nowMs(), stallMs))
+    const double now = nowMs();
+    if (errorReported.exchange(false) || watch.hasEnded(now) || watch.isStalled(now, stallMs))
         lose();
 }
 

@@ -50,8 +50,8 @@ public:
     bool isLost() const noexcept { return lost; }
     /** The name of the device lost last. */
     const juce::String& lostDeviceName() const noexcept { return lostName; }
-    /** Whether the device meant to run has gone without a callback past its blocks while its
-        thread waits or has ended (before the next look closes it). */
+    /** Whether the device meant to run no longer delivers: its thread has ended (at once), or
+        waits without a callback far past its blocks (before the next look closes it). */
     bool isStalled() const;
     int lossesSoFar() const noexcept { return losses; }
     int returnsSoFar() const noexcept { return returns; }

@@ -78,6 +78,7 @@ TEST(CallbackThreadWatch, AThreadThatEndedOrSleepsPastItsBlocksIsStalledOneThatR
         // Ended, it is stalled past its blocks; asleep in its driver, only past a recovery's wait.
         EXPECT_EQ(watch.isStalled(watch.lastMs() + 1000.0, 250.0), c.stalled && c.then == Then::ends);
         EXPECT_EQ(watch.isStalled(watch.lastMs() + CallbackThreadWatch::waitingMs + 100.0, 250.0), c.stalled);
+        EXPECT_EQ(watch.hasEnded(watch.lastMs() + CallbackThreadWatch::endedMs + 1.0), c.then == Then::ends);
         EXPECT_EQ(watch.callbacks(), 1u);
         release = true;
         if (thread.joinable())

@@ -386,8 +386,12 @@ void HearingTestSession::step()
             notify(Notice::stepped);
             return;
         }
-        if (pauseWithoutOutput())
+        // The output went while the test ran: paused as at a tone it cut, to go on by itself.
+        if (outputAvailable && !outputAvailable())
+        {
+            outputLost();
             return;
+        }
         startTone();
     }
 
