@@ -15,6 +15,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
     {
         underruns.store(0, std::memory_order_relaxed);
         lateCallbacks.store(0, std::memory_order_relaxed);
+        outputGaps.store(0, std::memory_order_relaxed);
         resetRequested.store(false, std::memory_order_release);
     }
     fed.store(true, std::memory_order_relaxed);
@@ -73,5 +74,6 @@ HeardDropouts::Counts HeardDropouts::counts() const noexcept
 {
     if (resetRequested.load())
         return {};
-    return {underruns.load(std::memory_order_relaxed), lateCallbacks.load(std::memory_order_relaxed)};
+    return {underruns.load(std::memory_order_relaxed), lateCallbacks.load(std::memory_order_relaxed),
+            outputGaps.load(std::memory_order_relaxed)};
 }

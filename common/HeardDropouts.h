@@ -29,7 +29,10 @@ public:
     {
         uint64_t underruns = 0;
         uint64_t lateCallbacks = 0;
-        uint64_t total() const noexcept { return underruns + lateCallbacks; }
+        /** Times the output stopped working and was closed until it opened again: the silence
+            between counts as one dropout. */
+        uint64_t outputGaps = 0;
+        uint64_t total() const noexcept { return underruns + lateCallbacks + outputGaps; }
     };
 
     /** How fast the lowest offset may rise: a device clock this much slower than the system's
@@ -45,6 +48,8 @@ public:
         clock), the frames it hands over, and the underruns the device reports so far. */
     void callback(double nowMs, int numSamples, int deviceUnderruns) noexcept;
 
+    /** Any thread: the output stopped working (its device is closed until it opens again). */
+    void outputLost() noexcept { outputGaps.fetch_add(1, std::memory_order_relaxed); }
     /** Any thread. */
     Counts counts() const noexcept;
     /** True once a device has called back through it (in the plug-in nothing does). */
@@ -56,7 +61,7 @@ public:
     bool isResetPending() const noexcept { return resetRequested.load(); }
 
 private:
-    std::atomic<uint64_t> underruns{0}, lateCallbacks{0};
+    std::atomic<uint64_t> underruns{0}, lateCallbacks{0}, outputGaps{0};
     std::atomic<bool> fed{false};
     std::atomic<bool> resetRequested{false};
     std::atomic<uint32_t> startGeneration{0};

@@ -387,6 +387,21 @@ std::unique_ptr<juce::Component> quitFinishingPreview()
     return notice;
 }
 
+/** The notice of an output that stopped working while it played (its sound server went away). */
+std::unique_ptr<juce::Component> outputLostNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [](juce::Component* parent) {
+            return CustomNotificationDialog::show(
+                parent, LocaleManager::getInstance().getString("audio_output_lost_title"),
+                LocaleManager::getInstance()
+                    .getString("audio_output_lost_message")
+                    .replace("{device}", "Playback/recording through the PulseAudio sound server"),
+                {}, nullptr, StoredFileNotices::stateResetNoticeWidth, StoredFileNotices::stateResetNoticeHeight);
+        });
+}
+
 /** The notice of the player's queue that did not load, with its copy's path. */
 std::unique_ptr<juce::Component> queueResetNoticePreview()
 {
@@ -968,6 +983,7 @@ const std::vector<View>& views()
         {"dialog-notice", 450, 230, standalone<DialogPreviews::createNoticePreview>, nullptr},
         {"state-reset-notice", 560, 340, standalone<stateResetNoticePreview>, nullptr},
         {"quit-finishing", 560, 380, standalone<quitFinishingPreview>, nullptr},
+        {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
         {"dialog-input", 450, 220, standalone<DialogPreviews::createInputPreview>, nullptr},

@@ -95,6 +95,15 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     notices->start();
     // The audio device the listener chose, when it did not open at this start (the sound server
     // stopped, the card gone): told once, with what plays instead and what to try.
+    // An output that stops working while it plays (its sound server went away) is told once at
+    // each loss: it is closed and comes back by itself (OutputRecovery).
+    // Once it is back the notice, if still there, goes: it no longer holds, and it would lie over a
+    // test that goes on.
+    pluginHolder->onOutputLost = [this](const juce::String& device) {
+        lostNotice = {text("audio_output_lost_title"), text("audio_output_lost_message").replace("{device}", device)};
+        notices->tell(lostNotice.first, lostNotice.second);
+    };
+    pluginHolder->onOutputBack = [this] { notices->withdraw(lostNotice.first, lostNotice.second); };
     if (const auto& missing = pluginHolder->getMissingStoredDevice())
         notices->tell(
             text("audio_device_missing_title"),
@@ -119,6 +128,8 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     windowState->setAttribute("windowY", getY());
     CustomStandalonePluginHolder::writeXmlFile(CustomStandalonePluginHolder::getWindowStateFile(), *windowState);
 
+    pluginHolder->onOutputLost = nullptr;
+    pluginHolder->onOutputBack = nullptr;
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();
     performanceData.reset(); // it reads the processor

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CustomNotificationDialog;
@@ -68,6 +69,7 @@ public:
     bool isInputMuted() const override;
     void setInputMuted(bool muted) override { setMuteInput(muted); }
     juce::AudioDeviceManager& getAudioDeviceManager() override { return pluginHolder->deviceManager; }
+    bool isOutputStalled() override { return pluginHolder->getOutputRecovery().isStalled(); }
     juce::Result restartAudioDevice() override { return pluginHolder->restartAudioDevice(); }
     bool isRestartingAudioDevice() const override { return pluginHolder->isRestartingAudioDevice(); }
 
@@ -158,6 +160,8 @@ private:
     std::unique_ptr<OutputVolumeHook::Scoped> installedOutputVolume;
     /** The notices about stored files over the editor. */
     std::unique_ptr<StoredFileNotices> notices;
+    /** The title and message of the last notice of a lost output (taken away when it is back). */
+    std::pair<juce::String, juce::String> lostNotice;
     /** The themed report of a device the device selector could not open. */
     std::unique_ptr<TYCustomErrorDialog> deviceErrorDialog;
     /** The output device last picked in a device selector of this window's dialogs (the selector

@@ -2,6 +2,7 @@
 
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "app/standalone/SplitDuplexDevice.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
@@ -13,8 +14,10 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ParameterRouter.h"
 #include "processor/ProcessorModels.h"
+#include "processor/player/AudioPlayerProcessor.h"
 #include "processor/ProcessorStateBlob.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -89,6 +92,17 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
 
     if (options.deviceType != nullptr)
         deviceManager.addAudioDeviceType(std::move(options.deviceType));
+    outputRecovery = std::make_unique<OutputRecovery>(deviceManager, heardDropouts);
+    outputRecovery->onLost = [this](const juce::String& device) {
+        pausePlayersForLostOutput();
+        if (onOutputLost)
+            onOutputLost(device);
+    };
+    outputRecovery->onBack = [this] {
+        resumePlayersAfterLostOutput();
+        if (onOutputBack)
+            onOutputBack();
+    };
     deviceManager.addAudioCallback(this);
 
     restoreDeviceSetup(inputs, outputs);
@@ -101,6 +115,33 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     if (stateSaveDelayMs > 0)
         startTimer(stateSaveDelayMs);
     idleDesigns.startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
+}
+
+void CustomStandalonePluginHolder::pausePlayersForLostOutput()
+{
+    pausedByLoss.clear();
+    auto* models = getModels();
+    if (models == nullptr)
+        return;
+    // Where they are: the track's place is kept, and nothing claims to play meanwhile.
+    for (auto* player : {&models->players.music(), models->players.onboarding()})
+        if (player != nullptr && player->isTransportPlaying())
+        {
+            player->stopPlayback();
+            pausedByLoss.push_back(player);
+        }
+}
+
+void CustomStandalonePluginHolder::resumePlayersAfterLostOutput()
+{
+    auto* models = getModels();
+    const auto paused = std::exchange(pausedByLoss, {});
+    if (models == nullptr)
+        return;
+    for (auto* player : {&models->players.music(), models->players.onboarding()})
+        if (player != nullptr && std::find(paused.begin(), paused.end(), player) != paused.end()
+            && !player->isTransportPlaying())
+            player->startPlayback();
 }
 
 void CustomStandalonePluginHolder::IdleDesigns::timerCallback()
@@ -161,6 +202,13 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         openedInputName = opened.inputDeviceName;
         openedInputChannels = opened.inputChannels;
         requestedInputChannels = inputChannelsToOpen();
+    }
+    else if (inputRunsApart())
+    {
+        // A muted input that runs apart is named, none of its channels open, before anything
+        // plays: its first unmute then opens it beside the output.
+        openedInputName = deviceManager.getAudioDeviceSetup().inputDeviceName;
+        applyInputMuteToDevice();
     }
 
     // The stored output device that did not open is told once (the sound server stopped, the card
@@ -318,6 +366,12 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     saveAudioDeviceState();
     deviceManager.removeAudioCallback(this);
     shouldMuteInput.removeListener(this);
+    // The device goes before the watch over it (whose end may leave its background thread to the
+    // process); closing it never waits for a driver thread that no longer delivers.
+    outputRecovery->onLost = nullptr;
+    outputRecovery->onBack = nullptr;
+    deviceManager.closeAudioDevice();
+    outputRecovery.reset();
 }
 
 // ---- processor ---------------------------------------------------------------------------------
@@ -467,9 +521,10 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
 {
     if (realtimeRequest != nullptr)
         realtimeRequest->audioThreadRunning();
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const auto watched = outputRecovery->callback(now);
     if (auto* device = runningDevice.load(std::memory_order_acquire))
-        heardDropouts.callback(juce::Time::getMillisecondCounterHiRes(), numSamples,
-                               juce::jmax(0, device->getXRunCount()));
+        heardDropouts.callback(now, numSamples, juce::jmax(0, device->getXRunCount()));
 
     for (int i = 0; i < numOutputChannels; ++i)
         if (outputChannelData[i] != nullptr)
@@ -521,12 +576,20 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
                                      latency > 0 ? latency + device->getCurrentBufferSizeSamples() : 0);
     }
     runningDevice.store(device, std::memory_order_release);
+    outputRecovery->deviceStarting();
     const juce::ScopedLock sl(processLock);
     prepareProcessorForDevice(device);
 }
 
+void CustomStandalonePluginHolder::audioDeviceError(const juce::String&)
+{
+    // The device's own thread may tell it: only noted here, the watch closes the device.
+    outputRecovery->deviceError();
+}
+
 void CustomStandalonePluginHolder::audioDeviceStopped()
 {
+    outputRecovery->deviceStopped();
     runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);
     releaseIfPrepared();
@@ -592,6 +655,11 @@ void CustomStandalonePluginHolder::noteInputChoice()
     }
 }
 
+bool CustomStandalonePluginHolder::inputRunsApart() const
+{
+    return SplitDuplexDevice::driverReadsInputBeforeEachBlock(deviceManager.getCurrentAudioDeviceType());
+}
+
 juce::BigInteger CustomStandalonePluginHolder::inputChannelsToOpen() const
 {
     juce::BigInteger channels;
@@ -625,11 +693,15 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
         return;
     const auto current = deviceManager.getAudioDeviceSetup();
     auto wanted = current;
-    wanted.inputDeviceName = isInputMuted() ? juce::String() : inputDeviceToOpen();
+    // Where the input runs apart from the output, the device keeps naming its input while it is
+    // muted (none of its channels open): a switch of the mute then opens or closes the input beside
+    // the output as it plays (SplitDuplexDevice), where a new device would stop the output.
+    const bool apart = inputRunsApart();
+    wanted.inputDeviceName = isInputMuted() && !apart ? juce::String() : inputDeviceToOpen();
     wanted.inputChannels.clear();
-    if (wanted.inputDeviceName.isNotEmpty())
+    if (wanted.inputDeviceName.isNotEmpty() && !isInputMuted())
         wanted.inputChannels = inputChannelsToOpen();
-    if (wanted.inputChannels.isZero())
+    if (wanted.inputChannels.isZero() && (!apart || inputChannelsToOpen().isZero()))
         wanted.inputDeviceName.clear(); // a processor without an input opens none
     // The device manager was set up for as many input channels as the input then needed (none
     // while muted): the channels are named.

@@ -79,6 +79,10 @@ public:
         and a running test pauses before its next tone, with a message that says so: no answer is
         taken for a tone nobody could hear. Tests replace it. */
     std::function<bool()> outputAvailable;
+    /** At every change of the output device (the standalone application's device manager tells
+        of each; none in a plug-in): a running test pauses when its output goes (the tone under way
+        not counted), and one paused so goes on from that tone when it comes back. */
+    void outputChanged();
 
     // ---- run control ------------------------------------------------------------------------------
     /** Sends the note-off, pauses and saves; on success hides the screen and asks to be left. */
@@ -234,6 +238,13 @@ private:
     std::unique_ptr<BreakpointModal> breakpointModal;
     std::unique_ptr<AuditionSheet> manualAuditionPanel;
     std::unique_ptr<TYCustomErrorDialog> errorDialog;
+    struct DeviceWatch : juce::ChangeListener
+    {
+        explicit DeviceWatch(HearingTestFlowView& v) : view(v) {}
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { view.outputChanged(); }
+        HearingTestFlowView& view;
+    } deviceWatch{*this};
+    juce::ChangeBroadcaster* watchedDevices = nullptr;
     std::unique_ptr<RestartSheet> restartDialog;
     std::unique_ptr<StandaloneSuccessPartOneView> successPartOneView;
 

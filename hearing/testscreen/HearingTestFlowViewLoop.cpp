@@ -192,6 +192,11 @@ void HearingTestFlowView::showProblem(const HearingTestSession::Change& change)
                            .replace("{audio_settings}", text("top_bar_audio_settings_button").toUpperCase()),
                        false, true);
             break;
+        case Problem::outputLost:
+            showPausedLook();
+            updateProgressDisplay();
+            showDialog("test_error_no_output_title", text("test_error_output_lost_message"), false, true);
+            break;
         case Problem::saveFailed: showError(text("test_error_save_failed")); break;
         case Problem::concludeFailed: showError(text("test_error_save_results_failed")); break;
         case Problem::none: break;

@@ -118,6 +118,13 @@ TEST(HeardDropouts, ANewStartKeepsTheCountsAndStartsTheDevicesOwnAgainAndAResetC
     EXPECT_EQ(counts.underruns, 4u);
     EXPECT_EQ(counts.lateCallbacks, 0u);
 
+    // An output that stopped working and was closed until it opened again: its silence is one
+    // dropout of its own, whatever the device reported.
+    heard.outputLost();
+    counts = heard.counts();
+    EXPECT_EQ(counts.outputGaps, 1u);
+    EXPECT_EQ(counts.total(), 5u);
+
     // A reset reads as done at once and is served by the next callback; counting goes on after it.
     heard.requestReset();
     EXPECT_TRUE(heard.isResetPending());

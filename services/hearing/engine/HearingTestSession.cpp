@@ -386,13 +386,23 @@ void HearingTestSession::step()
             notify(Notice::stepped);
             return;
         }
-        if (pauseWithoutOutput())
+        // The output went while the test ran: paused as at a tone it cut, to go on by itself.
+        if (outputAvailable && !outputAvailable())
+        {
+            outputLost();
             return;
+        }
         startTone();
     }
 
     if (t + 1 >= windowTicks())
     {
+        // A window whose tone the output did not play to its end is no answer either way.
+        if (outputAvailable && !outputAvailable())
+        {
+            outputLost();
+            return;
+        }
         toneWindowOpen = false;
         if (heardAnswer)
         {
@@ -495,6 +505,18 @@ bool HearingTestSession::heard()
     return true;
 }
 
+bool HearingTestSession::outputLost()
+{
+    if (!test.active.get() || !looping)
+        return false;
+    // stop() closes the window under way without an answer: the engine stays at that tone.
+    heardAnswer = false;
+    stop();
+    pausedForLostOutput = true;
+    notify(Notice::problem, Problem::outputLost);
+    return true;
+}
+
 bool HearingTestSession::pauseWithoutOutput()
 {
     if (!outputAvailable || outputAvailable())
@@ -517,6 +539,7 @@ void HearingTestSession::start()
     }
     if (pauseWithoutOutput())
         return;
+    pausedForLostOutput = false;
 
     if (!test.resuming.get())
         engine->setupInitialTestState();

@@ -124,6 +124,7 @@ public:
         stimuliMissing, // text: the processor's load error, empty when the stimuli are simply not loaded
         invalidNote,    // the position's stimulus is beyond the notes the processor plays
         noOutput,       // no output device is open: the test paused before its next tone
+        outputLost,     // the output stopped under a tone: the tone is not counted, the test paused
         saveFailed,     // a save without leaving failed
         concludeFailed  // the finished test could not be saved as completed
     };
@@ -176,8 +177,15 @@ public:
     void attachScreen(Listener* screen, const void* owner, Timing timing, std::function<bool()> shown);
     /** The screen goes: when it was the one presenting, the loop stops and the window is reset. */
     void detachScreen(Listener* screen);
-    /** Whether an output device is open; without one no tone starts. Empty: always. */
+    /** Whether an output device is open and plays; without one no tone starts, and a tone whose
+        window ends without it is not counted. Empty: always. */
     std::function<bool()> outputAvailable;
+    /** The output stopped working (its device was closed, or it no longer delivers): a running
+        test pauses, the tone under way is not counted, and it goes on from that tone at the next
+        start. True when it paused a running test. */
+    bool outputLost();
+    /** Whether the test was paused by a lost output and has not started since. */
+    bool isPausedForLostOutput() const noexcept { return pausedForLostOutput; }
 
     // ---- what the views read ---------------------------------------------------------------------
     RunState state() const;
@@ -406,6 +414,7 @@ private:
     void startTone();
     void handleCompletion();
     bool pauseWithoutOutput();
+    bool pausedForLostOutput = false;
     void refreshWindowLength();
     void completePartOne();
     void concludeFinished();

@@ -251,6 +251,60 @@ TEST_F(PresentationLoop, WithoutAnOutputTheTestDoesNotStartAndARunningTestPauses
     EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
 }
 
+// The output stops under a tone, told by the device's change (it was closed as lost) or met as the
+// window ends (it no longer delivers): the tone is no answer either way, the test pauses with a
+// message, and it goes on from that tone, at the same level, when the output is back.
+TEST_F(PresentationLoop, AToneCutByALostOutputIsNotCountedAndTheTestGoesOnFromItWhenTheOutputIsBack)
+{
+    const juce::String message = "The audio output stopped, so the tone that was playing is not counted and the test "
+                                 "is paused. It goes on from that tone by itself as soon as the output is back, or "
+                                 "press play to go on.";
+    bool open = true;
+    screen->outputAvailable = [&] { return open; };
+    for (const bool toldByTheDevice : {true, false})
+    {
+        SCOPED_TRACE(toldByTheDevice ? "the device's change" : "the window's end");
+        ASSERT_TRUE(flag(Ids::isTestActive));
+        const float level = raw(Ids::currentDb);
+        const float position = raw(Ids::currentFDSampleNum);
+        const int started = screen->getPresentationsStarted();
+        takeNotes();
+
+        open = false;
+        if (toldByTheDevice)
+            screen->outputChanged();
+        else
+            for (int tick = 0; tick < screen->windowTicks() + 2 && flag(Ids::isTestActive); ++tick)
+                screen->incrementProgress();
+        EXPECT_FALSE(flag(Ids::isTestActive));
+        EXPECT_FALSE(screen->isToneWindowOpen());
+        EXPECT_FLOAT_EQ(raw(Ids::currentDb), level) << "the cut tone was counted";
+        EXPECT_FLOAT_EQ(raw(Ids::currentFDSampleNum), position);
+        ASSERT_NE(screen->getErrorDialog(), nullptr);
+        EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
+        EXPECT_EQ(screen->getErrorDialog()->getMessage(), message);
+        for (int tick = 0; tick < 2 * screen->windowTicks(); ++tick)
+            screen->incrementProgress();
+        EXPECT_EQ(screen->getPresentationsStarted(), started) << "a window ran without an output";
+
+        // Back: the same tone again, at once, and the message gone.
+        open = true;
+        screen->outputChanged();
+        EXPECT_TRUE(flag(Ids::isTestActive));
+        EXPECT_EQ(screen->getErrorDialog(), nullptr);
+        EXPECT_EQ(screen->getPresentationsStarted(), started + 1);
+        EXPECT_FLOAT_EQ(raw(Ids::currentDb), level);
+        EXPECT_FLOAT_EQ(raw(Ids::currentFDSampleNum), position);
+        EXPECT_EQ(takeNotes(), (std::vector<std::pair<int, int>>{{noteOn, 1}}));
+    }
+    // A change while the output plays, or after a pause of the listener's, starts nothing.
+    screen->outputChanged();
+    EXPECT_TRUE(flag(Ids::isTestActive));
+    screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
+    screen->outputChanged();
+    EXPECT_FALSE(flag(Ids::isTestActive));
+}
+
 class RealClockLoop : public TestScreenFixture
 {};
 
