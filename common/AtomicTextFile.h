@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FolderWalk.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -81,14 +83,20 @@ private:
 };
 
 // Removes what writes cut short (a crash, a kill) left behind in the folder and, when recursive,
-// below it: files named as write() names its temporaries (".<name>.<hex>.tmp"), once no writer
-// holds their lock (a write still under way, in this process or another, keeps its file; one
-// whose lock cannot be looked at goes only when last modified before notAfter); beside an
-// existing "<stem><ext>", the "<stem>_temp<hex><ext>" and ".<stem>_temp<hex><ext>" that JUCE's own
-// writers (XmlElement::writeTo, File::replaceWithText) use, last modified before notAfter; and, for
-// a stored file that is a link write() writes through, write()'s temporaries of the file it leads
-// to, beside that file. Nothing else is touched. Returns how many files were removed.
-int removeStaleTemporaries(const juce::File& folder, bool recursive, juce::Time notAfter);
+// below it: files in the form write() makes its temporaries (".<name>.<hex>.tmp", a regular file
+// of this user's with one name), once no writer holds their lock (a write still under way, in
+// this process or another, keeps its file; so does one whose lock cannot be looked at), whatever
+// their age; and, for a stored file kept as a link that write() writes through, write()'s
+// temporaries of the file it leads to, beside that file, whose bytes are of that file's kind.
+// Nothing else is touched, whatever its name: a file a listener or another program named like a
+// temporary stays. The walk never follows a link into a folder and never leaves the folder
+// (FolderWalk); it looks at no more entries, no deeper and no longer than the budget allows.
+// Returns how many files were removed.
+inline constexpr int sweepEntries = 200000; // entries looked at in one sweep
+inline constexpr int sweepTimeMs = 10000;   // the time one sweep may take
+inline constexpr int sweepDepth = 12;       // folders below the one swept
+int removeStaleTemporaries(const juce::File& folder, bool recursive);
+int removeStaleTemporaries(const juce::File& folder, FolderWalk::Budget& budget);
 
 // Keeps a copy of a file that is about to be replaced because it could not be read: the copy is
 // "<name><suffix>" beside it or, when that exists already (an earlier copy), the first free name

@@ -150,6 +150,49 @@ TEST_F(StimulusDownload, ASetIsInstalledFromItsDistributionFolderOrTheArchiveTop
     EXPECT_FALSE(synth().getChildFile(".staging_176400").exists());
 }
 
+// A download holds its staging folder while it works in it: a start's sweep meanwhile (in this
+// process or another) keeps it, and removes what downloads that did not end left, never following
+// a link out of it; a download of a rate whose killed download left its folder starts it afresh.
+TEST_F(StimulusDownload, ADownloadUnderWayKeepsItsStagingFolderAndWhatAKilledOneLeftGoes)
+{
+    const auto outside = home.root.getChildFile("thesis/chapter.txt");
+    put(outside, "chapter one");
+    const auto killed = synth().getChildFile(".staging_192000");
+    put(killed.getChildFile("sounds_192k.tar.gz"), "the first 5.9 MB");
+    put(killed.getChildFile("extracted/sounds_distribution_v2/lfdsample1_1000.wav"));
+    ASSERT_EQ(::symlink(outside.getParentDirectory().getFullPathName().toRawUTF8(),
+                        killed.getChildFile("extracted/linked").getFullPathName().toRawUTF8()),
+              0);
+    put(synth().getChildFile(".staging_96000/sounds_96k.tar.gz"), "left by a killed download of the same rate");
+    const auto notStaging = synth().getChildFile(".staging_notes/keep.txt");
+    put(notStaging);
+    serve("/96K/sounds_96k.tar.gz", setArchive());
+
+    int sweeps = 0, kept = 0, removed = 0;
+    Outcome outcome;
+    SampleDownloadService::downloadAndExtract(
+        SampleDownloadService::getDownloadSpec(96000),
+        [&](float) {
+            FolderWalk::Budget budget(1000, 10000, 0);
+            removed += SampleDownloadService::removeLeftoverStaging(budget);
+            ++sweeps;
+            kept += synth().getChildFile(".staging_96000").isDirectory() ? 1 : 0;
+        },
+        [&](bool ok, const juce::String& error) {
+            outcome.success = ok;
+            outcome.error = error;
+        });
+    ASSERT_TRUE(outcome.success) << outcome.error;
+    EXPECT_GT(sweeps, 0);
+    // Held until its end (the last report comes once it is gone).
+    EXPECT_EQ(kept, sweeps - 1);
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(killed.exists());
+    EXPECT_EQ(outside.loadFileAsString(), "chapter one");
+    EXPECT_TRUE(notStaging.existsAsFile());
+    EXPECT_EQ(namesIn(synth()), juce::StringArray({".staging_notes", "96000"}));
+}
+
 TEST_F(StimulusDownload, AnAnswerWithoutALengthReportsAQuarterPerChunk)
 {
     auto reply = HttpReply::chunks({setArchive()});
