@@ -193,6 +193,31 @@ TEST_F(StimulusDownload, ADownloadUnderWayKeepsItsStagingFolderAndWhatAKilledOne
     EXPECT_EQ(namesIn(synth()), juce::StringArray({".staging_notes", "96000"}));
 }
 
+// Across processes: the download of another instance, under way, keeps its staging folder through
+// a sweep; killed part-way, what it left goes at the next sweep.
+TEST_F(StimulusDownload, AnotherInstancesDownloadKeepsItsStagingFolderUntilItIsKilled)
+{
+    server.on("GET", "/96K/sounds_96k.tar.gz", HttpReply::endless(std::string(65536, 'x'), 20));
+    juce::ChildProcess child;
+    ASSERT_TRUE(child.start(juce::StringArray{TESSALY_STIMULUS_DOWNLOAD_CHILD}, juce::ChildProcess::wantStdOut));
+    juce::String said;
+    char c = 0;
+    while (!said.endsWithChar('\n') && child.readProcessOutput(&c, 1) == 1)
+        said += c;
+    ASSERT_EQ(said, "receiving\n");
+    const auto staging = synth().getChildFile(".staging_96000");
+    FolderWalk::Budget budget(1000, 10000, 0);
+    EXPECT_EQ(SampleDownloadService::removeLeftoverStaging(budget), 0);
+    EXPECT_TRUE(staging.getChildFile("sounds_96k.tar.gz").existsAsFile()) << "a download under way lost its folder";
+
+    ASSERT_TRUE(child.kill());
+    (void) child.waitForProcessToFinish(10000);
+    EXPECT_TRUE(staging.isDirectory());
+    FolderWalk::Budget next(1000, 10000, 0);
+    EXPECT_EQ(SampleDownloadService::removeLeftoverStaging(next), 1);
+    EXPECT_FALSE(staging.exists());
+}
+
 TEST_F(StimulusDownload, AnAnswerWithoutALengthReportsAQuarterPerChunk)
 {
     auto reply = HttpReply::chunks({setArchive()});
