@@ -480,14 +480,13 @@ bool isOwnTemporaryName(const juce::String& name)
 // (another user's, a file system without locks) stays: nothing says its write is over.
 bool removeIfUnclaimed(int folderFd, const char* name)
 {
-    const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = RegularFile::openHandleAt(folderFd, name);
     if (fd < 0)
         return false;
     struct stat opened
     {};
     bool removed = false;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() && opened.st_nlink == 1
-        && lockExclusively(fd, false))
+    if (::fstat(fd, &opened) == 0 && opened.st_uid == ::geteuid() && opened.st_nlink == 1 && lockExclusively(fd, false))
     {
         // Still the file at that name (not renamed into place meanwhile): it goes.
         struct stat named

@@ -1,5 +1,7 @@
 #include "common/FolderWalk.h"
 
+#include "common/RegularFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,7 +41,7 @@ bool isDotOrDotDot(const char* name)
 /** The folder name of the folder open at parentFd, opened without following a link. */
 DIR* openFolderAt(int parentFd, const char* name)
 {
-    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = RegularFile::openFolderAt(parentFd, name);
     if (fd < 0)
         return nullptr;
     DIR* folder = ::fdopendir(fd);

@@ -231,6 +231,26 @@ int openHandle(const juce::File& file)
     return fd;
 }
 
+int openHandleAt(int folderFd, const char* name)
+{
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int openFolderAt(int folderFd, const char* name)
+{
+    return ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
 bool holdsNoNul(const void* data, size_t size, size_t* at)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);

@@ -7,6 +7,7 @@
 #include "common/AppConstants.h"
 #include "common/DetachedThread.h"
 #include "common/FolderWalk.h"
+#include "common/RegularFile.h"
 #include "common/SpawnAttributes.h"
 #include "net/DownloadGuard.h"
 #include "net/WebRequest.h"
@@ -578,7 +579,7 @@ int SampleDownloadService::removeLeftoverStaging(FolderWalk::Budget& budget)
             return;
         // A download under way holds its folder: only one nobody holds goes, taken first so that
         // a download starting meanwhile waits and then finds it gone.
-        const int fd = ::openat(entry.folderFd, entry.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = RegularFile::openFolderAt(entry.folderFd, entry.name);
         if (fd < 0)
             return;
         struct stat held
