@@ -218,17 +218,7 @@ std::unique_ptr<juce::InputSource> inputSource(const juce::URL& url)
 
 int openHandle(const juce::File& file)
 {
-    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat info
-    {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return openHandleAt(AT_FDCWD, file.getFullPathName().toRawUTF8());
 }
 
 int openHandleAt(int folderFd, const char* name)

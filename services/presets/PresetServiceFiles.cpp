@@ -7,6 +7,7 @@
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
+#include "common/WorkerStop.h"
 
 #include <mutex>
 #include <set>
@@ -45,7 +46,9 @@ std::vector<juce::File> PresetService::presetTreeRoots()
 
 int PresetService::removeStaleTemporaryFiles()
 {
-    FolderWalk::Budget budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth);
+    // On a worker that is asked to stop (a plug-in removed, the program quitting), it stops too.
+    FolderWalk::Budget budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
+                              [] { return WorkerStop::requested(); });
     return removeStaleTemporaryFiles(budget);
 }
 
