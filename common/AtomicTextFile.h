@@ -25,10 +25,11 @@ constexpr juce::int64 maxCopyBytes = 64 * 1024 * 1024;
 // its creation until it is in place, so that a sweep (removeStaleTemporaries) tells a write under
 // way from what a killed one left. It is flushed to the disk (fsync) before the move and the
 // folder after it, so that after a power cut, too, the target holds one of the two whole contents.
-// A symbolic link at the path that leads to a regular file of this user's whose name ends as the
-// path's (as a dotfiles manager keeps a settings file) is written through: that file is replaced
-// in its own folder, and the link stays a link; any other link is replaced as a file is, and what
-// it leads to stays as it is.
+// A symbolic link at the path that leads to a regular file of this user's holding a document of
+// the kind written (as a dotfiles manager keeps a settings file: the same root element, a JSON
+// object with a member in common, the same header line; never the name's ending alone) is written
+// through: that file is replaced in its own folder, and the link stays a link; any other link (to
+// the listener's own document, say) is replaced as a file is, and what it leads to stays as it is.
 // True only when the file afterwards holds exactly the text; false, leaving the target as it
 // was, for an empty path, a missing parent folder, a write that does not complete, or anything at
 // the path that cannot be read (no permission, a folder, a FIFO, a device), which is never
