@@ -1,6 +1,7 @@
 // The view table of tessaly-snapshot. Adding a view is adding one row.
 
 #include "common/LocaleManager.h"
+#include "common/SettingsFile.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
@@ -445,6 +446,11 @@ std::unique_ptr<juce::Component> devicePartlyResetNoticePreview()
     fills.set("buffer", "512");
     return keptCopyNoticePreview("audio_device_state.xml.unreadable",
                                  CustomStandalonePluginHolder::devicePartlyResetTexts, fills);
+}
+
+std::unique_ptr<juce::Component> viewSettingsResetNoticePreview()
+{
+    return keptCopyNoticePreview("graph_layout.settings.unreadable", SettingsFile::resetTexts, {});
 }
 
 /** The standalone's Options menu as it shows while real-time audio is refused: its items drawn
@@ -1444,6 +1450,8 @@ const std::vector<View>& views()
         // The notices of a damaged window file and of a damaged device file.
         {"window-reset-notice", 560, 340, standalone<windowResetNoticePreview>, nullptr},
         {"device-reset-notice", 560, 340, standalone<devicePartlyResetNoticePreview>, nullptr},
+        // The notice of a views' settings file that did not load.
+        {"view-settings-reset-notice", 560, 340, standalone<viewSettingsResetNoticePreview>, nullptr},
         // The standalone's Options menu and its Performance data window, real-time audio refused.
         {"standalone-options-menu-no-realtime", 680, 190,
          [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},

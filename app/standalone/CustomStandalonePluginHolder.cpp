@@ -31,14 +31,16 @@ juce::String text(const juce::String& key)
 }
 
 /** A state file's XML document as the holder reads it (a held file: the file beside it, as
-    StoredFile reads it); damaged holds the bytes of one that read and hold no document. */
+    StoredFile reads it); damaged holds the bytes of one that read and hold no document of the
+    file's own, root: one that does not parse, or another document (a link to the listener's
+    own XML file, or that file copied there), which is never taken for the holder's. */
 struct StateDocument
 {
     std::unique_ptr<juce::XmlElement> xml;
     juce::MemoryBlock damaged;
 };
 
-StateDocument readStateDocument(const juce::File& file)
+StateDocument readStateDocument(const juce::File& file, const char* root)
 {
     StateDocument document;
     juce::MemoryBlock bytes;
@@ -47,6 +49,8 @@ StateDocument readStateDocument(const juce::File& file)
     if (RegularFile::holdsNoNul(bytes.getData(), bytes.getSize()))
         document.xml = BoundedParse::parseXml(
             juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
+    if (document.xml != nullptr && !document.xml->hasTagName(root))
+        document.xml.reset();
     if (document.xml == nullptr)
         document.damaged = std::move(bytes);
     return document;
@@ -164,7 +168,7 @@ void CustomStandalonePluginHolder::serviceDesignsWhileNothingPlays()
 void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
 {
     const auto file = getAudioDeviceStateFile();
-    auto document = readStateDocument(file);
+    auto document = readStateDocument(file, deviceSetupTag);
     const bool damaged = !document.damaged.isEmpty();
     if (damaged)
         document.xml = salvageDeviceSetup(juce::String::createStringFromData(
@@ -177,7 +181,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     // listener's choice), and the default setup asks for no input channels.
     const bool muted = isInputMuted();
     std::unique_ptr<juce::XmlElement> openedSetup;
-    if (document.xml != nullptr && document.xml->hasTagName("DEVICESETUP"))
+    if (document.xml != nullptr && document.xml->hasTagName(deviceSetupTag))
     {
         inputChoice = inputChoiceOf(*document.xml);
         openedSetup = std::make_unique<juce::XmlElement>(*document.xml);
@@ -213,7 +217,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
 
     // The stored output device that did not open is told once (the sound server stopped, the card
     // gone); the file keeps naming it.
-    if (!damaged && document.xml != nullptr && document.xml->hasTagName("DEVICESETUP"))
+    if (!damaged && document.xml != nullptr && document.xml->hasTagName(deviceSetupTag))
     {
         auto stored = document.xml->getStringAttribute("audioOutputDeviceName");
         if (stored.isEmpty())
@@ -261,7 +265,7 @@ std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::salvageDeviceSet
     const int tag = damagedText.indexOfIgnoreCase("<DEVICESETUP");
     if (tag < 0)
         return nullptr;
-    auto salvaged = std::make_unique<juce::XmlElement>("DEVICESETUP");
+    auto salvaged = std::make_unique<juce::XmlElement>(deviceSetupTag);
     auto p = damagedText.getCharPointer() + tag + (int) std::strlen("<DEVICESETUP");
     const auto isNameChar = [](juce::juce_wchar c) {
         return juce::CharacterFunctions::isLetterOrDigit(c) || c == '_' || c == '-' || c == '.' || c == ':';
@@ -311,7 +315,7 @@ std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::currentSetupXml(
     if (device == nullptr)
         return nullptr;
     const auto setup = deviceManager.getAudioDeviceSetup();
-    auto xml = std::make_unique<juce::XmlElement>("DEVICESETUP");
+    auto xml = std::make_unique<juce::XmlElement>(deviceSetupTag);
     xml->setAttribute("deviceType", deviceManager.getCurrentAudioDeviceType());
     xml->setAttribute("audioOutputDeviceName", setup.outputDeviceName);
     xml->setAttribute("audioInputDeviceName", setup.inputDeviceName);
@@ -756,10 +760,10 @@ juce::File CustomStandalonePluginHolder::getWindowStateFile()
 std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::readWindowState()
 {
     const auto file = getWindowStateFile();
-    auto document = readStateDocument(file);
+    auto document = readStateDocument(file, windowStateTag);
     if (document.xml != nullptr)
         return std::move(document.xml);
-    auto fresh = std::make_unique<juce::XmlElement>("WindowState");
+    auto fresh = std::make_unique<juce::XmlElement>(windowStateTag);
     // Told once: the file that did not read is replaced at once, after its copy was kept.
     if (!document.damaged.isEmpty()
         && AtomicTextFile::setAside(file, document.damaged, windowResetTexts) != juce::File())

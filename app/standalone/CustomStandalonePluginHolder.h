@@ -141,12 +141,17 @@ public:
     static juce::File getAudioDeviceStateFile();
     static juce::File getWindowStateFile();
 
-    /** The window-state document: the file's root element when it exists and parses (whatever
-        its name), else a new "WindowState" element. A file that reads and holds no document is
-        set aside first (AtomicTextFile::setAside, its notice's texts windowResetTexts) and
-        replaced at once by the new element. */
+    /** The window-state document: the file's root element when it exists, parses and is a
+        "WindowState" element, else a new one. A file that reads and holds no such document (one
+        that does not parse, or another document: a link to the listener's own XML file, that
+        file copied there) is set aside first (AtomicTextFile::setAside, its notice's texts
+        windowResetTexts; a link is replaced, what it leads to stays as it is) and replaced at
+        once by the new element. */
     static std::unique_ptr<juce::XmlElement> readWindowState();
     static constexpr const char* windowResetTexts = "window_state_reset";
+    /** The root elements of the window-state and device files, the only ones read as theirs. */
+    static constexpr const char* windowStateTag = "WindowState";
+    static constexpr const char* deviceSetupTag = "DEVICESETUP";
     /** The texts of the notices of a device file that reads and holds no document: nothing of it
         could be used (the default device opened), part of it could (what it still held whole:
         the device, its rate, its buffer...), or no device opened at all. Their fills name the
