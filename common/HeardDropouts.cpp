@@ -70,16 +70,21 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                     filledMs = std::min(aheadMs, filledMs - rise);
                     lowestOffsetMs = offset;
                 }
-                else if (filledMs >= aheadMs - leewayMs || ++waitsWhileFilling >= waitsToBeFull)
+                else if (filledMs >= aheadMs - leewayMs)
                 {
-                    // Full, or its writer waited for it again and again: it plays from here.
-                    // (A sound server that starts a stream plays nothing before it is full: the wait
-                    // for that is no dropout.)
+                    // Full: it plays from here. (A sound server that starts a stream plays nothing
+                    // before it is full: the wait for that is no dropout.)
                     filling = false;
                     lowestOffsetMs = std::min(lowestOffsetMs, offset);
                 }
                 else if (rise > filledMs - lastBlockMs + leewayMs)
                     ranDry(offset);
+                else if (++waitsWhileFilling >= waitsToBeFull)
+                {
+                    // Its writer waited for it again and again: it is full.
+                    filling = false;
+                    lowestOffsetMs = std::min(lowestOffsetMs, offset);
+                }
             }
             else
             {
