@@ -107,7 +107,7 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     adoptCloudSyncPreference(hearingTest, hostState);
     detectOfflineMode();
     buildChildren();
-    showListWaitingWhenSignedIn();
+    showListWaiting();
     wireCallbacks();
     // The size was set before the children existed; a host that keeps it calls no resized().
     resized();

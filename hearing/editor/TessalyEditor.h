@@ -367,8 +367,9 @@ private:
     void relabel();
     /** Moves a home section to `parent` when it is elsewhere and sets its transparent flag. */
     void adoptSection(juce::Component& section, juce::Component& parent, bool transparent);
-    /** While a token is stored, the list views say that their first answer is on its way. */
-    void showListWaitingWhenSignedIn();
+    /** The list views say that their first answer is on its way: the start-up check asks for
+        it (and finds out whether anyone is signed in) just after the editor is made. */
+    void showListWaiting();
     /** The cards become the list, and every list view shows it. */
     void showCards(std::vector<ReportItemCard::Props> records);
     /** Sets the three "Transient" members of a publication. */

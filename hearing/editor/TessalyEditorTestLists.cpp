@@ -115,10 +115,9 @@ void tell(const std::vector<HomeScrollView*>& views, HomeScrollView::Knowledge k
 }
 } // namespace
 
-void TessalyEditor::showListWaitingWhenSignedIn()
+void TessalyEditor::showListWaiting()
 {
-    if (TempSession::getToken().isNotEmpty())
-        tell(listViews(), HomeScrollView::Knowledge::waiting);
+    tell(listViews(), HomeScrollView::Knowledge::waiting);
 }
 
 void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)

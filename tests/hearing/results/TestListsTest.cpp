@@ -155,9 +155,11 @@ TEST_F(TestLists, TheListSaysItIsLoadingUntilItsFirstAnswerAndThenWhatTheAnswerS
         const char* body; // nullptr: the service cannot be reached
         bool localTest;
         int cards;
-        const char* says; // nullptr: the status line is hidden
+        const char* says;                  // nullptr: the status line is hidden
+        bool sessionRestoredLater = false; // as the program does: after the editor was made
     } cases[] = {
         {"a list with a test", 200, oneTest, false, 1, nullptr},
+        {"a list with a test, the session restored after the editor was made", 200, oneTest, false, 1, nullptr, true},
         {"an empty list", 200, "[]", false, 0, "home_tests_empty"},
         {"a refusal", 500, "{}", false, 0, "home_tests_failed"},
         {"a refusal beside a local test", 500, "{}", true, 1, "home_tests_failed"},
@@ -179,7 +181,10 @@ TEST_F(TestLists, TheListSaysItIsLoadingUntilItsFirstAnswerAndThenWhatTheAnswerS
         else
             pointAtClosedPort();
 
+        if (c.sessionRestoredLater)
+            signOut();
         editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+        TempSession::setToken(setuptest::signedInToken);
         // Until the answer, every list view says that it is on its way, and nothing else.
         juce::StringArray saidMeanwhile;
         const auto answered = pumpUntil(
