@@ -149,6 +149,8 @@ void TessalyEditor::fetchOfflineUserTests()
         }
         records.push_back(std::move(record));
     }
+    // The tests on this computer are all there are.
+    tell(listViews(), HomeScrollView::Knowledge::known);
     showCards(std::move(records));
     publish(HearingJsonFile::toText(juce::var(published)), count);
 

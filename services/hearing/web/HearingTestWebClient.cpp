@@ -154,7 +154,7 @@ void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::func
 {
     auto options = savedTestListOptions();
     // A list nobody will see is not waited for: its request ends as soon as its owner goes.
-    options.stopRequested = [owner] { return WorkerStop::requested() || !owner.isAlive(); };
+    options.stopRequested = [stop = options.stopRequested, owner] { return !owner.isAlive() || (stop && stop()); };
     const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
     TYTaskManager::getInstance().getDispatcher().queueTask(owner, [request, owner, done = std::move(done)] {
         auto list = savedTestListFrom(WebRequest::send(request));

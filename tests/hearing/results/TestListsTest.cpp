@@ -96,6 +96,7 @@ TEST_F(TestLists, WithNothingStoredTheViewsStayOrGetAnEmptyList)
     editor->fetchOfflineUserTests();
     EXPECT_EQ(list().getUpdateCount(), 1);
     EXPECT_TRUE(list().getCards().empty());
+    EXPECT_EQ(list().statusLabel.getText(), LocaleManager::getInstance().getString("home_tests_empty"));
     EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(transient().getProperty("user_tests_json").toString())), "[]");
     EXPECT_EQ(static_cast<int>(transient().getProperty("userTestsCount")), 0);
 }
