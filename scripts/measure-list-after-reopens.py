@@ -8,7 +8,8 @@ user's own home and no variable that moves its folders) on a virtual display of 
 stand-in of the web service on 127.0.0.1 that answers every call --delay seconds late: the account's
 profile, a list of one saved test ("Morning test") and the offline calibration files; every other
 call is refused. The user's home is laid out as the README's set-up leaves it (tessaly-install-stimuli
-run by the user) and the calibration files are fetched by a first start that is not measured.
+run by the user) and the calibration files are fetched by a first start that is not measured; with
+--refuse-calibration the service refuses them too, and every editor asks for them again.
 
 The application's own test driver (TESSALY_TEST_SCRIPT) dismisses the sample offer, then closes the
 window's editor and opens it again --reopens times (Options, "Reset to default state": the editor
@@ -47,7 +48,7 @@ HOME_TITLE = "MY HEARING TESTS"
 class StandIn:
     """The web service, every answer `delay` seconds late; it counts the list requests."""
 
-    def __init__(self, delay):
+    def __init__(self, delay, calibration=True):
         self.delay = delay
         self.list_requests = 0
         self.lock = threading.Lock()
@@ -71,7 +72,7 @@ class StandIn:
                 elif self.command == "GET" and path == LIST_PATH:
                     body = json.dumps([{"id": 5, "name": TEST_NAME, "created_at": "2026-01-01T10:00:00Z",
                                         "is_completed": True, "current_step": 1403}]).encode()
-                elif self.command == "GET" and path.startswith("/tessaly/download/cal/fr/"):
+                elif self.command == "GET" and path.startswith("/tessaly/download/cal/fr/") and calibration:
                     body, kind = gzip.compress(json.dumps({"file": path}).encode()), "application/gzip"
                 else:
                     status, body = 404, json.dumps({"detail": "Not found"}).encode()
@@ -183,6 +184,7 @@ def main():
     parser.add_argument("--delay", type=float, default=3.0)
     parser.add_argument("--reopens", type=int, default=20)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--refuse-calibration", action="store_true")
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "bin", "Tessaly"))
     parser.add_argument("--install", default=os.path.join(ROOT, "build", "bin", "tessaly-install-stimuli"))
     options = parser.parse_args()
@@ -198,13 +200,17 @@ def main():
     number = next(n for n in range(150, 250) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
     xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    service = StandIn(options.delay)
+    service = StandIn(options.delay, not options.refuse_calibration)
     try:
         time.sleep(1.0)
         display = f":{number}"
-        # A first start fetches the calibration files, as a listener's earlier sessions did.
-        run(os.path.abspath(options.binary), user, display, service,
-            ["expect:30 " + HOME_TITLE, f"wait {int(options.delay * 1000 * 8)}", "quit"], folder)
+        calibration = os.path.join(pwd.getpwnam(user).pw_dir, "Music/corvane/product/TESSALY/cal")
+        if options.refuse_calibration:
+            shutil.rmtree(calibration, ignore_errors=True)
+        else:
+            # A first start fetches the calibration files, as a listener's earlier sessions did.
+            run(os.path.abspath(options.binary), user, display, service,
+                ["expect:30 " + HOME_TITLE, f"wait {int(options.delay * 1000 * 8)}", "quit"], folder)
         times = []
         for index in range(options.runs):
             took, said_empty, requests = measure(os.path.abspath(options.binary), user, display, service,
@@ -215,7 +221,8 @@ def main():
                   flush=True)
             times.append(took if took is not None else float("inf"))
         print(f"median: {statistics.median(times):.2f} s ({options.reopens} reopenings, answers "
-              f"{options.delay:g} s late, {options.runs} runs)")
+              f"{options.delay:g} s late, calibration {'refused' if options.refuse_calibration else 'kept'}, "
+              f"{options.runs} runs)")
     finally:
         service.close()
         xvfb.terminate()

@@ -303,7 +303,8 @@ TEST_F(LateAnswers, EditorsOpenedAndClosedAgainLeaveNoQueueOfCalibrationDownload
     login.expirationTime = juce::Time::currentTimeMillis() + 3600000;
     login.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
     ASSERT_TRUE(login.saveTokenData("Late", "late@example.org"));
-    server.onPrefix("GET", "/tessaly/download/cal/", HttpReply::json(404, R"({"detail": "Not found"})").withDelay(3000));
+    server.onPrefix("GET", "/tessaly/download/cal/",
+                    HttpReply::json(404, R"({"detail": "Not found"})").withDelay(3000));
     auto processor = std::make_unique<ONYRLimiterAudioProcessor>();
     for (int round = 0; round < rounds; ++round)
     {
