@@ -1436,6 +1436,9 @@ const std::vector<View>& views()
          standalone<unmadeFolderNoticePreview<StoredFile::Nowhere::folderRefuses>>, nullptr},
         {"report-card-unreadable", 375, 170, reportCard<HomePreviews::CardState::Unreadable>, nullptr},
         {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>, testsListWithUnreadableDemo},
+        // The saved tests before the first answer, and after one that failed.
+        {"tests-list-loading", 400, 600, standalone<HomePreviews::createTestsListWaiting>, nullptr},
+        {"tests-list-failed", 400, 600, standalone<HomePreviews::createTestsListFailed>, testsListDemo},
         {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>,
          presetPanelUnreadableDemo},
         // The performance read-out where the standalone's request for real-time audio was refused.

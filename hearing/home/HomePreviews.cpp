@@ -121,6 +121,28 @@ std::unique_ptr<juce::Component> createTestsList()
     return backdrop;
 }
 
+namespace
+{
+std::unique_ptr<juce::Component> testsListKnowing(HomeScrollView::Knowledge knowledge)
+{
+    auto preview = createTestsList();
+    if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(preview.get()))
+        if (auto* panel = backdrop->find<HearingTestsPanel>())
+            panel->scrollView->setKnowledge(knowledge);
+    return preview;
+}
+} // namespace
+
+std::unique_ptr<juce::Component> createTestsListWaiting()
+{
+    return testsListKnowing(HomeScrollView::Knowledge::waiting);
+}
+
+std::unique_ptr<juce::Component> createTestsListFailed()
+{
+    return testsListKnowing(HomeScrollView::Knowledge::failed);
+}
+
 void fillTestsList(juce::Component& preview)
 {
     if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(&preview))

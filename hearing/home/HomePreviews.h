@@ -29,6 +29,10 @@ std::unique_ptr<juce::Component> createTestsList();
 void fillTestsList(juce::Component& preview);
 /** The same with a local test file that cannot be read among them. */
 void fillTestsListWithUnreadable(juce::Component& preview);
+/** The section while its first answer is on its way, and after an answer that failed (its cards,
+    when filled, below the line that says so). */
+std::unique_ptr<juce::Component> createTestsListWaiting();
+std::unique_ptr<juce::Component> createTestsListFailed();
 std::unique_ptr<juce::Component> createHomeTestsPanel();
 std::unique_ptr<juce::Component> createHowItWorks();
 /** The results section on the processor's test with built-in demonstration results. */

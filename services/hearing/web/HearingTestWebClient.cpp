@@ -151,6 +151,19 @@ void fetchSavedTests(const juce::String& token, std::function<void(const SavedTe
         [request, done = std::move(done)] { postToMessageThread(done, savedTestListFrom(WebRequest::send(request))); });
 }
 
+void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::function<void(const SavedTestList&)> done)
+{
+    auto options = savedTestListOptions();
+    // A list nobody will see is not waited for: its request ends as soon as its owner goes.
+    options.stopRequested = [stop = options.stopRequested, owner] { return !owner.isAlive() || (stop && stop()); };
+    const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
+    TYTaskManager::getInstance().getDispatcher().queueTask(owner, [request, owner, done = std::move(done)] {
+        auto list = savedTestListFrom(WebRequest::send(request));
+        if (owner.isAlive())
+            postToMessageThread(done, std::move(list));
+    });
+}
+
 SavedTestList fetchSavedTestsNow(const juce::String& token, const SavedTestListRequest::Options& options)
 {
     return savedTestListFrom(WebRequest::send(SavedTestListRequest::make(WebRequest::headerSafe(token), options)));

@@ -291,6 +291,33 @@ TEST_F(LateAnswers, TheCalibrationDownloadOfANewEditorOutlivesTheEditorAndItsPro
     });
 }
 
+TEST_F(LateAnswers, EditorsOpenedAndClosedAgainLeaveNoQueueOfCalibrationDownloadsOnTheHearingTestWorker)
+{
+    // As a host opens and closes the plug-in's window again and again, the calibration missing:
+    // each editor asks for the download, and only one that had started by the time its editor went
+    // is still sent; the others are dropped from the one worker the saved-test lists wait on.
+    constexpr int rounds = 12;
+    LoginUtilities login;
+    login.token.set("late-token");
+    login.refreshToken.set("late-refresh");
+    login.expirationTime = juce::Time::currentTimeMillis() + 3600000;
+    login.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+    ASSERT_TRUE(login.saveTokenData("Late", "late@example.org"));
+    server.onPrefix("GET", "/tessaly/download/cal/",
+                    HttpReply::json(404, R"({"detail": "Not found"})").withDelay(3000));
+    auto processor = std::make_unique<ONYRLimiterAudioProcessor>();
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto editor = std::make_unique<MasterEditor>(*processor);
+        ASSERT_TRUE(pumpUntil([&] { return editor->hasCalibrationCheckStarted(); }, 10000)) << round;
+        pumpFor(20);
+    }
+    settle();
+    const auto sent = server.requestsTo("GET", "/tessaly/download/cal/fr/0/").size();
+    EXPECT_GE(sent, 1u);
+    EXPECT_LT(sent, static_cast<std::size_t>(rounds / 2)) << "the closed editors' downloads stayed queued";
+}
+
 TEST_F(LateAnswers, AVersionCheckAnswersOnlyAManagerThatIsThere)
 {
     eachWay([&](Owner owner) {
