@@ -4,8 +4,10 @@
 #include "account/manual/ManualPagePreview.h"
 #include "account/manual/UserManualWindow.h"
 #include "common/ExternalOpener.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 
 #include <algorithm>
 
@@ -22,6 +24,9 @@ juce::String text(const char* key)
 constexpr const char* pickerOrder[] = {"en", "de", "es", "fr", "jp", "pt", "ru"};
 
 constexpr int topBarHeight = 40;
+
+// What installs the desktop's opener (xdg-open) on this system.
+constexpr const char* openerInstallCommand = "sudo apt install xdg-utils";
 } // namespace
 
 const juce::StringArray& UserManualDialog::pickerCodes()
@@ -148,7 +153,9 @@ void UserManualDialog::performSearch(const juce::String& term)
 {
     if (browser == nullptr || term.isEmpty())
         return;
-    browser->evaluateJavascript(ManualDocument::searchStatement(term));
+    // A term the page does not hold is said in the page, over its top, until the next search.
+    browser->evaluateJavascript(
+        ManualDocument::searchStatement(term, text("manual_search_none").replace("{term}", LocaleForms::quoted(term))));
 }
 
 void UserManualDialog::openInSystemBrowser()
@@ -176,15 +183,33 @@ void UserManualDialog::openInSystemBrowser()
                 text("manual_open_error_message"));
         return;
     }
-    (services.opener != nullptr ? *services.opener : ExternalOpener::getDefault()).openFile(copy);
+    if (!(services.opener != nullptr ? *services.opener : ExternalOpener::getDefault()).openFile(copy))
+        // Nothing could be started to open it (xdg-open is missing): what to install, and the
+        // copy to open by hand meanwhile.
+        message(juce::MessageBoxIconType::WarningIcon, text("manual_open_no_opener_title"),
+                text("manual_open_no_opener_message") + "\n" + openerInstallCommand + "\n\n"
+                    + text("manual_open_no_opener_file") + "\n" + copy.getFullPathName());
 }
 
 void UserManualDialog::message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& body)
 {
     if (services.showMessage)
+    {
         services.showMessage(icon, title, body);
-    else
-        juce::AlertWindow::showMessageBoxAsync(icon, title, body);
+        return;
+    }
+    // The program's own notice, over the dialog in its window; a later one takes its place. The
+    // browser's page is a window of its own that would lie over the notice: it steps aside until
+    // the notice is answered.
+    notice.reset();
+    notice = CustomNotificationDialog::show(this, title, body, [safe = juce::Component::SafePointer(this)] {
+        if (safe == nullptr)
+            return;
+        safe->notice.reset();
+        safe->browser->setVisible(true);
+    });
+    if (notice != nullptr)
+        browser->setVisible(false);
 }
 
 void UserManualDialog::closeEnclosingWindow()

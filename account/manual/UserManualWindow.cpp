@@ -46,6 +46,17 @@ void UserManualWindow::closeButtonPressed()
 
 UserManualWindow* UserManualWindow::open(UserManualDialog::Services services)
 {
+    // One manual window: a press while it is open brings it to the front as it is (its page, its
+    // language and its search), rather than opening another over it.
+    if (!openWindows().isEmpty())
+    {
+        auto* window = openWindows().getLast();
+        if (window->isMinimised())
+            window->setMinimised(false);
+        window->setVisible(true);
+        window->toFront(true);
+        return window;
+    }
     auto language = LocaleManager::getInstance().getCurrentLanguage();
     if (language.isEmpty())
         language = "en";

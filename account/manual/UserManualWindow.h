@@ -6,7 +6,7 @@
 
 // The free-standing window of the user manual: a resizable document window (800 × 600 to
 // 1400 × 1000) around one UserManualDialog, which deletes itself when it is closed. Nothing
-// outside holds a pointer to it; each open() makes another window with its own language. The
+// outside holds a pointer to it; open() makes the window, or brings the one open to the front. The
 // windows still open when the editor goes are closed with it (closeAll): a window left open when
 // the program ends would otherwise leave its browser's helper process running.
 class UserManualWindow : public juce::DocumentWindow
@@ -25,8 +25,9 @@ public:
     void closeButtonPressed() override;
 
     /** What the manual button does: a new window on the interface's current language ("en" when
-        none), visible and in front with the keyboard focus. The window owns itself; the pointer is
-        only for the caller's information at this moment. */
+        none), visible and in front with the keyboard focus; where one is open already, that one
+        brought to the front as it is. The window owns itself; the pointer is only for the
+        caller's information at this moment. */
     static UserManualWindow* open(UserManualDialog::Services services = {});
 
     UserManualDialog* getDialog() const { return dynamic_cast<UserManualDialog*>(getContentComponent()); }
