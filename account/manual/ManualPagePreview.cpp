@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/TextFit.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -95,12 +96,15 @@ const juce::String& noLineEnd()
     return marks;
 }
 
+// The fewest characters (marks not counted) the last line of a Japanese paragraph holds.
+constexpr int lastLine = 6;
+
 /** The places where a line may break before each character of a Japanese text. */
 std::vector<bool> japaneseBreaks(const std::vector<juce::juce_wchar>& text)
 {
     const int n = (int) text.size();
     std::vector<bool> breaks((size_t) n, false);
-    constexpr int longestUnbroken = 12, lastLine = 6;
+    constexpr int longestUnbroken = 12;
     // A quoted name (a button's words, a title) stays on one line, as the program's own texts keep
     // their quoted names.
     constexpr int longestQuotedName = 40;
@@ -208,6 +212,20 @@ Display displayOf(const juce::String& text)
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
         characters.push_back(*p);
     characters = keptTogether(std::move(characters));
+    // In Japanese text a space before its last few characters ("`~/Music` です。") breaks no line
+    // either, so that they do not stand alone on the last line.
+    if (std::any_of(characters.begin(), characters.end(), isJapanese))
+    {
+        int counted = 0;
+        for (auto i = characters.size(); i-- > 0 && counted < lastLine;)
+        {
+            const auto c = characters[i];
+            if (c == ' ')
+                characters[i] = 0x00A0;
+            else if (c != 0x00A0 && !noLineStart().containsChar(c) && !juce::CharacterFunctions::isWhitespace(c))
+                ++counted;
+        }
+    }
     const auto breaks = japaneseBreaks(characters);
     Display display;
     for (size_t i = 0; i < characters.size(); ++i)
@@ -515,6 +533,11 @@ void ManualPagePreview::resized()
     viewport.setBounds(getLocalBounds());
     noMatchNotice.setBounds(getLocalBounds().removeFromTop(36));
     page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
+}
+
+juce::String ManualPagePreview::laidOutText(const juce::String& blockText)
+{
+    return displayOf(blockText).text;
 }
 
 juce::Rectangle<int> ManualPagePreview::getBlockBounds(int index) const

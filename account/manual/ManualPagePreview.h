@@ -53,6 +53,9 @@ public:
     const juce::Label& getNoMatchNotice() const noexcept { return noMatchNotice; }
     /** The block's place in the page at the present width (page coordinates). */
     juce::Rectangle<int> getBlockBounds(int index) const;
+    /** A block's text as it is laid out: a hair space (U+200A) wherever a line may break between
+        two Japanese characters, a no-break space wherever a space must not break one. */
+    static juce::String laidOutText(const juce::String& blockText);
 
 private:
     class Page;

@@ -108,6 +108,31 @@ TEST(ManualSearch, ThePaintedPageTakesCapitalsAndSmallLettersAlikeAndStartsAfres
     }
 }
 
+TEST(ManualPage, NoJapaneseParagraphEndsOnAWordAloneOnThePaintedPage)
+{
+    // The painted page breaks a line only where its text allows it: at a space or at a hint. In
+    // every paragraph of the installed Japanese page neither stands among the last six characters,
+    // so no last line holds fewer ("…「マイ聴力テスト」が / 並びます。", "`~/Music` / です。").
+    const juce::String marks = juce::String::fromUTF8("、。）」』");
+    int paragraphs = 0;
+    for (const auto& block : ManualPagePreview::readBlocks(installedPage("jp")))
+    {
+        const auto text = ManualPagePreview::laidOutText(block.text);
+        if (text.length() <= 12)
+            continue;
+        ++paragraphs;
+        int counted = 0;
+        for (int i = text.length(); --i >= 0 && counted < 6;)
+        {
+            const auto c = text[i];
+            EXPECT_FALSE(c == ' ' || c == 0x200A) << block.text << " breaks " << counted << " from its end";
+            if (!juce::CharacterFunctions::isWhitespace(c) && !marks.containsChar(c) && c != 0x00A0)
+                ++counted;
+        }
+    }
+    EXPECT_GT(paragraphs, 40);
+}
+
 TEST(ManualSearch, ASearchThatFindsNothingSaysSoOnThePaintedPageAndInWebKit)
 {
     // The painted page: the text over its top until a search finds something, or another page.
