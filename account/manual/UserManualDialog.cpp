@@ -199,17 +199,21 @@ void UserManualDialog::message(juce::MessageBoxIconType icon, const juce::String
         return;
     }
     // The program's own notice, over the dialog in its window; a later one takes its place. The
-    // browser's page is a window of its own that would lie over the notice: it steps aside until
-    // the notice is answered.
+    // browser's page is a window of the system's own inside this one, which lies over anything
+    // drawn here, hidden or not: it steps out of the dialog's area until the notice is answered.
     notice.reset();
     notice = CustomNotificationDialog::show(this, title, body, [safe = juce::Component::SafePointer(this)] {
         if (safe == nullptr)
             return;
         safe->notice.reset();
         safe->browser->setVisible(true);
+        safe->resized();
     });
     if (notice != nullptr)
+    {
         browser->setVisible(false);
+        resized();
+    }
 }
 
 void UserManualDialog::closeEnclosingWindow()
@@ -317,5 +321,9 @@ void UserManualDialog::resized()
     fromLeft(5);
     languageCombo.setBounds(fromLeft(150));
 
-    browser->setBounds(10, barHeight, juce::jmax(getWidth() - 20, 0), juce::jmax(getHeight() - barHeight - 10, 0));
+    const juce::Rectangle<int> page(10, barHeight, juce::jmax(getWidth() - 20, 0),
+                                    juce::jmax(getHeight() - barHeight - 10, 0));
+    // Out of the dialog's area while a notice shows, and of another size: the page's window
+    // follows the browser when its size changes.
+    browser->setBounds(notice != nullptr ? juce::Rectangle<int>(getWidth() + 10, barHeight, 1, 1) : page);
 }

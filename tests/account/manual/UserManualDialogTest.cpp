@@ -230,11 +230,14 @@ TEST_F(Dialog, WithoutTheDesktopsOpenerOpenInBrowserSaysWhatToInstallInTheProgra
     EXPECT_TRUE(notice->getMessage().contains("\nsudo apt install xdg-utils\n")) << notice->getMessage();
     EXPECT_TRUE(notice->getMessage().endsWith("\n" + copy.getFullPathName())) << notice->getMessage();
     EXPECT_FALSE(dialog.getBrowser().isVisible());
+    EXPECT_FALSE(dialog.getLocalBounds().intersects(dialog.getBrowser().getBounds()))
+        << "a hidden page's window still lies over what is drawn here";
 
     notice->getOkButton().triggerClick();
     tessaly::test::pumpUntil([&] { return dialog.getNotice() == nullptr; });
     EXPECT_EQ(dialog.getNotice(), nullptr);
     EXPECT_TRUE(dialog.getBrowser().isVisible());
+    EXPECT_EQ(dialog.getBrowser().getBounds(), juce::Rectangle<int>(10, 40, 980, 650));
 }
 
 TEST_F(Dialog, ThePickerAndTheOpenerLoadOnlyAnotherLanguage)
