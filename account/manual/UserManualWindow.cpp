@@ -19,10 +19,17 @@ UserManualWindow::UserManualWindow(UserManualDialog::Services services)
 UserManualWindow::~UserManualWindow()
 {
     openWindows().removeFirstMatchingValue(this);
+    closingWindows().removeFirstMatchingValue(this);
     clearContentComponent();
 }
 
 juce::Array<UserManualWindow*>& UserManualWindow::openWindows()
+{
+    static juce::Array<UserManualWindow*> windows;
+    return windows;
+}
+
+juce::Array<UserManualWindow*>& UserManualWindow::closingWindows()
 {
     static juce::Array<UserManualWindow*> windows;
     return windows;
@@ -37,11 +44,25 @@ void UserManualWindow::closeAll()
 {
     while (!openWindows().isEmpty())
         delete openWindows().getLast();
+    while (!closingWindows().isEmpty())
+        delete closingWindows().getLast();
 }
 
 void UserManualWindow::closeButtonPressed()
 {
-    delete this;
+    // Hidden at once and deleted a moment later: the page's window, embedded from another process,
+    // still tells of its last resize, and the framework hands those notes to the browser through
+    // posted calls that must not outlive it. Closing once is enough; the window counts as closed.
+    if (closing)
+        return;
+    closing = true;
+    openWindows().removeFirstMatchingValue(this);
+    closingWindows().add(this);
+    setVisible(false);
+    juce::Timer::callAfterDelay(closeDelayMs, [safe = juce::Component::SafePointer<UserManualWindow>(this)] {
+        if (auto* window = safe.getComponent())
+            delete window;
+    });
 }
 
 UserManualWindow* UserManualWindow::open(UserManualDialog::Services services)

@@ -21,8 +21,10 @@ public:
     explicit UserManualWindow(UserManualDialog::Services services = {});
     ~UserManualWindow() override;
 
-    /** Deletes the window and its dialog. */
+    /** Hides the window and deletes it with its dialog closeDelayMs later (it counts as closed at
+        once). */
     void closeButtonPressed() override;
+    static constexpr int closeDelayMs = 300;
 
     /** What the manual button does: a new window on the interface's current language ("en" when
         none), visible and in front with the keyboard focus; where one is open already, that one
@@ -34,9 +36,12 @@ public:
 
     /** The manual windows open now. Message thread. */
     static int getNumOpen();
-    /** Deletes every manual window still open. Message thread. */
+    /** Deletes every manual window still open or waiting for its deletion. Message thread. */
     static void closeAll();
 
 private:
     static juce::Array<UserManualWindow*>& openWindows();
+    /** Closed, waiting for their deletion. */
+    static juce::Array<UserManualWindow*>& closingWindows();
+    bool closing = false;
 };

@@ -38,8 +38,11 @@ TEST_F(Window, TheWindowHoldsAnEnglishDialogWithinItsLimits)
     EXPECT_EQ(limits->getMaximumWidth(), 1400);
     EXPECT_EQ(limits->getMaximumHeight(), 1000);
 
+    // Closed, it counts as closed at once and is gone a moment later.
     window->closeButtonPressed();
-    EXPECT_EQ(window.getComponent(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(UserManualWindow::getNumOpen(), 0);
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return window.getComponent() == nullptr; }, 2000));
 }
 
 TEST_F(Window, TheOpenerMakesOneWindowInTheInterfaceLanguageAndBringsItForwardAgain)
@@ -62,9 +65,10 @@ TEST_F(Window, TheOpenerMakesOneWindowInTheInterfaceLanguageAndBringsItForwardAg
     // the opener brings that window back as it is: no second window, no page loaded again.
     first->getDialog()->getLanguageCombo().setSelectedItemIndex(1, juce::sendNotificationSync);
     first->setMinimised(true);
+    tessaly::test::pumpUntil([&] { return first->isMinimised(); }, 1000); // the server tells of it later
     for (int press = 0; press < 3; ++press)
         EXPECT_EQ(UserManualWindow::open(services()), first.getComponent()) << press;
-    EXPECT_FALSE(first->isMinimised());
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return !first->isMinimised(); }, 1000));
     EXPECT_EQ(openManualWindows(), 1);
     EXPECT_EQ(browsers.size(), 1u);
     EXPECT_EQ(first->getDialog()->getCurrentLanguage(), "de");
