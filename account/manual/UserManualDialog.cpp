@@ -25,6 +25,8 @@ constexpr const char* pickerOrder[] = {"en", "de", "es", "fr", "jp", "pt", "ru"}
 
 constexpr int topBarHeight = 40;
 
+constexpr int noticeWidth = 560;
+
 // What installs the desktop's opener (xdg-open) on this system.
 constexpr const char* openerInstallCommand = "sudo apt install xdg-utils";
 } // namespace
@@ -202,13 +204,17 @@ void UserManualDialog::message(juce::MessageBoxIconType icon, const juce::String
     // browser's page is a window of the system's own inside this one, which lies over anything
     // drawn here, hidden or not: it steps out of the dialog's area until the notice is answered.
     notice.reset();
-    notice = CustomNotificationDialog::show(this, title, body, [safe = juce::Component::SafePointer(this)] {
-        if (safe == nullptr)
-            return;
-        safe->notice.reset();
-        safe->browser->setVisible(true);
-        safe->resized();
-    });
+    // Wider than the kit's default: its paths and its command read on lines of their own.
+    notice = CustomNotificationDialog::show(
+        this, title, body,
+        [safe = juce::Component::SafePointer(this)] {
+            if (safe == nullptr)
+                return;
+            safe->notice.reset();
+            safe->browser->setVisible(true);
+            safe->resized();
+        },
+        nullptr, noticeWidth);
     if (notice != nullptr)
     {
         browser->setVisible(false);

@@ -1007,6 +1007,7 @@ const std::vector<View>& views()
         {"no-update-notice", 380, 200, standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
         {"user-manual", 1000, 700, standalone<UserManualPreview::create>, showDemoManual},
         {"user-manual-uncached", 1000, 700, standalone<UserManualPreview::createUncached>, nullptr},
+        {"user-manual-no-opener", 1000, 700, standalone<UserManualPreview::createWithoutOpener>, nullptr},
         {"user-manual-whole", 1000, 5200, standalone<UserManualPreview::create>, showDemoManual},
         {"chat-panel", ChatPanelPreview::width, ChatPanelPreview::height, standalone<ChatPanelPreview::create>,
          chatDemo},
