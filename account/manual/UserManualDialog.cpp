@@ -212,12 +212,14 @@ void UserManualDialog::message(juce::MessageBoxIconType icon, const juce::String
                 return;
             safe->notice.reset();
             safe->browser->setVisible(true);
+            safe->pageResizedAtMs = juce::Time::getMillisecondCounter();
             safe->resized();
         },
         nullptr, noticeWidth);
     if (notice != nullptr)
     {
         browser->setVisible(false);
+        pageResizedAtMs = juce::Time::getMillisecondCounter();
         resized();
     }
 }
@@ -289,6 +291,11 @@ void UserManualDialog::localeChanged()
     languageLabel.setText(text("manual_language_label"), juce::dontSendNotification);
     showSearchPlaceholder();
     repaint();
+}
+
+bool UserManualDialog::pageJustResized() const
+{
+    return pageResizedAtMs != 0 && juce::Time::getMillisecondCounter() - pageResizedAtMs < pageSettlesMs;
 }
 
 void UserManualDialog::paint(juce::Graphics& g)

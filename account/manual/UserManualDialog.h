@@ -69,6 +69,11 @@ public:
     juce::TextEditor& getSearchBox() noexcept { return searchBox; }
     juce::ComboBox& getLanguageCombo() noexcept { return languageCombo; }
     juce::Label& getLanguageLabel() noexcept { return languageLabel; }
+    /** Whether the page stepped aside for a notice, or came back, within the last pageSettlesMs:
+        its embedded window may still tell of that resize (UserManualWindow waits for it before it
+        deletes the dialog). */
+    bool pageJustResized() const;
+    static constexpr juce::uint32 pageSettlesMs = 1000;
     /** The notice the dialog shows over itself; null when none shows. */
     CustomNotificationDialog* getNotice() const noexcept { return notice.get(); }
 
@@ -89,6 +94,7 @@ private:
     juce::String currentLanguage;
     juce::StringArray languageCodes;
     std::unique_ptr<CustomNotificationDialog> notice;
+    juce::uint32 pageResizedAtMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UserManualDialog)
 };

@@ -50,11 +50,18 @@ void UserManualWindow::closeAll()
 
 void UserManualWindow::closeButtonPressed()
 {
-    // Hidden at once and deleted a moment later: the page's window, embedded from another process,
-    // still tells of its last resize, and the framework hands those notes to the browser through
-    // posted calls that must not outlive it. Closing once is enough; the window counts as closed.
     if (closing)
         return;
+    // The page's window, embedded from another process, tells of each change of its size, and the
+    // framework hands those notes to the browser through posted calls that must not outlive it:
+    // right after the page stepped aside for a notice or came back, the window is hidden at once
+    // and deleted a moment later (it counts as closed at once); otherwise it goes at once.
+    auto* dialog = getDialog();
+    if (dialog == nullptr || !dialog->pageJustResized())
+    {
+        delete this;
+        return;
+    }
     closing = true;
     openWindows().removeFirstMatchingValue(this);
     closingWindows().add(this);

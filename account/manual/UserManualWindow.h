@@ -21,8 +21,8 @@ public:
     explicit UserManualWindow(UserManualDialog::Services services = {});
     ~UserManualWindow() override;
 
-    /** Hides the window and deletes it with its dialog closeDelayMs later (it counts as closed at
-        once). */
+    /** Deletes the window and its dialog; right after its page was resized, hides it and deletes
+        it closeDelayMs later instead (it counts as closed at once). */
     void closeButtonPressed() override;
     static constexpr int closeDelayMs = 300;
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 using Window = tessaly::test::ManualFixture;
@@ -38,11 +40,42 @@ TEST_F(Window, TheWindowHoldsAnEnglishDialogWithinItsLimits)
     EXPECT_EQ(limits->getMaximumWidth(), 1400);
     EXPECT_EQ(limits->getMaximumHeight(), 1000);
 
-    // Closed, it counts as closed at once and is gone a moment later.
     window->closeButtonPressed();
+    EXPECT_EQ(window.getComponent(), nullptr);
+}
+
+TEST_F(Window, RightAfterANoticeTheWindowClosesByHidingAndGoesAMomentLater)
+{
+    // The page stepped aside for a notice and came back: its embedded window may still tell of
+    // that, so the window hides at once, counts as closed and is deleted a moment later.
+    install("en");
+    auto s = services();
+    s.showMessage = {}; // the dialog's own notice
+    juce::Component::SafePointer<UserManualWindow> window(UserManualWindow::open(s));
+    ASSERT_NE(window.getComponent(), nullptr);
+    auto& dialog = *window->getDialog();
+    dialog.getOpenInBrowserButton().triggerClick(); // the recording opener opens the copy: no notice
+    EXPECT_FALSE(dialog.pageJustResized());
+    std::filesystem::remove_all(copies().getFullPathName().toStdString());
+    ASSERT_TRUE(copies().replaceWithText("x")); // a file in the copies' folder's place
+    dialog.openInSystemBrowser();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return dialog.getNotice() != nullptr; }, 1000));
+    dialog.getNotice()->getOkButton().triggerClick();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return window->getDialog()->getNotice() == nullptr; }, 1000));
+    EXPECT_TRUE(window->getDialog()->pageJustResized());
+
+    window->closeButtonPressed();
+    ASSERT_NE(window.getComponent(), nullptr);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(UserManualWindow::getNumOpen(), 0);
+    // A press meanwhile opens a new window.
+    auto* fresh = UserManualWindow::open(s);
+    EXPECT_NE(fresh, window.getComponent());
+    EXPECT_EQ(UserManualWindow::getNumOpen(), 1);
     EXPECT_TRUE(tessaly::test::pumpUntil([&] { return window.getComponent() == nullptr; }, 2000));
+    UserManualWindow::closeAll();
+    EXPECT_EQ(openManualWindows(), 0);
+    copies().deleteFile();
 }
 
 TEST_F(Window, TheOpenerMakesOneWindowInTheInterfaceLanguageAndBringsItForwardAgain)
