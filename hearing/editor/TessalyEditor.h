@@ -214,6 +214,8 @@ public:
     /** Deletes the profile CSV a web-service test names, inside the local profile folder only:
         false when the name is empty, not a plain leaf name or no such regular file is there. */
     static bool deleteProfileCsvFiles(const juce::String& profileCsvFilename);
+    /** The profile CSVs on this computer that deleteProfileCsvFiles removes for that name. */
+    static juce::Array<juce::File> profileCsvFilesOf(const juce::String& profileCsvFilename);
     /** Moves the synced profile CSVs tagged with the service id of `profileCsvFilename` to
         "<title> [id=srv-<id>].csv"; false without a digits-only id or when a move failed (a failed
         move, or one onto a name that is taken, leaves its file where it was). */

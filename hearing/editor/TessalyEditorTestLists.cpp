@@ -195,7 +195,12 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
                                     std::vector<ReportItemCard::Props> records)
 {
     for (const auto& test : list.tests)
-        records.push_back(cardOf(test));
+    {
+        auto card = cardOf(test);
+        // Its delete removes the profile kept here too, and its question says so.
+        card.profileKeptHere = !profileCsvFilesOf(card.profileCsvFileName).isEmpty();
+        records.push_back(std::move(card));
+    }
     // A failed answer shows the local tests with the failure, never "no saved tests".
     tell(listViews(), list.listed() ? HomeScrollView::Knowledge::known : HomeScrollView::Knowledge::failed);
     const int count = static_cast<int>(records.size());

@@ -20,8 +20,13 @@ enum class CardState
 {
     Plain,
     Editing,
-    Ready,     // the progress row with Begin Test
-    Unreadable // a local test file another user owns
+    Ready,      // the progress row with Begin Test
+    Unreadable, // a local test file another user owns
+    // The delete question over the card: a local anonymous test, a web-service test, and one
+    // whose hearing profile is also kept on this computer.
+    DeleteLocal,
+    DeleteOnline,
+    DeleteBoth
 };
 std::unique_ptr<juce::Component> createReportCard(CardState state);
 /** The saved-tests section at 400 wide, empty until fillTestsList. */
