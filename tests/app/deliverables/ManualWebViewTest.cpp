@@ -100,14 +100,6 @@ struct WebViewRun
     bool measured = false;
 };
 
-juce::String lineAfter(const juce::String& text, const juce::String& prefix)
-{
-    for (const auto& line : juce::StringArray::fromLines(text))
-        if (line.startsWith(prefix))
-            return line.substring(prefix.length());
-    return {};
-}
-
 // The pixels of the picture in the colour WebKit marks a found word with.
 int markedPixels(const juce::File& picture)
 {
@@ -123,26 +115,14 @@ int markedPixels(const juce::File& picture)
 class ManualWebView : public ::testing::Test
 {
 protected:
-    ManualWebView()
-    {
-        home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
-        home.set("TESSALY_TEST_AUDIO_INPUTS", "2");
-        const auto stimuli = runProgram({TESSALY_INSTALL_STIMULI_BINARY, "--seconds", "1"});
-        EXPECT_EQ(stimuli.exitCode, 0) << stimuli.output;
-    }
+    ManualWebView() { prepareDrivenHome(home); }
 
     WebViewRun run(const juce::String& steps, const char* what)
     {
-        const auto script = home.root.getChildFile("steps.txt");
-        EXPECT_TRUE(script.replaceWithText(steps));
-        home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
-        const auto out = home.root.getChildFile("program.txt");
-        const auto shell =
-            runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", webViewRun,
-                        TESSALY_STANDALONE_BINARY, out.getFullPathName(), what, home.root.getFullPathName()},
-                       180000);
+        const auto watched = runWatched(home, steps, webViewRun, {what, home.root.getFullPathName()});
+        const auto& shell = watched.shell;
         WebViewRun result;
-        result.output = shell.output + "\n--- the program:\n" + out.loadFileAsString();
+        result.output = shell.output + "\n--- the program:\n" + watched.program;
         if (const auto ended = lineAfter(shell.output, "Tessaly ended "); ended.isNotEmpty())
             result.exitCode = ended.getIntValue();
         const auto cpu = juce::StringArray::fromTokens(lineAfter(shell.output, "cpu "), " ", "");
