@@ -62,7 +62,10 @@ inline WatchedRun runWatched(TempHome& home, const juce::String& steps, const ch
     const auto stepsFile = home.root.getChildFile("steps.txt");
     EXPECT_TRUE(stepsFile.replaceWithText(steps));
     home.set("TESSALY_TEST_SCRIPT", stepsFile.getFullPathName().toStdString());
+    // A file of an earlier run would show the script that run's lines before the new program's
+    // output replaced it.
     const auto out = home.root.getChildFile("program.txt");
+    EXPECT_TRUE(out.deleteFile());
     juce::StringArray command{
         "xvfb-run",           "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script, TESSALY_STANDALONE_BINARY,
         out.getFullPathName()};
