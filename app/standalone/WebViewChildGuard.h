@@ -1,9 +1,10 @@
 #pragma once
 // The user manual's page runs in a child process of the program (JUCE's web view child: the
 // program's own executable started again with "--juce-gtkwebkitfork-child" and the two ends of
-// its command pipes), with WebKit's own processes under it. JUCE's child reads its commands in a
-// loop that never ends once the program's end of the pipe has closed, and nothing tells it when
-// the program is killed, so it would outlive the program spinning on a core. The guard, run in
+// its command pipes), with WebKit's own processes under it. JUCE's child, as JUCE has it, reads
+// its commands in a loop that never ends once the program's end of the pipe has closed (the
+// build's copy of that loop ends the child then: cmake/juce/patch_juce.py), and nothing tells it
+// when the program is killed, so it would outlive the program spinning on a core. The guard, run in
 // every process of the executable before main, makes the child end with its parent whatever way
 // the parent ends (a signal, SIGKILL, a crash):
 //  - the program's own process notes its id in the environment, which its children inherit;

@@ -51,36 +51,17 @@ struct SignalRun
     juce::String left;        // what of them still ran two seconds after its end
 };
 
-juce::String lineAfter(const juce::String& text, const juce::String& prefix)
-{
-    for (const auto& line : juce::StringArray::fromLines(text))
-        if (line.startsWith(prefix))
-            return line.substring(prefix.length());
-    return {};
-}
-
 class QuitPath : public ::testing::Test
 {
 protected:
-    QuitPath()
-    {
-        home.set("TESSALY_API_BASE_URL", "http://127.0.0.1:9/");
-        home.set("TESSALY_TEST_AUDIO_INPUTS", "2");
-        const auto stimuli = runProgram({TESSALY_INSTALL_STIMULI_BINARY, "--seconds", "1"});
-        EXPECT_EQ(stimuli.exitCode, 0) << stimuli.output;
-    }
+    QuitPath() { prepareDrivenHome(home); }
 
     SignalRun run(const juce::String& steps, int signal)
     {
-        const auto script = home.root.getChildFile("steps.txt");
-        EXPECT_TRUE(script.replaceWithText(steps));
-        home.set("TESSALY_TEST_SCRIPT", script.getFullPathName().toStdString());
-        const auto out = home.root.getChildFile("program.txt");
-        const auto shell = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", signalRun,
-                                       TESSALY_STANDALONE_BINARY, out.getFullPathName(), juce::String(signal)},
-                                      180000);
+        const auto watched = runWatched(home, steps, signalRun, {juce::String(signal)});
+        const auto& shell = watched.shell;
         SignalRun result;
-        result.output = shell.output + "\n--- the program:\n" + out.loadFileAsString();
+        result.output = shell.output + "\n--- the program:\n" + watched.program;
         const auto ended = lineAfter(shell.output, "Tessaly ended ");
         const auto signalled = lineAfter(shell.output, "signalled at ").getLargeIntValue();
         if (ended.isNotEmpty() && signalled > 0)
