@@ -10,6 +10,13 @@ the application with its test driver (TESSALY_TEST_SCRIPT) to the place --scenar
   soundcheck  the setup's sound check, its sample playing;
   home        the home screen, idle, through the restarts; then the setup's sound check, whose
               sample must play;
+  music       the music player itself (not the demonstration's) playing a track of its own (the
+              driver's music step: the program shows no player view), heard through the personal
+              sound on the page after Step 1 ("What's Next?", a completed test kept), where no
+              other player or test sound takes the output: while the server is away the player
+              must be paused where it was, and once it is back go on from there ("place kept");
+  testscreen  the hearing test running, nobody answering (what its screen shows while the server
+              is away, and that its tones come back);
   test        a whole hearing test from the home screen, a scripted listener answering every
               tone; the server is ended at --end-at seconds into it (comma-separated) and started
               again --away seconds later; the test's file and its answers are printed, to set
@@ -29,7 +36,7 @@ plays, the sound server staying up, and the recording of the sink's monitor is s
 
     python3 scripts/measure-server-returns.py --user ldevice --scenario step1 [--restarts 10]
         [--away 3] [--unmuted] [--quit-away] [--switches 20] [--cores 12,13] [--busy 1]
-        [--language ja] [--pictures FOLDER] [--keep FOLDER]
+        [--language jp] [--pictures FOLDER] [--keep FOLDER]
 
 Prints one line a restart and a summary line:
 "measure-server-returns: step1, 10 restarts, back after at most 1.2 s (median 0.9 s), 10 of 10
@@ -40,6 +47,7 @@ import argparse
 import array
 import importlib.util
 import json
+import math
 import os
 import pwd
 import shutil
@@ -49,6 +57,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -96,23 +105,24 @@ mark start
 # first session), at the pace the walk of a first session takes it; the server's ends come at
 # --end-at seconds into the test, whatever the driver does then.
 LISTENER = "500=0 1000=0 2000=20 4000=40"
-TEST = ("pace 100\n" + SOUNDCHECK.replace("@play@", "") + """click {ty_sound_check_continue}
+TO_THE_TEST = SOUNDCHECK.replace("@play@", "") + """click {ty_sound_check_continue}
 expect:30 {setup_local_test_title}
 click {setup_local_test_button}
 expect:30 {test_button_heard}
-mark start
+"""
+TEST = ("pace 100\n" + TO_THE_TEST + """mark start
 click tessaly.test.controlsBar.centerToggle
-""" + "".join(f"""answer:120 {LISTENER} until {{breakpoint_modal_title_{n}}}
+""" + "".join(f"""answer:300 {LISTENER} until {{breakpoint_modal_title_{n}}}
 click {{breakpoint_modal_resume_button}}
-""" for n in (25, 50, 75)) + f"""answer:120 {LISTENER} until {{success_part_one_title}}
+""" for n in (25, 50, 75)) + f"""answer:300 {LISTENER} until {{success_part_one_title}}
 expect {{success_part_one_conclude_button}}
 click {{success_part_one_lows_toggle}}
 click {{success_part_one_resume_button}}
 expect:30 {{test_button_heard}}
 click tessaly.test.controlsBar.centerToggle
-answer:120 {LISTENER} until {{breakpoint_modal_title_50}}
+answer:300 {LISTENER} until {{breakpoint_modal_title_50}}
 click {{breakpoint_modal_resume_button}}
-answer:120 {LISTENER} until {{results_title}}
+answer:300 {LISTENER} until {{results_title}}
 pace 1
 mark test-end
 """)
@@ -121,6 +131,28 @@ HOME = """@unmute@expect:20 {top_nav_take_new_test}
 wait 1000
 mark start
 """
+
+# The test running, nobody answering: what its screen shows while the server is away.
+TEST_SCREEN = TO_THE_TEST + """click tessaly.test.controlsBar.centerToggle
+wait 1000
+mark start
+"""
+
+MUSIC = """@unmute@expect:20 {report_card_results_button}
+click {report_card_results_button}
+expect:10 {results_panel_personalize_button}
+click {results_panel_personalize_button}
+click onboarding.demo.nextArrow
+expect {demo_step1_title}
+click onboarding.demo.nextArrow
+expect {onboarding_nav_phase_choice_title}
+music @track@
+wait 1500
+music
+mark start
+"""
+# The music player's track: a quiet tone, long enough for every cycle.
+MUSIC_SECONDS = 240
 
 # Unmuted from the home screen as from the results (English: the menu's item is JUCE's own text).
 UNMUTE_HOME = gaps.UNMUTE.replace("expect:20 Results\n", "expect:20 {standalone_options}\n")
@@ -131,12 +163,12 @@ UNMUTE_HOME = gaps.UNMUTE.replace("expect:20 Results\n", "expect:20 {standalone_
 # answered.
 CYCLE = """mark cycle-{index}
 wait 1200
-texts
+{music}texts
 {picture}notices 200
 texts
-{view}wait {rest}
+{view}{music}wait {rest}
 notices 300
-"""
+{music}"""
 
 SWITCH = """click Options
 menu Audio/MIDI Settings...
@@ -204,6 +236,28 @@ class Recorder:
         self.out.close()
 
 
+def write_track(path):
+    """A 16-bit stereo track of MUSIC_SECONDS seconds: a 440 Hz tone at -20 dBFS."""
+    period = [int(3277 * math.sin(2 * math.pi * 440 * i / RATE)) for i in range(RATE)]
+    second = array.array("h", [v for v in period for _ in (0, 1)]).tobytes()
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        for _ in range(MUSIC_SECONDS):
+            w.writeframes(second)
+
+
+def music_readings(block):
+    """The music steps' readings in a part of the log: (playing, seconds) each."""
+    readings = []
+    for line in block.splitlines():
+        if line.startswith("Tessaly driver: music "):
+            words = line.split()
+            readings.append((words[3] == "playing", float(words[5])))
+    return readings
+
+
 def away_and_back(server, away, folder, user, index):
     """Ends the server as `pulseaudio --kill` does, starts it again after away seconds and records its
     sink's monitor: the new server, its recorder, and when it was started (the time the sound takes
@@ -221,6 +275,11 @@ def build_steps(args, folder):
         steps = STEP1.replace("@unmute@", UNMUTE_HOME if args.unmuted else "")
     elif args.scenario == "test":
         return TEST.replace("@unmute@", UNMUTE_HOME if args.unmuted else "") + "device\ninput\nquit\n"
+    elif args.scenario == "testscreen":
+        steps = TEST_SCREEN.replace("@unmute@", UNMUTE_HOME if args.unmuted else "")
+    elif args.scenario == "music":
+        steps = MUSIC.replace("@unmute@", UNMUTE_HOME if args.unmuted else "").replace(
+            "@track@", os.path.join(folder, "track.wav"))
     elif args.scenario == "soundcheck":
         steps = SOUNDCHECK.replace("@unmute@", UNMUTE_HOME if args.unmuted else "").replace("@play@", PLAY_SOUNDCHECK)
     else:
@@ -229,7 +288,8 @@ def build_steps(args, folder):
     for index in range(args.restarts):
         picture = f"picture {os.path.join(folder, f'away-{args.scenario}-{index}.png')}\n" if args.pictures else ""
         view = f"picture {os.path.join(folder, f'away-{args.scenario}-{index}-view.png')}\n" if args.pictures else ""
-        steps += CYCLE.format(index=index, picture=picture, view=view, rest=max(0, cycle_ms - 2000))
+        music = "music\n" if args.scenario == "music" else ""
+        steps += CYCLE.format(index=index, picture=picture, view=view, rest=max(0, cycle_ms - 2000), music=music)
     if args.scenario == "home":
         # Then the sound check: its sample must play on the server that came back.
         steps += SOUNDCHECK.replace("@unmute@", "").replace("expect:20 {top_nav_take_new_test}\n", "").replace(
@@ -246,7 +306,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default="build/bin/Tessaly")
     parser.add_argument("--user", required=True, help="the ordinary user who runs the server and the program")
-    parser.add_argument("--scenario", choices=("step1", "soundcheck", "home", "test"), default="step1")
+    parser.add_argument("--scenario", choices=("step1", "soundcheck", "home", "test", "testscreen", "music"), default="step1")
     parser.add_argument("--end-at", default="", help="test: seconds into the test at which the server is ended")
     parser.add_argument("--restarts", type=int, default=10)
     parser.add_argument("--away", type=float, default=3.0, help="seconds the server stays away each time")
@@ -257,7 +317,7 @@ def main():
     parser.add_argument("--min-zeros", type=int, default=16)
     parser.add_argument("--cores", default="12,13")
     parser.add_argument("--busy", type=int, default=1)
-    parser.add_argument("--language", help="TESSALY_TEST_LANGUAGE for the run (en, ja, ...)")
+    parser.add_argument("--language", help="TESSALY_TEST_LANGUAGE for the run (en, jp, ...)")
     parser.add_argument("--pictures", help="a folder for the pictures of the window while the server is away")
     parser.add_argument("--keep", help="a folder to keep the logs in")
     args = parser.parse_args()
@@ -276,8 +336,10 @@ def main():
         server = soundserver.start(folder, RATE, user, "measure-server-returns", True, "0-10")
         subprocess.run([installer, "--seconds", "1"], env=dict(os.environ, HOME=home), check=True,
                        stdout=subprocess.DEVNULL)
-        if args.scenario == "step1":
+        if args.scenario in ("step1", "music"):
             gaps.write_kept_test(home)
+        if args.scenario == "music":
+            write_track(os.path.join(folder, "track.wav"))
         script = os.path.join(folder, "steps.txt")
         with open(script, "w") as f:
             f.write(build_steps(args, folder))
@@ -360,6 +422,27 @@ def main():
                                                 else f"sound back after {back:.2f} s (the server took "
                                                 f"{recorder.started - launched:.2f} s to start; the application opened it again after "
                                                 + ("?" if reopened is None else f"{reopened:.2f} s") + ")"), flush=True)
+        if args.scenario == "music" and wait_for_line(log_path, "Tessaly driver: script finished", 120, app):
+            # Each cycle reads the player twice while the server is away and once after its return.
+            cycles = log_text(log_path).split("Tessaly driver: mark cycle-")[1:]
+            kept = 0
+            last = None
+            for index, block in enumerate(cycles[:args.restarts]):
+                readings = music_readings(block)
+                if len(readings) < 3:
+                    print(f"  restart {index + 1}: the player was not read ({readings})")
+                    continue
+                (playing0, away0), (playing1, away1), (playing2, back) = readings[:3]
+                cycle_s = args.away + args.settle + 1.0
+                good = (not playing0 and not playing1 and away0 == away1 and playing2 and away1 < back
+                        and back - away1 < cycle_s and (last is None or away0 >= last))
+                kept += 1 if good else 0
+                last = back
+                print(f"  restart {index + 1}: the player paused at {away0:.2f} s while the server was away "
+                      f"({away1:.2f} s a moment later), {'playing' if playing2 else 'not playing'} at {back:.2f} s "
+                      f"after its return: " + ("place kept" if good else "place NOT kept"), flush=True)
+            print(f"measure-server-returns: the track's place kept {kept} of {args.restarts} times")
+            ok = ok and kept == args.restarts
         if args.scenario == "home" and wait_for_line(log_path, "Tessaly driver: mark after", 120, app):
             after = recorders[-1].first_sound_after(time.monotonic() - recorders[-1].started + 5.0)
             print("measure-server-returns: the sound check after the restarts: "

@@ -80,13 +80,9 @@ void HearingTestFlowView::outputChanged()
         session->outputLost();
         return;
     }
-    // Back: the test paused by the loss goes on from the tone it cut, its message gone.
-    if (session->isPausedForLostOutput() && !session->state().active)
-    {
-        errorDialog.reset();
-        session->start();
-        updateProgressDisplay();
-    }
+    // Back: the test paused by the loss goes on from the tone it cut (its message goes as it
+    // starts), or once the stimuli the device took with it are loaded again.
+    session->outputBack();
 }
 
 // ---- settings, audition, save and exit ------------------------------------------------------------------

@@ -144,6 +144,7 @@ void HearingTestSession::detachScreen(Listener* leaving)
     if (leaving != screen)
         return;
     ++loopGeneration;
+    pausedForLostOutput = false; // a later screen starts as after a pause of the listener's
     const auto* owner = screenOwner;
     screen = nullptr;
     screenOwner = nullptr;
@@ -507,14 +508,42 @@ bool HearingTestSession::heard()
 
 bool HearingTestSession::outputLost()
 {
-    if (!test.active.get() || !looping)
+    if (!test.active.get() || !looping || test.transitioning.get() || test.breakShowing.get())
         return false;
-    // stop() closes the window under way without an answer: the engine stays at that tone.
+    // A window under way, or a Heard answer that waits for its evaluation, is no answer: stop()
+    // closes it, the procedure stays at that tone, and what was delayed for it does nothing.
+    if (toneWindowOpen || heardAnswer)
+    {
+        ++cutCount;
+        lastCut = presentations.load();
+    }
+    cutStimuli = {test.frequencySelectionIndex.get(), test.toneType.get()};
     heardAnswer = false;
+    ++loopGeneration;
     stop();
     pausedForLostOutput = true;
     notify(Notice::problem, Problem::outputLost);
     return true;
+}
+
+void HearingTestSession::outputBack()
+{
+    if (!pausedForLostOutput || test.active.get() || (outputAvailable && !outputAvailable()))
+        return;
+    // A device that closed released the stimuli; the cut tone waits for them (stimuliLoaded).
+    if (processor.sampler.hasSamples())
+        start();
+}
+
+void HearingTestSession::stimuliLoaded()
+{
+    // The same stimuli again, the device back: the cut tone stands as it was. Others (the
+    // listener changed the tone meanwhile) are set up as at any load.
+    const bool sameStimuli = cutStimuli == std::pair{test.frequencySelectionIndex.get(), test.toneType.get()};
+    if (!pausedForLostOutput || !sameStimuli)
+        engine->setupInitialTestState();
+    if (pausedForLostOutput && presenterShown() && screen != nullptr)
+        outputBack();
 }
 
 bool HearingTestSession::pauseWithoutOutput()
@@ -539,9 +568,10 @@ void HearingTestSession::start()
     }
     if (pauseWithoutOutput())
         return;
-    pausedForLostOutput = false;
-
-    if (!test.resuming.get())
+    // A tone a lost output cut is presented again as it stood; the listener's own pause sets the
+    // stimulus up afresh (its level search begins again).
+    const bool cutToneWaits = std::exchange(pausedForLostOutput, false);
+    if (!test.resuming.get() && !cutToneWaits)
         engine->setupInitialTestState();
     everStarted = true;
 
@@ -853,6 +883,7 @@ void HearingTestSession::leave()
 
 void HearingTestSession::clearForNewSetup()
 {
+    pausedForLostOutput = false;
     processor.purgeSensitiveState();
     for (auto* parameter : processor.getParameters())
     {
@@ -1079,6 +1110,7 @@ bool HearingTestSession::restart(Restart which)
             break;
         }
     }
+    pausedForLostOutput = false; // the listener took the position back: no cut tone waits any more
     answersKept = store.heardEntries().size();
     test.active.announce(false);
     return true;
