@@ -49,6 +49,7 @@ InboxPanel::Host InboxLauncher::makeHost(const ServiceModel& services, juce::Com
 
     callbacks.openMigration = [&services, weakHost, &dialogHolder](const juce::String& migrationId) {
         // The holder is the host's owner's; the services are the processor's, which may go first.
+        // needs no guard: the holder is a member of the host or of its owner, and weakHost is asked first
         juce::MessageManager::callAsync(
             [&services, alive = services.liveness(), weakHost, &dialogHolder, id = migrationId] {
                 if (weakHost == nullptr || !alive.isAlive())

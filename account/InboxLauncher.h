@@ -25,7 +25,8 @@ public:
     /** Opens the inbox over host's top-level component: the panel's start view for an empty
         messageId, else that message's detail. Nothing happens without a host or an inbox
         registry, or when the services' onOpenInboxRequested handles the request. A panel held
-        before is deleted; the panel's onClose resets the holder. */
+        before is deleted; the panel's onClose resets the holder. The holders are members of the
+        host or of a component that owns it: what answers later asks the host before it uses them. */
     static void open(const ServiceModel& services, juce::Component* host, std::unique_ptr<InboxPanel>& panelHolder,
                      std::unique_ptr<MigrationDialog>& dialogHolder, const juce::String& messageId);
 

@@ -2,29 +2,45 @@
 
 #include "account/update/InstallerDownload.h"
 #include "common/AtomicTextFile.h"
+#include "common/DetachedThread.h"
 #include "common/PathConstants.h"
+#include "common/WorkerStop.h"
 #include "net/SessionKeychain.h"
+#include "processor/hearingtest/SampleDownloadService.h"
 #include "services/hearing/drive/SessionPresetFolder.h"
 #include "services/presets/PresetService.h"
 
-#include <mutex>
-#include <set>
+#include <atomic>
 
 namespace LeftoverSweep
 {
-int removeNow()
+juce::Array<juce::File> sweptFolders()
 {
-    const auto notAfter =
-        juce::Time::getCurrentTime() - juce::RelativeTime::minutes(PresetService::staleTemporaryMinutes);
-    int removed = PresetService::removeStaleTemporaryFiles(notAfter);
+    juce::Array<juce::File> candidates{PathConstants::getProductDirectory(),
+                                       PathConstants::getProductDirectoryRealPath(),
+                                       PathConstants::getSharedDirectory()};
+    for (const auto& root : PresetService::presetTreeRoots())
+        candidates.add(root);
+    juce::Array<juce::File> folders;
+    for (const auto& folder : candidates)
+    {
+        if (folder == juce::File())
+            continue;
+        bool within = false;
+        for (const auto& other : candidates)
+            within = within || (other != juce::File() && folder.isAChildOf(other));
+        if (!within)
+            folders.addIfNotAlreadyThere(folder);
+    }
+    return folders;
+}
 
-    std::set<juce::String> roots;
-    for (const auto& folder : {PathConstants::getProductDirectory(), PathConstants::getProductDirectoryRealPath(),
-                               PathConstants::getSharedDirectory()})
-        if (folder != juce::File())
-            roots.insert(folder.getFullPathName());
-    for (const auto& root : roots)
-        removed += AtomicTextFile::removeStaleTemporaries(juce::File(root), true, notAfter);
+int removeNow(FolderWalk::Budget& budget)
+{
+    int removed = 0;
+    for (const auto& folder : sweptFolders())
+        removed += AtomicTextFile::removeStaleTemporaries(folder, budget);
+    removed += SampleDownloadService::removeLeftoverStaging(budget);
 
     const auto tokens = SessionKeychain::FileStore::defaultFile();
     if (tokens != juce::File())
@@ -33,10 +49,19 @@ int removeNow()
     return removed;
 }
 
+int removeNow()
+{
+    FolderWalk::Budget budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
+                              [] { return WorkerStop::requested(); });
+    return removeNow(budget);
+}
+
 void removeOnce()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static std::atomic<bool> started{false};
+    if (started.exchange(true))
+        return;
+    (void) DetachedThread::launch([] {
         (void) removeNow();
         // The folders of sessions that were killed, with the presets they made for themselves.
         (void) SessionPresetFolder::clearStale();

@@ -1,17 +1,30 @@
 #pragma once
 // What writes and downloads cut short by a crash or a kill left behind, removed once per process
-// before any view reads the stores: the temporary files of the atomic writers in the product and
-// shared trees (those older than PresetService::staleTemporaryMinutes, so that a write of another
-// process still under way keeps its file), the preset trees wherever they lie, the token store's
-// folder (every temporary there: its writers hold a lock) and the installer's partial files; and
-// the folders of killed sessions in the listener's private folder (SessionPresetFolder::clearStale,
-// which leaves those of sessions that still run).
+// on a thread of its own, so that neither the window nor a host opening the editor waits for it:
+// the temporaries of the atomic writer (AtomicTextFile::removeStaleTemporaries: only those in the
+// form it makes, whose writer's lock is gone) in the product and shared trees and the preset trees
+// wherever they lie, the staging folders of stimulus downloads that no download holds, the token
+// store's folder (its writers hold a lock) and the installer's partial files; and the folders of
+// killed sessions in the listener's private folder (SessionPresetFolder::clearStale, which leaves
+// those of sessions that still run). The walk never follows a link, never leaves those folders,
+// and stops at a depth, a count of entries and a time (FolderWalk), or when the program ends.
+// Nothing is removed by its name alone: a file a listener or another program named like one of
+// these stays.
+
+#include "common/FolderWalk.h"
 
 namespace LeftoverSweep
 {
-/** The sweep, the first time it is called in the process; later calls do nothing. */
+/** Starts the sweep on a thread of its own, the first time it is called in the process; later
+    calls do nothing. */
 void removeOnce();
 
-/** The sweep itself (tests); returns how many files went. */
+/** The sweep itself, on the calling thread (tests; the thread of removeOnce): returns how many
+    files and folders went. */
 int removeNow();
+int removeNow(FolderWalk::Budget& budget);
+
+/** The folders swept for temporaries, each once: the product folder (and its real-home copy), the
+    shared folder and the preset trees, less any that lies inside another of them. */
+juce::Array<juce::File> sweptFolders();
 } // namespace LeftoverSweep

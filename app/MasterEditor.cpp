@@ -5,6 +5,7 @@
 
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "app/LeftoverSweep.h"
+#include "common/AtomicTextFile.h"
 #include "app/SimpleEditorView.h"
 #include "app/editor/BlackoutOverlay.h"
 #include "app/editor/OnboardingLoadingPlaceholder.h"
@@ -60,8 +61,9 @@ void showEssentialsHome(AdvancedEditor& editor)
 namespace
 {
 /** Writes the bytes as folder/name unless a file of their size is there (a file of another size is
-    what a write cut short left behind, or an older page), through a temporary file renamed into
-    place. True when the file is in place. */
+    what a write cut short left behind, or an older page), whole or not at all (AtomicTextFile, whose
+    temporaries a later start's sweep knows and clears once their writer is gone). True when the file
+    is in place. */
 bool installEmbeddedFile(const juce::File& folder, const juce::String& name, const void* data, size_t size)
 {
     const auto target = folder.getChildFile(name);
@@ -69,16 +71,7 @@ bool installEmbeddedFile(const juce::File& folder, const juce::String& name, con
         return true;
     if (data == nullptr || !PathConstants::createFolder(folder))
         return false;
-    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temporary.getFile(), 32768);
-        if (!out.openedOk() || !out.write(data, size))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return AtomicTextFile::writeData(target, data, size);
 }
 } // namespace
 
@@ -112,8 +105,9 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 {
     // While this editor is open the demonstration player may be heard in a plug-in.
     owner.openEditors.fetch_add(1, std::memory_order_acq_rel);
-    // What writes and downloads of an earlier run left behind when they were cut short goes
-    // before any view reads the stores.
+    // What writes and downloads of an earlier run left behind when they were cut short goes, on a
+    // thread of its own: the views read the stores meanwhile, and the leftovers are nothing any
+    // of them reads.
     LeftoverSweep::removeOnce();
 
     // Theme: the first editor of the process starts from the default seeds (the colour theme
@@ -229,6 +223,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 
 MasterEditor::~MasterEditor()
 {
+    liveness.end();
     owner.openEditors.fetch_sub(1, std::memory_order_acq_rel);
     auto& switcher = ThemeAutoSwitcher::getInstance();
     if (switcher.isAttachedTo(owner.models().state))

@@ -17,6 +17,7 @@
 // threads, and parameterChanged. Every posted call and timer holds a safe pointer to the editor.
 
 #include "app/editor/EditorSizing.h"
+#include "common/Liveness.h"
 #include "onboarding/OnboardingView.h"
 #include "ui/demo/DemoSpeechPanel.h"
 #include "ui/widgets/CompactLayoutProvider.h"
@@ -228,4 +229,7 @@ private:
     std::array<int, 5> lastPersistedWidth{}, lastPersistedHeight{};
     bool layoutSyncPending = false, layoutSyncDone = false;
     ParameterListening editorModeListening;
+    /** Watched by the work queued for the editor that nobody else waits for (its calibration
+        download while it has not started). */
+    Liveness liveness;
 };

@@ -70,5 +70,8 @@ void MasterEditor::ensureOfflineCalibrationData()
         return;
     if (CalibrationDataDownloader::allFilesPresent(PathConstants::getProductDirectory().getChildFile("cal")))
         return;
-    CalibrationDataDownloader::fetchInBackground([](float) {}, [](bool, juce::String) {});
+    // Dropped while it waits behind other work when the editor goes (the next one asks again);
+    // once under way it runs to its end.
+    CalibrationDataDownloader::fetchInBackground(
+        liveness.watch(), [](float) {}, [](bool, juce::String) {});
 }

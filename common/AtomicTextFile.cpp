@@ -1,6 +1,7 @@
 #include "common/AtomicTextFile.h"
 
 #include "common/BoundedParse.h"
+#include "common/FolderWalk.h"
 #include "common/RegularFile.h"
 #include "common/StoredFile.h"
 
@@ -12,7 +13,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace AtomicTextFile
@@ -186,14 +189,99 @@ bool linkIntoPlace(Staged& staged)
     return linked;
 }
 
+// What kind of document the bytes hold, as the program's readers tell one: an XML document by its
+// root element's name, JUCE's binary XML form (a processor's state) by the same, a JSON object by
+// its members' names, a JSON array as such, any other text by its first line (a CSV's header). None
+// for what none of them reads: nothing, bytes that are no text, an XML or JSON document that does
+// not parse.
+struct DocumentKind
+{
+    enum class Form
+    {
+        none,
+        xml,
+        binaryXml,
+        jsonObject,
+        jsonArray,
+        firstLine
+    } form = Form::none;
+    juce::String mark;      // the root element's name, or the first line
+    juce::StringArray keys; // a JSON object's members
+
+    // Two documents are of one kind when a reader of the one would read the other as its own: the
+    // same root element, JSON objects with a member in common (or both empty), two arrays, the same
+    // first line.
+    bool sameAs(const DocumentKind& other) const
+    {
+        if (form == Form::none || form != other.form)
+            return false;
+        if (form == Form::jsonArray)
+            return true;
+        if (form == Form::jsonObject)
+        {
+            if (keys.isEmpty() && other.keys.isEmpty())
+                return true;
+            for (const auto& key : keys)
+                if (other.keys.contains(key))
+                    return true;
+            return false;
+        }
+        return mark.isNotEmpty() && mark == other.mark;
+    }
+};
+
+DocumentKind kindOf(const void* data, size_t size)
+{
+    DocumentKind kind;
+    if (size == 0)
+        return kind;
+    const auto* bytes = static_cast<const char*>(data);
+    if (size > 8 && std::memcmp(bytes, "VC2!", 4) == 0)
+    {
+        if (const auto xml = BoundedParse::parseBinaryXml(data, static_cast<int>(std::min<size_t>(size, INT32_MAX))))
+            kind = {DocumentKind::Form::binaryXml, xml->getTagName(), {}};
+        return kind;
+    }
+    if (!RegularFile::holdsNoNul(data, size))
+        return kind;
+    const auto text = juce::String::createStringFromData(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
+    const auto start = text.trimStart();
+    if (start.startsWithChar('<'))
+    {
+        if (const auto xml = BoundedParse::parseXml(text))
+            kind = {DocumentKind::Form::xml, xml->getTagName(), {}};
+        return kind;
+    }
+    if (start.startsWithChar('{') || start.startsWithChar('['))
+    {
+        juce::var value;
+        if (BoundedParse::parseJson(text, value).failed())
+            return kind;
+        if (value.isArray())
+            kind.form = DocumentKind::Form::jsonArray;
+        else if (auto* object = value.getDynamicObject())
+        {
+            kind.form = DocumentKind::Form::jsonObject;
+            for (const auto& member : object->getProperties())
+                kind.keys.add(member.name.toString());
+        }
+        return kind;
+    }
+    const auto line = text.upToFirstOccurrenceOf("\n", false, false).trimEnd();
+    if (line.isNotEmpty())
+        kind = {DocumentKind::Form::firstLine, line, {}};
+    return kind;
+}
+
 // Where a whole-file write of the path goes. A symbolic link at the path (as a dotfiles manager
 // keeps a settings file, a link to its copy) is written through: the file it leads to is replaced,
-// in its own folder, and the link stays. Only a link to a regular file of this user's of the same
-// kind (its name ends as the path's does), in a folder that takes writes, is followed; any other
-// (one that leads nowhere, to another user's file, to a file of another kind, or into a folder
-// this user cannot write) is replaced by the file itself, as a plain file is, and what it leads to
-// stays as it is.
-juce::File throughLink(const juce::File& file)
+// in its own folder, and the link stays. Only a link to a regular file of this user's that holds a
+// document of the kind being written (kindOf: its root element, its members, its header, as the
+// file's reader would take it for its own), in a folder that takes writes, is followed; any other
+// (one that leads nowhere, to another user's file, to a file of another kind whatever its name, or
+// into a folder this user cannot write) is replaced by the file itself, as a plain file is, and
+// what it leads to stays as it is.
+juce::File throughLink(const juce::File& file, const DocumentKind& writing)
 {
     const auto path = file.getFullPathName();
     struct stat entry
@@ -208,10 +296,19 @@ juce::File throughLink(const juce::File& file)
     struct stat info
     {};
     if (::stat(real.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
-        || real.getFileExtension() != file.getFileExtension()
         || ::access(real.getParentDirectory().getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
         return file;
+    juce::MemoryBlock held;
+    if (!RegularFile::readData(real, maxCopyBytes, held) || !kindOf(held.getData(), held.getSize()).sameAs(writing))
+        return file;
     return real;
+}
+
+bool isSymbolicLink(const juce::File& file)
+{
+    struct stat entry
+    {};
+    return ::lstat(file.getFullPathName().toRawUTF8(), &entry) == 0 && S_ISLNK(entry.st_mode);
 }
 
 // The target's staged file (not yet created) with its target set; nullptr for an empty path, a
@@ -219,7 +316,7 @@ juce::File throughLink(const juce::File& file)
 // folder, a FIFO or a device): what the program cannot read it never replaces. Nothing is written
 // in a folder that refuses writes (StoredFile::checkFolders). followLinks: a link at the path is
 // written through (throughLink); a secret's file is never written anywhere but at its path.
-std::unique_ptr<Staged> temporaryFor(const juce::File& file, bool followLinks)
+std::unique_ptr<Staged> temporaryFor(const juce::File& file, bool followLinks, const void* writing, size_t size)
 {
     if (file.getFullPathName().isEmpty() || StoredFile::standsUnreadable(file))
         return nullptr;
@@ -227,7 +324,7 @@ std::unique_ptr<Staged> temporaryFor(const juce::File& file, bool followLinks)
     if (!folder.isDirectory() || StoredFile::refusesWrites(folder))
         return nullptr;
     auto staged = std::make_unique<Staged>();
-    staged->target = followLinks ? throughLink(file) : file;
+    staged->target = followLinks && isSymbolicLink(file) ? throughLink(file, kindOf(writing, size)) : file;
     return staged;
 }
 
@@ -235,7 +332,7 @@ std::unique_ptr<Staged> temporaryFor(const juce::File& file, bool followLinks)
 std::unique_ptr<Staged> stage(const juce::File& file, const char* bytes, size_t size, int permissions, bool exact,
                               bool followLinks = true)
 {
-    auto staged = temporaryFor(file, followLinks);
+    auto staged = temporaryFor(file, followLinks, bytes, size);
     if (staged == nullptr || !createWithBytes(*staged, bytes, size, permissions, exact))
         return nullptr;
     // A short write (a full disk, a file-size limit) is not always reported: only a staged file
@@ -251,7 +348,12 @@ std::unique_ptr<Staged> stage(const juce::File& file, const char* bytes, size_t 
 // file).
 std::unique_ptr<Staged> stage(const juce::File& file, juce::InputStream& source)
 {
-    auto staged = temporaryFor(file, true);
+    // The kind of what is copied, for a link at the path: read from the stream, which is then
+    // copied from its start.
+    juce::MemoryBlock leading;
+    if (isSymbolicLink(file) && source.setPosition(0))
+        source.readIntoMemoryBlock(leading, maxCopyBytes);
+    auto staged = temporaryFor(file, true, leading.getData(), leading.getSize());
     if (staged == nullptr || !source.setPosition(0))
         return nullptr;
     juce::int64 copied = 0;
@@ -354,13 +456,13 @@ bool Batch::commit()
 
 namespace
 {
-bool isHex(const juce::String& text, int minLength, int maxLength, const char* digits = "0123456789abcdefABCDEF")
+bool isLowerHex(const juce::String& text, int minLength, int maxLength)
 {
-    return text.length() >= minLength && text.length() <= maxLength && text.containsOnly(digits);
+    return text.length() >= minLength && text.length() <= maxLength && text.containsOnly("0123456789abcdef");
 }
 
-// ".<name>.<hex>.tmp", the hexadecimal in lower case: the name write() gives its temporaries
-// (temporaryNameFor), and only that.
+// ".<name>.<hex>.tmp", the hexadecimal in lower case, of at most 16 digits: the name write() gives
+// its temporaries (temporaryNameFor), and only that.
 bool isOwnTemporaryName(const juce::String& name)
 {
     if (!name.startsWithChar('.') || !name.endsWith(".tmp"))
@@ -368,115 +470,102 @@ bool isOwnTemporaryName(const juce::String& name)
     const auto inner = name.substring(1, name.length() - 4);
     const auto target = inner.upToLastOccurrenceOf(".", false, false);
     return inner.containsChar('.') && target.isNotEmpty()
-           && isHex(inner.fromLastOccurrenceOf(".", false, false), 1, 16, "0123456789abcdef");
+           && isLowerHex(inner.fromLastOccurrenceOf(".", false, false), 1, 16);
 }
 
-// "<stem>_temp<hex><ext>" (or hidden, with a leading "."), as JUCE's TemporaryFile names the
-// sibling of "<stem><ext>"; only when that file exists beside it.
-bool isJuceTemporaryOfSibling(const juce::File& file)
+// Removes one of write()'s temporaries, named name in the folder open at folderFd, when no writer
+// holds it: what stands there must be what write() makes (a regular file of this user's with one
+// name, never a link), and its lock is taken first, so that a writer that has just created it (and
+// not yet locked it) finds it gone and draws a new name. A file whose lock cannot be looked at
+// (another user's, a file system without locks) stays: nothing says its write is over.
+bool removeIfUnclaimed(int folderFd, const char* name)
 {
-    auto stem = file.getFileNameWithoutExtension();
-    const auto marker = stem.lastIndexOf("_temp");
-    if (marker <= 0 || !isHex(stem.substring(marker + 5), 1, 8))
-        return false;
-    auto target = stem.substring(0, marker);
-    if (target.startsWithChar('.') && !file.getSiblingFile(target + file.getFileExtension()).existsAsFile())
-        target = target.substring(1);
-    return target.isNotEmpty() && file.getSiblingFile(target + file.getFileExtension()).existsAsFile();
-}
-
-enum class Claim
-{
-    removed,  // no writer held it: it was a leftover, and is gone
-    underWay, // a writer holds its lock: its write is under way
-    unknown   // it could not be opened or locked here (another user's, a file system without locks)
-};
-
-// Removes one of write()'s temporaries when no writer holds it: its lock is taken first, so that
-// a writer that has just created it (and not yet locked it) finds it gone and draws a new name.
-// Only a regular file at the path is looked at, never what a link leads to.
-Claim removeIfUnclaimed(const juce::File& file)
-{
-    const auto path = file.getFullPathName();
-    const int fd = RegularFile::openHandle(file);
+    const int fd = RegularFile::openHandleAt(folderFd, name);
     if (fd < 0)
-        return Claim::unknown;
+        return false;
     struct stat opened
     {};
-    auto claim = Claim::unknown;
-    if (::fstat(fd, &opened) == 0)
+    bool removed = false;
+    if (::fstat(fd, &opened) == 0 && opened.st_uid == ::geteuid() && opened.st_nlink == 1 && lockExclusively(fd, false))
     {
-        if (lockExclusively(fd, false))
-        {
-            // Still the file at that name (not renamed into place meanwhile): it goes.
-            struct stat named
-            {};
-            if (::lstat(path.toRawUTF8(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev
-                && ::unlink(path.toRawUTF8()) == 0)
-                claim = Claim::removed;
-        }
-        else if (errno == EWOULDBLOCK)
-            claim = Claim::underWay;
+        // Still the file at that name (not renamed into place meanwhile): it goes.
+        struct stat named
+        {};
+        removed = ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino
+                  && named.st_dev == opened.st_dev && ::unlinkat(folderFd, name, 0) == 0;
     }
     ::close(fd);
-    return claim;
+    return removed;
 }
 
-bool isSymbolicLink(const juce::File& file)
+// The temporaries write() left beside the file a link leads to (it writes through a link to a
+// file of the kind it writes): only those named for that file, in its folder, not below it, whose
+// bytes are of that file's kind, as the text a write of it was staging. Returns how many went.
+int removeStaleTemporariesBesideLinkTarget(const juce::File& link, FolderWalk::Budget& budget)
 {
-    struct stat entry
-    {};
-    return ::lstat(file.getFullPathName().toRawUTF8(), &entry) == 0 && S_ISLNK(entry.st_mode);
-}
-
-// The temporaries write() left beside the file a link leads to (it writes through links): only
-// those of that file's own name, in its folder. Returns how many went.
-int removeStaleTemporariesBesideLinkTarget(const juce::File& link)
-{
-    const auto real = throughLink(link);
-    if (real == link)
+    char* resolved = ::realpath(link.getFullPathName().toRawUTF8(), nullptr);
+    if (resolved == nullptr)
         return 0;
+    const juce::File real{juce::String(juce::CharPointer_UTF8(resolved))};
+    std::free(resolved);
+    if (!RegularFile::isRegular(real))
+        return 0;
+    const auto prefix = "." + real.getFileName() + ".";
+    juce::Array<juce::File> candidates;
+    FolderWalk::Budget listing(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0,
+                               [&budget] { return !budget.take(); });
+    (void) FolderWalk::walk(real.getParentDirectory(), listing, [&](const FolderWalk::Entry& entry) {
+        if (S_ISREG(entry.info.st_mode) && entry.file.getFileName().startsWith(prefix)
+            && isOwnTemporaryName(entry.file.getFileName()))
+            candidates.add(entry.file);
+    });
     int removed = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator(real.getParentDirectory(), false,
-                                                           "." + real.getFileName() + ".*.tmp", juce::File::findFiles))
-        if (const auto& file = entry.getFile(); isOwnTemporaryName(file.getFileName())
-                                                && file.getFileName().startsWith("." + real.getFileName() + ".")
-                                                && removeIfUnclaimed(file) == Claim::removed)
+    for (const auto& temporary : candidates)
+    {
+        juce::MemoryBlock staged;
+        if (!RegularFile::readData(temporary, maxCopyBytes, staged))
+            continue;
+        const auto kind = kindOf(staged.getData(), staged.getSize());
+        if (throughLink(link, kind) != real)
+            continue;
+        const int folderFd =
+            ::open(real.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd < 0)
+            continue;
+        if (removeIfUnclaimed(folderFd, temporary.getFileName().toRawUTF8()))
             ++removed;
+        ::close(folderFd);
+    }
     return removed;
 }
 } // namespace
 
-int removeStaleTemporaries(const juce::File& folder, bool recursive, juce::Time notAfter)
+int removeStaleTemporaries(const juce::File& folder, bool recursive)
 {
-    if (!folder.isDirectory())
-        return 0;
+    FolderWalk::Budget budget(sweepEntries, sweepTimeMs, recursive ? sweepDepth : 0);
+    return removeStaleTemporaries(folder, budget);
+}
+
+int removeStaleTemporaries(const juce::File& folder, FolderWalk::Budget& budget)
+{
     int removed = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, recursive, "*", juce::File::findFiles))
-    {
-        const auto& file = entry.getFile();
-        if (isSymbolicLink(file))
+    juce::Array<juce::File> links;
+    (void) FolderWalk::walk(folder, budget, [&](const FolderWalk::Entry& entry) {
+        const auto name = entry.file.getFileName();
+        if (S_ISLNK(entry.info.st_mode))
         {
-            if (isOwnTemporaryName(file.getFileName()))
-                continue; // no writer here makes a link
-            removed += removeStaleTemporariesBesideLinkTarget(file);
-            continue;
+            // A stored file kept as a link (write() writes through it), never one of write()'s
+            // temporaries: no writer here makes a link.
+            if (!isOwnTemporaryName(name))
+                links.add(entry.file);
+            return;
         }
-        if (isOwnTemporaryName(file.getFileName()))
-        {
-            // Left by a write that did not end (its lock is gone), whatever its age; one whose lock
-            // cannot be looked at goes only once it is old.
-            const auto claim = removeIfUnclaimed(file);
-            if (claim == Claim::removed
-                || (claim == Claim::unknown && entry.getModificationTime() < notAfter && RegularFile::isRegular(file)
-                    && file.deleteFile()))
-                ++removed;
-            continue;
-        }
-        if (entry.getModificationTime() < notAfter && RegularFile::isRegular(file) && isJuceTemporaryOfSibling(file)
-            && file.deleteFile())
+        // Left by a write that did not end (its lock is gone), whatever its age.
+        if (S_ISREG(entry.info.st_mode) && isOwnTemporaryName(name) && removeIfUnclaimed(entry.folderFd, entry.name))
             ++removed;
-    }
+    });
+    for (const auto& link : links)
+        removed += removeStaleTemporariesBesideLinkTarget(link, budget);
     return removed;
 }
 

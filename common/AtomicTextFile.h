@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FolderWalk.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -23,10 +25,11 @@ constexpr juce::int64 maxCopyBytes = 64 * 1024 * 1024;
 // its creation until it is in place, so that a sweep (removeStaleTemporaries) tells a write under
 // way from what a killed one left. It is flushed to the disk (fsync) before the move and the
 // folder after it, so that after a power cut, too, the target holds one of the two whole contents.
-// A symbolic link at the path that leads to a regular file of this user's whose name ends as the
-// path's (as a dotfiles manager keeps a settings file) is written through: that file is replaced
-// in its own folder, and the link stays a link; any other link is replaced as a file is, and what
-// it leads to stays as it is.
+// A symbolic link at the path that leads to a regular file of this user's holding a document of
+// the kind written (as a dotfiles manager keeps a settings file: the same root element, a JSON
+// object with a member in common, the same header line; never the name's ending alone) is written
+// through: that file is replaced in its own folder, and the link stays a link; any other link (to
+// the listener's own document, say) is replaced as a file is, and what it leads to stays as it is.
 // True only when the file afterwards holds exactly the text; false, leaving the target as it
 // was, for an empty path, a missing parent folder, a write that does not complete, or anything at
 // the path that cannot be read (no permission, a folder, a FIFO, a device), which is never
@@ -81,14 +84,20 @@ private:
 };
 
 // Removes what writes cut short (a crash, a kill) left behind in the folder and, when recursive,
-// below it: files named as write() names its temporaries (".<name>.<hex>.tmp"), once no writer
-// holds their lock (a write still under way, in this process or another, keeps its file; one
-// whose lock cannot be looked at goes only when last modified before notAfter); beside an
-// existing "<stem><ext>", the "<stem>_temp<hex><ext>" and ".<stem>_temp<hex><ext>" that JUCE's own
-// writers (XmlElement::writeTo, File::replaceWithText) use, last modified before notAfter; and, for
-// a stored file that is a link write() writes through, write()'s temporaries of the file it leads
-// to, beside that file. Nothing else is touched. Returns how many files were removed.
-int removeStaleTemporaries(const juce::File& folder, bool recursive, juce::Time notAfter);
+// below it: files in the form write() makes its temporaries (".<name>.<hex>.tmp", a regular file
+// of this user's with one name), once no writer holds their lock (a write still under way, in
+// this process or another, keeps its file; so does one whose lock cannot be looked at), whatever
+// their age; and, for a stored file kept as a link that write() writes through, write()'s
+// temporaries of the file it leads to, beside that file, whose bytes are of that file's kind.
+// Nothing else is touched, whatever its name: a file a listener or another program named like a
+// temporary stays. The walk never follows a link into a folder and never leaves the folder
+// (FolderWalk); it looks at no more entries, no deeper and no longer than the budget allows.
+// Returns how many files were removed.
+inline constexpr int sweepEntries = 200000; // entries looked at in one sweep
+inline constexpr int sweepTimeMs = 10000;   // the time one sweep may take
+inline constexpr int sweepDepth = 12;       // folders below the one swept
+int removeStaleTemporaries(const juce::File& folder, bool recursive);
+int removeStaleTemporaries(const juce::File& folder, FolderWalk::Budget& budget);
 
 // Keeps a copy of a file that is about to be replaced because it could not be read: the copy is
 // "<name><suffix>" beside it or, when that exists already (an earlier copy), the first free name

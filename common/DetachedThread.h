@@ -1,7 +1,8 @@
 #pragma once
 // Starts a short-lived background job on a thread of its own that nobody joins: the setup's
 // blocking web round trips, the backgrounds' image recolouring. A job's web requests end when
-// every job is asked to stop, as JUCE shuts down (stopAll). (juce::Thread::launch is not used:
+// every job is asked to stop: at the program's quit (WorkerStop::beginQuit, the listener's kept
+// work excepted until its finishing time is over) and as JUCE shuts down (stopAll). (juce::Thread::launch is not used:
 // a launched thread that ends at once deletes itself while the launching thread still holds the
 // thread's start lock.)
 

@@ -15,6 +15,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
     {
         underruns.store(0, std::memory_order_relaxed);
         lateCallbacks.store(0, std::memory_order_relaxed);
+        outputGaps.store(0, std::memory_order_relaxed);
         resetRequested.store(false, std::memory_order_release);
     }
     fed.store(true, std::memory_order_relaxed);
@@ -47,31 +48,76 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
     if (aheadMs > 0.0)
     {
         const double offset = nowMs - 1000.0 * framesPlayed / rate;
+        const double blockMs = 1000.0 * numSamples / rate;
         if (!haveOffset)
         {
+            // A device that starts may already be full (its driver filled it before this callback
+            // was there to be called): until it shows otherwise, it is taken as full.
             lowestOffsetMs = offset;
+            filledMs = aheadMs;
+            filling = true;
+            waitsWhileFilling = 0;
             haveOffset = true;
         }
         else
         {
             const double elapsedSeconds = std::max(0.0, nowMs - lastCallbackMs) / 1000.0;
-            lowestOffsetMs = std::min(lowestOffsetMs + followMsPerSecond * elapsedSeconds, offset);
-            if (offset - lowestOffsetMs > aheadMs)
+            const double rise = offset - lowestOffsetMs;
+            if (filling)
             {
-                // The buffer ran dry before this callback: the device starts again from here.
-                lateCallbacks.fetch_add(1, std::memory_order_relaxed);
-                lateAwaitingReport = reportWithinCallbacks;
-                lowestOffsetMs = offset;
+                if (rise < -leewayMs)
+                {
+                    // Taken at once: the device had room for it.
+                    filledMs = std::min(aheadMs, filledMs - rise);
+                    lowestOffsetMs = offset;
+                }
+                else if (filledMs >= aheadMs - leewayMs)
+                {
+                    // Full: it plays from here. (A sound server that starts a stream plays nothing
+                    // before it is full: the wait for that is no dropout.)
+                    filling = false;
+                    lowestOffsetMs = std::min(lowestOffsetMs, offset);
+                }
+                else if (rise > filledMs - lastBlockMs + leewayMs)
+                    ranDry(offset);
+                else if (++waitsWhileFilling >= waitsToBeFull)
+                {
+                    // Its writer waited for it again and again: it is full.
+                    filling = false;
+                    lowestOffsetMs = std::min(lowestOffsetMs, offset);
+                }
+            }
+            else
+            {
+                lowestOffsetMs = std::min(lowestOffsetMs + followMsPerSecond * elapsedSeconds, offset);
+                // Kept full, the device held its buffer when the last block came; it has played that
+                // block's time since, and what it held besides covers the rest.
+                if (rise > std::max(0.0, aheadMs - lastBlockMs) + leewayMs)
+                    ranDry(offset);
             }
         }
         lastCallbackMs = nowMs;
+        lastBlockMs = blockMs;
     }
     framesPlayed += numSamples;
+}
+
+void HeardDropouts::ranDry(double offset) noexcept
+{
+    // The device starts again from here, with the block written just before this callback and
+    // what its writer hands it at once after.
+    lateCallbacks.fetch_add(1, std::memory_order_relaxed);
+    lateAwaitingReport = reportWithinCallbacks;
+    lowestOffsetMs = offset;
+    filledMs = lastBlockMs;
+    filling = true;
+    waitsWhileFilling = 0;
 }
 
 HeardDropouts::Counts HeardDropouts::counts() const noexcept
 {
     if (resetRequested.load())
         return {};
-    return {underruns.load(std::memory_order_relaxed), lateCallbacks.load(std::memory_order_relaxed)};
+    return {underruns.load(std::memory_order_relaxed), lateCallbacks.load(std::memory_order_relaxed),
+            outputGaps.load(std::memory_order_relaxed)};
 }

@@ -10,11 +10,23 @@
 //
 // Late callbacks: the device plays numSamples frames for each callback, at its rate. Each
 // callback's time less the playing time of the frames handed over before it is its offset; while
-// the device keeps its buffer full the offset stays at its lowest, and a callback whose offset
-// stands more than the device's buffer (its output latency and a block) above that lowest came
-// after the buffer ran dry. The lowest offset follows slowly upwards (a device clock a little slower
-// than the system's) and starts again after each dropout, where the device started again too. A
-// device that reports no buffer is judged by the underruns it reports alone.
+// the device keeps its buffer full the offset stays at its lowest. A driver's thread writes each
+// block just before it calls back for the next one, so a full device held its whole buffer (its
+// output latency and a block) when the last block came, and has played that block's time until a
+// callback that keeps the offset at its lowest: a callback whose offset stands more than the buffer
+// less that block above the lowest came after the device had run dry. (Judged against the whole
+// buffer, every stall that left the device dry for less than a block went untold: with JUCE's ALSA
+// device and the sound server, holes of up to a period.) The lowest offset follows slowly upwards
+// (a device clock a little slower than the system's).
+//
+// After a dropout the device starts again with only the block written before the callback that
+// found it dry: it holds what its writer hands it at once after that (the offset falls), and a
+// callback that comes later than that covers is another dropout. Once it is full again, or its
+// writer has waited for it a few times, it is judged as full again. A device that has just started
+// is taken as full (its driver may have filled it before the first callback); the first wait after
+// it is full is no dropout either (the sound server plays a stream only once it is full, and its
+// writer waits until it does). A device that reports no buffer is judged by the underruns it
+// reports alone.
 //
 // The audio thread is the only writer of the counts; any thread reads them and asks for a reset,
 // which the audio thread serves before its next count. Nothing allocates, locks or waits.
@@ -29,12 +41,22 @@ public:
     {
         uint64_t underruns = 0;
         uint64_t lateCallbacks = 0;
-        uint64_t total() const noexcept { return underruns + lateCallbacks; }
+        /** Times the output stopped working and was closed until it opened again: the silence
+            between counts as one dropout. */
+        uint64_t outputGaps = 0;
+        uint64_t total() const noexcept { return underruns + lateCallbacks + outputGaps; }
     };
 
     /** How fast the lowest offset may rise: a device clock this much slower than the system's
         (milliseconds a second) is followed without a dropout. */
     static constexpr double followMsPerSecond = 2.0;
+
+    /** Waits of its writer after which a device that starts again is taken as full. */
+    static constexpr int waitsToBeFull = 4;
+
+    /** A callback this much later than the buffer covers (milliseconds) is taken for the
+        callback's own unevenness, not for a device that ran dry. */
+    static constexpr double leewayMs = 0.5;
 
     /** The device starts (any thread, before its first callback): its rate and the frames it
         holds ahead of what plays (its output latency and one block; 0 when it reports no
@@ -45,6 +67,8 @@ public:
         clock), the frames it hands over, and the underruns the device reports so far. */
     void callback(double nowMs, int numSamples, int deviceUnderruns) noexcept;
 
+    /** Any thread: the output stopped working (its device is closed until it opens again). */
+    void outputLost() noexcept { outputGaps.fetch_add(1, std::memory_order_relaxed); }
     /** Any thread. */
     Counts counts() const noexcept;
     /** True once a device has called back through it (in the plug-in nothing does). */
@@ -56,7 +80,7 @@ public:
     bool isResetPending() const noexcept { return resetRequested.load(); }
 
 private:
-    std::atomic<uint64_t> underruns{0}, lateCallbacks{0};
+    std::atomic<uint64_t> underruns{0}, lateCallbacks{0}, outputGaps{0};
     std::atomic<bool> fed{false};
     std::atomic<bool> resetRequested{false};
     std::atomic<uint32_t> startGeneration{0};
@@ -67,8 +91,13 @@ private:
     uint32_t seenGeneration = 0;
     double rate = 0.0, aheadMs = 0.0;
     double framesPlayed = 0.0;
-    double lowestOffsetMs = 0.0, lastCallbackMs = 0.0;
-    bool haveOffset = false;
+    double lowestOffsetMs = 0.0, lastCallbackMs = 0.0, lastBlockMs = 0.0;
+    /** While the device fills after a start: what it held at the lowest offset. */
+    double filledMs = 0.0;
+    int waitsWhileFilling = 0;
+    bool haveOffset = false, filling = false;
+
+    void ranDry(double offset) noexcept;
     int underrunsSeen = 0;
     /** Callbacks left in which an underrun the device reports is the last late callback's. */
     int lateAwaitingReport = 0;

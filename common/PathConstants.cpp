@@ -220,6 +220,11 @@ juce::File getFreeTokenDataFile()
     return child(getProductDirectory(), "data/token_data.json");
 }
 
+juce::File getUnsentSavesDirectory()
+{
+    return child(getProductDirectory(), "data/unsent");
+}
+
 juce::File getDemoAudioDirectory()
 {
     return child(getProductDirectory(), "data/demo_audio");

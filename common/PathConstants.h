@@ -61,6 +61,7 @@ juce::File getProductDirectory();         // Music/corvane/product/TESSALY
 juce::File getProductDirectoryRealPath(); // the same under the real-home root; never checks
 juce::File getFreeTokenDataFile();        // product / data / token_data.json
 juce::File getDemoAudioDirectory();       // product / data / demo_audio
+juce::File getUnsentSavesDirectory();     // product / data / unsent: saves the service has not yet had
 // Where the stores kept under the real-home root go: getProductDirectoryRealPath() where the
 // real-home root stands as a folder, else getProductDirectory(). Creates nothing.
 juce::File getPreferredProductDirectory();

@@ -218,7 +218,12 @@ std::unique_ptr<juce::InputSource> inputSource(const juce::URL& url)
 
 int openHandle(const juce::File& file)
 {
-    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    return openHandleAt(AT_FDCWD, file.getFullPathName().toRawUTF8());
+}
+
+int openHandleAt(int folderFd, const char* name)
+{
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat info
@@ -229,6 +234,11 @@ int openHandle(const juce::File& file)
         return -1;
     }
     return fd;
+}
+
+int openFolderAt(int folderFd, const char* name)
+{
+    return ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
 bool holdsNoNul(const void* data, size_t size, size_t* at)

@@ -65,6 +65,15 @@ std::unique_ptr<juce::InputSource> inputSource(const juce::URL& url);
     it. -1 when nothing of the kind stands there or it cannot be opened. The caller closes it. */
 int openHandle(const juce::File& file);
 
+/** The same for the entry name of the folder open at folderFd (a walk's entry, looked at without
+    following a link anywhere on its way). */
+int openHandleAt(int folderFd, const char* name);
+
+/** A descriptor of the folder name in the folder open at folderFd, never following a link, opened
+    without waiting, for a walk to list it or for a lock on it (flock); nothing is read through it.
+    -1 when no folder of that name stands there. The caller closes it. */
+int openFolderAt(int folderFd, const char* name);
+
 /** True when the bytes (UTF-8, or UTF-16 after its byte-order mark, as readText decodes them)
     hold no NUL character; at tells where the first one lies (a byte offset). */
 bool holdsNoNul(const void* data, size_t size, size_t* at = nullptr);

@@ -15,9 +15,24 @@ const char* const valueAttribute = "val";
 SettingsFile::SettingsFile(const juce::File& f) : juce::PropertySet(false), file(f)
 {
     // A file that cannot be read at all is held: it stays, and the settings go beside it.
-    const auto root = StoredFile::readXml(file, maxFileBytes);
-    if (root == nullptr || !root->hasTagName(fileTag))
+    juce::String text;
+    const auto outcome = StoredFile::readText(file, maxFileBytes, text);
+    if (outcome == StoredFile::Outcome::missing || (outcome == StoredFile::Outcome::read && text.trim().isEmpty()))
         return;
+    const auto root = outcome == StoredFile::Outcome::read ? BoundedParse::parseXml(text) : nullptr;
+    if (root == nullptr || !root->hasTagName(fileTag))
+    {
+        // Damaged, or another document altogether (a link to the listener's own file, that file
+        // copied here): never read as settings nor written over. Its bytes are kept aside, the
+        // listener is told once, and the file starts again empty (a link goes, what it leads to
+        // stays as it is).
+        if (AtomicTextFile::setAside(file, resetTexts) != juce::File())
+        {
+            changed = true;
+            (void) saveIfNeeded();
+        }
+        return;
+    }
     auto& values = getAllProperties();
     for (auto* e : root->getChildWithTagNameIterator(valueTag))
     {

@@ -5,7 +5,10 @@
 // readers, which wait on a FIFO for good, stream a device without end and read a file of any
 // size. Here the file is read through BoundedParse (a regular file of at most maxFileBytes,
 // opened without waiting) and written whole through AtomicTextFile. A file that cannot be read
-// gives no values and is written over only by a later save.
+// gives no values and stays as it is (StoredFile holds it); one that reads but is no such document
+// (damaged, or another document, as a link to the listener's own XML file leads to) is set aside
+// as "<name>.unreadable" with one notice (AtomicTextFile::setAside, texts resetTexts) and starts
+// again empty.
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -13,6 +16,8 @@ class SettingsFile : public juce::PropertySet
 {
 public:
     static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
+    /** The texts of the notice of a settings file set aside ("<stem>_title", "<stem>_message"). */
+    static constexpr const char* resetTexts = "view_settings_reset";
 
     /** Reads the file now (keys case-sensitive, as the product's property files use them). */
     explicit SettingsFile(const juce::File& file);

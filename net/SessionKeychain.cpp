@@ -87,8 +87,7 @@ private:
     way, so every temporary there is a leftover, whatever its age. */
 int removeLeftoversLocked(const juce::File& folder)
 {
-    return AtomicTextFile::removeStaleTemporaries(folder, false,
-                                                  juce::Time::getCurrentTime() + juce::RelativeTime::days(1));
+    return AtomicTextFile::removeStaleTemporaries(folder, false);
 }
 }
 

@@ -69,6 +69,12 @@ TaskDispatcher::~TaskDispatcher()
 
 void TaskDispatcher::addFunctionJob(std::function<void()> job)
 {
+    // A listener's save queued here is kept work until it has run (WorkerStop::KeepQueued).
+    if (const char* what = WorkerStop::keptBeingQueued(); what != nullptr && job != nullptr)
+        job = [work = std::make_shared<WorkerStop::Kept>(what), job = std::move(job)] {
+            const WorkerStop::KeptScope kept;
+            job();
+        };
     std::lock_guard<std::mutex> guard(stopLock);
     if (stopping)
         return;

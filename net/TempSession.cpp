@@ -1,6 +1,7 @@
 #include "net/TempSession.h"
 
 #include "net/AtomicText.h"
+#include "net/UnsentSaves.h"
 
 namespace
 {
@@ -13,7 +14,12 @@ AtomicText& gToken()
 
 void TempSession::setToken(const juce::String& token)
 {
+    const auto previous = gToken().get();
     gToken().set(token);
+    // A session that gets a token (the start that restores it, a sign-in, a renewal) sends what
+    // an earlier run of the program had kept unsent.
+    if (token.isNotEmpty() && !isOfflineToken(token) && token != previous)
+        UnsentSaves::sendKeptSoon();
 }
 
 juce::String TempSession::getToken()

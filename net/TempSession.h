@@ -16,7 +16,8 @@ class TempSession
 public:
     TempSession() = delete;
 
-    /** Replaces the held token by a copy of token. */
+    /** Replaces the held token by a copy of token. A new token of an account (not a placeholder)
+        starts sending the saves an earlier run kept unsent (UnsentSaves::sendKeptSoon). */
     static void setToken(const juce::String& token);
 
     /** A copy of the held token for web requests: empty when signed out or when the held token is

@@ -351,8 +351,8 @@ void OnboardingNavigationPanel::toggleAudioHelp()
 
 void OnboardingNavigationPanel::openUserManual()
 {
-    // UserManualWindow::open makes a new window each time, on the current language ("en" when
-    // there is none), and moves the dialog's chooser to it.
+    // UserManualWindow::open makes the window on the current language ("en" when there is none),
+    // or brings the one open to the front.
     UserManualWindow::open();
 }
 

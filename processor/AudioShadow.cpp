@@ -1,5 +1,7 @@
 #include "processor/AudioShadow.h"
 
+#include "common/GiveWay.h"
+
 #include "common/RegularFile.h"
 #include "common/ThreadPriority.h"
 #include "engine/kernels/design_pauses.h"
@@ -161,6 +163,7 @@ AudioClock::AudioClock() noexcept
 
 void AudioClock::blockStarts(int frames, double rate) noexcept
 {
+    GiveWay::neverOnThisThread();
     const uint64_t s = sequence.load(std::memory_order_relaxed);
     if ((s & 3) != 0)
         return; // inside a block already (a slice of it)
@@ -292,6 +295,8 @@ void AudioShadow::pausePoint()
 {
     if (AudioShadow* shadow = currentShadow)
         shadow->pause();
+    else
+        GiveWay::point(); // the same work done at once (on the message thread): it gives way
 }
 
 AudioShadow::Uncancelled::Uncancelled() noexcept

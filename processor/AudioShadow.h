@@ -108,7 +108,8 @@ public:
     AudioShadow(const AudioShadow&) = delete;
     AudioShadow& operator=(const AudioShadow&) = delete;
 
-    /** A pause point of the calling thread's shadow, if it is in one (else nothing). */
+    /** A pause point of the calling thread's shadow, if it is in one; else a give-way point
+        (common/GiveWay.h): the same work done at once on the message thread gives way too. */
     static void pausePoint();
 
     /** While it lives, the calling thread's pause points never abandon the work (they still step

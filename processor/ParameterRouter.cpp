@@ -1,5 +1,7 @@
 #include "processor/ParameterRouter.h"
 
+#include "common/GiveWay.h"
+
 #include "common/MacroDefaultNames.h"
 #include "params/ParamIds.h"
 #include "params/onyr_param_table.h"
@@ -297,12 +299,20 @@ void ParameterRouter::deferFollowBack(int32_t row)
 
 void ParameterRouter::handleAsyncUpdate()
 {
+    // Each change taken over writes parameters whose listeners do work of their own: between them
+    // the message thread gives way to an audio thread that shares its core.
     for (size_t i = 0; i < MacroControls::all.size(); ++i)
         if (pendingControls[i].exchange(false))
+        {
             parameterChangedAt(MacroControls::all[i].id.row(), pendingControlValues[i].load());
+            GiveWay::point();
+        }
     for (size_t i = 0; i < registry.size() && i < numPendingFollowBacks; ++i)
         if (pendingFollowBacks[i].exchange(false) && isParamAssignedToEnabledToggle(registry[i].paramID))
+        {
             syncToggleStateFromTarget(registry[i].paramID);
+            GiveWay::point();
+        }
 }
 
 void ParameterRouter::flushPendingChanges()
@@ -388,6 +398,7 @@ void ParameterRouter::applyToggleTargetState(int toggle, float value)
             continue;
         const bool inverted = slot.paramID == ParamIds::limiter_bypass;
         setThroughHost(*target, (on != inverted) ? 1.0f : 0.0f);
+        GiveWay::point();
     }
     applyingToggles = saved;
 }

@@ -9,9 +9,12 @@ for how long. Prints each task with the number of waits it was in, the time it t
 and the longest, the process's own threads (those of --pid) marked; then the longest waits.
 
     python3 scripts/audio-thread-waits.py --data perf.data --tid 4321 --pid 4300 [--longer-than-us 50]
+        [--spikes BENCH-OUTPUT]
 
 The tids of the benchmarks' audio threads are printed by them (the ramp sweep with
-TESSALY_RAMP_SPIKES=1).
+TESSALY_RAMP_SPIKES=1). With --spikes, the ramp sweep's error stream: for each block it lists (its
+length, the monotonic time it ended, the parameter), the waits of the audio thread inside the
+block and who held its core in them, and the process's own thread that held it longest.
 """
 
 import argparse
@@ -31,6 +34,7 @@ def main():
     parser.add_argument("--pid", type=int, default=0, help="its process: its own threads are marked")
     parser.add_argument("--longer-than-us", type=float, default=0.0, help="list the waits longer than this")
     parser.add_argument("--own", action="store_true", help="only the process's own threads (needs --pid)")
+    parser.add_argument("--spikes", help="the ramp sweep's output, whose spike lines name the blocks to explain")
     args = parser.parse_args()
     trace = subprocess.run(["perf", "script", "-i", args.data, "-F", "tid,pid,cpu,time,event,trace"],
                            capture_output=True, text=True, check=True).stdout
@@ -120,6 +124,26 @@ def main():
             parts = ", ".join("%s %.3f ms" % (label(t).strip(), 1e3 * s) for t, s in sorted(held_by.items(),
                                                                                           key=lambda kv: -kv[1]))
             print("  %.3f ms from %.6f: %s" % (1e3 * length, since, parts))
+    if args.spikes:
+        spike = re.compile(r"spike ([0-9.]+) ms ending at (\d+)\.(\d+), block (\d+) of (\S+)")
+        print("blocks over budget, and who held the audio thread's core inside each:")
+        for line in open(args.spikes, errors="replace"):
+            m = spike.search(line)
+            if not m:
+                continue
+            length_ms, seconds, micros, block, name = m.groups()
+            end = int(seconds) + int(micros) / 1e6
+            begin = end - float(length_ms) / 1e3
+            inside = [(length, since, held_by) for length, since, held_by in waits
+                      if since < end and since + length > begin]
+            held = collections.defaultdict(float)
+            for _, _, held_by in inside:
+                for t, seconds_held in held_by.items():
+                    held[t] += seconds_held
+            parts = ", ".join("%s %.3f ms" % (label(t).strip(), 1e3 * s) for t, s in
+                              sorted(held.items(), key=lambda kv: -kv[1])[:4]) or "nobody (the audio thread ran)"
+            print("  %s ms, block %s of %s: waited %.3f ms; %s" % (length_ms, block, name,
+                                                                    1e3 * sum(w[0] for w in inside), parts))
     return 0
 
 

@@ -1344,6 +1344,129 @@ def manual_pages(rows):
         yield code, manual_page(code, texts[0], list(zip(texts[1::2], texts[2::2])))
 
 
+# Every button, menu, title and label the manual names is the program's own text of that language.
+# The manual quotes them with {text:key} and {caps:key}, which give the view's own words; what it
+# writes as it is, outside a reference and outside `code`, is checked as a listener reads it: a
+# quoted phrase, a run of words in capitals and each step of a menu path ("Options > ...") must
+# be one of the texts of that language's tables, or one of the names below, which the program
+# shows but does not write (the devices as ALSA names them, formats, abbreviations, names of other
+# products), or the manual's own words for the system's settings.
+MANUAL_NAMES = {
+    # Shown by the program, not written by it: formats, abbreviations, products, the manual
+    # button's glyph, the devices as ALSA names them.
+    "ALSA", "MIDI", "HL", "HDA", "PCH", "ALC897", "VST3", "WAV", "AIFF", "FLAC", "MP3", "M4A", "AI", "ONYR", "CSV",
+    "USB", "MUSIC", "TESSALY", "?", "PulseAudio Sound Server", "Playback/recording through the PulseAudio sound server",
+    "HDA Intel PCH, ALC897 Analog; Direct hardware device without any conversions",
+    # The manual's own words: an ear doctor (French), the system's Do Not Disturb mode and Music
+    # folder as the desktop names them.
+    "ORL", "Не беспокоить", "Nicht stören", "Музыка",
+}
+MANUAL_QUOTES = [("\u201c", "\u201d"), ('"', '"'), ("\u00ab", "\u00bb"), ("\u201e", "\u201c"), ("\u300c", "\u300d"),
+                 ("\u300e", "\u300f")]
+REFERENCE_MARK = "\ue000"
+CAPITAL = "A-Z\u00c0-\u00d6\u00d8-\u00de\u0400-\u042f"
+CAPITALS_RUN = re.compile(r"(?<![\w])[%s0-9][%s0-9./&-]*(?: [%s0-9][%s0-9./&-]*)*(?![\w])"
+                          % (CAPITAL, CAPITAL, CAPITAL, CAPITAL))
+MENU_STEP = re.compile(r"((?:[%s][\w/.-]*\s)*[%s][\w/.-]*)\s*>\s*" % (CAPITAL, CAPITAL))
+
+
+def plain(text):
+    """A text as it reads: no line-break hints, no-break spaces as spaces."""
+    return text.replace(LINE_BREAK_HINT, "").replace("\u00a0", " ").replace("\u202f", " ")
+
+
+def manual_named_labels(text):
+    """The labels a manual text names in its own words: (kind, label) for each quoted phrase, run of
+    capitals and menu step written outside a reference and outside `code`."""
+    text = plain(REFERENCE.sub(REFERENCE_MARK, re.sub(r"`[^`]*`", " ", text)))
+    found = []
+    for opening, closing in MANUAL_QUOTES:
+        for match in re.finditer(re.escape(opening) + r"([^%s\n]+)%s" % (re.escape(closing), re.escape(closing)), text):
+            quoted = match.group(1).strip()
+            if quoted and REFERENCE_MARK not in quoted:
+                found.append(("quote", quoted))
+    for match in CAPITALS_RUN.finditer(text):
+        run = match.group(0).strip(" .-/")
+        words = run.split(" ")
+        if sum(1 for ch in run if ch.isalpha()) >= 2 and not all(word in MANUAL_NAMES or not any(c.isalpha() for c in word)
+                                                                 for word in words):
+            found.append(("capitals", run))
+    for match in MENU_STEP.finditer(text):
+        found.append(("menu", match.group(1)))
+    return found
+
+
+def manual_label_faults(manual_rows, tables):
+    """Each label a manual text names in its own words (manual_named_labels) that no text of that
+    language's tables holds, as "key language: kind 'label'". manual_rows: the manual's rows as
+    written (before their references are filled in); tables: read_texts()."""
+    own = [set() for _ in LANGS]
+    for table, rows in tables.items():
+        if table in ("", "manual"):
+            continue
+        for _, texts in rows:
+            for i, text in enumerate(texts):
+                if text is not None:
+                    own[i].add(plain(text).strip().casefold())
+    names = {name.casefold() for name in MANUAL_NAMES}
+    faults = []
+    for key, texts in manual_rows:
+        for i, text in enumerate(texts):
+            for kind, label in manual_named_labels(text or ""):
+                if label.casefold() not in own[i] and label.casefold() not in names:
+                    faults.append("%s %s: %s '%s'" % (key, LANGS[i], kind, label))
+    return faults
+
+
+def read_manual_rows(folder=TEXTS):
+    """The rows of the manual's data files as they are written: (key, texts)."""
+    path = os.path.join(folder, "manual")
+    rows = []
+    for name in sorted(n for n in os.listdir(path) if n.endswith(".tsv")):
+        for _, key, texts, _ in read_text_file(os.path.join(path, name), name):
+            if texts is not None:
+                rows.append((key, texts))
+    return rows
+
+
+# The folders of the tree that hold no view's code.
+NOT_PRODUCT = {"tests", "scripts", "resources", "bench", "cmake"}
+
+
+def product_string_literals(root=ROOT):
+    """Every string literal of the product's C++ sources that could be a text key."""
+    literal = re.compile(r'"([A-Za-z0-9_]+)"')
+    found = set()
+    for top in sorted(os.listdir(root)):
+        if top in NOT_PRODUCT or top.startswith((".", "build")) or not os.path.isdir(os.path.join(root, top)):
+            continue
+        for base, _, names in os.walk(os.path.join(root, top)):
+            for name in names:
+                if name.endswith((".cpp", ".h", ".inc")):
+                    with open(os.path.join(base, name), encoding="utf-8", errors="replace") as f:
+                        found.update(literal.findall(f.read()))
+    return found
+
+
+def manual_reference_faults(manual_rows, used):
+    """Each key a manual text names with {text:...} or {caps:...} that no view looks up (not among
+    the product's string literals `used`), other than the manual's own headings."""
+    faults = []
+    for key, texts in manual_rows:
+        for named in sorted({m.group(2) for text in texts if text for m in REFERENCE.finditer(text)}):
+            if named not in used and not re.match(r"manual_\d+_heading\Z", named):
+                faults.append("%s: {%s} is no text a view shows" % (key, named))
+    return faults
+
+
+def check_manual_labels(manual_rows, tables, used=None):
+    faults = manual_label_faults(manual_rows, tables) + manual_reference_faults(
+        manual_rows, product_string_literals() if used is None else used)
+    if faults:
+        raise TextDataError("manual: names words that are not the program's own (name a label with "
+                            "{text:key} or {caps:key} of a text a view shows): " + "; ".join(faults))
+
+
 def write(path, data):
     """Writes the file unless it already holds exactly this, so that the build sees no change."""
     if isinstance(data, str):
@@ -1397,6 +1520,7 @@ def generate(out, inc_out):
         write(os.path.join(out, "presets", "full_state", "%s [id=%s].xml" % (name, uuid)),
               slot_preset(name, uuid, values))
 
+    check_manual_labels(read_manual_rows(), texts)
     for code, page in manual_pages(texts["manual"]):
         write(os.path.join(out, "manual", "Tessaly_UserManual_%s_Embed.html" % code), page)
 

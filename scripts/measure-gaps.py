@@ -43,6 +43,7 @@ application's log must say that real-time scheduling was not granted, or the run
 
     python3 scripts/measure-gaps.py [--seconds 60] [--cores 11,12] [--busy 1] [--user NAME]
         [--input source|monitor] [--unmuted] [--original] [--performance] [--freeze MS]
+        [--bursts 4 --burst-loops 2 --burst-seconds 2 --burst-nice -10]
         [--server-priority realtime|normal]
         [--server-cores 0-10]
         [--binary build/bin/Tessaly] [--keep FOLDER]
@@ -253,8 +254,10 @@ def find_application(session):
 class MarkWatch:
     """Follows the application's log; at each "mark NAME" it reads its threads' CPU time."""
 
-    def __init__(self, log_path, app, freeze_ms=0, freeze_after=20.0):
+    def __init__(self, log_path, app, freeze_ms=0, freeze_after=20.0, bursts=None):
         self.log_path = log_path
+        self.bursts = bursts  # (count, loops, seconds, nice, core, seconds played) or None
+        self.burst_times = []  # when each burst began and ended (time.monotonic)
         self.app = app
         self.marks = {}
         self.freeze_ms = freeze_ms
@@ -279,6 +282,40 @@ class MarkWatch:
                         self.marks[name] = (time.monotonic(), schedstat_of(pid))
                         if name == "start" and self.freeze_ms > 0:
                             threading.Thread(target=self.freeze, args=(pid,), daemon=True).start()
+                        if name == "start" and self.bursts:
+                            threading.Thread(target=self.burst, daemon=True).start()
+
+    def burst(self):
+        """Busy loops at a higher priority than the application's (a lower nice value) on its core,
+        now and then, evenly through the play: a desktop's program that takes the core for a while
+        (a compositor, an indexer), against which the audio thread gets only a small share."""
+        count, loops, seconds, nice, fifo, duty, core, played = self.bursts
+        spacing = played / (count + 1)
+        began = time.monotonic()
+        for index in range(count):
+            time.sleep(max(0.0, began + spacing * (index + 1) - seconds / 2 - time.monotonic()))
+            start = time.monotonic()
+            priority = ["chrt", "-f", str(fifo)] if fifo > 0 else ["nice", "-n", str(nice)]
+            if duty:
+                # Each loop spins for a while and rests a little (each time half to one and a half
+                # times as long as given, at random): the application gets the core only where
+                # both rest.
+                spin, rest = duty
+                loop = ["python3", "-c", "import random, time\nwhile True:\n"
+                        "    end = time.monotonic() + %g * random.uniform(0.5, 1.5)\n"
+                        "    while time.monotonic() < end: pass\n"
+                        "    time.sleep(%g * random.uniform(0.5, 1.5))" % (spin / 1000.0, rest / 1000.0)]
+            else:
+                loop = ["bash", "-c", "while :; do :; done"]
+            running = []
+            for index in range(loops):
+                running.append(subprocess.Popen(["taskset", "-c", core] + priority + loop))
+                time.sleep(duty[0] / 1000.0 / loops if duty else 0.0)
+            time.sleep(seconds)
+            for loop in running:
+                loop.kill()
+                loop.wait()
+            self.burst_times.append((start, time.monotonic()))
 
     def freeze(self, pid):
         """Holds the whole application (SIGSTOP) for freeze_ms, freeze_after seconds into the play, as
@@ -429,6 +466,17 @@ def main():
     parser.add_argument("--freeze", type=int, default=0, metavar="MS",
                         help="hold the application (SIGSTOP) for MS milliseconds 20 s into the play: a dropout "
                         "it causes, to be found in the recording and told by the performance data")
+    parser.add_argument("--bursts", type=int, default=0, metavar="N",
+                        help="N times a play, evenly spread, busy loops at a higher priority on the application's "
+                        "first core (see --burst-loops, --burst-seconds, --burst-nice)")
+    parser.add_argument("--burst-loops", type=int, default=2)
+    parser.add_argument("--burst-seconds", type=float, default=2.0)
+    parser.add_argument("--burst-nice", type=int, default=-10, help="the loops' nice value (the application's is 0)")
+    parser.add_argument("--burst-duty", metavar="SPIN_MS,REST_MS",
+                        help="each loop spins SPIN_MS and rests REST_MS in turn (default: it spins throughout)")
+    parser.add_argument("--burst-fifo", type=int, default=0, metavar="PRIORITY",
+                        help="the loops run SCHED_FIFO at this priority in place of a nice value (below the sound "
+                        "server's, which a desktop runs at real-time priority)")
     parser.add_argument("--min-zeros", type=int, default=16)
     parser.add_argument("--keep", help="a folder to keep the recording and the logs in")
     parser.add_argument("--no-threads", action="store_true",
@@ -450,7 +498,7 @@ def main():
     children = []
     try:
         pulse = soundserver.start(folder, TRACK_RATE, user, "measure-gaps", args.server_priority == "realtime",
-                                  args.server_cores or args.cores)
+                                  args.server_cores or args.cores, debug_log=True)
         children.append(pulse.process)
         server, client_env = pulse.address, pulse.client_env
         pulse.set_defaults(SINK, SOURCE if args.input == "source" else SINK + ".monitor")
@@ -514,7 +562,11 @@ def main():
         app = subprocess.Popen(command, env=app_env, stdout=log, stderr=subprocess.STDOUT, cwd=folder,
                                start_new_session=True)
         children.append(app)
-        marks = MarkWatch(log_path, app, args.freeze)
+        marks = MarkWatch(log_path, app, args.freeze, bursts=(args.bursts, args.burst_loops, args.burst_seconds,
+                                                             args.burst_nice, args.burst_fifo,
+                                                             [float(v) for v in args.burst_duty.split(",")]
+                                                             if args.burst_duty else None, cores[0], args.seconds)
+                          if args.bursts else None)
         deadline = time.monotonic() + args.seconds + 240
         while app.poll() is None and time.monotonic() < deadline:
             time.sleep(5)
@@ -579,6 +631,14 @@ def main():
         if marks.frozen is not None and "start" in marks.marks:
             print(f"measure-gaps: the application was held for {args.freeze} ms, "
                   f"{marks.frozen - marks.marks['start'][0]:.1f} s after the play's start")
+        if marks.burst_times and "start" in marks.marks:
+            print(f"measure-gaps: {len(marks.burst_times)} bursts of {args.burst_loops} busy loops at "
+                  + (f"SCHED_FIFO {args.burst_fifo}" if args.burst_fifo > 0 else f"nice {args.burst_nice}")
+                  + (f", spinning {args.burst_duty.replace(',', ' ms and resting ')} ms in turn" if args.burst_duty
+                     else "")
+                  + f" on core {cores[0]}, at " + ", ".join(
+                      f"{b - marks.marks['start'][0]:.1f}-{e - marks.marks['start'][0]:.1f} s"
+                      for b, e in marks.burst_times) + " after the play's start")
         result = analyse(recording, TRACK_RATE, args.min_zeros, args.seconds)
         # A muted input records nothing; an unmuted one holds one capture stream while it plays.
         if args.unmuted:

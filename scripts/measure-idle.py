@@ -17,12 +17,16 @@ seconds:
 Run it under a virtual display:
 
     xvfb-run -a -s "-screen 0 1280x800x24" python3 scripts/measure-idle.py [--seconds 10] [--binary build/bin/Tessaly]
-        [--sound-server] [--cores 11,12] [--threads] [--runs 5]
+        [--sound-server] [--cores 11,12] [--threads] [--children] [--own-home] [--runs 5]
 
 With --sound-server it plays to a private pulseaudio with a null sink (scripts/soundserver.py),
 as on a listener's desktop, in place of no device at all. --cores pins the application (and the
-sound server) to some cores; --threads adds the wake-ups a second of each of its threads, summed
-over the threads of one name (medians over the runs), and of all of them.
+sound server) to some cores; --threads adds the wake-ups a second and the share of a core of each
+of its threads, summed over the threads of one name (medians over the runs), and of all of them;
+--children adds the share of a core of the processes it started (the user manual's web view and
+WebKit's processes under it), summed over each name. With --own-home the application runs in the
+home folder it is given (an ordinary user's own, the stand-in stimuli installed there once with
+tessaly-install-stimuli) rather than in a fresh one of its own.
 
 It prints one line per screen, for example "home: 2.1 wake-ups/s (1.8 from sleep), 0.3 % of a core".
 With --runs N each screen is measured N times, one fresh start each, the screens taking turns, and
@@ -54,6 +58,10 @@ SCREENS = {
     # the same screen without that animation, the input unmuted through the audio settings.
     "home unmuted": ["click AUDIO SETTINGS", "click Mute Audio Input", "click X",
                      "expect-gone Mute Audio Input"],
+    # The user manual's window open over the home screen, its page shown by the web view, nothing
+    # touched (the page's loading is over within the settle).
+    "user manual": ["expect:30 {tooltip_verticaltabbar_manual}", "click {tooltip_verticaltabbar_manual}",
+                    "expect:30 {manual_open_browser}"],
 }
 
 SETTLE_MS = 3000
@@ -68,23 +76,60 @@ def switches_of(pid, tid):
 
 
 def read_counters(pid):
-    return switches_of(pid, pid), cpu_seconds(pid), thread_switches(pid)
+    return switches_of(pid, pid), cpu_seconds(pid), thread_counters(pid), children_cpu(pid)
 
 
-def thread_switches(pid):
-    """Each thread's name and context switches so far: {tid: (name, (switches, voluntary))}."""
-    return procthreads.each_thread(pid, lambda tid: switches_of(pid, tid))
+def thread_counters(pid):
+    """Each thread's name, context switches and time on a CPU so far:
+    {tid: (name, (switches, voluntary, ns))}."""
+    return procthreads.each_thread(pid, lambda tid: switches_of(pid, tid) + (procthreads.schedstat_ns(pid, tid),))
 
 
-def wakeups_by_name(before, after, seconds):
-    """The wake-ups a second of the threads alive throughout, summed over the threads of one name."""
+def by_thread_name(before, after, seconds):
+    """The wake-ups a second and the share of a core of the threads alive throughout, summed over
+    the threads of one name: {name: (wake-ups, from sleep, percent)}."""
     rates = {}
-    for tid, (name, (switches, voluntary)) in after.items():
+    for tid, (name, (switches, voluntary, ns)) in after.items():
         if tid in before:
-            was, calm_was = before[tid][1]
-            total, calm = rates.get(name, (0.0, 0.0))
-            rates[name] = (total + (switches - was) / seconds, calm + (voluntary - calm_was) / seconds)
+            was, calm_was, ns_was = before[tid][1]
+            total, calm, cpu = rates.get(name, (0.0, 0.0, 0.0))
+            rates[name] = (total + (switches - was) / seconds, calm + (voluntary - calm_was) / seconds,
+                           cpu + 100.0 * (ns - ns_was) * 1.0e-9 / seconds)
     return rates
+
+
+def descendants(pid):
+    """The ids of the processes under pid, however deep."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    text = f.read()
+            except OSError:
+                continue
+            parents.setdefault(int(text[text.rindex(")") + 2:].split()[1]), []).append(int(entry))
+    found, queue = [], [pid]
+    while queue:
+        for child in parents.get(queue.pop(), []):
+            found.append(child)
+            queue.append(child)
+    return found
+
+
+def children_cpu(pid):
+    """{child pid: (name, seconds on a CPU so far)} of the processes under pid."""
+    return procthreads.named(descendants(pid), lambda child: f"/proc/{child}", cpu_seconds)
+
+
+def children_by_name(before, after, seconds):
+    """The share of a core of the processes under the application alive throughout, summed over
+    each name: {name: percent}."""
+    shares = {}
+    for child, (name, cpu) in after.items():
+        if child in before:
+            shares[name] = shares.get(name, 0.0) + 100.0 * (cpu - before[child][1]) / seconds
+    return shares
 
 
 def cpu_seconds(pid):
@@ -104,25 +149,28 @@ def install_stimuli(binary, home):
                          "missing-sounds box\n")
 
 
-def measure(binary, steps, seconds, simulated_device, sound_server=False, cores=None):
-    home = tempfile.mkdtemp(prefix="tessaly-idle-")
+def measure(binary, steps, seconds, simulated_device, sound_server=False, cores=None, own_home=False):
+    folder = tempfile.mkdtemp(prefix="tessaly-idle-")
+    home = os.environ["HOME"] if own_home else folder
     server = None
     try:
-        install_stimuli(binary, home)
-        script = os.path.join(home, "steps.txt")
+        if not own_home:
+            install_stimuli(binary, home)
+        script = os.path.join(folder, "steps.txt")
         with open(script, "w") as f:
             f.write("\n".join(steps + [f"wait {SETTLE_MS}", "mark start", f"wait {int(seconds * 1000)}",
                                        "mark end", "quit"]) + "\n")
-        env = dict(os.environ, HOME=home, TESSALY_TEST_SCRIPT=script, TESSALY_API_BASE_URL="http://127.0.0.1:9/",
-                   TESSALY_REAL_HOME_PARENT=os.path.join(home, "Users"))
+        env = dict(os.environ, HOME=home, TESSALY_TEST_SCRIPT=script, TESSALY_API_BASE_URL="http://127.0.0.1:9/")
+        if not own_home:
+            env["TESSALY_REAL_HOME_PARENT"] = os.path.join(home, "Users")
         env.pop("TESSALY_TEST_AUDIO_INPUTS", None)
         if simulated_device:
             env["TESSALY_TEST_AUDIO_INPUTS"] = "2"
         if sound_server:
             # ALSA's default device is the private server while PULSE_SERVER names it.
-            folder = os.path.join(home, "sound-server")
-            os.makedirs(folder)
-            server = soundserver.start(folder, 48000, name="measure-idle", cores=cores or "0-10")
+            server_folder = os.path.join(folder, "sound-server")
+            os.makedirs(server_folder)
+            server = soundserver.start(server_folder, 48000, name="measure-idle", cores=cores or "0-10")
             env["PULSE_SERVER"] = server.address
         pinned = ["taskset", "-c", cores] if cores else []
         process = subprocess.Popen(pinned + [binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -147,13 +195,13 @@ def measure(binary, steps, seconds, simulated_device, sound_server=False, cores=
         if "start" not in marks or "end" not in marks:
             sys.stderr.write("".join(output[-40:]))
             raise RuntimeError("the application did not reach the screen")
-        (t0, ((s0, v0), c0, h0)), (t1, ((s1, v1), c1, h1)) = marks["start"], marks["end"]
+        (t0, ((s0, v0), c0, h0, k0)), (t1, ((s1, v1), c1, h1, k1)) = marks["start"], marks["end"]
         return ((s1 - s0) / (t1 - t0), (v1 - v0) / (t1 - t0), 100.0 * (c1 - c0) / (t1 - t0),
-                wakeups_by_name(h0, h1, t1 - t0))
+                by_thread_name(h0, h1, t1 - t0), children_by_name(k0, k1, t1 - t0))
     finally:
         if server is not None:
             server.stop()
-        shutil.rmtree(home, ignore_errors=True)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def measure_undriven(binary, seconds, simulated_device, settle_seconds=12.0):
@@ -170,9 +218,9 @@ def measure_undriven(binary, seconds, simulated_device, settle_seconds=12.0):
         process = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             time.sleep(settle_seconds)
-            t0, ((s0, v0), c0, _) = time.monotonic(), read_counters(process.pid)
+            t0, ((s0, v0), c0, _, _) = time.monotonic(), read_counters(process.pid)
             time.sleep(seconds)
-            t1, ((s1, v1), c1, _) = time.monotonic(), read_counters(process.pid)
+            t1, ((s1, v1), c1, _, _) = time.monotonic(), read_counters(process.pid)
         finally:
             process.kill()
             process.wait()
@@ -195,7 +243,13 @@ def main():
                              "desktop; without it the application starts without a device")
     parser.add_argument("--cores", help="pin the application (and its sound server) to these cores")
     parser.add_argument("--threads", action="store_true",
-                        help="also print the wake-ups a second of each of its threads (summed by name)")
+                        help="also print the wake-ups a second and the share of a core of each of its threads "
+                             "(summed by name)")
+    parser.add_argument("--children", action="store_true",
+                        help="also print the share of a core of the processes it started (summed by name)")
+    parser.add_argument("--own-home", action="store_true",
+                        help="run in the home folder given in HOME (with the stand-in stimuli installed) rather "
+                             "than in a fresh one")
     parser.add_argument("--undriven", action="store_true",
                         help="measure only the start screen, from outside, for a build without the test driver "
                              "(an older build, to compare with)")
@@ -211,7 +265,7 @@ def main():
     for _ in range(max(args.runs, 1)):
         for name in names:
             results[name].append(measure(os.path.abspath(args.binary), SCREENS[name], args.seconds,
-                                         args.simulated_device, args.sound_server, args.cores))
+                                         args.simulated_device, args.sound_server, args.cores, args.own_home))
     for name in names:
         runs = results[name]
         wakeups, voluntary, cpu = (statistics.median(r[i] for r in runs) for i in range(3))
@@ -221,13 +275,22 @@ def main():
         print(line)
         if args.threads:
             names_seen = sorted({thread for r in runs for thread in r[3]})
-            rates = {thread: tuple(statistics.median(r[3].get(thread, (0.0, 0.0))[i] for r in runs) for i in range(2))
+            rates = {thread: tuple(statistics.median(r[3].get(thread, (0.0, 0.0, 0.0))[i] for r in runs)
+                                   for i in range(3))
                      for thread in names_seen}
             print(f"  all threads: {sum(r[0] for r in rates.values()):.1f} wake-ups/s "
                   f"({sum(r[1] for r in rates.values()):.1f} from sleep)")
-            for thread, (total, calm) in sorted(rates.items(), key=lambda item: -item[1][0]):
-                if total >= 0.05:
-                    print(f"  {thread}: {total:.1f} wake-ups/s ({calm:.1f} from sleep)")
+            for thread, (total, calm, cpu) in sorted(rates.items(), key=lambda item: (-item[1][2], -item[1][0])):
+                if total >= 0.05 or cpu >= 0.005:
+                    print(f"  {thread}: {total:.1f} wake-ups/s ({calm:.1f} from sleep), {cpu:.2f} % of a core")
+        if args.children:
+            shares = [sum(r[4].values()) for r in runs]
+            line = f"  processes it started: {statistics.median(shares):.2f} % of a core"
+            if len(runs) > 1:
+                line += f" (median of {len(runs)}: " + ", ".join(f"{share:.2f}" for share in shares) + ")"
+            print(line)
+            for child in sorted({child for r in runs for child in r[4]}):
+                print(f"  {child}: {statistics.median(r[4].get(child, 0.0) for r in runs):.2f} % of a core")
 
 
 if __name__ == "__main__":

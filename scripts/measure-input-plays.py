@@ -9,7 +9,15 @@ playback and capture streams made while it played, and what the performance data
 status lines with DROPOUT or STALL, the most dropouts it counted), then the totals.
 
     python3 scripts/measure-input-plays.py [--user listener] [--plays 3] [--seconds 60]
-        [--cores 12,13] [--busy 1,2] [--inputs monitor,source] [--keep FOLDER] [-- MEASURE-GAPS ARGS]
+        [--cores 12,13] [--busy 1,2] [--inputs monitor,source] [--muted] [--keep FOLDER]
+        [-- MEASURE-GAPS ARGS]
+
+With --muted the input stays muted, as the program starts (one play set for each busy-loop count).
+Beside programs of a higher priority now and then, the holes of 10 ms or more against what the
+performance data counted, play by play:
+
+    python3 scripts/measure-input-plays.py --user lrt --plays 6 --cores 12 --busy 0 --muted \
+        -- --bursts 4 --burst-fifo 1 --burst-duty 10,20 --min-zeros 441
 
 The measurements want quiet cores: the cores given are kept for timing work (see the README's notes
 on figures), and the run prints the load of each play.
@@ -30,8 +38,10 @@ def figure(pattern, text, default=None, cast=int):
 
 
 def one_play(args, source, busy, index, extra):
-    command = [sys.executable, os.path.join(HERE, "measure-gaps.py"), "--unmuted", "--performance",
+    command = [sys.executable, os.path.join(HERE, "measure-gaps.py"), "--performance",
                "--input", source, "--busy", str(busy), "--cores", args.cores, "--seconds", str(args.seconds)]
+    if not args.muted:
+        command.append("--unmuted")
     if args.user:
         command += ["--user", args.user]
     if args.keep:
@@ -54,6 +64,8 @@ def one_play(args, source, busy, index, extra):
         "dropout_lines": figure(r"(\d+) with DROPOUT", out),
         "stall_lines": figure(r"(\d+) readings with STALL", out),
         "dropouts": figure(r"Dropouts at most (\d+)", out),
+        "holes_ms": ",".join(f"{float(ms):.0f}" for ms in re.findall(r"hole: \d+ samples of exact zeros at [0-9.]+ s "
+                                                                    r"\(([0-9.]+) ms\)", out)) or "-",
         "readings": figure(r"median of (\d+) readings", out),
         "load": figure(r"load during the run ([0-9.]+-[0-9.]+)", out, "?", str),
     }
@@ -73,16 +85,17 @@ def main():
     parser.add_argument("--cores", default="12,13")
     parser.add_argument("--busy", default="1,2", help="busy loops a core, one play set for each")
     parser.add_argument("--inputs", default="monitor,source")
+    parser.add_argument("--muted", action="store_true", help="the input stays muted (the inputs are not played)")
     parser.add_argument("--keep", help="a folder for each play's output, recording and logs")
     args, extra = parser.parse_known_args()
     extra = [a for a in extra if a != "--"]
 
     rows = []
     header = ("input", "busy", "play", "load", "played", "holes", "jumps", "longest", "playback", "capture",
-              "readings", "dropout_lines", "stall_lines", "dropouts", "short", "dropped", "status")
+              "readings", "dropout_lines", "stall_lines", "dropouts", "short", "dropped", "status", "holes_ms")
     print("\t".join(header), flush=True)
     for busy in [int(b) for b in args.busy.split(",") if b]:
-        for source in [s for s in args.inputs.split(",") if s]:
+        for source in ["source"] if args.muted else [s for s in args.inputs.split(",") if s]:
             for index in range(1, args.plays + 1):
                 row = one_play(args, source, busy, index, extra)
                 rows.append(row)

@@ -49,9 +49,10 @@ class SoundServer:
             self.process.wait()
 
 
-def start(folder, rate, user=None, name="soundserver", realtime=True, cores="0-10"):
-    """Starts the server with its socket in folder/run; its log goes to folder/pulseaudio.log. The
-    default sink is the null sink, the default source the null source (not the sink's monitor)."""
+def start(folder, rate, user=None, name="soundserver", realtime=True, cores="0-10", debug_log=False):
+    """Starts the server with its socket in folder/run; its log goes to folder/pulseaudio.log (with
+    debug_log, its debug lines too: each stream's underruns). The default sink is the null sink, the
+    default source the null source (not the sink's monitor)."""
     run = os.path.join(folder, "run")
     os.makedirs(run, mode=0o700, exist_ok=True)
     env = dict(os.environ, XDG_RUNTIME_DIR=run, HOME=folder, DBUS_SESSION_BUS_ADDRESS="", PULSE_SERVER="",
@@ -66,6 +67,7 @@ def start(folder, rate, user=None, name="soundserver", realtime=True, cores="0-1
     process = subprocess.Popen(
         as_user + ["taskset", "-c", cores, "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
                    "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
+                   "--log-level=" + ("debug" if debug_log else "notice"), "--log-time=yes",
                    f"--realtime={'yes' if realtime else 'no'}", f"--high-priority={'yes' if realtime else 'no'}",
                    "--load=module-native-protocol-unix auth-anonymous=1",
                    f"--load=module-null-sink sink_name={SINK} format=float32le rate={rate} channels=2",

@@ -123,7 +123,21 @@ juce::String embeddedPage(const juce::String& code)
 // backslashes are the script's own.)
 const char* const searchScript = R"JS(<script>
 (function () {
+  function clearNoMatch() {
+    var notice = document.getElementById('juce-search-none');
+    if (notice) notice.parentNode.removeChild(notice);
+  }
+  function showNoMatch(text) {
+    var notice = document.createElement('div');
+    notice.id = 'juce-search-none';
+    notice.setAttribute('role', 'status');
+    notice.textContent = text;
+    notice.style.cssText = 'position: fixed; top: 0; left: 0; right: 0; padding: 10px 32px; font-weight: 600; ' +
+      'background: #3a2a55; color: #ffffff; border-bottom: 2px solid #8a6ae6; z-index: 10;';
+    document.body.appendChild(notice);
+  }
   function clearHighlights() {
+    clearNoMatch();
     var marks = document.querySelectorAll('mark');
     for (var i = 0; i < marks.length; ++i) {
       var mark = marks[i];
@@ -132,7 +146,7 @@ const char* const searchScript = R"JS(<script>
       parent.normalize();
     }
   }
-  function searchManual(term) {
+  function searchManual(term, noMatch) {
     clearHighlights();
     if (!term) return 0;
     var root = document.querySelector('.docs-content') || document.body;
@@ -164,6 +178,8 @@ const char* const searchScript = R"JS(<script>
     if (count > 0) {
       var first = document.querySelector('mark');
       if (first) first.scrollIntoView({ behavior: 'smooth', block: 'center' });
+    } else if (typeof noMatch === 'string' && noMatch) {
+      showNoMatch(noMatch);
     }
     return count;
   }
@@ -175,8 +191,8 @@ const char* const searchScript = R"JS(<script>
     if (location.hash.indexOf(prefix) !== 0) return;
     var statement = decodeURIComponent(location.hash.substring(prefix.length));
     statement = statement.substring(statement.indexOf(':') + 1);
-    var call = /^juceSearchManual\(("(?:[^"\\]|\\.)*")\);$/.exec(statement);
-    if (call) searchManual(JSON.parse(call[1]));
+    var call = /^juceSearchManual\(("(?:[^"\\]|\\.)*")(?:, ("(?:[^"\\]|\\.)*"))?\);$/.exec(statement);
+    if (call) searchManual(JSON.parse(call[1]), call[2] ? JSON.parse(call[2]) : '');
   });
 })();
 </script>)JS";
@@ -258,10 +274,14 @@ juce::String withSearchScript(const juce::String& page)
     return page.replace("</head>", searchScriptBlock() + "</head>");
 }
 
-juce::String searchStatement(const juce::String& term)
+namespace
+{
+/** The text as one JavaScript string literal: control characters, line terminators, the quotes,
+    the backslash and the characters of markup written as \\uXXXX escapes. */
+juce::String scriptLiteral(const juce::String& text)
 {
     juce::String literal("\"");
-    for (auto p = term.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
         // Controls, the quotes and the backslash, the characters of markup, and the two characters
@@ -273,7 +293,14 @@ juce::String searchStatement(const juce::String& term)
         else
             literal << juce::String::charToString(c);
     }
-    return "juceSearchManual(" + literal + "\");";
+    return literal + "\"";
+}
+} // namespace
+
+juce::String searchStatement(const juce::String& term, const juce::String& noMatchText)
+{
+    return "juceSearchManual(" + scriptLiteral(term)
+           + (noMatchText.isNotEmpty() ? ", " + scriptLiteral(noMatchText) : "") + ");";
 }
 
 juce::File copiesFolder()
@@ -338,20 +365,27 @@ juce::String pageOfDataUrl(const juce::String& url)
     return bytes.toUTF8();
 }
 
-std::optional<juce::String> searchTermOf(const juce::String& statement)
+std::optional<SearchCall> searchCallOf(const juce::String& statement)
 {
     const juce::String start("juceSearchManual("), end(");");
     if (!statement.startsWith(start) || !statement.endsWith(end))
         return std::nullopt;
-    const auto literal = statement.substring(start.length(), statement.length() - end.length());
-    if (!literal.startsWithChar('"') || !literal.endsWithChar('"') || literal.length() < 2)
+    const auto literals = statement.substring(start.length(), statement.length() - end.length());
+    if (!literals.startsWithChar('"') || !literals.endsWithChar('"') || literals.length() < 2)
         return std::nullopt;
-    // The literal is JSON's form of a string (searchStatement writes \uXXXX escapes only).
+    // The literals are JSON's form of strings (searchStatement writes \\uXXXX escapes only).
     juce::var parsed;
-    if (BoundedParse::parseJson("[" + literal + "]", parsed).failed() || !parsed.isArray() || parsed.size() != 1
-        || !parsed[0].isString())
+    if (BoundedParse::parseJson("[" + literals + "]", parsed).failed() || !parsed.isArray() || parsed.size() < 1
+        || parsed.size() > 2 || !parsed[0].isString() || (parsed.size() == 2 && !parsed[1].isString()))
         return std::nullopt;
-    return parsed[0].toString();
+    return SearchCall{parsed[0].toString(), parsed.size() == 2 ? parsed[1].toString() : juce::String()};
+}
+
+std::optional<juce::String> searchTermOf(const juce::String& statement)
+{
+    if (const auto call = searchCallOf(statement))
+        return call->term;
+    return std::nullopt;
 }
 
 namespace
@@ -384,6 +418,7 @@ NoticeTexts noticeTexts(const Trouble& trouble)
     texts.why = localised(whyKey(trouble.why)).replace("{owner}", trouble.owner);
     if (trouble.command.isNotEmpty())
         texts.mend = localised(trouble.why == Trouble::Why::anotherUsers ? "manual_notice_mend_foreign"
+                               : trouble.why == Trouble::Why::notAFolder ? "manual_notice_mend_move"
                                                                          : "manual_notice_mend_refuses");
     return texts;
 }
@@ -450,8 +485,11 @@ Trouble copyTrouble(const juce::String& code, bool forEmbeddedBrowser)
         }
         if (!S_ISDIR(info.st_mode))
         {
+            // Moved aside whole, so that the folder can be made there and nothing that stood
+            // there is lost.
             trouble.why = Trouble::Why::notAFolder;
             trouble.place = place;
+            trouble.command = PathText::mendCommand(place, RegularFile::Refusal::notAFile);
             return trouble;
         }
         const bool mustBeOwn = place == folder; // the copies are kept private, in a folder of this user's

@@ -70,10 +70,21 @@ juce::String withSearchScript(const juce::String& page);
 
 /** The statement that searches the shown page for the term, which it passes as one JavaScript
     string literal: control characters, line terminators, the quotes, the backslash and the
-    characters of markup are written as \uXXXX escapes, so the page receives the term unchanged. */
-juce::String searchStatement(const juce::String& term);
+    characters of markup are written as \uXXXX escapes, so the page receives the term unchanged.
+    With a noMatchText, a page in which the term finds nothing shows that text at its top (until
+    the next search), so that a search that finds nothing says so. */
+juce::String searchStatement(const juce::String& term, const juce::String& noMatchText = {});
 
-/** The term that searchStatement(term) passes; nothing for any other statement. */
+/** What searchStatement passes: the term, and the text shown where it finds nothing (may be
+    empty). */
+struct SearchCall
+{
+    juce::String term;
+    juce::String noMatchText;
+};
+/** The call that searchStatement wrote; nothing for any other statement. */
+std::optional<SearchCall> searchCallOf(const juce::String& statement);
+/** Its term alone. */
 std::optional<juce::String> searchTermOf(const juce::String& statement);
 
 /** A "data:" URL that shows the page: its text percent-encoded as UTF-8, so that no character of

@@ -5,6 +5,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/widgets/TextFit.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -69,7 +70,8 @@ juce::String foldedText(const juce::String& text)
 // carry them (scripts/make-stand-in-assets.py): between two Japanese characters unless the second
 // may not begin a line or the first may not end one, never inside a katakana word of up to 12
 // characters (nor three from either end of a longer one), inside a quoted name of up to 40, or
-// before the last four characters of a paragraph.
+// before the last six characters of a paragraph, so that its last line never holds a word alone
+// ("並びます。" after a quoted name that fills the line before).
 bool isJapanese(juce::juce_wchar c)
 {
     return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
@@ -94,12 +96,15 @@ const juce::String& noLineEnd()
     return marks;
 }
 
+// The fewest characters (marks not counted) the last line of a Japanese paragraph holds.
+constexpr int lastLine = 6;
+
 /** The places where a line may break before each character of a Japanese text. */
 std::vector<bool> japaneseBreaks(const std::vector<juce::juce_wchar>& text)
 {
     const int n = (int) text.size();
     std::vector<bool> breaks((size_t) n, false);
-    constexpr int longestUnbroken = 12, lastLine = 4;
+    constexpr int longestUnbroken = 12;
     // A quoted name (a button's words, a title) stays on one line, as the program's own texts keep
     // their quoted names.
     constexpr int longestQuotedName = 40;
@@ -207,6 +212,20 @@ Display displayOf(const juce::String& text)
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
         characters.push_back(*p);
     characters = keptTogether(std::move(characters));
+    // In Japanese text a space before its last few characters ("`~/Music` です。") breaks no line
+    // either, so that they do not stand alone on the last line.
+    if (std::any_of(characters.begin(), characters.end(), isJapanese))
+    {
+        int counted = 0;
+        for (auto i = characters.size(); i-- > 0 && counted < lastLine;)
+        {
+            const auto c = characters[i];
+            if (c == ' ')
+                characters[i] = 0x00A0;
+            else if (c != 0x00A0 && !noLineStart().containsChar(c) && !juce::CharacterFunctions::isWhitespace(c))
+                ++counted;
+        }
+    }
     const auto breaks = japaneseBreaks(characters);
     Display display;
     for (size_t i = 0; i < characters.size(); ++i)
@@ -375,6 +394,14 @@ ManualPagePreview::ManualPagePreview() : page(std::make_unique<Page>(*this))
     viewport.setScrollBarsShown(true, false);
     viewport.setScrollBarThickness(10);
     addAndMakeVisible(viewport);
+    noMatchNotice.setFont(juce::Font(fontSizeOf(0), juce::Font::bold));
+    noMatchNotice.setJustificationType(juce::Justification::centredLeft);
+    noMatchNotice.setMinimumHorizontalScale(1.0f);
+    noMatchNotice.setBorderSize({0, sideMargin, 0, sideMargin});
+    noMatchNotice.setColour(juce::Label::backgroundColourId, TC::CorePalette::DARK_BG);
+    noMatchNotice.setColour(juce::Label::textColourId, TC::Text::PRIMARY);
+    noMatchNotice.setColour(juce::Label::outlineColourId, TC::CorePalette::ACCENT_PURPLE);
+    addChildComponent(noMatchNotice);
 }
 
 ManualPagePreview::~ManualPagePreview()
@@ -479,17 +506,20 @@ void ManualPagePreview::goToUrl(const juce::String& newAddress)
         (void) RegularFile::readText(juce::URL(address).getLocalFile(), 64 * 1024 * 1024, shown); // never waits
     blocks = readBlocks(shown);
     matches.clear();
+    noMatchNotice.setVisible(false);
     page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
     viewport.setViewPosition(0, 0);
 }
 
 void ManualPagePreview::evaluateJavascript(const juce::String& statement)
 {
-    const auto term = ManualDocument::searchTermOf(statement);
-    if (!term.has_value())
+    const auto call = ManualDocument::searchCallOf(statement);
+    if (!call.has_value())
         return;
-    matches = findMatches(blocks, *term);
+    matches = findMatches(blocks, call->term);
     page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
+    noMatchNotice.setText(call->noMatchText, juce::dontSendNotification);
+    noMatchNotice.setVisible(matches.empty() && call->noMatchText.isNotEmpty());
     if (!matches.empty())
     {
         // The first match a third of the way down the view, as near as the page allows.
@@ -501,7 +531,13 @@ void ManualPagePreview::evaluateJavascript(const juce::String& statement)
 void ManualPagePreview::resized()
 {
     viewport.setBounds(getLocalBounds());
+    noMatchNotice.setBounds(getLocalBounds().removeFromTop(36));
     page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
+}
+
+juce::String ManualPagePreview::laidOutText(const juce::String& blockText)
+{
+    return displayOf(blockText).text;
 }
 
 juce::Rectangle<int> ManualPagePreview::getBlockBounds(int index) const

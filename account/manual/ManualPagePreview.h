@@ -8,8 +8,9 @@
 // the WebKit libraries) and in pictures of the dialog: it reads the page it is sent to and shows
 // its headings, paragraphs and list items as wrapped text in the theme's colours, without styles,
 // links or scripts, in a view that scrolls. A search statement (ManualDocument::searchStatement)
-// marks the term's matches, its capitals and small letters alike, and scrolls the first into view;
-// other statements are not run.
+// marks the term's matches, its capitals and small letters alike, and scrolls the first into view,
+// or, where it finds nothing, shows the statement's text for that at the top of the view until the
+// next search; other statements are not run.
 class ManualPagePreview : public ManualBrowser
 {
 public:
@@ -48,8 +49,13 @@ public:
     const std::vector<Block>& getBlocks() const noexcept { return blocks; }
     const std::vector<Match>& getMatches() const noexcept { return matches; }
     juce::Viewport& getViewport() noexcept { return viewport; }
+    /** The line at the top of the view that says a search found nothing (hidden otherwise). */
+    const juce::Label& getNoMatchNotice() const noexcept { return noMatchNotice; }
     /** The block's place in the page at the present width (page coordinates). */
     juce::Rectangle<int> getBlockBounds(int index) const;
+    /** A block's text as it is laid out: a hair space (U+200A) wherever a line may break between
+        two Japanese characters, a no-break space wherever a space must not break one. */
+    static juce::String laidOutText(const juce::String& blockText);
 
 private:
     class Page;
@@ -59,4 +65,5 @@ private:
     std::vector<Match> matches;
     juce::Viewport viewport;
     std::unique_ptr<Page> page;
+    juce::Label noMatchNotice;
 };

@@ -4,8 +4,10 @@
 #include "account/manual/ManualPagePreview.h"
 #include "account/manual/UserManualWindow.h"
 #include "common/ExternalOpener.h"
+#include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 
 #include <algorithm>
 
@@ -22,6 +24,11 @@ juce::String text(const char* key)
 constexpr const char* pickerOrder[] = {"en", "de", "es", "fr", "jp", "pt", "ru"};
 
 constexpr int topBarHeight = 40;
+
+constexpr int noticeWidth = 560;
+
+// What installs the desktop's opener (xdg-open) on this system.
+constexpr const char* openerInstallCommand = "sudo apt install xdg-utils";
 } // namespace
 
 const juce::StringArray& UserManualDialog::pickerCodes()
@@ -148,7 +155,9 @@ void UserManualDialog::performSearch(const juce::String& term)
 {
     if (browser == nullptr || term.isEmpty())
         return;
-    browser->evaluateJavascript(ManualDocument::searchStatement(term));
+    // A term the page does not hold is said in the page, over its top, until the next search.
+    browser->evaluateJavascript(
+        ManualDocument::searchStatement(term, text("manual_search_none").replace("{term}", LocaleForms::quoted(term))));
 }
 
 void UserManualDialog::openInSystemBrowser()
@@ -176,15 +185,43 @@ void UserManualDialog::openInSystemBrowser()
                 text("manual_open_error_message"));
         return;
     }
-    (services.opener != nullptr ? *services.opener : ExternalOpener::getDefault()).openFile(copy);
+    if (!(services.opener != nullptr ? *services.opener : ExternalOpener::getDefault()).openFile(copy))
+        // Nothing could be started to open it (xdg-open is missing): what to install, and the
+        // copy to open by hand meanwhile.
+        message(juce::MessageBoxIconType::WarningIcon, text("manual_open_no_opener_title"),
+                text("manual_open_no_opener_message") + "\n" + openerInstallCommand + "\n\n"
+                    + text("manual_open_no_opener_file") + "\n" + copy.getFullPathName());
 }
 
 void UserManualDialog::message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& body)
 {
     if (services.showMessage)
+    {
         services.showMessage(icon, title, body);
-    else
-        juce::AlertWindow::showMessageBoxAsync(icon, title, body);
+        return;
+    }
+    // The program's own notice, over the dialog in its window; a later one takes its place. The
+    // browser's page is a window of the system's own inside this one, which lies over anything
+    // drawn here, hidden or not: it steps out of the dialog's area until the notice is answered.
+    notice.reset();
+    // Wider than the kit's default: its paths and its command read on lines of their own.
+    notice = CustomNotificationDialog::show(
+        this, title, body,
+        [safe = juce::Component::SafePointer(this)] {
+            if (safe == nullptr)
+                return;
+            safe->notice.reset();
+            safe->browser->setVisible(true);
+            safe->pageResizedAtMs = juce::Time::getMillisecondCounter();
+            safe->resized();
+        },
+        nullptr, noticeWidth);
+    if (notice != nullptr)
+    {
+        browser->setVisible(false);
+        pageResizedAtMs = juce::Time::getMillisecondCounter();
+        resized();
+    }
 }
 
 void UserManualDialog::closeEnclosingWindow()
@@ -256,6 +293,11 @@ void UserManualDialog::localeChanged()
     repaint();
 }
 
+bool UserManualDialog::pageJustResized() const
+{
+    return pageResizedAtMs != 0 && juce::Time::getMillisecondCounter() - pageResizedAtMs < pageSettlesMs;
+}
+
 void UserManualDialog::paint(juce::Graphics& g)
 {
     g.fillAll(TC::CorePalette::DARK_BG);
@@ -292,5 +334,9 @@ void UserManualDialog::resized()
     fromLeft(5);
     languageCombo.setBounds(fromLeft(150));
 
-    browser->setBounds(10, barHeight, juce::jmax(getWidth() - 20, 0), juce::jmax(getHeight() - barHeight - 10, 0));
+    const juce::Rectangle<int> page(10, barHeight, juce::jmax(getWidth() - 20, 0),
+                                    juce::jmax(getHeight() - barHeight - 10, 0));
+    // Out of the dialog's area while a notice shows, and of another size: the page's window
+    // follows the browser when its size changes.
+    browser->setBounds(notice != nullptr ? juce::Rectangle<int>(getWidth() + 10, barHeight, 1, 1) : page);
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class CustomNotificationDialog;
 class ExternalOpener;
 
 /** What the manual dialog needs of the desktop; empty members take the real ones. */
@@ -22,7 +23,7 @@ struct ManualDialogServices
 {
     std::function<std::unique_ptr<ManualBrowser>()> createBrowser; // ManualBrowser::create
     ExternalOpener* opener = nullptr;                              // ExternalOpener::getDefault()
-    /** Shows a message box that belongs to no window (icon, title, message). */
+    /** Shows a notice (icon, title, message); empty: the program's own notice over the dialog. */
     std::function<void(juce::MessageBoxIconType, const juce::String&, const juce::String&)> showMessage;
 };
 
@@ -68,6 +69,13 @@ public:
     juce::TextEditor& getSearchBox() noexcept { return searchBox; }
     juce::ComboBox& getLanguageCombo() noexcept { return languageCombo; }
     juce::Label& getLanguageLabel() noexcept { return languageLabel; }
+    /** Whether the page stepped aside for a notice, or came back, within the last pageSettlesMs:
+        its embedded window may still tell of that resize (UserManualWindow waits for it before it
+        deletes the dialog). */
+    bool pageJustResized() const;
+    static constexpr juce::uint32 pageSettlesMs = 1000;
+    /** The notice the dialog shows over itself; null when none shows. */
+    CustomNotificationDialog* getNotice() const noexcept { return notice.get(); }
 
 private:
     void setupLanguageCombo();
@@ -85,6 +93,8 @@ private:
     juce::Label languageLabel;
     juce::String currentLanguage;
     juce::StringArray languageCodes;
+    std::unique_ptr<CustomNotificationDialog> notice;
+    juce::uint32 pageResizedAtMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UserManualDialog)
 };

@@ -4,6 +4,7 @@
 #include "account/manual/ManualPagePreview.h"
 #include "account/manual/UserManualDialog.h"
 #include "common/EmbeddedResource.h"
+#include "common/ExternalOpener.h"
 #include "common/LocaleManager.h"
 #include "common/PathText.h"
 
@@ -18,9 +19,19 @@ juce::String installedPage()
                                   + "_Embed_html");
 }
 
-std::unique_ptr<juce::Component> dialogShowing(const juce::String& page)
+/** A desktop on which nothing can be started to open a page. */
+class NoOpener : public ExternalOpener
+{
+public:
+    bool openUrl(const juce::String&) override { return false; }
+    bool openFile(const juce::File&) override { return false; }
+    bool revealFile(const juce::File&) override { return false; }
+};
+
+std::unique_ptr<UserManualDialog> dialogShowing(const juce::String& page, ExternalOpener* opener = nullptr)
 {
     ManualDialogServices services;
+    services.opener = opener;
     services.createBrowser = [] { return std::make_unique<ManualPagePreview>(); };
     auto dialog =
         std::make_unique<UserManualDialog>(LocaleManager::getInstance().getCurrentLanguage(), std::move(services));
@@ -55,5 +66,12 @@ std::unique_ptr<juce::Component> createUncached()
     trouble.owner = "root";
     trouble.command = PathText::mendCommand(trouble.place, true);
     return dialogShowing(ManualDocument::withNotice(installedPage(), trouble));
+}
+std::unique_ptr<juce::Component> createWithoutOpener()
+{
+    static NoOpener noOpener;
+    auto dialog = dialogShowing(installedPage(), &noOpener);
+    dialog->openInSystemBrowser();
+    return dialog;
 }
 } // namespace UserManualPreview

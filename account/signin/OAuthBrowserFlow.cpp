@@ -17,15 +17,9 @@ OAuthBrowserFlow::~OAuthBrowserFlow()
     cancel();
 }
 
-void OAuthBrowserFlow::postToRun(OAuthBrowserFlow* flow, Liveness::Watch alive, juce::uint32 run,
-                                 std::function<void(OAuthBrowserFlow&)> call)
+bool OAuthBrowserFlow::isCurrentRun(juce::uint32 run) const
 {
-    // Runs on a pool thread: touches nothing of the flow until it is back on the message thread.
-    juce::MessageManager::callAsync([flow, alive = std::move(alive), run, call = std::move(call)] {
-        if (!alive.isAlive() || run != flow->generation || !flow->active)
-            return;
-        call(*flow);
-    });
+    return run == generation && active;
 }
 
 void OAuthBrowserFlow::start(social::Provider provider, const juce::String& deviceLabel, Callbacks newCallbacks,
@@ -39,13 +33,16 @@ void OAuthBrowserFlow::start(social::Provider provider, const juce::String& devi
     callbacks = std::move(newCallbacks);
 
     const juce::String hint = showCodeOnly ? "any" : provider == social::Provider::Apple ? "apple" : "google";
-    // The dispatcher's callback runs on a pool thread: it only hands a copy of the answer on.
+    // The dispatcher's callback runs on a pool thread: it only hands a copy of the answer on, to the
+    // message thread, where the flow is asked for first.
     TaskManager::getInstance().auth()->startDeviceCode(
         hint, AuthTaskDispatcher::clientKind(), deviceLabel,
         [this, run, alive = liveness.watch()](bool ok, AuthTaskDispatcher::DeviceCodeSession session,
                                               juce::String error) {
-            postToRun(this, alive, run,
-                      [ok, session, error](OAuthBrowserFlow& flow) { flow.sessionAnswered(ok, session, error); });
+            juce::MessageManager::callAsync([this, alive, run, ok, session, error] {
+                if (alive.isAlive() && isCurrentRun(run))
+                    sessionAnswered(ok, session, error);
+            });
         });
 }
 
@@ -104,7 +101,10 @@ void OAuthBrowserFlow::timerCallback()
     const auto run = generation;
     TaskManager::getInstance().auth()->pollDeviceToken(
         deviceCode, [this, run, alive = liveness.watch()](AuthTaskDispatcher::SocialAuthResult answer) {
-            postToRun(this, alive, run, [answer](OAuthBrowserFlow& flow) { flow.pollAnswered(answer); });
+            juce::MessageManager::callAsync([this, alive, run, answer] {
+                if (alive.isAlive() && isCurrentRun(run))
+                    pollAnswered(answer);
+            });
         });
 }
 

@@ -72,10 +72,8 @@ private:
     void finish(social::Outcome outcome, const juce::String& code, const juce::String& message);
     void deliver(const social::SignInResult& result);
     void resetSession();
-    /** From any thread: runs call on the message thread if the flow still exists (alive) and run
-        is still its current, active run. */
-    static void postToRun(OAuthBrowserFlow* flow, Liveness::Watch alive, juce::uint32 run,
-                          std::function<void(OAuthBrowserFlow&)> call);
+    /** The run is still the flow's current, active one (message thread, while the flow lives). */
+    bool isCurrentRun(juce::uint32 run) const;
 
     Liveness liveness;
     Callbacks callbacks;

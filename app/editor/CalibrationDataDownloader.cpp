@@ -219,20 +219,35 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
     return true;
 }
 
-void CalibrationDataDownloader::fetchInBackground(Progress onProgress, Completion onComplete)
+namespace
+{
+/** The download's job: its progress and its end posted to the message thread. */
+std::function<void()> downloadJob(CalibrationDataDownloader::Progress onProgress,
+                                  CalibrationDataDownloader::Completion onComplete)
 {
     const auto calFolder = PathConstants::getProductDirectory().getChildFile("cal");
     const auto baseUrl = NetworkTaskDispatcher::getApiBaseUrl();
-    TYTaskManager::getInstance().getDispatcher().queueTask(
-        [calFolder, baseUrl, onProgress = std::move(onProgress), onComplete = std::move(onComplete)] {
-            Progress posted;
-            if (onProgress)
-                posted = [onProgress](float fraction) {
-                    juce::MessageManager::callAsync([onProgress, fraction] { onProgress(fraction); });
-                };
-            juce::String message;
-            const bool ok = run(calFolder, baseUrl, posted, message);
-            if (onComplete)
-                juce::MessageManager::callAsync([onComplete, ok, message] { onComplete(ok, message); });
-        });
+    return [calFolder, baseUrl, onProgress = std::move(onProgress), onComplete = std::move(onComplete)] {
+        CalibrationDataDownloader::Progress posted;
+        if (onProgress)
+            posted = [onProgress](float fraction) {
+                juce::MessageManager::callAsync([onProgress, fraction] { onProgress(fraction); });
+            };
+        juce::String message;
+        const bool ok = CalibrationDataDownloader::run(calFolder, baseUrl, posted, message);
+        if (onComplete)
+            juce::MessageManager::callAsync([onComplete, ok, message] { onComplete(ok, message); });
+    };
+}
+} // namespace
+
+void CalibrationDataDownloader::fetchInBackground(Progress onProgress, Completion onComplete)
+{
+    TYTaskManager::getInstance().getDispatcher().queueTask(downloadJob(std::move(onProgress), std::move(onComplete)));
+}
+
+void CalibrationDataDownloader::fetchInBackground(Liveness::Watch owner, Progress onProgress, Completion onComplete)
+{
+    TYTaskManager::getInstance().getDispatcher().queueTask(std::move(owner),
+                                                           downloadJob(std::move(onProgress), std::move(onComplete)));
 }

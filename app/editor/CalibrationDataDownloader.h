@@ -7,6 +7,8 @@
 // keeps to a size cap, a deadline and a stall detector (DownloadGuard), and decompression stops
 // once the output passes the largest text the JSON reader takes, so a gzip bomb fills nothing.
 
+#include "common/Liveness.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -31,6 +33,9 @@ public:
         0 to 1) and onComplete (once, at the end) are posted to the message thread; an empty
         callback is never posted. */
     static void fetchInBackground(Progress onProgress, Completion onComplete);
+    /** The same for an owner: dropped unrun (nothing posted) when the owner went before the
+        download's turn on the worker; once started it runs to its end, the owner there or not. */
+    static void fetchInBackground(Liveness::Watch owner, Progress onProgress, Completion onComplete);
 
     /** The download itself, on the calling thread, into calFolder from baseUrl (ending in "/").
         onProgress is called on the calling thread. The message is empty on success. */

@@ -163,11 +163,27 @@ void StoredFileNotices::clear()
 
 void StoredFileNotices::tell(const juce::String& title, const juce::String& message)
 {
+    // The same notice showing or waiting is not queued again.
+    if (shown != nullptr && shownTold == title + "\n" + message)
+        return;
+    for (const auto& waiting : queue)
+        if (waiting.title == title && waiting.message == message)
+            return;
     Pending pending;
     pending.title = title;
     pending.message = message;
     queue.push_back(pending);
     if (shown == nullptr)
+        showNext();
+}
+
+void StoredFileNotices::withdraw(const juce::String& title, const juce::String& message)
+{
+    queue.erase(
+        std::remove_if(queue.begin(), queue.end(),
+                       [&](const Pending& waiting) { return waiting.title == title && waiting.message == message; }),
+        queue.end());
+    if (shown != nullptr && shownTold == title + "\n" + message)
         showNext();
 }
 
@@ -227,6 +243,7 @@ void StoredFileNotices::showNext()
                 (*notices)->showNext();
         });
     };
+    shownTold = next.title.isNotEmpty() ? next.title + "\n" + next.message : juce::String();
     if (next.title.isNotEmpty())
     {
         shown = CustomNotificationDialog::show(parent, next.title, next.message, std::move(dismissed), nullptr,

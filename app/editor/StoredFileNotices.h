@@ -45,9 +45,14 @@ public:
     void start();
     /** Takes the notice away and forgets what was still to show. */
     void clear();
-    /** A notice of the start that is no held file's nor kept copy's (the audio device the device
-        file names did not open), shown in turn with the others: once, behind those waiting. */
+    /** A notice that is no held file's nor kept copy's (the audio device the device file names
+        did not open, the output that stopped working), shown in turn with the others: once, behind
+        those waiting; the same notice showing or waiting is not queued again. */
     void tell(const juce::String& title, const juce::String& message);
+
+    /** Takes a told notice away that no longer holds (the output it tells of is back): the one
+        showing goes as if its OK was pressed, and one waiting is no longer shown. */
+    void withdraw(const juce::String& title, const juce::String& message);
 
     /** The notice showing; null when none is. */
     CustomNotificationDialog* current() const noexcept { return shown.get(); }
@@ -100,6 +105,7 @@ private:
     std::unique_ptr<CustomNotificationDialog> shown;
     StoredFile::Hold shownHeld; // what the notice showing is about (no file: a kept copy)
     juce::File shownCopy;       // the kept copy the notice showing is about
+    juce::String shownTold;     // the title and message of the told notice showing
     std::deque<Pending> queue;
     std::set<juce::String> seen;            // holds queued or shown here
     std::set<juce::String> namedFolders;    // folders another user's, as notices queued here say

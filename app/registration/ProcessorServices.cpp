@@ -175,7 +175,7 @@ struct Registration
         ServerProfileService::setBuiltIn([] { return AverageProfileRequests::makeWebService(); });
         TessalyProcessor::setTestSessionMaker({makeTestSession,
                                                [](HearingTestSession& session) { return &session.getEngine(); },
-                                               [](HearingTestSession& session) { session.setUpStartPosition(); }});
+                                               [](HearingTestSession& session) { session.stimuliLoaded(); }});
     }
 };
 

@@ -1409,7 +1409,7 @@ private:
              "\xc3\x96"
              "ffne deine Titel, wenn du magst.",
              "\xc3\x96"
-             "ffnen Sie Ihre Titel, wenn Sie m\xc3\xb6gen."},
+             "ffnen Sie Ihre Titel, wenn Sie m\xc3\xb6gen: xdg-user-dir MUSIC."},
             {"fr", "Tu peux relancer le test.", "Vous pouvez relancer le test."},
             {"es", "Usted puede repetir la prueba.", "Puedes repetir tu prueba."},
             {"pt", "Tu podes repetir o teste.", "Voc\xc3\xaa pode repetir o teste."},

@@ -1,6 +1,7 @@
 // The view table of tessaly-snapshot. Adding a view is adding one row.
 
 #include "common/LocaleManager.h"
+#include "common/SettingsFile.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
@@ -377,6 +378,31 @@ std::unique_ptr<juce::Component> stateResetNoticePreview()
         });
 }
 
+/** What the window says while a quit finishes the listener's saves on their way. */
+std::unique_ptr<juce::Component> quitFinishingPreview()
+{
+    auto notice = std::make_unique<QuitFinishingNotice>();
+    notice->setSize(560, 380);
+    notice->setWork({"quit_finishing_test_progress", "quit_finishing_profile"},
+                    CustomStandaloneFilterWindow::finishingMs / 1000);
+    return notice;
+}
+
+/** The notice of an output that stopped working while it played (its sound server went away). */
+std::unique_ptr<juce::Component> outputLostNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [](juce::Component* parent) {
+            return CustomNotificationDialog::show(
+                parent, LocaleManager::getInstance().getString("audio_output_lost_title"),
+                LocaleManager::getInstance()
+                    .getString("audio_output_lost_message")
+                    .replace("{device}", "Playback/recording through the PulseAudio sound server"),
+                {}, nullptr, StoredFileNotices::stateResetNoticeWidth, StoredFileNotices::stateResetNoticeHeight);
+        });
+}
+
 /** The notice of the player's queue that did not load, with its copy's path. */
 std::unique_ptr<juce::Component> queueResetNoticePreview()
 {
@@ -420,6 +446,11 @@ std::unique_ptr<juce::Component> devicePartlyResetNoticePreview()
     fills.set("buffer", "512");
     return keptCopyNoticePreview("audio_device_state.xml.unreadable",
                                  CustomStandalonePluginHolder::devicePartlyResetTexts, fills);
+}
+
+std::unique_ptr<juce::Component> viewSettingsResetNoticePreview()
+{
+    return keptCopyNoticePreview("graph_layout.settings.unreadable", SettingsFile::resetTexts, {});
 }
 
 /** The standalone's Options menu as it shows while real-time audio is refused: its items drawn
@@ -957,6 +988,8 @@ const std::vector<View>& views()
         {"dialog-confirm", 450, 250, standalone<DialogPreviews::createConfirmPreview>, nullptr},
         {"dialog-notice", 450, 230, standalone<DialogPreviews::createNoticePreview>, nullptr},
         {"state-reset-notice", 560, 340, standalone<stateResetNoticePreview>, nullptr},
+        {"quit-finishing", 560, 380, standalone<quitFinishingPreview>, nullptr},
+        {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
         {"dialog-input", 450, 220, standalone<DialogPreviews::createInputPreview>, nullptr},
@@ -1007,6 +1040,7 @@ const std::vector<View>& views()
         {"no-update-notice", 380, 200, standalone<UpdatePreviews::createNoUpdateNotice>, nullptr},
         {"user-manual", 1000, 700, standalone<UserManualPreview::create>, showDemoManual},
         {"user-manual-uncached", 1000, 700, standalone<UserManualPreview::createUncached>, nullptr},
+        {"user-manual-no-opener", 1000, 700, standalone<UserManualPreview::createWithoutOpener>, nullptr},
         {"user-manual-whole", 1000, 5200, standalone<UserManualPreview::create>, showDemoManual},
         {"chat-panel", ChatPanelPreview::width, ChatPanelPreview::height, standalone<ChatPanelPreview::create>,
          chatDemo},
@@ -1038,6 +1072,9 @@ const std::vector<View>& views()
         {"report-card", 375, 170, reportCard<HomePreviews::CardState::Plain>, nullptr},
         {"report-card-editing", 375, 190, reportCard<HomePreviews::CardState::Editing>, nullptr},
         {"report-card-ready", 375, 224, reportCard<HomePreviews::CardState::Ready>, nullptr},
+        {"report-card-delete-local", 520, 320, reportCard<HomePreviews::CardState::DeleteLocal>, nullptr},
+        {"report-card-delete-online", 520, 320, reportCard<HomePreviews::CardState::DeleteOnline>, nullptr},
+        {"report-card-delete-both", 520, 320, reportCard<HomePreviews::CardState::DeleteBoth>, nullptr},
         {"tests-list", 400, 600, standalone<HomePreviews::createTestsList>, testsListDemo},
         {"home-tests-panel", 900, 600, homeTestsPanel, nullptr},
         {"how-it-works", 510, 632, standalone<HomePreviews::createHowItWorks>, nullptr},
@@ -1403,6 +1440,9 @@ const std::vector<View>& views()
          standalone<unmadeFolderNoticePreview<StoredFile::Nowhere::folderRefuses>>, nullptr},
         {"report-card-unreadable", 375, 170, reportCard<HomePreviews::CardState::Unreadable>, nullptr},
         {"tests-list-unreadable", 400, 600, standalone<HomePreviews::createTestsList>, testsListWithUnreadableDemo},
+        // The saved tests before the first answer, and after one that failed.
+        {"tests-list-loading", 400, 600, standalone<HomePreviews::createTestsListWaiting>, nullptr},
+        {"tests-list-failed", 400, 600, standalone<HomePreviews::createTestsListFailed>, testsListDemo},
         {"preset-panel-unreadable", 942, 600, presetPanel<PresetPanelPreviews::Layout::normal, 942, 600>,
          presetPanelUnreadableDemo},
         // The performance read-out where the standalone's request for real-time audio was refused.
@@ -1417,6 +1457,8 @@ const std::vector<View>& views()
         // The notices of a damaged window file and of a damaged device file.
         {"window-reset-notice", 560, 340, standalone<windowResetNoticePreview>, nullptr},
         {"device-reset-notice", 560, 340, standalone<devicePartlyResetNoticePreview>, nullptr},
+        // The notice of a views' settings file that did not load.
+        {"view-settings-reset-notice", 560, 340, standalone<viewSettingsResetNoticePreview>, nullptr},
         // The standalone's Options menu and its Performance data window, real-time audio refused.
         {"standalone-options-menu-no-realtime", 680, 190,
          [](Context& c) { return std::make_unique<OptionsMenuPreview>(c.models); }, nullptr},

@@ -1700,6 +1700,26 @@ int trackQuotes(const juce::Array<juce::juce_wchar>& chars, std::vector<OpenQuot
 }
 } // namespace
 
+namespace
+{
+/** The text without the commands and paths it quotes ("xdg-user-dir MUSIC", "~/Music"): a token
+    with a slash or a tilde, or of lower-case letters joined by hyphens, is no word of the
+    language ("dir" of xdg-user-dir is no German pronoun). */
+juce::String withoutCommandWords(const juce::String& text)
+{
+    juce::StringArray kept;
+    for (const auto& token : juce::StringArray::fromTokens(text, " \t\n", ""))
+    {
+        const bool path = token.containsAnyOf("/~");
+        const bool command = token.contains("-") && token.removeCharacters("-.").isNotEmpty()
+                             && token.removeCharacters("-.").containsOnly("abcdefghijklmnopqrstuvwxyz0123456789");
+        if (!path && !command)
+            kept.add(token);
+    }
+    return kept.joinIntoString(" ");
+}
+} // namespace
+
 juce::StringArray secondFormOfAddressIn(const juce::String& runText, const juce::String& language)
 {
     static std::map<juce::String, std::optional<bool>> politeIsTheLanguages; // by language
@@ -1721,7 +1741,7 @@ juce::StringArray secondFormOfAddressIn(const juce::String& runText, const juce:
                 }
             polite = politeTexts > close;
         }
-        return markersIn(runText, forms, !*polite);
+        return markersIn(withoutCommandWords(runText), forms, !*polite);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "app/standalone/CustomStandaloneFilterApp.h"
 
+#include "app/standalone/QuitSignals.h"
 #include "processor/player/linux/MprisMediaCentre.h"
 
 #include <iostream>
@@ -8,6 +9,7 @@ CustomStandaloneFilterApp::CustomStandaloneFilterApp() = default;
 
 CustomStandaloneFilterApp::~CustomStandaloneFilterApp()
 {
+    QuitSignals::uninstall();
     MprisMediaCentre::setRaiseHandler(nullptr);
     testDriver.reset();
     mainWindow.reset();
@@ -31,6 +33,14 @@ void CustomStandaloneFilterApp::initialise(const juce::String&)
         getApplicationName(), background, CustomStandalonePluginHolder::Options::fromEnvironment(),
         [] { juce::JUCEApplicationBase::quit(); });
     testDriver = StandaloneTestDriver::fromEnvironment(*this, *mainWindow);
+    // A termination signal (a log-out, a shutdown, `kill`, Ctrl+C, the terminal going) ends the
+    // program as the window's close does.
+    QuitSignals::install([this](int) {
+        if (mainWindow != nullptr)
+            mainWindow->quit(true);
+        else
+            juce::JUCEApplicationBase::quit();
+    });
     // The desktop's media controls may ask for the player's window (MPRIS Raise).
     MprisMediaCentre::setRaiseHandler([this] {
         if (mainWindow == nullptr)
@@ -43,6 +53,8 @@ void CustomStandaloneFilterApp::initialise(const juce::String&)
 
 void CustomStandaloneFilterApp::shutdown()
 {
+    // From here a further signal ends the program at once.
+    QuitSignals::uninstall();
     MprisMediaCentre::setRaiseHandler(nullptr);
     testDriver.reset();
     mainWindow.reset();
@@ -50,5 +62,8 @@ void CustomStandaloneFilterApp::shutdown()
 
 void CustomStandaloneFilterApp::systemRequestedQuit()
 {
-    juce::MessageManager::getInstance()->stopDispatchLoop();
+    if (mainWindow != nullptr)
+        mainWindow->quit(false);
+    else
+        juce::MessageManager::getInstance()->stopDispatchLoop();
 }

@@ -23,7 +23,10 @@ public:
 
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
-    /** Stops the message loop at once; the window's destruction then saves the state. */
+    /** The window's quit without writing the state first (the window's destruction writes it):
+        the listener's saves on their way are finished within the window's finishing time, then
+        the message loop stops. A termination signal (SIGTERM, SIGINT, SIGHUP) takes the close
+        button's quit (QuitSignals). */
     void systemRequestedQuit() override;
 
     CustomStandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow.get(); }

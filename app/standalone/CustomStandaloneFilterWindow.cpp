@@ -6,6 +6,7 @@
 #include "common/PathConstants.h"
 #include "common/RealtimeAudioState.h"
 #include "common/StoredFile.h"
+#include "common/WorkerStop.h"
 #include "processor/ProcessorModels.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/LanguageFonts.h"
@@ -94,6 +95,15 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     notices->start();
     // The audio device the listener chose, when it did not open at this start (the sound server
     // stopped, the card gone): told once, with what plays instead and what to try.
+    // An output that stops working while it plays (its sound server went away) is told once at
+    // each loss: it is closed and comes back by itself (OutputRecovery).
+    // Once it is back the notice, if still there, goes: it no longer holds, and it would lie over a
+    // test that goes on.
+    pluginHolder->onOutputLost = [this](const juce::String& device) {
+        lostNotice = {text("audio_output_lost_title"), text("audio_output_lost_message").replace("{device}", device)};
+        notices->tell(lostNotice.first, lostNotice.second);
+    };
+    pluginHolder->onOutputBack = [this] { notices->withdraw(lostNotice.first, lostNotice.second); };
     if (const auto& missing = pluginHolder->getMissingStoredDevice())
         notices->tell(
             text("audio_device_missing_title"),
@@ -104,6 +114,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 {
+    quitTimer.stopTimer();
+    quitNotice.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
     LanguageFonts::setAlertHandler({});
     deviceErrorDialog.reset();
@@ -116,6 +128,8 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     windowState->setAttribute("windowY", getY());
     CustomStandalonePluginHolder::writeXmlFile(CustomStandalonePluginHolder::getWindowStateFile(), *windowState);
 
+    pluginHolder->onOutputLost = nullptr;
+    pluginHolder->onOutputBack = nullptr;
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();
     performanceData.reset(); // it reads the processor
@@ -129,6 +143,9 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     if (StandaloneAudioAccess::current() == this)
         StandaloneAudioAccess::current() = nullptr;
     getInstanceRef() = nullptr;
+    // The quit this window began is over with it: its processor and dispatchers have gone.
+    if (quitBegun)
+        WorkerStop::endQuit();
 }
 
 namespace
@@ -226,7 +243,42 @@ void CustomStandaloneFilterWindow::resetToDefaultState()
 
 void CustomStandaloneFilterWindow::closeButtonPressed()
 {
-    pluginHolder->savePluginState();
+    quit(true);
+}
+
+void CustomStandaloneFilterWindow::quit(bool saveState)
+{
+    if (quitBegun)
+        return;
+    quitBegun = true;
+    if (saveState)
+        pluginHolder->savePluginState();
+    // Lists, checks and downloads end now; the listener's saves on their way get the finishing
+    // time, and what they do not send by then is kept for the next start.
+    WorkerStop::beginQuit(finishingMs);
+    if (WorkerStop::keptCount() > 0)
+    {
+        quitNotice = std::make_unique<QuitFinishingNotice>();
+        Component::addAndMakeVisible(*quitNotice);
+        resized();
+        quitNotice->toFront(false);
+        quitTimer.startTimer(50);
+    }
+    checkQuitFinished();
+}
+
+void CustomStandaloneFilterWindow::checkQuitFinished()
+{
+    if (loopStopped)
+        return;
+    if (WorkerStop::keptCount() > 0 && !WorkerStop::finishingTimeOver())
+    {
+        if (quitNotice != nullptr)
+            quitNotice->setWork(WorkerStop::keptNow(), finishingMs / 1000);
+        return;
+    }
+    quitTimer.stopTimer();
+    loopStopped = true;
     if (stopLoop)
         stopLoop();
 }
@@ -235,6 +287,8 @@ void CustomStandaloneFilterWindow::resized()
 {
     juce::DocumentWindow::resized();
     optionsButton.setBounds(8, 6, 60, juce::jmax(0, getTitleBarHeight() - 8));
+    if (quitNotice != nullptr)
+        quitNotice->setBounds(getLocalBounds().withTrimmedTop(getTitleBarHeight()));
 }
 
 void CustomStandaloneFilterWindow::localeChanged()

@@ -9,6 +9,7 @@
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/PerformanceDataWindow.h"
+#include "app/standalone/QuitFinishingNotice.h"
 #include "common/Liveness.h"
 #include "common/LocaleListener.h"
 #include "common/OutputVolumeHook.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CustomNotificationDialog;
@@ -67,6 +69,7 @@ public:
     bool isInputMuted() const override;
     void setInputMuted(bool muted) override { setMuteInput(muted); }
     juce::AudioDeviceManager& getAudioDeviceManager() override { return pluginHolder->deviceManager; }
+    bool isOutputStalled() override { return pluginHolder->getOutputRecovery().isStalled(); }
     juce::Result restartAudioDevice() override { return pluginHolder->restartAudioDevice(); }
     bool isRestartingAudioDevice() const override { return pluginHolder->isRestartingAudioDevice(); }
 
@@ -80,6 +83,21 @@ public:
         starts again from a fresh processor with every parameter at its default. */
     void resetToDefaultState();
 
+    /** How long a quit waits for the listener's saves on their way (WorkerStop::Kept). */
+    static constexpr int finishingMs = 5000;
+
+    /** The quit every way of ending the program takes (the close button, the system's quit, a
+        termination signal): the processor state is written when saveState is set, every worker
+        is asked to stop (WorkerStop::beginQuit), and the message loop stops as soon as the
+        listener's saves on their way are done, or finishingMs after, the window saying meanwhile
+        what it finishes (QuitFinishingNotice). A request while a quit finishes changes nothing. */
+    void quit(bool saveState);
+    /** Whether a quit has begun. */
+    bool isQuitting() const noexcept { return quitBegun; }
+    /** The notice over the window while a quit finishes the listener's saves; null otherwise. */
+    QuitFinishingNotice* getQuitNotice() const noexcept { return quitNotice.get(); }
+
+    /** Writes the state and quits (quit with saveState set). */
     void closeButtonPressed() override;
     void buttonClicked(juce::Button* button) override;
     void resized() override;
@@ -142,6 +160,8 @@ private:
     std::unique_ptr<OutputVolumeHook::Scoped> installedOutputVolume;
     /** The notices about stored files over the editor. */
     std::unique_ptr<StoredFileNotices> notices;
+    /** The title and message of the last notice of a lost output (taken away when it is back). */
+    std::pair<juce::String, juce::String> lostNotice;
     /** The themed report of a device the device selector could not open. */
     std::unique_ptr<TYCustomErrorDialog> deviceErrorDialog;
     /** The output device last picked in a device selector of this window's dialogs (the selector
@@ -158,6 +178,18 @@ private:
 
     /** Listens to the output drop-down of the device selector in the dialog. */
     void watchOutputChoice(juce::Component* dialog);
+
+    /** While a quit finishes: stops the loop once the kept work is done or its time is over. */
+    void checkQuitFinished();
+    struct QuitTimer : juce::Timer
+    {
+        explicit QuitTimer(CustomStandaloneFilterWindow& w) : window(w) {}
+        void timerCallback() override { window.checkQuitFinished(); }
+        CustomStandaloneFilterWindow& window;
+    } quitTimer{*this};
+    bool quitBegun = false;
+    bool loopStopped = false;
+    std::unique_ptr<QuitFinishingNotice> quitNotice;
 
     /** Reports, in place of JUCE's warning box, that the device chosen in the front-most device
         selector did not open, with JUCE's reason (its first line). */

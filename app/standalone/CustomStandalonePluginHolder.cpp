@@ -2,6 +2,7 @@
 
 #include "app/editor/StoredFileNotices.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
+#include "app/standalone/SplitDuplexDevice.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
@@ -13,8 +14,10 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ParameterRouter.h"
 #include "processor/ProcessorModels.h"
+#include "processor/player/AudioPlayerProcessor.h"
 #include "processor/ProcessorStateBlob.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -28,14 +31,16 @@ juce::String text(const juce::String& key)
 }
 
 /** A state file's XML document as the holder reads it (a held file: the file beside it, as
-    StoredFile reads it); damaged holds the bytes of one that read and hold no document. */
+    StoredFile reads it); damaged holds the bytes of one that read and hold no document of the
+    file's own, root: one that does not parse, or another document (a link to the listener's
+    own XML file, or that file copied there), which is never taken for the holder's. */
 struct StateDocument
 {
     std::unique_ptr<juce::XmlElement> xml;
     juce::MemoryBlock damaged;
 };
 
-StateDocument readStateDocument(const juce::File& file)
+StateDocument readStateDocument(const juce::File& file, const char* root)
 {
     StateDocument document;
     juce::MemoryBlock bytes;
@@ -44,6 +49,8 @@ StateDocument readStateDocument(const juce::File& file)
     if (RegularFile::holdsNoNul(bytes.getData(), bytes.getSize()))
         document.xml = BoundedParse::parseXml(
             juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
+    if (document.xml != nullptr && !document.xml->hasTagName(root))
+        document.xml.reset();
     if (document.xml == nullptr)
         document.damaged = std::move(bytes);
     return document;
@@ -89,6 +96,17 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
 
     if (options.deviceType != nullptr)
         deviceManager.addAudioDeviceType(std::move(options.deviceType));
+    outputRecovery = std::make_unique<OutputRecovery>(deviceManager, heardDropouts);
+    outputRecovery->onLost = [this](const juce::String& device) {
+        pausePlayersForLostOutput();
+        if (onOutputLost)
+            onOutputLost(device);
+    };
+    outputRecovery->onBack = [this] {
+        resumePlayersAfterLostOutput();
+        if (onOutputBack)
+            onOutputBack();
+    };
     deviceManager.addAudioCallback(this);
 
     restoreDeviceSetup(inputs, outputs);
@@ -101,6 +119,33 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     if (stateSaveDelayMs > 0)
         startTimer(stateSaveDelayMs);
     idleDesigns.startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
+}
+
+void CustomStandalonePluginHolder::pausePlayersForLostOutput()
+{
+    pausedByLoss.clear();
+    auto* models = getModels();
+    if (models == nullptr)
+        return;
+    // Where they are: the track's place is kept, and nothing claims to play meanwhile.
+    for (auto* player : {&models->players.music(), models->players.onboarding()})
+        if (player != nullptr && player->isTransportPlaying())
+        {
+            player->stopPlayback();
+            pausedByLoss.push_back(player);
+        }
+}
+
+void CustomStandalonePluginHolder::resumePlayersAfterLostOutput()
+{
+    auto* models = getModels();
+    const auto paused = std::exchange(pausedByLoss, {});
+    if (models == nullptr)
+        return;
+    for (auto* player : {&models->players.music(), models->players.onboarding()})
+        if (player != nullptr && std::find(paused.begin(), paused.end(), player) != paused.end()
+            && !player->isTransportPlaying())
+            player->startPlayback();
 }
 
 void CustomStandalonePluginHolder::IdleDesigns::timerCallback()
@@ -123,7 +168,7 @@ void CustomStandalonePluginHolder::serviceDesignsWhileNothingPlays()
 void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
 {
     const auto file = getAudioDeviceStateFile();
-    auto document = readStateDocument(file);
+    auto document = readStateDocument(file, deviceSetupTag);
     const bool damaged = !document.damaged.isEmpty();
     if (damaged)
         document.xml = salvageDeviceSetup(juce::String::createStringFromData(
@@ -136,7 +181,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     // listener's choice), and the default setup asks for no input channels.
     const bool muted = isInputMuted();
     std::unique_ptr<juce::XmlElement> openedSetup;
-    if (document.xml != nullptr && document.xml->hasTagName("DEVICESETUP"))
+    if (document.xml != nullptr && document.xml->hasTagName(deviceSetupTag))
     {
         inputChoice = inputChoiceOf(*document.xml);
         openedSetup = std::make_unique<juce::XmlElement>(*document.xml);
@@ -162,10 +207,17 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         openedInputChannels = opened.inputChannels;
         requestedInputChannels = inputChannelsToOpen();
     }
+    else if (inputRunsApart())
+    {
+        // A muted input that runs apart is named, none of its channels open, before anything
+        // plays: its first unmute then opens it beside the output.
+        openedInputName = deviceManager.getAudioDeviceSetup().inputDeviceName;
+        applyInputMuteToDevice();
+    }
 
     // The stored output device that did not open is told once (the sound server stopped, the card
     // gone); the file keeps naming it.
-    if (!damaged && document.xml != nullptr && document.xml->hasTagName("DEVICESETUP"))
+    if (!damaged && document.xml != nullptr && document.xml->hasTagName(deviceSetupTag))
     {
         auto stored = document.xml->getStringAttribute("audioOutputDeviceName");
         if (stored.isEmpty())
@@ -213,7 +265,7 @@ std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::salvageDeviceSet
     const int tag = damagedText.indexOfIgnoreCase("<DEVICESETUP");
     if (tag < 0)
         return nullptr;
-    auto salvaged = std::make_unique<juce::XmlElement>("DEVICESETUP");
+    auto salvaged = std::make_unique<juce::XmlElement>(deviceSetupTag);
     auto p = damagedText.getCharPointer() + tag + (int) std::strlen("<DEVICESETUP");
     const auto isNameChar = [](juce::juce_wchar c) {
         return juce::CharacterFunctions::isLetterOrDigit(c) || c == '_' || c == '-' || c == '.' || c == ':';
@@ -263,7 +315,7 @@ std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::currentSetupXml(
     if (device == nullptr)
         return nullptr;
     const auto setup = deviceManager.getAudioDeviceSetup();
-    auto xml = std::make_unique<juce::XmlElement>("DEVICESETUP");
+    auto xml = std::make_unique<juce::XmlElement>(deviceSetupTag);
     xml->setAttribute("deviceType", deviceManager.getCurrentAudioDeviceType());
     xml->setAttribute("audioOutputDeviceName", setup.outputDeviceName);
     xml->setAttribute("audioInputDeviceName", setup.inputDeviceName);
@@ -318,6 +370,12 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     saveAudioDeviceState();
     deviceManager.removeAudioCallback(this);
     shouldMuteInput.removeListener(this);
+    // The device goes before the watch over it (whose end may leave its background thread to the
+    // process); closing it never waits for a driver thread that no longer delivers.
+    outputRecovery->onLost = nullptr;
+    outputRecovery->onBack = nullptr;
+    deviceManager.closeAudioDevice();
+    outputRecovery.reset();
 }
 
 // ---- processor ---------------------------------------------------------------------------------
@@ -467,9 +525,10 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
 {
     if (realtimeRequest != nullptr)
         realtimeRequest->audioThreadRunning();
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const auto watched = outputRecovery->callback(now);
     if (auto* device = runningDevice.load(std::memory_order_acquire))
-        heardDropouts.callback(juce::Time::getMillisecondCounterHiRes(), numSamples,
-                               juce::jmax(0, device->getXRunCount()));
+        heardDropouts.callback(now, numSamples, juce::jmax(0, device->getXRunCount()));
 
     for (int i = 0; i < numOutputChannels; ++i)
         if (outputChannelData[i] != nullptr)
@@ -521,12 +580,20 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
                                      latency > 0 ? latency + device->getCurrentBufferSizeSamples() : 0);
     }
     runningDevice.store(device, std::memory_order_release);
+    outputRecovery->deviceStarting();
     const juce::ScopedLock sl(processLock);
     prepareProcessorForDevice(device);
 }
 
+void CustomStandalonePluginHolder::audioDeviceError(const juce::String&)
+{
+    // The device's own thread may tell it: only noted here, the watch closes the device.
+    outputRecovery->deviceError();
+}
+
 void CustomStandalonePluginHolder::audioDeviceStopped()
 {
+    outputRecovery->deviceStopped();
     runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);
     releaseIfPrepared();
@@ -592,6 +659,11 @@ void CustomStandalonePluginHolder::noteInputChoice()
     }
 }
 
+bool CustomStandalonePluginHolder::inputRunsApart() const
+{
+    return SplitDuplexDevice::driverReadsInputBeforeEachBlock(deviceManager.getCurrentAudioDeviceType());
+}
+
 juce::BigInteger CustomStandalonePluginHolder::inputChannelsToOpen() const
 {
     juce::BigInteger channels;
@@ -625,11 +697,15 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
         return;
     const auto current = deviceManager.getAudioDeviceSetup();
     auto wanted = current;
-    wanted.inputDeviceName = isInputMuted() ? juce::String() : inputDeviceToOpen();
+    // Where the input runs apart from the output, the device keeps naming its input while it is
+    // muted (none of its channels open): a switch of the mute then opens or closes the input beside
+    // the output as it plays (SplitDuplexDevice), where a new device would stop the output.
+    const bool apart = inputRunsApart();
+    wanted.inputDeviceName = isInputMuted() && !apart ? juce::String() : inputDeviceToOpen();
     wanted.inputChannels.clear();
-    if (wanted.inputDeviceName.isNotEmpty())
+    if (wanted.inputDeviceName.isNotEmpty() && !isInputMuted())
         wanted.inputChannels = inputChannelsToOpen();
-    if (wanted.inputChannels.isZero())
+    if (wanted.inputChannels.isZero() && (!apart || inputChannelsToOpen().isZero()))
         wanted.inputDeviceName.clear(); // a processor without an input opens none
     // The device manager was set up for as many input channels as the input then needed (none
     // while muted): the channels are named.
@@ -684,10 +760,10 @@ juce::File CustomStandalonePluginHolder::getWindowStateFile()
 std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::readWindowState()
 {
     const auto file = getWindowStateFile();
-    auto document = readStateDocument(file);
+    auto document = readStateDocument(file, windowStateTag);
     if (document.xml != nullptr)
         return std::move(document.xml);
-    auto fresh = std::make_unique<juce::XmlElement>("WindowState");
+    auto fresh = std::make_unique<juce::XmlElement>(windowStateTag);
     // Told once: the file that did not read is replaced at once, after its copy was kept.
     if (!document.damaged.isEmpty()
         && AtomicTextFile::setAside(file, document.damaged, windowResetTexts) != juce::File())

@@ -20,6 +20,7 @@
 // setup go to the file beside it.
 
 #include "app/standalone/NamedChannelsDeviceManager.h"
+#include "app/standalone/OutputRecovery.h"
 #include "app/standalone/RealtimeAudioRequest.h"
 #include "common/HeardDropouts.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
@@ -33,7 +34,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class AudioPlayerProcessor;
 class ProcessorModels;
 
 class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
@@ -121,6 +124,16 @@ public:
                                           const juce::AudioIODeviceCallbackContext& context) override;
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
     void audioDeviceStopped() override;
+    void audioDeviceError(const juce::String& message) override;
+
+    /** The watch that closes an output that stopped working and opens it again once it opens
+        (constructed after the device manager is set up). */
+    OutputRecovery& getOutputRecovery() noexcept { return *outputRecovery; }
+    /** Told once at each loss of the output, with the device's name (the window's notice). The
+        players that were playing then are paused where they were, and go on when it is back. */
+    std::function<void(const juce::String& deviceName)> onOutputLost;
+    /** Told when the lost output plays again (its players go on first). */
+    std::function<void()> onOutputBack;
 
     // ---- state files ---------------------------------------------------------------------------
     static juce::File getStateFolder();
@@ -128,12 +141,17 @@ public:
     static juce::File getAudioDeviceStateFile();
     static juce::File getWindowStateFile();
 
-    /** The window-state document: the file's root element when it exists and parses (whatever
-        its name), else a new "WindowState" element. A file that reads and holds no document is
-        set aside first (AtomicTextFile::setAside, its notice's texts windowResetTexts) and
-        replaced at once by the new element. */
+    /** The window-state document: the file's root element when it exists, parses and is a
+        "WindowState" element, else a new one. A file that reads and holds no such document (one
+        that does not parse, or another document: a link to the listener's own XML file, that
+        file copied there) is set aside first (AtomicTextFile::setAside, its notice's texts
+        windowResetTexts; a link is replaced, what it leads to stays as it is) and replaced at
+        once by the new element. */
     static std::unique_ptr<juce::XmlElement> readWindowState();
     static constexpr const char* windowResetTexts = "window_state_reset";
+    /** The root elements of the window-state and device files, the only ones read as theirs. */
+    static constexpr const char* windowStateTag = "WindowState";
+    static constexpr const char* deviceSetupTag = "DEVICESETUP";
     /** The texts of the notices of a device file that reads and holds no document: nothing of it
         could be used (the default device opened), part of it could (what it still held whole:
         the device, its rate, its buffer...), or no device opened at all. Their fills name the
@@ -274,6 +292,8 @@ private:
     /** The input the device opens when unmuted, on the current device type: the chosen one while
         the type lists it, else the type's default input. */
     juce::String inputDeviceToOpen() const;
+    /** Whether the current device type runs an input apart from its output (SplitDuplexDevice). */
+    bool inputRunsApart() const;
     /** The channels it opens: the chosen ones, or as many as the processor's main input has. */
     juce::BigInteger inputChannelsToOpen() const;
     static InputChoice inputChoiceOf(const juce::XmlElement& deviceSetup);
@@ -311,6 +331,11 @@ private:
     HeardDropouts heardDropouts;
     /** The device that calls back, set as it starts (its callbacks read its underruns). */
     std::atomic<juce::AudioIODevice*> runningDevice{nullptr};
+    std::unique_ptr<OutputRecovery> outputRecovery;
+    /** The players paused by the loss of the output (the music player's, the demonstration's). */
+    std::vector<AudioPlayerProcessor*> pausedByLoss;
+    void pausePlayersForLostOutput();
+    void resumePlayersAfterLostOutput();
 
     juce::MemoryBlock lastStoredState; // what state/plugin_state.bin was last read or written with
     juce::File keptStateCopy;

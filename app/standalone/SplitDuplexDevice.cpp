@@ -1,5 +1,15 @@
 #include "app/standalone/SplitDuplexDevice.h"
 
+#include <thread>
+
+namespace
+{
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+} // namespace
+
 // The input's thread: fills the ring.
 struct SplitDuplexDevice::CaptureSide final : juce::AudioIODeviceCallback
 {
@@ -8,6 +18,7 @@ struct SplitDuplexDevice::CaptureSide final : juce::AudioIODeviceCallback
                                           int numOutputs, int numSamples,
                                           const juce::AudioIODeviceCallbackContext&) override
     {
+        const CallbackThreadWatch::Callback watched(device.inputThread, nowMs());
         for (int i = 0; i < numOutputs; ++i)
             if (outputs[i] != nullptr)
                 juce::FloatVectorOperations::clear(outputs[i], numSamples);
@@ -30,31 +41,33 @@ struct SplitDuplexDevice::PlaySide final : juce::AudioIODeviceCallback
     void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
                                           int numSamples, const juce::AudioIODeviceCallbackContext& context) override
     {
+        const CallbackThreadWatch::Callback watched(device.outputThread, nowMs());
         device.play(outputs, numOutputs, numSamples, context);
     }
     void audioDeviceAboutToStart(juce::AudioIODevice*) override
     {
-        if (device.client != nullptr)
-            device.client->audioDeviceAboutToStart(&device);
+        if (auto* c = device.client.load())
+            c->audioDeviceAboutToStart(&device);
     }
     void audioDeviceStopped() override
     {
-        if (device.client != nullptr)
-            device.client->audioDeviceStopped();
+        if (auto* c = device.client.load())
+            c->audioDeviceStopped();
     }
     void audioDeviceError(const juce::String& message) override
     {
-        if (device.client != nullptr)
-            device.client->audioDeviceError(message);
+        if (auto* c = device.client.load())
+            c->audioDeviceError(message);
     }
     SplitDuplexDevice& device;
 };
 
 SplitDuplexDevice::SplitDuplexDevice(std::unique_ptr<juce::AudioIODevice> outputDevice,
-                                     std::unique_ptr<juce::AudioIODevice> inputDevice)
+                                     std::unique_ptr<juce::AudioIODevice> inputDevice, SideMaker outputMaker,
+                                     SideMaker inputMaker)
     : juce::AudioIODevice(outputDevice->getName(), outputDevice->getTypeName()), output(std::move(outputDevice)),
-      input(std::move(inputDevice)), captureSide(std::make_unique<CaptureSide>(*this)),
-      playSide(std::make_unique<PlaySide>(*this))
+      input(std::move(inputDevice)), makeOutput(std::move(outputMaker)), makeInput(std::move(inputMaker)),
+      captureSide(std::make_unique<CaptureSide>(*this)), playSide(std::make_unique<PlaySide>(*this))
 {
 }
 
@@ -68,10 +81,22 @@ bool SplitDuplexDevice::driverReadsInputBeforeEachBlock(const juce::String& type
     return typeName == "ALSA" || typeName == "ALSA HW";
 }
 
+juce::StringArray SplitDuplexDevice::getOutputChannelNames()
+{
+    return output != nullptr ? output->getOutputChannelNames() : juce::StringArray();
+}
+
+juce::StringArray SplitDuplexDevice::getInputChannelNames()
+{
+    return input != nullptr ? input->getInputChannelNames() : juce::StringArray();
+}
+
 juce::Array<double> SplitDuplexDevice::getAvailableSampleRates()
 {
+    if (output == nullptr)
+        return {};
     const auto outputs = output->getAvailableSampleRates();
-    const auto inputs = input->getAvailableSampleRates();
+    const auto inputs = input != nullptr ? input->getAvailableSampleRates() : juce::Array<double>();
     juce::Array<double> both;
     for (auto rate : outputs)
         if (inputs.contains(rate))
@@ -79,14 +104,59 @@ juce::Array<double> SplitDuplexDevice::getAvailableSampleRates()
     return both.isEmpty() ? outputs : both;
 }
 
+juce::Array<int> SplitDuplexDevice::getAvailableBufferSizes()
+{
+    return output != nullptr ? output->getAvailableBufferSizes() : juce::Array<int>();
+}
+
+int SplitDuplexDevice::getDefaultBufferSize()
+{
+    return output != nullptr ? output->getDefaultBufferSize() : 512;
+}
+
+bool SplitDuplexDevice::isPlaying()
+{
+    return client.load() != nullptr && output != nullptr && output->isPlaying();
+}
+
+int SplitDuplexDevice::getCurrentBufferSizeSamples()
+{
+    return output != nullptr ? output->getCurrentBufferSizeSamples() : 0;
+}
+
+double SplitDuplexDevice::getCurrentSampleRate()
+{
+    return output != nullptr ? output->getCurrentSampleRate() : 0.0;
+}
+
+int SplitDuplexDevice::getCurrentBitDepth()
+{
+    return output != nullptr ? output->getCurrentBitDepth() : 0;
+}
+
+juce::BigInteger SplitDuplexDevice::getActiveOutputChannels() const
+{
+    return opened && output != nullptr ? output->getActiveOutputChannels() : juce::BigInteger();
+}
+
 juce::BigInteger SplitDuplexDevice::getActiveInputChannels() const
 {
     return inputOpen ? input->getActiveInputChannels() : juce::BigInteger();
 }
 
+int SplitDuplexDevice::getOutputLatencyInSamples()
+{
+    return output != nullptr ? output->getOutputLatencyInSamples() : 0;
+}
+
 int SplitDuplexDevice::getInputLatencyInSamples()
 {
     return inputOpen ? input->getInputLatencyInSamples() + bounds.startFrames : 0;
+}
+
+int SplitDuplexDevice::getXRunCount() const noexcept
+{
+    return output != nullptr ? output->getXRunCount() : 0;
 }
 
 SplitDuplexDevice::RingBounds SplitDuplexDevice::ringBoundsFor(int outputBlock, int inputBlock) noexcept
@@ -106,64 +176,170 @@ juce::String SplitDuplexDevice::open(const juce::BigInteger& inputChannels, cons
                                      double sampleRate, int bufferSizeSamples)
 {
     close();
+    if (output == nullptr && makeOutput)
+        output = makeOutput();
+    if (output == nullptr)
+        return lastError = "The output device is no longer available.";
     lastError = output->open({}, outputChannels, sampleRate, bufferSizeSamples);
     if (lastError.isNotEmpty())
         return lastError;
     opened = true;
+    openedOutputChannels = outputChannels;
+    openedRate = output->getCurrentSampleRate();
+    openedBlock = output->getCurrentBufferSizeSamples();
     if (inputChannels.isZero())
         return {};
 
-    // The input runs at the rate and block size the output took.
-    const double rate = output->getCurrentSampleRate();
-    const int outputBlock = output->getCurrentBufferSizeSamples();
-    lastError = input->open(inputChannels, {}, rate, outputBlock);
+    lastError = openInput(inputChannels);
     if (lastError.isNotEmpty())
     {
-        input->close();
+        const auto error = lastError;
         close();
-        return lastError;
+        return lastError = error;
+    }
+    return {};
+}
+
+bool SplitDuplexDevice::outputRunsAs(const juce::BigInteger& outputChannels, double sampleRate,
+                                     int bufferSizeSamples) const
+{
+    return opened && outputChannels == openedOutputChannels
+           && (sampleRate <= 0.0 || std::abs(sampleRate - openedRate) < 1.0)
+           && (bufferSizeSamples <= 0 || bufferSizeSamples == openedBlock);
+}
+
+juce::String SplitDuplexDevice::switchInput(const juce::BigInteger& inputChannels)
+{
+    if (!opened)
+        return "The device is not open.";
+    if (inputChannels.isZero() ? !inputOpen : (inputOpen && inputChannels == requestedInput))
+        return {};
+    ++switchesBeside;
+    if (inputOpen)
+        closeInput();
+    if (inputChannels.isZero())
+        return {};
+    return openInput(inputChannels);
+}
+
+juce::String SplitDuplexDevice::openInput(const juce::BigInteger& inputChannels)
+{
+    jassert(!inputOpen && !inputFeeds.load());
+    if (input == nullptr && makeInput)
+        input = makeInput();
+    if (input == nullptr)
+        return "The input device is no longer available.";
+    requestedInput = inputChannels;
+    // The input runs at the rate and block size the output took.
+    auto error = input->open(inputChannels, {}, openedRate, openedBlock);
+    if (error.isNotEmpty())
+    {
+        input->close();
+        return error;
     }
     inputOpen = true;
 
+    // No block reads the ring now (inputFeeds is clear): it is set up for this input.
     ringChannels = input->getActiveInputChannels().countNumberOfSetBits();
-    bounds = ringBoundsFor(outputBlock, input->getCurrentBufferSizeSamples());
+    bounds = ringBoundsFor(openedBlock, input->getCurrentBufferSizeSamples());
     ring.setSize(juce::jmax(1, ringChannels), bounds.capacityFrames);
     ring.clear();
     fifo.setTotalSize(bounds.capacityFrames);
-    block.setSize(juce::jmax(1, ringChannels), juce::jmax(1, outputBlock));
+    fifo.reset();
+    block.setSize(juce::jmax(1, ringChannels), juce::jmax(1, openedBlock));
     block.clear();
     blockPointers.clearQuick();
     for (int c = 0; c < ringChannels; ++c)
         blockPointers.add(block.getReadPointer(c));
+    shortInputBlocks = 0;
+    droppedInputFrames = 0;
+    inputGeneration.fetch_add(1);
+    inputFeeds.store(true);
+    if (started)
+    {
+        inputThread.starting(nowMs());
+        input->start(captureSide.get());
+        inputStarted = true;
+    }
     return {};
+}
+
+void SplitDuplexDevice::closeInput()
+{
+    if (!inputOpen)
+        return;
+    // The output's blocks stop reading the ring before it goes: the block under way, if any, ends
+    // first (at most one block; an output that no longer calls back reads nothing).
+    inputFeeds.store(false);
+    const auto until = nowMs() + 200.0;
+    while (playing.load() && nowMs() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const bool stalled = inputStarted ? stalledNow(inputThread) : inputStalledAtStop;
+    if (inputStarted)
+    {
+        inputStarted = false;
+        input->stop();
+    }
+    inputOpen = false;
+    closeSide(input, inputThread, stalled, makeInput);
+}
+
+bool SplitDuplexDevice::stalledNow(const CallbackThreadWatch& watch) const
+{
+    return watch.isStalled(nowMs(), CallbackThreadWatch::stallMsFor(openedRate, openedBlock));
+}
+
+void SplitDuplexDevice::closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch,
+                                  bool wasStalled, const SideMaker& maker)
+{
+    if (side == nullptr)
+        return;
+    if (wasStalled && watch.threadState() != CallbackThreadWatch::ThreadState::ended)
+    {
+        // Its thread waits inside the driver and would not end: closing the device would wait for
+        // it, and a thread killed there keeps the driver's lock. It is left as it is.
+        juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is left to end with the "
+                                 "program");
+        (void) side.release();
+        ++sidesLeft;
+        if (maker)
+            side = maker();
+        return;
+    }
+    side->close();
 }
 
 void SplitDuplexDevice::close()
 {
     stop();
-    if (inputOpen)
-        input->close();
+    closeInput();
     if (opened)
-        output->close();
-    inputOpen = false;
+        closeSide(output, outputThread, outputStalledAtStop, makeOutput);
     opened = false;
+    openedOutputChannels.clear();
+    outputStalledAtStop = inputStalledAtStop = false;
 }
 
 void SplitDuplexDevice::start(juce::AudioIODeviceCallback* callback)
 {
     stop();
-    if (!opened || callback == nullptr)
+    if (!opened || callback == nullptr || output == nullptr)
         return;
     // Neither side runs now: the ring starts empty.
     fifo.reset();
-    feeding = false;
-    fedOnce = false;
+    inputGeneration.fetch_add(1);
     shortInputBlocks = 0;
     droppedInputFrames = 0;
     client = callback;
     started = true;
+    outputStalledAtStop = inputStalledAtStop = false;
     if (inputOpen)
+    {
+        inputThread.starting(nowMs());
         input->start(captureSide.get());
+        inputStarted = true;
+    }
+    outputThread.starting(nowMs());
     output->start(playSide.get());
 }
 
@@ -171,10 +347,16 @@ void SplitDuplexDevice::stop()
 {
     if (!started)
         return;
+    outputStalledAtStop = stalledNow(outputThread);
+    inputStalledAtStop = inputStarted && stalledNow(inputThread);
     // The output first: the program hears its stop from the output's side, as it heard its start.
+    // A driver's stop only takes its callback away (it waits for a callback under way, never for
+    // the thread's I/O), so a side whose thread no longer delivers is stopped too; only its close
+    // would wait for the thread.
     output->stop();
-    if (inputOpen)
+    if (inputStarted)
         input->stop();
+    inputStarted = false;
     started = false;
     client = nullptr;
 }
@@ -205,26 +387,35 @@ void SplitDuplexDevice::captured(const float* const* inputs, int numInputs, int 
 void SplitDuplexDevice::play(float* const* outputs, int numOutputs, int numSamples,
                              const juce::AudioIODeviceCallbackContext& context) noexcept
 {
-    if (client == nullptr)
+    auto* program = client.load(std::memory_order_acquire);
+    if (program == nullptr)
     {
         for (int i = 0; i < numOutputs; ++i)
             if (outputs[i] != nullptr)
                 juce::FloatVectorOperations::clear(outputs[i], numSamples);
         return;
     }
-    if (!inputOpen)
-    {
-        client->audioDeviceIOCallbackWithContext(nullptr, 0, outputs, numOutputs, numSamples, context);
-        return;
-    }
-    if (numSamples > block.getNumSamples())
-    {
-        // Longer than the block the device was opened with (a driver that never does so here):
-        // this block goes without its input rather than with part of it.
-        client->audioDeviceIOCallbackWithContext(nullptr, 0, outputs, numOutputs, numSamples, context);
-        return;
-    }
+    // Marked before the input is looked at, so that the input is never taken away under a block
+    // that reads it (closeInput).
+    playing.store(true);
+    if (inputFeeds.load() && numSamples <= block.getNumSamples())
+        playWithInput(outputs, numOutputs, numSamples, context);
+    else
+        // No input, or a block longer than the one the device was opened with (a driver that never
+        // does so here): this block goes without its input rather than with part of it.
+        program->audioDeviceIOCallbackWithContext(nullptr, 0, outputs, numOutputs, numSamples, context);
+    playing.store(false);
+}
 
+void SplitDuplexDevice::playWithInput(float* const* outputs, int numOutputs, int numSamples,
+                                      const juce::AudioIODeviceCallbackContext& context) noexcept
+{
+    if (const auto generation = inputGeneration.load(); generation != seenGeneration)
+    {
+        // A new input, or a new start: the ring fills again first.
+        seenGeneration = generation;
+        feeding = fedOnce = false;
+    }
     int ready = fifo.getNumReady();
     if (!feeding && ready >= bounds.startFrames)
         feeding = fedOnce = true;
@@ -254,6 +445,7 @@ void SplitDuplexDevice::play(float* const* outputs, int numOutputs, int numSampl
         if (fedOnce)
             shortInputBlocks.fetch_add(1, std::memory_order_relaxed);
     }
-    client->audioDeviceIOCallbackWithContext(blockPointers.getRawDataPointer(), ringChannels, outputs, numOutputs,
-                                             numSamples, context);
+    client.load(std::memory_order_relaxed)
+        ->audioDeviceIOCallbackWithContext(blockPointers.getRawDataPointer(), ringChannels, outputs, numOutputs,
+                                           numSamples, context);
 }

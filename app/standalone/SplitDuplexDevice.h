@@ -15,32 +15,50 @@
 // The driver's devices are opened, started and stopped by this one; the program sees one device
 // with the input's and the output's channels, rates and latencies, and the output's underruns.
 // The audio callbacks neither allocate nor lock.
+//
+// The input opens and closes beside the output while it plays (switchInput: a mute switch), so the
+// program's blocks go on without a gap.
+//
+// A side whose driver thread no longer delivers (it has waited in its driver far longer than its
+// blocks take, or ended: its sound server went away) is never waited for at a close: it is left to
+// the process (its driver device is not closed, so its thread is never killed while it holds one
+// of the driver's locks) and a new one is made in its place for the next open.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include "app/standalone/CallbackThreadWatch.h"
+
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class SplitDuplexDevice final : public juce::AudioIODevice
 {
 public:
-    /** Both devices of the same driver: output has outputs only, input inputs only. */
-    SplitDuplexDevice(std::unique_ptr<juce::AudioIODevice> output, std::unique_ptr<juce::AudioIODevice> input);
+    /** Makes a side's driver device afresh (null when the driver no longer offers it). */
+    using SideMaker = std::function<std::unique_ptr<juce::AudioIODevice>()>;
+
+    /** Both devices of the same driver: output has outputs only, input inputs only. The makers
+        make a side again after one was left to the process (none: that side cannot open again). */
+    SplitDuplexDevice(std::unique_ptr<juce::AudioIODevice> output, std::unique_ptr<juce::AudioIODevice> input,
+                      SideMaker makeOutput = {}, SideMaker makeInput = {});
     ~SplitDuplexDevice() override;
 
     /** Whether a driver's devices wait for the input inside the thread that plays: those of
         JUCE's ALSA types ("ALSA", "ALSA HW"). */
     static bool driverReadsInputBeforeEachBlock(const juce::String& typeName);
 
-    juce::AudioIODevice& outputDevice() const noexcept { return *output; }
-    juce::AudioIODevice& inputDevice() const noexcept { return *input; }
+    /** The driver's devices of each side (null where one was left to the process and could not
+        be made again). */
+    juce::AudioIODevice* outputDevice() const noexcept { return output.get(); }
+    juce::AudioIODevice* inputDevice() const noexcept { return input.get(); }
 
-    juce::StringArray getOutputChannelNames() override { return output->getOutputChannelNames(); }
-    juce::StringArray getInputChannelNames() override { return input->getInputChannelNames(); }
+    juce::StringArray getOutputChannelNames() override;
+    juce::StringArray getInputChannelNames() override;
     /** The rates both sides offer (the output's where they share none). */
     juce::Array<double> getAvailableSampleRates() override;
-    juce::Array<int> getAvailableBufferSizes() override { return output->getAvailableBufferSizes(); }
-    int getDefaultBufferSize() override { return output->getDefaultBufferSize(); }
+    juce::Array<int> getAvailableBufferSizes() override;
+    int getDefaultBufferSize() override;
 
     /** Opens the output, then the input at the output's rate and block size; an input that does
         not open closes the output again and gives its error (as the driver's one device would). */
@@ -50,20 +68,27 @@ public:
     bool isOpen() override { return opened; }
     void start(juce::AudioIODeviceCallback* callback) override;
     void stop() override;
-    bool isPlaying() override { return client != nullptr && output->isPlaying(); }
+
+    /** Whether the output is open with these channels, rate and block (a rate or block of 0: any). */
+    bool outputRunsAs(const juce::BigInteger& outputChannels, double sampleRate, int bufferSizeSamples) const;
+    /** Opens the input with these channels (none: closes it) beside the open output, which plays on
+        meanwhile, started with it where the device runs; the input's error, if it does not open
+        (the output then plays without one). */
+    juce::String switchInput(const juce::BigInteger& inputChannels);
+    bool isPlaying() override;
     juce::String getLastError() override { return lastError; }
 
-    int getCurrentBufferSizeSamples() override { return output->getCurrentBufferSizeSamples(); }
-    double getCurrentSampleRate() override { return output->getCurrentSampleRate(); }
-    int getCurrentBitDepth() override { return output->getCurrentBitDepth(); }
-    juce::BigInteger getActiveOutputChannels() const override { return output->getActiveOutputChannels(); }
+    int getCurrentBufferSizeSamples() override;
+    double getCurrentSampleRate() override;
+    int getCurrentBitDepth() override;
+    juce::BigInteger getActiveOutputChannels() const override;
     juce::BigInteger getActiveInputChannels() const override;
-    int getOutputLatencyInSamples() override { return output->getOutputLatencyInSamples(); }
+    int getOutputLatencyInSamples() override;
     /** The input's own latency and the ring's start. */
     int getInputLatencyInSamples() override;
     /** The output's underruns: what the listener hears. The input's overruns reach the output
         only as blocks with less input (getShortInputBlocks). */
-    int getXRunCount() const noexcept override { return output->getXRunCount(); }
+    int getXRunCount() const noexcept override;
 
     /** Blocks played since the start with less input than their length, once the ring had begun
         to feed them (the input came late or stopped). */
@@ -71,6 +96,14 @@ public:
     /** Input frames dropped since the start: the ring's oldest, where it grew past its bound, and
         new ones that found it full. */
     juce::int64 getDroppedInputFrames() const noexcept { return droppedInputFrames.load(); }
+    /** Times the input opened or closed while the output went on playing. */
+    int getInputSwitchesBeside() const noexcept { return switchesBeside; }
+    /** Driver devices left to the process because their thread no longer delivered. */
+    int getSidesLeft() const noexcept { return sidesLeft; }
+
+    /** The output's and the input's callback threads. */
+    const CallbackThreadWatch& outputWatch() const noexcept { return outputThread; }
+    const CallbackThreadWatch& inputWatch() const noexcept { return inputThread; }
 
     /** The ring's bounds for the blocks of both sides: it starts to feed at startFrames, drops
         its oldest down to startFrames where it holds more than limitFrames, and holds at most
@@ -88,15 +121,41 @@ private:
     void captured(const float* const* inputs, int numInputs, int numSamples) noexcept;
     void play(float* const* outputs, int numOutputs, int numSamples,
               const juce::AudioIODeviceCallbackContext& context) noexcept;
+    void playWithInput(float* const* outputs, int numOutputs, int numSamples,
+                       const juce::AudioIODeviceCallbackContext& context) noexcept;
+
+    /** Opens the input at the output's rate and block (the ring set up for it); its error. */
+    juce::String openInput(const juce::BigInteger& inputChannels);
+    /** Takes the input away from the output's blocks, then stops and closes it. */
+    void closeInput();
+    /** Stops and closes a side's driver device, or leaves it to the process when its thread no
+        longer delivers (and makes the side afresh). */
+    void closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch, bool wasStalled,
+                   const SideMaker& maker);
+    bool stalledNow(const CallbackThreadWatch& watch) const;
 
     std::unique_ptr<juce::AudioIODevice> output, input;
+    SideMaker makeOutput, makeInput;
     std::unique_ptr<CaptureSide> captureSide;
     std::unique_ptr<PlaySide> playSide;
-    juce::AudioIODeviceCallback* client = nullptr;
-    bool opened = false, inputOpen = false, started = false;
+    std::atomic<juce::AudioIODeviceCallback*> client{nullptr};
+    bool opened = false, inputOpen = false, started = false, inputStarted = false;
+    juce::BigInteger openedOutputChannels, requestedInput;
+    double openedRate = 0.0;
+    int openedBlock = 0;
     juce::String lastError;
+    int switchesBeside = 0, sidesLeft = 0;
+    // Whether each side's thread had stopped delivering when the device was stopped.
+    bool outputStalledAtStop = false, inputStalledAtStop = false;
 
-    // The ring: written by the input's thread, read by the output's.
+    CallbackThreadWatch outputThread, inputThread;
+
+    // The ring: written by the input's thread, read by the output's, while inputFeeds is set. The
+    // output's thread marks each block it plays in playing, so that the input is taken away only
+    // once no block still reads the ring.
+    std::atomic<bool> inputFeeds{false};
+    std::atomic<bool> playing{false};
+    std::atomic<uint32_t> inputGeneration{0};
     juce::AbstractFifo fifo{1};
     juce::AudioBuffer<float> ring;
     int ringChannels = 0;
@@ -105,6 +164,7 @@ private:
     juce::AudioBuffer<float> block;
     juce::Array<const float*> blockPointers;
     bool feeding = false, fedOnce = false;
+    uint32_t seenGeneration = 0;
 
     std::atomic<juce::int64> shortInputBlocks{0};
     std::atomic<juce::int64> droppedInputFrames{0};

@@ -22,6 +22,7 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "processor/player/AudioPlayerProcessor.h"
+#include "processor/player/PlayerController.h"
 #include "settings/OptimizationPanel.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
@@ -423,7 +424,7 @@ void StandaloneTestDriver::noteWhatTheStepNamed(const juce::String& command, con
     else if (command == "expect-gone")
         namedGone.addIfNotAlreadyThere(argument);
     else if (!juce::StringArray{"wait", "audit", "mark", "texts", "device", "parameter", "figures", "picture",
-                                "threads", "player", "pace", "response", "listen", "listen-from-click"}
+                                "threads", "player", "pace", "response", "listen", "listen-from-click", "music"}
                   .contains(command))
     {
         // An action: what shows from now on is another screen.
@@ -871,6 +872,32 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         return answerTones(argument, late);
     if (command == "notices")
         return answerNotices(juce::jmax(0, argument.getIntValue()));
+    if (command == "music")
+    {
+        auto* processor = mainProcessor();
+        if (processor == nullptr)
+        {
+            fail("no processor");
+            return true;
+        }
+        auto& music = processor->models().players.music();
+        if (argument.isEmpty())
+        {
+            std::cout << "Tessaly driver: music " << (music.isTransportPlaying() ? "playing" : "paused") << " at "
+                      << juce::String(music.getPosition(), 2) << " s of " << juce::String(music.getLength(), 2) << " s"
+                      << std::endl;
+            return true;
+        }
+        if (!juce::File::isAbsolutePath(argument) || !RegularFile::isRegular(juce::File(argument)))
+        {
+            fail("music needs the absolute path of an audio file");
+            return true;
+        }
+        // As the music player's power switch and its list's play do.
+        processor->models().players.setDemoPlayerActive(true);
+        PlayerController::getInstance().playNow(juce::File(argument), PlayerController::CommandSource::ui);
+        return true;
+    }
     if (command == "parameter")
     {
         auto* processor = mainProcessor();
@@ -1088,9 +1115,12 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         for (const auto& [toneHz, tally] : answersByTone)
             byTone.add(juce::String(toneHz) + " Hz " + juce::String(tally.second) + "/" + juce::String(tally.first));
         std::cout << "Tessaly driver: answered " << tonesAnswered << " tones, heard " << tonesHeard << " ("
-                  << byTone.joinIntoString(", ") << ")" << std::endl;
+                  << byTone.joinIntoString(", ") << ")";
+        if (tonesCut > 0)
+            std::cout << "; " << tonesCut << " more cut by a lost output, answered again";
+        std::cout << std::endl;
         answersByTone.clear();
-        tonesAnswered = tonesHeard = 0;
+        tonesAnswered = tonesHeard = tonesCut = 0;
         lastToneAnswered = -1;
         return true;
     }
@@ -1101,6 +1131,20 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     }
 
     auto* screen = showingOfType<HearingTestFlowView>(window);
+    // A tone a lost output cut was no answer: the test presents it again, and it is answered then.
+    if (screen != nullptr && lastToneAnswered > 0 && screen->getLastCutPresentation() == lastToneAnswered)
+    {
+        auto& tally = answersByTone[lastHzAnswered];
+        --tally.first;
+        --tonesAnswered;
+        if (lastAnswerHeard)
+        {
+            --tally.second;
+            --tonesHeard;
+        }
+        ++tonesCut;
+        lastToneAnswered = -1;
+    }
     // A tone sounds while its window is open; the listener answers it at most once.
     if (screen == nullptr || !screen->isToneWindowOpen() || screen->getPresentationsStarted() == lastToneAnswered)
         return false;
@@ -1140,8 +1184,10 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
             return false; // not yet: the listener is still reacting
     }
     lastToneAnswered = screen->getPresentationsStarted();
+    lastHzAnswered = juce::roundToInt(hz);
+    lastAnswerHeard = heardIt;
     ++tonesAnswered;
-    auto& tally = answersByTone[juce::roundToInt(hz)];
+    auto& tally = answersByTone[lastHzAnswered];
     ++tally.first;
     if (heardIt)
     {

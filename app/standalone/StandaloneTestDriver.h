@@ -77,6 +77,11 @@
 //                     X" (blocks the reading thread had not filled, blocks played while the
 //                     transport was being changed, the device's own underruns; -1 where the
 //                     device does not count them)
+//   music FILE        switches the music player on and plays FILE (an audio file's absolute path)
+//                     at once, as the player's power switch and its list's play do (this program
+//                     shows no player view of its own)
+//   music             prints "Tessaly driver: music playing|paused at S s of L s": the music
+//                     player's transport and its place in the loaded track
 //   mark NAME         prints "Tessaly driver: mark NAME" (for tools that measure between marks)
 //   resize WxH        gives the window's content this size
 //   pace N            from now on every test screen built runs its delays and clock N times
@@ -89,7 +94,9 @@
 //                     its frequency, none otherwise; with "react MS" among the pairs the press
 //                     comes MS milliseconds after the tone began (counted in its samples); prints
 //                     "Tessaly driver: answered N tones, heard M (HZ Hz H/A, ...)", with each
-//                     frequency's tones heard of those answered; the level is read with the
+//                     frequency's tones heard of those answered; a tone a lost output cut is not
+//                     among them (the test presents it again), and "; C more cut by a lost output,
+//                     answered again" follows where there were such; the level is read with the
 //                     language's decimal mark ("55,0" in French)
 //   notices MS        reads and answers every box that shows, until none has shown for MS
 //                     milliseconds: each is printed once, "Tessaly driver: notice N: TITLE<TAB>
@@ -213,8 +220,10 @@ private:
     bool listening = false;
     juce::int64 heldBlocksAtListen = 0;
     int tickIntervalMs = 50;
-    int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0; // of the answer step
-    std::map<int, std::pair<int, int>> answersByTone;             // of the answer step: by frequency, answers and heard
+    int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0, tonesCut = 0; // of the answer step
+    int lastHzAnswered = 0;
+    bool lastAnswerHeard = false;
+    std::map<int, std::pair<int, int>> answersByTone; // of the answer step: by frequency, answers and heard
     juce::Array<juce::Component::SafePointer<juce::Component>> noticesTold; // of the notices step
     juce::uint32 noticesQuietSinceMs = 0;
     bool finished = false;

@@ -15,6 +15,29 @@ constexpr double fadeSeconds = 0.15;
 constexpr int holdDistance = 39;
 constexpr int detachDistance = 4;
 constexpr int itemGap = 12;
+// Lines of text kept free under a control that asks for them (field "room_below"): a line said
+// there later by itself (an idle nudge) shows in them without moving the control.
+constexpr int linesFreeUnderAControl = 3;
+
+bool flagOf(const ChatItemComponent& component, const char* field)
+{
+    if (const auto* value = component.item.fields.find(field))
+        if (const auto* flag = std::get_if<bool>(value))
+            return *flag;
+    return false;
+}
+
+/** An item said by itself, not in answer to anything the listener did (field "unprompted"): the
+    view does not follow it, so nothing on screen moves under a hand reaching for a control. */
+bool isUnprompted(const ChatItemComponent& component)
+{
+    return flagOf(component, "unprompted");
+}
+
+bool staysPut(const ChatItemComponent& component)
+{
+    return dynamic_cast<const HostedItemComponent*>(&component) != nullptr;
+}
 
 /** The reveal length of typed text: a 0.045 s lead, 0.015 s a word, never under the fade. */
 double typedSeconds(int words)
@@ -255,7 +278,7 @@ int ChatTranscriptView::followTarget() const
     int bottom = 0;
     const ChatItemComponent* last = nullptr;
     for (const auto& component : items)
-        if (component->isVisible())
+        if (component->isVisible() && !isUnprompted(*component))
         {
             bottom = std::max(bottom, component->getBottom() + itemGap);
             last = component.get();
@@ -310,14 +333,14 @@ void ChatTranscriptView::itemShown(const OnyrChat::ChatItem& item)
     // A hosted component (a control the listener reaches for, a card) appears where it stays:
     // the view jumps to it rather than gliding, and it fades in without sliding, so that a hand
     // moving to it as it shows finds it there.
-    const bool staysPut = dynamic_cast<HostedItemComponent*>(component.get()) != nullptr;
+    const bool jumpsTo = staysPut(*component);
     items.push_back(std::move(component));
 
     trackedRevealId = item.id;
     trackedRevealIsUpdate = false;
     layoutItems();
     detached = false;
-    if (ownLine || staysPut)
+    if (ownLine || jumpsTo)
         jumpToEnd();
     ensureTicking();
 }
@@ -549,7 +572,26 @@ void ChatTranscriptView::layoutItems()
         bottom = std::max(bottom, y + h);
     }
 
-    const int contentHeight = first ? top : bottom + itemGap;
+    int contentHeight = first ? top : bottom + itemGap;
+    // Under the last control that asks for it (with only unprompted lines after it) lines are kept
+    // free, which a jump to the control leaves in view.
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+    {
+        const auto& component = **it;
+        if (!component.isVisible() || isUnprompted(component))
+            continue;
+        if (staysPut(component) && flagOf(component, "room_below"))
+        {
+            const int freeLines =
+                OnyrChatText::measureBubbleHeight(juce::String::repeatedString("x\n", linesFreeUnderAControl - 1) + "x",
+                                                  juce::Font(style.fontSize), (float) maxWidth);
+            // As much as the view holds below the control, which stays in view whole.
+            const int withRoom = std::min(component.getBottom() + itemGap + freeLines + itemGap,
+                                          component.getY() - itemGap + scrollArea->getHeight());
+            contentHeight = std::max(contentHeight, withRoom);
+        }
+        break;
+    }
     content->setSize(std::max(vw, 12) - 12, std::max(contentHeight, scrollArea->getHeight()));
 }
 

@@ -17,7 +17,10 @@
     advances the queue while there is something to reveal, to start or to scroll to. New items
     fade and rise in over 0.15 s and text lines type their words in. It follows the end of the
     conversation until the reader scrolls up; in compact layout it holds new items back while the
-    reader is more than 39 px away from the end.
+    reader is more than 39 px away from the end. A line said by itself (field "unprompted") is not
+    followed, so that nothing moves under a hand reaching for a control; a control that asks for
+    it (field "room_below") is shown with three lines kept free under it, where such a line then
+    shows.
 
     Message thread only. The tick reads the clock set with setClock (milliseconds, by default
     juce::Time::getMillisecondCounterHiRes) and timerCallback may be called directly. While the

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes copies of a few JUCE 7.0.5 sources whose timers rest while nothing changes.
+"""Writes copies of a few JUCE 7.0.5 sources whose timers rest while nothing changes, and whose
+embedded web browser waits for its child process instead of spinning.
 
 At rest JUCE itself would wake the message thread well over a hundred times a second:
 
@@ -26,6 +27,23 @@ At rest JUCE itself would wake the message thread well over a hundred times a se
     change to 500 ms, 20 ms slower each quiet look (25 looks, six and a half seconds). The copy
     doubles the delay each quiet look instead (20, 50, 100, 200, 400, 500 ms) and then looks on
     the resting beat, so that all trees look in the same turn of the message loop.
+
+The embedded web browser on Linux (gui_extra native/juce_linux_X11_WebBrowserComponent.cpp) runs
+WebKit in a child process and reads the child's messages on a thread of its own, which would keep
+a core busy for as long as the browser exists, and more when the child ends:
+
+  - the thread polls the child's pipe and its own stop pipe with no timeout, over and over. The
+    copy's thread sleeps in the poll until one of them has something to read;
+  - a read that meets the end of the pipe (the child has gone; in the child, the program) is read
+    again at once, for ever. The copy takes the end as the other side's error: the program's thread
+    stops, and the child ends as on any other error of its pipe;
+  - a command written to a child that has gone would end the program with SIGPIPE. The copy
+    blocks the signal for the write (and takes back one the write raised), so that the write only
+    fails;
+  - the program waits 1.5 s for the child to end after its "quit", then ends it with SIGTERM and
+    waits again until the child has ended normally: a child that SIGTERM ended is waited for again
+    and again, for ever, on the message thread. The copy waits once, for however the child ends,
+    and after the first wait only while the child has not ended.
 
 The resting beat is the one the application's own resting timers keep to (common/RestingBeat.h):
 every 500 ms of the millisecond counter, so that whatever rests wakes the thread together; a look
@@ -262,12 +280,159 @@ TIMERS = [
 """),
 ]
 
+WEB_BROWSER = [
+    # The end of the pipe is the other side's error, not something to read again.
+    ("""            auto actual = read (inChannel, &dst[pos], static_cast<size_t> (len - pos));
+
+            if (actual < 0)
+""", """            auto actual = read (inChannel, &dst[pos], static_cast<size_t> (len - pos));
+
+            if (actual == 0)
+            {
+                if (responder != nullptr)
+                    responder->receiverHadError();
+
+                return;
+            }
+
+            if (actual < 0)
+"""),
+    # A write to a child that has gone fails instead of raising SIGPIPE.
+    ("""        ssize_t ret;
+
+        for (;;)
+        {
+            ret = write (outChannel, buffer.getData(), len);
+
+            if (ret != -1 || errno != EINTR)
+                break;
+        }
+    }
+""", """        ssize_t ret;
+
+        sigset_t pipeSignal, previousMask;
+        sigemptyset (&pipeSignal);
+        sigaddset (&pipeSignal, SIGPIPE);
+        pthread_sigmask (SIG_BLOCK, &pipeSignal, &previousMask);
+        const bool pipeSignalWasPending = [&pipeSignal]
+        {
+            sigset_t pending;
+            return sigpending (&pending) == 0 && sigismember (&pending, SIGPIPE) == 1;
+        }();
+
+        for (;;)
+        {
+            ret = write (outChannel, buffer.getData(), len);
+
+            if (ret != -1 || errno != EINTR)
+                break;
+        }
+
+        // The SIGPIPE this write raised (a write to a pipe nobody reads) is taken back before the
+        // signal is unblocked; one that was pending before the write is left for its owner.
+        if (ret == -1 && errno == EPIPE && ! pipeSignalWasPending)
+        {
+            const timespec noWait { 0, 0 };
+            while (sigtimedwait (&pipeSignal, nullptr, &noWait) == -1 && errno == EINTR) {}
+        }
+
+        pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
+    }
+"""),
+    # The program's reading thread stops once the child's pipe has ended or failed.
+    ("""    void receiverHadError() override {}
+""", """    void receiverHadError() override
+    {
+        childPipeEnded = true;
+    }
+
+    bool childPipeEnded = false; // set and read on the reading thread
+"""),
+    # The reading thread sleeps until the child or the stop pipe has something for it.
+    ("""        while (! threadShouldExit())
+        {
+            if (shouldExit())
+                return;
+
+            receiver->tryNextRead();
+
+            int result = 0;
+
+            while (result == 0 || (result < 0 && errno == EINTR))
+                result = poll (&pfds.front(), static_cast<nfds_t> (pfds.size()), 0);
+
+            if (result < 0)
+                break;
+        }
+""", """        while (! threadShouldExit())
+        {
+            if (shouldExit())
+                return;
+
+            receiver->tryNextRead();
+
+            if (childPipeEnded)
+                return;
+
+            int result = 0;
+
+            do
+            {
+                result = poll (&pfds.front(), static_cast<nfds_t> (pfds.size()), -1);
+            }
+            while (result < 0 && errno == EINTR);
+
+            if (result < 0)
+                break;
+        }
+"""),
+    # The child is waited for once however it ends, and ended only while it has not.
+    ("""            result = waitpid (childProcess, &status, WNOHANG);
+            for (int i = 0; i < 15 && (! WIFEXITED(status) || result != childProcess); ++i)
+            {
+                Thread::sleep (100);
+                result = waitpid (childProcess, &status, WNOHANG);
+            }
+
+            // clean-up any zombies
+            status = 0;
+            if (! WIFEXITED(status) || result != childProcess)
+            {
+                for (;;)
+                {
+                    kill (childProcess, SIGTERM);
+                    waitpid (childProcess, &status, 0);
+
+                    if (WIFEXITED (status))
+                        break;
+                }
+            }
+""", """            result = waitpid (childProcess, &status, WNOHANG);
+            for (int i = 0; i < 15 && result == 0; ++i)
+            {
+                Thread::sleep (100);
+                result = waitpid (childProcess, &status, WNOHANG);
+            }
+
+            // A child that has not ended by now is ended, and waited for however it ends.
+            if (result == 0)
+            {
+                kill (childProcess, SIGTERM);
+
+                while (waitpid (childProcess, &status, 0) == -1 && errno == EINTR)
+                {
+                }
+            }
+"""),
+]
+
 PATCHES = [
     ("juce_events", "timers/juce_Timer.cpp", TIMERS),
     ("juce_gui_basics", "native/juce_linux_Windowing.cpp", WINDOWING),
     ("juce_gui_basics", "windows/juce_TopLevelWindow.cpp", TOP_LEVEL_WINDOWS),
     ("juce_gui_basics", "desktop/juce_Desktop.cpp", DESKTOP),
     ("juce_audio_processors", "utilities/juce_AudioProcessorValueTreeState.cpp", PARAMETER_TREE),
+    ("juce_gui_extra", "native/juce_linux_X11_WebBrowserComponent.cpp", WEB_BROWSER),
 ]
 
 

@@ -107,6 +107,7 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     adoptCloudSyncPreference(hearingTest, hostState);
     detectOfflineMode();
     buildChildren();
+    showListWaiting();
     wireCallbacks();
     // The size was set before the children existed; a host that keeps it calls no resized().
     resized();
@@ -309,6 +310,7 @@ void TessalyEditor::clearCallbacks()
 
 TessalyEditor::~TessalyEditor()
 {
+    liveness.end();
     cancelPendingUpdate();
     isAlive = false;
     stopTimer();

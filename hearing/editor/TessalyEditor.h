@@ -17,6 +17,7 @@
 // Message thread throughout; background work reaches the editor only through posted calls that
 // check a safe pointer to it and its isAlive flag.
 
+#include "common/Liveness.h"
 #include "common/LocaleListener.h"
 #include "common/ViewModels.h"
 #include "hearing/home/ReportItemCard.h"
@@ -176,8 +177,9 @@ public:
     void fetchOfflineUserTests();
     /** The first local test file whose id equals the argument; an empty File when none does. */
     juce::File findOfflineTestFileById(int id);
-    /** The merged list: local records and, with a token, the web service's list fetched on a
-        thread of its own; only one fetch at a time. Returns at once. */
+    /** The merged list: local records and, with a token, the web service's list fetched on the
+        hearing-test dispatcher (dropped there, or ended on its way, once the editor has gone);
+        only one fetch at a time. Returns at once. */
     void fetchUserTestsAsync();
     /** The refresh button: the merged list again (nothing while a rename is being saved). */
     void handleRefresh()
@@ -186,7 +188,8 @@ public:
             fetchUserTestsAsync();
     }
     /** The list completion: the local records and the objects of a 2xx array answer, shown and
-        published ("user_tests_json" is the parsed answer, the text null when there was none). */
+        published ("user_tests_json" is the parsed answer, the text null when there was none); the
+        list views say when the answer was no list. */
     void applyListAnswer(const HearingTestWebClient::SavedTestList& list, std::vector<ReportItemCard::Props> local);
     /** Fetches the account profile into "Transient"."profile_json"; the result is not used. */
     void fetchAndSaveProfileToVTS();
@@ -211,6 +214,8 @@ public:
     /** Deletes the profile CSV a web-service test names, inside the local profile folder only:
         false when the name is empty, not a plain leaf name or no such regular file is there. */
     static bool deleteProfileCsvFiles(const juce::String& profileCsvFilename);
+    /** The profile CSVs on this computer that deleteProfileCsvFiles removes for that name. */
+    static juce::Array<juce::File> profileCsvFilesOf(const juce::String& profileCsvFilename);
     /** Moves the synced profile CSVs tagged with the service id of `profileCsvFilename` to
         "<title> [id=srv-<id>].csv"; false without a digits-only id or when a move failed (a failed
         move, or one onto a name that is taken, leaves its file where it was). */
@@ -296,6 +301,8 @@ public:
     std::unique_ptr<HomeViewportLookAndFeel> homeViewportLookAndFeel;
     std::unique_ptr<SampleDownloadDialog> sampleDownloadDialog;
     std::atomic<bool> isAlive{true};
+    /** Watched by the work queued for the editor that nobody else waits for (its list fetches). */
+    Liveness liveness;
     std::atomic<bool> listRefreshInProgress{false};
     /** The saved tests the list views show, newest first; the export finds a test's name and CSV here. */
     std::vector<ReportItemCard::Props> savedTestItems;
@@ -362,6 +369,9 @@ private:
     void relabel();
     /** Moves a home section to `parent` when it is elsewhere and sets its transparent flag. */
     void adoptSection(juce::Component& section, juce::Component& parent, bool transparent);
+    /** The list views say that their first answer is on its way: the start-up check asks for
+        it (and finds out whether anyone is signed in) just after the editor is made. */
+    void showListWaiting();
     /** The cards become the list, and every list view shows it. */
     void showCards(std::vector<ReportItemCard::Props> records);
     /** Sets the three "Transient" members of a publication. */

@@ -76,26 +76,29 @@ juce::File TessalyEditor::profileFolder()
     return PathConstants::OnyrExport::getLocalProfileDirectory();
 }
 
-bool TessalyEditor::deleteProfileCsvFiles(const juce::String& profileCsvFilename)
+juce::Array<juce::File> TessalyEditor::profileCsvFilesOf(const juce::String& profileCsvFilename)
 {
     if (profileCsvFilename.isEmpty())
-        return false;
+        return {};
     if (const auto id = serviceIdOf(profileCsvFilename); id.isNotEmpty())
-    {
-        bool any = false;
-        for (auto& file : taggedCsvs(PathConstants::CloudSync::getSyncedProfileDirectory(), "[id=srv-" + id + "]"))
-            any = StoredFile::removeOrHold(file, StoredFile::Kind::item) || any;
-        return any;
-    }
-    // A name from outside: only a plain leaf name inside the local profile folder is deleted.
+        return taggedCsvs(PathConstants::CloudSync::getSyncedProfileDirectory(), "[id=srv-" + id + "]");
+    // A name from outside: only a plain leaf name inside the local profile folder is meant.
     if (profileCsvFilename.containsAnyOf("/\\") || profileCsvFilename.contains("..")
         || juce::File::isAbsolutePath(profileCsvFilename))
-        return false;
+        return {};
     const auto folder = profileFolder();
     const auto file = folder.getChildFile(profileCsvFilename);
     if (!file.existsAsFile() || file.getParentDirectory() != folder || file.isSymbolicLink())
-        return false;
-    return StoredFile::removeOrHold(file, StoredFile::Kind::item);
+        return {};
+    return {file};
+}
+
+bool TessalyEditor::deleteProfileCsvFiles(const juce::String& profileCsvFilename)
+{
+    bool any = false;
+    for (auto& file : profileCsvFilesOf(profileCsvFilename))
+        any = StoredFile::removeOrHold(file, StoredFile::Kind::item) || any;
+    return any;
 }
 
 void TessalyEditor::showError(const juce::String& message)

@@ -106,6 +106,20 @@ std::vector<HomeScrollView*> TessalyEditor::listViews() const
     return views;
 }
 
+namespace
+{
+void tell(const std::vector<HomeScrollView*>& views, HomeScrollView::Knowledge knowledge)
+{
+    for (auto* view : views)
+        view->setKnowledge(knowledge);
+}
+} // namespace
+
+void TessalyEditor::showListWaiting()
+{
+    tell(listViews(), HomeScrollView::Knowledge::waiting);
+}
+
 void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 {
     sortNewestFirst(records);
@@ -135,6 +149,8 @@ void TessalyEditor::fetchOfflineUserTests()
         }
         records.push_back(std::move(record));
     }
+    // The tests on this computer are all there are.
+    tell(listViews(), HomeScrollView::Knowledge::known);
     showCards(std::move(records));
     publish(HearingJsonFile::toText(juce::var(published)), count);
 
@@ -155,27 +171,38 @@ void TessalyEditor::fetchUserTestsAsync()
     const auto token = TempSession::getToken();
     if (token.isEmpty())
     {
+        // Nobody is signed in: the tests on this computer are all there are.
+        tell(listViews(), HomeScrollView::Knowledge::known);
         if (!local.empty())
             showCards(std::move(local));
         listRefreshInProgress = false;
         return;
     }
 
-    // The message thread never waits for the list; its answer comes back there.
+    // The message thread never waits for the list; its answer comes back there. A fetch of an
+    // editor that has gone is dropped, so the editor opened after it waits for its own answer only.
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    HearingTestWebClient::fetchSavedTests(token, [safe, local](const HearingTestWebClient::SavedTestList& list) {
-        auto* editor = safe.getComponent();
-        if (editor == nullptr || !editor->isAlive)
-            return;
-        editor->applyListAnswer(list, local);
-    });
+    HearingTestWebClient::fetchSavedTests(token, liveness.watch(),
+                                          [safe, local](const HearingTestWebClient::SavedTestList& list) {
+                                              auto* editor = safe.getComponent();
+                                              if (editor == nullptr || !editor->isAlive)
+                                                  return;
+                                              editor->applyListAnswer(list, local);
+                                          });
 }
 
 void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& list,
                                     std::vector<ReportItemCard::Props> records)
 {
     for (const auto& test : list.tests)
-        records.push_back(cardOf(test));
+    {
+        auto card = cardOf(test);
+        // Its delete removes the profile kept here too, and its question says so.
+        card.profileKeptHere = !profileCsvFilesOf(card.profileCsvFileName).isEmpty();
+        records.push_back(std::move(card));
+    }
+    // A failed answer shows the local tests with the failure, never "no saved tests".
+    tell(listViews(), list.listed() ? HomeScrollView::Knowledge::known : HomeScrollView::Knowledge::failed);
     const int count = static_cast<int>(records.size());
     showCards(std::move(records));
     publish(list.storedText, count);

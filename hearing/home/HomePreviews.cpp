@@ -89,15 +89,47 @@ std::vector<ReportItemCard::Props> demoTests()
             test(35, "Clinic import", "2026-01-09T09:15:00Z", true, 1412, true)};
 }
 
+namespace
+{
+/** A local test as an anonymous test leaves it. */
+ReportItemCard::Props localTest()
+{
+    auto p = test(7, "anonymous-test-20270102-134140", "2027-01-02T13:41:40Z", true, 1404);
+    p.offline = true;
+    return p;
+}
+
+/** The size the card's picture is drawn at: the card alone, or the delete question over it. */
+juce::Rectangle<int> reportCardSize(CardState state)
+{
+    switch (state)
+    {
+        case CardState::Editing: return {375, 190};
+        case CardState::Ready: return {375, 224};
+        case CardState::DeleteLocal:
+        case CardState::DeleteOnline:
+        case CardState::DeleteBoth: return {520, 320};
+        case CardState::Plain:
+        case CardState::Unreadable: break;
+    }
+    return {375, 170};
+}
+} // namespace
+
 std::unique_ptr<juce::Component> createReportCard(CardState state)
 {
-    const int height = state == CardState::Plain || state == CardState::Unreadable ? 170
-                       : state == CardState::Editing                               ? 190
-                                                                                   : 224;
-    auto backdrop = std::make_unique<PreviewBackdrop>(375, height);
-    auto card = std::make_unique<ReportItemCard>(
-        state == CardState::Unreadable ? unreadableTest() : demoTests()[state == CardState::Ready ? 1 : 0]);
-    auto& placed = backdrop->place(std::move(card));
+    const auto size = reportCardSize(state);
+    auto backdrop = std::make_unique<PreviewBackdrop>(size.getWidth(), size.getHeight());
+    const bool asking =
+        state == CardState::DeleteLocal || state == CardState::DeleteOnline || state == CardState::DeleteBoth;
+    auto props = state == CardState::Unreadable    ? unreadableTest()
+                 : state == CardState::DeleteLocal ? localTest()
+                                                   : demoTests()[state == CardState::Ready ? 1 : 0];
+    props.profileKeptHere = state == CardState::DeleteBoth;
+    auto& placed = backdrop->place(std::make_unique<ReportItemCard>(props),
+                                   asking ? juce::Rectangle<int>((size.getWidth() - 375) / 2, 10, 375, 170)
+                                          : juce::Rectangle<int>());
+    backdrop->resized();
     if (state == CardState::Editing)
         placed.buttonClicked(placed.renameButton.get());
     else if (state == CardState::Ready)
@@ -108,6 +140,13 @@ std::unique_ptr<juce::Component> createReportCard(CardState state)
         };
         placed.startInlineResume();
     }
+    else if (asking)
+        // Asked once the language the picture is drawn in has been announced, as a listener asks
+        // it: a question open while the language changes relabels its buttons.
+        juce::MessageManager::callAsync([card = juce::Component::SafePointer<ReportItemCard>(&placed)] {
+            if (card != nullptr)
+                card->buttonClicked(card->deleteButton.get());
+        });
     backdrop->resized();
     return backdrop;
 }
@@ -119,6 +158,28 @@ std::unique_ptr<juce::Component> createTestsList()
     panel->setTitle(LocaleManager::getInstance().getString("editor_my_hearing_tests"));
     backdrop->place(std::move(panel));
     return backdrop;
+}
+
+namespace
+{
+std::unique_ptr<juce::Component> testsListKnowing(HomeScrollView::Knowledge knowledge)
+{
+    auto preview = createTestsList();
+    if (auto* backdrop = dynamic_cast<PreviewBackdrop*>(preview.get()))
+        if (auto* panel = backdrop->find<HearingTestsPanel>())
+            panel->scrollView->setKnowledge(knowledge);
+    return preview;
+}
+} // namespace
+
+std::unique_ptr<juce::Component> createTestsListWaiting()
+{
+    return testsListKnowing(HomeScrollView::Knowledge::waiting);
+}
+
+std::unique_ptr<juce::Component> createTestsListFailed()
+{
+    return testsListKnowing(HomeScrollView::Knowledge::failed);
 }
 
 void fillTestsList(juce::Component& preview)

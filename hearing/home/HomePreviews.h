@@ -20,8 +20,13 @@ enum class CardState
 {
     Plain,
     Editing,
-    Ready,     // the progress row with Begin Test
-    Unreadable // a local test file another user owns
+    Ready,      // the progress row with Begin Test
+    Unreadable, // a local test file another user owns
+    // The delete question over the card: a local anonymous test, a web-service test, and one
+    // whose hearing profile is also kept on this computer.
+    DeleteLocal,
+    DeleteOnline,
+    DeleteBoth
 };
 std::unique_ptr<juce::Component> createReportCard(CardState state);
 /** The saved-tests section at 400 wide, empty until fillTestsList. */
@@ -29,6 +34,10 @@ std::unique_ptr<juce::Component> createTestsList();
 void fillTestsList(juce::Component& preview);
 /** The same with a local test file that cannot be read among them. */
 void fillTestsListWithUnreadable(juce::Component& preview);
+/** The section while its first answer is on its way, and after an answer that failed (its cards,
+    when filled, below the line that says so). */
+std::unique_ptr<juce::Component> createTestsListWaiting();
+std::unique_ptr<juce::Component> createTestsListFailed();
 std::unique_ptr<juce::Component> createHomeTestsPanel();
 std::unique_ptr<juce::Component> createHowItWorks();
 /** The results section on the processor's test with built-in demonstration results. */

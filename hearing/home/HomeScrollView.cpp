@@ -24,14 +24,14 @@ HomeScrollView::HomeScrollView() : content(std::make_unique<ContentComponent>(*t
     MobileScrollBarStyle::applyToViewport(viewport);
     addAndMakeVisible(viewport);
 
-    emptyStateLabel.setText(LocaleManager::getInstance().getString("home_tests_empty"));
-    emptyStateLabel.setFont(juce::Font(14.0f));
-    emptyStateLabel.setTextColour(TemplateConstantsV2::Text::SECONDARY);
-    emptyStateLabel.setJustification(juce::Justification::centredTop);
-    emptyStateLabel.setUnderline(false);
-    emptyStateLabel.setWrappedTextLayout(true);
-    emptyStateLabel.setInterceptsMouseClicks(false, false);
-    addAndMakeVisible(emptyStateLabel);
+    statusLabel.setFont(juce::Font(14.0f));
+    statusLabel.setTextColour(TemplateConstantsV2::Text::SECONDARY);
+    statusLabel.setJustification(juce::Justification::centredTop);
+    statusLabel.setUnderline(false);
+    statusLabel.setWrappedTextLayout(true);
+    statusLabel.setInterceptsMouseClicks(false, false);
+    addChildComponent(statusLabel);
+    updateStatus();
     LocaleManager::getInstance().addLocaleListener(this);
 }
 
@@ -104,15 +104,37 @@ void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records)
         content->cards.push_back(std::move(card));
     }
     ++updates;
-    emptyStateLabel.setVisible(content->items.empty());
+    updateStatus();
+    placeStatus();
     layoutCards(getWidth());
+}
+
+void HomeScrollView::setKnowledge(Knowledge newKnowledge)
+{
+    if (newKnowledge == knowledge)
+        return;
+    knowledge = newKnowledge;
+    updateStatus();
+    resized();
+}
+
+void HomeScrollView::updateStatus()
+{
+    const char* key = knowledge == Knowledge::waiting  ? "home_tests_loading"
+                      : knowledge == Knowledge::failed ? "home_tests_failed"
+                                                       : "home_tests_empty";
+    statusLabel.setText(LocaleManager::getInstance().getString(key));
+    statusLabel.setVisible(knowledge != Knowledge::known || content->items.empty());
 }
 
 void HomeScrollView::localeChanged()
 {
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<HomeScrollView>(this)] {
         if (safe != nullptr)
-            safe->emptyStateLabel.setText(LocaleManager::getInstance().getString("home_tests_empty"));
+        {
+            safe->updateStatus();
+            safe->resized();
+        }
     });
 }
 
@@ -137,8 +159,23 @@ void HomeScrollView::layoutCards(int width)
 
 void HomeScrollView::resized()
 {
-    viewport.setBounds(getLocalBounds());
-    emptyStateLabel.setBounds(getLocalBounds().reduced(margin + 6, margin + 14));
+    placeStatus();
     if (content != nullptr)
         layoutCards(viewport.getMaximumVisibleWidth());
+}
+
+void HomeScrollView::placeStatus()
+{
+    auto area = getLocalBounds();
+    const auto noteArea = area.reduced(margin + 6, margin + 14);
+    if (statusLabel.isVisible() && !content->items.empty())
+    {
+        // Above the cards, which move down below it.
+        const int noteHeight = statusLabel.getPreferredHeightForWidth(noteArea.getWidth());
+        statusLabel.setBounds(noteArea.withHeight(noteHeight));
+        area.removeFromTop(juce::jmin(area.getHeight(), noteArea.getY() + noteHeight));
+    }
+    else
+        statusLabel.setBounds(noteArea);
+    viewport.setBounds(area);
 }

@@ -2,7 +2,9 @@
 // The scrolling list of saved-test cards: one ReportItemCard per record in one column inside a
 // vertical-only viewport without visible scroll bars. setItems rebuilds every card and connects
 // its actions to the view's six callbacks, adding the record's id, name, profile CSV file name and
-// step code as they were when the list was built.
+// step code as they were when the list was built. A line above the cards says what the list does
+// not know yet: that its first answer is on its way, or that the answer failed; only a list that is
+// known to be empty says there are no tests.
 
 #include "common/LocaleListener.h"
 #include "hearing/home/ReportItemCard.h"
@@ -39,6 +41,17 @@ public:
         view's own width. */
     void setItems(const std::vector<ReportItemCard::Props>& records);
 
+    /** What the list knows of the listener's tests. */
+    enum class Knowledge
+    {
+        known,   // the cards are all there are: with none the list says so ("home_tests_empty")
+        waiting, // its first answer is on its way ("home_tests_loading")
+        failed   // its last answer did not come or held no list ("home_tests_failed")
+    };
+    /** The line above the cards follows it; a view starts known. */
+    void setKnowledge(Knowledge knowledge);
+    Knowledge getKnowledge() const noexcept { return knowledge; }
+
     const std::vector<std::unique_ptr<ReportItemCard>>& getCards() const noexcept { return content->cards; }
     /** How often setItems ran (the home views refresh on each). */
     int getUpdateCount() const noexcept { return updates; }
@@ -51,11 +64,18 @@ public:
 
     std::unique_ptr<ContentComponent> content;
     VerticalOnlyViewport viewport;
-    /** What the list says while it holds no test ("home_tests_empty"). */
-    LabelComponent emptyStateLabel;
+    /** What the list says of itself: waiting or failed above the cards, known and empty in
+        their place. */
+    LabelComponent statusLabel;
 
 private:
     void connect(ReportItemCard& card, const ReportItemCard::Props& record);
+    /** The status line's text and visibility, and the place of the cards below it. */
+    void updateStatus();
+    /** The status line above the cards (the viewport below it) or in their place. */
+    void placeStatus();
+
+    Knowledge knowledge = Knowledge::known;
 
     int updates = 0;
 

@@ -199,6 +199,13 @@ bool ReportItemCard::isValidName(const juce::String& candidate)
     return true;
 }
 
+const char* ReportItemCard::deleteMessageKey(const Props& props)
+{
+    if (props.offline)
+        return "report_card_delete_message_local";
+    return props.profileKeptHere ? "report_card_delete_message_both" : "report_card_delete_message";
+}
+
 int ReportItemCard::getCardHeight() const noexcept
 {
     return baseHeight + (isEditing ? editingExtra : 0) + (isProgressRowShown ? progressExtra : 0);
@@ -433,7 +440,7 @@ void ReportItemCard::buttonClicked(juce::Button* button)
         confirmDialog.reset();
         juce::WeakReference<ReportItemCard> weak(this);
         confirmDialog = TYCustomConfirmDialog::show(
-            dialogParent(), text("report_card_delete_title"), text("report_card_delete_message"),
+            dialogParent(), text("report_card_delete_title"), text(deleteMessageKey(props)),
             [weak](bool confirmed) {
                 if (confirmed)
                     if (auto* card = weak.get(); card != nullptr && card->onDelete)

@@ -36,7 +36,10 @@ public:
         juce::String creationDate; // ISO 8601; the card shows it as a date
         juce::String sortKey;      // the creation date as stored; lists sort by it, newest first
         bool completed = false;
-        bool offline = false;  // a local test file
+        bool offline = false; // a local test file
+        /** A web-service test whose hearing profile is also kept on this computer: deleting it
+            removes both. */
+        bool profileKeptHere = false;
         bool imported = false; // a web-service test whose source is "imported"
         int currentStep = 0;   // 100 x frequencySelectionIndex + step code
         juce::String profileCsvFileName;
@@ -83,6 +86,10 @@ public:
     /** 1 to 20 characters, each a letter or digit of any script (by the Unicode classes, the
         same in every locale) or the space U+0020; the candidate is trimmed first by the caller. */
     static bool isValidName(const juce::String& candidate);
+    /** The key of what the delete question says is removed, and from where: this computer for a
+        local test file, the account for a web-service test (and this computer too where its
+        hearing profile is kept here). */
+    static const char* deleteMessageKey(const Props& props);
 
     /** 170, +20 while editing, +34 while the progress row shows. */
     int getCardHeight() const noexcept;

@@ -19,7 +19,8 @@ bool StandaloneAudioAccess::isOutputOpen()
     if (access == nullptr)
         return true;
     auto* device = access->getAudioDeviceManager().getCurrentAudioDevice();
-    return device != nullptr && device->isOpen() && device->getActiveOutputChannels().countNumberOfSetBits() > 0;
+    return device != nullptr && device->isOpen() && device->getActiveOutputChannels().countNumberOfSetBits() > 0
+           && !access->isOutputStalled();
 }
 
 juce::ChangeBroadcaster* StandaloneAudioAccess::deviceChanges()

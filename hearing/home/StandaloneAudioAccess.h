@@ -15,6 +15,9 @@ public:
     virtual bool isInputMuted() const = 0;
     /** Mutes or unmutes the device input (listeners are told of real changes). */
     virtual void setMuteInput(bool muted) = 0;
+    /** Whether the open output has stopped delivering (no callback for several of its blocks
+        while its thread waits or has ended) and is about to be closed as lost. */
+    virtual bool isOutputStalled() { return false; }
 
     /** The registered window, or null (always null in the plug-in). Message thread. */
     static StandaloneAudioAccess*& current()
@@ -23,9 +26,10 @@ public:
         return instance;
     }
 
-    /** Whether sound can reach the listener: false only while the registered window's device
-        manager has no device open with an active output channel. Without a registered window
-        (the plug-in, whose host owns the output) it is true. Message thread. */
+    /** Whether sound can reach the listener: false while the registered window's device manager
+        has no device open with an active output channel, or its output has stopped delivering.
+        Without a registered window (the plug-in, whose host owns the output) it is true. Message
+        thread. */
     static bool isOutputOpen();
     /** The registered window's device manager, which tells its listeners of every device
         change; null without a window. Message thread. */

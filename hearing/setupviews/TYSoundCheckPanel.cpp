@@ -7,6 +7,7 @@
 #include "common/media/AudioFormats.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 
+#include <utility>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -194,13 +195,19 @@ void TYSoundCheckPanel::updateOutputState()
     {
         if (statusKey != noOutputStatusKey)
         {
+            // A clip that was playing when the output went plays again when it comes back.
+            resumeWhenBack = processor != nullptr && processor->soundCheckPlayer.playing.load();
             stopPlayback();
             setStatus(noOutputStatusKey);
         }
         return;
     }
     if (statusKey == noOutputStatusKey)
+    {
         setStatus(clipLoaded ? "ty_sound_check_status_ready_fading" : "ty_sound_check_status_initial");
+        if (std::exchange(resumeWhenBack, false))
+            handlePlayStop();
+    }
 }
 
 void TYSoundCheckPanel::listenToDeviceChanges(bool listen)

@@ -33,6 +33,7 @@ public:
     std::function<void()> onContinue;
     TessalyProcessor* const processor;
     bool clipLoaded = false;
+    bool resumeWhenBack = false; // the clip played when the output went
     LabelComponent instructionLabel;
     std::unique_ptr<HorizontalButton> playButton;
     std::unique_ptr<HorizontalButton> continueButton;

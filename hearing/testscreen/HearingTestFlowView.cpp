@@ -163,6 +163,9 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
     {
         session->attachScreen(this, this, timing, [this] { return getParentComponent() != nullptr; });
         session->outputAvailable = [this] { return !outputAvailable || outputAvailable(); };
+        watchedDevices = StandaloneAudioAccess::deviceChanges();
+        if (watchedDevices != nullptr)
+            watchedDevices->addChangeListener(&deviceWatch);
     }
 
     LocaleManager::getInstance().addLocaleListener(this);
@@ -172,6 +175,8 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
 HearingTestFlowView::~HearingTestFlowView()
 {
     stopTimer();
+    if (watchedDevices != nullptr)
+        watchedDevices->removeChangeListener(&deviceWatch);
     LocaleManager::getInstance().removeLocaleListener(this);
 
     if (session != nullptr)

@@ -79,6 +79,10 @@ public:
         and a running test pauses before its next tone, with a message that says so: no answer is
         taken for a tone nobody could hear. Tests replace it. */
     std::function<bool()> outputAvailable;
+    /** At every change of the output device (the standalone application's device manager tells
+        of each; none in a plug-in): a running test pauses when its output goes (the tone under way
+        not counted), and one paused so goes on from that tone, as it stood, when it comes back. */
+    void outputChanged();
 
     // ---- run control ------------------------------------------------------------------------------
     /** Sends the note-off, pauses and saves; on success hides the screen and asks to be left. */
@@ -107,6 +111,9 @@ public:
 
     /** Tones the session started since this screen was built (read by tests from any thread). */
     int getPresentationsStarted() const noexcept;
+    /** The tone a lost output cut last, numbered as getPresentationsStarted counts them (0: none
+        since this screen was built): it was not counted, and is presented again. */
+    int getLastCutPresentation() const noexcept;
     /** True while a tone window is open and no Heard answer waits. */
     bool isToneWindowOpen() const noexcept;
     bool isCompactLayout() const;
@@ -187,7 +194,9 @@ private:
     void showPausedLook();
     void showRunningLook();
     void onSaveAndExitResult(bool saved);
-    void showDialog(const char* titleKey, const juce::String& message, bool grabFocus, bool alwaysOnTop);
+    /** The one dialog of the screen; a size of 0 is the dialog's default. */
+    void showDialog(const char* titleKey, const juce::String& message, bool grabFocus, bool alwaysOnTop,
+                    juce::Point<int> size = {});
     void updateHeardButtonAnimation();
     void applyThemeColours();
     void applyReadoutLabelColours();
@@ -234,6 +243,15 @@ private:
     std::unique_ptr<BreakpointModal> breakpointModal;
     std::unique_ptr<AuditionSheet> manualAuditionPanel;
     std::unique_ptr<TYCustomErrorDialog> errorDialog;
+    /** errorDialog says that no output plays (it goes once the test runs). */
+    bool outputMessageShown = false;
+    struct DeviceWatch : juce::ChangeListener
+    {
+        explicit DeviceWatch(HearingTestFlowView& v) : view(v) {}
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { view.outputChanged(); }
+        HearingTestFlowView& view;
+    } deviceWatch{*this};
+    juce::ChangeBroadcaster* watchedDevices = nullptr;
     std::unique_ptr<RestartSheet> restartDialog;
     std::unique_ptr<StandaloneSuccessPartOneView> successPartOneView;
 

@@ -14,6 +14,7 @@
 #include "ui/dialogs/TYCustomErrorDialog.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -23,6 +24,11 @@ juce::String text(const char* key)
 }
 
 using SafeView = juce::Component::SafePointer<HearingTestFlowView>;
+
+/** The boxes that say no output plays: as large as the application's own notice of a lost audio
+    device (520 by 300), which shows at the same time behind them, so that none of its text shows
+    at their edges. */
+constexpr int outputMessageWidth = 520, outputMessageHeight = 300;
 } // namespace
 
 // ---- the session's state, for the host and the tests ---------------------------------------------------
@@ -35,6 +41,13 @@ HearingTestSession::RunState HearingTestFlowView::runState() const
 int HearingTestFlowView::getPresentationsStarted() const noexcept
 {
     return session != nullptr ? session->presentationsStarted() - presentationsBefore : 0;
+}
+
+int HearingTestFlowView::getLastCutPresentation() const noexcept
+{
+    return session != nullptr && session->lastCutPresentation() > presentationsBefore
+               ? session->lastCutPresentation() - presentationsBefore
+               : 0;
 }
 
 bool HearingTestFlowView::isToneWindowOpen() const noexcept
@@ -115,6 +128,9 @@ void HearingTestFlowView::sessionChanged(const HearingTestSession::Change& chang
         case Notice::started:
             if (breakpointModal != nullptr)
                 breakpointModal->hide();
+            // A message that no output plays is no longer true once the test runs.
+            if (std::exchange(outputMessageShown, false))
+                errorDialog.reset();
             startTimer(10);
             showRunningLook();
             break;
@@ -190,7 +206,15 @@ void HearingTestFlowView::showProblem(const HearingTestSession::Change& change)
             showDialog("test_error_no_output_title",
                        text("test_error_no_output_message")
                            .replace("{audio_settings}", text("top_bar_audio_settings_button").toUpperCase()),
-                       false, true);
+                       false, true, {outputMessageWidth, outputMessageHeight});
+            outputMessageShown = true;
+            break;
+        case Problem::outputLost:
+            showPausedLook();
+            updateProgressDisplay();
+            showDialog("test_error_no_output_title", text("test_error_output_lost_message"), false, true,
+                       {outputMessageWidth, outputMessageHeight});
+            outputMessageShown = true;
             break;
         case Problem::saveFailed: showError(text("test_error_save_failed")); break;
         case Problem::concludeFailed: showError(text("test_error_save_results_failed")); break;
@@ -299,10 +323,11 @@ juce::Component* HearingTestFlowView::topLevelForDialogs()
 }
 
 void HearingTestFlowView::showDialog(const char* titleKey, const juce::String& message, bool grabFocus,
-                                     bool alwaysOnTop)
+                                     bool alwaysOnTop, juce::Point<int> size)
 {
     errorDialog.reset();
-    errorDialog = TYCustomErrorDialog::show(topLevelForDialogs(), text(titleKey), message, {}, 0, 0);
+    outputMessageShown = false;
+    errorDialog = TYCustomErrorDialog::show(topLevelForDialogs(), text(titleKey), message, {}, size.x, size.y);
     if (errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
     {
         errorDialog->toFront(true);

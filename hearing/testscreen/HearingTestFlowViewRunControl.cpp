@@ -8,6 +8,7 @@
 #include "hearing/testscreen/BreakpointModal.h"
 #include "hearing/testscreen/RestartDialog.h"
 #include "hearing/testscreen/SettingsComponent.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 
 namespace
 {
@@ -66,6 +67,22 @@ void HearingTestFlowView::handleStartPause()
     if (firstStart && session->state().everStarted)
         resized();
     updateProgressDisplay();
+}
+
+void HearingTestFlowView::outputChanged()
+{
+    if (getParentComponent() == nullptr || session == nullptr || processor == nullptr
+        || processor->completionOwner != this)
+        return;
+    const bool available = !outputAvailable || outputAvailable();
+    if (!available)
+    {
+        session->outputLost();
+        return;
+    }
+    // Back: the test paused by the loss goes on from the tone it cut (its message goes as it
+    // starts), or once the stimuli the device took with it are loaded again.
+    session->outputBack();
 }
 
 // ---- settings, audition, save and exit ------------------------------------------------------------------

@@ -18,6 +18,8 @@ namespace TC = TemplateConstantsV2;
 
 namespace
 {
+// The space between a caption's last line and the button under it.
+constexpr float captionClearance = 4.0f;
 juce::String text(const char* key)
 {
     return LocaleManager::getInstance().getString(key);
@@ -330,14 +332,15 @@ void RestartDialog::paint(juce::Graphics& g)
             g.setColour(offered ? readableText() : TC::TYDialog::LABEL_DISABLED);
             // At its size on one line centred in its box; a caption the width does not hold takes
             // a second line at that size, reaching up into the space above (its button stays
-            // where it is), rather than be set smaller than the captions above and below it.
+            // where it is), rather than be set smaller than the captions above and below it. Its
+            // second line ends as far above its button as a one-line caption does, or near it.
             const juce::Font font(16.0f);
             const juce::Rectangle<float> box(16.0f, (float) y, (float) (p - 32), 30.0f);
             if (TextFit::layout(*label, font, box.getWidth(), box.getHeight(), 1).shrunk)
             {
                 // Two lines break before the note in brackets ("(will delete: not heard)") where
                 // each line holds its part: the sample on one line, what it deletes on the next.
-                const auto twoLines = box.withTop(box.getY() - 4.0f).withTrimmedBottom(1.0f);
+                const auto twoLines = box.withTop(box.getY() - 8.0f).withTrimmedBottom(captionClearance);
                 const auto atTheNote = label->replaceFirstOccurrenceOf(" (", "\n(");
                 const bool noteOnItsLine =
                     atTheNote != *label

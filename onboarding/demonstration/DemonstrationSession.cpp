@@ -85,7 +85,7 @@ juce::String DemonstrationSession::sayKey(const juce::String& key, double second
 }
 
 juce::String DemonstrationSession::sayText(const juce::String& sender, const juce::String& text, double seconds,
-                                           const juce::String& group)
+                                           const juce::String& group, bool unprompted)
 {
     if (seconds < 0.0)
         seconds = automaticPause(text);
@@ -96,6 +96,8 @@ juce::String DemonstrationSession::sayText(const juce::String& sender, const juc
     auto item = makeTextItem(sender, text, {});
     item.id = queue->makeId("text");
     item.group = group;
+    if (unprompted)
+        item.fields.put("unprompted", true);
     const auto id = item.id;
     queue->enqueueShow(std::move(item));
     hasLastPause = true;
@@ -117,6 +119,10 @@ juce::String DemonstrationSession::sayControl(const juce::String& controlId, dou
     item.awaitsResolve = true;
     if (sameRow)
         item.fields.put("same_row", true);
+    // A control a hand reaches for keeps room under it for a nudge said later by itself, which
+    // then shows without moving it.
+    if (controlId != "preset_summary_card")
+        item.fields.put("room_below", true);
     if (controlId == "preset_summary_card")
     {
         item.fields.set("preset_name", presetName);
@@ -134,7 +140,19 @@ juce::String DemonstrationSession::sayControl(const juce::String& controlId, dou
 juce::String DemonstrationSession::notice(const juce::String& text, double seconds)
 {
     idleSeconds = 0.0;
-    return sayText("ai", text, seconds, kDefaultGroup);
+    if (text == lastNoticeText && lastNoticeId.isNotEmpty() && lastItemId() == lastNoticeId)
+        return lastNoticeId;
+    lastNoticeText = text;
+    lastNoticeId = sayText("ai", text, seconds, kDefaultGroup);
+    return lastNoticeId;
+}
+
+juce::String DemonstrationSession::lastItemId() const
+{
+    for (auto it = queue->pending.rbegin(); it != queue->pending.rend(); ++it)
+        if (it->kind == ChatQueue::Entry::Kind::show)
+            return it->item.id;
+    return queue->shownItems.empty() ? juce::String() : queue->shownItems.back().id;
 }
 
 void DemonstrationSession::notice(const juce::String& localeKey)
@@ -568,7 +586,7 @@ void DemonstrationSession::handlePostAiInteraction()
 
 void DemonstrationSession::sayNudge(const juce::String& key)
 {
-    sayText("ai", host->localise(key), 0.0, kDefaultGroup);
+    sayText("ai", host->localise(key), 0.0, kDefaultGroup, true);
     idleSeconds = 0.0;
 }
 
@@ -612,6 +630,8 @@ void DemonstrationSession::reset()
     presetName.clear();
     holdingItemId.clear();
     pendingGoal.clear();
+    lastNoticeText.clear();
+    lastNoticeId.clear();
     holdingLines.clear();
     holdingIndex = 0;
     holdingLinesSent = 0;

@@ -104,11 +104,14 @@ public:
 
     // Line primitives; each returns the new item's id.
     juce::String sayKey(const juce::String& key, double seconds, const juce::String& group, bool pauseBefore);
+    // unprompted: a line said by itself, not in answer to the listener (an idle nudge); the chat
+    // does not move for it.
     juce::String sayText(const juce::String& sender, const juce::String& text, double seconds,
-                         const juce::String& group);
+                         const juce::String& group, bool unprompted = false);
     juce::String sayControl(const juce::String& controlId, double seconds, const juce::String& group, bool sameRow,
                             bool pauseBefore);
-    // A short status reply: resets the idle time and says the text.
+    // A short status reply: resets the idle time and says the text, unless that notice is the last
+    // thing in the chat already (a press that calls for it again says nothing new).
     juce::String notice(const juce::String& text, double seconds);
     void showTyping();
     void hideTyping();
@@ -187,11 +190,15 @@ private:
     bool suppressFittingClose = false;
     juce::String pendingGoal;
     bool musicQuestionShown = false;
+    juce::String lastNoticeText;
+    juce::String lastNoticeId;
 
     bool inFittingRange() const noexcept { return stage >= FittingOpening && stage <= FittingEnded; }
     bool loopBusy() const noexcept;
     bool fittingWanted() const;
     void pauseDelay(const juce::String& group);
     void sayNudge(const juce::String& key);
+    /** The id of the item queued last, pending or shown; empty when none. */
+    juce::String lastItemId() const;
 };
 } // namespace OnyrChat

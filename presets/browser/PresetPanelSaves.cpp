@@ -4,6 +4,7 @@
 // other limiter stage.
 
 #include "presets/browser/PresetPanel.h"
+#include "common/WorkerStop.h"
 
 #include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
@@ -157,6 +158,9 @@ juce::String PresetPanel::describeWriteFailure(const juce::String& key, const ju
 void PresetPanel::upload(const Upload& request, std::function<void(const PresetCrudResult&)> callback)
 {
     auto* network = TaskManager::getInstance().network();
+    // The listener's preset: a quit lets its upload finish within the quit's finishing time (its
+    // file stays either way, for the preset sync).
+    const WorkerStop::KeepQueued keep("quit_finishing_preset");
     if (request.update)
         network->updatePreset(request.uuid, request.name, request.description, request.kind, request.payload,
                               std::move(callback));

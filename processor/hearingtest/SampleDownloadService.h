@@ -11,7 +11,9 @@
 // kept) while watching the same bounds, gathers the regular "*.wav" files of its source folder
 // beside the set, and replaces the installed set only when the gathered one passes the presence
 // test. Every failure leaves the installed set as it was, removes the staging folder and says
-// why. The content host offers no checksum or signed manifest of the archives; gzip's own check
+// why. A download holds its staging folder (a lock on the folder) while it works in it, so a
+// start's sweep (removeLeftoverStaging) removes only what a download that did not end left, and a
+// download of the same rate in another process waits for this one. The content host offers no checksum or signed manifest of the archives; gzip's own check
 // of its data is what refuses a damaged one.
 //
 // Threads: downloadAllCommonSamples runs its sets on a thread of its own (not on the hearing-test
@@ -19,6 +21,8 @@
 // on the message thread. downloadAndExtract runs on the caller's thread, one download of the
 // process at a time (a later one waits, at most as long as the bounds let the running one go
 // on). The other functions run on the caller's thread.
+
+#include "common/FolderWalk.h"
 
 #include <juce_core/juce_core.h>
 
@@ -121,4 +125,10 @@ public:
 
     /** sounds/synth under the product folder. */
     static juce::File synthFolder();
+
+    /** Removes what downloads that did not end (a crash, a kill) left: every staging folder
+        (".staging_<rate>") in sounds/synth that no download holds, with all it holds, never
+        following a link; one that a download under way holds, in this process or another, stays.
+        Within the budget; returns how many folders went. */
+    static int removeLeftoverStaging(FolderWalk::Budget& budget);
 };

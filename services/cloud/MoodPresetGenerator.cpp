@@ -193,6 +193,7 @@ void MoodPresetGenerator::generateAsync(juce::AudioProcessorValueTreeState& stat
 
     if (!isCloudSyncOn(state))
     {
+        // needs no guard: the trees and the router are all the state's processor's, whose watch is asked first
         juce::MessageManager::callAsync(std::move(generateIfAlive));
         return;
     }
@@ -222,6 +223,7 @@ void MoodPresetGenerator::regenerateSlotAsync(int slot, juce::AudioProcessorValu
         return;
     }
 
+    // needs no guard: the trees and the router are all the state's processor's, whose watch is asked first
     juce::MessageManager::callAsync(
         [slot, alive = livenessOf(state), &state, hearingCorrection, router, done = std::move(done)]() mutable {
             if (!isAlive(alive))

@@ -58,7 +58,8 @@ public:
     // Returns at once. Without cloud sync, generate (not forced) follows on the message thread.
     // With cloud sync, the device's slots are asked of the service first: when any of them holds
     // a preset, the device's mood presets are downloaded instead (replacing the local files);
-    // otherwise generate (not forced) follows.
+    // otherwise generate (not forced) follows. The trees and the router are one processor's (the
+    // state's): the work asks that processor's watch only.
     static void generateAsync(juce::AudioProcessorValueTreeState& state,
                               juce::AudioProcessorValueTreeState* hearingCorrection, ParameterRouter* router);
 

@@ -115,8 +115,7 @@ PresetSyncResult PresetSyncJob::run(const juce::String& bearerToken)
     const auto deletedSubpresets = arrayMember(answer, "deleted_subpresets");
 
     recordedDeletions = PresetDeletionManifest::readDeletedUuids();
-    // A temporary file that a cut-short write left behind would be matched and uploaded like a
-    // preset of its own.
+    // What cut-short writes left beside the presets goes before they are listed.
     PresetService::removeStaleTemporaryFilesOnce();
 
     for (const auto& entry : *presets.getArray())

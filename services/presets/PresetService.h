@@ -2,11 +2,13 @@
 
 #include "processor/HearingProfileSlotData.h"
 
+#include "common/FolderWalk.h"
 #include "common/ParameterModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <vector>
 
 class ONYRLimiterAudioProcessor;
 
@@ -99,14 +101,16 @@ public:
     // the old file, and its temporary file never ends in ".xml".
     static bool writePresetFile(const juce::File& presetFile, const juce::XmlElement& root);
     // Removes the temporary files that writes cut short left in the preset trees (see
-    // AtomicTextFile::removeStaleTemporaries), of those last modified before notAfter; returns
-    // how many. Without this a preset's "<name>_tempXXXX.xml" would be listed, uploaded and
-    // versioned like a preset of its own.
-    static int removeStaleTemporaryFiles(juce::Time notAfter);
-    // removeStaleTemporaryFiles for files older than staleTemporaryMinutes, once per process:
-    // called where the program starts to use its presets (the editor, the preset sync).
+    // AtomicTextFile::removeStaleTemporaries: only write()'s own, whose writer is gone); returns
+    // how many. Without this a preset's leftover temporary would stay beside it for good.
+    static int removeStaleTemporaryFiles();
+    static int removeStaleTemporaryFiles(FolderWalk::Budget& budget);
+    // The folders those trees lie in: the shared preset folder and, where the real-home rule puts
+    // some preset trees elsewhere, theirs.
+    static std::vector<juce::File> presetTreeRoots();
+    // removeStaleTemporaryFiles once per process: called where the program starts to use its
+    // presets (the preset sync).
     static void removeStaleTemporaryFilesOnce();
-    static constexpr int staleTemporaryMinutes = 10;
 
     // Loads a parameter-group preset (root normally "PARAMETERS") into the tree its group
     // belongs to, obeying the lock and drive rules on the main tree, and marks it as the current

@@ -7,6 +7,7 @@
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
+#include "common/WorkerStop.h"
 
 #include <mutex>
 #include <set>
@@ -28,10 +29,8 @@ bool PresetService::writePresetFile(const juce::File& presetFile, const juce::Xm
     return AtomicTextFile::write(presetFile, root.toString());
 }
 
-int PresetService::removeStaleTemporaryFiles(juce::Time notAfter)
+std::vector<juce::File> PresetService::presetTreeRoots()
 {
-    // The shared preset folder and, where the real-home rule puts some preset trees elsewhere,
-    // theirs.
     std::set<juce::String> roots{PathConstants::getSharedDirectory().getChildFile("preset").getFullPathName()};
     for (const auto& folder :
          {PathConstants::getSharedQuozDirectory(), PathConstants::getLimiterPresetDirectoryRealPath(),
@@ -39,18 +38,30 @@ int PresetService::removeStaleTemporaryFiles(juce::Time notAfter)
           PathConstants::getSharedPostDSPEQPresetDirectory(), PathConstants::getSharedGraphsPresetDirectory(),
           PathConstants::getSharedColorPresetDirectory()})
         roots.insert(folder.getParentDirectory().getFullPathName());
-
-    int removed = 0;
+    std::vector<juce::File> folders;
     for (const auto& root : roots)
-        removed += AtomicTextFile::removeStaleTemporaries(juce::File(root), true, notAfter);
+        folders.emplace_back(root);
+    return folders;
+}
+
+int PresetService::removeStaleTemporaryFiles()
+{
+    // On a worker that is asked to stop (a plug-in removed, the program quitting), it stops too.
+    FolderWalk::Budget budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
+                              [] { return WorkerStop::requested(); });
+    return removeStaleTemporaryFiles(budget);
+}
+
+int PresetService::removeStaleTemporaryFiles(FolderWalk::Budget& budget)
+{
+    int removed = 0;
+    for (const auto& root : presetTreeRoots())
+        removed += AtomicTextFile::removeStaleTemporaries(root, budget);
     return removed;
 }
 
 void PresetService::removeStaleTemporaryFilesOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        (void) removeStaleTemporaryFiles(juce::Time::getCurrentTime()
-                                         - juce::RelativeTime::minutes(staleTemporaryMinutes));
-    });
+    std::call_once(once, [] { (void) removeStaleTemporaryFiles(); });
 }

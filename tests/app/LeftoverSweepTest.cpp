@@ -1,14 +1,20 @@
 // The sweep at start: what cut-short writes left beside the stores of the product and shared
 // trees goes, however fresh, unless a writer still holds it (a write of another process under
-// way), the token folder keeps no temporary at all, and the installer's abandoned partial files go.
+// way), the token folder keeps no temporary at all, and the installer's abandoned partial files and
+// the stimulus downloads' abandoned staging folders go. Nothing else goes, whatever its name, and
+// the walk follows no link: loops, a linked music library and a linked folder of another program's
+// are neither entered nor touched.
 
 #include "app/LeftoverSweep.h"
+#include "common/AtomicTextFile.h"
 #include "common/FileTimes.h"
 #include "common/PathConstants.h"
 #include "net/SessionKeychain.h"
 #include "tests/common/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,5 +70,93 @@ TEST(LeftoverSweep, EveryStoreIsSweptNotOnlyThePresetFolders)
     for (const auto& file : kept)
         EXPECT_TRUE(file.existsAsFile()) << file.getFullPathName();
     ::close(writer);
+}
+
+/** Every entry below the folder with its bytes (a link as its target's text), not following links. */
+std::map<juce::String, juce::String> treeOf(const juce::File& folder)
+{
+    std::map<juce::String, juce::String> tree;
+    FolderWalk::Budget budget(100000, 10000, 16);
+    (void) FolderWalk::walk(folder, budget, [&](const FolderWalk::Entry& entry) {
+        const auto at = entry.file.getRelativePathFrom(folder);
+        if (S_ISLNK(entry.info.st_mode))
+            tree[at] = "-> " + entry.file.getNativeLinkedTarget();
+        else if (S_ISREG(entry.info.st_mode))
+            tree[at] = entry.file.loadFileAsString();
+        else
+            tree[at] = "/";
+    });
+    return tree;
+}
+
+TEST(LeftoverSweep, OnlyTheProgramsOwnLeftoversGoAndNoLinkIsFollowed)
+{
+    tessaly::test::TempHome home;
+    home.set("XDG_DATA_HOME", home.home.getChildFile(".local/share").getFullPathName().toStdString());
+    const auto product = PathConstants::getProductDirectory();
+    const auto shared = PathConstants::getSharedDirectory();
+    const auto hourAgo = juce::Time::currentTimeMillis() - 60 * 60 * 1000;
+    const auto put = [hourAgo](const juce::File& file, const juce::String& text) {
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE(file.replaceWithText(text));
+        EXPECT_TRUE(FileTimes::setModificationTimeMs(file, hourAgo));
+        return file;
+    };
+    const auto link = [](const char* target, const juce::File& at) {
+        at.getParentDirectory().createDirectory();
+        EXPECT_EQ(::symlink(target, at.getFullPathName().toRawUTF8()), 0) << at.getFullPathName();
+    };
+
+    // Presets and a profile the listener named like a framework's temporaries, beside their stems.
+    const auto full = shared.getChildFile("preset/OnyrOne/USER/FULL");
+    for (const auto* name : {"Vocal.xml", "Vocal_temp2.xml", "Drums.xml", "Drums_tempA.xml", "Lead.xml",
+                             "Lead_temp01.xml", ".Vocal_temp2.xml"})
+        put(full.getChildFile(name), "<QUOZ_FULL_PRESET name=\"" + juce::String(name) + "\"/>");
+    const auto profiles = shared.getChildFile("lib/profile/User/default");
+    put(profiles.getChildFile("mine.csv"), "freqReducedClean,rightResultsClean,leftResultsClean\n");
+    put(profiles.getChildFile("mine_temp3.csv"), "freqReducedClean,rightResultsClean,leftResultsClean\n");
+    // Loops, a music library elsewhere, another program's folder with a temporary in the writer's form.
+    link(".", shared.getChildFile("loop1"));
+    link(".", shared.getChildFile("loop2"));
+    const auto music = home.home.getChildFile("MusicLibrary");
+    for (int i = 0; i < 200; ++i)
+        put(music.getChildFile("album/" + juce::String(i) + "_temp1.wav"), "RIFF");
+    link(music.getFullPathName().toRawUTF8(), shared.getChildFile("lib/music"));
+    const auto elsewhere = home.home.getChildFile("elsewhere");
+    put(elsewhere.getChildFile("report.odt"), "odt");
+    put(elsewhere.getChildFile(".report.odt.cafe.tmp"), "another program's write");
+    link(elsewhere.getFullPathName().toRawUTF8(), shared.getChildFile("sync"));
+    link(elsewhere.getChildFile("report.odt").getFullPathName().toRawUTF8(), shared.getChildFile("report.odt"));
+
+    // The program's own: a killed write's temporary, a killed download's staging folder (a link in
+    // it to the listener's folder), and a download under way elsewhere that holds its folder.
+    const auto killedWrite = put(product.getChildFile("state/.window_state.xml.1f2e3d4c5b6a7988.tmp"), "<Window");
+    const auto synth = product.getChildFile("sounds/synth");
+    put(synth.getChildFile(".staging_96000/sounds_96k.tar.gz"), "5.9 MB of it");
+    link(elsewhere.getFullPathName().toRawUTF8(), synth.getChildFile(".staging_96000/extracted/linked"));
+    put(synth.getChildFile(".staging_192000/sounds_192k.tar.gz"), "under way");
+    const int download =
+        ::open(synth.getChildFile(".staging_192000").getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(download, LOCK_EX | LOCK_NB), 0);
+
+    const auto outsideBefore = treeOf(home.home.getChildFile("elsewhere"));
+    const auto musicBefore = treeOf(music);
+    auto sharedBefore = treeOf(shared);
+
+    EXPECT_EQ(LeftoverSweep::removeNow(), 2);
+    EXPECT_FALSE(killedWrite.exists());
+    EXPECT_FALSE(synth.getChildFile(".staging_96000").exists());
+    EXPECT_EQ(synth.getChildFile(".staging_192000/sounds_192k.tar.gz").loadFileAsString(), "under way");
+    EXPECT_EQ(treeOf(shared), sharedBefore);
+    EXPECT_EQ(treeOf(home.home.getChildFile("elsewhere")), outsideBefore);
+    EXPECT_EQ(treeOf(music), musicBefore);
+    ::close(download);
+
+    // Asked to stop (the program ends), the sweep ends at once.
+    put(product.getChildFile("state/.a.json.1.tmp"), "{");
+    FolderWalk::Budget stopped(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
+                               [] { return true; });
+    EXPECT_EQ(LeftoverSweep::removeNow(stopped), 0);
+    EXPECT_TRUE(product.getChildFile("state/.a.json.1.tmp").existsAsFile());
 }
 } // namespace

@@ -2,7 +2,9 @@
 // null sink (its monitor the default source, as on a machine without a microphone), reached
 // through ALSA's default device, and pactl as the desktop's side. What the server lists is what
 // the program opened: with the input muted it records nothing, not even for a moment while it
-// starts; unmuted it records, and muted again it stops.
+// starts; unmuted it records, and muted again it stops, the output playing all the while. A server
+// that goes away and comes back (ended as `pulseaudio --kill` ends it) leaves the program playing
+// again as it did, and never unable to end.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleManager.h"
@@ -43,6 +45,15 @@ protected:
             return std::unique_ptr<juce::AudioProcessor>(std::move(p));
         };
         return std::make_unique<CustomStandalonePluginHolder>(std::move(options));
+    }
+
+    /** A holder started on the server's device and playing: its probe has made some blocks. */
+    static std::unique_ptr<CustomStandalonePluginHolder> startPlaying(ProbeProcessor*& probe)
+    {
+        auto held = startHolder(probe);
+        EXPECT_NE(held->deviceManager.getCurrentAudioDevice(), nullptr) << "the sound server's device did not open";
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
+        return held;
     }
 
     /** Writes down every stream the server makes from now on (pactl subscribe, line by line:
@@ -224,5 +235,142 @@ TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListen
     EXPECT_EQ(type->getIndexOfDevice(device, false), type->getDeviceNames(false).indexOf(device->getName()));
     EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().outputDeviceName, device->getName());
     LocaleManager::getInstance().initialize("en");
+}
+
+TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlaybackStreamAndMissesNoBlock)
+{
+    const auto watching = watchStreams();
+    auto& watch = *watching;
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    const double blocksPerSecond = device->getCurrentSampleRate() / device->getCurrentBufferSizeSamples();
+    const int playbackStreams = streamsMade(watch.log(), "sink-input");
+    const int prepares = probe->prepares.load();
+
+    const int before = probe->blocks.load();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    for (int i = 0; i < 3; ++i)
+    {
+        holder.setShouldMuteInput(false);
+        EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
+        EXPECT_GT(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 0);
+        pumpFor(300);
+        holder.setShouldMuteInput(true);
+        EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 0; }));
+        pumpFor(300);
+    }
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    const int played = probe->blocks.load() - before;
+    // The output played on through every switch: the same stream, its blocks in time, the
+    // processor never prepared again.
+    EXPECT_GT(played, 0.9 * seconds * blocksPerSecond) << played << " blocks in " << seconds << " s of switches";
+    EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
+    EXPECT_GE(streamsMade(watch.log(), "source-output"), 3) << watch.log();
+    EXPECT_EQ(probe->prepares.load(), prepares);
+    EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), device) << "the device was made anew";
+    watch.stop();
+}
+
+TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsClosedToldOnceAndOpenedAgainAsItWasWhenItComesBack)
+{
+    for (const bool unmuted : {false, true})
+    {
+        SCOPED_TRACE(unmuted ? "the input unmuted" : "the input muted");
+        ASSERT_TRUE(server.isRunning());
+        ProbeProcessor* probe = nullptr;
+        const auto held = startHolder(probe);
+        auto& holder = *held;
+        std::vector<juce::String> told;
+        holder.onOutputLost = [&](const juce::String& name) { told.push_back(name); };
+        holder.setShouldMuteInput(!unmuted);
+        auto* device = holder.deviceManager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr) << "the sound server's device did not open";
+        const auto setup = holder.deviceManager.getAudioDeviceSetup();
+        const auto name = device->getName();
+        const double rate = device->getCurrentSampleRate();
+        const int buffer = device->getCurrentBufferSizeSamples();
+        ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
+        const auto gaps = holder.getHeardDropouts().counts().outputGaps;
+
+        // Gone: the device is closed and told of once, by name; nothing opens while it is away.
+        server.stop();
+        ASSERT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 6000)) << "the loss went unseen";
+        EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), nullptr);
+        EXPECT_FALSE(holder.isPrepared());
+        EXPECT_EQ(told, std::vector<juce::String>{name});
+        EXPECT_EQ(holder.getHeardDropouts().counts().outputGaps, gaps + 1) << "the gap is not counted";
+        pumpFor(1500);
+        EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ(told.size(), 1u);
+
+        // Back: the same device, rate, block and input, playing on a stream of the new server.
+        ASSERT_TRUE(server.start());
+        const auto returned = juce::Time::getMillisecondCounterHiRes();
+        ASSERT_TRUE(pumpUntil([&] { return !holder.getOutputRecovery().isLost(); }, 5000)) << "it did not come back";
+        const double backMs = juce::Time::getMillisecondCounterHiRes() - returned;
+        EXPECT_LT(backMs, 3000.0);
+        device = holder.deviceManager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->getName(), name);
+        EXPECT_EQ(device->getCurrentSampleRate(), rate);
+        EXPECT_EQ(device->getCurrentBufferSizeSamples(), buffer);
+        EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().outputDeviceName, setup.outputDeviceName);
+        EXPECT_EQ(device->getActiveInputChannels().isZero(), !unmuted);
+        EXPECT_EQ(probe->preparedRate.load(), rate);
+        EXPECT_EQ(probe->preparedBlock.load(), buffer);
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+        EXPECT_EQ(listed("sink-inputs"), 1);
+        EXPECT_EQ(listed("source-outputs"), unmuted ? 1 : 0);
+        EXPECT_EQ(told.size(), 1u);
+        holder.onOutputLost = nullptr;
+    }
+}
+
+// The holder's end (the program's quit) with the input on or off, its server gone the moment
+// before, gone since the loss was seen, or back: it ends at once every time, its driver threads
+// never killed.
+TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
+{
+    enum class Server
+    {
+        goneJustNow,
+        goneSinceTheLoss,
+        back
+    };
+    struct Case
+    {
+        const char* name;
+        bool unmuted;
+        Server server;
+    };
+    for (const auto& c : {Case{"muted, gone just now", false, Server::goneJustNow},
+                          Case{"unmuted, gone just now", true, Server::goneJustNow},
+                          Case{"unmuted, gone since the loss", true, Server::goneSinceTheLoss},
+                          Case{"unmuted, back", true, Server::back}})
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server.isRunning() || server.start());
+        ProbeProcessor* probe = nullptr;
+        auto held = startPlaying(probe);
+        held->setShouldMuteInput(!c.unmuted);
+        ASSERT_NE(held->deviceManager.getCurrentAudioDevice(), nullptr);
+        server.stop();
+        if (c.server == Server::goneJustNow)
+            pumpFor(100);
+        else
+            ASSERT_TRUE(pumpUntil([&] { return held->getOutputRecovery().isLost(); }, 6000));
+        if (c.server == Server::back)
+        {
+            ASSERT_TRUE(server.start());
+            ASSERT_TRUE(pumpUntil([&] { return !held->getOutputRecovery().isLost(); }, 5000));
+        }
+        const auto ending = juce::Time::getMillisecondCounterHiRes();
+        held.reset();
+        EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - ending, 2000.0) << "the end waited for the device";
+    }
 }
 } // namespace

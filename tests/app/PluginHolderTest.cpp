@@ -80,7 +80,8 @@ TEST_F(PluginHolder, StartsOnTheDefaultDeviceAndTakesTheMuteSettingFromTheDevice
          "<DEVICESETUP deviceType=\"Simulated\" audioOutputDeviceName=\"Simulated Device\" "
          "audioInputDeviceName=\"Simulated Device\"/>",
          true, true},
-        {"another root still gives the mute setting", "<SOMETHING shouldMuteInput=\"0\"/>", false, false},
+        // Another document is no device file of the holder's: set aside, nothing read from it.
+        {"another root is set aside", "<SOMETHING shouldMuteInput=\"0\"/>", true, true},
         // Set aside, and the session's setup written in its place.
         {"garbage", "\x01\x02 not xml", true, true},
         {"empty file", "", true, false},
@@ -117,7 +118,7 @@ TEST_F(PluginHolder, StartsOnTheDefaultDeviceAndTakesTheMuteSettingFromTheDevice
             EXPECT_TRUE(xml->hasTagName("DEVICESETUP"));
             EXPECT_EQ(xml->getStringAttribute("shouldMuteInput"), c.expectMuted ? "1" : "0");
             EXPECT_TRUE(deviceFile.loadFileAsString().startsWith("<?xml"));
-            if (!before.startsWith("<"))
+            if (!before.contains("<DEVICESETUP"))
                 EXPECT_EQ(deviceFile.getSiblingFile("audio_device_state.xml.unreadable").loadFileAsString(), before);
         }
         else if (c.deviceFile == nullptr)
@@ -845,7 +846,7 @@ TEST_F(PluginHolder, LastStateFileFallsBackToTheDocumentsFolderUnlessItIsAnAbsol
         {"empty", "<WindowState lastStateFile=\"\"/>", documents},
         {"relative", "<WindowState lastStateFile=\"states/mine.bin\"/>", documents},
         {"absolute", "<WindowState lastStateFile=\"/tmp/some/where.bin\"/>", juce::File("/tmp/some/where.bin")},
-        {"another root", "<Other lastStateFile=\"/tmp/x.bin\"/>", juce::File("/tmp/x.bin")},
+        {"another root, not read", "<Other lastStateFile=\"/tmp/x.bin\"/>", documents},
         {"unparsable", "<WindowState lastStateFile=", documents},
     };
     for (const auto& c : cases)

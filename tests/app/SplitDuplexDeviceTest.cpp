@@ -236,6 +236,39 @@ TEST_F(SplitDuplexDeviceTest, WithoutInputChannelsOnlyTheOutputOpensAndPlays)
     EXPECT_FALSE(input->renderNextBlock());
 }
 
+// The input switched on and off while the output plays: every output block is the program's, and only
+// the input opens or closes beside it.
+TEST_F(SplitDuplexDeviceTest, AnInputSwitchedWhileTheOutputPlaysOpensAndClosesBesideIt)
+{
+    ASSERT_EQ(device->open({}, 0b11, 48000.0, blockSize), juce::String());
+    device->start(&program);
+    EXPECT_TRUE(device->outputRunsAs(0b11, 48000.0, blockSize));
+    EXPECT_FALSE(device->outputRunsAs(0b11, 48000.0, 2 * blockSize));
+    run("ooo");
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(device->switchInput(0b11), juce::String());
+        EXPECT_TRUE(input->isOpen());
+        EXPECT_EQ(device->getActiveInputChannels(), juce::BigInteger(0b11));
+        const auto before = framesHeard().size();
+        run("oiioioio");
+        EXPECT_GT(framesHeard().size(), before) << "the input opened beside reaches the program";
+
+        ASSERT_EQ(device->switchInput({}), juce::String());
+        EXPECT_FALSE(input->isOpen());
+        EXPECT_TRUE(device->getActiveInputChannels().isZero());
+        EXPECT_FALSE(input->renderNextBlock());
+        run("oo");
+    }
+    EXPECT_EQ(program.starts, 1) << "the program was started again";
+    EXPECT_EQ(program.stops, 0) << "the program was stopped";
+    EXPECT_EQ(output->getBlocksRendered(), static_cast<juce::int64>(program.blocks.size())) << "a block went silent";
+    EXPECT_EQ(device->getInputSwitchesBeside(), 6);
+    device->close();
+    EXPECT_EQ(program.stops, 1);
+}
+
 TEST_F(SplitDuplexDeviceTest, AnInputThatDoesNotOpenLeavesNothingOpenAndGivesItsError)
 {
     auto broken = side(true);
@@ -282,6 +315,45 @@ public:
     std::vector<juce::AudioIODevice*> made;
     std::vector<int> madeAsInput;
 };
+
+// The device manager switches an input by a stop, an open with the other input channels and a start:
+// for a device whose input runs apart the program is called all through it, neither stopped nor
+// started again; any other step after the stop stops it.
+TEST(SplitDuplexDeviceOfTheManager, AStopOpenAndStartThatOnlySwitchTheInputLeaveTheOutputPlaying)
+{
+    auto type = NamedChannelsDeviceManager::wrap(std::make_unique<NamedDriverType>("ALSA"));
+    std::unique_ptr<juce::AudioIODevice> device(type->createDevice("Card", "Card"));
+    ASSERT_NE(device, nullptr);
+    auto* split = NamedChannelsDeviceManager::splitDeviceOf(device.get());
+    ASSERT_NE(split, nullptr);
+    auto* output = dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice());
+    ASSERT_NE(output, nullptr);
+    Program program;
+    ASSERT_EQ(device->open({}, 0b11, 48000.0, blockSize), juce::String());
+    device->start(&program);
+    for (const auto& inputs : {juce::BigInteger(0b11), juce::BigInteger(), juce::BigInteger(0b11)})
+    {
+        device->stop();
+        ASSERT_TRUE(output->renderNextBlock());
+        ASSERT_EQ(device->open(inputs, 0b11, 48000.0, blockSize), juce::String());
+        ASSERT_TRUE(output->renderNextBlock());
+        device->start(&program);
+        EXPECT_EQ(device->getActiveInputChannels(), inputs);
+    }
+    EXPECT_EQ(program.starts, 1);
+    EXPECT_EQ(program.stops, 0);
+    EXPECT_EQ(output->getBlocksRendered(), static_cast<juce::int64>(program.blocks.size()));
+
+    // Another block size after the stop: stopped, opened afresh and started again.
+    device->stop();
+    ASSERT_EQ(device->open({}, 0b11, 48000.0, 2 * blockSize), juce::String());
+    EXPECT_EQ(program.stops, 1);
+    device->start(&program);
+    EXPECT_EQ(program.starts, 2);
+    device->stop();
+    device->close();
+    EXPECT_EQ(program.stops, 2);
+}
 
 TEST(SplitDuplexDeviceOfTheManager, TheDevicesOfALSAsTypesRunTheirInputApartAndEveryOtherDriversAsTheyAre)
 {

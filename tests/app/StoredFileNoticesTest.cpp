@@ -115,6 +115,33 @@ TEST_F(StoredFileNoticesTest, ANoticeNotDismissedComesBackWithTheNextNotices)
     EXPECT_TRUE(names(messages[0], file)) << messages[0];
 }
 
+// A told notice (the output that was lost) is queued once however often it is told while it shows
+// or waits, and goes when it no longer holds, showing or waiting; the others stay.
+TEST_F(StoredFileNoticesTest, AToldNoticeIsQueuedOnceAndGoesWhenItIsWithdrawn)
+{
+    auto notices = makeNotices();
+    notices->start();
+    notices->tell("Audio output lost", "gone");
+    notices->tell("Audio output lost", "gone");
+    ASSERT_NE(notices->current(), nullptr);
+    EXPECT_EQ(notices->waiting(), 0);
+    notices->tell("Other", "another notice");
+    notices->tell("Audio output lost", "gone");
+    EXPECT_EQ(notices->waiting(), 1);
+
+    notices->withdraw("Audio output lost", "gone");
+    pumpFor(50);
+    ASSERT_NE(notices->current(), nullptr);
+    EXPECT_EQ(notices->waiting(), 0);
+    EXPECT_EQ(dismissAll(*notices), juce::StringArray{"another notice"});
+
+    // Waiting behind another, it never shows.
+    notices->tell("Other", "first");
+    notices->tell("Audio output lost", "gone");
+    notices->withdraw("Audio output lost", "gone");
+    EXPECT_EQ(dismissAll(*notices), juce::StringArray{"first"});
+}
+
 TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
 {
     const auto text = [](const char* key) { return LocaleManager::getInstance().getString(key); };

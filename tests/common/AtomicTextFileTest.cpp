@@ -226,7 +226,8 @@ struct HeldByAWriter
 };
 
 // What cut-short writes leave is removed: the program's own temporaries as soon as no writer holds
-// them, whatever their age, JUCE's once they are old; everything else stays.
+// them, whatever their age; everything else stays, whatever its name and age (a listener's preset
+// named like a framework's temporary, beside the preset it was saved from, among them).
 TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
 {
     const auto sub = folder.getChildFile("USER/FULL");
@@ -240,9 +241,13 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
         bool removed;
     };
     const Entry entries[] = {
-        {"Warm [id=1234].xml", true, false, false},                      // the preset itself
-        {"Warm [id=1234]_temp3f2a9c.xml", true, false, true},            // XmlElement::writeTo's temporary of it
-        {".Warm [id=1234]_tempbeef.xml", true, false, true},             // a hidden JUCE temporary of it
+        {"Warm [id=1234].xml", true, false, false},            // the preset itself
+        {"Warm [id=1234]_temp3f2a9c.xml", true, false, false}, // named as a framework's temporary
+        {".Warm [id=1234]_tempbeef.xml", true, false, false},  // and hidden
+        {"Vocal.xml", true, false, false},
+        {"Vocal_temp2.xml", true, false, false}, // a listener's, saved beside its stem
+        {"mine.csv", true, false, false},
+        {"mine_temp3.csv", true, false, false},
         {".Warm [id=1234].xml.0123456789abcdef.tmp", true, false, true}, // AtomicTextFile's own
         {".Cold.xml.fedcba9876543210.tmp", false, false, true},          // a killed write's, just now
         {".Cold.xml.1f.tmp", false, true, false},                        // a write under way
@@ -250,11 +255,8 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
         {".Cold.xml.FEDCBA9876543210.tmp", true, false, false},          // not the writer's form
         {".Cold.xml.0123456789abcdef0.tmp", true, false, false},         // nor this
         {"..0123.tmp", true, false, false},                              // nor this: no name
-        {"Lone_temp1a.xml", true, false, false},                         // no "Lone.xml" beside it: a preset
         {"Cold.xml", true, false, false},
-        {"Cold_temp99.xml", false, false, false}, // too fresh: a JUCE write may be under way
         {"notes.tmp", true, false, false},
-        {"Cold_tempXYZ.xml", true, false, false}, // not hexadecimal
     };
     std::vector<std::unique_ptr<HeldByAWriter>> writers;
     for (const auto& e : entries)
@@ -278,15 +280,13 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
 
     const int expected = static_cast<int>(
         std::count_if(std::begin(entries), std::end(entries), [](const Entry& e) { return e.removed; }));
-    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true,
-                                                     juce::Time::getCurrentTime() - juce::RelativeTime::minutes(10)),
-              expected);
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true), expected);
     for (const auto& e : entries)
         EXPECT_EQ(sub.getChildFile(e.name).exists(), !e.removed) << e.name;
     EXPECT_TRUE(sub.getChildFile(".Cold.xml.abc.tmp").isSymbolicLink());
     // Once their writers are gone, theirs go as well.
     writers.clear();
-    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true, juce::Time()), 2);
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true), 2);
 }
 
 // A writer killed part-way leaves its temporaries, which the next sweep removes; while the writer
@@ -328,14 +328,13 @@ TEST_F(AtomicTextFileTest, AKilledWritersTemporariesGoAndALiveWritersStay)
     };
     EXPECT_EQ(temporaries().size(), 2) << temporaries().joinIntoString(", ");
 
-    const auto everything = juce::Time::getCurrentTime() + juce::RelativeTime::days(1);
-    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true, everything), 0) << "a live write lost its file";
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true), 0) << "a live write lost its file";
     EXPECT_EQ(temporaries().size(), 2);
 
     ASSERT_EQ(::kill(writer, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true, juce::Time()), 2);
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true), 2);
     EXPECT_TRUE(temporaries().isEmpty()) << temporaries().joinIntoString(", ");
     EXPECT_EQ(a.loadFileAsString(), "old a");
     EXPECT_EQ(b.loadFileAsString(), "old b");
@@ -350,7 +349,7 @@ TEST_F(AtomicTextFileTest, ASweepBesideTheWritersNeverFailsAWrite)
     std::atomic<bool> writing{true};
     std::thread sweeper([&] {
         while (writing.load())
-            (void) AtomicTextFile::removeStaleTemporaries(folder, false, juce::Time::getCurrentTime());
+            (void) AtomicTextFile::removeStaleTemporaries(folder, false);
     });
     int failures = 0;
     for (int i = 0; i < 400; ++i)
@@ -383,7 +382,7 @@ TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
         return names;
     };
 
-    ASSERT_TRUE(copy.replaceWithText("old"));
+    ASSERT_TRUE(copy.replaceWithText("<WindowState windowX=\"1\"/>"));
     ASSERT_TRUE(linkTo(copy));
     EXPECT_TRUE(AtomicTextFile::write(link, "<WindowState windowX=\"10\"/>"));
     EXPECT_TRUE(link.isSymbolicLink());
@@ -396,18 +395,19 @@ TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
     const auto hop = dotfiles.getChildFile("hop.xml");
     ASSERT_EQ(::symlink(copy.getFullPathName().toRawUTF8(), hop.getFullPathName().toRawUTF8()), 0);
     ASSERT_TRUE(linkTo(hop));
-    EXPECT_TRUE(AtomicTextFile::writeData(link, "bytes", 5));
-    EXPECT_EQ(copy.loadFileAsString(), "bytes");
+    const juce::String bytes = "<WindowState windowX=\"20\"/>";
+    EXPECT_TRUE(AtomicTextFile::writeData(link, bytes.toRawUTF8(), bytes.getNumBytesAsUTF8()));
+    EXPECT_EQ(copy.loadFileAsString(), bytes);
     {
         AtomicTextFile::Batch batch;
-        ASSERT_TRUE(batch.add(link, "batched"));
+        ASSERT_TRUE(batch.add(link, "<WindowState windowX=\"30\"/>"));
         EXPECT_TRUE(batch.commit());
     }
-    EXPECT_EQ(copy.loadFileAsString(), "batched");
+    EXPECT_EQ(copy.loadFileAsString(), "<WindowState windowX=\"30\"/>");
     const auto source = folder.getChildFile("source.txt");
-    ASSERT_TRUE(source.replaceWithText("copied"));
+    ASSERT_TRUE(source.replaceWithText("<WindowState windowX=\"40\"/>"));
     EXPECT_TRUE(AtomicTextFile::copyFile(source, link, 1024));
-    EXPECT_EQ(copy.loadFileAsString(), "copied");
+    EXPECT_EQ(copy.loadFileAsString(), "<WindowState windowX=\"40\"/>");
     EXPECT_TRUE(link.isSymbolicLink() && hop.isSymbolicLink());
     EXPECT_EQ(namesIn(dotfiles), juce::StringArray("hop.xml", "tessaly-window.xml"));
 
@@ -416,7 +416,7 @@ TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
     EXPECT_TRUE(AtomicTextFile::write(link, "secret", 0600));
     EXPECT_FALSE(link.isSymbolicLink());
     EXPECT_EQ(link.loadFileAsString(), "secret");
-    EXPECT_EQ(copy.loadFileAsString(), "copied");
+    EXPECT_EQ(copy.loadFileAsString(), "<WindowState windowX=\"40\"/>");
 
     // A link that leads nowhere, to a file of another kind, or into a folder this user cannot
     // write, is replaced by the file; what it leads to stays as it is.
@@ -434,10 +434,10 @@ TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
     {
         ASSERT_TRUE(linkTo(copy));
         ASSERT_EQ(::chmod(dotfiles.getFullPathName().toRawUTF8(), 0555), 0);
-        EXPECT_TRUE(AtomicTextFile::write(link, "beside"));
+        EXPECT_TRUE(AtomicTextFile::write(link, "<WindowState windowX=\"50\"/>"));
         ASSERT_EQ(::chmod(dotfiles.getFullPathName().toRawUTF8(), 0755), 0);
         EXPECT_FALSE(link.isSymbolicLink());
-        EXPECT_EQ(copy.loadFileAsString(), "copied");
+        EXPECT_EQ(copy.loadFileAsString(), "<WindowState windowX=\"40\"/>");
     }
 
     // A link to a file that its reader finds damaged is set aside as a file would be, and gives
@@ -453,6 +453,47 @@ TEST_F(AtomicTextFileTest, AStoredFileThatIsALinkIsWrittenThroughIt)
     EXPECT_EQ(other.loadFileAsString(), "not a window's");
 }
 
+// A link is written through only to a document of the kind written, as its reader tells its own:
+// the same root element, a JSON object with a member in common, the same header line; never by the
+// name's ending alone. Any other link is replaced as a file is, and what it leads to stays byte for
+// byte.
+TEST_F(AtomicTextFileTest, ALinkIsWrittenThroughOnlyToADocumentOfTheKindWritten)
+{
+    const auto [state, dotfiles] = storesAndDotfiles();
+    struct Case
+    {
+        const char* stored; // in the file the link leads to, of the same name's ending
+        const char* written;
+        bool through;
+    };
+    const Case cases[] = {
+        {"<WindowState windowX=\"1\" lastStateFile=\"/a\"/>", "<WindowState windowX=\"2\"/>", true},
+        {"<thesis>chapter one</thesis>", "<WindowState windowX=\"476\" windowY=\"103\"/>", false},
+        {"<?xml version=\"1.0\"?>\r\n<DEVICESETUP deviceType=\"ALSA\"/>", "<WindowState/>", false},
+        {"<WindowState", "<WindowState/>", false}, // not a document its reader reads
+        {"{\"queue\": [], \"position\": 3}", "{\"queue\": [1], \"position\": 0}", true},
+        {"{\"thesis\": \"chapter one\"}", "{\"queue\": [1]}", false},
+        {"[1, 2]", "[3]", true},
+        {"[1, 2]", "{\"queue\": []}", false},
+        {"freqReducedClean,rightResultsClean,leftResultsClean\n1000,20,25\n",
+         "freqReducedClean,rightResultsClean,leftResultsClean\n2000,30,35\n", true},
+        {"chapter,page\n1,2\n", "freqReducedClean,rightResultsClean,leftResultsClean\n", false},
+        {"", "<WindowState/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto link = state.getChildFile("stored.xml");
+        const auto target = dotfiles.getChildFile("thesis.xml");
+        link.deleteFile();
+        ASSERT_TRUE(target.replaceWithText(c.stored, false, false, nullptr));
+        ASSERT_EQ(::symlink(target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+        EXPECT_TRUE(AtomicTextFile::write(link, c.written)) << c.stored;
+        EXPECT_EQ(link.isSymbolicLink(), c.through) << c.stored;
+        EXPECT_EQ(bytesOf(target), utf8(c.through ? c.written : c.stored)) << c.stored;
+        EXPECT_EQ(bytesOf(link), utf8(c.written)) << c.stored;
+    }
+}
+
 // What a write through a link left when it was killed lies beside the file the link leads to: the
 // sweep of the link's folder finds it there, and nothing else of that folder's.
 TEST_F(AtomicTextFileTest, TheSweepFollowsAStoredLinkToTheFileItLeadsTo)
@@ -463,18 +504,24 @@ TEST_F(AtomicTextFileTest, TheSweepFollowsAStoredLinkToTheFileItLeadsTo)
     ASSERT_EQ(::symlink(copy.getFullPathName().toRawUTF8(),
                         state.getChildFile("graph_layout.settings").getFullPathName().toRawUTF8()),
               0);
+    // Named for the file, of its kind: what a write through the link was staging.
     const juce::File left[] = {dotfiles.getChildFile(".tessaly-graph_layout.settings.89abcdef.tmp")};
+    for (const auto& f : left)
+        ASSERT_TRUE(f.replaceWithText("<PROPERTIES><VALUE name=\"a\" val=\"1\"/></PROPERTIES>"));
     const juce::File kept[] = {dotfiles.getChildFile(".notes.json.89abcdef.tmp"), // another file's
                                dotfiles.getChildFile(".tessaly-graph_layout.settings.tmp"), copy};
-    for (const auto& f : left)
-        ASSERT_TRUE(f.replaceWithText("cut short"));
     for (const auto& f : kept)
-        ASSERT_TRUE(f.replaceWithText("kept"));
+        if (f != copy)
+            ASSERT_TRUE(f.replaceWithText("kept"));
+    // Named for the file, but another program's document: no write of the program's staged it.
+    const auto foreign = dotfiles.getChildFile(".tessaly-graph_layout.settings.cafe.tmp");
+    ASSERT_TRUE(foreign.replaceWithText("<report/>"));
 
-    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(state, true, juce::Time()), 1);
+    EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(state, true), 1);
     for (const auto& f : left)
         EXPECT_FALSE(f.exists()) << f.getFileName();
     for (const auto& f : kept)
         EXPECT_TRUE(f.existsAsFile()) << f.getFileName();
+    EXPECT_EQ(foreign.loadFileAsString(), "<report/>");
 }
 } // namespace

@@ -1,13 +1,17 @@
 // The dropouts of a device that the listener hears, from the times its callbacks come and the
 // underruns it reports: played as a device at 48 kHz with blocks of 480 frames (10 ms) would call
 // back, with a buffer of four blocks, in the patterns a device shows (filling its buffer at the
-// start, late once, late by a little each time, a clock a little slow, an underrun it reports).
+// start, late once, late by a little each time, a clock a little slow, an underrun it reports);
+// and against a device played for real in the test, which holds what it was handed ahead and runs
+// dry where its writer stalls too long, one that holds all it reports and one that holds less.
 
 #include "common/HeardDropouts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace
@@ -23,16 +27,35 @@ struct Callback
     int underruns = 0;
 };
 
-/** What a device that keeps its buffer full shows: four callbacks at once, then one a block. */
+/** What a device that keeps its buffer full shows: five callbacks at once (its driver writes each
+    block before the next callback, the fourth fills it), then one a block. */
 std::vector<Callback> steady(int blocks, double periodMs = 10.0)
 {
     std::vector<Callback> callbacks;
     for (int i = 0; i < blocks; ++i)
-        callbacks.push_back({i < 4 ? 0.0 : periodMs});
+        callbacks.push_back({i < 5 ? 0.0 : periodMs});
     return callbacks;
 }
 
-std::vector<Callback> operator+(std::vector<Callback> a, const std::vector<Callback>& b)
+/** Steady, each callback up to jitterMs earlier or later than its time (never before the last). */
+std::vector<Callback> uneven(int blocks, double jitterMs)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> jitter(-jitterMs, jitterMs);
+    std::vector<Callback> callbacks;
+    double due = 0.0, last = 0.0;
+    for (int i = 0; i < blocks; ++i)
+    {
+        due += i < 5 ? 0.0 : 10.0;
+        const double at = std::max(last, i < 5 ? due : due + jitter(random));
+        callbacks.push_back({at - last});
+        last = at;
+    }
+    return callbacks;
+}
+
+template <typename T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -65,15 +88,26 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
     };
     const Case cases[] = {
         {"steady", buffer, steady(1000), 0, 0},
-        // A block comes every 10 ms: 48 ms after the last one is 38 ms late, 52 ms is 42 ms.
-        {"late by less than the buffer", buffer, steady(100) + std::vector<Callback>{{48.0}} + steady(100), 0, 0},
-        {"late by more than the buffer", buffer, steady(100) + std::vector<Callback>{{52.0}} + steady(100), 0, 1},
+        // The device holds 40 ms when a callback comes: 39 ms after the last one it still had a
+        // millisecond left, 42 ms after it ran dry two milliseconds before.
+        {"later than the last by less than the buffer", buffer,
+         steady(100) + std::vector<Callback>{{39.0}} + steady(100), 0, 0},
+        {"later than the last by more than the buffer", buffer,
+         steady(100) + std::vector<Callback>{{42.0}} + steady(100), 0, 1},
+        // After a hole the device holds only what came since: 60 ms late, then one block at once
+        // (it holds 20 ms), 25 ms late again, and so once more, before it is full again.
+        {"late again before the device is full again", buffer,
+         steady(100) + std::vector<Callback>{{60.0}, {0.0}, {25.0}, {0.0}, {25.0}} + steady(100), 0, 3},
+        // Its callbacks coming a little uneven (up to 3 ms either way) while it is full is no dropout.
+        {"uneven callbacks", buffer, uneven(6000, 3.0), 0, 0},
         {"late three times", buffer,
          steady(50) + std::vector<Callback>{{80.0}} + steady(50) + std::vector<Callback>{{200.0}} + steady(50)
              + std::vector<Callback>{{3000.0}} + steady(50),
          0, 3},
-        // Each callback 2 % late: the buffer drains by 0.2 ms a block and runs dry after some 200.
-        {"slow callbacks", buffer, steady(1000, 10.2), 0, 4},
+        // Each callback 2 % late: the buffer drains by 0.2 ms a block and runs dry after some 160;
+        // from then on the device has nothing ahead and falls 0.2 ms short every block: a dropout
+        // each time that adds up past the leeway, every third block.
+        {"slow callbacks", buffer, steady(1000, 10.2), 0, 276},
         // A device clock 0.05 % slower than the system's for ten minutes is no dropout.
         {"a slow clock", buffer, steady(60000, 10.005), 0, 0},
         {"an underrun reported after the late callback", buffer,
@@ -118,6 +152,13 @@ TEST(HeardDropouts, ANewStartKeepsTheCountsAndStartsTheDevicesOwnAgainAndAResetC
     EXPECT_EQ(counts.underruns, 4u);
     EXPECT_EQ(counts.lateCallbacks, 0u);
 
+    // An output that stopped working and was closed until it opened again: its silence is one
+    // dropout of its own, whatever the device reported.
+    heard.outputLost();
+    counts = heard.counts();
+    EXPECT_EQ(counts.outputGaps, 1u);
+    EXPECT_EQ(counts.total(), 5u);
+
     // A reset reads as done at once and is served by the next callback; counting goes on after it.
     heard.requestReset();
     EXPECT_TRUE(heard.isResetPending());
@@ -130,3 +171,150 @@ TEST(HeardDropouts, ANewStartKeepsTheCountsAndStartsTheDevicesOwnAgainAndAResetC
     EXPECT_EQ(counts.underruns, 0u);
 }
 } // namespace
+
+namespace
+{
+/** A device played for real, as JUCE's ALSA device and its driver's thread play it: the device
+    holds up to a buffer (the latency it reports and a block) of what it was handed ahead of what it
+    plays, at its rate (clockRatio: its clock against the system's). Its writer calls back, stalls for
+    as long as it is kept from its core, waits until the device has room for the block and writes
+    it, then calls back for the next one at once. Where the device has played all it held it plays
+    silence, a hole, until it plays again: a sound card from the next block on, the sound server (a
+    stream that starts again) once it is full again; the sound server also starts only once full.
+    Each hole spans the callbacks from the one before it to the one after it ends. */
+struct PlayedDevice
+{
+    enum class Kind
+    {
+        card,
+        server
+    };
+    Kind kind;
+    double clockRatio = 1.0;
+
+    static constexpr double blockMs = 1000.0 * block / rate;
+    static constexpr double bufferMs = 4 * blockMs;
+
+    struct Result
+    {
+        std::vector<std::pair<size_t, size_t>> holes; // first and last callback of each
+        std::vector<size_t> counted;                  // the callbacks that counted a dropout
+    };
+
+    Result play(const std::vector<double>& stallsMs) const
+    {
+        HeardDropouts heard;
+        heard.deviceStarting(rate, 4 * block);
+        Result result;
+        double now = 5000.0, held = 0.0;
+        bool playing = false, inHole = false;
+        for (size_t i = 0; i < stallsMs.size(); ++i)
+        {
+            const auto before = heard.counts().lateCallbacks;
+            heard.callback(now, block, 0);
+            if (heard.counts().lateCallbacks != before)
+                result.counted.push_back(i);
+            double written = now + stallsMs[i];
+            if (playing)
+            {
+                held -= stallsMs[i] * clockRatio;
+                if (held < 0.0)
+                {
+                    held = 0.0;
+                    playing = false;
+                    if (!inHole)
+                        result.holes.push_back({i, i});
+                    inHole = true;
+                }
+                if (held + blockMs > bufferMs)
+                {
+                    written += (held + blockMs - bufferMs) / clockRatio;
+                    held = bufferMs - blockMs;
+                }
+            }
+            held += blockMs;
+            if (!playing && (kind == Kind::card || held >= bufferMs))
+                playing = true;
+            if (inHole)
+                result.holes.back().second = i + 1;
+            inHole = inHole && !playing;
+            now = written;
+        }
+        return result;
+    }
+};
+
+/** Stalls of the writer: none for `blocks` blocks (or up to jitterMs at random) but those at the
+    given places. */
+std::vector<double> stalls(int blocks, std::vector<std::pair<int, double>> at = {}, double jitterMs = 0.0)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> jitter(0.0, jitterMs);
+    std::vector<double> out(static_cast<size_t>(blocks));
+    for (auto& s : out)
+        s = jitterMs > 0.0 ? jitter(random) : 0.0;
+    for (const auto& [index, ms] : at)
+        out[static_cast<size_t>(index)] += ms;
+    return out;
+}
+
+/** A writer kept from its core now and then, as beside programs of a higher priority: every other
+    block it stalls for stallMs, from block `from` for `count` blocks. */
+std::vector<std::pair<int, double>> starved(int from, int count, double stallMs)
+{
+    std::vector<std::pair<int, double>> at;
+    for (int i = 0; i < count; i += 2)
+        at.emplace_back(from + i, stallMs);
+    return at;
+}
+} // namespace
+
+TEST(HeardDropouts, CountsEveryHoleOfAPlayedDeviceAndNothingWhereItPlayedOn)
+{
+    // Blocks of 10 ms, a buffer of four. Late by less than a block past the buffer (a stall of 45
+    // ms, the device dry for 5) is what a judgement against the whole buffer missed.
+    const PlayedDevice card{PlayedDevice::Kind::card};
+    const PlayedDevice server{PlayedDevice::Kind::server};
+    const PlayedDevice slowCard{PlayedDevice::Kind::card, 0.9995};
+    struct Case
+    {
+        const char* name;
+        PlayedDevice device;
+        std::vector<double> stalls;
+        size_t holes; // what the played device shows, to be sure the case is the one meant
+    };
+    const Case cases[] = {
+        {"card, uneven, quiet", card, stalls(60000, {}, 4.0), 0},
+        {"server, uneven, quiet", server, stalls(60000, {}, 4.0), 0},
+        {"card, a slow clock, ten minutes quiet", slowCard, stalls(60000, {}, 2.0), 0},
+        {"card, stalls one at a time", card, stalls(3000, {{500, 38.0}, {900, 45.0}, {1200, 60.0}, {2000, 300.0}}), 3},
+        {"server, stalls one at a time", server, stalls(3000, {{500, 38.0}, {900, 45.0}, {1200, 60.0}, {2000, 300.0}}),
+         3},
+        {"card, a stall after ten minutes of a slow clock", slowCard, stalls(60000, {{59000, 45.0}}, 2.0), 1},
+        {"card, starved for two seconds", card, stalls(3000, starved(1000, 200, 45.0)), 100},
+        {"server, starved for two seconds", server, stalls(3000, starved(1000, 200, 45.0)), 50},
+        {"card, starved, stalls it covers", card, stalls(3000, starved(1000, 200, 15.0)), 0},
+        {"card, starved, then stalls it covers", card,
+         stalls(3000, starved(1000, 200, 45.0)) + stalls(3000, starved(0, 200, 15.0)), 100},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto result = c.device.play(c.stalls);
+        ASSERT_EQ(result.holes.size(), c.holes);
+        // Every hole is counted, within the callbacks it spans.
+        for (const auto& [first, last] : result.holes)
+        {
+            SCOPED_TRACE(first);
+            EXPECT_TRUE(std::any_of(result.counted.begin(), result.counted.end(),
+                                    [&](size_t at) { return at > first && at <= last; }));
+        }
+        // And nothing is counted where the device played on.
+        for (const size_t at : result.counted)
+        {
+            SCOPED_TRACE(at);
+            EXPECT_TRUE(std::any_of(result.holes.begin(), result.holes.end(),
+                                    [&](const auto& hole) { return at > hole.first && at <= hole.second; }));
+        }
+    }
+}

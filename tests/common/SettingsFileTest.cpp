@@ -1,6 +1,8 @@
 // The settings files of the phone layout and the graph layouts: read and written in
 // juce::PropertiesFile's XML form (either reads what the other wrote), and a special file in
-// place of the file neither waited for, nor read, nor written over.
+// place of the file neither waited for, nor read, nor written over; a damaged file, or another
+// document in its place (a link to the listener's own XML file, or that file copied there), set
+// aside once with its notice, and never written over nor through.
 
 #include "common/SettingsFile.h"
 #include "common/StoredFile.h"
@@ -78,6 +80,56 @@ TEST(SettingsFile, ASpecialFileInPlaceOfTheSettingsIsNotWaitedForNorWrittenOver)
         EXPECT_EQ(after.st_size, before.st_size);
         EXPECT_DOUBLE_EQ(SettingsFile(file).getDoubleValue("step"), 10.0);
         EXPECT_TRUE(beside.existsAsFile());
+    }
+    StoredFile::forgetHolds();
+}
+
+TEST(SettingsFile, AnotherDocumentOrADamagedOneIsSetAsideOnceAndNeverWrittenOver)
+{
+    TempHome home;
+    const auto file = home.home.getChildFile("Music/corvane/product/TESSALY/state/graph_layout.settings");
+    const auto thesis = home.home.getChildFile("Documents/thesis.settings");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk()
+                && thesis.getParentDirectory().createDirectory().wasOk());
+    struct Case
+    {
+        const char* what;
+        const char* bytes;
+        bool asLink;
+    };
+    const Case cases[] = {
+        {"a link to another document", "<thesis>chapter one</thesis>", true},
+        {"another document", "<thesis>chapter one</thesis>", false},
+        {"cut short", "<PROPERTIES><VALUE name=\"new_instance_layout\" va", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StoredFile::forgetHolds();
+        file.deleteFile();
+        file.getSiblingFile(file.getFileName() + ".unreadable").deleteFile();
+        ASSERT_TRUE(thesis.replaceWithText(c.bytes, false, false, nullptr));
+        if (c.asLink)
+        {
+            ASSERT_EQ(::symlink(thesis.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+        }
+        else
+            ASSERT_TRUE(thesis.copyFileTo(file));
+
+        for (int read = 0; read < 3; ++read)
+        {
+            SettingsFile settings(file);
+            EXPECT_EQ(settings.getAllProperties().size(), read == 0 ? 0 : 1);
+            settings.setValue("step", 10.0 + read);
+            EXPECT_TRUE(settings.saveIfNeeded());
+        }
+        ASSERT_EQ(StoredFile::keptCopies().size(), 1u);
+        const auto kept = StoredFile::keptCopies()[0];
+        EXPECT_EQ(kept.what, SettingsFile::resetTexts);
+        EXPECT_EQ(kept.copy.loadFileAsString(), c.bytes);
+        EXPECT_EQ(thesis.loadFileAsString(), c.bytes) << "what the link leads to stays byte for byte";
+        EXPECT_FALSE(file.isSymbolicLink());
+        EXPECT_DOUBLE_EQ(SettingsFile(file).getDoubleValue("step"), 12.0);
     }
     StoredFile::forgetHolds();
 }

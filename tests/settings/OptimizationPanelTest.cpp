@@ -72,10 +72,12 @@ protected:
     {
         if (lateCallback)
         {
-            // A device with a buffer of two blocks, a callback four blocks late.
+            // A device with a buffer of two blocks plays a few, then a callback comes four blocks late.
             heard.deviceStarting(44100.0, 1024);
-            heard.callback(deviceClock, 512, deviceUnderruns);
-            deviceClock += 4 * 512 * 1000.0 / 44100.0 + 60.0;
+            const double blockMs = 512 * 1000.0 / 44100.0;
+            for (int i = 0; i < 3; ++i)
+                heard.callback(deviceClock += blockMs, 512, deviceUnderruns);
+            deviceClock += 4 * blockMs + 60.0;
             heard.callback(deviceClock, 512, deviceUnderruns);
             heard.deviceStarting(44100.0, 0);
         }

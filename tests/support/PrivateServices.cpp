@@ -389,6 +389,12 @@ bool PrivateKeyring::unlock() const
 
 PrivateSoundServer::PrivateSoundServer()
 {
+    start();
+}
+
+bool PrivateSoundServer::start()
+{
+    stop();
     const auto runtime = temporary.folder.getChildFile("run");
     runtime.createDirectory();
     ::chmod(runtime.getFullPathName().toRawUTF8(), 0700);
@@ -405,6 +411,7 @@ PrivateSoundServer::PrivateSoundServer()
         temporary.folder.getChildFile("pulseaudio.log"));
     running = waitUntil([this] { return !daemon->isRunning() || pactl({"info"}).exitCode == 0; }, 15000)
               && daemon->isRunning();
+    return running;
 }
 
 PrivateSoundServer::~PrivateSoundServer()

@@ -127,7 +127,10 @@ public:
     std::string serverAddress() const;
     /** pactl with the server's environment. */
     ProgramResult pactl(const std::vector<std::string>& arguments) const;
+    /** Ends the server as `pulseaudio --kill` does (SIGTERM; SIGKILL after a moment). */
     void stop();
+    /** Starts it (again) on the same socket, with a fresh null sink; true once it answers. */
+    bool start();
 
 private:
     TemporaryFolder temporary;

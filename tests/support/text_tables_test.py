@@ -160,6 +160,36 @@ class ManualPageTest(unittest.TestCase):
                 ("manual_1_text", ["普段%sお使いの%sヘッドホン" % (hint, hint)] * 7)]
         self.assertIn("<p>普段お使いのヘッドホン</p>", dict(generator.manual_pages(rows))["jp"])
 
+    def test_the_manual_names_only_labels_the_programs_texts_of_its_language_have(self):
+        tables = {"": [("language_name", list(SEVEN))], "main": [
+            ("audition_play", ["PLAY", "ПУСК", "再生", "TOCAR", "ABSPIELEN", "REPRODUCIR", "LIRE"]),
+            ("standalone_options", ["Options", "Параметры", "オプション", "Opções", "Optionen", "Opciones", "Options"]),
+            ("resume_setup_ready", ["Ready to continue!"] * 7)]}
+        cases = [
+            # (the text of every language, the languages whose manual names a label they lack)
+            ("press PLAY to hear it", ["ru", "jp", "pt", "de", "es", "fr"]),    # a label in capitals
+            ("press {caps:audition_play} to hear it", []),                   # the label by its key
+            ("(or Options > {text:standalone_options})", ["ru", "jp", "pt", "de", "es"]),  # a menu step
+            ("it says \"Ready to go!\"", generator.LANGS),                     # a quote the program never says
+            ("it says \u201cReady to continue!\u201d and `PLAY` in code", []),
+            ("plays WAV, FLAC and MP3 through ALSA; see \u00ab{text:resume_setup_ready}\u00bb", []),
+        ]
+        for text, languages in cases:
+            with self.subTest(text):
+                faults = generator.manual_label_faults([("manual_1_text", [text] * 7)], tables)
+                self.assertEqual([f.split(":")[0] for f in faults], ["manual_1_text %s" % l for l in languages])
+        with self.assertRaisesRegex(generator.TextDataError, "manual_1_text ru: capitals 'PLAY'"):
+            generator.check_manual_labels([("manual_1_text", ["press PLAY"] * 7)], tables, used={"audition_play"})
+        # A label is quoted by the key a view shows it under; the manual's own headings may be named.
+        self.assertEqual(generator.manual_reference_faults(
+            [("manual_2_text", ["{text:audition_play}, {text:manual_1_heading}, {caps:nowhere_key}"] * 7)],
+            {"audition_play"}), ["manual_2_text: {nowhere_key} is no text a view shows"])
+
+    def test_the_tree_s_manuals_name_only_the_programs_own_labels(self):
+        rows = generator.read_manual_rows()
+        self.assertEqual(generator.manual_label_faults(rows, generator.read_texts()), [])
+        self.assertEqual(generator.manual_reference_faults(rows, generator.product_string_literals()), [])
+
     def test_malformed_sections_stop_the_generator(self):
         for text, message in [("a\n\nb", "an empty line"), ("a `b", "an unpaired `")]:
             with self.subTest(message), self.assertRaisesRegex(generator.TextDataError, message):

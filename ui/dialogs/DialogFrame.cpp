@@ -820,14 +820,16 @@ void BlockBehind::globalFocusChanged(juce::Component* focused)
 
 void BlockBehind::mouseDown(const juce::MouseEvent& event)
 {
-    // Pressed on one of its controls, the keyboard goes there with the focus the press gives it.
+    // Pressed on one of its controls, the keyboard goes there with the focus the press gives it,
+    // and the ring goes with the mouse's hand. Pressed anywhere else in the dialog (its title, its
+    // text), the keyboard stays where it is and so does its ring: Return still answers there.
     for (auto* c = event.originalComponent; c != nullptr && c != &dialog; c = c->getParentComponent())
         if (isUsable(c))
         {
             current = c;
+            keysMoved = false;
             break;
         }
-    keysMoved = false;
     showRing();
 }
 } // namespace DialogFrame

@@ -195,8 +195,8 @@ void MobileStepperComponent::closeDirectEditor(juce::TextEditor* editor, bool va
     if (valueEditor && valueLabel != nullptr)
         valueLabel->setVisible(isValueMode() && !valueBounds.isEmpty());
     repaint();
-    // Never deleted inside its own callback.
-    // needs no guard: the editor is followed only while the living stepper still owns it
+    // Never deleted inside its own callback; the editor is followed only while the living stepper
+    // still owns it.
     juce::MessageManager::callAsync([stepper = self, editor] {
         if (stepper != nullptr && stepper->directEditor.get() == editor && editor->getParentComponent() == nullptr)
             stepper->directEditor.reset();

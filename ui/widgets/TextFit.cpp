@@ -312,6 +312,39 @@ int kanaTailOf(const juce::String& line)
     return kana;
 }
 
+/** The number of CJK characters a line holds when it holds nothing else but punctuation and
+    starts with a kanji ("替え"); 0 otherwise. */
+int kanjiTailOf(const juce::String& line)
+{
+    int characters = 0;
+    for (auto p = line.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isCJK(c) && !isPunctuation(c))
+        {
+            if (characters == 0 && (isHiragana(c) || isKatakana(c)))
+                return 0;
+            ++characters;
+        }
+        else if (!isPunctuation(c) && !isSpace(c))
+            return 0;
+    }
+    return characters;
+}
+
+/** Whether a line ends in the kana that follow a kanji inside a word (okurigana: "切り" of
+    "切り替え"), not in a particle after it ("音声を"): a line after it that starts with a kanji
+    goes on with the same word. */
+bool endsInsideAWord(const juce::String& line)
+{
+    static const juce::String particles =
+        juce::CharPointer_UTF8("ãã¯ãã«ã§ã¨ã®ãã¸"
+                               "ãã"); // をはがにでとのもへやか
+    const int n = line.length();
+    return n >= 2 && isHiragana(line[n - 1]) && !particles.containsChar(line[n - 1]) && isCJK(line[n - 2])
+           && !isHiragana(line[n - 2]) && !isKatakana(line[n - 2]) && !isPunctuation(line[n - 2]);
+}
+
 /** Where the word that ends a line of CJK text begins: before its run of kanji or katakana and
     the kana that follow it ("動作し" of "…優先度で動作し"); where the line ends in kana alone, before
     enough of them to give the next line `wanted` kana. -1 where no such word ends it. */
@@ -332,15 +365,18 @@ int startOfLastWord(const juce::String& line, int wanted)
     return at;
 }
 
-/** A line of a CJK paragraph's end that holds a word's tail alone (one to three kana: "ます。")
-    takes the word it ends from the line before ("…優先度で / 動作します。"), where it fits. */
+/** A line of a CJK paragraph's end that holds a word's tail alone (one to three kana: "ます。",
+    or the last part of a word the break split: "替え" after "…切り") takes the word it ends from
+    the line before ("…優先度で / 動作します。", "…音声を / 切り替え"), where it fits. */
 void keepWordTails(Lines& result, int firstLine, const juce::Font& font, float width)
 {
     constexpr int longestTail = 3;
     const int last = result.lines.size() - 1;
     if (last <= firstLine || result.spaceAfter[last - 1].isNotEmpty())
         return;
-    const auto tail = kanaTailOf(result.lines[last]);
+    auto tail = kanaTailOf(result.lines[last]);
+    if (tail == 0 && endsInsideAWord(result.lines[last - 1]))
+        tail = kanjiTailOf(result.lines[last]);
     if (tail == 0 || tail > longestTail)
         return;
     const auto before = result.lines[last - 1];

@@ -25,7 +25,8 @@
 // over budget, over a quarter, the longest block in ms, name).
 // TESSALY_RAMP_SPIKES=1: each block over its budget goes to the error stream with the monotonic
 // clock's time at its end, to find it in a scheduler trace recorded with that clock (perf sched
-// record -k CLOCK_MONOTONIC), and so do the thread ids of the audio thread and the busy loop.
+// record -k CLOCK_MONOTONIC), and so do the thread ids of the audio thread and the busy loop;
+// TESSALY_RAMP_SPIKES=quarter: each block over a quarter of it.
 // TESSALY_VST3_BUNDLE: another build's bundle, to compare.
 
 #include "tests/support/HostedAutomation.h"
@@ -168,6 +169,7 @@ void PluginRampWallTime(benchmark::State& state)
         std::getenv("TESSALY_RAMP_SET") != nullptr && juce::String(std::getenv("TESSALY_RAMP_SET")) == "short";
     const char* only = std::getenv("TESSALY_AUTOMATE");
     const bool spikes = std::getenv("TESSALY_RAMP_SPIKES") != nullptr;
+    const double spikeShare = spikes && juce::String(std::getenv("TESSALY_RAMP_SPIKES")) == "quarter" ? 0.25 : 1.0;
     const double rampSeconds =
         std::getenv("TESSALY_RAMP_SECONDS") != nullptr ? std::atof(std::getenv("TESSALY_RAMP_SECONDS")) : 3.0;
     constexpr double rate = 48000.0;
@@ -305,7 +307,7 @@ void PluginRampWallTime(benchmark::State& state)
                         parameter->setValue(startValue);
                     }
                     const double seconds = play();
-                    if (spikes && seconds > budget)
+                    if (spikes && seconds > spikeShare * budget)
                     {
                         const auto us =
                             std::chrono::duration_cast<std::chrono::microseconds>(blockEnd.time_since_epoch());

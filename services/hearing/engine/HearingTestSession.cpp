@@ -144,6 +144,7 @@ void HearingTestSession::detachScreen(Listener* leaving)
     if (leaving != screen)
         return;
     ++loopGeneration;
+    pausedForLostOutput = false; // a later screen starts as after a pause of the listener's
     const auto* owner = screenOwner;
     screen = nullptr;
     screenOwner = nullptr;
@@ -386,13 +387,23 @@ void HearingTestSession::step()
             notify(Notice::stepped);
             return;
         }
-        if (pauseWithoutOutput())
+        // The output went while the test ran: paused as at a tone it cut, to go on by itself.
+        if (outputAvailable && !outputAvailable())
+        {
+            outputLost();
             return;
+        }
         startTone();
     }
 
     if (t + 1 >= windowTicks())
     {
+        // A window whose tone the output did not play to its end is no answer either way.
+        if (outputAvailable && !outputAvailable())
+        {
+            outputLost();
+            return;
+        }
         toneWindowOpen = false;
         if (heardAnswer)
         {
@@ -495,6 +506,46 @@ bool HearingTestSession::heard()
     return true;
 }
 
+bool HearingTestSession::outputLost()
+{
+    if (!test.active.get() || !looping || test.transitioning.get() || test.breakShowing.get())
+        return false;
+    // A window under way, or a Heard answer that waits for its evaluation, is no answer: stop()
+    // closes it, the procedure stays at that tone, and what was delayed for it does nothing.
+    if (toneWindowOpen || heardAnswer)
+    {
+        ++cutCount;
+        lastCut = presentations.load();
+    }
+    cutStimuli = {test.frequencySelectionIndex.get(), test.toneType.get()};
+    heardAnswer = false;
+    ++loopGeneration;
+    stop();
+    pausedForLostOutput = true;
+    notify(Notice::problem, Problem::outputLost);
+    return true;
+}
+
+void HearingTestSession::outputBack()
+{
+    if (!pausedForLostOutput || test.active.get() || (outputAvailable && !outputAvailable()))
+        return;
+    // A device that closed released the stimuli; the cut tone waits for them (stimuliLoaded).
+    if (processor.sampler.hasSamples())
+        start();
+}
+
+void HearingTestSession::stimuliLoaded()
+{
+    // The same stimuli again, the device back: the cut tone stands as it was. Others (the
+    // listener changed the tone meanwhile) are set up as at any load.
+    const bool sameStimuli = cutStimuli == std::pair{test.frequencySelectionIndex.get(), test.toneType.get()};
+    if (!pausedForLostOutput || !sameStimuli)
+        engine->setupInitialTestState();
+    if (pausedForLostOutput && presenterShown() && screen != nullptr)
+        outputBack();
+}
+
 bool HearingTestSession::pauseWithoutOutput()
 {
     if (!outputAvailable || outputAvailable())
@@ -517,8 +568,10 @@ void HearingTestSession::start()
     }
     if (pauseWithoutOutput())
         return;
-
-    if (!test.resuming.get())
+    // A tone a lost output cut is presented again as it stood; the listener's own pause sets the
+    // stimulus up afresh (its level search begins again).
+    const bool cutToneWaits = std::exchange(pausedForLostOutput, false);
+    if (!test.resuming.get() && !cutToneWaits)
         engine->setupInitialTestState();
     everStarted = true;
 
@@ -830,6 +883,7 @@ void HearingTestSession::leave()
 
 void HearingTestSession::clearForNewSetup()
 {
+    pausedForLostOutput = false;
     processor.purgeSensitiveState();
     for (auto* parameter : processor.getParameters())
     {
@@ -1056,6 +1110,7 @@ bool HearingTestSession::restart(Restart which)
             break;
         }
     }
+    pausedForLostOutput = false; // the listener took the position back: no cut tone waits any more
     answersKept = store.heardEntries().size();
     test.active.announce(false);
     return true;

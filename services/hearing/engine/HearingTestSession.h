@@ -45,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 class ResumeSetupCore;
 class TessalyProcessor;
@@ -124,6 +125,7 @@ public:
         stimuliMissing, // text: the processor's load error, empty when the stimuli are simply not loaded
         invalidNote,    // the position's stimulus is beyond the notes the processor plays
         noOutput,       // no output device is open: the test paused before its next tone
+        outputLost,     // the output stopped under a tone: the tone is not counted, the test paused
         saveFailed,     // a save without leaving failed
         concludeFailed  // the finished test could not be saved as completed
     };
@@ -176,8 +178,29 @@ public:
     void attachScreen(Listener* screen, const void* owner, Timing timing, std::function<bool()> shown);
     /** The screen goes: when it was the one presenting, the loop stops and the window is reset. */
     void detachScreen(Listener* screen);
-    /** Whether an output device is open; without one no tone starts. Empty: always. */
+    /** Whether an output device is open and plays; without one no tone starts, and a tone whose
+        window ends without it is not counted. Empty: always. */
     std::function<bool()> outputAvailable;
+    /** The output stopped working (its device was closed, or it no longer delivers): a running
+        test pauses and the tone under way is not counted; the level procedure stays where that
+        tone stood, and the next start (outputBack, or the listener's play) presents it again as it
+        was, where a start after the listener's own pause sets the stimulus up afresh. A standing
+        break is left as it is: no tone sounds there, and the tone after it meets the lost output
+        at its start. True when it paused a running test. */
+    bool outputLost();
+    /** The output plays again: a test paused by its loss goes on from the tone it cut, once the
+        stimuli are loaded again too (a device that closed took them; stimuliLoaded comes after). */
+    void outputBack();
+    /** The processor loaded the stimuli (not those of a resumed test): the start position is set
+        up, unless a tone cut by a lost output waits for these same stimuli (the device that came
+        back reloads them); a test paused by the loss goes on once the output plays too. */
+    void stimuliLoaded();
+    /** Whether the test was paused by a lost output and has not started since. */
+    bool isPausedForLostOutput() const noexcept { return pausedForLostOutput; }
+    /** Tones a lost output cut (not counted, presented again), and the number, as
+        presentationsStarted counts them, of the one cut last (0: none). */
+    int presentationsCut() const noexcept { return cutCount; }
+    int lastCutPresentation() const noexcept { return lastCut; }
 
     // ---- what the views read ---------------------------------------------------------------------
     RunState state() const;
@@ -406,6 +429,11 @@ private:
     void startTone();
     void handleCompletion();
     bool pauseWithoutOutput();
+    bool pausedForLostOutput = false;
+    int cutCount = 0;
+    int lastCut = 0;
+    /** The stimulus row and tone type when the output was lost. */
+    std::pair<int, int> cutStimuli;
     void refreshWindowLength();
     void completePartOne();
     void concludeFinished();
@@ -431,7 +459,8 @@ private:
     const void* screenOwner = nullptr;
     std::function<bool()> screenShown;
     Liveness alive;
-    /** Moves on whenever a screen comes or goes: calls delayed for another screen's loop do nothing. */
+    /** Moves on whenever a screen comes or goes, or the output is lost: calls delayed for another
+        screen's loop, or for a window the loss cut, do nothing. */
     int loopGeneration = 0;
 
     bool looping = false;

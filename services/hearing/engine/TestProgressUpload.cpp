@@ -1,9 +1,12 @@
 #include "services/hearing/engine/TestProgressUpload.h"
 
+#include "net/UnsentSaves.h"
+
 #include "common/HearingJsonFile.h"
 #include "services/cloud/SavedTestListRequest.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/setup/HearingTestRequest.h"
+#include "common/WorkerStop.h"
 
 namespace TestProgressUpload
 {
@@ -11,11 +14,6 @@ namespace
 {
 constexpr int recordUpdateConnectMs = 1000;
 constexpr int heardLevelConnectMs = 5000;
-
-bool accepted(const WebRequest::Response& answer)
-{
-    return answer.connected && answer.status >= 200 && answer.status <= 299;
-}
 }
 
 juce::String recordUpdateBody(const TestSettings& settings, int storedStep, bool completed)
@@ -32,38 +30,43 @@ juce::String recordUpdateBody(const TestSettings& settings, int storedStep, bool
     return HearingJsonFile::toText(juce::var(body));
 }
 
+namespace
+{
+UnsentSaves::Save saveOf(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool completed)
+{
+    const auto id = juce::String(testId);
+    UnsentSaves::Save save;
+    save.what = completed ? "quit_finishing_test_results" : "quit_finishing_test_progress";
+    save.key = "hearing-test:" + id;
+    save.steps.push_back({"PUT", SavedTestListRequest::recordPath(id),
+                          recordUpdateBody(snapshot.settings, storedStep, completed), recordUpdateConnectMs});
+    const auto heard = snapshot.heardData();
+    if (heard.isArray() && heard.size() > 0)
+        save.steps.push_back({"POST", "api/v1/hearing-test/data/hearing-test-data/" + id + "/",
+                              HearingJsonFile::toText(heard), heardLevelConnectMs});
+    return save;
+}
+}
+
 bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool completed,
           const juce::String& bearerToken)
 {
     if (AnonymousTestMode::isLocalTest(snapshot.state))
         return true;
 
-    const auto id = juce::String(testId);
-    const auto record = HearingTestRequest::apiUrl(SavedTestListRequest::recordPath(id))
-                            .withPOSTData(recordUpdateBody(snapshot.settings, storedStep, completed));
-    const auto heard = snapshot.heardData();
-    const bool sendHeard = heard.isArray() && heard.size() > 0;
-    const auto heardLevels = sendHeard
-                                 ? HearingTestRequest::apiUrl("api/v1/hearing-test/data/hearing-test-data/" + id + "/")
-                                       .withPOSTData(HearingJsonFile::toText(heard))
-                                 : juce::URL();
-    const auto headers = HearingTestRequest::putHeaders(bearerToken);
-
+    // Kept on this computer before any of it goes: what does not reach the service (no answer,
+    // the program quitting or killed) is sent at a later start, from the step it had reached.
+    auto save = saveOf(snapshot, testId, storedStep, completed);
+    const auto name = UnsentSaves::keep(save);
     const auto reply = HearingTestRequest::runOnWorker(
-        [record, heardLevels, sendHeard, headers] {
+        [save = std::move(save), name, bearerToken] {
+            // The listener's save: a quit lets it finish within its finishing time.
+            const WorkerStop::Kept work(save.what);
+            const WorkerStop::KeptScope kept;
+            const auto sent = UnsentSaves::send(save, name, bearerToken);
             HearingTestRequest::Reply outcome;
-            const auto update = HearingTestRequest::exchange(record, "PUT", headers, recordUpdateConnectMs);
-            outcome.status = update.status;
-            if (!accepted(update))
-                return outcome;
-            if (sendHeard)
-            {
-                const auto upload = HearingTestRequest::exchange(heardLevels, "POST", headers, heardLevelConnectMs);
-                outcome.status = upload.status;
-                if (!accepted(upload))
-                    return outcome;
-            }
-            outcome.success = true;
+            outcome.status = sent.status;
+            outcome.success = sent.outcome == UnsentSaves::Outcome::accepted;
             return outcome;
         },
         HearingTestRequest::defaultTimeoutMs);

@@ -10,6 +10,11 @@
 // are sent only after the record update was accepted (a status from 200 to 299) and only when the
 // state holds at least one; their upload must be accepted too, or the save fails and the next save
 // sends both again.
+//
+// The save is kept on this computer (net/UnsentSaves) before anything of it is sent, and is the
+// listener's kept work (WorkerStop::Kept): a quit lets it finish within the quit's finishing time,
+// and what got no answer (the time-out, the program quitting or killed) is sent at a later start,
+// from the step it had reached, so the record never goes out again without its heard levels.
 
 #include "services/hearing/engine/TestProgressSnapshot.h"
 

@@ -15,6 +15,7 @@
 #include "services/hearing/engine/TestStepCode.h"
 #include "services/hearing/setup/DetachedThread.h"
 #include "net/TempSession.h"
+#include "common/WorkerStop.h"
 
 #include <memory>
 #include <mutex>
@@ -111,7 +112,13 @@ void TestTwoEngine::startSaveJob(int storedStep, bool completed, bool local, con
         previous = std::exchange(order.lastEnded, ended);
     }
 
-    auto job = [snapshot, previous, ended, storedStep, completed, local, bearerToken, callback] {
+    // The listener's save is kept work from now until its job ends: a quit lets it finish within the
+    // quit's finishing time (WorkerStop), and a web save keeps what it could not send for a later
+    // start (TestProgressUpload).
+    auto work =
+        std::make_shared<WorkerStop::Kept>(completed ? "quit_finishing_test_results" : "quit_finishing_test_progress");
+    auto job = [snapshot, previous, ended, storedStep, completed, local, bearerToken, callback, work] {
+        const WorkerStop::KeptScope kept;
         if (previous != nullptr)
             previous->wait(-1.0);
         bool saved = false;

@@ -6,6 +6,7 @@
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
+#include "net/UnsentSaves.h"
 
 #include <atomic>
 #include <chrono>
@@ -40,6 +41,15 @@ juce::String updateBody(const juce::String& fullName, const juce::String& email,
     return juce::JSON::toString(juce::var(body));
 }
 
+UnsentSaves::Save accountProfileSave(const juce::String& body)
+{
+    UnsentSaves::Save save;
+    save.what = "quit_finishing_profile";
+    save.key = "account-profile";
+    save.steps.push_back({"PUT", "api/v1/profile/", body, HearingTestRequest::defaultTimeoutMs});
+    return save;
+}
+
 bool updateUserProfile(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender,
                        juce::String& error)
 {
@@ -50,19 +60,24 @@ bool updateUserProfile(const juce::String& fullName, const juce::String& email, 
         return false;
     }
 
-    const auto url =
-        HearingTestRequest::apiUrl("api/v1/profile/").withPOSTData(updateBody(fullName, email, age, gender));
+    // The listener's profile: kept on this computer before it goes, finished within a quit's
+    // finishing time, and sent at a later start when it got no answer (UnsentSaves).
+    auto save = accountProfileSave(updateBody(fullName, email, age, gender));
+    const auto name = UnsentSaves::keep(save);
+    const WorkerStop::Kept work(save.what);
+    const WorkerStop::KeptScope waiting;
     const auto reply = HearingTestRequest::runOnWorker(
-        [url, token] {
+        [save = std::move(save), name, token] {
+            const WorkerStop::Kept sending(save.what);
+            const WorkerStop::KeptScope kept;
+            const auto sent = UnsentSaves::send(save, name, token);
             HearingTestRequest::Reply result;
-            const auto answer = HearingTestRequest::exchange(url, "PUT", HearingTestRequest::putHeaders(token),
-                                                             HearingTestRequest::defaultTimeoutMs);
-            result.status = answer.status;
-            result.success = answer.connected && answer.status >= 200 && answer.status <= 299;
-            if (!answer.connected)
+            result.status = sent.status;
+            result.success = sent.outcome == UnsentSaves::Outcome::accepted;
+            if (!sent.connected)
                 result.error = "Failed to connect to profile update endpoint";
             else if (!result.success)
-                result.error = "Profile update failed with HTTP status: " + juce::String(answer.status);
+                result.error = "Profile update failed with HTTP status: " + juce::String(sent.status);
             return result;
         },
         HearingTestRequest::defaultTimeoutMs);

@@ -5,6 +5,7 @@
 // screens read it).
 
 #include "common/Liveness.h"
+#include "net/UnsentSaves.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,9 +17,15 @@ namespace ProfileService
         at most 5000 ms; call from a background thread. True for any 2xx answer. Otherwise false
         with error "No authentication token available" (signed out: nothing sent), "Failed to
         connect to profile update endpoint", "Profile update failed with HTTP status: <status>" or,
-        when no answer came in time, "Unknown profile update error". */
+        when no answer came in time, "Unknown profile update error". The profile is the listener's
+        kept work: kept on this computer before it goes (UnsentSaves), finished within a quit's
+        finishing time, and sent at a later start when it got no answer. */
 bool updateUserProfile(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender,
                        juce::String& error);
+
+/** The save of the account profile with this body: one PUT "api/v1/profile/" under one key for
+        every profile save, so a later profile replaces an earlier one still unsent. */
+UnsentSaves::Save accountProfileSave(const juce::String& body);
 
 /** The update's body text, members in the order above, in JUCE's multi-line layout. */
 juce::String updateBody(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender);

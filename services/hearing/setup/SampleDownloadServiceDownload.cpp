@@ -6,6 +6,8 @@
 
 #include "common/AppConstants.h"
 #include "common/DetachedThread.h"
+#include "common/FolderWalk.h"
+#include "common/RegularFile.h"
 #include "common/SpawnAttributes.h"
 #include "net/DownloadGuard.h"
 #include "net/WebRequest.h"
@@ -16,11 +18,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +48,94 @@ std::mutex& downloadLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+constexpr const char* stagingPrefix = ".staging_";
+
+/** A staging folder held by the download that works in it: the folder itself is locked (flock)
+    from before anything goes into it until it is gone, so that a start's sweep in this process or
+    another tells a download under way from what a killed one left, and a download of the same
+    rate in another process waits for this one instead of clearing its folder. The system drops
+    the lock when the holder ends, however it ends. */
+class HeldStaging
+{
+public:
+    /** Makes the folder when missing, waits for its lock (another process's download of the rate
+        holds it until it ends), and keeps it only while the folder locked is the one at the path
+        (a sweep may have removed it meanwhile: it is made again). What a download that did not
+        end left in it goes. */
+    explicit HeldStaging(const juce::File& folder) : path(folder)
+    {
+        const auto name = path.getFullPathName();
+        for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
+        {
+            if (::mkdir(name.toRawUTF8(), 0755) != 0 && errno != EEXIST)
+                return;
+            const int opened = ::open(name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (opened < 0)
+            {
+                // A link or a file in the folder's place is no staging folder of a download: it
+                // goes (what a link leads to stays), and the folder is made.
+                if (errno == ELOOP || errno == ENOTDIR)
+                    (void) ::unlink(name.toRawUTF8());
+                continue;
+            }
+            int locked;
+            do
+                locked = ::flock(opened, LOCK_EX);
+            while (locked != 0 && errno == EINTR);
+            struct stat held
+            {
+            }, named{};
+            if (locked == 0 && ::fstat(opened, &held) == 0 && ::lstat(name.toRawUTF8(), &named) == 0
+                && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                fd = opened;
+            else
+                ::close(opened);
+        }
+        if (fd < 0)
+            return;
+        // What a killed download of this rate left: everything in the folder goes.
+        FolderWalk::Budget budget(1 << 20, 60 * 1000, 0);
+        std::vector<std::string> names;
+        (void) FolderWalk::walk(path, budget,
+                                [&names](const FolderWalk::Entry& entry) { names.emplace_back(entry.name); });
+        for (const auto& left : names)
+            (void) FolderWalk::removeTree(fd, left.c_str(), budget);
+    }
+    ~HeldStaging() { release(); }
+    HeldStaging(const HeldStaging&) = delete;
+    HeldStaging& operator=(const HeldStaging&) = delete;
+
+    bool held() const noexcept { return fd >= 0; }
+
+    /** Removes the folder with all it holds (never following a link), then lets go of it. */
+    void release()
+    {
+        if (fd < 0)
+            return;
+        const int parent =
+            ::open(path.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent >= 0)
+        {
+            FolderWalk::Budget budget(1 << 20, 60 * 1000, 0);
+            (void) FolderWalk::removeTree(parent, path.getFileName().toRawUTF8(), budget);
+            ::close(parent);
+        }
+        ::close(fd);
+        fd = -1;
+    }
+
+private:
+    juce::File path;
+    int fd = -1;
+};
+
+/** ".staging_<digits>": the name a download gives its staging folder. */
+bool isStagingName(const juce::String& name)
+{
+    const auto rate = name.fromFirstOccurrenceOf(stagingPrefix, false, false);
+    return name.startsWith(stagingPrefix) && rate.isNotEmpty() && rate.length() <= 9 && rate.containsOnly("0123456789");
 }
 
 juce::String sizeText(juce::int64 bytes)
@@ -364,17 +457,20 @@ void SampleDownloadService::downloadAndExtract(const DownloadSpec& spec, const P
         if (onProgress)
             onProgress(progress);
     };
-    const auto staging = synthFolder().getChildFile(".staging_" + juce::String(spec.rate));
+    const auto staging = synthFolder().getChildFile(stagingPrefix + juce::String(spec.rate));
+    std::unique_ptr<HeldStaging> held;
     const auto finish = [&](bool success, const juce::String& error) {
-        staging.deleteRecursively();
+        if (held != nullptr)
+            held->release();
         if (onComplete)
             onComplete(success, error);
     };
 
     const auto address = downloadAddress(spec);
     (void) PathConstants::createFolder(synthFolder());
-    staging.deleteRecursively();
-    staging.createDirectory();
+    held = std::make_unique<HeldStaging>(staging);
+    if (!held->held())
+        return finish(false, "Cannot create temp file: " + staging.getFullPathName());
 
     const auto archive = staging.getChildFile(spec.archiveName);
     std::unique_ptr<juce::FileOutputStream> out;
@@ -467,10 +563,35 @@ void SampleDownloadService::downloadAndExtract(const DownloadSpec& spec, const P
         return finish(false, "Failed to extract archive");
     }
 
-    staging.deleteRecursively();
+    held->release();
     writeVersionFile(target);
     report(1.0f);
     finish(true, {});
+}
+
+int SampleDownloadService::removeLeftoverStaging(FolderWalk::Budget& budget)
+{
+    int removed = 0;
+    FolderWalk::Budget listing(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0,
+                               [&budget] { return !budget.take(); });
+    (void) FolderWalk::walk(synthFolder(), listing, [&](const FolderWalk::Entry& entry) {
+        if (!S_ISDIR(entry.info.st_mode) || !isStagingName(juce::String(juce::CharPointer_UTF8(entry.name))))
+            return;
+        // A download under way holds its folder: only one nobody holds goes, taken first so that
+        // a download starting meanwhile waits and then finds it gone.
+        const int fd = RegularFile::openFolderAt(entry.folderFd, entry.name);
+        if (fd < 0)
+            return;
+        struct stat held
+        {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
+            && ::fstatat(entry.folderFd, entry.name, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_ino == named.st_ino
+            && held.st_dev == named.st_dev && FolderWalk::removeTree(entry.folderFd, entry.name, budget))
+            ++removed;
+        ::close(fd);
+    });
+    return removed;
 }
 
 void SampleDownloadService::downloadAllCommonSamples(ProgressCallback onProgress, CompletionCallback onComplete)

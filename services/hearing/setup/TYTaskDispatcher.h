@@ -11,10 +11,15 @@
 // job to end: a job that does not end by then is left to finish on its own (the worker keeps what
 // it needs), never killed, so that quitting with a request in flight takes a bounded time.
 //
+// A job done for an owner that may go before its turn (a view's list fetch) is queued with a watch
+// of that owner: it is dropped unrun when its turn comes after the owner went, so that the work of
+// views opened and closed again never holds up the work of the view that stays.
+//
 // A job must never wait for another job of this dispatcher: the worker is busy with the waiting
 // one. The synchronous request calls built on it (HearingTestRequest) are therefore called only
 // from threads other than the worker.
 
+#include "common/Liveness.h"
 #include "net/RecursivePriorityMutex.h"
 
 #include <juce_core/juce_core.h>
@@ -58,6 +63,18 @@ public:
             auto shared = std::make_shared<Stored>(std::forward<Job>(job));
             enqueue([shared] { (*shared)(); });
         }
+    }
+
+    /** The same for a job done for an owner: when its turn comes after the owner went, it is
+        dropped unrun (what it captured is released). The watch is asked on the worker only to
+        skip work nobody waits for: the job itself touches nothing of the owner. */
+    template <typename Job>
+    void queueTask(Liveness::Watch owner, Job&& job)
+    {
+        queueTask([owner = std::move(owner), job = std::forward<Job>(job)]() mutable {
+            if (owner.isAlive())
+                job();
+        });
     }
 
     /** "NetworkIO". */

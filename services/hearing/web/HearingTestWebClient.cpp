@@ -13,6 +13,7 @@
 #include "services/hearing/results/ServerTestRecord.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/setup/HearingTestService.h"
+#include "services/hearing/setup/ProfileService.h"
 #include "services/hearing/setup/TYTaskDispatcher.h"
 #include "services/hearing/setup/TYTaskManager.h"
 #include "net/AppState.h"
@@ -148,6 +149,19 @@ void fetchSavedTests(const juce::String& token, std::function<void(const SavedTe
     const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), savedTestListOptions());
     queueSavedTestsJob(
         [request, done = std::move(done)] { postToMessageThread(done, savedTestListFrom(WebRequest::send(request))); });
+}
+
+void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::function<void(const SavedTestList&)> done)
+{
+    auto options = savedTestListOptions();
+    // A list nobody will see is not waited for: its request ends as soon as its owner goes.
+    options.stopRequested = [stop = options.stopRequested, owner] { return !owner.isAlive() || (stop && stop()); };
+    const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
+    TYTaskManager::getInstance().getDispatcher().queueTask(owner, [request, owner, done = std::move(done)] {
+        auto list = savedTestListFrom(WebRequest::send(request));
+        if (owner.isAlive())
+            postToMessageThread(done, std::move(list));
+    });
 }
 
 SavedTestList fetchSavedTestsNow(const juce::String& token, const SavedTestListRequest::Options& options)
@@ -318,9 +332,24 @@ void updateAccountProfile(const juce::String& fullName, const juce::String& emai
     body->setProperty("email", email);
     body->setProperty("age", juce::String(age));
     body->setProperty("gender", gender);
-    DetachedThread::launch([body = juce::var(body)] {
-        juce::String ignored;
-        HearingTestService::putJson("api/v1/profile/", body, ignored);
+    // The listener's profile: kept on this computer before it goes, finished within a quit's
+    // finishing time, and sent at a later start when it got no answer.
+    auto work = std::make_shared<WorkerStop::Kept>("quit_finishing_profile");
+    DetachedThread::launch([text = juce::JSON::toString(juce::var(body)), work] {
+        const WorkerStop::KeptScope waiting;
+        const auto token = TempSession::getToken();
+        if (token.isEmpty())
+            return;
+        auto save = ProfileService::accountProfileSave(text);
+        const auto name = UnsentSaves::keep(save);
+        HearingTestRequest::runOnWorker(
+            [save = std::move(save), name, token] {
+                const WorkerStop::Kept sending(save.what);
+                const WorkerStop::KeptScope kept;
+                UnsentSaves::send(save, name, token);
+                return HearingTestRequest::Reply();
+            },
+            HearingTestRequest::defaultTimeoutMs);
     });
 }
 

@@ -17,6 +17,7 @@
 // The bearer token is read when the call is made unless the caller hands it over; it is never
 // logged. An answer outside 200 to 299 is a failure with its status; no call here signs out.
 
+#include "common/Liveness.h"
 #include "services/cloud/SavedTestListRequest.h"
 #include "services/hearing/drive/SavedTestRecord.h"
 #include "services/hearing/results/ResultEntries.h"
@@ -58,6 +59,9 @@ struct SavedTestList
     juce::var body;
     std::vector<SavedTest> tests;
     juce::String storedText;
+
+    /** A 2xx answer that is a list: its tests are all the service keeps. */
+    bool listed() const { return status >= 200 && status <= 299 && body.isArray(); }
 };
 
 /** The options of every saved-test list request: the hearing request's time-out
@@ -72,6 +76,10 @@ void queueSavedTestsJob(std::function<void()> job);
 /** GET "api/v1/hearing-test/test/" with the token as bearer and "Accept: application/json" on the
     hearing-test dispatcher, with savedTestListOptions. */
 void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done);
+/** The same for an owner (the view whose list it is): the request is not sent when the owner
+    went before its turn on the dispatcher, it ends at once when the owner goes while it is on its
+    way, and done is then not called. */
+void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::function<void(const SavedTestList&)> done);
 /** The same request on the calling (background) thread, with the caller's time-out, redirects and
     stop check; the typed list as fetchSavedTests gives it. The token is made header-safe here. */
 SavedTestList fetchSavedTestsNow(const juce::String& token, const SavedTestListRequest::Options& options);
@@ -160,7 +168,8 @@ struct CreatedTest
 CreatedTest createTestNow(const juce::String& name, int age, const juce::String& gender);
 
 /** Returns at once; a thread of its own PUTs {"full_name", "email", "age" (as a text), "gender"}
-    to "api/v1/profile/" and drops the answer. */
+    to "api/v1/profile/" and drops the answer. The profile is the listener's kept work, kept on
+    this computer until the service answered it (ProfileService::accountProfileSave). */
 void updateAccountProfile(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender);
 
 /** A device of the setup for the web-service test, waiting on the calling thread; the first

@@ -85,31 +85,38 @@ TEST(ManualSearchStatement, PassesTheTermUnchangedAsOneString)
     };
 
     for (const auto& term : terms)
-    {
-        const auto statement = ManualDocument::searchStatement(term);
-        EXPECT_TRUE(statement.startsWith("juceSearchManual(\"")) << statement;
-        EXPECT_FALSE(statement.containsAnyOf("\n\r<>'")) << statement;
+        for (const auto& noMatch : {juce::String(), "Nothing matches " + term})
+        {
+            // With the text shown where nothing is found, and without it.
+            const auto statement = ManualDocument::searchStatement(term, noMatch);
+            EXPECT_TRUE(statement.startsWith("juceSearchManual(\"")) << statement;
+            EXPECT_FALSE(statement.containsAnyOf("\n\r<>'")) << statement;
 
-        juce::JavascriptEngine engine;
-        juce::String received;
-        int calls = 0;
-        auto* stub = new juce::DynamicObject();
-        stub->setMethod("juceSearchManual", [&](const juce::var::NativeFunctionArgs& args) {
-            ++calls;
-            received = args.numArguments == 1 ? args.arguments[0].toString() : "(wrong argument count)";
-            return juce::var(0);
-        });
-        engine.registerNativeObject("stub", stub);
-        const auto result = engine.execute("var juceSearchManual = stub.juceSearchManual;\n" + statement);
+            juce::JavascriptEngine engine;
+            juce::StringArray received;
+            int calls = 0;
+            auto* stub = new juce::DynamicObject();
+            stub->setMethod("juceSearchManual", [&](const juce::var::NativeFunctionArgs& args) {
+                ++calls;
+                for (int i = 0; i < args.numArguments; ++i)
+                    received.add(args.arguments[i].toString());
+                return juce::var(0);
+            });
+            engine.registerNativeObject("stub", stub);
+            const auto result = engine.execute("var juceSearchManual = stub.juceSearchManual;\n" + statement);
 
-        EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
-        EXPECT_EQ(calls, 1);
-        EXPECT_EQ(received, term);
-        // The painted page reads the same term back out of the statement.
-        EXPECT_EQ(ManualDocument::searchTermOf(statement), std::optional<juce::String>(term));
-    }
-    for (const char* other : {"alert(1);", "juceSearchManual(x);", "juceSearchManual(\"a\", \"b\");", ""})
-        EXPECT_FALSE(ManualDocument::searchTermOf(other).has_value()) << other;
+            EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(received, noMatch.isEmpty() ? juce::StringArray(term) : juce::StringArray(term, noMatch));
+            // The painted page reads the same call back out of the statement.
+            const auto call = ManualDocument::searchCallOf(statement);
+            ASSERT_TRUE(call.has_value()) << statement;
+            EXPECT_EQ(call->term, term);
+            EXPECT_EQ(call->noMatchText, noMatch);
+        }
+    for (const char* other : {"alert(1);", "juceSearchManual(x);", "juceSearchManual(\"a\", 2);",
+                              "juceSearchManual(\"a\", \"b\", \"c\");", ""})
+        EXPECT_FALSE(ManualDocument::searchCallOf(other).has_value()) << other;
 }
 
 TEST(ManualDataUrl, CarriesEveryCharacterOfThePage)

@@ -108,6 +108,74 @@ TEST(ManualSearch, ThePaintedPageTakesCapitalsAndSmallLettersAlikeAndStartsAfres
     }
 }
 
+TEST(ManualPage, NoJapaneseParagraphEndsOnAWordAloneOnThePaintedPage)
+{
+    // The painted page breaks a line only where its text allows it: at a space or at a hint. In
+    // every paragraph of the installed Japanese page neither stands among the last six characters,
+    // so no last line holds fewer ("…「マイ聴力テスト」が / 並びます。", "`~/Music` / です。").
+    const juce::String marks = juce::String::fromUTF8("、。）」』");
+    int paragraphs = 0;
+    for (const auto& block : ManualPagePreview::readBlocks(installedPage("jp")))
+    {
+        const auto text = ManualPagePreview::laidOutText(block.text);
+        if (text.length() <= 12)
+            continue;
+        ++paragraphs;
+        int counted = 0;
+        for (int i = text.length(); --i >= 0 && counted < 6;)
+        {
+            const auto c = text[i];
+            EXPECT_FALSE(c == ' ' || c == 0x200A) << block.text << " breaks " << counted << " from its end";
+            if (!juce::CharacterFunctions::isWhitespace(c) && !marks.containsChar(c) && c != 0x00A0)
+                ++counted;
+        }
+    }
+    EXPECT_GT(paragraphs, 40);
+}
+
+TEST(ManualSearch, ASearchThatFindsNothingSaysSoOnThePaintedPageAndInWebKit)
+{
+    // The painted page: the text over its top until a search finds something, or another page.
+    const juce::String none = juce::String::fromUTF8("Nothing in this manual matches \xe2\x80\x9cxyzzy\xe2\x80\x9d.");
+    ManualPagePreview preview;
+    preview.setSize(980, 650);
+    preview.goToUrl(ManualDocument::dataUrl(installedPage("en")));
+    preview.evaluateJavascript(ManualDocument::searchStatement("xyzzy", none));
+    EXPECT_TRUE(preview.getMatches().empty());
+    EXPECT_TRUE(preview.getNoMatchNotice().isVisible());
+    EXPECT_EQ(preview.getNoMatchNotice().getText(), none);
+    EXPECT_EQ(preview.getNoMatchNotice().getY(), 0);
+    preview.evaluateJavascript(ManualDocument::searchStatement("headphones", none));
+    EXPECT_FALSE(preview.getMatches().empty());
+    EXPECT_FALSE(preview.getNoMatchNotice().isVisible());
+    preview.evaluateJavascript(ManualDocument::searchStatement("xyzzy", none));
+    preview.goToUrl(ManualDocument::dataUrl(installedPage("de")));
+    EXPECT_FALSE(preview.getNoMatchNotice().isVisible());
+
+    // WebKit: the page shows the same text, and takes it away at the next search that finds.
+    tessaly::test::TempHome home;
+    const auto copy = home.home.getChildFile("manual_en.html");
+    ASSERT_TRUE(ManualDocument::writeCopy(copy, ManualDocument::withSearchScript(installedPage("en"))));
+    const auto address = juce::URL(copy).toString(false);
+    const juce::StringArray command{
+        TESSALY_MANUAL_SEARCH_PROBE, address,
+        WebKitManualBrowser::deliveryAddress(address, ManualDocument::searchStatement("xyzzy", none), 1),
+        WebKitManualBrowser::deliveryAddress(address, ManualDocument::searchStatement("headphones", none), 2)};
+    const auto run = tessaly::test::runProgram(command, 60000);
+    ASSERT_TRUE(run.finished && run.exitCode == 0) << run.output;
+    juce::StringArray said, lines;
+    said.addLines(run.output);
+    for (const auto& line : said)
+        if (line.startsWithChar('{'))
+            lines.add(line);
+    ASSERT_EQ(lines.size(), 2) << run.output;
+    const auto missed = juce::JSON::parse(lines[0]), found = juce::JSON::parse(lines[1]);
+    EXPECT_EQ((int) missed["count"], 0) << lines[0];
+    EXPECT_EQ(missed["none"].toString(), none) << lines[0];
+    EXPECT_GT((int) found["count"], 0) << lines[1];
+    EXPECT_EQ(found["none"].toString(), "") << lines[1];
+}
+
 TEST(ManualSearch, WebKitMarksAWordOfEverySectionInEveryLanguage)
 {
     tessaly::test::TempHome home;

@@ -3,6 +3,10 @@
 
 #include "account/manual/ManualDocument.h"
 #include "account/manual/UserManualDialog.h"
+#include "common/LocaleForms.h"
+#include "common/LocaleManager.h"
+#include "common/XdgExternalOpener.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "tests/account/manual/ManualTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -13,6 +17,20 @@
 namespace
 {
 using Dialog = tessaly::test::ManualFixture;
+
+/** The statement the dialog sends for a term: the term, and what the page says where it finds
+    nothing. */
+juce::String search(const juce::String& term)
+{
+    return ManualDocument::searchStatement(
+        term,
+        LocaleManager::getInstance().getString("manual_search_none").replace("{term}", LocaleForms::quoted(term)));
+}
+
+juce::String moveAsideCommand(const juce::File& place)
+{
+    return "mv -n \"" + place.getFullPathName() + "\" \"" + place.getFullPathName() + ".moved\"";
+}
 
 juce::String fileUrl(const juce::File& file)
 {
@@ -67,7 +85,7 @@ TEST_F(Dialog, WithoutAnyManualTheNotInstalledPageIsShownAndSearchable)
     EXPECT_TRUE(page.contains("juceSearchManual"));
 
     dialog->performSearch("manual");
-    EXPECT_EQ(browser.statements, juce::StringArray(ManualDocument::searchStatement("manual")));
+    EXPECT_EQ(browser.statements, juce::StringArray(search("manual")));
 }
 
 TEST_F(Dialog, TheBrowserNamesThePageItShowsForAssistiveTechnology)
@@ -116,11 +134,15 @@ TEST_F(Dialog, WhereNoCopyCanBeWrittenTheManualIsShownSayingWhatIsInTheWayAndWha
          [&] { giveAway(cache, 0700); }, cache, "It belongs to another user (nobody).", chownCommand(cache)},
         {"the copies' folder another user's", [&] { giveAway(copies(), 0755); }, copies(),
          "It belongs to another user (nobody).", chownCommand(copies())},
-        {"a file in the cache folder's place",
-         [&] { ASSERT_TRUE(cache.replaceWithText("x")); },
-         cache,
-         "Something that is not a folder stands in its place.",
-         {}},
+        // Moved aside whole, so that nothing that stood there is lost.
+        {"a file in the cache folder's place", [&] { ASSERT_TRUE(cache.replaceWithText("x")); }, cache,
+         "Something that is not a folder stands in its place.", moveAsideCommand(cache)},
+        {"a file in the copies' folder's place",
+         [&] {
+             ASSERT_TRUE(copies().getParentDirectory().createDirectory());
+             ASSERT_TRUE(copies().replaceWithText("x"));
+         },
+         copies(), "Something that is not a folder stands in its place.", moveAsideCommand(copies())},
         {"folders in the copies' places",
          [&] {
              ASSERT_TRUE(copies().getChildFile("ONYRONE_UserManual_pt_temp.html/keep").create().wasOk());
@@ -165,7 +187,7 @@ TEST_F(Dialog, WhereNoCopyCanBeWrittenTheManualIsShownSayingWhatIsInTheWayAndWha
             EXPECT_FALSE(notice.contains("terminal")) << notice;
         }
         dialog->performSearch("headphones");
-        EXPECT_EQ(browser.statements, juce::StringArray(ManualDocument::searchStatement("headphones")));
+        EXPECT_EQ(browser.statements, juce::StringArray(search("headphones")));
 
         // The system browser's copy cannot be written either: the box says why and what mends it.
         dialog->openInSystemBrowser();
@@ -177,6 +199,45 @@ TEST_F(Dialog, WhereNoCopyCanBeWrittenTheManualIsShownSayingWhatIsInTheWayAndWha
         EXPECT_TRUE(messages[0].text.contains(c.why)) << messages[0].text;
         EXPECT_EQ(messages[0].text.endsWith("\n" + c.command), c.command.isNotEmpty()) << messages[0].text;
     }
+}
+
+TEST_F(Dialog, WithoutTheDesktopsOpenerOpenInBrowserSaysWhatToInstallInTheProgramsOwnNotice)
+{
+    // A desktop without xdg-open: the opener cannot start. The dialog says so over itself, in its
+    // own notice (not a system box), with the command that installs the opener and the copy to
+    // open meanwhile; the page, a window of its own that would lie over the notice, steps aside
+    // until the notice is answered.
+    install("en");
+    XdgExternalOpener missing(home.home.getChildFile("no-xdg-open").getFullPathName());
+    auto s = services();
+    s.opener = &missing;
+    s.showMessage = {};
+    juce::Component window;
+    window.setSize(1000, 700);
+    UserManualDialog dialog("en", s);
+    window.addAndMakeVisible(dialog);
+    dialog.setBounds(window.getLocalBounds());
+
+    dialog.getOpenInBrowserButton().triggerClick();
+    tessaly::test::pumpUntil([&] { return dialog.getNotice() != nullptr; });
+    auto* notice = dialog.getNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getParentComponent(), &dialog);
+    EXPECT_EQ(notice->getTitle(), "The browser could not be started");
+    const auto copy = copies().getChildFile("ONYRONE_UserManual_en.html");
+    EXPECT_TRUE(copy.existsAsFile());
+    EXPECT_TRUE(notice->getMessage().contains("xdg-open")) << notice->getMessage();
+    EXPECT_TRUE(notice->getMessage().contains("\nsudo apt install xdg-utils\n")) << notice->getMessage();
+    EXPECT_TRUE(notice->getMessage().endsWith("\n" + copy.getFullPathName())) << notice->getMessage();
+    EXPECT_FALSE(dialog.getBrowser().isVisible());
+    EXPECT_FALSE(dialog.getLocalBounds().intersects(dialog.getBrowser().getBounds()))
+        << "a hidden page's window still lies over what is drawn here";
+
+    notice->getOkButton().triggerClick();
+    tessaly::test::pumpUntil([&] { return dialog.getNotice() == nullptr; });
+    EXPECT_EQ(dialog.getNotice(), nullptr);
+    EXPECT_TRUE(dialog.getBrowser().isVisible());
+    EXPECT_EQ(dialog.getBrowser().getBounds(), juce::Rectangle<int>(10, 40, 980, 650));
 }
 
 TEST_F(Dialog, ThePickerAndTheOpenerLoadOnlyAnotherLanguage)
@@ -215,11 +276,14 @@ TEST_F(Dialog, SearchSendsOneStatementForATermAndNothingForAnEmptyBox)
     dialog->getSearchBox().setText("say \"hi\"");
     dialog->getSearchButton().triggerClick();
     tessaly::test::pumpUntil([&] { return !browser.statements.isEmpty(); });
-    EXPECT_EQ(browser.statements, juce::StringArray(ManualDocument::searchStatement("say \"hi\"")));
+    EXPECT_EQ(browser.statements, juce::StringArray(search("say \"hi\"")));
+    // Where it finds nothing, the page says so in the interface's words, the term quoted.
+    const auto none = ManualDocument::searchCallOf(browser.statements[0])->noMatchText;
+    EXPECT_TRUE(none.startsWith("Nothing in this manual matches \"say") && none.endsWith("\"hi\"\".")) << none;
 
     dialog->getSearchBox().setText("again");
     dialog->getSearchBox().onReturnKey();
-    EXPECT_EQ(browser.statements[1], ManualDocument::searchStatement("again"));
+    EXPECT_EQ(browser.statements[1], search("again"));
 }
 
 TEST_F(Dialog, InEveryLanguageTheBarsPillsHoldTheirTextsClearOfTheirEnds)

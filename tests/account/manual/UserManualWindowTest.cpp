@@ -1,10 +1,12 @@
-// The manual window: what the manual button opens, its limits, and that windows are independent.
+// The manual window: what the manual button opens, its limits, and that it opens one window.
 
 #include "account/manual/UserManualWindow.h"
 #include "tests/account/manual/ManualTestSupport.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -42,44 +44,78 @@ TEST_F(Window, TheWindowHoldsAnEnglishDialogWithinItsLimits)
     EXPECT_EQ(window.getComponent(), nullptr);
 }
 
-TEST_F(Window, TheOpenerMakesIndependentWindowsInTheInterfaceLanguage)
+TEST_F(Window, RightAfterANoticeTheWindowClosesByHidingAndGoesAMomentLater)
+{
+    // The page stepped aside for a notice and came back: its embedded window may still tell of
+    // that, so the window hides at once, counts as closed and is deleted a moment later.
+    install("en");
+    auto s = services();
+    s.showMessage = {}; // the dialog's own notice
+    juce::Component::SafePointer<UserManualWindow> window(UserManualWindow::open(s));
+    ASSERT_NE(window.getComponent(), nullptr);
+    auto& dialog = *window->getDialog();
+    dialog.getOpenInBrowserButton().triggerClick(); // the recording opener opens the copy: no notice
+    EXPECT_FALSE(dialog.pageJustResized());
+    std::filesystem::remove_all(copies().getFullPathName().toStdString());
+    ASSERT_TRUE(copies().replaceWithText("x")); // a file in the copies' folder's place
+    dialog.openInSystemBrowser();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return dialog.getNotice() != nullptr; }, 1000));
+    dialog.getNotice()->getOkButton().triggerClick();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return window->getDialog()->getNotice() == nullptr; }, 1000));
+    EXPECT_TRUE(window->getDialog()->pageJustResized());
+
+    window->closeButtonPressed();
+    ASSERT_NE(window.getComponent(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(UserManualWindow::getNumOpen(), 0);
+    // A press meanwhile opens a new window.
+    auto* fresh = UserManualWindow::open(s);
+    EXPECT_NE(fresh, window.getComponent());
+    EXPECT_EQ(UserManualWindow::getNumOpen(), 1);
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return window.getComponent() == nullptr; }, 2000));
+    UserManualWindow::closeAll();
+    EXPECT_EQ(openManualWindows(), 0);
+    copies().deleteFile();
+}
+
+TEST_F(Window, TheOpenerMakesOneWindowInTheInterfaceLanguageAndBringsItForwardAgain)
 {
     install("en");
     install("jp");
     LocaleManager::getInstance().loadLocale("jp");
 
     juce::Component::SafePointer<UserManualWindow> first(UserManualWindow::open(services()));
-    juce::Component::SafePointer<UserManualWindow> second(UserManualWindow::open(services()));
-    ASSERT_NE(first.getComponent(), second.getComponent());
+    ASSERT_NE(first.getComponent(), nullptr);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(openManualWindows(), 2);
-
-    // Each first showed the English manual, then the Japanese one.
-    ASSERT_EQ(browsers.size(), 2u);
-    for (auto* browser : browsers)
-    {
-        ASSERT_EQ(browser->urls.size(), 2);
-        EXPECT_TRUE(browser->urls[0].endsWith("ONYRONE_UserManual_en_temp.html"));
-        EXPECT_TRUE(browser->urls[1].endsWith("ONYRONE_UserManual_jp_temp.html"));
-    }
+    // It first showed the English manual, then the Japanese one.
+    ASSERT_EQ(browsers.size(), 1u);
+    ASSERT_EQ(browsers[0]->urls.size(), 2);
+    EXPECT_TRUE(browsers[0]->urls[0].endsWith("ONYRONE_UserManual_en_temp.html"));
+    EXPECT_TRUE(browsers[0]->urls[1].endsWith("ONYRONE_UserManual_jp_temp.html"));
     EXPECT_EQ(first->getDialog()->getCurrentLanguage(), "jp");
 
-    // The dialog's own close button closes its window only.
-    second->getDialog()->getLanguageCombo().setSelectedItemIndex(1, juce::sendNotificationSync);
+    // Pressed again (also once minimised, and after the listener chose another language in it),
+    // the opener brings that window back as it is: no second window, no page loaded again.
+    first->getDialog()->getLanguageCombo().setSelectedItemIndex(1, juce::sendNotificationSync);
+    first->setMinimised(true);
+    tessaly::test::pumpUntil([&] { return first->isMinimised(); }, 1000); // the server tells of it later
+    for (int press = 0; press < 3; ++press)
+        EXPECT_EQ(UserManualWindow::open(services()), first.getComponent()) << press;
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return !first->isMinimised(); }, 1000));
+    EXPECT_EQ(openManualWindows(), 1);
+    EXPECT_EQ(browsers.size(), 1u);
+    EXPECT_EQ(first->getDialog()->getCurrentLanguage(), "de");
+
+    // The dialog's own close button closes it; the next press opens a new one.
     first->getDialog()->getCloseButton().triggerClick();
     tessaly::test::pumpUntil([&] { return first.getComponent() == nullptr; });
     EXPECT_EQ(first.getComponent(), nullptr);
-    ASSERT_NE(second.getComponent(), nullptr);
-    EXPECT_EQ(second->getDialog()->getCurrentLanguage(), "de");
-    EXPECT_EQ(openManualWindows(), 1);
-
-    second->closeButtonPressed();
     EXPECT_EQ(openManualWindows(), 0);
+    UserManualWindow::open(services());
+    EXPECT_EQ(browsers.size(), 2u);
 
     // What is still open when the editor goes is closed with it.
-    UserManualWindow::open(services());
-    UserManualWindow::open(services());
-    EXPECT_EQ(UserManualWindow::getNumOpen(), 2);
+    EXPECT_EQ(UserManualWindow::getNumOpen(), 1);
     UserManualWindow::closeAll();
     EXPECT_EQ(UserManualWindow::getNumOpen(), 0);
     EXPECT_EQ(openManualWindows(), 0);

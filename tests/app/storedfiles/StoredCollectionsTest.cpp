@@ -234,7 +234,7 @@ TEST_F(StoredCollections, ASavedTestThatCannotBeReadStaysInTheListSayingWhyAndOf
         editor.fetchOfflineUserTests();
         const auto& cards = editor.hearingTestsPanel->scrollView->getCards();
         ASSERT_EQ(cards.size(), 2u);
-        EXPECT_FALSE(editor.hearingTestsPanel->scrollView->emptyStateLabel.isVisible());
+        EXPECT_FALSE(editor.hearingTestsPanel->scrollView->statusLabel.isVisible());
         const ReportItemCard* held = nullptr;
         const ReportItemCard* readable = nullptr;
         for (const auto& card : cards)

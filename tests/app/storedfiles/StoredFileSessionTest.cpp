@@ -474,6 +474,70 @@ TEST_P(DamagedStoredFile, IsSetAsideOnceAndToldOnceOverThreeStarts)
     }
 }
 
+// The listener's own XML document where a stored XML file belongs, as a link to it (its name ends
+// as the stored file's does) or a copy of it: never read as the program's file, never written
+// over nor through. Over three starts the first tells once where its bytes were kept; the document
+// stays byte for byte, and the file the program writes takes the link's place.
+TEST_F(StoredFileSession, AnotherDocumentInPlaceOfAStoredXmlFileIsToldOnceAndNeverWrittenOver)
+{
+    const auto thesis =
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Documents/thesis.xml");
+    const juce::String chapter = "<thesis>chapter one</thesis>";
+    struct Case
+    {
+        const char* name;
+        juce::File file;
+        const char* texts;
+        bool asLink;
+    };
+    const auto state = CustomStandalonePluginHolder::getStateFolder();
+    const auto window = CustomStandalonePluginHolder::getWindowStateFile();
+    const auto device = CustomStandalonePluginHolder::getAudioDeviceStateFile();
+    const Case cases[] = {
+        {"window_state.xml, a link", window, CustomStandalonePluginHolder::windowResetTexts, true},
+        {"window_state.xml, a copy", window, CustomStandalonePluginHolder::windowResetTexts, false},
+        {"audio_device_state.xml, a link", device, CustomStandalonePluginHolder::deviceResetTexts, true},
+        {"audio_device_state.xml, a copy", device, CustomStandalonePluginHolder::deviceResetTexts, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(state.deleteRecursively() && state.createDirectory().wasOk());
+        ASSERT_TRUE(thesis.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE(thesis.replaceWithText(chapter));
+        if (c.asLink)
+        {
+            ASSERT_EQ(::symlink(thesis.getFullPathName().toRawUTF8(), c.file.getFullPathName().toRawUTF8()), 0);
+        }
+        else
+            ASSERT_TRUE(c.file.replaceWithText(chapter));
+        const auto copy = c.file.getSiblingFile(c.file.getFileName() + ".unreadable");
+        for (int start = 1; start <= 3; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            StoredFile::forgetHolds(); // a new process
+            auto session = makeWindow();
+            const auto told = noticesOfAStart(*session);
+            if (start == 1)
+            {
+                ASSERT_EQ(told.size(), 1) << told.joinIntoString("\n----\n");
+                EXPECT_EQ(told[0].upToFirstOccurrenceOf("\n", false, false),
+                          text((juce::String(c.texts) + "_title").toRawUTF8()));
+                EXPECT_EQ(pathsNamedIn(told[0]), juce::StringArray(copy.getFullPathName())) << told[0];
+            }
+            else
+                EXPECT_TRUE(told.isEmpty()) << told.joinIntoString("\n----\n");
+            session->closeButtonPressed();
+            session.reset();
+            EXPECT_EQ(thesis.loadFileAsString(), chapter);
+        }
+        EXPECT_EQ(copy.loadFileAsString(), chapter);
+        EXPECT_FALSE(c.file.isSymbolicLink());
+        EXPECT_NE(c.file.loadFileAsString(), chapter);
+        ASSERT_TRUE(thesis.deleteFile());
+    }
+}
+
 TEST_F(StoredFileSession, ADamagedDeviceFileKeepsWhatItStillHoldsWholeAndSaysWhatNowPlays)
 {
     // The device file cut at three places: after the buffer's size, inside the rate, and before

@@ -167,6 +167,49 @@ TEST_F(Transcript, AHostedControlShowsWhereItStaysWhileItFadesIn)
     EXPECT_EQ(control->getAlpha(), 1.0f);
 }
 
+TEST_F(Transcript, ALineSaidByItselfMovesNoControlAndShowsInTheRoomKeptUnderIt)
+{
+    // A control shown last, a hand on its way to it; a nudge comes by itself a while later. The
+    // control stays where it was drawn; where the control keeps room under it the nudge shows
+    // there, whole. A line said in answer to the listener is followed as before.
+    for (const bool room : {true, false})
+    {
+        SCOPED_TRACE(room ? "with room kept under the control" : "without");
+        queue.clear();
+        view.setSize(400, 240);
+        for (int i = 0; i < 6; ++i)
+            queue.enqueueShow(box("b" + juce::String(i), 0, 60));
+        auto control = box("play", 36, 36);
+        if (room)
+            control.fields.put("room_below", true);
+        queue.enqueueShow(control);
+        settle();
+        auto* play = view.findComponent("play");
+        ASSERT_NE(play, nullptr);
+        const auto drawn = view.getLocalArea(play, play->getLocalBounds());
+        ASSERT_TRUE(view.getLocalBounds().contains(drawn));
+
+        auto nudge = textLine("nudge", "Use the forward arrow below to continue when you're ready.", "ai");
+        nudge.fields.put("unprompted", true);
+        queue.enqueueShow(nudge);
+        for (int i = 0; i < 90; ++i)
+        {
+            tick();
+            ASSERT_EQ(view.getLocalArea(play, play->getLocalBounds()), drawn) << "tick " << i;
+        }
+        auto* said = view.findComponent("nudge");
+        ASSERT_NE(said, nullptr);
+        EXPECT_EQ(view.getLocalBounds().contains(view.getLocalArea(said, said->getLocalBounds())), room);
+
+        queue.enqueueShow(textLine("answer", "Now hear your customized sound.", "ai"));
+        settle();
+        for (int i = 0; i < 90 && view.isTimerRunning(); ++i)
+            tick();
+        auto* answer = view.findComponent("answer");
+        EXPECT_TRUE(view.getLocalBounds().contains(view.getLocalArea(answer, answer->getLocalBounds())));
+    }
+}
+
 TEST_F(Transcript, CompactLayoutParksNewEntriesWhileTheReaderIsAway)
 {
     auto compact = view.getStyle();

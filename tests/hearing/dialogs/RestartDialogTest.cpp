@@ -416,6 +416,32 @@ TEST_F(RestartDialogTest, TheTitleAndChoiceLabelsAreSetSmallerRatherThanCutInEve
     pumpFor(20);
 }
 
+TEST_F(RestartDialogTest, ACaptionOnTwoLinesEndsClearOfItsButtonInEveryLanguage)
+{
+    // "1000 Гц - Левое ухо / (будет удалено 42,3 дБ)", "… / (will delete: not heard)": the
+    // caption's second line ends as far above its button as a caption of one line does (it sat
+    // on the button's edge). Nothing of the caption is drawn in the band just above the button.
+    for (const bool notHeard : {false, true})
+        for (const auto& language : LocaleManager::languageCodes())
+        {
+            SCOPED_TRACE(language + (notHeard ? " not heard" : " 42.3 dB"));
+            LocaleManager::getInstance().loadLocale(language);
+            pumpFor(20);
+            auto context = selectionContext();
+            context.priorNotHeard = notHeard;
+            auto& d = open(context, 900, 656);
+            const auto picture = d.createComponentSnapshot(d.getLocalBounds(), false, 1.0f);
+            const auto& button = d.getPriorButton();
+            int inked = 0;
+            for (int y = button.getY() - 3; y < button.getY(); ++y)
+                for (int x = 16; x < d.getPanelWidth() - 16; ++x)
+                    inked += picture.getPixelAt(x, y).getPerceivedBrightness() > 0.6f ? 1 : 0;
+            EXPECT_EQ(inked, 0) << d.getPriorLabel();
+        }
+    LocaleManager::getInstance().loadLocale("en");
+    pumpFor(20);
+}
+
 TEST_F(RestartDialogTest, DemoTargetsCoverThePageShown)
 {
     TargetRegistry registry(nullptr);

@@ -12,6 +12,8 @@
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
+#include <algorithm>
+
 namespace
 {
 using namespace enginetest;
@@ -209,6 +211,33 @@ TEST_F(RenameDelete, ServiceDeletesReportEachOutcomeAndKeepCsvsOnFailure)
     signOut();
     editor->handleDeleteTest(13, {});
     EXPECT_TRUE(dialogText().contains("You are not signed in"));
+}
+
+TEST_F(RenameDelete, AServiceTestWhoseProfileIsKeptHereAsksToDeleteBoth)
+{
+    // The account's tests as the home lists them: one whose synced profile is on this computer,
+    // one whose is not. Their delete questions say what each delete removes.
+    hearingtest::writeRaw(synced().getChildFile("Kept [id=srv-12].csv"), "x");
+    server.on("GET", "/api/v1/hearing-test/test/",
+              HttpReply::json(200, R"([{"id": 12, "name": "Kept", "created_at": "2026-03-05T10:20:30Z",
+                                        "profile_csv_filename": "Kept [id=srv-12].csv"},
+                                       {"id": 13, "name": "Away", "created_at": "2026-03-04T10:20:30Z",
+                                        "profile_csv_filename": "Away [id=srv-13].csv"}])"));
+    pointAtServer();
+    editor->handleRefresh();
+    const auto& cards = editor->hearingTestsPanel->scrollView->getCards();
+    ASSERT_TRUE(pumpUntil([&] { return cards.size() == 2; }, 10000));
+    const std::pair<int, const char*> expected[] = {{12, "report_card_delete_message_both"},
+                                                    {13, "report_card_delete_message"}};
+    for (const auto& [id, key] : expected)
+    {
+        const auto found =
+            std::find_if(cards.begin(), cards.end(), [id = id](const auto& card) { return card->getProps().id == id; });
+        ASSERT_NE(found, cards.end()) << id;
+        (*found)->buttonClicked((*found)->deleteButton.get());
+        ASSERT_NE((*found)->confirmDialog, nullptr);
+        EXPECT_EQ((*found)->confirmDialog->getMessage(), LocaleManager::getInstance().getString(key)) << id;
+    }
 }
 
 TEST_F(RenameDelete, ALocalDeleteRemovesTheFileAndItsTaggedCsv)

@@ -1,11 +1,16 @@
 // Progress saves of web-service tests, against the local HTTP server.
 
+#include "common/DetachedThread.h"
+#include "common/WorkerStop.h"
+#include "net/UnsentSaves.h"
 #include "services/hearing/engine/TestProgressUpload.h"
 #include "services/hearing/setup/HearingTestRequest.h"
+#include "services/hearing/web/HearingTestWebClient.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/support/Gate.h"
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 namespace
@@ -186,5 +191,77 @@ TEST_F(WebProgressSave, PerformTestApiSendsNothingForALocalTest)
     const auto record = juce::JSON::parse(juce::String::fromUTF8(requests[0].body.c_str()));
     EXPECT_EQ(static_cast<int>(record["current_step"]), 1212);
     EXPECT_TRUE(static_cast<bool>(record["is_completed"]));
+}
+
+// ---- at a quit ----------------------------------------------------------------------------------
+
+struct QuitEnds
+{
+    ~QuitEnds() { WorkerStop::endQuit(); }
+};
+
+TEST_F(WebProgressSave, AtAQuitTheSaveFinishesWithinItsTimeWhileAListAheadOfItStopsAtOnce)
+{
+    // The saved-test list holds the hearing-test worker, its answer far away; the save queues
+    // behind it, and the service answers each of the save's requests a moment late.
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]").withDelay(15000));
+    server.on("PUT", recordPath, HttpReply::json(200, "{}").withDelay(300));
+    server.on("POST", heardPath, HttpReply::json(201, "{}").withDelay(300));
+    std::optional<int> listed;
+    HearingTestWebClient::fetchSavedTests(
+        setuptest::signedInToken, [&](const HearingTestWebClient::SavedTestList& list) { listed = list.status; });
+    ASSERT_TRUE(server.waitForRequests(1, 5000));
+    std::optional<bool> outcome;
+    engine().saveTestProgress(8, [&](bool saved) { outcome = saved; });
+    pumpFor(100);
+    EXPECT_GE(WorkerStop::keptCount(), 1) << "the save counts from its asking";
+
+    const QuitEnds ends;
+    const auto quitAt = std::chrono::steady_clock::now();
+    WorkerStop::beginQuit(5000);
+    ASSERT_TRUE(pumpUntil([&] { return outcome.has_value(); }, 5000));
+    const auto took = std::chrono::steady_clock::now() - quitAt;
+    EXPECT_EQ(outcome, true);
+    EXPECT_LT(took, std::chrono::milliseconds(2500)) << "the list stopped at once, the save had its turn";
+    EXPECT_EQ(sent(),
+              (std::vector<std::string>{"GET /api/v1/hearing-test/test/", "PUT " + recordPath, "POST " + heardPath}));
+    EXPECT_TRUE(pumpUntil([] { return WorkerStop::keptCount() == 0; }, 5000));
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty()) << "nothing left for the next start";
+    EXPECT_TRUE(pumpUntil([&] { return listed.has_value(); }, 5000));
+    EXPECT_EQ(listed, 0) << "the list got no answer";
+}
+
+TEST_F(WebProgressSave, WhatAQuitCutsOffIsKeptAndSentAtTheNextStartTheRecordNeverAheadOfItsAnswers)
+{
+    server.on("POST", heardPath, HttpReply::json(201, "{}").withDelay(4000));
+    std::optional<bool> outcome;
+    engine().saveTestProgress(14, [&](bool saved) { outcome = saved; });
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("POST", heardPath).size() == 1; }, 5000));
+    {
+        // The quit's finishing time runs out while the heard answers are on their way.
+        const QuitEnds ends;
+        WorkerStop::beginQuit(200);
+        ASSERT_TRUE(pumpUntil([&] { return outcome.has_value(); }, 5000));
+        EXPECT_EQ(outcome, false);
+        ASSERT_TRUE(drainWorker(5000));
+    }
+    const auto kept = UnsentSaves::keptNames();
+    ASSERT_EQ(kept.size(), 1);
+    UnsentSaves::Save save;
+    int next = -1;
+    ASSERT_TRUE(UnsentSaves::read(kept[0], save, next));
+    EXPECT_EQ(next, 1) << "the record was accepted; its answers are what is left";
+
+    // The next start, once its session has a token: the answers follow the record they belong to.
+    pumpFor(4100);
+    server.clearRequests();
+    server.on("POST", heardPath, HttpReply::json(201, "{}"));
+    TempSession::setToken("renewed-token");
+    ASSERT_TRUE(pumpUntil([] { return UnsentSaves::keptNames().isEmpty(); }, 10000));
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(5000));
+    ASSERT_EQ(sent(), (std::vector<std::string>{"POST " + heardPath}));
+    const auto heard = juce::JSON::parse(juce::String::fromUTF8(server.requests()[0].body.c_str()));
+    EXPECT_EQ(juce::JSON::toString(heard, true), juce::JSON::toString(juce::var(twoHeardLevels()), true));
+    EXPECT_EQ(server.requests()[0].header("Authorization"), "Bearer renewed-token");
 }
 }

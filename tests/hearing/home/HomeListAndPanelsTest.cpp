@@ -51,11 +51,11 @@ TEST_F(HomeListTest, AnEmptyListAndAnEmptyResultsSectionSaySo)
     parent->addAndMakeVisible(view);
     view.setBounds(0, 0, 400, 600);
     view.setItems({});
-    EXPECT_TRUE(view.emptyStateLabel.isVisible());
-    EXPECT_EQ(view.emptyStateLabel.getText(), english("home_tests_empty"));
-    EXPECT_FALSE(view.emptyStateLabel.getBounds().isEmpty());
+    EXPECT_TRUE(view.statusLabel.isVisible());
+    EXPECT_EQ(view.statusLabel.getText(), english("home_tests_empty"));
+    EXPECT_FALSE(view.statusLabel.getBounds().isEmpty());
     view.setItems({savedTest(1, "A")});
-    EXPECT_FALSE(view.emptyStateLabel.isVisible());
+    EXPECT_FALSE(view.statusLabel.isVisible());
 
     TessalyProcessor processor;
     ResultsPanel panel{HearingTestModel(processor)};
@@ -68,6 +68,51 @@ TEST_F(HomeListTest, AnEmptyListAndAnEmptyResultsSectionSaySo)
     EXPECT_FALSE(panel.emptyStateLabel.isVisible());
     panel.showEmptyState();
     EXPECT_TRUE(panel.emptyStateLabel.isVisible());
+}
+
+TEST_F(HomeListTest, AListThatDoesNotKnowYetSaysSoAboveItsCardsAndNeverThatThereAreNone)
+{
+    using Knowledge = HomeScrollView::Knowledge;
+    const struct
+    {
+        Knowledge knowledge;
+        int cards;
+        const char* says; // nullptr: the status line is hidden
+    } cases[] = {
+        {Knowledge::waiting, 0, "home_tests_loading"}, {Knowledge::waiting, 2, "home_tests_loading"},
+        {Knowledge::failed, 0, "home_tests_failed"},   {Knowledge::failed, 2, "home_tests_failed"},
+        {Knowledge::known, 0, "home_tests_empty"},     {Knowledge::known, 2, nullptr},
+    };
+    auto parent = parentOfSize(400, 600);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.says != nullptr ? c.says : "hidden") + ", cards " + juce::String(c.cards));
+        HomeScrollView view;
+        parent->addAndMakeVisible(view);
+        view.setBounds(0, 0, 400, 600);
+        view.setKnowledge(c.knowledge);
+        std::vector<ReportItemCard::Props> records;
+        for (int i = 0; i < c.cards; ++i)
+            records.push_back(savedTest(i, "T" + juce::String(i)));
+        view.setItems(records);
+        EXPECT_EQ(view.statusLabel.isVisible(), c.says != nullptr);
+        if (c.says != nullptr)
+        {
+            EXPECT_EQ(view.statusLabel.getText(), english(c.says));
+        }
+        if (c.cards > 0)
+        {
+            // The cards lie below the line that says what the list does not know, not under it.
+            const auto firstCard = view.getCards()[0]->getScreenBounds();
+            if (c.says != nullptr)
+            {
+                EXPECT_GE(view.statusLabel.getHeight(), 14);
+                EXPECT_GE(firstCard.getY(), view.statusLabel.getScreenBounds().getBottom());
+            }
+            else
+                EXPECT_EQ(firstCard.getY(), view.getScreenY() + 10);
+        }
+    }
 }
 
 TEST_F(HomeListTest, ActionsCarryTheValuesCapturedWhenTheListWasBuilt)

@@ -31,6 +31,8 @@ TEST_F(HomeTextsTest, EveryKeyOfTheHomeResolvesInEveryLanguage)
                                 "report_card_delete_cancel",
                                 "report_card_delete_confirm",
                                 "report_card_delete_message",
+                                "report_card_delete_message_both",
+                                "report_card_delete_message_local",
                                 "report_card_delete_title",
                                 "report_card_error_extend_failed",
                                 "report_card_error_invalid_name",

@@ -276,6 +276,37 @@ TEST_F(ReportItemCardTest, ConfirmedDeleteRaisesOnDeleteOnceAndTheDialogGoes)
     }
 }
 
+TEST_F(ReportItemCardTest, TheDeleteQuestionSaysWhereTheTestGoes)
+{
+    // A local test file leaves this computer; a web-service test leaves the account, and this
+    // computer too where its hearing profile is kept here.
+    const struct
+    {
+        bool offline, profileKeptHere;
+        const char* key;
+        bool saysComputer, saysAccount;
+    } cases[] = {{true, false, "report_card_delete_message_local", true, false},
+                 {true, true, "report_card_delete_message_local", true, false},
+                 {false, false, "report_card_delete_message", false, true},
+                 {false, true, "report_card_delete_message_both", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        auto parent = parentOfSize(800, 600);
+        auto props = savedTest(9, "Kept", true, 104);
+        props.offline = c.offline;
+        props.profileKeptHere = c.profileKeptHere;
+        ReportItemCard card(props);
+        parent->addAndMakeVisible(card);
+        card.buttonClicked(card.deleteButton.get());
+        ASSERT_NE(card.confirmDialog, nullptr);
+        const auto message = card.confirmDialog->getMessage();
+        EXPECT_EQ(message, english(c.key));
+        EXPECT_EQ(message.contains("this computer"), c.saysComputer) << message;
+        EXPECT_EQ(message.contains("online account"), c.saysAccount) << message;
+    }
+}
+
 TEST_F(ReportItemCardTest, ButtonRowLaysOutFromTheRight)
 {
     ReportItemCard open(savedTest(1, "A"));

@@ -325,15 +325,27 @@ TEST_F(NavigationTest, PressedLookLastsAHundredMillisecondsUnlessTheBarLeaves)
         TYTopBarPanel bar;
         host.addAndMakeVisible(bar);
         int runs = 0;
-        bar.handleRadioButtonClick([&] { ++runs; });
+        double ranAfterMs = -1.0;
+        const auto pressedAt = juce::Time::getMillisecondCounterHiRes();
+        bar.handleRadioButtonClick([&] {
+            ++runs;
+            ranAfterMs = juce::Time::getMillisecondCounterHiRes() - pressedAt;
+        });
         EXPECT_TRUE(bar.audioSettingsButton.getToggleState());
         pumpFor(5);
         if (detach)
             host.removeChildComponent(&bar);
-        pumpFor(30);
-        EXPECT_EQ(runs, 0);
-        pumpUntil([&] { return runs > 0; }, 400);
+        // Until the action runs the button keeps its pressed look; the action comes no sooner than the
+        // delay, however slowly the loop is pumped on a busy machine.
+        bool litUntilRun = true;
+        pumpUntil([&] {
+            if (runs == 0)
+                litUntilRun = litUntilRun && bar.audioSettingsButton.getToggleState();
+            return runs > 0;
+        });
+        EXPECT_TRUE(litUntilRun);
         EXPECT_EQ(runs, 1); // the delay was already running; a detached bar then opens no dialog itself
+        EXPECT_GE(ranAfterMs, TYTopBarPanel::pressedLookMs - 10.0); // JUCE's timers may call a few ms early
         EXPECT_FALSE(bar.audioSettingsButton.getToggleState());
     }
 

@@ -1,6 +1,7 @@
 // The saved-test lists of the hearing-test home: local files, the web service's list, the order,
 // the publication in "Transient" and the one-fetch-at-a-time rule.
 
+#include "common/LocaleManager.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
@@ -95,6 +96,7 @@ TEST_F(TestLists, WithNothingStoredTheViewsStayOrGetAnEmptyList)
     editor->fetchOfflineUserTests();
     EXPECT_EQ(list().getUpdateCount(), 1);
     EXPECT_TRUE(list().getCards().empty());
+    EXPECT_EQ(list().statusLabel.getText(), LocaleManager::getInstance().getString("home_tests_empty"));
     EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(transient().getProperty("user_tests_json").toString())), "[]");
     EXPECT_EQ(static_cast<int>(transient().getProperty("userTestsCount")), 0);
 }
@@ -141,6 +143,103 @@ TEST_F(TestLists, TheServiceListIsMergedAndAFailedFetchPublishesWhatItParsed)
     EXPECT_EQ(names(list()), juce::StringArray("mine"));
     EXPECT_EQ(transient().getProperty("user_tests_json").toString(), "null");
     EXPECT_EQ(static_cast<int>(transient().getProperty("userTestsCount")), 1);
+}
+
+TEST_F(TestLists, TheListSaysItIsLoadingUntilItsFirstAnswerAndThenWhatTheAnswerSaid)
+{
+    const auto say = [](const char* key) { return LocaleManager::getInstance().getString(key); };
+    const char* const oneTest = R"([{"id": 10, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])";
+    const struct
+    {
+        const char* what;
+        int status;
+        const char* body; // nullptr: the service cannot be reached
+        bool localTest;
+        int cards;
+        const char* says;                  // nullptr: the status line is hidden
+        bool sessionRestoredLater = false; // as the program does: after the editor was made
+    } cases[] = {
+        {"a list with a test", 200, oneTest, false, 1, nullptr},
+        {"a list with a test, the session restored after the editor was made", 200, oneTest, false, 1, nullptr, true},
+        {"an empty list", 200, "[]", false, 0, "home_tests_empty"},
+        {"a refusal", 500, "{}", false, 0, "home_tests_failed"},
+        {"a refusal beside a local test", 500, "{}", true, 1, "home_tests_failed"},
+        {"an answer that is no list", 200, "{}", false, 0, "home_tests_failed"},
+        {"no service", 0, nullptr, false, 0, "home_tests_failed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        editor.reset();
+        TessalyLocalTestFile::folder().deleteRecursively();
+        if (c.localTest)
+            hearingtest::writeLocalTestAs("mine", object({{"id", 3}, {"createdAt", "2025-02-01T00:00:00.000Z"}}));
+        if (c.body != nullptr)
+        {
+            pointAtServer();
+            server.on("GET", listPath, HttpReply::json(c.status, c.body).withDelay(300));
+        }
+        else
+            pointAtClosedPort();
+
+        if (c.sessionRestoredLater)
+            signOut();
+        editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+        TempSession::setToken(setuptest::signedInToken);
+        // Until the answer, every list view says that it is on its way, and nothing else.
+        juce::StringArray saidMeanwhile;
+        const auto answered = pumpUntil(
+            [&] {
+                if (list().getUpdateCount() > 0 && !editor->listRefreshInProgress)
+                    return true;
+                for (const auto* view : editor->listViews())
+                    if (view->statusLabel.isVisible())
+                        saidMeanwhile.addIfNotAlreadyThere(view->statusLabel.getText());
+                return false;
+            },
+            10000);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(saidMeanwhile.joinIntoString(" | "), say("home_tests_loading"));
+
+        for (const auto* view : editor->listViews())
+        {
+            EXPECT_EQ(static_cast<int>(view->getCards().size()), c.cards);
+            EXPECT_EQ(view->statusLabel.isVisible(), c.says != nullptr);
+            if (c.says != nullptr)
+            {
+                EXPECT_EQ(view->statusLabel.getText(), say(c.says));
+            }
+        }
+    }
+}
+
+TEST_F(TestLists, AnEditorOpenedAfterTwentyClosedOnesShowsItsListAfterOneAnswer)
+{
+    // Each closed editor had its fetch queued (or on its way) on the one hearing-test worker.
+    constexpr int lateMs = 3000;
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 10, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])")
+                  .withDelay(lateMs));
+    for (int round = 0; round < 20; ++round)
+    {
+        editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return editor->listRefreshInProgress.load(); }, 10000)) << round;
+        editor.reset();
+    }
+
+    const auto opened = juce::Time::getMillisecondCounterHiRes();
+    editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+    const auto empty = LocaleManager::getInstance().getString("home_tests_empty");
+    bool saidNone = false;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            saidNone = saidNone || (list().statusLabel.isVisible() && list().statusLabel.getText() == empty);
+            return !list().getCards().empty();
+        },
+        30000));
+    // One answer's time, not the answers of the editors before it.
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - opened, 2 * lateMs);
+    EXPECT_FALSE(saidNone) << "the list said there were no tests before it knew";
 }
 
 TEST_F(TestLists, TwoCallsBeforeTheAnswerMakeOneRequest)

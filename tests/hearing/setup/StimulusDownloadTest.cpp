@@ -150,6 +150,74 @@ TEST_F(StimulusDownload, ASetIsInstalledFromItsDistributionFolderOrTheArchiveTop
     EXPECT_FALSE(synth().getChildFile(".staging_176400").exists());
 }
 
+// A download holds its staging folder while it works in it: a start's sweep meanwhile (in this
+// process or another) keeps it, and removes what downloads that did not end left, never following
+// a link out of it; a download of a rate whose killed download left its folder starts it afresh.
+TEST_F(StimulusDownload, ADownloadUnderWayKeepsItsStagingFolderAndWhatAKilledOneLeftGoes)
+{
+    const auto outside = home.root.getChildFile("thesis/chapter.txt");
+    put(outside, "chapter one");
+    const auto killed = synth().getChildFile(".staging_192000");
+    put(killed.getChildFile("sounds_192k.tar.gz"), "the first 5.9 MB");
+    put(killed.getChildFile("extracted/sounds_distribution_v2/lfdsample1_1000.wav"));
+    ASSERT_EQ(::symlink(outside.getParentDirectory().getFullPathName().toRawUTF8(),
+                        killed.getChildFile("extracted/linked").getFullPathName().toRawUTF8()),
+              0);
+    put(synth().getChildFile(".staging_96000/sounds_96k.tar.gz"), "left by a killed download of the same rate");
+    const auto notStaging = synth().getChildFile(".staging_notes/keep.txt");
+    put(notStaging);
+    serve("/96K/sounds_96k.tar.gz", setArchive());
+
+    int sweeps = 0, kept = 0, removed = 0;
+    Outcome outcome;
+    SampleDownloadService::downloadAndExtract(
+        SampleDownloadService::getDownloadSpec(96000),
+        [&](float) {
+            FolderWalk::Budget budget(1000, 10000, 0);
+            removed += SampleDownloadService::removeLeftoverStaging(budget);
+            ++sweeps;
+            kept += synth().getChildFile(".staging_96000").isDirectory() ? 1 : 0;
+        },
+        [&](bool ok, const juce::String& error) {
+            outcome.success = ok;
+            outcome.error = error;
+        });
+    ASSERT_TRUE(outcome.success) << outcome.error;
+    EXPECT_GT(sweeps, 0);
+    // Held until its end (the last report comes once it is gone).
+    EXPECT_EQ(kept, sweeps - 1);
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(killed.exists());
+    EXPECT_EQ(outside.loadFileAsString(), "chapter one");
+    EXPECT_TRUE(notStaging.existsAsFile());
+    EXPECT_EQ(namesIn(synth()), juce::StringArray({".staging_notes", "96000"}));
+}
+
+// Across processes: the download of another instance, under way, keeps its staging folder through
+// a sweep; killed part-way, what it left goes at the next sweep.
+TEST_F(StimulusDownload, AnotherInstancesDownloadKeepsItsStagingFolderUntilItIsKilled)
+{
+    server.on("GET", "/96K/sounds_96k.tar.gz", HttpReply::endless(std::string(65536, 'x'), 20));
+    juce::ChildProcess child;
+    ASSERT_TRUE(child.start(juce::StringArray{TESSALY_STIMULUS_DOWNLOAD_CHILD}, juce::ChildProcess::wantStdOut));
+    juce::String said;
+    char c = 0;
+    while (!said.endsWithChar('\n') && child.readProcessOutput(&c, 1) == 1)
+        said += c;
+    ASSERT_EQ(said, "receiving\n");
+    const auto staging = synth().getChildFile(".staging_96000");
+    FolderWalk::Budget budget(1000, 10000, 0);
+    EXPECT_EQ(SampleDownloadService::removeLeftoverStaging(budget), 0);
+    EXPECT_TRUE(staging.getChildFile("sounds_96k.tar.gz").existsAsFile()) << "a download under way lost its folder";
+
+    ASSERT_TRUE(child.kill());
+    (void) child.waitForProcessToFinish(10000);
+    EXPECT_TRUE(staging.isDirectory());
+    FolderWalk::Budget next(1000, 10000, 0);
+    EXPECT_EQ(SampleDownloadService::removeLeftoverStaging(next), 1);
+    EXPECT_FALSE(staging.exists());
+}
+
 TEST_F(StimulusDownload, AnAnswerWithoutALengthReportsAQuarterPerChunk)
 {
     auto reply = HttpReply::chunks({setArchive()});

@@ -173,6 +173,48 @@ TEST(HearingTaskDispatcher, AJobThatWillNotStopHoldsTheShutdownOnlyUpToItsLimitA
     next.reset();
 }
 
+TEST(HearingTaskDispatcher, AJobWhoseOwnerWentBeforeItsTurnIsDroppedAndTheOthersKeepTheirOrder)
+{
+    TYTaskDispatcher dispatcher;
+    Gate gate;
+    dispatcher.queueTask([&] { gate.enterAndWait(); });
+    ASSERT_TRUE(gate.waitForEntered(1));
+
+    // Owners that go while the worker is busy (views opened and closed again), one that stays,
+    // and a job of nobody's.
+    std::vector<std::unique_ptr<Liveness>> owners;
+    std::mutex orderLock;
+    std::vector<int> ran;
+    auto captured = std::make_shared<int>(0);
+    Countdown finished;
+    const auto job = [&, captured](int id) {
+        return [&, id, captured] {
+            {
+                std::lock_guard<std::mutex> guard(orderLock);
+                ran.push_back(id);
+            }
+            finished.arrive();
+        };
+    };
+    for (int id = 0; id < 4; ++id)
+    {
+        owners.push_back(std::make_unique<Liveness>());
+        dispatcher.queueTask(owners.back()->watch(), job(id));
+    }
+    dispatcher.queueTask(job(9));
+    for (int id : {0, 1, 3})
+        owners[static_cast<size_t>(id)]->end();
+
+    gate.openNow();
+    ASSERT_TRUE(finished.waitFor(2));
+    auto last = std::make_shared<juce::WaitableEvent>();
+    dispatcher.queueTask([last] { last->signal(); });
+    ASSERT_TRUE(last->wait(5000));
+    std::lock_guard<std::mutex> guard(orderLock);
+    EXPECT_EQ(ran, std::vector<int>({2, 9}));
+    EXPECT_EQ(captured.use_count(), 2) << "the dropped jobs released what they captured";
+}
+
 TEST(HearingTaskDispatcher, TheManagerHoldsOneDispatcherForTheProcess)
 {
     auto& first = TYTaskManager::getInstance().getDispatcher();

@@ -279,8 +279,19 @@ TEST_F(SoundCheckTest, WithoutAnOutputNothingPlaysNorContinuesUntilADeviceOpens)
     EXPECT_EQ(panel.playButton->getButtonText(), "PLAY AUDIO");
     EXPECT_EQ(panel.statusLabel.getText(), noOutput);
 
+    // It comes back (the sound server returned): the clip that played then plays again, and says
+    // so; one stopped by hand stays stopped.
     open = true;
     devices.sendSynchronousChangeMessage();
+    EXPECT_TRUE(processor.soundCheckPlayer.playing.load());
+    EXPECT_EQ(panel.statusLabel.getText(), LocaleManager::getInstance().getString("ty_sound_check_status_playing"));
+    click(*panel.playButton);
+    EXPECT_FALSE(processor.soundCheckPlayer.playing.load());
+    open = false;
+    devices.sendSynchronousChangeMessage();
+    open = true;
+    devices.sendSynchronousChangeMessage();
+    EXPECT_FALSE(processor.soundCheckPlayer.playing.load());
     click(*panel.continueButton);
     EXPECT_EQ(continued, 1);
 

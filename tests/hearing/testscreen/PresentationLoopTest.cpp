@@ -251,6 +251,193 @@ TEST_F(PresentationLoop, WithoutAnOutputTheTestDoesNotStartAndARunningTestPauses
     EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
 }
 
+// The output stops under a tone, told by the device's change (it was closed as lost) or met as the
+// window ends (it no longer delivers): the tone is no answer either way, the test pauses with a
+// message, and it goes on from that tone, at the same level, when the output is back.
+TEST_F(PresentationLoop, AToneCutByALostOutputIsNotCountedAndTheTestGoesOnFromItWhenTheOutputIsBack)
+{
+    const juce::String message = "The audio output stopped, so the tone that was playing is not counted and the test "
+                                 "is paused. It goes on from that tone by itself as soon as the output is back, or "
+                                 "press play to go on.";
+    bool open = true;
+    screen->outputAvailable = [&] { return open; };
+    for (const bool toldByTheDevice : {true, false})
+    {
+        SCOPED_TRACE(toldByTheDevice ? "the device's change" : "the window's end");
+        ASSERT_TRUE(flag(Ids::isTestActive));
+        const float level = raw(Ids::currentDb);
+        const float position = raw(Ids::currentFDSampleNum);
+        const int started = screen->getPresentationsStarted();
+        takeNotes();
+
+        open = false;
+        if (toldByTheDevice)
+            screen->outputChanged();
+        else
+            for (int tick = 0; tick < screen->windowTicks() + 2 && flag(Ids::isTestActive); ++tick)
+                screen->incrementProgress();
+        EXPECT_FALSE(flag(Ids::isTestActive));
+        EXPECT_FALSE(screen->isToneWindowOpen());
+        EXPECT_FLOAT_EQ(raw(Ids::currentDb), level) << "the cut tone was counted";
+        EXPECT_FLOAT_EQ(raw(Ids::currentFDSampleNum), position);
+        ASSERT_NE(screen->getErrorDialog(), nullptr);
+        EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
+        EXPECT_EQ(screen->getErrorDialog()->getMessage(), message);
+        for (int tick = 0; tick < 2 * screen->windowTicks(); ++tick)
+            screen->incrementProgress();
+        EXPECT_EQ(screen->getPresentationsStarted(), started) << "a window ran without an output";
+
+        // Back: the same tone again, at once, and the message gone.
+        open = true;
+        screen->outputChanged();
+        EXPECT_TRUE(flag(Ids::isTestActive));
+        EXPECT_EQ(screen->getErrorDialog(), nullptr);
+        EXPECT_EQ(screen->getPresentationsStarted(), started + 1);
+        EXPECT_FLOAT_EQ(raw(Ids::currentDb), level);
+        EXPECT_FLOAT_EQ(raw(Ids::currentFDSampleNum), position);
+        EXPECT_EQ(takeNotes(), (std::vector<std::pair<int, int>>{{noteOn, 1}}));
+    }
+    // A change while the output plays, or after a pause of the listener's, starts nothing.
+    screen->outputChanged();
+    EXPECT_TRUE(flag(Ids::isTestActive));
+    screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
+    screen->outputChanged();
+    EXPECT_FALSE(flag(Ids::isTestActive));
+}
+
+// Cut in the middle of a tone's level search, the tone goes on as it stood when the output is back:
+// the same level, the same held answer and triggers, nothing evaluated meanwhile. The device that
+// went took the stimuli with it (released), and they come back with it, in either order with the
+// device's change. The listener's own pause, by contrast, begins the tone's search again.
+TEST_F(PresentationLoop, AToneCutMidwayThroughItsSearchGoesOnAsItStoodWhereTheListenersPauseBeginsItAgain)
+{
+    bool open = true;
+    screen->outputAvailable = [&] { return open; };
+    const auto procedure = [this] {
+        return std::vector<float>{raw(Ids::currentDb),
+                                  static_cast<float>(integer(Ids::currentHeardDbCount)),
+                                  raw(Ids::currentHeardDb1),
+                                  static_cast<float>(flag(Ids::willTriggerTooLow)),
+                                  static_cast<float>(flag(Ids::willTriggerTooHigh)),
+                                  static_cast<float>(integer(Ids::nonHeardStep)),
+                                  static_cast<float>(flag(Ids::maxDbReached)),
+                                  raw(Ids::currentFDSampleNum),
+                                  static_cast<float>(heardData().size())};
+    };
+    const auto loadedAgain = [this] { return pumpUntil([this] { return processor->sampler.hasSamples(); }); };
+
+    // Heard at the start level: one answer held, 5 dB lower, the large steps over.
+    pressHeard();
+    clock.advance(150);
+    clock.advance(600);
+    ASSERT_EQ(integer(Ids::currentHeardDbCount), 1);
+    ASSERT_FALSE(flag(Ids::willTriggerTooLow));
+
+    const struct
+    {
+        const char* moment;
+        bool answerWaits;  // the listener pressed, the evaluation had not come
+        bool inTheGap;     // the answer was evaluated, the next tone had not started
+        bool stimuliFirst; // the stimuli are loaded again before the device's change comes
+    } cases[] = {{"in its window", false, false, true},
+                 {"its answer waiting", true, false, false},
+                 {"in the gap after an answer", false, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.moment);
+        ASSERT_TRUE(flag(Ids::isTestActive));
+        if (c.answerWaits || c.inTheGap)
+            pressHeard();
+        if (c.inTheGap)
+            clock.advance(150);
+        const auto before = procedure();
+        const int started = screen->getPresentationsStarted();
+        const int cutBefore = screen->getLastCutPresentation();
+        takeNotes();
+
+        open = false;
+        processor->releaseResources(); // the closed device's release
+        screen->outputChanged();
+        ASSERT_FALSE(flag(Ids::isTestActive));
+        clock.advance(750); // whatever was delayed for the cut window
+        EXPECT_EQ(procedure(), before) << "the cut tone was counted";
+        EXPECT_EQ(screen->getLastCutPresentation(), c.inTheGap ? cutBefore : started) << "the tone cut";
+
+        open = true;
+        processor->prepareToPlay(48000.0, 480); // the device opened again: the stimuli reload
+        if (c.stimuliFirst)
+            ASSERT_TRUE(loadedAgain());
+        screen->outputChanged();
+        if (!c.stimuliFirst)
+        {
+            EXPECT_FALSE(flag(Ids::isTestActive)) << "no tone before its stimuli are there";
+            ASSERT_TRUE(loadedAgain());
+        }
+        EXPECT_TRUE(flag(Ids::isTestActive));
+        EXPECT_EQ(screen->getErrorDialog(), nullptr);
+        EXPECT_EQ(procedure(), before) << "the tone was set up afresh";
+        EXPECT_EQ(screen->getPresentationsStarted(), started + 1);
+        EXPECT_EQ(takeNotes(), (std::vector<std::pair<int, int>>{{noteOn, 1}}));
+        clock.advance(750);
+        EXPECT_EQ(procedure(), before) << "a call delayed for the cut window ran";
+    }
+
+    // Other stimuli while it is away (the listener chose pulsed tones): the tone is set up afresh
+    // for them, and the test still goes on by itself once the output is back.
+    ASSERT_FALSE(flag(Ids::willTriggerTooLow)) << "midway through the search";
+    open = false;
+    processor->releaseResources();
+    screen->outputChanged();
+    set(Ids::frequencySelectionIndex, 7.0f);
+    ASSERT_TRUE(loadedAgain());
+    EXPECT_FLOAT_EQ(raw(Ids::currentDb), 40.0f);
+    EXPECT_TRUE(flag(Ids::willTriggerTooLow));
+    open = true;
+    screen->outputChanged();
+    EXPECT_TRUE(flag(Ids::isTestActive));
+    EXPECT_FLOAT_EQ(raw(Ids::currentDb), 40.0f);
+
+    // The listener's own pause and start: the tone's search begins again.
+    pressHeard();
+    clock.advance(150);
+    clock.advance(600);
+    ASSERT_FLOAT_EQ(raw(Ids::currentDb), 35.0f);
+    screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
+    start();
+    EXPECT_FLOAT_EQ(raw(Ids::currentDb), 40.0f);
+    EXPECT_EQ(integer(Ids::currentHeardDbCount), 0);
+    EXPECT_TRUE(flag(Ids::willTriggerTooLow));
+}
+
+// A break has no tone to cut: it stands through the loss, and the tone after it, met without an
+// output, waits for it as a cut tone does.
+TEST_F(PresentationLoop, ABreakStandsThroughALostOutputAndTheToneAfterItWaitsForTheOutput)
+{
+    bool open = true;
+    screen->outputAvailable = [&] { return open; };
+    set(Ids::showingModal, 1.0f);
+    set(Ids::currentModalType, 1.0f);
+    screen->advanceCompletedPresentationCycle();
+    ASSERT_TRUE(screen->getBreakpointModal()->isShown());
+
+    open = false;
+    screen->outputChanged();
+    EXPECT_TRUE(flag(Ids::isTestActive));
+    EXPECT_TRUE(screen->getBreakpointModal()->isShown());
+    EXPECT_EQ(screen->getErrorDialog(), nullptr);
+
+    const int started = screen->getPresentationsStarted();
+    click(screen->getBreakpointModal()->getResumeButton());
+    EXPECT_FALSE(flag(Ids::isTestActive));
+    EXPECT_EQ(screen->getPresentationsStarted(), started);
+    ASSERT_NE(screen->getErrorDialog(), nullptr);
+    open = true;
+    screen->outputChanged();
+    EXPECT_TRUE(flag(Ids::isTestActive));
+    EXPECT_EQ(screen->getPresentationsStarted(), started + 1);
+    EXPECT_EQ(screen->getErrorDialog(), nullptr);
+}
+
 class RealClockLoop : public TestScreenFixture
 {};
 

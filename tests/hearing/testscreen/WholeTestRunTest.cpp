@@ -2,13 +2,15 @@
 // blocks at 48 kHz while a scripted listener presses Heard whenever the sounding level reaches its
 // threshold, answers the breaks with resume, picks choice 0 at the end of part one and plays part
 // two to its conclusion. The heard levels must equal those of the same listener answering the
-// engine directly.
+// engine directly, also when the output is lost twice on the way (the device stops calling back
+// and is released, then opens again and reloads the stimuli), and the test's file holds them.
 
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"
 #include "tests/hearing/engine/TestRunHarness.h"
 #include "tests/hearing/testscreen/TestScreenFixture.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -31,6 +33,8 @@ protected:
         thread ends (stopAudio) before the screen is destroyed. */
     void startAudio(const HearingTestFlowView& view)
     {
+        running.store(true);
+        looked.store(0);
         audio = std::thread([this, &view] {
             juce::AudioBuffer<float> buffer(2, 480);
             juce::MidiBuffer none;
@@ -41,7 +45,11 @@ protected:
                     std::this_thread::sleep_for(std::chrono::microseconds(50));
                     continue;
                 }
-                processor->processBlock(buffer, none);
+                {
+                    const std::lock_guard<std::mutex> block(deviceLock);
+                    if (delivering)
+                        processor->processBlock(buffer, none);
+                }
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
             }
         });
@@ -54,79 +62,156 @@ protected:
             audio.join();
     }
 
+    /** The device stops calling back (no block is under way once this returns), or starts again. */
+    void deliver(bool on)
+    {
+        const std::lock_guard<std::mutex> block(deviceLock);
+        delivering = on;
+    }
+
     ~WholeTestRun() override { stopAudio(); }
 
     std::thread audio;
     std::atomic<bool> running{true};
     std::atomic<int> looked{0};
+    std::mutex deviceLock;
+    bool delivering = true;
 };
 
-TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectly)
+TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectlyAlsoThroughTwoOutputLosses)
 {
-    const auto file = localTest();
-    processor->prepareToPlay(48000.0, 480);
-    waitForLoad(69);
-    // The continuations run on the next turn of the message loop.
-    HearingTestFlowView::Timing immediate;
-    immediate.callAfterDelay = [](int, std::function<void()> call) {
-        juce::MessageManager::callAsync(std::move(call));
+    // The losses: after the listener's look at a tone past the given presentation, one where the
+    // listener did not press (the window cut) and one where it did (the answer cut before its
+    // evaluation); each output comes back 30 turns of the loop later.
+    struct Loss
+    {
+        int after;
+        bool pressed;
     };
-    immediate.nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
-    immediate.concludeDelayMs = 0;
-    screen = std::make_unique<HearingTestFlowView>(processor.get(), false, nullptr, HearingTestFlowView::Sheets{},
-                                                   immediate);
-    host.addAndMakeVisible(*screen);
-    screen->setBounds(host.getLocalBounds());
-    auto& view = *screen;
-    juce::StringArray completed;
-    view.onTestCompleted = [&](const juce::String& id) { completed.add(id); };
-    startAudio(view);
+    struct Run
+    {
+        const char* name;
+        std::vector<Loss> losses;
+    };
+    const Run runs[] = {{"no loss", {}}, {"two losses", {{40, false}, {250, true}}}};
 
-    std::vector<int> breaksAt;
-    bool partTwoChosen = false;
-    start();
-    const bool finished = pumpUntil(
-        [&] {
-            // The listener: one look per presentation, at the level it sounds at.
-            const int count = view.getPresentationsStarted();
-            if (looked.load() < count)
-            {
-                const int fd = static_cast<int>(raw(Ids::currentFDSampleNum));
-                const bool rightEar = processor->sampler.getSampleDisplayName(fd).contains("Right");
-                // The button's own listener call, so that the press lands before the window can end.
-                if (view.isToneWindowOpen() && raw(Ids::currentDb) >= listenerThreshold(frequencyOf(fd), rightEar))
-                    view.buttonClicked(&view.getHeardButton());
-                looked.store(count);
-            }
-            if (auto* modal = view.getBreakpointModal(); modal->isShown())
-            {
-                breaksAt.push_back(static_cast<int>(raw(Ids::currentFDSampleNum)));
-                click(modal->getResumeButton());
-            }
-            if (auto* success = view.getSuccessPartOneView();
-                success != nullptr && success->isVisible() && !partTwoChosen)
-            {
-                partTwoChosen = true;
-                for (auto* toggle : {&success->getBarkToggle(), &success->getErbToggle(), &success->getLowsToggle()})
-                    click(*toggle);
-                click(success->getResumeButton());
-                EXPECT_FALSE(flag(Ids::isTestActive)) << "part two waits for the play control";
-                start();
-            }
-            return !completed.isEmpty();
-        },
-        240000);
-    stopAudio();
-    ASSERT_TRUE(finished) << "stopped at FD " << raw(Ids::currentFDSampleNum);
+    std::vector<juce::String> heardOnScreen;
+    std::vector<int> tonesCounted; // the tones presented, the cut ones aside: the procedure's own path
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.name);
+        if (!heardOnScreen.empty())
+            makeProcessor();
+        const auto file = localTest();
+        processor->prepareToPlay(48000.0, 480);
+        waitForLoad(69);
+        // The continuations run on the next turn of the message loop.
+        HearingTestFlowView::Timing immediate;
+        immediate.callAfterDelay = [](int, std::function<void()> call) {
+            juce::MessageManager::callAsync(std::move(call));
+        };
+        immediate.nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
+        immediate.concludeDelayMs = 0;
+        screen = std::make_unique<HearingTestFlowView>(processor.get(), false, nullptr, HearingTestFlowView::Sheets{},
+                                                       immediate);
+        bool open = true;
+        screen->outputAvailable = [&open] { return open; };
+        host.addAndMakeVisible(*screen);
+        screen->setBounds(host.getLocalBounds());
+        auto& view = *screen;
+        juce::StringArray completed;
+        view.onTestCompleted = [&](const juce::String& id) { completed.add(id); };
+        deliver(true);
+        startAudio(view);
 
-    EXPECT_EQ(completed, juce::StringArray(juce::String(localId)));
-    EXPECT_EQ(breaksAt, (std::vector<int>{10, 17, 25, 43, 53, 61}));
-    const auto root = TessalyLocalTestFile::readRoot(file);
-    EXPECT_EQ(static_cast<int>(root["current_step"]) % 100, 12);
-    EXPECT_TRUE(static_cast<bool>(root["is_completed"]));
-    const auto onScreen = juce::JSON::toString(tree().state.getProperty("user_heard_data"), true);
-    ASSERT_TRUE(drainWorker());
-    screen.reset();
+        std::vector<int> breaksAt;
+        bool partTwoChosen = false;
+        size_t nextLoss = 0;
+        int turnsAway = -1;
+        int cut = 0;
+        start();
+        const bool finished = pumpUntil(
+            [&] {
+                if (turnsAway >= 0 && --turnsAway < 0)
+                {
+                    // Back: the device opens again, prepared, and reloads the stimuli it released.
+                    open = true;
+                    processor->prepareToPlay(48000.0, 480);
+                    deliver(true);
+                    view.outputChanged();
+                }
+                // The listener: one look per presentation, at the level it sounds at.
+                const int count = view.getPresentationsStarted();
+                if (looked.load() < count)
+                {
+                    const int fd = static_cast<int>(raw(Ids::currentFDSampleNum));
+                    const bool rightEar = processor->sampler.getSampleDisplayName(fd).contains("Right");
+                    // The button's own listener call, so that the press lands before the window can end.
+                    const bool press =
+                        view.isToneWindowOpen() && raw(Ids::currentDb) >= listenerThreshold(frequencyOf(fd), rightEar);
+                    if (press)
+                        view.buttonClicked(&view.getHeardButton());
+                    if (nextLoss < run.losses.size() && count > run.losses[nextLoss].after
+                        && press == run.losses[nextLoss].pressed)
+                    {
+                        // Gone: the device stops calling back and releases the stimuli as it closes.
+                        ++nextLoss;
+                        deliver(false);
+                        open = false;
+                        processor->releaseResources();
+                        view.outputChanged();
+                        EXPECT_EQ(view.getLastCutPresentation(), count);
+                        cut += view.getLastCutPresentation() == count ? 1 : 0;
+                        turnsAway = 30;
+                    }
+                    looked.store(count);
+                }
+                if (auto* modal = view.getBreakpointModal(); modal->isShown())
+                {
+                    breaksAt.push_back(static_cast<int>(raw(Ids::currentFDSampleNum)));
+                    click(modal->getResumeButton());
+                }
+                if (auto* success = view.getSuccessPartOneView();
+                    success != nullptr && success->isVisible() && !partTwoChosen)
+                {
+                    partTwoChosen = true;
+                    for (auto* toggle :
+                         {&success->getBarkToggle(), &success->getErbToggle(), &success->getLowsToggle()})
+                        click(*toggle);
+                    click(success->getResumeButton());
+                    EXPECT_FALSE(flag(Ids::isTestActive)) << "part two waits for the play control";
+                    start();
+                }
+                return !completed.isEmpty();
+            },
+            240000);
+        stopAudio();
+        ASSERT_TRUE(finished) << "stopped at FD " << raw(Ids::currentFDSampleNum);
+
+        EXPECT_EQ(cut, static_cast<int>(run.losses.size()));
+        tonesCounted.push_back(view.getPresentationsStarted() - cut);
+        EXPECT_EQ(completed, juce::StringArray(juce::String(localId)));
+        EXPECT_EQ(breaksAt, (std::vector<int>{10, 17, 25, 43, 53, 61}));
+        const auto onScreen = juce::JSON::toString(tree().state.getProperty("user_heard_data"), true);
+        ASSERT_TRUE(drainWorker());
+        const auto root = TessalyLocalTestFile::readRoot(file);
+        EXPECT_EQ(static_cast<int>(root["current_step"]) % 100, 12);
+        EXPECT_TRUE(static_cast<bool>(root["is_completed"]));
+        // The file holds the answers (its numbers written to 15 digits).
+        const auto* kept = root["user_heard_data"].getArray();
+        const auto shown = heardData();
+        ASSERT_NE(kept, nullptr);
+        ASSERT_EQ(kept->size(), shown.size());
+        for (int i = 0; i < shown.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            for (const char* key : {"frequency", "heard_db", "ear"})
+                EXPECT_EQ((*kept)[i][key], shown[i][key]) << key;
+            EXPECT_NEAR(static_cast<double>((*kept)[i]["gain"]), static_cast<double>(shown[i]["gain"]), 1e-14);
+        }
+        heardOnScreen.push_back(onScreen);
+        screen.reset();
+    }
 
     // The same listener, answering the engine directly.
     makeProcessor();
@@ -135,7 +220,10 @@ TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectly)
     ASSERT_TRUE(harness.runPart());
     harness.startPartTwo(0);
     ASSERT_TRUE(harness.runPart());
-    EXPECT_EQ(juce::JSON::toString(tree().state.getProperty("user_heard_data"), true), onScreen);
+    const auto direct = juce::JSON::toString(tree().state.getProperty("user_heard_data"), true);
+    for (const auto& onScreen : heardOnScreen)
+        EXPECT_EQ(onScreen, direct);
+    EXPECT_EQ(tonesCounted.front(), tonesCounted.back()) << "a lost output made the test take other tones";
     EXPECT_EQ(heardData().size(), 68);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "services/hearing/setup/UserHeadphoneService.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"
+#include "tests/support/Gate.h"
 
 #include <functional>
 #include <memory>
@@ -349,6 +350,7 @@ TEST_F(HearingTestWebClientTest, TheSavedTestListComesTypedFromTheObjectsOfAList
         for (const auto& test : (*list).tests)
             ids.push_back(test.id);
         EXPECT_EQ(ids, c.ids) << c.status;
+        EXPECT_EQ((*list).listed(), c.status == 200) << c.status;
         // The state keeps the answer's text whatever its status.
         EXPECT_EQ((*list).storedText, HearingJsonFile::toText((*list).body));
         EXPECT_TRUE((*list).body.isArray());
@@ -371,6 +373,53 @@ TEST_F(HearingTestWebClientTest, TheSavedTestListComesTypedFromTheObjectsOfAList
     const auto& bare = (*list).tests[1];
     EXPECT_TRUE(bare.name.isEmpty());
     EXPECT_FALSE(bare.completed || bare.imported || bare.hasDrive);
+}
+
+TEST_F(HearingTestWebClientTest, AListWhoseOwnerGoesEndsOnItsWayAndAnswersNobody)
+{
+    // The answer comes long after the owner went: the worker is free for the next job at once.
+    constexpr int lateMs = 3000;
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]").withDelay(lateMs));
+    for (const bool ownerStays : {false, true})
+    {
+        SCOPED_TRACE(ownerStays ? "the owner stays" : "the owner goes");
+        server.clearRequests();
+        auto owner = std::make_unique<Liveness>();
+        Handed<Client::SavedTestList> list;
+        Client::fetchSavedTests(signedInToken, owner->watch(), list.callback());
+        ASSERT_TRUE(server.waitForRequests(1, 10000));
+        if (ownerStays)
+        {
+            ASSERT_TRUE(list.arrive());
+            EXPECT_TRUE((*list).listed());
+            continue;
+        }
+        const auto went = juce::Time::getMillisecondCounterHiRes();
+        owner.reset();
+        auto next = std::make_shared<juce::WaitableEvent>();
+        Client::queueSavedTestsJob([next] { next->signal(); });
+        ASSERT_TRUE(next->wait(lateMs + 5000));
+        EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - went, lateMs / 2) << "the request waited for its answer";
+        pumpFor(200);
+        EXPECT_FALSE(list.value->has_value());
+    }
+
+    // An owner gone before the job's turn: its request is never sent.
+    Gate gate;
+    Client::queueSavedTestsJob([&gate] { gate.enterAndWait(); });
+    ASSERT_TRUE(gate.waitForEntered(1));
+    server.clearRequests();
+    auto owner = std::make_unique<Liveness>();
+    Handed<Client::SavedTestList> list;
+    Client::fetchSavedTests(signedInToken, owner->watch(), list.callback());
+    owner.reset();
+    gate.openNow();
+    auto next = std::make_shared<juce::WaitableEvent>();
+    Client::queueSavedTestsJob([next] { next->signal(); });
+    ASSERT_TRUE(next->wait(5000));
+    pumpFor(100);
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_FALSE(list.value->has_value());
 }
 
 TEST_F(HearingTestWebClientTest, TheCleanedListOfAServiceTestBecomesItsSyncedProfile)

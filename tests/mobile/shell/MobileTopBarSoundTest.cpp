@@ -109,7 +109,13 @@ TEST_F(TopBarSoundTest, TheThreeCaptionsReadAtOneSizeTheOneTheLongestNeeds)
 {
     SoundStripRig rig(*this);
     auto& strip = rig.strip;
-    for (const auto& [language, size] : {std::pair{"en", 10.0f}, {"jp", 10.0f}, {"de", 10.0f}, {"ru", 8.0f}})
+    for (const auto& [language, size] : {std::pair{"en", 10.0f},
+                                         {"ru", 10.0f},
+                                         {"jp", 10.0f},
+                                         {"pt", 10.0f},
+                                         {"de", 10.0f},
+                                         {"es", 10.0f},
+                                         {"fr", 9.5f}})
     {
         SCOPED_TRACE(language);
         LocaleManager::getInstance().loadLocale(language);
@@ -125,7 +131,8 @@ TEST_F(TopBarSoundTest, TheThreeCaptionsReadAtOneSizeTheOneTheLongestNeeds)
                 TextFit::layout(caption->getText(), caption->getFont(), room.getWidth(), room.getHeight(), 1);
             EXPECT_FALSE(placed.shrunk || placed.cut) << caption->getText() << " whole at the row's size";
         }
-        // The row as large as its longest caption allows (Russian НАСТРОЙКА at the fit rule's floor).
+        // The row as large as its longest caption allows: in every language at 9.5 px at least
+        // (Russian wrote НАСТРОЙКА, which only the fit rule's floor of 8 px held).
         EXPECT_NEAR(shared, size, 0.45f);
     }
     LocaleManager::getInstance().loadLocale("en");

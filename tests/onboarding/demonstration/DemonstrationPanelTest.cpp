@@ -9,6 +9,7 @@
 #include "tests/ui/KitTestSupport.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 
+#include <algorithm>
 #include <cmath>
 
 using tessaly::test::pumpFor;
@@ -122,6 +123,78 @@ TEST_F(DemonstrationPanelTest, ShowingSetsTheDemoGainAndAsksForAnAgeOnceAndTheGu
     show();
     EXPECT_EQ(panel->getAgeDialog(), nullptr) << "asked once while the request stands";
     processor->releaseResources();
+}
+
+TEST_F(DemonstrationPanelTest, HeldAMinuteOnStepOneTheGuidesPlayButtonStaysWhereItWasDrawnAndPlaysAtTheFirstPress)
+{
+    // Step 1 offline, the guide's play button shown last of its lines; the listener waits a minute
+    // (the guide says its nudge by itself meanwhile) and presses where the button was drawn.
+    AppState::getInstance().setOffline(true);
+    usePanelsOwnGuide();
+    auto& transcript = panel->getChatPanel().getTranscript();
+    double chatMs = 0.0;
+    transcript.setClock([&chatMs] { return chatMs; });
+    const auto chatRuns = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i)
+        {
+            chatMs += ChatTranscriptView::tickMilliseconds;
+            transcript.timerCallback();
+        }
+    };
+    show();
+    if (auto* age = panel->getAgeDialog())
+        age->getCancelButton().onClick();
+    pumpFor(20);
+    auto& session = *panel->getChatSession();
+    session.presetReady("Mine");
+    panel->setDemoStep(DemonstrationPanel::readyToPlay);
+    panel->resized();
+    chatRuns(600); // its lines, typed in
+    auto& queue = panel->getChatPanel().getQueue();
+    const auto play = std::find_if(queue.shownItems.begin(), queue.shownItems.end(),
+                                   [](const OnyrChat::ChatItem& item) { return item.type == "play_control"; });
+    ASSERT_NE(play, queue.shownItems.end());
+    auto* control = transcript.findComponent(play->id);
+    ASSERT_NE(control, nullptr);
+    const auto drawn = host.getLocalArea(control, control->getLocalBounds());
+    const auto visible = host.getLocalArea(&transcript.getScrollArea(), transcript.getScrollArea().getLocalBounds());
+    ASSERT_TRUE(visible.contains(drawn)) << drawn.toString() << " outside " << visible.toString() << " view y "
+                                         << transcript.getScrollArea().getViewPositionY() << " content "
+                                         << transcript.getContent().getHeight();
+
+    for (int second = 1; second <= 60; ++second)
+    {
+        panel->timerCallback(DemonstrationPanel::idleTimerId);
+        chatRuns(30);
+        ASSERT_EQ(host.getLocalArea(control, control->getLocalBounds()), drawn) << "after " << second << " s";
+    }
+    // The nudge was said, and shows under the button.
+    const auto nudge = std::find_if(queue.shownItems.begin(), queue.shownItems.end(),
+                                    [](const OnyrChat::ChatItem& item) { return item.fields.contains("unprompted"); });
+    ASSERT_NE(nudge, queue.shownItems.end());
+    auto* said = transcript.findComponent(nudge->id);
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(visible.contains(host.getLocalArea(said, said->getLocalBounds())));
+
+    // A press where it was drawn, through the window as the system sends it, plays the track.
+    processor->prepareToPlay(48000.0, 512);
+    panel->getAudioPlayerCard().loadDemoTrack();
+    host.addToDesktop(0);
+    host.setVisible(true);
+    pumpFor(50);
+    auto* peer = host.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto at = drawn.getCentre().toFloat();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const auto when = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent(mouse, at, {}, 0.0f, 0.0f, when);
+    peer->handleMouseEvent(mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, when + 1);
+    peer->handleMouseEvent(mouse, at, {}, 0.0f, 0.0f, when + 2);
+    pumpFor(30);
+    EXPECT_TRUE(processor->getOnboardingPlayer()->isTransportPlaying());
+    processor->getOnboardingPlayer()->stopPlayback();
+    processor->releaseResources();
+    host.removeFromDesktop();
 }
 
 TEST_F(DemonstrationPanelTest, TheSwitchWritesBypassAndTheTwoSoundsDiffer)

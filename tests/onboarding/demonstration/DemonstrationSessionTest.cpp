@@ -230,6 +230,9 @@ TEST_F(DemonstrationSessionTest, ControlsCarryTheirFieldsAndAwaitResolve)
     EXPECT_FALSE(card.fields.contains("same_row"));
     EXPECT_TRUE(queue.pending[1].item.fields.contains("same_row"));
     EXPECT_FALSE(queue.pending[2].item.fields.contains("version_id"));
+    // A control a hand reaches for keeps room under it for a nudge; a card does not.
+    EXPECT_FALSE(card.fields.contains("room_below"));
+    EXPECT_TRUE(queue.pending[1].item.fields.contains("room_below"));
 }
 
 TEST_F(DemonstrationSessionTest, OnlineReadyFlowThenFirstPlayAndFirstToggle)
@@ -377,6 +380,8 @@ TEST_F(DemonstrationSessionTest, IdleNudges)
         ASSERT_FALSE(nudgeTicks.empty());
         EXPECT_EQ(nudgeTicks[0], c.firstTick);
         EXPECT_EQ(recorder.events[0].item.fields.text("text"), "<" + juce::String(c.firstKey) + ">");
+        // Said by itself: the chat does not move for it.
+        EXPECT_TRUE(recorder.events[0].item.fields.contains("unprompted"));
         if (c.secondTick == 0)
             EXPECT_EQ(nudgeTicks.size(), 1u);
         else
@@ -425,6 +430,38 @@ TEST_F(DemonstrationSessionTest, IdleNudges)
             session->idleTick();
         EXPECT_EQ(queue.pending.size(), pendingBefore);
     }
+}
+
+TEST_F(DemonstrationSessionTest, ANoticeIsSaidOnceForEveryPressThatCallsForItUntilSomethingElseIsSaid)
+{
+    // Three presses that each call for the same notice (the card's play, the player's, PERSONAL):
+    // one line; said again once something else was said after it, and another notice at once.
+    session->presetReady("Mine");
+    drain();
+    const auto lines = [this] {
+        drain();
+        juce::StringArray said;
+        for (const auto& item : queue.shownItems)
+            if (item.type == "text")
+                said.add(item.fields.text("text"));
+        return said;
+    };
+    const auto before = lines().size();
+    for (int press = 0; press < 3; ++press)
+        session->notice("demo_no_output_notice");
+    EXPECT_EQ(lines().size(), before + 1);
+    session->notice("demo_other_notice");
+    session->notice("demo_no_output_notice");
+    session->notice("demo_no_output_notice");
+    const auto said = lines();
+    ASSERT_EQ(said.size(), before + 3);
+    EXPECT_EQ(said[said.size() - 3], "<demo_no_output_notice>");
+    EXPECT_EQ(said[said.size() - 2], "<demo_other_notice>");
+    EXPECT_EQ(said[said.size() - 1], "<demo_no_output_notice>");
+    // A new start of the guide forgets what it said.
+    session->reset();
+    session->notice("demo_no_output_notice");
+    EXPECT_EQ(lines().size(), 1);
 }
 
 TEST_F(DemonstrationSessionTest, AdjustmentsPresentTheResultWithNudgeKeysByCountAndCloseTheInputFromTheThird)

@@ -10,6 +10,7 @@
 #include "player/mobile/MobileQueueView.h"
 #include "ui/dialogs/CustomInputDialog.h"
 #include "ui/dialogs/OpaqueTextEditor.h"
+#include "tests/support/Gate.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,58 @@ TEST_F(LibraryHostTest, PlaylistActions)
     pumpFor(50);
     EXPECT_EQ(titles(controller->getLoadedPlaylistTracks()), "X,y,z");
     EXPECT_EQ(PlayerJsonFile::read(file)["tracks"].size(), 3);
+}
+
+namespace
+{
+// Bookmarks whose resolving waits at a gate once armed: a playlist write that activates them is
+// held there, halfway through its manager's work.
+class HeldBookmarks : public FakeBookmarkPlatform
+{
+public:
+    Resolution resolveBookmark(const juce::MemoryBlock& data) override
+    {
+        if (armed.exchange(false))
+            gate.enterAndWait();
+        return FakeBookmarkPlatform::resolveBookmark(data);
+    }
+
+    std::atomic<bool> armed{false};
+    Gate gate;
+};
+} // namespace
+
+TEST_F(LibraryHostTest, APlaylistManagerThatGoesWhileAnAddWritesWaitsForTheWriteAndIsNotTouchedAfter)
+{
+    // A manager of its own, which goes while the add that the view started writes into it (a host
+    // closing the plug-in); under the sanitizer a job that used it after it went ends the run.
+    const auto held = std::make_shared<HeldBookmarks>();
+    MacSecurityScopedBookmarks store(held);
+    auto manager = std::make_unique<PlaylistManager>(store);
+    const auto created = manager->createPlaylistWithTracks("Road", {PlaylistItem(song("x.mp3"), "X", {})});
+    ASSERT_TRUE(created.has_value());
+    // A folder whose access is refused stays unresolved: every write of a playlist resolves it again.
+    held->refusedPaths.insert(music.getFullPathName().toStdString());
+    ASSERT_TRUE(store.storeBookmarkForPath(music, true));
+
+    MobilePlayerContentView::Services services;
+    services.player = hostPlayer.get();
+    services.controller = controller.get();
+    services.playlists = manager.get();
+    services.bookmarks = &store;
+    auto view = std::make_unique<MobilePlayerContentView>(services);
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+
+    held->armed = true;
+    view->addFilesToSavedPlaylist({song("y.mp3")}, created->id);
+    ASSERT_TRUE(held->gate.waitForEntered(1)) << "the add did not reach the manager's write";
+    view.reset();
+    auto opener = held->gate.openLater();
+    manager.reset(); // waits for the write under way
+    opener.join();
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+    pumpFor(20);
+    EXPECT_EQ(PlayerJsonFile::read(created->file)["tracks"].size(), 2) << "the write was cut off";
 }
 
 TEST_F(LibraryHostTest, ASavedPlaylistIsDeletedOnlyOnceTheKeyboardIsMovedToDelete)

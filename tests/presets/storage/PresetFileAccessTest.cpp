@@ -110,24 +110,24 @@ TEST_F(PresetFileAccess, TheProductsOwnPresetsReadAndRewriteAsBefore)
     EXPECT_EQ(names(), juce::StringArray(file.getFileName()));
 }
 
-TEST_F(PresetFileAccess, TemporariesOfEarlierCutShortWritesAreRemovedOnceTheyAreStale)
+TEST_F(PresetFileAccess, TheWritersTemporariesOfCutShortWritesAreRemovedAndNoPresetNamedLikeOne)
 {
     const auto preset = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml");
-    const auto leftover = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e]_temp6a1f0c2e.xml");
+    // A listener's preset saved under a name like a framework's temporary of the one beside it.
+    const auto lookalike = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e]_temp6a1f0c2e.xml");
     const auto killed =
         folder().getChildFile(".Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml.8899aabbccddeeff.tmp");
     const auto underWay =
         folder().getChildFile(".Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml.00112233aabbccdd.tmp");
-    for (const auto& f : {preset, leftover, killed, underWay})
+    for (const auto& f : {preset, lookalike, killed, underWay})
         ASSERT_TRUE(f.replaceWithText(realPreset));
-    ASSERT_TRUE(leftover.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(2)));
+    ASSERT_TRUE(lookalike.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(2)));
     // A save of another process holds its temporary's lock while it is under way.
     const int writer = ::open(underWay.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
 
-    EXPECT_EQ(PresetService::removeStaleTemporaryFiles(juce::Time::getCurrentTime() - juce::RelativeTime::minutes(10)),
-              2);
-    EXPECT_FALSE(leftover.exists());
+    EXPECT_EQ(PresetService::removeStaleTemporaryFiles(), 1);
+    EXPECT_EQ(lookalike.loadFileAsString(), realPreset);
     EXPECT_FALSE(killed.exists()) << "a save killed a moment ago left it";
     EXPECT_TRUE(underWay.exists()) << "a save of another process is still under way";
     EXPECT_EQ(preset.loadFileAsString(), realPreset);

@@ -14,6 +14,7 @@
 // parameter manager recomputes its curves in the shadow too.
 
 #include "processor/AudioShadow.h"
+#include "common/GiveWay.h"
 #include "processor/ConvolutionParameterManager.h"
 
 #include "engine/kernels/design_pauses.h"
@@ -425,12 +426,32 @@ TEST(AudioShadow, WithoutAClockOrWhenAwaitedTheWorkGoesOnAtOnce)
     EXPECT_LT(AudioClock::nowNs() - start, 50'000'000);
 }
 
-TEST(AudioShadow, ACancelledShadowThrowsAtItsNextPausePointAndOutsideAShadowAPointDoesNothing)
+TEST(AudioShadow, ACancelledShadowThrowsAtItsNextPausePointAndOutsideAShadowAPointGivesWay)
 {
-    AudioShadow::pausePoint(); // no shadow on this thread
+    // Outside a shadow (the work done at once on the message thread) the points, the design
+    // kernels' too, give the core away once a slice; in a shadow they are the shadow's.
+    int64_t fakeNow = 0;
+    int yields = 0;
+    GiveWay::useForTesting([&] { return fakeNow; }, [&] { ++yields; });
+    for (int i = 0; i < 10; ++i)
+    {
+        fakeNow += 60000;
+        if (i % 2 == 0)
+            AudioShadow::pausePoint();
+        else
+            genfir_pause_point();
+    }
+    EXPECT_EQ(yields, 4);
     bool cancelled = false;
     std::atomic<const AudioClock*> none{nullptr};
     const AudioShadow shadow(&none, nullptr, [&] { return cancelled; });
+    for (int i = 0; i < 10; ++i)
+    {
+        fakeNow += 60000;
+        AudioShadow::pausePoint();
+    }
+    EXPECT_EQ(yields, 4);
+    GiveWay::useForTesting(nullptr, nullptr);
     AudioShadow::pausePoint();
     cancelled = true;
     EXPECT_THROW(AudioShadow::pausePoint(), AudioShadow::Cancelled);

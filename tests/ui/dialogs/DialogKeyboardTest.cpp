@@ -257,6 +257,25 @@ TEST_F(DialogTest, AQuestionThatDeletesIsConfirmedOnlyByAMoveToItsConfirm)
             EXPECT_TRUE(box == nullptr || box->getParentComponent() == nullptr);
             EXPECT_EQ(scene.behind(), "");
         }
+        // A click on the question's text moves no keyboard: the ring stays where the keyboard is,
+        // and Return answers there (it hid the ring while Return still answered cancel).
+        for (const bool tabbedToConfirm : {false, true})
+        {
+            SCOPED_TRACE(tabbedToConfirm ? "a click on the text after a Tab" : "a click on the text");
+            BoxScene scene;
+            juce::StringArray answers;
+            const auto shown = kind(scene.view, answers, DialogFrame::Confirming::destroysWhatIsStored);
+            if (tabbedToConfirm)
+                scene.press(tab);
+            auto& ringed = tabbedToConfirm ? *shown.confirm : *shown.cancel;
+            ASSERT_TRUE(ringDrawnRound(*shown.box, ringed));
+            scene.click(*shown.box); // its middle: the message, no button
+            EXPECT_TRUE(answers.isEmpty());
+            EXPECT_TRUE(ringDrawnRound(*shown.box, ringed));
+            scene.press(enter);
+            EXPECT_TRUE(pumpUntil([&] { return answers.size() == 1; }, 2000));
+            EXPECT_EQ(answers.joinIntoString("|"), tabbedToConfirm ? "yes" : "no");
+        }
     }
 }
 } // namespace

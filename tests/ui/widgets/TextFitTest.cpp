@@ -164,6 +164,7 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         {"the line before gives the kana of the end the word they end", "音声は通常の優先度で動作します",
          "音声は通常の優先度で動作し", "音声は通常の優先度で|動作します"},
         {"and kana alone with kana", "すぐにしてください", "すぐにしてくださ", "すぐにして|ください"},
+        {"and a compound's last part with the word it ends", "音声を切り替え", "音声を切り", "音声を|切り替え"},
         {"unless that would start the line with a closing mark", "設定は「詳細」です", "設定は「",
          "設定は|「詳細」|です"},
         {"a figure stays with its unit inside a sentence", "左右それぞれ16の音（125 Hz〜20 kHz）を聞きます",

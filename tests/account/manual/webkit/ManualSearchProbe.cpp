@@ -1,7 +1,8 @@
 // Searches a manual page in WebKitGTK, the engine the manual's browser runs on, as the program
 // does: the page is shown from its address, then each search is handed over as the address of a
 // fragment (WebKitManualBrowser::deliveryAddress), which the page's own script reads. After each,
-// one line: {"count": <marks>, "sections": [<ids of the sections that hold a mark>]}.
+// one line: {"count": <marks>, "sections": [<ids of the sections that hold a mark>], "none": <the
+// text the page shows for a search that found nothing, "" when it shows none>}.
 //
 //     tessaly_manual_search_probe PAGE-ADDRESS DELIVERY-ADDRESS...
 //
@@ -37,7 +38,9 @@ const char* const readScript = "(function () { var current = null, sections = []
                                "  document.querySelectorAll('h2, mark').forEach(function (e) {"
                                "    if (e.tagName === 'H2') { current = e.id; return; }"
                                "    ++count; if (sections.indexOf(current) < 0) sections.push(current); });"
-                               "  return JSON.stringify({count: count, sections: sections}); })()";
+                               "  var none = document.getElementById('juce-search-none');"
+                               "  return JSON.stringify({count: count, sections: sections,"
+                               "                         none: none ? none.textContent : ''}); })()";
 
 void fail(Probe& probe, const std::string& why)
 {

@@ -17,7 +17,7 @@ void ProfileCard::start(Store& store, const juce::String& token)
                 tree->state.setProperty("seen", true, nullptr);
         });
     });
-    juce::Timer::callAfterDelay(100, [&store, alive = liveness.watch()] {
+    juce::Timer::callAfterDelay(100, [&store, alive = store.watch()] {
         if (alive.isAlive())
             store.save();
     });
