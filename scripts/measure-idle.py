@@ -119,15 +119,7 @@ def descendants(pid):
 
 def children_cpu(pid):
     """{child pid: (name, seconds on a CPU so far)} of the processes under pid."""
-    children = {}
-    for child in descendants(pid):
-        try:
-            with open(f"/proc/{child}/comm") as f:
-                name = f.read().strip()
-            children[child] = (name, cpu_seconds(child))
-        except OSError:
-            continue
-    return children
+    return procthreads.named(descendants(pid), lambda child: f"/proc/{child}", cpu_seconds)
 
 
 def children_by_name(before, after, seconds):

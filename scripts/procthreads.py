@@ -9,14 +9,20 @@ def schedstat_ns(pid, tid):
         return int(f.read().split()[0])
 
 
-def each_thread(pid, read):
-    """{tid: (name, read(tid))} for every thread of the process that is still there once read."""
-    threads = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
+def named(ids, folder_of, read):
+    """{id: (name, read(id))} for each of ids (threads or processes) still there once read;
+    folder_of(id) is its folder under /proc, where its name is."""
+    found = {}
+    for each in ids:
         try:
-            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+            with open(f"{folder_of(each)}/comm") as f:
                 name = f.read().strip()
-            threads[tid] = (name, read(tid))
+            found[each] = (name, read(each))
         except OSError:
             continue
-    return threads
+    return found
+
+
+def each_thread(pid, read):
+    """{tid: (name, read(tid))} for every thread of the process that is still there once read."""
+    return named(os.listdir(f"/proc/{pid}/task"), lambda tid: f"/proc/{pid}/task/{tid}", read)

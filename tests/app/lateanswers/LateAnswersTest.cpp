@@ -82,6 +82,18 @@ protected:
         SessionKeychain::useStore(previousStore);
     }
 
+    /** Keeps a signed-in session on this computer, as a sign-in leaves it: an editor made now finds
+        the account and asks for what its account needs. */
+    static bool keepSession()
+    {
+        LoginUtilities login;
+        login.token.set("late-token");
+        login.refreshToken.set("late-refresh");
+        login.expirationTime = juce::Time::currentTimeMillis() + 3600000;
+        login.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+        return login.saveTokenData("Late", "late@example.org");
+    }
+
     /** Until every answer under way has come and what it posted has run: the one-shot threads, the
         hearing-test worker and the account and cloud dispatchers are idle, and the loop is pumped. */
     static void settle()
@@ -267,12 +279,7 @@ TEST_F(LateAnswers, AStimulusDownloadReportsOnlyToADialogThatIsThere)
 
 TEST_F(LateAnswers, TheCalibrationDownloadOfANewEditorOutlivesTheEditorAndItsProcessor)
 {
-    LoginUtilities login;
-    login.token.set("late-token");
-    login.refreshToken.set("late-refresh");
-    login.expirationTime = juce::Time::currentTimeMillis() + 3600000;
-    login.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
-    ASSERT_TRUE(login.saveTokenData("Late", "late@example.org"));
+    ASSERT_TRUE(keepSession());
     const auto cal = PathConstants::getProductDirectory().getChildFile("cal");
     eachWay([&](Owner owner) {
         auto processor = std::make_unique<ONYRLimiterAudioProcessor>();
@@ -297,12 +304,7 @@ TEST_F(LateAnswers, EditorsOpenedAndClosedAgainLeaveNoQueueOfCalibrationDownload
     // each editor asks for the download, and only one that had started by the time its editor went
     // is still sent; the others are dropped from the one worker the saved-test lists wait on.
     constexpr int rounds = 12;
-    LoginUtilities login;
-    login.token.set("late-token");
-    login.refreshToken.set("late-refresh");
-    login.expirationTime = juce::Time::currentTimeMillis() + 3600000;
-    login.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
-    ASSERT_TRUE(login.saveTokenData("Late", "late@example.org"));
+    ASSERT_TRUE(keepSession());
     server.onPrefix("GET", "/tessaly/download/cal/",
                     HttpReply::json(404, R"({"detail": "Not found"})").withDelay(3000));
     auto processor = std::make_unique<ONYRLimiterAudioProcessor>();
