@@ -371,7 +371,9 @@ def main():
         if not wait_for_line(log_path, "Tessaly driver: mark start", 120, app):
             print(log_text(log_path)[-4000:])
             sys.exit("measure-server-returns: the walk did not reach its place")
-        played = recorders[0].first_sound_after(5.0) if args.scenario != "test" else None
+        # Sound within 5 s of the walk's place (however long the walk took to get there).
+        played = (recorders[0].first_sound_after(time.monotonic() - recorders[0].started + 5.0)
+                  if args.scenario != "test" else None)
         if args.scenario not in ("home", "test"):
             print(f"measure-server-returns: sound on the sink before the first end: "
                   + ("none" if played is None else f"from {played:.2f} s of the recording"), flush=True)
