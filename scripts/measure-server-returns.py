@@ -19,8 +19,9 @@ the application with its test driver (TESSALY_TEST_SCRIPT) to the place --scenar
               is away, and that its tones come back);
   test        a whole hearing test from the home screen, a scripted listener answering every
               tone; the server is ended at --end-at seconds into it (comma-separated) and started
-              again --away seconds later; the test's file and its answers are printed, to set
-              beside a run without ends.
+              again --away seconds later; the test's file and its answers are printed (and the
+              file kept in --keep), to set beside a run without ends; --quit-away ends the server
+              once more after the test, before the quit.
 
 There the server is ended as `pulseaudio --kill` ends it (SIGTERM), --restarts times, and started
 again --away seconds later each time. While it is away the driver prints every text on screen and
@@ -274,7 +275,8 @@ def build_steps(args, folder):
     if args.scenario == "step1":
         steps = STEP1.replace("@unmute@", UNMUTE_HOME if args.unmuted else "")
     elif args.scenario == "test":
-        return TEST.replace("@unmute@", UNMUTE_HOME if args.unmuted else "") + "device\ninput\nquit\n"
+        steps = TEST.replace("@unmute@", UNMUTE_HOME if args.unmuted else "")
+        return steps + ("mark final\nwait 1500\ntexts\n" if args.quit_away else "") + "device\ninput\nquit\n"
     elif args.scenario == "testscreen":
         steps = TEST_SCREEN.replace("@unmute@", UNMUTE_HOME if args.unmuted else "")
     elif args.scenario == "music":
@@ -319,7 +321,7 @@ def main():
     parser.add_argument("--busy", type=int, default=1)
     parser.add_argument("--language", help="TESSALY_TEST_LANGUAGE for the run (en, jp, ...)")
     parser.add_argument("--pictures", help="a folder for the pictures of the window while the server is away")
-    parser.add_argument("--keep", help="a folder to keep the logs in")
+    parser.add_argument("--keep", help="a folder to keep the logs in (test: and the test's file)")
     args = parser.parse_args()
     os.sched_setaffinity(0, set(range(0, 11)))
 
@@ -369,7 +371,9 @@ def main():
         if not wait_for_line(log_path, "Tessaly driver: mark start", 120, app):
             print(log_text(log_path)[-4000:])
             sys.exit("measure-server-returns: the walk did not reach its place")
-        played = recorders[0].first_sound_after(5.0) if args.scenario != "test" else None
+        # Sound within 5 s of the walk's place (however long the walk took to get there).
+        played = (recorders[0].first_sound_after(time.monotonic() - recorders[0].started + 5.0)
+                  if args.scenario != "test" else None)
         if args.scenario not in ("home", "test"):
             print(f"measure-server-returns: sound on the sink before the first end: "
                   + ("none" if played is None else f"from {played:.2f} s of the recording"), flush=True)
@@ -390,6 +394,9 @@ def main():
             for name in sorted(os.listdir(tests)) if os.path.isdir(tests) else []:
                 with open(os.path.join(tests, name)) as f:
                     text = f.read()
+                if args.keep:
+                    os.makedirs(args.keep, exist_ok=True)
+                    shutil.copy(os.path.join(tests, name), args.keep)
                 try:
                     heard = json.loads(text).get("user_heard_data")
                     print(f"measure-server-returns: the test's file {name}: whole, {len(heard or [])} answers kept: "
@@ -482,7 +489,8 @@ def main():
         if "real-time scheduling was not granted" not in output:
             print("measure-server-returns: note: the application was given real-time scheduling")
         measured = [b for b in backs if b is not None]
-        summary = f"measure-server-returns: {args.scenario}, {args.restarts} restarts of {args.away:g} s"
+        ends = len(backs) if args.scenario == "test" else args.restarts
+        summary = f"measure-server-returns: {args.scenario}, {ends} restarts of {args.away:g} s"
         if args.scenario != "home" and backs:
             within = sum(1 for b in backs if b is not None and b <= 3.0)
             summary += (f", back after at most {max(measured):.2f} s (median {statistics.median(measured):.2f} s)"

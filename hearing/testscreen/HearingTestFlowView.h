@@ -194,9 +194,9 @@ private:
     void showPausedLook();
     void showRunningLook();
     void onSaveAndExitResult(bool saved);
-    /** The one dialog of the screen; a size of 0 is the dialog's default. */
+    /** The one dialog of the screen; a size of 0 is the dialog's default, no parent the top level. */
     void showDialog(const char* titleKey, const juce::String& message, bool grabFocus, bool alwaysOnTop,
-                    juce::Point<int> size = {});
+                    juce::Point<int> size = {}, juce::Component* parent = nullptr);
     void updateHeardButtonAnimation();
     void applyThemeColours();
     void applyReadoutLabelColours();
@@ -204,6 +204,8 @@ private:
     void closeEveryOverlay();
     void registerOverlayTargets(TargetRegistry& registry, bool settings, bool audition, bool restart);
     juce::Component* topLevelForDialogs();
+    /** Where the application tells a lost output: the outermost editor this screen is part of. */
+    juce::Component* editorForDialogs();
     HearingTestSession::RunState runState() const;
 
     TessalyProcessor* processor;

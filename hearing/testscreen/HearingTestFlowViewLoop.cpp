@@ -26,8 +26,8 @@ juce::String text(const char* key)
 using SafeView = juce::Component::SafePointer<HearingTestFlowView>;
 
 /** The boxes that say no output plays: as large as the application's own notice of a lost audio
-    device (520 by 300), which shows at the same time behind them, so that none of its text shows
-    at their edges. */
+    device (520 by 300), which shows at the same time behind them, and over the same editor, so
+    that none of its text or its frame shows at their edges. */
 constexpr int outputMessageWidth = 520, outputMessageHeight = 300;
 } // namespace
 
@@ -206,14 +206,14 @@ void HearingTestFlowView::showProblem(const HearingTestSession::Change& change)
             showDialog("test_error_no_output_title",
                        text("test_error_no_output_message")
                            .replace("{audio_settings}", text("top_bar_audio_settings_button").toUpperCase()),
-                       false, true, {outputMessageWidth, outputMessageHeight});
+                       false, true, {outputMessageWidth, outputMessageHeight}, editorForDialogs());
             outputMessageShown = true;
             break;
         case Problem::outputLost:
             showPausedLook();
             updateProgressDisplay();
             showDialog("test_error_no_output_title", text("test_error_output_lost_message"), false, true,
-                       {outputMessageWidth, outputMessageHeight});
+                       {outputMessageWidth, outputMessageHeight}, editorForDialogs());
             outputMessageShown = true;
             break;
         case Problem::saveFailed: showError(text("test_error_save_failed")); break;
@@ -322,12 +322,23 @@ juce::Component* HearingTestFlowView::topLevelForDialogs()
     return top;
 }
 
+juce::Component* HearingTestFlowView::editorForDialogs()
+{
+    // The outermost editor: the hearing test's own editor lies inside the application's.
+    juce::Component* outermost = nullptr;
+    for (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>(); editor != nullptr;
+         editor = editor->findParentComponentOfClass<juce::AudioProcessorEditor>())
+        outermost = editor;
+    return outermost != nullptr ? outermost : topLevelForDialogs();
+}
+
 void HearingTestFlowView::showDialog(const char* titleKey, const juce::String& message, bool grabFocus,
-                                     bool alwaysOnTop, juce::Point<int> size)
+                                     bool alwaysOnTop, juce::Point<int> size, juce::Component* parent)
 {
     errorDialog.reset();
     outputMessageShown = false;
-    errorDialog = TYCustomErrorDialog::show(topLevelForDialogs(), text(titleKey), message, {}, size.x, size.y);
+    errorDialog = TYCustomErrorDialog::show(parent != nullptr ? parent : topLevelForDialogs(), text(titleKey), message,
+                                            {}, size.x, size.y);
     if (errorDialog != nullptr && errorDialog->getParentComponent() != nullptr)
     {
         errorDialog->toFront(true);

@@ -2,6 +2,7 @@
 // block function, completions through its asynchronous update, Heard answers through the
 // scripted scheduler.
 
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "tests/hearing/testscreen/TestScreenFixture.h"
 
@@ -459,3 +460,38 @@ TEST_F(RealClockLoop, TheNextToneFollowsAPressByAbout750ms)
     EXPECT_LT(elapsed, 1500.0);
 }
 } // namespace
+
+// In the application the window tells the same loss in a box of its own, 520 by 300 over its
+// editor, below the window's title bar; the test's box lies exactly over it, so that no edge of the
+// one behind shows, however deep the screen sits inside the editors.
+TEST_F(PresentationLoop, TheNoOutputBoxLiesExactlyOverTheApplicationsOwnNoticeOfTheLoss)
+{
+    struct Editor : juce::AudioProcessorEditor
+    {
+        explicit Editor(juce::AudioProcessor& owner) : juce::AudioProcessorEditor(owner) {}
+        void paint(juce::Graphics&) override {}
+    };
+    juce::Component window;
+    window.setSize(960, 800);
+    Editor outer(*processor), inner(*processor);
+    window.addAndMakeVisible(outer);
+    outer.setBounds(0, 28, 960, 772);
+    outer.addAndMakeVisible(inner);
+    inner.setBounds(20, 60, 920, 656);
+    host.removeChildComponent(screen.get());
+    inner.addAndMakeVisible(*screen);
+    screen->setBounds(inner.getLocalBounds());
+
+    bool open = true;
+    screen->outputAvailable = [&] { return open; };
+    open = false;
+    screen->outputChanged();
+    auto* box = screen->getErrorDialog();
+    ASSERT_NE(box, nullptr);
+    const auto notice = CustomNotificationDialog::show(&outer, "Audio output lost", "gone", {}, nullptr, 520, 300);
+    EXPECT_TRUE(outer.isParentOf(box));
+    EXPECT_EQ(box->getScreenBounds(), notice->getScreenBounds());
+
+    screen->outputAvailable = [] { return true; };
+    inner.removeChildComponent(screen.get());
+}
