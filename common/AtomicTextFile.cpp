@@ -510,6 +510,14 @@ int removeStaleTemporariesBesideLinkTarget(const juce::File& link, FolderWalk::B
     std::free(resolved);
     if (!RegularFile::isRegular(real))
         return 0;
+    // The kind the link's file holds, read once: a link write() would not write through leaves no
+    // temporary beside its file.
+    juce::MemoryBlock held;
+    if (!RegularFile::readData(real, maxCopyBytes, held))
+        return 0;
+    const auto kind = kindOf(held.getData(), held.getSize());
+    if (throughLink(link, kind) != real)
+        return 0;
     const auto prefix = "." + real.getFileName() + ".";
     juce::Array<juce::File> candidates;
     FolderWalk::Budget listing(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0,
@@ -519,23 +527,22 @@ int removeStaleTemporariesBesideLinkTarget(const juce::File& link, FolderWalk::B
             && isOwnTemporaryName(entry.file.getFileName()))
             candidates.add(entry.file);
     });
+    if (candidates.isEmpty())
+        return 0;
+    const int folderFd =
+        ::open(real.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return 0;
     int removed = 0;
     for (const auto& temporary : candidates)
     {
         juce::MemoryBlock staged;
-        if (!RegularFile::readData(temporary, maxCopyBytes, staged))
-            continue;
-        const auto kind = kindOf(staged.getData(), staged.getSize());
-        if (throughLink(link, kind) != real)
-            continue;
-        const int folderFd =
-            ::open(real.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderFd < 0)
-            continue;
-        if (removeIfUnclaimed(folderFd, temporary.getFileName().toRawUTF8()))
+        if (RegularFile::readData(temporary, maxCopyBytes, staged)
+            && kind.sameAs(kindOf(staged.getData(), staged.getSize()))
+            && removeIfUnclaimed(folderFd, temporary.getFileName().toRawUTF8()))
             ++removed;
-        ::close(folderFd);
     }
+    ::close(folderFd);
     return removed;
 }
 } // namespace
