@@ -15,7 +15,6 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <memory>
 
 namespace AtomicTextFile
@@ -520,8 +519,7 @@ int removeStaleTemporariesBesideLinkTarget(const juce::File& link, FolderWalk::B
         return 0;
     const auto prefix = "." + real.getFileName() + ".";
     juce::Array<juce::File> candidates;
-    FolderWalk::Budget listing(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0,
-                               [&budget] { return !budget.take(); });
+    auto listing = FolderWalk::Budget::oneFolderWithin(budget);
     (void) FolderWalk::walk(real.getParentDirectory(), listing, [&](const FolderWalk::Entry& entry) {
         if (S_ISREG(entry.info.st_mode) && entry.file.getFileName().startsWith(prefix)
             && isOwnTemporaryName(entry.file.getFileName()))

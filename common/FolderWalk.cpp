@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace FolderWalk
@@ -15,6 +16,12 @@ Budget::Budget(int entries, int timeMs, int depth, std::function<bool()> stopWhe
     : maxEntries(entries), maxDepth(depth),
       deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeMs)), stop(std::move(stopWhen))
 {
+}
+
+Budget Budget::oneFolderWithin(Budget& shared)
+{
+    return Budget(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0,
+                  [&shared] { return !shared.take(); });
 }
 
 bool Budget::take()

@@ -23,6 +23,10 @@ public:
         stop: asked before each entry, the walk ends once it says true. */
     Budget(int maxEntries, int timeMs, int maxDepth, std::function<bool()> stop = {});
 
+    /** A budget for a walk of one folder alone (no folder below it entered) whose entries are
+        counted in shared: spent when shared is, and only then. */
+    static Budget oneFolderWithin(Budget& shared);
+
     /** Counts one entry; false (and nothing counted) once the entries or the time are spent or
         stop says so. */
     bool take();

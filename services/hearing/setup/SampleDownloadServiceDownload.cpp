@@ -25,7 +25,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -572,8 +571,7 @@ void SampleDownloadService::downloadAndExtract(const DownloadSpec& spec, const P
 int SampleDownloadService::removeLeftoverStaging(FolderWalk::Budget& budget)
 {
     int removed = 0;
-    FolderWalk::Budget listing(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0,
-                               [&budget] { return !budget.take(); });
+    auto listing = FolderWalk::Budget::oneFolderWithin(budget);
     (void) FolderWalk::walk(synthFolder(), listing, [&](const FolderWalk::Entry& entry) {
         if (!S_ISDIR(entry.info.st_mode) || !isStagingName(juce::String(juce::CharPointer_UTF8(entry.name))))
             return;
