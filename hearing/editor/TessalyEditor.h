@@ -214,8 +214,12 @@ public:
     /** Deletes the profile CSV a web-service test names, inside the local profile folder only:
         false when the name is empty, not a plain leaf name or no such regular file is there. */
     static bool deleteProfileCsvFiles(const juce::String& profileCsvFilename);
-    /** The profile CSVs on this computer that deleteProfileCsvFiles removes for that name. */
-    static juce::Array<juce::File> profileCsvFilesOf(const juce::String& profileCsvFilename);
+    /** The profile CSVs on this computer that deleteProfileCsvFiles removes for that name;
+        syncedCsvs: the synced profiles as syncedProfileCsvs listed them (listed anew without). */
+    static juce::Array<juce::File> profileCsvFilesOf(const juce::String& profileCsvFilename,
+                                                     const juce::Array<juce::File>* syncedCsvs = nullptr);
+    /** The CSVs of the synced profile folder (none without the folder). */
+    static juce::Array<juce::File> syncedProfileCsvs();
     /** Moves the synced profile CSVs tagged with the service id of `profileCsvFilename` to
         "<title> [id=srv-<id>].csv"; false without a digits-only id or when a move failed (a failed
         move, or one onto a name that is taken, leaves its file where it was). */

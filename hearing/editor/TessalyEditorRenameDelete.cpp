@@ -48,16 +48,28 @@ bool isSafeAnonymousId(const juce::String& id)
     return id.isNotEmpty() && !id.containsAnyOf("/\\*?[]:") && !id.contains("..");
 }
 
-/** The CSVs of a folder (not recursive) whose name without extension contains the tag. */
-juce::Array<juce::File> taggedCsvs(const juce::File& folder, const juce::String& tag)
+/** The CSVs of a folder (not recursive). */
+juce::Array<juce::File> csvsIn(const juce::File& folder)
+{
+    if (!folder.isDirectory())
+        return {};
+    return folder.findChildFiles(juce::File::findFiles, false, "*.csv");
+}
+
+/** Those of the CSVs whose name without extension contains the tag. */
+juce::Array<juce::File> taggedCsvs(const juce::Array<juce::File>& csvs, const juce::String& tag)
 {
     juce::Array<juce::File> found;
-    if (!folder.isDirectory())
-        return found;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.csv"))
+    for (const auto& file : csvs)
         if (file.getFileNameWithoutExtension().contains(tag))
             found.add(file);
     return found;
+}
+
+/** The CSVs of a folder (not recursive) whose name without extension contains the tag. */
+juce::Array<juce::File> taggedCsvs(const juce::File& folder, const juce::String& tag)
+{
+    return taggedCsvs(csvsIn(folder), tag);
 }
 
 /** Moves the file to the target unless something is there already (JUCE's move would delete it
@@ -76,12 +88,18 @@ juce::File TessalyEditor::profileFolder()
     return PathConstants::OnyrExport::getLocalProfileDirectory();
 }
 
-juce::Array<juce::File> TessalyEditor::profileCsvFilesOf(const juce::String& profileCsvFilename)
+juce::Array<juce::File> TessalyEditor::syncedProfileCsvs()
+{
+    return csvsIn(PathConstants::CloudSync::getSyncedProfileDirectory());
+}
+
+juce::Array<juce::File> TessalyEditor::profileCsvFilesOf(const juce::String& profileCsvFilename,
+                                                         const juce::Array<juce::File>* syncedCsvs)
 {
     if (profileCsvFilename.isEmpty())
         return {};
     if (const auto id = serviceIdOf(profileCsvFilename); id.isNotEmpty())
-        return taggedCsvs(PathConstants::CloudSync::getSyncedProfileDirectory(), "[id=srv-" + id + "]");
+        return taggedCsvs(syncedCsvs != nullptr ? *syncedCsvs : syncedProfileCsvs(), "[id=srv-" + id + "]");
     // A name from outside: only a plain leaf name inside the local profile folder is meant.
     if (profileCsvFilename.containsAnyOf("/\\") || profileCsvFilename.contains("..")
         || juce::File::isAbsolutePath(profileCsvFilename))

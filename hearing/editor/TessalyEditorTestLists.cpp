@@ -194,11 +194,13 @@ void TessalyEditor::fetchUserTestsAsync()
 void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& list,
                                     std::vector<ReportItemCard::Props> records)
 {
+    // The synced profiles kept here, listed once for the whole list.
+    const auto synced = syncedProfileCsvs();
     for (const auto& test : list.tests)
     {
         auto card = cardOf(test);
         // Its delete removes the profile kept here too, and its question says so.
-        card.profileKeptHere = !profileCsvFilesOf(card.profileCsvFileName).isEmpty();
+        card.profileKeptHere = !profileCsvFilesOf(card.profileCsvFileName, &synced).isEmpty();
         records.push_back(std::move(card));
     }
     // A failed answer shows the local tests with the failure, never "no saved tests".
