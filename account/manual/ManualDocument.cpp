@@ -381,13 +381,6 @@ std::optional<SearchCall> searchCallOf(const juce::String& statement)
     return SearchCall{parsed[0].toString(), parsed.size() == 2 ? parsed[1].toString() : juce::String()};
 }
 
-std::optional<juce::String> searchTermOf(const juce::String& statement)
-{
-    if (const auto call = searchCallOf(statement))
-        return call->term;
-    return std::nullopt;
-}
-
 namespace
 {
 const char* whyKey(Trouble::Why why)

@@ -84,8 +84,6 @@ struct SearchCall
 };
 /** The call that searchStatement wrote; nothing for any other statement. */
 std::optional<SearchCall> searchCallOf(const juce::String& statement);
-/** Its term alone. */
-std::optional<juce::String> searchTermOf(const juce::String& statement);
 
 /** A "data:" URL that shows the page: its text percent-encoded as UTF-8, so that no character of
     it ("#", "%", "+") can end the address or change the text. */

@@ -552,12 +552,7 @@ void ChatTranscriptView::layoutItems()
         }
         else
         {
-            const bool sameRow = [&] {
-                if (const auto* value = component->item.fields.find("same_row"))
-                    if (const auto* flag = std::get_if<bool>(value))
-                        return *flag;
-                return false;
-            }();
+            const bool sameRow = flagOf(*component, "same_row");
             if (sameRow && x + 8 + w <= rowLimit)
                 x += 8;
             else

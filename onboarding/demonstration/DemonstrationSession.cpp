@@ -123,7 +123,7 @@ juce::String DemonstrationSession::sayControl(const juce::String& controlId, dou
     // then shows without moving it.
     if (controlId != "preset_summary_card")
         item.fields.put("room_below", true);
-    if (controlId == "preset_summary_card")
+    else
     {
         item.fields.set("preset_name", presetName);
         const auto versionId = host->currentPresetVersionId();

@@ -513,10 +513,7 @@ bool HearingTestSession::outputLost()
     // A window under way, or a Heard answer that waits for its evaluation, is no answer: stop()
     // closes it, the procedure stays at that tone, and what was delayed for it does nothing.
     if (toneWindowOpen || heardAnswer)
-    {
-        ++cutCount;
         lastCut = presentations.load();
-    }
     cutStimuli = {test.frequencySelectionIndex.get(), test.toneType.get()};
     heardAnswer = false;
     ++loopGeneration;

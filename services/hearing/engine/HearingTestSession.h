@@ -197,9 +197,8 @@ public:
     void stimuliLoaded();
     /** Whether the test was paused by a lost output and has not started since. */
     bool isPausedForLostOutput() const noexcept { return pausedForLostOutput; }
-    /** Tones a lost output cut (not counted, presented again), and the number, as
-        presentationsStarted counts them, of the one cut last (0: none). */
-    int presentationsCut() const noexcept { return cutCount; }
+    /** The number, as presentationsStarted counts them, of the tone a lost output cut last (not
+        counted, presented again; 0: none). */
     int lastCutPresentation() const noexcept { return lastCut; }
 
     // ---- what the views read ---------------------------------------------------------------------
@@ -430,7 +429,6 @@ private:
     void handleCompletion();
     bool pauseWithoutOutput();
     bool pausedForLostOutput = false;
-    int cutCount = 0;
     int lastCut = 0;
     /** The stimulus row and tone type when the output was lost. */
     std::pair<int, int> cutStimuli;
