@@ -181,7 +181,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     // listener's choice), and the default setup asks for no input channels.
     const bool muted = isInputMuted();
     std::unique_ptr<juce::XmlElement> openedSetup;
-    if (document.xml != nullptr && document.xml->hasTagName(deviceSetupTag))
+    if (document.xml != nullptr)
     {
         inputChoice = inputChoiceOf(*document.xml);
         openedSetup = std::make_unique<juce::XmlElement>(*document.xml);
@@ -217,7 +217,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
 
     // The stored output device that did not open is told once (the sound server stopped, the card
     // gone); the file keeps naming it.
-    if (!damaged && document.xml != nullptr && document.xml->hasTagName(deviceSetupTag))
+    if (!damaged && document.xml != nullptr)
     {
         auto stored = document.xml->getStringAttribute("audioOutputDeviceName");
         if (stored.isEmpty())
