@@ -157,12 +157,6 @@ void removeEntry(const juce::String& name)
     }
 }
 
-juce::String headersFor(const juce::String& token)
-{
-    return "Content-Type: application/json\r\nAccept: application/json\r\nAuthorization: Bearer "
-           + WebRequest::headerSafe(token) + "\r\n";
-}
-
 std::atomic<bool> sendingKept{false};
 std::atomic<bool> sendKeptAgain{false};
 }
@@ -216,7 +210,7 @@ Sent send(const Save& save, const juce::String& name, const juce::String& token,
         WebRequest::Request request;
         request.method = step.method;
         request.address = NetworkTaskDispatcher::getApiBaseUrl() + step.path;
-        request.headers = headersFor(token);
+        request.headers = WebRequest::jsonBearerHeaders(token);
         request.body = step.body;
         request.timeoutMs = later ? juce::jmax(step.timeoutMs, laterTimeoutMs) : step.timeoutMs;
         request.redirectsAllowed = maxRedirects;

@@ -485,6 +485,12 @@ juce::String headerSafe(const juce::String& value)
     return result;
 }
 
+juce::String jsonBearerHeaders(const juce::String& token)
+{
+    return "Content-Type: application/json\r\nAccept: application/json\r\nAuthorization: Bearer " + headerSafe(token)
+           + "\r\n";
+}
+
 juce::String hostOf(const juce::String& address)
 {
     if (!address.contains("://"))

@@ -121,6 +121,10 @@ StreamedResponse sendStreamed(const Request& request, const HeadHandler& onHead,
         can neither break that line nor add one. No real token holds any. */
 juce::String headerSafe(const juce::String& value);
 
+/** The header lines of a JSON request to the web service on the listener's behalf: its content
+        and what it accepts as JSON, and the bearer token (headerSafe). */
+juce::String jsonBearerHeaders(const juce::String& token);
+
 /** The host of an http(s) address, lower-case, without port or user information ("[::1]"
         keeps its brackets); empty when the text has no "://". */
 juce::String hostOf(const juce::String& address);

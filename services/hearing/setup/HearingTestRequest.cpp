@@ -158,8 +158,7 @@ WebRequest::Response exchange(const juce::URL& url, const juce::String& method, 
 
 juce::String putHeaders(const juce::String& token)
 {
-    return "Content-Type: application/json\r\nAccept: application/json\r\nAuthorization: Bearer "
-           + WebRequest::headerSafe(token) + "\r\n";
+    return WebRequest::jsonBearerHeaders(token);
 }
 
 bool get(const juce::URL& url, Bearer bearer, juce::String& response, int& statusCode, juce::String& error,
