@@ -70,7 +70,7 @@ public:
         {
             if (::mkdir(name.toRawUTF8(), 0755) != 0 && errno != EEXIST)
                 return;
-            const int opened = ::open(name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int opened = RegularFile::openFolderAt(AT_FDCWD, name.toRawUTF8());
             if (opened < 0)
             {
                 // A link or a file in the folder's place is no staging folder of a download: it
