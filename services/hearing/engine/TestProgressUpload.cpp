@@ -6,7 +6,6 @@
 #include "services/cloud/SavedTestListRequest.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/setup/HearingTestRequest.h"
-#include "common/WorkerStop.h"
 
 namespace TestProgressUpload
 {
@@ -56,20 +55,7 @@ bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool
 
     // Kept on this computer before any of it goes: what does not reach the service (no answer,
     // the program quitting or killed) is sent at a later start, from the step it had reached.
-    auto save = saveOf(snapshot, testId, storedStep, completed);
-    const auto name = UnsentSaves::keep(save);
-    const auto reply = HearingTestRequest::runOnWorker(
-        [save = std::move(save), name, bearerToken] {
-            // The listener's save: a quit lets it finish within its finishing time.
-            const WorkerStop::Kept work(save.what);
-            const WorkerStop::KeptScope kept;
-            const auto sent = UnsentSaves::send(save, name, bearerToken);
-            HearingTestRequest::Reply outcome;
-            outcome.status = sent.status;
-            outcome.success = sent.outcome == UnsentSaves::Outcome::accepted;
-            return outcome;
-        },
-        HearingTestRequest::defaultTimeoutMs);
+    const auto reply = HearingTestRequest::keepAndSend(saveOf(snapshot, testId, storedStep, completed), bearerToken);
     return reply.has_value() && reply->success;
 }
 }

@@ -156,6 +156,22 @@ WebRequest::Response exchange(const juce::URL& url, const juce::String& method, 
     return WebRequest::send(request);
 }
 
+std::optional<Reply> keepAndSend(UnsentSaves::Save save, const juce::String& token, int waitMs)
+{
+    const auto name = UnsentSaves::keep(save);
+    return runOnWorker(
+        [save = std::move(save), name, token] {
+            const WorkerStop::Kept sending(save.what);
+            const WorkerStop::KeptScope kept;
+            const auto sent = UnsentSaves::send(save, name, token);
+            Reply reply;
+            reply.status = sent.status;
+            reply.success = sent.outcome == UnsentSaves::Outcome::accepted;
+            return reply;
+        },
+        waitMs);
+}
+
 juce::String putHeaders(const juce::String& token)
 {
     return WebRequest::jsonBearerHeaders(token);

@@ -13,6 +13,7 @@
 // result goes nowhere; the caller's outputs keep the values they were cleared to. A call's wait is
 // timed from the moment its job starts, so a call queued behind a slow one keeps its whole time.
 
+#include "net/UnsentSaves.h"
 #include "net/WebRequest.h"
 
 #include <juce_core/juce_core.h>
@@ -56,6 +57,12 @@ juce::URL apiUrl(const juce::String& path);
         queueTimeoutText when it had not started by then; nothing when it ran out of time after
         it started, or was dropped unrun because the dispatcher went. */
 std::optional<Reply> runOnWorker(std::function<Reply()> job, int waitMs);
+
+/** The listener's save, kept on this computer first (UnsentSaves::keep) and then sent on the
+        worker as kept work: a quit lets it finish within its finishing time, and what it does not
+        send is sent at a later start. The reply as runOnWorker gives it: success when every step
+        was accepted, the last status (0 when no answer came). */
+std::optional<Reply> keepAndSend(UnsentSaves::Save save, const juce::String& token, int waitMs = defaultTimeoutMs);
 
 /** One exchange on the calling thread: method on the URL's address (with its query), the
         header block, the URL's POST data as body for every method but GET, at most 5 redirects. */

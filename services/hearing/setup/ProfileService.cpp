@@ -63,28 +63,20 @@ bool updateUserProfile(const juce::String& fullName, const juce::String& email, 
     // The listener's profile: kept on this computer before it goes, finished within a quit's
     // finishing time, and sent at a later start when it got no answer (UnsentSaves).
     auto save = accountProfileSave(updateBody(fullName, email, age, gender));
-    const auto name = UnsentSaves::keep(save);
     const WorkerStop::Kept work(save.what);
     const WorkerStop::KeptScope waiting;
-    const auto reply = HearingTestRequest::runOnWorker(
-        [save = std::move(save), name, token] {
-            const WorkerStop::Kept sending(save.what);
-            const WorkerStop::KeptScope kept;
-            const auto sent = UnsentSaves::send(save, name, token);
-            HearingTestRequest::Reply result;
-            result.status = sent.status;
-            result.success = sent.outcome == UnsentSaves::Outcome::accepted;
-            if (!sent.connected)
-                result.error = "Failed to connect to profile update endpoint";
-            else if (!result.success)
-                result.error = "Profile update failed with HTTP status: " + juce::String(sent.status);
-            return result;
-        },
-        HearingTestRequest::defaultTimeoutMs);
+    const auto reply = HearingTestRequest::keepAndSend(std::move(save), token);
 
     if (reply.has_value() && reply->success)
         return true;
-    error = reply.has_value() && reply->error.isNotEmpty() ? reply->error : "Unknown profile update error";
+    if (!reply.has_value())
+        error = "Unknown profile update error";
+    else if (reply->error.isNotEmpty())
+        error = reply->error; // the worker's own (the job did not start in time)
+    else if (reply->status == 0)
+        error = "Failed to connect to profile update endpoint";
+    else
+        error = "Profile update failed with HTTP status: " + juce::String(reply->status);
     return false;
 }
 

@@ -340,16 +340,7 @@ void updateAccountProfile(const juce::String& fullName, const juce::String& emai
         const auto token = TempSession::getToken();
         if (token.isEmpty())
             return;
-        auto save = ProfileService::accountProfileSave(text);
-        const auto name = UnsentSaves::keep(save);
-        HearingTestRequest::runOnWorker(
-            [save = std::move(save), name, token] {
-                const WorkerStop::Kept sending(save.what);
-                const WorkerStop::KeptScope kept;
-                UnsentSaves::send(save, name, token);
-                return HearingTestRequest::Reply();
-            },
-            HearingTestRequest::defaultTimeoutMs);
+        (void) HearingTestRequest::keepAndSend(ProfileService::accountProfileSave(text), token);
     });
 }
 
