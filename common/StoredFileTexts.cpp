@@ -1,6 +1,7 @@
 #include "common/StoredFileTexts.h"
 
 #include "common/LocaleManager.h"
+#include "common/PathConstants.h"
 
 #include <utility>
 
@@ -78,6 +79,8 @@ const char* notReadTitleKey(const juce::File& file, StoredFile::Kind kind)
         return "stored_file_title_inbox";
     if (folder == "cal")
         return "stored_file_title_calibration";
+    if (file.getParentDirectory() == PathConstants::getUnsentSavesDirectory())
+        return "stored_file_title_unsent";
     if (kind == StoredFile::Kind::item)
     {
         // An item of a collection, by the kind of item its folder and name make it.

@@ -17,6 +17,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
 
 namespace WorkerStop
 {
@@ -43,32 +44,54 @@ private:
         time has not run out. False outside any scope. */
 bool requested();
 
+/** Whether what kept work carries stays on this computer should it not reach the service. */
+enum class Keeping
+{
+    kept,    // it stays (its unsent save is written, or its file is the program's own)
+    pending, // it is being written down: nothing can be said of it yet
+    notKept  // it could not be written down: what is not sent is lost
+};
+
 /** Work the listener asked to keep, counted from its making until its end on any thread (the save
         asked for on the message thread, its request job on a worker). what names it for the
         quit's notice: the key of its text ("quit_finishing_test_progress"). */
 class Kept
 {
 public:
-    explicit Kept(juce::String what);
+    explicit Kept(juce::String what, Keeping keeping = Keeping::kept, juce::String whyNotKept = {});
     ~Kept();
 
     Kept(const Kept&) = delete;
     Kept& operator=(const Kept&) = delete;
 
+    /** It is written down now (kept), or it could not be (notKept, why: the key of the reason's
+            text, "quit_not_kept_read_only"). Any thread. */
+    void setKeeping(Keeping now, const juce::String& why = {});
+
     const juce::String what;
 };
 
 /** While alive, this thread does kept work: a stop asked of its worker waits for the end of the
-        quit's finishing time. Scopes nest. */
+        quit's finishing time. Scopes nest. The work it does, when given, is the one that
+        setKeeping on this thread tells of. */
 class KeptScope
 {
 public:
-    KeptScope();
+    explicit KeptScope(Kept* work = nullptr);
     ~KeptScope();
 
     KeptScope(const KeptScope&) = delete;
     KeptScope& operator=(const KeptScope&) = delete;
+
+private:
+    Kept* const work;
+    const KeptScope* const outer;
+    friend void setKeeping(Keeping, const juce::String&);
 };
+
+/** Tells the work of this thread's innermost KeptScope that was given one (none: nothing) that
+        it is now written down or could not be. */
+void setKeeping(Keeping now, const juce::String& why = {});
 
 /** While alive on a thread, the jobs it hands to a dispatcher (TaskDispatcher) are kept work named
         what: each is counted (Kept) from its queueing until it has run, and runs in a KeptScope.
@@ -90,17 +113,36 @@ private:
 const char* keptBeingQueued();
 
 /** The program begins to quit: every worker is asked to stop now, and kept work has finishMs
-        from now before it is too. Any thread; the first call counts. */
+        from now before it is too; the quit and its finishing time begin together, so kept work
+        that asks in between is never told to stop. Any thread; the first call counts. */
 void beginQuit(int finishMs);
 /** Whether beginQuit was called. */
 bool quitting();
 /** Whether the quit's finishing time has run out (false before beginQuit). */
 bool finishingTimeOver();
+/** Ends the quit's finishing time now (the listener closes without waiting, a second signal);
+        nothing outside a quit. */
+void endFinishingNow();
+/** Gives the quit's finishing time ms more from now (the listener chose to wait); nothing
+        outside a quit. */
+void extendFinishing(int ms);
 
 /** The kept work alive now. */
 int keptCount();
 /** What the kept work alive now is, each text key once, in the order first made. */
 juce::StringArray keptNow();
+
+/** One kind of kept work alive now: its text key, and whether what it carries stays on this
+        computer: notKept when any work of that key could not be written down (why: the first
+        such reason's key), else pending while any is still being written, else kept. */
+struct KeptWork
+{
+    juce::String what;
+    Keeping keeping = Keeping::kept;
+    juce::String why;
+};
+/** The kept work alive now by its key, in the order first made. */
+std::vector<KeptWork> keptWork();
 
 /** The quit is over (the window that began it has gone, its dispatchers with it): from now on
         workers are asked to stop by their own checks alone, as before beginQuit. */

@@ -2,6 +2,7 @@
 
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
+#include "net/AccountIdentity.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
 
@@ -415,6 +416,8 @@ void AuthTaskDispatcher::getProfile(const juce::String& token, std::function<voi
             parsed = BoundedParse::parseJson(answer.body);
             // A server error is no profile, whatever its body looks like.
             success = isSuccessStatus(answer.status) && isAcceptedAnswer(parsed);
+            if (success)
+                AccountIdentity::note(token, parsed);
         }
         if (canPost())
             juce::MessageManager::callAsync([callback, success, parsed] {
@@ -433,8 +436,12 @@ void AuthTaskDispatcher::validateToken(const juce::String& token, std::function<
         // error, the service has said nothing about it.
         TokenCheck check;
         if (answer.connected && answer.status < 500)
-            check.outcome = isAcceptedAnswer(BoundedParse::parseJson(answer.body)) ? TokenCheck::Outcome::accepted
-                                                                                   : TokenCheck::Outcome::refused;
+        {
+            const auto parsed = BoundedParse::parseJson(answer.body);
+            check.outcome = isAcceptedAnswer(parsed) ? TokenCheck::Outcome::accepted : TokenCheck::Outcome::refused;
+            if (check.outcome == TokenCheck::Outcome::accepted && isSuccessStatus(answer.status))
+                AccountIdentity::note(token, parsed);
+        }
 
         if (check.isRefused())
             dispatchEvent(AuthEvent::TokenInvalid);
@@ -447,6 +454,8 @@ void AuthTaskDispatcher::requestProfile(const juce::String& token, std::function
 {
     queueTask([token, callback = std::move(callback)] {
         const auto answer = WebRequest::send(accountRequest(AccountRequest::profile, token, {}));
+        if (answer.connected && isSuccessStatus(answer.status))
+            AccountIdentity::note(token, BoundedParse::parseJson(answer.body));
         if (callback)
             callback(answer);
     });

@@ -1,7 +1,9 @@
 #include "net/UnsentSaves.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
+#include "common/HearingJsonFile.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 #include "common/WorkerStop.h"
@@ -9,18 +11,24 @@
 #include "net/SessionFile.h"
 #include "net/TempSession.h"
 
+#include <juce_events/juce_events.h>
+
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <unistd.h>
 
 namespace UnsentSaves
 {
 namespace
 {
 constexpr juce::int64 maxEntryBytes = 16 * 1024 * 1024;
+constexpr int proofTimeoutMs = 15000;
+const std::vector<int> programRetryDelaysMs{5000, 10000, 20000, 40000, 80000, 160000};
 
-// Guards the folder: every write, removal and listing of this process.
+// Guards the folder: every write, removal and listing of this process, and the state below.
 std::mutex& folderLock()
 {
     static auto* lock = new std::mutex();
@@ -38,6 +46,14 @@ std::shared_ptr<std::mutex> keyLock(const juce::String& key)
     return lock;
 }
 
+// The keys that a send of this run holds or waits for (keepAndSend's, before and while its job
+// runs): a pass over the kept saves leaves them to it.
+std::multiset<juce::String>& keysInRun()
+{
+    static auto* keys = new std::multiset<juce::String>();
+    return *keys;
+}
+
 juce::File folder()
 {
     return PathConstants::getUnsentSavesDirectory();
@@ -50,16 +66,28 @@ std::optional<juce::File> entryFile(const juce::String& name)
     return PathConstants::safeChildFile(folder(), name);
 }
 
-juce::String account()
+juce::String claimedAddress()
 {
     const auto session = SessionFile::read();
     return session.isObject() ? session["userEmailAddress"].toString() : juce::String();
 }
 
-juce::var toJson(const Save& save, const juce::String& accountName, int nextStep)
+// A kept save with everything its file says of it.
+struct Stored
+{
+    Save save;
+    int next = 0;
+    AccountIdentity::Identity account; // proven: as the service named it; else account.email is the claim
+    bool proven = false;
+    bool refused = false;
+    int status = 0;
+    bool told = false;
+};
+
+juce::var toJson(const Stored& stored)
 {
     juce::Array<juce::var> steps;
-    for (const auto& step : save.steps)
+    for (const auto& step : stored.save.steps)
     {
         auto* s = new juce::DynamicObject();
         s->setProperty("method", step.method);
@@ -69,10 +97,21 @@ juce::var toJson(const Save& save, const juce::String& accountName, int nextStep
         steps.add(juce::var(s));
     }
     auto* root = new juce::DynamicObject();
-    root->setProperty("what", save.what);
-    root->setProperty("key", save.key);
-    root->setProperty("account", accountName);
-    root->setProperty("next", nextStep);
+    root->setProperty("what", stored.save.what);
+    root->setProperty("key", stored.save.key);
+    // "account" is the address alone, as earlier versions of the program read it.
+    root->setProperty("account", stored.account.email);
+    if (stored.proven)
+    {
+        root->setProperty("account_proven", true);
+        root->setProperty("account_id", stored.account.id);
+    }
+    root->setProperty("next", stored.next);
+    if (stored.refused)
+    {
+        root->setProperty("refused", stored.status);
+        root->setProperty("told", stored.told);
+    }
     root->setProperty("steps", steps);
     return juce::var(root);
 }
@@ -85,14 +124,20 @@ juce::var readEntry(const juce::File& file)
     return StoredFile::readJson(file, maxEntryBytes, StoredFile::Kind::item);
 }
 
-bool fromJson(const juce::var& root, Save& save, int& nextStep, juce::String& accountName)
+bool fromJson(const juce::var& root, Stored& stored)
 {
     if (!root.isObject() || !root["steps"].isArray())
         return false;
-    save = {};
-    save.what = root["what"].toString();
-    save.key = root["key"].toString();
-    accountName = root["account"].toString();
+    stored = {};
+    stored.save.what = root["what"].toString();
+    stored.save.key = root["key"].toString();
+    stored.account.email = root["account"].toString();
+    stored.proven = static_cast<bool>(root["account_proven"]);
+    if (stored.proven)
+        stored.account.id = root["account_id"].toString();
+    stored.refused = root.hasProperty("refused");
+    stored.status = stored.refused ? static_cast<int>(root["refused"]) : 0;
+    stored.told = static_cast<bool>(root["told"]);
     for (const auto& s : *root["steps"].getArray())
     {
         Step step;
@@ -105,10 +150,38 @@ bool fromJson(const juce::var& root, Save& save, int& nextStep, juce::String& ac
         if (step.method.isEmpty() || step.path.isEmpty() || step.path.startsWithChar('/') || step.path.contains("://")
             || step.path.contains(".."))
             return false;
-        save.steps.push_back(std::move(step));
+        stored.save.steps.push_back(std::move(step));
     }
-    nextStep = juce::jlimit(0, static_cast<int>(save.steps.size()), static_cast<int>(root["next"]));
-    return !save.steps.empty();
+    stored.next = juce::jlimit(0, static_cast<int>(stored.save.steps.size()), static_cast<int>(root["next"]));
+    return !stored.save.steps.empty();
+}
+
+bool readLocked(const juce::String& name, Stored& stored)
+{
+    const auto file = entryFile(name);
+    return file.has_value() && fromJson(readEntry(*file), stored);
+}
+
+bool writeLocked(const juce::String& name, const Stored& stored)
+{
+    const auto file = entryFile(name);
+    return file.has_value() && AtomicTextFile::write(*file, juce::JSON::toString(toJson(stored)));
+}
+
+// Whether two kept saves are of one account, as far as their entries tell.
+bool sameAccount(const Stored& a, const Stored& b)
+{
+    if (a.proven && b.proven && a.account.id.isNotEmpty() && b.account.id.isNotEmpty())
+        return a.account.id == b.account.id;
+    return a.account.email.isNotEmpty() && a.account.email.equalsIgnoreCase(b.account.email);
+}
+
+bool belongs(const Stored& stored, const AccountIdentity::Identity& account)
+{
+    if (stored.proven)
+        return AccountIdentity::sameAccount(stored.account, account);
+    // Only the address the session file named: the service's own address for the token must be it.
+    return stored.account.email.isNotEmpty() && stored.account.email.equalsIgnoreCase(account.email);
 }
 
 juce::String newName()
@@ -124,6 +197,8 @@ juce::String newName()
 juce::StringArray namesLocked()
 {
     juce::StringArray names;
+    if (!folder().isDirectory())
+        return names;
     for (const auto& entry : juce::RangedDirectoryIterator(folder(), false, "save-*.json", juce::File::findFiles,
                                                            juce::File::FollowSymlinks::no))
         names.add(entry.getFile().getFileName());
@@ -131,82 +206,306 @@ juce::StringArray namesLocked()
     return names;
 }
 
-// Writes the entry's progress, only while it is still there (a later save of its key may have
-// removed it).
-void recordProgress(const juce::String& name, const Save& save, int nextStep)
+NotKept whyNotWritten(const juce::File& target, juce::int64 bytes)
 {
-    const auto file = entryFile(name);
-    if (!file.has_value())
-        return;
-    const std::lock_guard<std::mutex> guard(folderLock());
-    juce::String accountName;
-    Save stored;
-    int ignored = 0;
-    if (!fromJson(readEntry(*file), stored, ignored, accountName))
-        return;
-    AtomicTextFile::write(*file, juce::JSON::toString(toJson(save, accountName, nextStep)));
+    auto standing = target;
+    while (!standing.exists() && standing.getParentDirectory() != standing)
+        standing = standing.getParentDirectory();
+    if (!standing.isDirectory())
+        return NotKept::notFolder;
+    if (StoredFile::refusesWrites(standing) || ::access(standing.getFullPathName().toRawUTF8(), W_OK) != 0)
+        return NotKept::readOnly;
+    if (standing.getBytesFreeOnVolume() < bytes + 64 * 1024)
+        return NotKept::diskFull;
+    return NotKept::failed;
 }
 
-void removeEntry(const juce::String& name)
+// ---- merging ------------------------------------------------------------------------------------
+
+bool replaces(const juce::String& method)
 {
-    if (const auto file = entryFile(name))
+    return method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
+// The answers of an earlier POST, then those of the later one that the earlier did not hold as
+// its beginning; empty when the two bodies are not both JSON arrays.
+std::optional<juce::String> mergedAnswers(const juce::String& earlier, const juce::String& later)
+{
+    const auto a = BoundedParse::parseJson(earlier);
+    const auto b = BoundedParse::parseJson(later);
+    if (!a.isArray() || !b.isArray())
+        return std::nullopt;
+    const auto& first = *a.getArray();
+    const auto& second = *b.getArray();
+    int common = 0;
+    while (common < first.size() && common < second.size()
+           && juce::JSON::toString(first[common], true) == juce::JSON::toString(second[common], true))
+        ++common;
+    if (common == first.size())
+        return later; // the later holds every answer of the earlier
+    juce::Array<juce::var> all(first);
+    for (int i = common; i < second.size(); ++i)
+        all.add(second[i]);
+    return HearingJsonFile::toText(juce::var(all)); // the form the program sends answers in
+}
+
+// The later save with what of the earlier was not sent yet (its steps from next on).
+Stored merged(const Stored& earlier, Stored later)
+{
+    auto& steps = later.save.steps;
+    for (size_t e = static_cast<size_t>(earlier.next); e < earlier.save.steps.size(); ++e)
     {
-        const std::lock_guard<std::mutex> guard(folderLock());
-        if (file->existsAsFile())
-            StoredFile::remove(*file);
+        const auto& old = earlier.save.steps[e];
+        int same = -1;
+        for (size_t l = 0; l < steps.size(); ++l)
+            if (steps[l].method == old.method && steps[l].path == old.path)
+                same = static_cast<int>(l);
+        if (same < 0)
+        {
+            steps.push_back(old); // nothing of the later stands for it
+            continue;
+        }
+        if (replaces(old.method))
+            continue; // the later's request of that path says what it said, and more
+        const bool laterSent = same < later.next;
+        if (!laterSent)
+        {
+            if (old.body == steps[static_cast<size_t>(same)].body)
+                continue;
+            if (const auto both = mergedAnswers(old.body, steps[static_cast<size_t>(same)].body))
+            {
+                steps[static_cast<size_t>(same)].body = *both;
+                continue;
+            }
+            // Two bodies that cannot be one: the earlier goes first.
+            steps.insert(steps.begin() + same, old);
+            continue;
+        }
+        steps.push_back(old); // the later's went without it
     }
+    return later;
+}
+
+// Merges the earlier unsent saves of the key and account into the entry, under the key's lock:
+// the merged save is written first, then the earlier ones go. The entry as it stands now.
+bool absorbEarlier(const juce::String& name, Stored& stored)
+{
+    const std::lock_guard<std::mutex> guard(folderLock());
+    if (!readLocked(name, stored))
+        return false;
+    juce::StringArray absorbed;
+    auto result = stored;
+    for (const auto& other : namesLocked())
+    {
+        if (other >= name)
+            break;
+        Stored earlier;
+        if (!readLocked(other, earlier) || earlier.refused || earlier.save.key != stored.save.key
+            || !sameAccount(earlier, stored))
+            continue;
+        result = merged(earlier, std::move(result));
+        absorbed.add(other);
+    }
+    if (absorbed.isEmpty())
+        return true;
+    if (!writeLocked(name, result))
+        return true; // each stays as it was, to be merged at a later send
+    for (const auto& other : absorbed)
+        if (const auto file = entryFile(other))
+            StoredFile::remove(*file);
+    stored = std::move(result);
+    return true;
+}
+
+// An entry kept before its account was known learns it from the token it was made with, so
+// that a later start sends it under that account's tokens alone.
+void bindToAccountOf(const juce::String& name, const juce::String& token, int timeoutMs)
+{
+    const auto proven = AccountIdentity::prove(token, juce::jmin(proofTimeoutMs, timeoutMs));
+    if (proven.proof != AccountIdentity::Proof::proven)
+        return;
+    const std::lock_guard<std::mutex> guard(folderLock());
+    Stored now;
+    if (readLocked(name, now) && !now.proven)
+    {
+        now.account = proven.identity;
+        now.proven = true;
+        writeLocked(name, now);
+    }
+}
+
+// ---- telling --------------------------------------------------------------------------------------
+
+struct Listeners
+{
+    std::mutex lock;
+    int nextId = 1;
+    std::map<int, RefusalListener> byId;
+};
+
+Listeners& listeners()
+{
+    static auto* instance = new Listeners();
+    return *instance;
+}
+
+Entry entryOf(const juce::String& name, const Stored& stored)
+{
+    Entry entry;
+    entry.name = name;
+    entry.what = stored.save.what;
+    entry.key = stored.save.key;
+    entry.account = stored.account;
+    entry.proven = stored.proven;
+    entry.refused = stored.refused;
+    entry.status = stored.status;
+    entry.told = stored.told;
+    if (const auto file = entryFile(name))
+        entry.file = *file;
+    return entry;
+}
+
+void tellRefusal(const Entry& entry)
+{
+    std::vector<RefusalListener> toTell;
+    {
+        auto& l = listeners();
+        const std::lock_guard<std::mutex> guard(l.lock);
+        for (const auto& [id, listener] : l.byId)
+            toTell.push_back(listener);
+    }
+    for (const auto& listener : toTell)
+        listener(entry);
+}
+
+// ---- the tries again ------------------------------------------------------------------------------
+
+std::mutex& retryLock()
+{
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+std::vector<int> testRetryDelays;
+size_t retriesMade = 0;
+int retryGeneration = 0;
+
+void scheduleRetry()
+{
+    if (WorkerStop::quitting())
+        return;
+    int delay = 0;
+    int generation = 0;
+    {
+        const std::lock_guard<std::mutex> guard(retryLock());
+        const auto delays = testRetryDelays.empty() ? programRetryDelaysMs : testRetryDelays;
+        if (retriesMade >= delays.size())
+            return; // tried enough in this run: the next start, or the next token, tries again
+        delay = delays[retriesMade++];
+        generation = ++retryGeneration;
+    }
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr)
+        return;
+    juce::MessageManager::callAsync([delay, generation] {
+        juce::Timer::callAfterDelay(delay, [generation] {
+            {
+                const std::lock_guard<std::mutex> guard(retryLock());
+                if (generation != retryGeneration)
+                    return; // a later one stands for it
+            }
+            sendKeptSoon();
+        });
+    });
+}
+
+void noLongerRetrying()
+{
+    const std::lock_guard<std::mutex> guard(retryLock());
+    retriesMade = 0;
+    ++retryGeneration;
 }
 
 std::atomic<bool> sendingKept{false};
 std::atomic<bool> sendKeptAgain{false};
 }
 
-juce::String keep(const Save& save)
+// ---- the interface ----------------------------------------------------------------------------------
+
+bool isFinal(int status)
 {
-    if (save.steps.empty())
-        return {};
-    const auto accountName = account();
-    const std::lock_guard<std::mutex> guard(folderLock());
-    if (!PathConstants::createFolder(folder()))
-        return {};
-    // An earlier unsent save of this key: this one carries everything it had.
-    for (const auto& name : namesLocked())
-        if (const auto file = entryFile(name))
-        {
-            Save earlier;
-            int next = 0;
-            juce::String earlierAccount;
-            if (fromJson(readEntry(*file), earlier, next, earlierAccount) && earlier.key == save.key
-                && earlierAccount == accountName)
-                StoredFile::remove(*file);
-        }
-    const auto name = newName();
-    const auto file = entryFile(name);
-    if (!file.has_value() || !AtomicTextFile::write(*file, juce::JSON::toString(toJson(save, accountName, 0))))
-        return {};
-    return name;
+    if (status >= 200 && status <= 299)
+        return true;
+    if (status == 0 || status == 401 || status == 408 || status == 429 || (status >= 500 && status <= 599))
+        return false;
+    return true;
 }
 
-Sent send(const Save& save, const juce::String& name, const juce::String& token, bool later)
+const char* notKeptKey(NotKept why)
+{
+    switch (why)
+    {
+        case NotKept::notFolder: return "quit_not_kept_not_folder";
+        case NotKept::readOnly: return "quit_not_kept_read_only";
+        case NotKept::diskFull: return "quit_not_kept_disk_full";
+        case NotKept::none:
+        case NotKept::failed: break;
+    }
+    return "quit_not_kept_failed";
+}
+
+Written keep(const Save& save, const juce::String& token)
+{
+    Written written;
+    if (save.steps.empty())
+    {
+        written.why = NotKept::failed;
+        return written;
+    }
+    Stored stored;
+    stored.save = save;
+    if (const auto known = AccountIdentity::noted(token))
+    {
+        stored.account = *known;
+        stored.proven = true;
+    }
+    else
+    {
+        stored.account.email = claimedAddress();
+    }
+    const auto text = juce::JSON::toString(toJson(stored));
+    const std::lock_guard<std::mutex> guard(folderLock());
+    const auto name = newName();
+    const auto file = entryFile(name);
+    if (!PathConstants::createFolder(folder()) || !file.has_value() || !AtomicTextFile::write(*file, text))
+    {
+        written.why = whyNotWritten(file.value_or(folder()), static_cast<juce::int64>(text.getNumBytesAsUTF8()));
+        return written;
+    }
+    written.name = name;
+    return written;
+}
+
+Sent send(const Save& given, const juce::String& name, const juce::String& token, bool later)
 {
     Sent sent;
-    const auto lock = keyLock(save.key);
+    const auto lock = keyLock(given.key);
     const std::lock_guard<std::mutex> sending(*lock);
 
-    int first = 0;
+    Stored stored;
+    stored.save = given;
+    bool kept = false;
     if (name.isNotEmpty())
+        kept = absorbEarlier(name, stored);
+    if (kept && stored.refused)
     {
-        Save stored;
-        juce::String ignored;
-        if (const auto file = entryFile(name); file.has_value() && fromJson(readEntry(*file), stored, first, ignored))
-            first = juce::jmin(first, static_cast<int>(save.steps.size()));
-        else
-            first = 0;
+        sent.outcome = Outcome::refused;
+        sent.status = stored.status;
+        return sent;
     }
-
-    for (int i = first; i < static_cast<int>(save.steps.size()); ++i)
+    const auto& steps = stored.save.steps;
+    for (int i = stored.next; i < static_cast<int>(steps.size()); ++i)
     {
-        const auto& step = save.steps[static_cast<size_t>(i)];
+        const auto& step = steps[static_cast<size_t>(i)];
         WebRequest::Request request;
         request.method = step.method;
         request.address = NetworkTaskDispatcher::getApiBaseUrl() + step.path;
@@ -217,54 +516,115 @@ Sent send(const Save& save, const juce::String& name, const juce::String& token,
         const auto answer = WebRequest::send(request);
         sent.connected = answer.connected;
         sent.status = answer.connected ? answer.status : 0;
-        if (!answer.connected || answer.status == 401)
+        if (!isFinal(sent.status))
         {
             sent.outcome = Outcome::unsent; // kept from this step on
+            sent.tryAgain = sent.status != 401;
+            if (kept && !stored.proven && sent.connected && sent.tryAgain)
+                bindToAccountOf(name, token, step.timeoutMs);
+            if (kept && sent.tryAgain && !later)
+                scheduleRetry(); // a pass over the kept saves tries again once for all it left
             return sent;
         }
-        if (answer.status < 200 || answer.status > 299)
+        if (sent.status < 200 || sent.status > 299)
         {
             sent.outcome = Outcome::refused;
-            removeEntry(name);
+            if (!kept)
+                return sent;
+            std::optional<Entry> refusal;
+            {
+                const std::lock_guard<std::mutex> guard(folderLock());
+                Stored now;
+                if (readLocked(name, now))
+                {
+                    now.refused = true;
+                    now.status = sent.status;
+                    now.told = false;
+                    if (writeLocked(name, now))
+                        refusal = entryOf(name, now);
+                }
+            }
+            if (refusal.has_value())
+                tellRefusal(*refusal);
             return sent;
         }
-        if (i + 1 < static_cast<int>(save.steps.size()))
-            recordProgress(name, save, i + 1);
+        if (kept && i + 1 < static_cast<int>(steps.size()))
+        {
+            // The entry's progress, only while it is still there.
+            const std::lock_guard<std::mutex> guard(folderLock());
+            Stored now;
+            if (readLocked(name, now))
+            {
+                now.next = i + 1;
+                writeLocked(name, now);
+            }
+        }
     }
     sent.outcome = Outcome::accepted;
-    removeEntry(name);
+    if (kept)
+        if (const auto file = entryFile(name))
+        {
+            const std::lock_guard<std::mutex> guard(folderLock());
+            if (file->existsAsFile())
+                StoredFile::remove(*file);
+        }
     return sent;
 }
 
 int sendKept(const juce::String& token)
 {
-    const auto accountName = account();
+    if (keptNames().isEmpty())
+        return 0;
+    const auto proven = AccountIdentity::prove(token, proofTimeoutMs);
+    if (proven.proof != AccountIdentity::Proof::proven)
+    {
+        if (proven.proof == AccountIdentity::Proof::unanswered)
+            scheduleRetry();
+        return 0; // nothing goes under a token whose account is not known for certain
+    }
+
+    // The newest save of each key of this account, which takes the earlier ones in.
+    std::vector<std::pair<juce::String, Stored>> newest;
+    {
+        const std::lock_guard<std::mutex> guard(folderLock());
+        for (const auto& name : namesLocked())
+        {
+            Stored stored;
+            if (!readLocked(name, stored) || stored.refused || !belongs(stored, proven.identity)
+                || keysInRun().count(stored.save.key) > 0)
+                continue;
+            auto same = std::find_if(newest.begin(), newest.end(), [&](const auto& n) {
+                return n.second.save.key == stored.save.key && sameAccount(n.second, stored);
+            });
+            if (same != newest.end())
+                *same = {name, std::move(stored)};
+            else
+                newest.emplace_back(name, std::move(stored));
+        }
+    }
+
     int accepted = 0;
-    for (const auto& name : keptNames())
+    bool left = false;
+    for (const auto& [name, stored] : newest)
     {
         if (WorkerStop::requested())
             break;
-        Save save;
-        int next = 0;
-        juce::String entryAccount;
-        const auto file = entryFile(name);
         {
+            // A save of this run may have taken it in, or be on its way.
             const std::lock_guard<std::mutex> guard(folderLock());
-            if (!file.has_value() || !fromJson(readEntry(*file), save, next, entryAccount))
+            const auto file = entryFile(name);
+            if (!file.has_value() || !file->existsAsFile() || keysInRun().count(stored.save.key) > 0)
                 continue;
         }
-        if (entryAccount != accountName)
-            continue; // another account's: kept until that account is signed in again
-        {
-            // A later save of the key may have replaced it while an earlier one was sent.
-            const auto lock = keyLock(save.key);
-            const std::lock_guard<std::mutex> waited(*lock);
-            if (!file->existsAsFile())
-                continue;
-        }
-        if (send(save, name, token, true).outcome == Outcome::accepted)
+        const auto sent = send(stored.save, name, token, true);
+        if (sent.outcome == Outcome::accepted)
             ++accepted;
+        left = left || sent.tryAgain;
     }
+    if (left)
+        scheduleRetry();
+    else
+        noLongerRetrying();
     return accepted;
 }
 
@@ -293,21 +653,112 @@ void sendKeptSoon()
         sendingKept.store(false);
 }
 
+std::vector<int> retryDelaysMs()
+{
+    const std::lock_guard<std::mutex> guard(retryLock());
+    return testRetryDelays.empty() ? programRetryDelaysMs : testRetryDelays;
+}
+
+void setRetryDelaysMs(std::vector<int> delays)
+{
+    const std::lock_guard<std::mutex> guard(retryLock());
+    testRetryDelays = std::move(delays);
+    retriesMade = 0;
+    ++retryGeneration;
+}
+
 juce::StringArray keptNames()
 {
     const std::lock_guard<std::mutex> guard(folderLock());
-    if (!folder().isDirectory())
-        return {};
     return namesLocked();
 }
 
 bool read(const juce::String& name, Save& save, int& nextStep)
 {
-    const auto file = entryFile(name);
-    if (!file.has_value())
-        return false;
     const std::lock_guard<std::mutex> guard(folderLock());
-    juce::String ignored;
-    return fromJson(readEntry(*file), save, nextStep, ignored);
+    Stored stored;
+    if (!readLocked(name, stored))
+        return false;
+    save = stored.save;
+    nextStep = stored.next;
+    return true;
+}
+
+std::vector<Entry> list()
+{
+    const std::lock_guard<std::mutex> guard(folderLock());
+    std::vector<Entry> entries;
+    for (const auto& name : namesLocked())
+    {
+        Stored stored;
+        if (readLocked(name, stored))
+            entries.push_back(entryOf(name, stored));
+    }
+    return entries;
+}
+
+SendingInRun::SendingInRun(juce::String keyIn) : key(std::move(keyIn))
+{
+    const std::lock_guard<std::mutex> guard(folderLock());
+    keysInRun().insert(key);
+}
+
+SendingInRun::~SendingInRun()
+{
+    const std::lock_guard<std::mutex> guard(folderLock());
+    if (const auto found = keysInRun().find(key); found != keysInRun().end())
+        keysInRun().erase(found);
+}
+
+bool belongsTo(const Entry& entry, const AccountIdentity::Identity& account)
+{
+    Stored stored;
+    stored.account = entry.account;
+    stored.proven = entry.proven;
+    return belongs(stored, account);
+}
+
+bool holdsUnsent(const juce::String& key)
+{
+    for (const auto& entry : list())
+        if (entry.key == key && !entry.refused)
+            return true;
+    return false;
+}
+
+int addRefusalListener(RefusalListener listener)
+{
+    auto& l = listeners();
+    const std::lock_guard<std::mutex> guard(l.lock);
+    const int id = l.nextId++;
+    l.byId[id] = std::move(listener);
+    return id;
+}
+
+void removeRefusalListener(int id)
+{
+    auto& l = listeners();
+    const std::lock_guard<std::mutex> guard(l.lock);
+    l.byId.erase(id);
+}
+
+std::vector<Entry> untold()
+{
+    std::vector<Entry> found;
+    for (auto& entry : list())
+        if (entry.refused && !entry.told)
+            found.push_back(std::move(entry));
+    return found;
+}
+
+void markTold(const juce::String& name)
+{
+    const std::lock_guard<std::mutex> guard(folderLock());
+    Stored stored;
+    if (readLocked(name, stored) && stored.refused && !stored.told)
+    {
+        stored.told = true;
+        writeLocked(name, stored);
+    }
 }
 }

@@ -1,26 +1,46 @@
 #pragma once
 // The listener's saves on their way to the web service (a test's progress and its heard answers,
-// a finished test, the account profile), kept on this computer until the service has answered
-// them. A save is written into the folder of unsent saves (PathConstants::getUnsentSavesDirectory,
-// one JSON file each, named so that the oldest sorts first) before any of it is sent, and taken out
-// once the service has answered: accepted, or refused. A save whose request got no answer (no
-// connection, the time-out, the program quitting or killed before the answer) stays, with the
-// steps the service has accepted so far, and is sent from its next step at a later start, once a
-// session of the same account holds a token (TempSession): a save's steps always go in their
-// order, each only after the one before was accepted, so the test record never goes out without
-// the answers that follow it.
+// a finished test, the account profile), kept on this computer until the service has given a
+// final answer. A save is written into the folder of unsent saves
+// (PathConstants::getUnsentSavesDirectory, one JSON file each, named so that the oldest sorts
+// first) before any of it is sent. Its steps always go in their order, each only after the one
+// before was accepted, so the test record never goes out without the answers that follow it.
 //
-// A save has a key (the test's record, the account profile): a save kept under a key makes an
-// earlier unsent one of that key needless (the later carries all it had) and removes it, and two
-// sends of one key never overlap, so a kept save sent at a start never lands after a later one.
-// The access token is never written here; the account is kept as the session file names it.
-// An entry that cannot be read is left as it is, and skipped. Any thread but the message thread
-// sends; keep and the lists may be called from any thread.
+// Only a final answer ends a save. Every step accepted (a status from 200 to 299): the entry goes.
+// A refusal that asking again cannot change (another 4xx than 401, 408 and 429): the entry stays
+// on this computer, marked refused with the status, is never sent again, and is told once
+// (refusal listeners). Anything else keeps it from the step it had reached: no answer (no
+// connection, the time-out, the program quitting or killed), a 5xx, 408 or 429 are tried again
+// within the run, after a wait that grows (retryDelaysMs), a bounded number of times, and at the
+// next start; a 401 waits for a token the service accepts.
+//
+// Each save belongs to one account, as the service names it (AccountIdentity): the account of
+// the token it was made with, noted when the save is kept, or proven before its first step. A
+// kept save is sent at a later start only under a token that the service, asked with that very
+// token, names the same account for; whatever else is signed in meanwhile, it waits. A save kept
+// before its account was known carries the address the session file named then, learns its account
+// from its own token once the service answers it, and until then waits for a token whose proven
+// address is that one.
+//
+// A save has a key (the test's record, the account profile); two sends of one key never overlap,
+// and nothing kept is dropped by a later save of its key: when a save of the key is sent, every
+// earlier unsent save of the key and account is merged into it first (a later PUT of a path
+// replaces an earlier one; a POST of answers of the same path holds the earlier's answers followed
+// by those of the later that the earlier did not hold already, so a later save that carries all
+// the earlier had simply replaces it, and one made after a resume, which holds only the answers
+// since, carries both; any other step of the earlier goes too), the merged save written before
+// the earlier ones are removed. A kept save is sent at a later start only as the newest of its key.
+//
+// The access token is never written here. An entry that cannot be read is left as it is, and
+// skipped. Any thread but the message thread sends; keep and the lists may be called from any
+// thread.
 
+#include "net/AccountIdentity.h"
 #include "net/WebRequest.h"
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace UnsentSaves
@@ -38,7 +58,7 @@ struct Step
 struct Save
 {
     juce::String what;       // the text key that names it while a quit finishes it
-    juce::String key;        // saves of one key replace each other
+    juce::String key;        // saves of one key are merged, never sent at once
     std::vector<Step> steps; // in their order
 };
 
@@ -50,8 +70,8 @@ inline constexpr int maxRedirects = 5;
 enum class Outcome
 {
     accepted, // every step was answered with a status from 200 to 299: the save is gone
-    refused,  // a step was answered with another status (not 401): the save is gone
-    unsent    // a step got no answer, or 401: kept, from that step on
+    refused,  // a step was refused for good: the save stays, marked refused, and is told
+    unsent    // a step got no final answer: kept, from that step on
 };
 
 struct Sent
@@ -59,32 +79,117 @@ struct Sent
     Outcome outcome = Outcome::unsent;
     bool connected = false; // the last request sent was answered
     int status = 0;         // its status
+    bool tryAgain = false;  // unsent for an answer that may change (none, 5xx, 408, 429), not a 401
 };
 
-/** Writes the save into the folder before any of it is sent, for the account the session file
-        names, and removes an unsent save of the same key. Its name there, or empty when it could
-        not be written (it is then sent without being kept). */
-juce::String keep(const Save& save);
+/** Whether an answer with this status (0: none came) ends a save for good: accepted (2xx) or
+        refused (another 4xx than 401, 408, 429; a status outside 200 to 599). */
+bool isFinal(int status);
+
+/** Why a save could not be written down. */
+enum class NotKept
+{
+    none,      // it was
+    notFolder, // something else stands where the folder of unsent saves belongs
+    readOnly,  // the folder takes no writes
+    diskFull,  // the disk holding it is full
+    failed     // the write failed otherwise
+};
+
+struct Written
+{
+    juce::String name; // its name in the folder; empty when it was not written
+    NotKept why = NotKept::none;
+};
+
+/** The key of the text that says why a save could not be kept ("quit_not_kept_read_only"). */
+const char* notKeptKey(NotKept why);
+
+/** Writes the save into the folder before any of it is sent, for the account of the token (the
+        noted one, else the address the session file names). An earlier unsent save of the same
+        key stays until this one is sent (send merges it). When it could not be written it is
+        sent without being kept, and why says so. */
+Written keep(const Save& save, const juce::String& token);
 
 /** Sends the save, from the first step its entry (name, when kept) has not had accepted, with the
-        bearer token; each accepted step is written to the entry, and the entry is removed once
-        the save was accepted or refused. The time-out of each request is the step's own, or
-        laterTimeoutMs when later is set. A request ends at once when this thread's worker is
-        asked to stop (WorkerStop). Blocking; never on the message thread. */
+        bearer token: first the earlier unsent saves of its key and account are merged into it.
+        An entry whose account was not known when it was kept, and that the service answered
+        without accepting it, learns its account from the token (AccountIdentity::prove).
+        Each accepted step is written to the entry, the entry removed once the save was accepted,
+        and marked refused on a refusal. The time-out of each request is the step's own, or
+        laterTimeoutMs when later is set. A request ends at once when this thread's worker is asked
+        to stop (WorkerStop). An unsent save that may be accepted later is tried again within the
+        run (retryDelaysMs). Blocking; never on the message thread. */
 Sent send(const Save& save, const juce::String& name, const juce::String& token, bool later = false);
 
-/** Sends every save kept for the account the session file names, oldest first, as send does
-        with later set; one left unsent does not hold the others back. The number accepted. */
+/** While alive, a pass over the kept saves (sendKept) leaves the saves of the key to the send of
+        this run that holds it: a save kept and waiting for its own send, which takes the earlier
+        ones of its key in. */
+class SendingInRun
+{
+public:
+    explicit SendingInRun(juce::String key);
+    ~SendingInRun();
+
+    SendingInRun(const SendingInRun&) = delete;
+    SendingInRun& operator=(const SendingInRun&) = delete;
+
+private:
+    const juce::String key;
+};
+
+/** Sends every save kept for the account the service proves the token to be, the newest of each
+        key (holding the earlier ones), oldest key first, as send does with later set; one left
+        unsent does not hold the others back. The number accepted. */
 int sendKept(const juce::String& token);
 
 /** Starts sendKept on a thread of its own, as kept work (WorkerStop::Kept), when any save is kept
-        and none such is running; called when a session gets a token. */
+        and none such is running; called when a session gets a token, and when a retry is due. */
 void sendKeptSoon();
 
-/** The names of the saves kept now, oldest first. */
+/** The waits before the tries again within a run, one after the other (the next wait each time a
+        try leaves a save that may be accepted later, reset once none is left). */
+std::vector<int> retryDelaysMs();
+/** For tests: the waits to use; empty for the program's own. */
+void setRetryDelaysMs(std::vector<int> delays);
+
+/** The names of the saves kept now, oldest first (refused ones among them). */
 juce::StringArray keptNames();
 
 /** The save kept under the name and the index of its next step; false when there is none that
         can be read. */
 bool read(const juce::String& name, Save& save, int& nextStep);
+
+/** One save kept now, as a list shows it. */
+struct Entry
+{
+    juce::String name;
+    juce::String what;                 // its text key
+    juce::String key;                  // "hearing-test:<id>", "account-profile"
+    AccountIdentity::Identity account; // as the service named it (proven), or only the claimed address
+    bool proven = false;
+    bool refused = false; // refused for good, kept here
+    int status = 0;       // the refusal's status
+    bool told = false;    // the refusal was told
+    juce::File file;
+};
+
+/** Every save kept now that can be read, oldest first. Read-only. */
+std::vector<Entry> list();
+
+/** Whether the entry belongs to the account (as send decides it). */
+bool belongsTo(const Entry& entry, const AccountIdentity::Identity& account);
+
+/** Whether a save of the key is kept, unsent, now. */
+bool holdsUnsent(const juce::String& key);
+
+/** Told of each refusal, on the thread that met it; and, through untold, of those refused before
+        anyone listened (at the start after a quit). */
+using RefusalListener = std::function<void(const Entry&)>;
+int addRefusalListener(RefusalListener listener);
+void removeRefusalListener(int id);
+/** The refused saves kept now that were not told yet. */
+std::vector<Entry> untold();
+/** Marks a refused save as told (its notice was shown): it is not told again. */
+void markTold(const juce::String& name);
 }

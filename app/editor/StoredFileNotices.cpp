@@ -1,11 +1,13 @@
 #include "app/editor/StoredFileNotices.h"
 
 #include "common/LocaleManager.h"
+#include "common/PathConstants.h"
 #include "common/PathText.h"
 #include "common/StoredFileTexts.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -75,7 +77,11 @@ const char* messageKey(const StoredFile::Hold& hold)
 {
     switch (hold.kind)
     {
-        case StoredFile::Kind::item: return "stored_file_item_message";
+        case StoredFile::Kind::item:
+            // A save kept unsent is in no list: it is left as it is and not sent.
+            return hold.file.getParentDirectory() == PathConstants::getUnsentSavesDirectory()
+                       ? "stored_file_unsent_message"
+                       : "stored_file_item_message";
         case StoredFile::Kind::cache: return "stored_file_cache_message";
         case StoredFile::Kind::folder:
             if (hold.within != juce::File())
@@ -157,21 +163,31 @@ void StoredFileNotices::start()
 void StoredFileNotices::clear()
 {
     shown.reset();
+    shownToldDone = nullptr;
     shownHeld = {};
     queue.clear();
 }
 
 void StoredFileNotices::tell(const juce::String& title, const juce::String& message)
 {
+    tell(title, message, {}, {});
+}
+
+void StoredFileNotices::tell(const juce::String& title, const juce::String& message, const juce::File& file,
+                             std::function<void()> told)
+{
     // The same notice showing or waiting is not queued again.
-    if (shown != nullptr && shownTold == title + "\n" + message)
+    const auto whole = title + "\n" + message + "\n" + file.getFullPathName();
+    if (shown != nullptr && shownTold == whole)
         return;
     for (const auto& waiting : queue)
-        if (waiting.title == title && waiting.message == message)
+        if (waiting.title == title && waiting.message == message && waiting.file == file)
             return;
     Pending pending;
     pending.title = title;
     pending.message = message;
+    pending.file = file;
+    pending.told = std::move(told);
     queue.push_back(pending);
     if (shown == nullptr)
         showNext();
@@ -183,7 +199,7 @@ void StoredFileNotices::withdraw(const juce::String& title, const juce::String& 
         std::remove_if(queue.begin(), queue.end(),
                        [&](const Pending& waiting) { return waiting.title == title && waiting.message == message; }),
         queue.end());
-    if (shown != nullptr && shownTold == title + "\n" + message)
+    if (shown != nullptr && shownTold == title + "\n" + message + "\n")
         showNext();
 }
 
@@ -213,6 +229,8 @@ void StoredFileNotices::enqueue(const StoredFile::Hold& hold)
 void StoredFileNotices::showNext()
 {
     shown.reset();
+    if (shownToldDone)
+        std::exchange(shownToldDone, nullptr)(); // its OK was pressed
     if (shownCopy != juce::File())
         StoredFile::markTold(shownCopy); // its OK was pressed
     shownCopy = juce::File();
@@ -243,11 +261,15 @@ void StoredFileNotices::showNext()
                 (*notices)->showNext();
         });
     };
-    shownTold = next.title.isNotEmpty() ? next.title + "\n" + next.message : juce::String();
+    shownTold = next.title.isNotEmpty() ? next.title + "\n" + next.message + "\n" + next.file.getFullPathName()
+                                        : juce::String();
     if (next.title.isNotEmpty())
     {
         shown = CustomNotificationDialog::show(parent, next.title, next.message, std::move(dismissed), nullptr,
                                                stateResetNoticeWidth, stateResetNoticeHeight);
+        if (shown != nullptr && next.file != juce::File())
+            shown->setTexts(next.title, next.message.replace("{file}", pathInLines(shown.get(), next.file)).trimEnd());
+        shownToldDone = shown != nullptr ? next.told : nullptr;
     }
     else if (next.copy.copy != juce::File())
     {

@@ -49,6 +49,10 @@ public:
         did not open, the output that stopped working), shown in turn with the others: once, behind
         those waiting; the same notice showing or waiting is not queued again. */
     void tell(const juce::String& title, const juce::String& message);
+    /** The same for a notice about a file: "{file}" in the message becomes its path on lines of
+        its own, and told is called once its OK was pressed. */
+    void tell(const juce::String& title, const juce::String& message, const juce::File& file,
+              std::function<void()> told);
 
     /** Takes a told notice away that no longer holds (the output it tells of is back): the one
         showing goes as if its OK was pressed, and one waiting is no longer shown. */
@@ -95,6 +99,8 @@ private:
         StoredFile::KeptCopy copy; // none: a hold, or a told notice
         StoredFile::Hold hold;     // none: a kept copy, or a told notice
         juce::String title, message;
+        juce::File file;            // a told notice about a file
+        std::function<void()> told; // called once its OK was pressed
     };
     void enqueue(const StoredFile::Hold& hold);
     void enqueueCopy(const StoredFile::KeptCopy& kept);
@@ -103,9 +109,10 @@ private:
     std::function<juce::Component*()> parentOf;
     std::vector<juce::File> folders;
     std::unique_ptr<CustomNotificationDialog> shown;
-    StoredFile::Hold shownHeld; // what the notice showing is about (no file: a kept copy)
-    juce::File shownCopy;       // the kept copy the notice showing is about
-    juce::String shownTold;     // the title and message of the told notice showing
+    StoredFile::Hold shownHeld;          // what the notice showing is about (no file: a kept copy)
+    juce::File shownCopy;                // the kept copy the notice showing is about
+    juce::String shownTold;              // the title and message of the told notice showing
+    std::function<void()> shownToldDone; // what its OK tells
     std::deque<Pending> queue;
     std::set<juce::String> seen;            // holds queued or shown here
     std::set<juce::String> namedFolders;    // folders another user's, as notices queued here say

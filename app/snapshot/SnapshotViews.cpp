@@ -378,12 +378,17 @@ std::unique_ptr<juce::Component> stateResetNoticePreview()
         });
 }
 
-/** What the window says while a quit finishes the listener's saves on their way. */
+/** What the window says while a quit finishes the listener's saves on their way: kept on this
+    computer, or (notKept) one that could not be written down there. */
+template <bool notKept>
 std::unique_ptr<juce::Component> quitFinishingPreview()
 {
+    using WorkerStop::Keeping;
     auto notice = std::make_unique<QuitFinishingNotice>();
     notice->setSize(560, 380);
-    notice->setWork({"quit_finishing_test_progress", "quit_finishing_profile"},
+    notice->setWork({{"quit_finishing_test_progress", notKept ? Keeping::notKept : Keeping::kept,
+                      notKept ? "quit_not_kept_read_only" : ""},
+                     {"quit_finishing_profile", Keeping::kept, ""}},
                     CustomStandaloneFilterWindow::finishingMs / 1000);
     return notice;
 }
@@ -988,7 +993,8 @@ const std::vector<View>& views()
         {"dialog-confirm", 450, 250, standalone<DialogPreviews::createConfirmPreview>, nullptr},
         {"dialog-notice", 450, 230, standalone<DialogPreviews::createNoticePreview>, nullptr},
         {"state-reset-notice", 560, 340, standalone<stateResetNoticePreview>, nullptr},
-        {"quit-finishing", 560, 380, standalone<quitFinishingPreview>, nullptr},
+        {"quit-finishing", 560, 380, standalone<quitFinishingPreview<false>>, nullptr},
+        {"quit-finishing-not-kept", 560, 380, standalone<quitFinishingPreview<true>>, nullptr},
         {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},

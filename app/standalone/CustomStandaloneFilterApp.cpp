@@ -35,11 +35,14 @@ void CustomStandaloneFilterApp::initialise(const juce::String&)
     testDriver = StandaloneTestDriver::fromEnvironment(*this, *mainWindow);
     // A termination signal (a log-out, a shutdown, `kill`, Ctrl+C, the terminal going) ends the
     // program as the window's close does.
+    // A second one while the quit finishes the listener's saves ends it at once.
     QuitSignals::install([this](int) {
-        if (mainWindow != nullptr)
-            mainWindow->quit(true);
-        else
+        if (mainWindow == nullptr)
             juce::JUCEApplicationBase::quit();
+        else if (mainWindow->isQuitting())
+            mainWindow->endQuitNow();
+        else
+            mainWindow->quit(true);
     });
     // The desktop's media controls may ask for the player's window (MPRIS Raise).
     MprisMediaCentre::setRaiseHandler([this] {

@@ -7,6 +7,7 @@
 #include "common/RealtimeAudioState.h"
 #include "common/StoredFile.h"
 #include "common/WorkerStop.h"
+#include "net/UnsentSaves.h"
 #include "processor/ProcessorModels.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/LanguageFonts.h"
@@ -104,6 +105,16 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
         notices->tell(lostNotice.first, lostNotice.second);
     };
     pluginHolder->onOutputBack = [this] { notices->withdraw(lostNotice.first, lostNotice.second); };
+    // A save the service refused for good stays on this computer: told once, with where it is,
+    // also when it was refused while an earlier run quit.
+    refusalListener = UnsentSaves::addRefusalListener([this, token = alive.watch()](const UnsentSaves::Entry& entry) {
+        juce::MessageManager::callAsync([this, token, entry] {
+            if (token.isAlive())
+                tellRefusal(entry);
+        });
+    });
+    for (const auto& entry : UnsentSaves::untold())
+        tellRefusal(entry);
     if (const auto& missing = pluginHolder->getMissingStoredDevice())
         notices->tell(
             text("audio_device_missing_title"),
@@ -114,6 +125,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 {
+    UnsentSaves::removeRefusalListener(refusalListener);
     quitTimer.stopTimer();
     quitNotice.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
@@ -259,6 +271,14 @@ void CustomStandaloneFilterWindow::quit(bool saveState)
     if (WorkerStop::keptCount() > 0)
     {
         quitNotice = std::make_unique<QuitFinishingNotice>();
+        // What could not be kept on this computer: the listener may give it the time it needs,
+        // or close at once.
+        quitNotice->onWait = [this] {
+            waitingForUnkept = true;
+            WorkerStop::extendFinishing(unkeptWaitMs);
+            checkQuitFinished();
+        };
+        quitNotice->onCloseNow = [this] { endQuitNow(); };
         Component::addAndMakeVisible(*quitNotice);
         resized();
         quitNotice->toFront(false);
@@ -274,13 +294,33 @@ void CustomStandaloneFilterWindow::checkQuitFinished()
     if (WorkerStop::keptCount() > 0 && !WorkerStop::finishingTimeOver())
     {
         if (quitNotice != nullptr)
-            quitNotice->setWork(WorkerStop::keptNow(), finishingMs / 1000);
+            quitNotice->setWork(WorkerStop::keptWork(), (waitingForUnkept ? unkeptWaitMs : finishingMs) / 1000,
+                                waitingForUnkept);
         return;
     }
     quitTimer.stopTimer();
     loopStopped = true;
     if (stopLoop)
         stopLoop();
+}
+
+void CustomStandaloneFilterWindow::tellRefusal(const UnsentSaves::Entry& entry)
+{
+    const auto name = entry.name;
+    notices->tell(
+        text("unsent_refused_title"),
+        text("unsent_refused_message")
+            .replace("{status}", juce::String(entry.status))
+            .replace("{items}", text(entry.what.isNotEmpty() ? entry.what.toRawUTF8() : "quit_finishing_unsent")),
+        entry.file, [name] { UnsentSaves::markTold(name); });
+}
+
+void CustomStandaloneFilterWindow::endQuitNow()
+{
+    if (!quitBegun)
+        return;
+    WorkerStop::endFinishingNow();
+    checkQuitFinished();
 }
 
 void CustomStandaloneFilterWindow::resized()

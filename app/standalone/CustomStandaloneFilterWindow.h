@@ -11,6 +11,7 @@
 #include "app/standalone/PerformanceDataWindow.h"
 #include "app/standalone/QuitFinishingNotice.h"
 #include "common/Liveness.h"
+#include "net/UnsentSaves.h"
 #include "common/LocaleListener.h"
 #include "common/OutputVolumeHook.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
@@ -92,6 +93,14 @@ public:
         listener's saves on their way are done, or finishingMs after, the window saying meanwhile
         what it finishes (QuitFinishingNotice). A request while a quit finishes changes nothing. */
     void quit(bool saveState);
+    /** Ends a quit that finishes the listener's saves now, as the finishing time's end does
+        (Close now, a second termination signal): what is not sent by then stays where it is kept.
+        Nothing before a quit. */
+    void endQuitNow();
+    /** Tells the listener, once, of a save the service refused for good and that stays here. */
+    void tellRefusal(const UnsentSaves::Entry& entry);
+    /** How long the quit waits for what could not be kept, once the listener chose to wait. */
+    static constexpr int unkeptWaitMs = 60000;
     /** Whether a quit has begun. */
     bool isQuitting() const noexcept { return quitBegun; }
     /** The notice over the window while a quit finishes the listener's saves; null otherwise. */
@@ -189,6 +198,8 @@ private:
     } quitTimer{*this};
     bool quitBegun = false;
     bool loopStopped = false;
+    bool waitingForUnkept = false;
+    int refusalListener = 0;
     std::unique_ptr<QuitFinishingNotice> quitNotice;
 
     /** Reports, in place of JUCE's warning box, that the device chosen in the front-most device

@@ -217,6 +217,9 @@ void HearingTestFlowView::showProblem(const HearingTestSession::Change& change)
             outputMessageShown = true;
             break;
         case Problem::saveFailed: showError(text("test_error_save_failed")); break;
+        case Problem::saveKept:
+            showDialog("test_progress_kept_title", text("test_progress_kept_message"), true, true);
+            break;
         case Problem::concludeFailed: showError(text("test_error_save_results_failed")); break;
         case Problem::none: break;
     }

@@ -15,6 +15,7 @@
 #include "common/LocaleStrings.h"
 #include "common/RealtimeAudioState.h"
 #include "common/TemplateConstantsV2.h"
+#include "common/WorkerStop.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "processor/ProcessorStateBlob.h"
@@ -542,6 +543,62 @@ TEST_F(StandaloneWindow, TheCloseButtonSavesTheStateAndTheDestructionSavesItAgai
     next.reset();
     EXPECT_EQ(juce::parseXML(windowFile)->getStringAttribute("lastStateFile"), "/tmp/kept.bin");
 }
+TEST_F(StandaloneWindow, AQuitWaitsForTheSavesOnTheirWaySayingOnlyWhatIsTrueOfThem)
+{
+    struct QuitEnds
+    {
+        ~QuitEnds() { WorkerStop::endQuit(); }
+    } ends;
+    using WorkerStop::Keeping;
+    {
+        // A save the listener asked for, not yet written down: the quit waits, and says nothing of
+        // what stays on this computer.
+        auto window = makeWindow(); // it loads the interface texts
+        // "... stays on this computer and is sent the next time Tessaly starts."
+        const auto keptSentence = text("quit_finishing_message").fromLastOccurrenceOf("}", false, false).trim();
+        ASSERT_TRUE(keptSentence.isNotEmpty());
+        auto save = std::make_unique<WorkerStop::Kept>("quit_finishing_test_progress", Keeping::pending);
+        window->closeButtonPressed();
+        WorkerStop::extendFinishing(600000); // the test's own pace decides, not the finishing time
+        ASSERT_NE(window->getQuitNotice(), nullptr);
+        EXPECT_EQ(loopStops, 0);
+        auto* notice = window->getQuitNotice();
+        EXPECT_TRUE(notice->getMessage().contains(text("quit_finishing_test_progress")));
+        EXPECT_FALSE(notice->getMessage().contains(keptSentence)) << notice->getMessage();
+
+        save->setKeeping(Keeping::kept);
+        ASSERT_TRUE(pumpUntil([&] { return notice->getMessage().contains(keptSentence); }));
+        EXPECT_FALSE(notice->getCloseNowButton().isVisible());
+
+        // Written down nowhere: the card says why, and the listener may wait for it or close now.
+        save->setKeeping(Keeping::notKept, "quit_not_kept_disk_full");
+        ASSERT_TRUE(pumpUntil([&] { return notice->getTitle() == text("quit_not_kept_title"); }));
+        EXPECT_TRUE(notice->getMessage().contains(text("quit_not_kept_disk_full"))) << notice->getMessage();
+        EXPECT_FALSE(notice->getMessage().contains(keptSentence)) << notice->getMessage();
+        EXPECT_TRUE(notice->getWaitButton().isShowing());
+        EXPECT_TRUE(notice->getCloseNowButton().isShowing());
+        notice->getWaitButton().triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return !notice->getWaitButton().isVisible(); }));
+        EXPECT_EQ(loopStops, 0);
+        notice->getCloseNowButton().triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return loopStops == 1; }));
+        EXPECT_EQ(WorkerStop::keptCount(), 1) << "what it was sending is told to stop, not forgotten";
+    }
+    WorkerStop::endQuit();
+    {
+        // Once the save is done the window goes by itself.
+        loopStops = 0;
+        auto window = makeWindow();
+        auto save = std::make_unique<WorkerStop::Kept>("quit_finishing_profile");
+        window->closeButtonPressed();
+        WorkerStop::extendFinishing(600000);
+        pumpFor(100);
+        EXPECT_EQ(loopStops, 0);
+        save.reset();
+        EXPECT_TRUE(pumpUntil([&] { return loopStops == 1; }));
+    }
+}
+
 TEST_F(StandaloneWindow, ADamagedStateIsKeptAsideTheListenerIsToldOnceAndTheNextFileLoads)
 {
     const auto stateFile = CustomStandalonePluginHolder::getPluginStateFile();

@@ -6,7 +6,9 @@
 
 #include "app/editor/StoredFileNotices.h"
 #include "common/LocaleManager.h"
+#include "common/PathConstants.h"
 #include "common/StoredFile.h"
+#include "common/StoredFileTexts.h"
 #include "tests/app/NoticeSteps.h"
 #include "tests/support/AnotherOwner.h"
 #include "tests/common/TempHome.h"
@@ -198,6 +200,15 @@ TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
     hold.kind = StoredFile::Kind::item;
     message = StoredFileNotices::heldFileMessage(hold, nullptr);
     EXPECT_TRUE(message.contains(sentenceOf("stored_file_item_message"))) << message;
+    // A save kept unsent is in no list: it is left as it is and not sent.
+    const auto itemFile = hold.file;
+    hold.file = PathConstants::getUnsentSavesDirectory().getChildFile("save-0000000000000001-0000-00000000.json");
+    message = StoredFileNotices::heldFileMessage(hold, nullptr);
+    EXPECT_TRUE(message.contains(text("stored_file_unsent_message").upToFirstOccurrenceOf("{", false, false).trim()))
+        << message;
+    EXPECT_FALSE(message.contains(sentenceOf("stored_file_item_message"))) << message;
+    EXPECT_EQ(juce::String(StoredFileTexts::notReadTitleKey(hold.file, hold.kind)), "stored_file_title_unsent");
+    hold.file = itemFile;
     hold.kind = StoredFile::Kind::cache;
     message = StoredFileNotices::heldFileMessage(hold, nullptr);
     EXPECT_TRUE(names(message, hold.file)) << message;

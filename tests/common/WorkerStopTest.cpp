@@ -9,7 +9,10 @@
 #include <memory>
 #include <optional>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -87,4 +90,62 @@ TEST(WorkerStop, KeptWorkIsCountedFromItsMakingToItsEndOnAnyThreadAndNamedOnce)
     EXPECT_EQ(WorkerStop::keptCount(), 2);
     second.reset();
     EXPECT_EQ(WorkerStop::keptNow(), juce::StringArray({"quit_finishing_profile"}));
+}
+
+TEST(WorkerStop, KeptWorkThatAsksWhileTheQuitBeginsIsNeverToldToStop)
+{
+    // A save asking at the very moment its quit begins: the stop and the finishing time come
+    // together, so it is told to go on.
+    std::atomic<bool> asking{false}, done{false};
+    std::atomic<int> toldToStop{0};
+    std::thread saving([&] {
+        const WorkerStop::Scope worker([] { return false; });
+        const WorkerStop::KeptScope kept;
+        asking = true;
+        while (!done.load())
+            if (WorkerStop::requested())
+                ++toldToStop;
+    });
+    while (!asking.load())
+        std::this_thread::yield();
+    for (int quit = 0; quit < 200000; ++quit)
+    {
+        WorkerStop::beginQuit(60000);
+        WorkerStop::endQuit();
+    }
+    done = true;
+    saving.join();
+    EXPECT_EQ(toldToStop.load(), 0);
+}
+
+TEST(WorkerStop, KeptWorkSaysWhetherItStaysOnThisComputerTheWorstOfEachKindFirst)
+{
+    using WorkerStop::Keeping;
+    WorkerStop::Kept preset("quit_finishing_preset"); // its file is the program's own
+    WorkerStop::Kept first("quit_finishing_test_progress", Keeping::pending);
+    WorkerStop::Kept second("quit_finishing_test_progress", Keeping::pending);
+    const auto states = [] {
+        std::vector<std::pair<std::string, Keeping>> all;
+        for (const auto& w : WorkerStop::keptWork())
+            all.emplace_back(w.what.toStdString(), w.keeping);
+        return all;
+    };
+    EXPECT_EQ(states(),
+              (std::vector<std::pair<std::string, Keeping>>{{"quit_finishing_preset", Keeping::kept},
+                                                            {"quit_finishing_test_progress", Keeping::pending}}));
+    {
+        // What the thread of a save's scope writes down is told to that save alone.
+        const WorkerStop::KeptScope outer(&first);
+        const WorkerStop::KeptScope inner; // a scope of no work of its own: the outer's is told
+        WorkerStop::setKeeping(Keeping::kept);
+    }
+    EXPECT_EQ(states()[1].second, Keeping::pending) << "the second is not written down yet";
+    std::thread([&] {
+        const WorkerStop::KeptScope scope(&second);
+        WorkerStop::setKeeping(Keeping::notKept, "quit_not_kept_read_only");
+    }).join();
+    const auto work = WorkerStop::keptWork();
+    ASSERT_EQ(work.size(), 2u);
+    EXPECT_EQ(work[1].keeping, Keeping::notKept);
+    EXPECT_EQ(work[1].why, "quit_not_kept_read_only");
 }

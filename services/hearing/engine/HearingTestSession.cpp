@@ -10,6 +10,8 @@
 
 #include "services/hearing/engine/HearingTestSession.h"
 
+#include "services/hearing/engine/TestProgressUpload.h"
+
 #include "common/DetachedThread.h"
 #include "processor/hearingtest/Sounds.h"
 #include "processor/hearingtest/TessalyProcessor.h"
@@ -635,15 +637,20 @@ void HearingTestSession::keepNewAnswers()
 void HearingTestSession::resumeFromBreak()
 {
     const auto run = state();
-    engine->saveTestProgress(stepCodeFor(run.position.fdSampleNumber, run.position.partTwo),
-                             [this, flag = alive.watch()](bool saved) {
-                                 if (flag.isAlive() && !saved)
-                                     notify(Notice::problem, Problem::saveFailed);
-                             });
+    engine->saveTestProgress(
+        stepCodeFor(run.position.fdSampleNumber, run.position.partTwo), [this, flag = alive.watch()](bool saved) {
+            if (flag.isAlive() && !saved)
+                notify(Notice::problem, progressKeptUnsent() ? Problem::saveKept : Problem::saveFailed);
+        });
     clearBreakFlags(false);
     notify(Notice::breakCleared);
     presentationTick = 0;
     step();
+}
+
+bool HearingTestSession::progressKeptUnsent() const
+{
+    return TestProgressUpload::keptUnsent(store.testId());
 }
 
 void HearingTestSession::saveAndExit(std::function<void(bool)> done)

@@ -127,6 +127,7 @@ public:
         noOutput,       // no output device is open: the test paused before its next tone
         outputLost,     // the output stopped under a tone: the tone is not counted, the test paused
         saveFailed,     // a save without leaving failed
+        saveKept,       // a save without leaving did not reach the service: kept here, sent by itself
         concludeFailed  // the finished test could not be saved as completed
     };
 
@@ -251,6 +252,9 @@ public:
     void resumeFromBreak();
     /** SAVE & EXIT: note-off, pause, save under the position's code. */
     void saveAndExit(std::function<void(bool saved)> done);
+    /** Whether this test's progress is kept on this computer unsent, on its way to the service by
+        itself (a save that did not reach it). */
+    bool progressKeptUnsent() const;
     /** The break's save: as SAVE & EXIT, the break cleared (its type kept). */
     void saveAndExitFromBreak(std::function<void(bool saved)> done);
     /** The halfway break's CONCLUDE TEST NOW: saved as concluded there; onConcluded(id) once it is

@@ -31,12 +31,17 @@ juce::String recordUpdateBody(const TestSettings& settings, int storedStep, bool
 
 namespace
 {
+juce::String keyOf(int testId)
+{
+    return "hearing-test:" + juce::String(testId);
+}
+
 UnsentSaves::Save saveOf(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool completed)
 {
     const auto id = juce::String(testId);
     UnsentSaves::Save save;
     save.what = completed ? "quit_finishing_test_results" : "quit_finishing_test_progress";
-    save.key = "hearing-test:" + id;
+    save.key = keyOf(testId);
     save.steps.push_back({"PUT", SavedTestListRequest::recordPath(id),
                           recordUpdateBody(snapshot.settings, storedStep, completed), recordUpdateConnectMs});
     const auto heard = snapshot.heardData();
@@ -57,5 +62,10 @@ bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool
     // the program quitting or killed) is sent at a later start, from the step it had reached.
     const auto reply = HearingTestRequest::keepAndSend(saveOf(snapshot, testId, storedStep, completed), bearerToken);
     return reply.has_value() && reply->success;
+}
+
+bool keptUnsent(int testId)
+{
+    return testId != 0 && UnsentSaves::holdsUnsent(keyOf(testId));
 }
 }

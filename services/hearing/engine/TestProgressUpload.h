@@ -31,4 +31,8 @@ juce::String recordUpdateBody(const TestSettings& settings, int storedStep, bool
         line's 5000 ms wait; a job that ends later changes nothing here. */
 bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool completed,
           const juce::String& bearerToken);
+
+/** Whether a save of the test is kept on this computer, unsent (net/UnsentSaves): on its way to
+        the service by itself. */
+bool keptUnsent(int testId);
 }

@@ -115,18 +115,27 @@ void TestTwoEngine::startSaveJob(int storedStep, bool completed, bool local, con
     // The listener's save is kept work from now until its job ends: a quit lets it finish within the
     // quit's finishing time (WorkerStop), and a web save keeps what it could not send for a later
     // start (TestProgressUpload).
-    auto work =
-        std::make_shared<WorkerStop::Kept>(completed ? "quit_finishing_test_results" : "quit_finishing_test_progress");
+    // The save is pending until it is written down (its unsent save, the local file).
+    auto work = std::make_shared<WorkerStop::Kept>(
+        completed ? "quit_finishing_test_results" : "quit_finishing_test_progress", WorkerStop::Keeping::pending);
     auto job = [snapshot, previous, ended, storedStep, completed, local, bearerToken, callback, work] {
-        const WorkerStop::KeptScope kept;
+        const WorkerStop::KeptScope kept(work.get());
         if (previous != nullptr)
             previous->wait(-1.0);
         bool saved = false;
         try
         {
-            saved = local ? writeOfflineProgressToFile(*snapshot, storedStep, completed)
-                          : TestProgressUpload::send(*snapshot, testIdFromState(snapshot->state), storedStep, completed,
-                                                     bearerToken);
+            if (local)
+            {
+                saved = writeOfflineProgressToFile(*snapshot, storedStep, completed);
+                WorkerStop::setKeeping(saved ? WorkerStop::Keeping::kept : WorkerStop::Keeping::notKept,
+                                       "quit_not_kept_failed");
+            }
+            else
+            {
+                saved = TestProgressUpload::send(*snapshot, testIdFromState(snapshot->state), storedStep, completed,
+                                                 bearerToken);
+            }
         }
         catch (...)
         {

@@ -158,11 +158,17 @@ WebRequest::Response exchange(const juce::URL& url, const juce::String& method, 
 
 std::optional<Reply> keepAndSend(UnsentSaves::Save save, const juce::String& token, int waitMs)
 {
-    const auto name = UnsentSaves::keep(save);
+    // From its keeping to the end of its send, a pass over the kept saves leaves its key to it.
+    auto inRun = std::make_shared<UnsentSaves::SendingInRun>(save.key);
+    const auto written = UnsentSaves::keep(save, token);
+    // The caller's kept work says from now on whether it stays on this computer.
+    const auto keeping = written.name.isNotEmpty() ? WorkerStop::Keeping::kept : WorkerStop::Keeping::notKept;
+    const juce::String why = written.name.isNotEmpty() ? "" : UnsentSaves::notKeptKey(written.why);
+    WorkerStop::setKeeping(keeping, why);
     return runOnWorker(
-        [save = std::move(save), name, token] {
-            const WorkerStop::Kept sending(save.what);
-            const WorkerStop::KeptScope kept;
+        [save = std::move(save), name = written.name, token, keeping, why, inRun] {
+            WorkerStop::Kept sending(save.what, keeping, why);
+            const WorkerStop::KeptScope kept(&sending);
             const auto sent = UnsentSaves::send(save, name, token);
             Reply reply;
             reply.status = sent.status;

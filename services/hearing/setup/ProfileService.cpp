@@ -63,8 +63,8 @@ bool updateUserProfile(const juce::String& fullName, const juce::String& email, 
     // The listener's profile: kept on this computer before it goes, finished within a quit's
     // finishing time, and sent at a later start when it got no answer (UnsentSaves).
     auto save = accountProfileSave(updateBody(fullName, email, age, gender));
-    const WorkerStop::Kept work(save.what);
-    const WorkerStop::KeptScope waiting;
+    WorkerStop::Kept work(save.what, WorkerStop::Keeping::pending);
+    const WorkerStop::KeptScope waiting(&work);
     const auto reply = HearingTestRequest::keepAndSend(std::move(save), token);
 
     if (reply.has_value() && reply->success)

@@ -334,9 +334,9 @@ void updateAccountProfile(const juce::String& fullName, const juce::String& emai
     body->setProperty("gender", gender);
     // The listener's profile: kept on this computer before it goes, finished within a quit's
     // finishing time, and sent at a later start when it got no answer.
-    auto work = std::make_shared<WorkerStop::Kept>("quit_finishing_profile");
+    auto work = std::make_shared<WorkerStop::Kept>("quit_finishing_profile", WorkerStop::Keeping::pending);
     DetachedThread::launch([text = juce::JSON::toString(juce::var(body)), work] {
-        const WorkerStop::KeptScope waiting;
+        const WorkerStop::KeptScope waiting(work.get());
         const auto token = TempSession::getToken();
         if (token.isEmpty())
             return;

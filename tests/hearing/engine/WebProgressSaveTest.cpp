@@ -2,6 +2,7 @@
 
 #include "common/DetachedThread.h"
 #include "common/WorkerStop.h"
+#include "net/AccountIdentity.h"
 #include "net/UnsentSaves.h"
 #include "services/hearing/engine/TestProgressUpload.h"
 #include "services/hearing/setup/HearingTestRequest.h"
@@ -256,6 +257,7 @@ TEST_F(WebProgressSave, WhatAQuitCutsOffIsKeptAndSentAtTheNextStartTheRecordNeve
     pumpFor(4100);
     server.clearRequests();
     server.on("POST", heardPath, HttpReply::json(201, "{}"));
+    AccountIdentity::note("renewed-token", setuptest::signedInProfile()); // a renewal of the same account's
     TempSession::setToken("renewed-token");
     ASSERT_TRUE(pumpUntil([] { return UnsentSaves::keptNames().isEmpty(); }, 10000));
     ASSERT_TRUE(DetachedThread::waitUntilIdle(5000));

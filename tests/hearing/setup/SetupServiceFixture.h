@@ -4,6 +4,8 @@
 // test left on the hearing-test dispatcher has run before the server goes.
 
 #include "common/PathConstants.h"
+#include "net/AccountIdentity.h"
+#include "net/UnsentSaves.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/setup/TYTaskManager.h"
 #include "net/TempSession.h"
@@ -24,12 +26,25 @@ using namespace tessaly::test;
 
 inline constexpr const char* signedInToken = "test-token";
 
+/** The signed-in account's profile as the service gives it. */
+inline juce::var signedInProfile()
+{
+    auto* profile = new juce::DynamicObject();
+    profile->setProperty("id", 7);
+    profile->setProperty("email", "listener@example.org");
+    return juce::var(profile);
+}
+
 class SetupServiceFixture : public ::testing::Test
 {
 protected:
     SetupServiceFixture()
     {
         home.set("TESSALY_API_BASE_URL", server.baseUrl());
+        // The session's account, as the sign-in heard it from the service; saves left unsent are
+        // tried again only where a test asks.
+        AccountIdentity::note(signedInToken, signedInProfile());
+        UnsentSaves::setRetryDelaysMs({600000});
         TempSession::setToken(signedInToken);
     }
 
@@ -37,6 +52,8 @@ protected:
     {
         EXPECT_TRUE(drainWorker()) << "a job of the hearing-test dispatcher did not end";
         TempSession::setToken({});
+        UnsentSaves::setRetryDelaysMs({});
+        AccountIdentity::forget();
     }
 
     void signOut() { TempSession::setToken({}); }

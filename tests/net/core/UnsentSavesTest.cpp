@@ -1,9 +1,13 @@
-// The listener's saves kept on this computer until the service has answered them: each request of
-// a save goes only after the one before was accepted, what got no answer stays from the step it had
-// reached, and the next session with a token sends it from there, oldest first.
+// The listener's saves kept on this computer until the service has given a final answer: each
+// request of a save goes only after the one before was accepted; a save belongs to the account the
+// service names for the token it was made with, and goes at a later start only under a token the
+// service names that account for; a later save of a test carries whatever an earlier unsent one
+// held; what may be accepted later is tried again within the run, a few times; a refusal keeps
+// the save here and is told once.
 
 #include "common/DetachedThread.h"
 #include "common/PathConstants.h"
+#include "net/AccountIdentity.h"
 #include "net/SessionFile.h"
 #include "net/TempSession.h"
 #include "net/UnsentSaves.h"
@@ -14,8 +18,11 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -29,22 +36,47 @@ const std::string profilePath = "/api/v1/profile/";
 // The in-run time-out of each step: short, so that a late answer counts as none.
 constexpr int stepTimeoutMs = 300;
 
+juce::var profileOf(int id, const juce::String& email)
+{
+    auto* profile = new juce::DynamicObject();
+    profile->setProperty("id", id);
+    profile->setProperty("email", email);
+    profile->setProperty("full_name", "Listener " + juce::String(id));
+    return juce::var(profile);
+}
+
+const juce::var accountA = profileOf(11, "a@example.org");
+const juce::var accountB = profileOf(22, "b@example.org");
+
 class UnsentSavesTest : public ::testing::Test
 {
 protected:
     UnsentSavesTest()
     {
         home.set("TESSALY_API_BASE_URL", server.baseUrl());
-        signInAs("listener@example.org");
+        AccountIdentity::forget();
+        UnsentSaves::setRetryDelaysMs({600000}); // no try again within these tests unless they ask
+        nameInSessionFile("a@example.org");
+        // The service names the account of each token it knows; an expired one it refuses.
+        server.on("GET", profilePath, [](const RecordedRequest& request) {
+            const auto token = request.header("Authorization");
+            if (token == "Bearer a-token" || token == "Bearer a-renewed")
+                return HttpReply::json(200, juce::JSON::toString(accountA).toStdString());
+            if (token == "Bearer b-token")
+                return HttpReply::json(200, juce::JSON::toString(accountB).toStdString());
+            return HttpReply::json(401, "{\"detail\": \"Given token not valid\"}");
+        });
     }
 
     ~UnsentSavesTest() override
     {
         TempSession::setToken({});
         EXPECT_TRUE(DetachedThread::waitUntilIdle(20000));
+        UnsentSaves::setRetryDelaysMs({});
+        AccountIdentity::forget();
     }
 
-    static void signInAs(const juce::String& email)
+    static void nameInSessionFile(const juce::String& email)
     {
         ASSERT_TRUE(PathConstants::createFolder(PathConstants::getFreeTokenDataFile().getParentDirectory()));
         auto* session = new juce::DynamicObject();
@@ -52,14 +84,28 @@ protected:
         ASSERT_TRUE(SessionFile::write(juce::var(session)));
     }
 
-    static UnsentSaves::Save testSave(int step)
+    static juce::String answers(std::initializer_list<int> frequencies)
+    {
+        juce::Array<juce::var> list;
+        for (const int f : frequencies)
+        {
+            auto* answer = new juce::DynamicObject();
+            answer->setProperty("frequency", f);
+            answer->setProperty("ear", "right");
+            list.add(juce::var(answer));
+        }
+        return juce::JSON::toString(juce::var(list), true);
+    }
+
+    static UnsentSaves::Save testSave(int step, const juce::String& heard = answers({1000}))
     {
         UnsentSaves::Save save;
         save.what = "quit_finishing_test_progress";
         save.key = "hearing-test:7";
         save.steps.push_back({"PUT", juce::String(recordPath.substr(1)),
                               "{\"current_step\": " + juce::String(step) + "}", stepTimeoutMs});
-        save.steps.push_back({"POST", juce::String(answersPath.substr(1)), "[{\"frequency\": 1000}]", stepTimeoutMs});
+        if (heard.isNotEmpty())
+            save.steps.push_back({"POST", juce::String(answersPath.substr(1)), heard, stepTimeoutMs});
         return save;
     }
 
@@ -72,27 +118,52 @@ protected:
         return save;
     }
 
-    /** The next step of the one save kept now; nothing when none is kept. */
-    static std::optional<int> keptNext()
+    static juce::String keep(const UnsentSaves::Save& save, const juce::String& token)
     {
-        const auto names = UnsentSaves::keptNames();
-        if (names.isEmpty())
-            return std::nullopt;
-        EXPECT_EQ(names.size(), 1);
-        UnsentSaves::Save save;
-        int next = -1;
-        EXPECT_TRUE(UnsentSaves::read(names[0], save, next));
-        return next;
+        const auto written = UnsentSaves::keep(save, token);
+        EXPECT_TRUE(written.name.isNotEmpty());
+        return written.name;
+    }
+
+    static UnsentSaves::Sent sendNow(const UnsentSaves::Save& save, const juce::String& name, const juce::String& token)
+    {
+        UnsentSaves::Sent sent;
+        runOffMessageThread([&] { sent = UnsentSaves::send(save, name, token); });
+        return sent;
     }
 
     static void forgetKept() { PathConstants::getUnsentSavesDirectory().deleteRecursively(); }
 
-    std::vector<std::string> sent() const
+    /** The requests of the saves (the profile look-ups left out): "PUT <path> <token>". */
+    std::vector<std::string> saveRequests() const
     {
         std::vector<std::string> lines;
         for (const auto& request : server.requests())
-            lines.push_back(request.method + " " + request.path);
+            if (!(request.method == "GET" && request.path == profilePath))
+                lines.push_back(request.method + " " + request.path + " "
+                                + request.header("Authorization").substr(std::string("Bearer ").size()));
         return lines;
+    }
+
+    std::vector<std::string> bodiesOf(const std::string& method, const std::string& path) const
+    {
+        std::vector<std::string> bodies;
+        for (const auto& request : server.requestsTo(method, path))
+            bodies.push_back(juce::JSON::toString(juce::JSON::parse(juce::String(request.body)), true).toStdString());
+        return bodies;
+    }
+
+    static std::string canonical(const juce::String& json)
+    {
+        return juce::JSON::toString(juce::JSON::parse(json), true).toStdString();
+    }
+
+    /** Waits until a pass over the kept saves started by a new token has ended. */
+    static void passWith(const juce::String& token)
+    {
+        TempSession::setToken(token);
+        pumpFor(50);
+        ASSERT_TRUE(DetachedThread::waitUntilIdle(20000));
     }
 
     TempHome home;
@@ -101,55 +172,89 @@ protected:
 };
 } // namespace
 
-TEST_F(UnsentSavesTest, EachStepGoesOnlyAfterTheOneBeforeWasAcceptedAndOnlyWhatGotNoAnswerIsKept)
+TEST_F(UnsentSavesTest, EachStepGoesOnlyAfterTheOneBeforeWasAcceptedAndOnlyAFinalAnswerEndsASave)
 {
+    AccountIdentity::note("a-token", accountA);
     const auto late = HttpReply::json(200, "{}").withDelay(stepTimeoutMs + 700);
+    const auto ok = HttpReply::json(200, "{}");
     struct Case
     {
         const char* label;
         HttpReply record;
         HttpReply answers;
         UnsentSaves::Outcome outcome;
+        bool tryAgain;
         std::vector<std::string> sent;
-        std::optional<int> keptFrom;
+        std::optional<int> keptFrom; // nothing: the entry is gone
+        bool refused;
     };
+    const std::string put = "PUT " + recordPath + " a-token", post = "POST " + answersPath + " a-token";
     const std::vector<Case> cases{
         {"both accepted",
-         HttpReply::json(200, "{}"),
+         ok,
          HttpReply::json(201, "{}"),
          UnsentSaves::Outcome::accepted,
-         {"PUT " + recordPath, "POST " + answersPath},
-         std::nullopt},
-        {"the record refused: its answers never go",
+         false,
+         {put, post},
+         std::nullopt,
+         false},
+        {"the record refused for good: its answers never go, the save stays here",
          HttpReply::json(404, "{}"),
-         HttpReply::json(201, "{}"),
+         ok,
          UnsentSaves::Outcome::refused,
-         {"PUT " + recordPath},
-         std::nullopt},
-        {"the answers refused",
-         HttpReply::json(200, "{}"),
-         HttpReply::json(500, "{}"),
+         false,
+         {put},
+         0,
+         true},
+        {"the answers refused for good",
+         ok,
+         HttpReply::json(403, "{}"),
          UnsentSaves::Outcome::refused,
-         {"PUT " + recordPath, "POST " + answersPath},
-         std::nullopt},
-        {"the record not answered in time",
-         late,
-         HttpReply::json(201, "{}"),
+         false,
+         {put, post},
+         1,
+         true},
+        {"the record met a server error",
+         HttpReply::json(503, "{}"),
+         ok,
          UnsentSaves::Outcome::unsent,
-         {"PUT " + recordPath},
-         0},
+         true,
+         {put},
+         0,
+         false},
+        {"the answers met a server error",
+         ok,
+         HttpReply::json(500, "{}"),
+         UnsentSaves::Outcome::unsent,
+         true,
+         {put, post},
+         1,
+         false},
+        {"the answers asked to come back later",
+         ok,
+         HttpReply::json(429, "{}"),
+         UnsentSaves::Outcome::unsent,
+         true,
+         {put, post},
+         1,
+         false},
+        {"the answers timed out at the service",
+         ok,
+         HttpReply::json(408, "{}"),
+         UnsentSaves::Outcome::unsent,
+         true,
+         {put, post},
+         1,
+         false},
+        {"the record not answered in time", late, ok, UnsentSaves::Outcome::unsent, true, {put}, 0, false},
         {"the session expired: kept for a renewed token",
          HttpReply::json(401, "{}"),
-         HttpReply::json(201, "{}"),
+         ok,
          UnsentSaves::Outcome::unsent,
-         {"PUT " + recordPath},
-         0},
-        {"the answers not answered in time: kept from the answers on",
-         HttpReply::json(200, "{}"),
-         late,
-         UnsentSaves::Outcome::unsent,
-         {"PUT " + recordPath, "POST " + answersPath},
-         1},
+         false,
+         {put},
+         0,
+         false},
     };
     for (const auto& c : cases)
     {
@@ -160,71 +265,209 @@ TEST_F(UnsentSavesTest, EachStepGoesOnlyAfterTheOneBeforeWasAcceptedAndOnlyWhatG
         server.on("POST", answersPath, c.answers);
 
         const auto save = testSave(1403);
-        const auto name = UnsentSaves::keep(save);
-        ASSERT_TRUE(name.isNotEmpty());
+        const auto name = keep(save, "a-token");
         EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(name)) << "kept before anything is sent";
-        UnsentSaves::Sent outcome;
-        runOffMessageThread([&] { outcome = UnsentSaves::send(save, name, "token"); });
-        EXPECT_EQ(outcome.outcome, c.outcome);
-        EXPECT_EQ(sent(), c.sent);
-        EXPECT_EQ(keptNext(), c.keptFrom);
-        for (const auto& request : server.requests())
-            EXPECT_EQ(request.header("Authorization"), "Bearer token");
+        const auto sent = sendNow(save, name, "a-token");
+        EXPECT_EQ(sent.outcome, c.outcome);
+        EXPECT_EQ(sent.tryAgain, c.tryAgain);
+        EXPECT_EQ(saveRequests(), c.sent);
+        const auto kept = UnsentSaves::list();
+        ASSERT_EQ(kept.size(), c.keptFrom.has_value() ? 1u : 0u);
+        if (!c.keptFrom.has_value())
+            continue;
+        UnsentSaves::Save stored;
+        int next = -1;
+        ASSERT_TRUE(UnsentSaves::read(kept[0].name, stored, next));
+        EXPECT_EQ(next, *c.keptFrom);
+        EXPECT_EQ(kept[0].refused, c.refused);
+        EXPECT_TRUE(kept[0].proven);
+        EXPECT_EQ(kept[0].account.id, "11");
     }
 }
 
-TEST_F(UnsentSavesTest, TheNextSessionSendsWhatWasKeptFromTheStepItHadReachedOldestFirst)
+TEST_F(UnsentSavesTest, AKeptSaveGoesOnlyUnderATokenTheServiceNamesItsAccountFor)
 {
-    // The first run: the record accepted, its answers cut off; then the profile not answered.
-    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
-    server.on("POST", answersPath, HttpReply::json(201, "{}").withDelay(stepTimeoutMs + 700));
-    server.on("PUT", profilePath, HttpReply::json(200, "{}").withDelay(stepTimeoutMs + 700));
-    const auto test = testSave(1403);
-    const auto profile = profileSave();
-    runOffMessageThread([&] {
-        EXPECT_EQ(UnsentSaves::send(test, UnsentSaves::keep(test), "old-token").outcome, UnsentSaves::Outcome::unsent);
-        EXPECT_EQ(UnsentSaves::send(profile, UnsentSaves::keep(profile), "old-token").outcome,
-                  UnsentSaves::Outcome::unsent);
-    });
-    // Another account's save, and an entry that cannot be read: both stay as they are.
-    signInAs("someone-else@example.org");
-    const auto foreign = UnsentSaves::keep(profileSave());
-    signInAs("listener@example.org");
+    // A's saves: one of a token whose account the program had heard from the service, one kept
+    // before it had (only the address the session file named then); B's save of a test with the
+    // same key; an entry that cannot be read.
+    AccountIdentity::note("a-token", accountA);
+    keep(testSave(903), "a-token");
+    keep(profileSave(), "a-token-never-seen");
+    AccountIdentity::note("b-token", accountB);
+    nameInSessionFile("b@example.org");
+    keep(testSave(1403), "b-token");
     const auto damaged =
         PathConstants::getUnsentSavesDirectory().getChildFile("save-0000000000000001-0000-damaged.json");
     ASSERT_TRUE(damaged.replaceWithText("{ not json"));
     ASSERT_EQ(UnsentSaves::keptNames().size(), 4);
 
-    // The next start: the service answers a second late, which the later sends wait for.
-    pumpFor(1500);
-    server.clearRequests();
-    server.on("POST", answersPath, HttpReply::json(201, "{}").withDelay(1000));
-    server.on("PUT", profilePath, HttpReply::json(200, "{}").withDelay(1000));
-    TempSession::setToken("new-token");
-    ASSERT_TRUE(pumpUntil([] { return UnsentSaves::keptNames().size() == 2; }, 20000));
-    ASSERT_TRUE(DetachedThread::waitUntilIdle(20000));
+    // The next start knows no token yet. A's session has expired; the session file still names A
+    // while B signs in: only what the service names B's goes, with B's token.
+    AccountIdentity::forget();
+    nameInSessionFile("a@example.org");
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    server.on("PUT", profilePath, HttpReply::json(200, "{}"));
+    passWith("expired-a-token");
+    EXPECT_TRUE(saveRequests().empty()) << "nothing goes under a token the service does not name";
+    passWith("b-token");
+    EXPECT_EQ(saveRequests(),
+              (std::vector<std::string>{"PUT " + recordPath + " b-token", "POST " + answersPath + " b-token"}));
+    EXPECT_EQ(bodiesOf("PUT", recordPath), std::vector<std::string>{canonical("{\"current_step\": 1403}")});
+    ASSERT_EQ(UnsentSaves::keptNames().size(), 3);
 
-    // The record is not sent again: its answers follow it, then the profile.
-    EXPECT_EQ(sent(), (std::vector<std::string>{"POST " + answersPath, "PUT " + profilePath}));
-    for (const auto& request : server.requests())
-        EXPECT_EQ(request.header("Authorization"), "Bearer new-token");
-    EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(damaged.getFileName(), foreign));
+    // A signs in again: both of A's go, under A's token, and only the unreadable entry stays.
+    server.clearRequests();
+    passWith("a-renewed");
+    EXPECT_EQ(saveRequests(),
+              (std::vector<std::string>{"PUT " + recordPath + " a-renewed", "POST " + answersPath + " a-renewed",
+                                        "PUT " + profilePath + " a-renewed"}));
+    EXPECT_EQ(bodiesOf("PUT", recordPath), std::vector<std::string>{canonical("{\"current_step\": 903}")});
+    EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(damaged.getFileName()));
     EXPECT_EQ(damaged.loadFileAsString(), "{ not json");
 }
 
-TEST_F(UnsentSavesTest, ALaterSaveOfAKeyReplacesAnUnsentEarlierOne)
+TEST_F(UnsentSavesTest, ALaterSaveOfATestCarriesEveryAnswerOfTheEarlierUnsentOnes)
 {
-    const auto first = UnsentSaves::keep(testSave(903));
-    const auto profile = UnsentSaves::keep(profileSave());
-    const auto later = UnsentSaves::keep(testSave(1403));
-    EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(profile, later));
-    EXPECT_NE(first, later);
+    AccountIdentity::note("a-token", accountA);
+    struct Save
+    {
+        int step;
+        juce::String answers;
+        bool recordAccepted; // its record went, its answers did not
+    };
+    struct Case
+    {
+        const char* label;
+        std::vector<Save> saves;
+        bool atTheNextStart; // sent by the pass over the kept saves, not by the last save itself
+        std::vector<std::string> posted;
+    };
+    const std::vector<Case> cases{
+        {"the later holds every answer of the earlier: it replaces it",
+         {{903, answers({500, 1000}), false}, {1403, answers({500, 1000, 2000}), false}},
+         false,
+         {canonical(answers({500, 1000, 2000}))}},
+        {"a resume in between: the later holds only the answers since",
+         {{903, answers({500, 1000}), false}, {1403, answers({4000}), false}},
+         false,
+         {canonical(answers({500, 1000, 4000}))}},
+        {"the earlier's record went, and the later was saved right after a resume",
+         {{903, answers({500, 1000}), true}, {1003, "", false}},
+         false,
+         {canonical(answers({500, 1000}))}},
+        {"three unsent, then the next start",
+         {{903, answers({500}), false}, {1003, answers({500, 1000}), false}, {1403, answers({4000}), false}},
+         true,
+         {canonical(answers({500, 1000, 4000}))}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        forgetKept();
+        juce::String last;
+        for (const auto& s : c.saves)
+        {
+            const auto save = testSave(s.step, s.answers);
+            last = keep(save, "a-token");
+            if (!s.recordAccepted)
+                continue;
+            server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+            server.on("POST", answersPath, HttpReply::json(503, "{}"));
+            EXPECT_EQ(sendNow(save, last, "a-token").outcome, UnsentSaves::Outcome::unsent);
+        }
+        server.clearRequests();
+        server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+        server.on("POST", answersPath, HttpReply::json(201, "{}"));
+        if (c.atTheNextStart)
+            passWith("a-token");
+        else
+            EXPECT_EQ(sendNow(testSave(c.saves.back().step, c.saves.back().answers), last, "a-token").outcome,
+                      UnsentSaves::Outcome::accepted);
+        EXPECT_EQ(bodiesOf("PUT", recordPath),
+                  std::vector<std::string>{canonical("{\"current_step\": " + juce::String(c.saves.back().step) + "}")})
+            << "the latest record alone";
+        EXPECT_EQ(bodiesOf("POST", answersPath), c.posted);
+        EXPECT_EQ(saveRequests().size(), 2u) << "the record, then the answers";
+        EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+    }
+}
 
-    UnsentSaves::Save kept;
+TEST_F(UnsentSavesTest, WhatMayBeAcceptedLaterIsTriedAgainWithinTheRunABoundedNumberOfTimes)
+{
+    AccountIdentity::note("a-token", accountA);
+    TempSession::setToken("a-token");
+    UnsentSaves::setRetryDelaysMs({50, 100, 200});
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(503, "{}"));
+    const auto save = testSave(903);
+    EXPECT_TRUE(sendNow(save, keep(save, "a-token"), "a-token").tryAgain);
+
+    // The service keeps failing: three tries more, then none in this run.
+    ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("POST", answersPath).size() == 4; }, 10000));
+    pumpFor(800);
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(5000));
+    EXPECT_EQ(server.requestsTo("POST", answersPath).size(), 4u);
+    EXPECT_EQ(server.requestsTo("PUT", recordPath).size(), 1u) << "the record is not sent again";
+    EXPECT_EQ(UnsentSaves::keptNames().size(), 1);
+
+    // A passing error is answered by the next try.
+    UnsentSaves::setRetryDelaysMs({50});
+    const auto later = testSave(1403, answers({1000, 2000}));
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    server.on("POST", answersPath,
+              [calls](const RecordedRequest&) { return HttpReply::json(++*calls == 1 ? 502 : 201, "{}"); });
+    EXPECT_EQ(sendNow(later, keep(later, "a-token"), "a-token").outcome, UnsentSaves::Outcome::unsent);
+    ASSERT_TRUE(pumpUntil([] { return UnsentSaves::keptNames().isEmpty(); }, 10000));
+}
+
+TEST_F(UnsentSavesTest, ARefusalKeepsTheSaveOnThisComputerIsToldOnceAndIsNotSentAgain)
+{
+    AccountIdentity::note("a-token", accountA);
+    std::vector<UnsentSaves::Entry> told;
+    const int listener =
+        UnsentSaves::addRefusalListener([&](const UnsentSaves::Entry& entry) { told.push_back(entry); });
+    server.on("PUT", recordPath, HttpReply::json(404, "{\"detail\": \"Not found.\"}"));
+    const auto save = testSave(903);
+    const auto name = keep(save, "a-token");
+    EXPECT_EQ(sendNow(save, name, "a-token").outcome, UnsentSaves::Outcome::refused);
+    UnsentSaves::removeRefusalListener(listener);
+
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].name, name);
+    EXPECT_EQ(told[0].status, 404);
+    EXPECT_TRUE(told[0].file.existsAsFile());
+    ASSERT_EQ(UnsentSaves::untold().size(), 1u) << "a start that was not listening learns of it";
+    UnsentSaves::markTold(name);
+    EXPECT_TRUE(UnsentSaves::untold().empty());
+
+    server.clearRequests();
+    passWith("a-token");
+    EXPECT_TRUE(saveRequests().empty());
+    UnsentSaves::Save stored;
     int next = -1;
-    ASSERT_TRUE(UnsentSaves::read(later, kept, next));
-    EXPECT_EQ(next, 0);
-    ASSERT_EQ(kept.steps.size(), 2u);
-    EXPECT_EQ(kept.steps[0].body, "{\"current_step\": 1403}");
-    EXPECT_EQ(kept.steps[1].method, "POST");
+    ASSERT_TRUE(UnsentSaves::read(name, stored, next)) << "its answers stay on this computer";
+    EXPECT_EQ(stored.steps[1].body, save.steps[1].body);
+}
+
+TEST_F(UnsentSavesTest, ASaveThatCannotBeWrittenDownSaysWhy)
+{
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    ASSERT_TRUE(PathConstants::createFolder(folder.getParentDirectory()));
+
+    ASSERT_TRUE(folder.replaceWithText("not a folder"));
+    auto written = UnsentSaves::keep(testSave(903), "a-token");
+    EXPECT_TRUE(written.name.isEmpty());
+    EXPECT_EQ(written.why, UnsentSaves::NotKept::notFolder);
+    ASSERT_TRUE(folder.deleteFile());
+
+    ASSERT_TRUE(folder.createDirectory());
+    ASSERT_TRUE(folder.setReadOnly(true));
+    if (::access(folder.getFullPathName().toRawUTF8(), W_OK) != 0) // the superuser writes there anyway
+    {
+        written = UnsentSaves::keep(testSave(903), "a-token");
+        EXPECT_TRUE(written.name.isEmpty());
+        EXPECT_EQ(written.why, UnsentSaves::NotKept::readOnly);
+    }
+    folder.setReadOnly(false);
 }
