@@ -3,7 +3,6 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
-#include "common/HearingJsonFile.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 #include "common/WorkerStop.h"
@@ -227,26 +226,71 @@ bool replaces(const juce::String& method)
     return method == "PUT" || method == "PATCH" || method == "DELETE";
 }
 
+// The texts of the elements of a JSON array, each as it was written (a number read and written
+// again may not come back digit for digit); none when the text is no JSON array.
+std::optional<juce::StringArray> elementsOf(const juce::String& text)
+{
+    if (!BoundedParse::parseJson(text).isArray())
+        return std::nullopt;
+    juce::StringArray elements;
+    const auto* const begin = text.toRawUTF8();
+    const auto* p = begin;
+    while (*p != 0 && *p != '[')
+        ++p;
+    if (*p == 0)
+        return std::nullopt;
+    ++p;
+    const char* start = p;
+    int depth = 0;
+    bool inString = false;
+    for (; *p != 0; ++p)
+    {
+        const char c = *p;
+        if (inString)
+        {
+            if (c == '\\' && p[1] != 0)
+                ++p;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if ((c == '}' || c == ']') && depth > 0)
+            --depth;
+        else if ((c == ',' || c == ']') && depth == 0)
+        {
+            const auto element = juce::String::fromUTF8(start, static_cast<int>(p - start)).trim();
+            if (element.isNotEmpty())
+                elements.add(element);
+            if (c == ']')
+                return elements;
+            start = p + 1;
+        }
+    }
+    return std::nullopt;
+}
+
 // The answers of an earlier POST, then those of the later one that the earlier did not hold as
-// its beginning; empty when the two bodies are not both JSON arrays.
+// its beginning; none when the two bodies are not both JSON arrays. Each answer keeps its text.
 std::optional<juce::String> mergedAnswers(const juce::String& earlier, const juce::String& later)
 {
-    const auto a = BoundedParse::parseJson(earlier);
-    const auto b = BoundedParse::parseJson(later);
-    if (!a.isArray() || !b.isArray())
+    const auto first = elementsOf(earlier);
+    const auto second = elementsOf(later);
+    if (!first.has_value() || !second.has_value())
         return std::nullopt;
-    const auto& first = *a.getArray();
-    const auto& second = *b.getArray();
     int common = 0;
-    while (common < first.size() && common < second.size()
-           && juce::JSON::toString(first[common], true) == juce::JSON::toString(second[common], true))
+    while (common < first->size() && common < second->size() && (*first)[common] == (*second)[common])
         ++common;
-    if (common == first.size())
+    if (common == first->size())
         return later; // the later holds every answer of the earlier
-    juce::Array<juce::var> all(first);
-    for (int i = common; i < second.size(); ++i)
-        all.add(second[i]);
-    return HearingJsonFile::toText(juce::var(all)); // the form the program sends answers in
+    auto all = *first;
+    for (int i = common; i < second->size(); ++i)
+        all.add((*second)[i]);
+    // The multi-line form the answers are sent in (HearingJsonFile::toText).
+    return "[\r\n  " + all.joinIntoString(",\r\n  ") + "\r\n]";
 }
 
 // The later save with what of the earlier was not sent yet (its steps from next on).
@@ -630,7 +674,8 @@ int sendKept(const juce::String& token)
 
 void sendKeptSoon()
 {
-    if (keptNames().isEmpty())
+    // A quit under way starts nothing new: what is kept stays for the next start.
+    if (WorkerStop::quitting() || keptNames().isEmpty())
         return;
     if (sendingKept.exchange(true))
     {

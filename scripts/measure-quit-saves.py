@@ -99,16 +99,22 @@ class Display:
 
 
 class Service:
-    def __init__(self, port, delay, folder):
+    def __init__(self, port, delay, folder, accounts=(), control=None, fresh=True):
+        """accounts: "EMAIL:PASSWORD:ID" each (the stand-in's own one when none); control: the file
+        of chosen answers it reads at every request. fresh: a new log and state."""
         self.state = folder / "state.json"
         self.log = folder / "log.jsonl"
         for f in (self.state, self.log):
-            if f.exists():
+            if fresh and f.exists():
                 f.unlink()
-        self.process = subprocess.Popen(
-            [sys.executable, str(ROOT / "scripts/stand-in-service.py"), "--port", str(port), "--save-delay", str(delay),
-             "--frequencies-from", str(PRODUCT / "sounds/synth"), "--log", str(self.log), "--state", str(self.state)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        command = [sys.executable, str(ROOT / "scripts/stand-in-service.py"), "--port", str(port), "--save-delay",
+                   str(delay), "--frequencies-from", str(PRODUCT / "sounds/synth"), "--log", str(self.log), "--state",
+                   str(self.state)]
+        for account in accounts:
+            command += ["--account", account]
+        if control is not None:
+            command += ["--control", str(control)]
+        self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
             if self.state.exists():
                 return
@@ -138,13 +144,20 @@ def verdict(tests, completed):
     return False, False
 
 
-def sign_in():
+def sign_in(email="quit@example.org", expired=False):
+    """The session a sign-in as email leaves; expired: both of its tokens have run out since. The
+    tokens are in the session file, as an earlier version kept them (the program moves them to its
+    store): a store another sign-in left goes first."""
     data = PRODUCT / "data"
     data.mkdir(parents=True, exist_ok=True)
+    store = pathlib.Path.home() / ".local/share/tessaly/session_tokens.json"
+    if store.exists():
+        store.unlink()
     now = now_ms()
-    session = {"token": "quit-token", "refreshToken": "quit-refresh", "expirationTime": now + 86400000,
-               "refreshTokenExpirationTime": now + 7 * 86400000, "userFullName": "Quit Listener",
-               "userEmailAddress": "quit@example.org", "cloudSyncMode": True, "onboardingCompleted": True,
+    ends = -3600000 if expired else 86400000
+    session = {"token": "quit-token", "refreshToken": "quit-refresh", "expirationTime": now + ends,
+               "refreshTokenExpirationTime": now + 7 * ends, "userFullName": "Quit Listener",
+               "userEmailAddress": email, "cloudSyncMode": True, "onboardingCompleted": True,
                "termsAccepted": True, "walkthroughCompleted": True}
     (data / "token_data.json").write_text(json.dumps(session), encoding="utf-8")
 

@@ -13,6 +13,24 @@ body and bearer token) and again when its answer went out or could not ("answere
 with the status). With --state, the tests it holds (each record, its heard answers and the order
 of the record updates and answer uploads it took) are written to that file after every change.
 Anything it does not know is answered 404 at once.
+
+Accounts: --account EMAIL:PASSWORD:ID (again for each; the first is the one every token it did not
+hand out belongs to, as a session written by hand names it). A login with an account's e-mail and
+password hands out a new token of that account; the profile names the token's account with its id,
+and each account sees and changes only its own tests (another account's test is answered 404).
+Heard answers add to the test's: a test resumed on the listener's side sends only the answers
+since, and the service holds them all, in the order they came.
+
+Chosen answers: --control FILE, a JSON object read again at every request, so that a measurement
+can change it while the program runs:
+    {"expired": ["quit-token"],                        the tokens answered 401 everywhere
+     "rules": [{"method": "POST", "path": "hearing-test-data", "status": 503, "times": 2},
+               {"path": "hearing-test/test/1001/", "absent": true},
+               {"path": "profile/", "late": 3}]}
+A rule takes the requests whose method (any when left out), path and body (a part of each) match,
+"times" of them (1 when left out, -1 for all): "status" answers that status and keeps nothing, "absent"
+reads the request whole and closes the connection without an answer, "late" answers after that
+many seconds. The rules' counts start again when the file changes.
 """
 
 import argparse
@@ -29,9 +47,53 @@ LOCK = threading.Lock()
 class Service:
     def __init__(self, args):
         self.args = args
-        self.tests = {}  # id -> {"record": {...}, "heard": [...], "events": [...]}
+        self.tests = {}  # id -> {"record": {...}, "heard": [...], "events": [...], "account": id}
         self.next_id = 1001
         self.frequencies = self.read_frequencies(args.frequencies_from)
+        self.accounts = []
+        for text in args.account or ["quit@example.org:quit-password:1"]:
+            email, password, number = text.rsplit(":", 2)
+            self.accounts.append({"email": email, "password": password, "id": int(number)})
+        self.tokens = {}  # token handed out -> account id
+        self.issued = 0
+        self.control_seen = None
+        self.used = {}  # rule index -> requests it took
+
+    def account_of(self, token):
+        """The account id of a token, None for one that is refused."""
+        if token in self.control().get("expired", []):
+            return None
+        return self.tokens.get(token, self.accounts[0]["id"])
+
+    def control(self):
+        if not self.args.control:
+            return {}
+        try:
+            stamp = os.stat(self.args.control).st_mtime_ns
+            with open(self.args.control, encoding="utf-8") as f:
+                control = json.load(f)
+        except (OSError, ValueError):
+            return {}
+        with LOCK:
+            if stamp != self.control_seen:
+                self.control_seen = stamp
+                self.used = {}
+        return control if isinstance(control, dict) else {}
+
+    def rule_for(self, method, path, body):
+        """The chosen answer of the first rule that takes this request, or None."""
+        for index, rule in enumerate(self.control().get("rules", [])):
+            if rule.get("method", method) != method or rule.get("path", "") not in path \
+                    or rule.get("body", "") not in body:
+                continue
+            times = rule.get("times", 1)
+            with LOCK:
+                taken = self.used.get(index, 0)
+                if times >= 0 and taken >= times:
+                    continue
+                self.used[index] = taken + 1
+            return rule
+        return None
 
     @staticmethod
     def read_frequencies(folder):
@@ -68,7 +130,7 @@ class Service:
             "adjustment_factors": [{"frequency": f, "adjustment_factor": 0.0} for f in self.frequencies],
         }
 
-    def answer(self, method, path, body):
+    def answer(self, method, path, body, token):
         """(status, answer, late): late answers wait --save-delay seconds."""
         p = path.split("?", 1)[0]
         if not p.startswith("/api/v1/"):
@@ -81,16 +143,30 @@ class Service:
             except ValueError:
                 return 400, {"detail": "Invalid JSON"}, False
 
+        if p == "authentication/auth/login/" and method == "POST":
+            for account in self.accounts:
+                if account["email"] == (data or {}).get("email") and account["password"] == (data or {}).get("password"):
+                    with LOCK:
+                        self.issued += 1
+                        access = f"tok-{account['id']}-{self.issued}"
+                        self.tokens[access] = account["id"]
+                    return 200, {"token": access, "refresh_token": f"refresh-{account['id']}-{self.issued}"}, False
+            return 401, {"detail": "No active account found with the given credentials"}, False
+        account = self.account_of(token)
+        if account is None:
+            return 401, {"detail": "Given token not valid for any token type", "code": "token_not_valid"}, False
+
         if p == "profile/":
             if method == "GET":
-                return 200, {"full_name": "Quit Listener", "email": "quit@example.org", "age": 40,
-                             "gender": "female"}, False
+                known = next(a for a in self.accounts if a["id"] == account)
+                return 200, {"id": account, "full_name": "Listener " + str(account), "email": known["email"],
+                             "age": 40, "gender": "female"}, False
             if method in ("PUT", "PATCH"):
                 return 200, data or {}, True
         if p == "hearing-test/test/":
             if method == "GET":
                 with LOCK:
-                    listed = [dict(t["record"]) for t in self.tests.values()]
+                    listed = [dict(t["record"]) for t in self.tests.values() if t["account"] == account]
                 return 200, listed, False
             if method == "POST":
                 with LOCK:
@@ -98,9 +174,15 @@ class Service:
                     self.next_id += 1
                     record = {"id": test_id, "name": (data or {}).get("name", ""), "current_step": 0,
                               "is_completed": False, "updated_at": time.strftime("%Y-%m-%dT%H:%M:%SZ")}
-                    self.tests[test_id] = {"record": record, "heard": [], "events": []}
+                    self.tests[test_id] = {"record": record, "heard": [], "events": [], "account": account}
                 self.write_state()
                 return 201, {"id": test_id}, False
+        match = re.fullmatch(r"hearing-test/(?:test/|data/hearing-test-data/)(\d+)/", p)
+        if match:
+            with LOCK:
+                test = self.tests.get(int(match.group(1)))
+            if test is None or test["account"] != account:
+                return 404, {"detail": "Not found"}, False
         match = re.fullmatch(r"hearing-test/test/(\d+)/", p)
         if match:
             test_id = int(match.group(1))
@@ -149,8 +231,9 @@ class Service:
             with LOCK:
                 test = self.tests.get(int(match.group(1)))
                 if test is not None:
-                    test["heard"] = data if isinstance(data, list) else []
-                    test["events"].append({"answers": len(test["heard"])})
+                    added = data if isinstance(data, list) else []
+                    test["heard"].extend(added)
+                    test["events"].append({"answers": len(added), "held": len(test["heard"])})
             self.write_state()
 
 
@@ -165,16 +248,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length).decode("utf-8", "replace") if length > 0 else ""
         auth = self.headers.get("Authorization", "")
+        token = auth[len("Bearer "):] if auth.startswith("Bearer ") else auth
         service = self.service
         service.log({"event": "arrived", "method": self.command, "path": self.path, "bytes": len(body),
-                     "auth": auth[len("Bearer "):] if auth.startswith("Bearer ") else auth, "body": body})
-        status, answer, late = service.answer(self.command, self.path, body)
-        if 200 <= status <= 299:
+                     "auth": token, "body": body})
+        rule = service.rule_for(self.command, self.path, body)
+        if rule is not None and rule.get("absent"):
+            service.log({"event": "absent", "method": self.command, "path": self.path})
+            self.close_connection = True
             try:
-                service.keep(self.command, self.path, json.loads(body) if body else None)
-            except ValueError:
+                self.connection.shutdown(2)
+            except OSError:
                 pass
-        if late and service.args.save_delay > 0:
+            return
+        if rule is not None and "status" in rule:
+            status, answer, late = int(rule["status"]), {"detail": "Chosen answer"}, False
+        else:
+            status, answer, late = service.answer(self.command, self.path, body, token)
+            if 200 <= status <= 299:
+                try:
+                    service.keep(self.command, self.path, json.loads(body) if body else None)
+                except ValueError:
+                    pass
+        if rule is not None and rule.get("late"):
+            time.sleep(float(rule["late"]))
+        elif late and service.args.save_delay > 0:
             time.sleep(service.args.save_delay)
         payload = b"" if answer is None else json.dumps(answer).encode("utf-8")
         try:
@@ -200,6 +298,8 @@ def main():
     parser.add_argument("--frequencies-from", help="a folder of stimulus files whose names end in _<Hz>.wav")
     parser.add_argument("--log", help="JSON lines of every request")
     parser.add_argument("--state", help="the tests held, written after every change")
+    parser.add_argument("--account", action="append", help="EMAIL:PASSWORD:ID of an account (again for more)")
+    parser.add_argument("--control", help="a JSON file of chosen answers, read at every request")
     args = parser.parse_args()
     Handler.service = Service(args)
     Handler.service.write_state()

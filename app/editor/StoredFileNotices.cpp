@@ -265,10 +265,7 @@ void StoredFileNotices::showNext()
                                         : juce::String();
     if (next.title.isNotEmpty())
     {
-        shown = CustomNotificationDialog::show(parent, next.title, next.message, std::move(dismissed), nullptr,
-                                               stateResetNoticeWidth, stateResetNoticeHeight);
-        if (shown != nullptr && next.file != juce::File())
-            shown->setTexts(next.title, next.message.replace("{file}", pathInLines(shown.get(), next.file)).trimEnd());
+        shown = showAboutFile(parent, next.title, next.message, next.file, std::move(dismissed));
         shownToldDone = shown != nullptr ? next.told : nullptr;
     }
     else if (next.copy.copy != juce::File())
@@ -284,6 +281,17 @@ void StoredFileNotices::showNext()
     // Views the parent shows later go beneath it.
     if (shown != nullptr)
         shown->setAlwaysOnTop(true);
+}
+
+std::unique_ptr<CustomNotificationDialog>
+StoredFileNotices::showAboutFile(juce::Component* parent, const juce::String& title, const juce::String& message,
+                                 const juce::File& file, std::function<void()> dismissed)
+{
+    auto notice = CustomNotificationDialog::show(parent, title, message, std::move(dismissed), nullptr,
+                                                 stateResetNoticeWidth, stateResetNoticeHeight);
+    if (notice != nullptr && file != juce::File())
+        notice->setTexts(title, message.replace("{file}", pathInLines(notice.get(), file)).trimEnd());
+    return notice;
 }
 
 std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showStateResetNotice(juce::Component* parent,

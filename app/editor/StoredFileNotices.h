@@ -71,6 +71,11 @@ public:
         started again from nothing, in its own words, and where the copy is. */
     static std::unique_ptr<CustomNotificationDialog>
     showKeptCopyNotice(juce::Component* parent, const StoredFile::KeptCopy& kept, std::function<void()> dismissed);
+    /** The notice over parent that tell shows for a notice about a file: "{file}" in the message
+        becomes its path on lines as wide as the notice's text. */
+    static std::unique_ptr<CustomNotificationDialog> showAboutFile(juce::Component* parent, const juce::String& title,
+                                                                   const juce::String& message, const juce::File& file,
+                                                                   std::function<void()> dismissed);
     /** The notice over parent for a held stored file or folder; kept: what a folder's notice says
         cannot be kept (none given: keptIn). */
     static std::unique_ptr<CustomNotificationDialog>

@@ -408,6 +408,32 @@ std::unique_ptr<juce::Component> outputLostNoticePreview()
         });
 }
 
+/** What the test screen says of a save that did not reach the service but is kept here. */
+std::unique_ptr<juce::Component> testProgressKeptPreview()
+{
+    return DialogPreviews::createDialogPreview(490, 290, [](juce::Component* parent) {
+        auto& locale = LocaleManager::getInstance();
+        return TYCustomErrorDialog::show(parent, locale.getString("test_progress_kept_title"),
+                                         locale.getString("test_progress_kept_message"), {}, 0, 0);
+    });
+}
+
+/** The notice of a save the service refused for good, kept on this computer. */
+std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [](juce::Component* parent) {
+            UnsentSaves::Entry entry;
+            entry.what = "quit_finishing_test_progress";
+            entry.status = 404;
+            entry.file = juce::File("/home/listener/Music/corvane/product/TESSALY/data/unsent/"
+                                    "save-0001798938184700-0001-ac6c8e66.json");
+            const auto [title, message] = CustomStandaloneFilterWindow::refusalTexts(entry);
+            return StoredFileNotices::showAboutFile(parent, title, message, entry.file, {});
+        });
+}
+
 /** The notice of the player's queue that did not load, with its copy's path. */
 std::unique_ptr<juce::Component> queueResetNoticePreview()
 {
@@ -996,6 +1022,8 @@ const std::vector<View>& views()
         {"quit-finishing", 560, 380, standalone<quitFinishingPreview<false>>, nullptr},
         {"quit-finishing-not-kept", 560, 380, standalone<quitFinishingPreview<true>>, nullptr},
         {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
+        {"unsent-refused-notice", 560, 340, standalone<unsentRefusedNoticePreview>, nullptr},
+        {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
         {"dialog-input", 450, 220, standalone<DialogPreviews::createInputPreview>, nullptr},

@@ -304,15 +304,18 @@ void CustomStandaloneFilterWindow::checkQuitFinished()
         stopLoop();
 }
 
+std::pair<juce::String, juce::String> CustomStandaloneFilterWindow::refusalTexts(const UnsentSaves::Entry& entry)
+{
+    return {text("unsent_refused_title"),
+            text("unsent_refused_message")
+                .replace("{status}", juce::String(entry.status))
+                .replace("{items}", text(entry.what.isNotEmpty() ? entry.what.toRawUTF8() : "quit_finishing_unsent"))};
+}
+
 void CustomStandaloneFilterWindow::tellRefusal(const UnsentSaves::Entry& entry)
 {
-    const auto name = entry.name;
-    notices->tell(
-        text("unsent_refused_title"),
-        text("unsent_refused_message")
-            .replace("{status}", juce::String(entry.status))
-            .replace("{items}", text(entry.what.isNotEmpty() ? entry.what.toRawUTF8() : "quit_finishing_unsent")),
-        entry.file, [name] { UnsentSaves::markTold(name); });
+    const auto [title, message] = refusalTexts(entry);
+    notices->tell(title, message, entry.file, [name = entry.name] { UnsentSaves::markTold(name); });
 }
 
 void CustomStandaloneFilterWindow::endQuitNow()

@@ -99,6 +99,8 @@ public:
     void endQuitNow();
     /** Tells the listener, once, of a save the service refused for good and that stays here. */
     void tellRefusal(const UnsentSaves::Entry& entry);
+    /** That notice's title and message ("{file}" for the entry's path), in the current language. */
+    static std::pair<juce::String, juce::String> refusalTexts(const UnsentSaves::Entry& entry);
     /** How long the quit waits for what could not be kept, once the listener chose to wait. */
     static constexpr int unkeptWaitMs = 60000;
     /** Whether a quit has begun. */

@@ -85,6 +85,9 @@ void QuitFinishingNotice::setWork(const std::vector<WorkerStop::KeptWork>& work,
         return;
     title = std::move(newTitle);
     message = std::move(newMessage);
+    // What assistive technology reads of the card (and a test driver).
+    setTitle(title);
+    setDescription(message);
     repaint();
 }
 

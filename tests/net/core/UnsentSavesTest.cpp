@@ -391,6 +391,16 @@ TEST_F(UnsentSavesTest, ALaterSaveOfATestCarriesEveryAnswerOfTheEarlierUnsentOne
         EXPECT_EQ(saveRequests().size(), 2u) << "the record, then the answers";
         EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
     }
+
+    // Each answer goes out as it was written: a number read and written again may lose a digit.
+    forgetKept();
+    server.clearRequests();
+    keep(testSave(903, "[{\"frequency\": 10000, \"gain\": 0.0003981070767622441}]"), "a-token");
+    const auto resumed = testSave(1403, answers({4000}));
+    EXPECT_EQ(sendNow(resumed, keep(resumed, "a-token"), "a-token").outcome, UnsentSaves::Outcome::accepted);
+    const auto posted = server.requestsTo("POST", answersPath);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_NE(posted[0].body.find("\"gain\": 0.0003981070767622441}"), std::string::npos) << posted[0].body;
 }
 
 TEST_F(UnsentSavesTest, WhatMayBeAcceptedLaterIsTriedAgainWithinTheRunABoundedNumberOfTimes)
