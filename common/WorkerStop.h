@@ -12,7 +12,9 @@
 // sent) is the exception: work marked Kept is counted while it lasts, and a thread that does it
 // (KeptScope) is told to stop only once the quit's finishing time has run out. Outside a quit
 // (a plug-in removed) kept work stops as any other; what it had not sent stays in the unsent
-// saves (net/UnsentSaves), which the next start sends.
+// saves (net/UnsentSaves), which the next start sends. Kept work also says whether what it carries
+// is written down on this computer yet (Keeping), so that the quit's notice promises nothing that
+// is not.
 
 #include <juce_core/juce_core.h>
 

@@ -34,8 +34,8 @@ void CustomStandaloneFilterApp::initialise(const juce::String&)
         [] { juce::JUCEApplicationBase::quit(); });
     testDriver = StandaloneTestDriver::fromEnvironment(*this, *mainWindow);
     // A termination signal (a log-out, a shutdown, `kill`, Ctrl+C, the terminal going) ends the
-    // program as the window's close does.
-    // A second one while the quit finishes the listener's saves ends it at once.
+    // program as the window's close does; a second one while the quit finishes the listener's saves
+    // ends it at once.
     QuitSignals::install([this](int) {
         if (mainWindow == nullptr)
             juce::JUCEApplicationBase::quit();

@@ -91,7 +91,9 @@ public:
         termination signal): the processor state is written when saveState is set, every worker
         is asked to stop (WorkerStop::beginQuit), and the message loop stops as soon as the
         listener's saves on their way are done, or finishingMs after, the window saying meanwhile
-        what it finishes (QuitFinishingNotice). A request while a quit finishes changes nothing. */
+        what it finishes (QuitFinishingNotice); where a save could not be kept on this computer the
+        listener may wait for it (unkeptWaitMs) or close now. A request while a quit finishes
+        changes nothing (a second termination signal calls endQuitNow). */
     void quit(bool saveState);
     /** Ends a quit that finishes the listener's saves now, as the finishing time's end does
         (Close now, a second termination signal): what is not sent by then stays where it is kept.

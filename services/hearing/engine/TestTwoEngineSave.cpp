@@ -114,8 +114,8 @@ void TestTwoEngine::startSaveJob(int storedStep, bool completed, bool local, con
 
     // The listener's save is kept work from now until its job ends: a quit lets it finish within the
     // quit's finishing time (WorkerStop), and a web save keeps what it could not send for a later
-    // start (TestProgressUpload).
-    // The save is pending until it is written down (its unsent save, the local file).
+    // start (TestProgressUpload). Until it is written down (its unsent save, the local file) the
+    // quit says nothing of it staying on this computer.
     auto work = std::make_shared<WorkerStop::Kept>(
         completed ? "quit_finishing_test_results" : "quit_finishing_test_progress", WorkerStop::Keeping::pending);
     auto job = [snapshot, previous, ended, storedStep, completed, local, bearerToken, callback, work] {

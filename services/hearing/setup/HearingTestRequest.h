@@ -58,9 +58,10 @@ juce::URL apiUrl(const juce::String& path);
         it started, or was dropped unrun because the dispatcher went. */
 std::optional<Reply> runOnWorker(std::function<Reply()> job, int waitMs);
 
-/** The listener's save, kept on this computer first (UnsentSaves::keep) and then sent on the
+/** The listener's save, kept on this computer first (UnsentSaves::keep: the calling thread's
+        kept work learns whether it was written down, WorkerStop::setKeeping) and then sent on the
         worker as kept work: a quit lets it finish within its finishing time, and what it does not
-        send is sent at a later start. The reply as runOnWorker gives it: success when every step
+        send is sent later (within the run, or at a later start). The reply as runOnWorker gives it: success when every step
         was accepted, the last status (0 when no answer came). */
 std::optional<Reply> keepAndSend(UnsentSaves::Save save, const juce::String& token, int waitMs = defaultTimeoutMs);
 
