@@ -293,7 +293,8 @@ std::optional<juce::String> mergedAnswers(const juce::String& earlier, const juc
     return "[\r\n  " + all.joinIntoString(",\r\n  ") + "\r\n]";
 }
 
-// The later save with what of the earlier was not sent yet (its steps from next on).
+// The later save with what of the earlier was not sent yet (its steps from next on), the earlier's
+// going before the later's wherever the two cannot be one request.
 Stored merged(const Stored& earlier, Stored later)
 {
     auto& steps = later.save.steps;
@@ -301,7 +302,7 @@ Stored merged(const Stored& earlier, Stored later)
     {
         const auto& old = earlier.save.steps[e];
         int same = -1;
-        for (size_t l = 0; l < steps.size(); ++l)
+        for (size_t l = 0; l < steps.size() && same < 0; ++l)
             if (steps[l].method == old.method && steps[l].path == old.path)
                 same = static_cast<int>(l);
         if (same < 0)
@@ -330,35 +331,59 @@ Stored merged(const Stored& earlier, Stored later)
     return later;
 }
 
-// Merges the earlier unsent saves of the key and account into the entry, under the key's lock:
-// the merged save is written first, then the earlier ones go. The entry as it stands now.
-bool absorbEarlier(const juce::String& name, Stored& stored)
+// The unsent saves of the key kept before the entry (every one when it has none), oldest first.
+std::vector<std::pair<juce::String, Stored>> earlierOf(const juce::String& name, const juce::String& key)
 {
     const std::lock_guard<std::mutex> guard(folderLock());
-    if (!readLocked(name, stored))
-        return false;
-    juce::StringArray absorbed;
-    auto result = stored;
+    std::vector<std::pair<juce::String, Stored>> found;
     for (const auto& other : namesLocked())
     {
-        if (other >= name)
+        if (name.isNotEmpty() && other >= name)
             break;
         Stored earlier;
-        if (!readLocked(other, earlier) || earlier.refused || earlier.save.key != stored.save.key
-            || !sameAccount(earlier, stored))
-            continue;
-        result = merged(earlier, std::move(result));
-        absorbed.add(other);
+        if (readLocked(other, earlier) && !earlier.refused && earlier.save.key == key)
+            found.emplace_back(other, std::move(earlier));
     }
-    if (absorbed.isEmpty())
-        return true;
-    if (!writeLocked(name, result))
-        return true; // each stays as it was, to be merged at a later send
-    for (const auto& other : absorbed)
-        if (const auto file = entryFile(other))
-            StoredFile::remove(*file);
+    return found;
+}
+
+// What a send carries: the save with the earlier saves of its key and account merged in.
+struct Carried
+{
+    juce::StringArray absorbed; // the earlier entries it holds that are still in the folder
+    bool written = true;        // the save's own entry holds it, step for step
+};
+
+// Merges the earlier saves of the account into the save, newest first so that every answer
+// stands in the order it was given: the merged save is written into its entry first, and only
+// then do the earlier ones go. Where it has no entry, or the merge cannot be written, it is sent
+// as merged here, and the earlier entries go once it was accepted.
+Carried absorbEarlier(const juce::String& name, bool kept, bool bound,
+                      const std::vector<std::pair<juce::String, Stored>>& earlier,
+                      const AccountIdentity::Identity& account, Stored& stored)
+{
+    Carried carried;
+    auto result = stored;
+    for (auto it = earlier.rbegin(); it != earlier.rend(); ++it)
+        if (belongs(it->second, account))
+        {
+            result = merged(it->second, std::move(result));
+            carried.absorbed.add(it->first);
+        }
+    if (carried.absorbed.isEmpty() && !(kept && bound))
+        return carried;
+    const std::lock_guard<std::mutex> guard(folderLock());
+    const bool wrote = kept && writeLocked(name, result);
+    carried.written = wrote || (kept && carried.absorbed.isEmpty()); // only its account learnt, or not
+    if (wrote)
+    {
+        for (const auto& other : carried.absorbed)
+            if (const auto file = entryFile(other))
+                StoredFile::remove(*file);
+        carried.absorbed.clear();
+    }
     stored = std::move(result);
-    return true;
+    return carried;
 }
 
 // An entry kept before its account was known learns it from the token it was made with, so
@@ -539,13 +564,51 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
     stored.save = given;
     bool kept = false;
     if (name.isNotEmpty())
-        kept = absorbEarlier(name, stored);
+    {
+        const std::lock_guard<std::mutex> guard(folderLock());
+        kept = readLocked(name, stored);
+        if (!kept)
+        {
+            stored = {};
+            stored.save = given;
+        }
+    }
     if (kept && stored.refused)
     {
         sent.outcome = Outcome::refused;
         sent.status = stored.status;
         return sent;
     }
+
+    // Earlier saves of the key go with this one only when the service names the token their
+    // account's: the save's own entry may know its account only from what a session file said.
+    Carried carried;
+    if (const auto earlier = earlierOf(name, stored.save.key); !earlier.empty())
+    {
+        const int firstTimeoutMs = stored.save.steps.empty() ? proofTimeoutMs : stored.save.steps.front().timeoutMs;
+        const auto proven =
+            AccountIdentity::prove(token, juce::jmin(proofTimeoutMs, later ? laterTimeoutMs : firstTimeoutMs));
+        if (proven.proof == AccountIdentity::Proof::proven)
+        {
+            const bool bound = !stored.proven;
+            if (bound)
+            {
+                stored.account = proven.identity; // made with this very token
+                stored.proven = true;
+            }
+            carried = absorbEarlier(name, kept, bound, earlier, proven.identity, stored);
+        }
+        else if (kept)
+        {
+            // Sent alone it could be overtaken by an earlier one of its own: it waits with them.
+            sent.outcome = Outcome::unsent;
+            sent.tryAgain = proven.proof == AccountIdentity::Proof::unanswered;
+            if (sent.tryAgain && !later)
+                scheduleRetry();
+            return sent;
+        }
+    }
+    const bool tracked = kept && carried.written; // the entry holds these steps, one for one
     const auto& steps = stored.save.steps;
     for (int i = stored.next; i < static_cast<int>(steps.size()); ++i)
     {
@@ -564,7 +627,7 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
         {
             sent.outcome = Outcome::unsent; // kept from this step on
             sent.tryAgain = sent.status != 401;
-            if (kept && !stored.proven && sent.connected && sent.tryAgain)
+            if (tracked && !stored.proven && sent.connected && sent.tryAgain)
                 bindToAccountOf(name, token, step.timeoutMs);
             if (kept && sent.tryAgain && !later)
                 scheduleRetry(); // a pass over the kept saves tries again once for all it left
@@ -592,7 +655,7 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
                 tellRefusal(*refusal);
             return sent;
         }
-        if (kept && i + 1 < static_cast<int>(steps.size()))
+        if (tracked && i + 1 < static_cast<int>(steps.size()))
         {
             // The entry's progress, only while it is still there.
             const std::lock_guard<std::mutex> guard(folderLock());
@@ -606,12 +669,11 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
     }
     sent.outcome = Outcome::accepted;
     if (kept)
-        if (const auto file = entryFile(name))
-        {
-            const std::lock_guard<std::mutex> guard(folderLock());
-            if (file->existsAsFile())
-                StoredFile::remove(*file);
-        }
+        carried.absorbed.add(name);
+    const std::lock_guard<std::mutex> guard(folderLock());
+    for (const auto& done : carried.absorbed)
+        if (const auto file = entryFile(done); file.has_value() && file->existsAsFile())
+            StoredFile::remove(*file);
     return sent;
 }
 

@@ -24,12 +24,16 @@
 //
 // A save has a key (the test's record, the account profile); two sends of one key never overlap,
 // and nothing kept is dropped by a later save of its key: when a save of the key is sent, every
-// earlier unsent save of the key and account is merged into it first (a later PUT of a path
+// earlier unsent save of the key that belongs to the account the service names for the token is
+// merged into it first, whether or not the save itself could be kept (a later PUT of a path
 // replaces an earlier one; a POST of answers of the same path holds the earlier's answers followed
 // by those of the later that the earlier did not hold already, so a later save that carries all
 // the earlier had simply replaces it, and one made after a resume, which holds only the answers
-// since, carries both; any other step of the earlier goes too), the merged save written before
-// the earlier ones are removed. A kept save is sent at a later start only as the newest of its key.
+// since, carries both, every answer in the order it was given; any other step of the earlier goes
+// too), the merged save written before the earlier ones are removed, or, where it cannot be
+// written, sent as merged and the earlier ones removed once it was accepted. While the service
+// has not named the token's account, a kept save with earlier ones of its key waits with them.
+// A kept save is sent at a later start only as the newest of its key.
 //
 // The access token is never written here. An entry that cannot be read is left as it is, and
 // skipped. Any thread but the message thread sends; keep and the lists may be called from any
@@ -112,7 +116,8 @@ const char* notKeptKey(NotKept why);
 Written keep(const Save& save, const juce::String& token);
 
 /** Sends the save, from the first step its entry (name, when kept) has not had accepted, with the
-        bearer token: first the earlier unsent saves of its key and account are merged into it.
+        bearer token: first the earlier unsent saves of its key that the service names the
+        token's account for (AccountIdentity::prove) are merged into it.
         An entry whose account was not known when it was kept, and that the service answered
         without accepting it, learns its account from the token (AccountIdentity::prove).
         Each accepted step is written to the entry, the entry removed once the save was accepted,

@@ -109,12 +109,13 @@ protected:
         return save;
     }
 
-    static UnsentSaves::Save profileSave()
+    static UnsentSaves::Save profileSave(int age = 40)
     {
         UnsentSaves::Save save;
         save.what = "quit_finishing_profile";
         save.key = "account-profile";
-        save.steps.push_back({"PUT", juce::String(profilePath.substr(1)), "{\"age\": 40}", stepTimeoutMs});
+        save.steps.push_back(
+            {"PUT", juce::String(profilePath.substr(1)), "{\"age\": " + juce::String(age) + "}", stepTimeoutMs});
         return save;
     }
 
@@ -161,6 +162,7 @@ protected:
     /** Waits until a pass over the kept saves started by a new token has ended. */
     static void passWith(const juce::String& token)
     {
+        TempSession::setToken({}); // a token the session held already starts none
         TempSession::setToken(token);
         pumpFor(50);
         ASSERT_TRUE(DetachedThread::waitUntilIdle(20000));
@@ -360,6 +362,14 @@ TEST_F(UnsentSavesTest, ALaterSaveOfATestCarriesEveryAnswerOfTheEarlierUnsentOne
          {{903, answers({500}), false}, {1003, answers({500, 1000}), false}, {1403, answers({4000}), false}},
          true,
          {canonical(answers({500, 1000, 4000}))}},
+        {"a resume before each later save: the answers in the order they were given",
+         {{903, answers({500}), false}, {1003, answers({1000}), false}, {1403, answers({4000}), false}},
+         true,
+         {canonical(answers({500, 1000, 4000}))}},
+        {"a resume, then a save that holds the one before it",
+         {{903, answers({500}), false}, {1003, answers({1000}), false}, {1403, answers({1000, 2000}), false}},
+         false,
+         {canonical(answers({500, 1000, 2000}))}},
     };
     for (const auto& c : cases)
     {
@@ -401,6 +411,45 @@ TEST_F(UnsentSavesTest, ALaterSaveOfATestCarriesEveryAnswerOfTheEarlierUnsentOne
     const auto posted = server.requestsTo("POST", answersPath);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_NE(posted[0].body.find("\"gain\": 0.0003981070767622441}"), std::string::npos) << posted[0].body;
+}
+
+TEST_F(UnsentSavesTest, ALaterSaveThatCouldNotBeKeptStillCarriesTheEarlierOnesAndLeavesNoneBehind)
+{
+    // The disk filled after the earlier save was kept: the later one goes without an entry.
+    AccountIdentity::note("a-token", accountA);
+    keep(testSave(903, answers({500})), "a-token");
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    EXPECT_EQ(sendNow(testSave(1403, answers({1000})), {}, "a-token").outcome, UnsentSaves::Outcome::accepted);
+    EXPECT_EQ(bodiesOf("PUT", recordPath), std::vector<std::string>{canonical("{\"current_step\": 1403}")});
+    EXPECT_EQ(bodiesOf("POST", answersPath), std::vector<std::string>{canonical(answers({500, 1000}))});
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+
+    // Nothing is left to take the record back to the earlier step.
+    server.clearRequests();
+    passWith("a-token");
+    EXPECT_TRUE(saveRequests().empty());
+}
+
+TEST_F(UnsentSavesTest, AnEarlierSaveGoesWithALaterOneOnlyUnderATokenTheServiceNamesItsAccountFor)
+{
+    // A's profile is kept unsent; A's session expires and B signs in, the session file still
+    // naming A and the service not yet heard about B's token when B's profile is saved.
+    AccountIdentity::note("a-token", accountA);
+    keep(profileSave(40), "a-token");
+    AccountIdentity::forget();
+    server.on("PUT", profilePath, HttpReply::json(200, "{}"));
+    const auto bs = profileSave(63);
+    EXPECT_EQ(sendNow(bs, keep(bs, "b-token"), "b-token").outcome, UnsentSaves::Outcome::accepted);
+    EXPECT_EQ(saveRequests(), std::vector<std::string>{"PUT " + profilePath + " b-token"});
+    EXPECT_EQ(bodiesOf("PUT", profilePath), std::vector<std::string>{canonical("{\"age\": 63}")});
+    ASSERT_EQ(UnsentSaves::keptNames().size(), 1) << "A's save waits for A";
+
+    server.clearRequests();
+    passWith("a-renewed");
+    EXPECT_EQ(saveRequests(), std::vector<std::string>{"PUT " + profilePath + " a-renewed"});
+    EXPECT_EQ(bodiesOf("PUT", profilePath), std::vector<std::string>{canonical("{\"age\": 40}")});
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
 }
 
 TEST_F(UnsentSavesTest, WhatMayBeAcceptedLaterIsTriedAgainWithinTheRunABoundedNumberOfTimes)
