@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -149,6 +150,15 @@ bool finishingTimeOver()
 {
     const auto endsAt = finishingEndsAt.load();
     return endsAt != 0 && nowNs() >= endsAt;
+}
+
+int finishingMsLeft()
+{
+    const auto endsAt = finishingEndsAt.load();
+    if (endsAt == 0)
+        return 0;
+    return static_cast<int>(
+        juce::jlimit<std::int64_t>(0, std::numeric_limits<int>::max(), (endsAt - nowNs()) / 1000000));
 }
 
 void endFinishingNow()

@@ -122,6 +122,8 @@ void beginQuit(int finishMs);
 bool quitting();
 /** Whether the quit's finishing time has run out (false before beginQuit). */
 bool finishingTimeOver();
+/** What is left of the quit's finishing time in milliseconds (0 outside a quit, or once over). */
+int finishingMsLeft();
 /** Ends the quit's finishing time now (the listener closes without waiting, a second signal);
         nothing outside a quit. */
 void endFinishingNow();

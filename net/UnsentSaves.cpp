@@ -494,6 +494,21 @@ void noLongerRetrying()
     ++retryGeneration;
 }
 
+// Whether a quit is under way that still gives kept work time (the listener may have chosen to
+// wait for it).
+bool quitLeavesTime()
+{
+    return WorkerStop::quitting() && !WorkerStop::finishingTimeOver() && !WorkerStop::requested();
+}
+
+// Waits ms, or less when the quit's finishing time ends first; whether the quit still leaves time.
+bool pauseWhileQuitWaits(int ms)
+{
+    for (int waited = 0; waited < ms && quitLeavesTime(); waited += 20)
+        juce::Thread::sleep(juce::jmin(20, ms - waited));
+    return quitLeavesTime();
+}
+
 std::atomic<bool> sendingKept{false};
 std::atomic<bool> sendKeptAgain{false};
 }
@@ -620,7 +635,26 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
         request.body = step.body;
         request.timeoutMs = later ? juce::jmax(step.timeoutMs, laterTimeoutMs) : step.timeoutMs;
         request.redirectsAllowed = maxRedirects;
-        const auto answer = WebRequest::send(request);
+        // A save that could not be kept is lost unless it goes now: while a quit waits for it, it
+        // has all the time the quit has left, and is tried again after a passing failure.
+        const auto quitWaits = [&] { return !kept && quitLeavesTime(); };
+        if (quitWaits())
+            request.timeoutMs = juce::jmax(request.timeoutMs, WorkerStop::finishingMsLeft());
+        auto tried = juce::Time::getMillisecondCounter();
+        auto answer = WebRequest::send(request);
+        const auto passing = [](const WebRequest::Response& a) {
+            const int status = a.connected ? a.status : 0;
+            return !isFinal(status) && status != 401;
+        };
+        // The next try comes a retry's wait after the last one began: at once after a time-out.
+        while (passing(answer) && quitWaits()
+               && pauseWhileQuitWaits(retryDelaysMs().front()
+                                      - static_cast<int>(juce::Time::getMillisecondCounter() - tried)))
+        {
+            request.timeoutMs = juce::jmax(step.timeoutMs, WorkerStop::finishingMsLeft());
+            tried = juce::Time::getMillisecondCounter();
+            answer = WebRequest::send(request);
+        }
         sent.connected = answer.connected;
         sent.status = answer.connected ? answer.status : 0;
         if (!isFinal(sent.status))

@@ -124,7 +124,9 @@ Written keep(const Save& save, const juce::String& token);
         and marked refused on a refusal. The time-out of each request is the step's own, or
         laterTimeoutMs when later is set. A request ends at once when this thread's worker is asked
         to stop (WorkerStop). An unsent save that may be accepted later is tried again within the
-        run (retryDelaysMs). Blocking; never on the message thread. */
+        run (retryDelaysMs). One that could not be kept (no name) has, during a quit, all the
+        finishing time the quit has left (WorkerStop::finishingMsLeft) for each request, and is
+        tried again within it after a passing failure. Blocking; never on the message thread. */
 Sent send(const Save& save, const juce::String& name, const juce::String& token, bool later = false);
 
 /** While alive, a pass over the kept saves (sendKept) leaves the saves of the key to the send of

@@ -7,6 +7,7 @@
 
 #include "common/DetachedThread.h"
 #include "common/PathConstants.h"
+#include "common/WorkerStop.h"
 #include "net/AccountIdentity.h"
 #include "net/SessionFile.h"
 #include "net/TempSession.h"
@@ -429,6 +430,53 @@ TEST_F(UnsentSavesTest, ALaterSaveThatCouldNotBeKeptStillCarriesTheEarlierOnesAn
     server.clearRequests();
     passWith("a-token");
     EXPECT_TRUE(saveRequests().empty());
+}
+
+TEST_F(UnsentSavesTest, ASaveThatCouldNotBeKeptHasAllTheTimeAQuitWaitsForIt)
+{
+    AccountIdentity::note("a-token", accountA);
+    UnsentSaves::setRetryDelaysMs({50});
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    struct Case
+    {
+        const char* label;
+        HttpReply first; // the answers' first answer; the next ones accept them
+        size_t postsInAQuit;
+    };
+    const std::vector<Case> cases{
+        {"an answer later than the request's own time-out", HttpReply::json(201, "{}").withDelay(stepTimeoutMs + 700),
+         1},
+        {"a passing server error", HttpReply::json(503, "{}"), 2},
+    };
+    const auto save = testSave(1403);
+    const auto sendUnkept = [&] {
+        UnsentSaves::Sent sent;
+        runOffMessageThread([&] {
+            const WorkerStop::KeptScope kept;
+            sent = UnsentSaves::send(save, {}, "a-token");
+        });
+        return sent;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        for (const bool quitting : {false, true})
+        {
+            auto calls = std::make_shared<std::atomic<int>>(0);
+            server.on("POST", answersPath, [calls, first = c.first](const RecordedRequest&) {
+                return ++*calls == 1 ? first : HttpReply::json(201, "{}");
+            });
+            server.clearRequests();
+            // In the run nothing waits for it; in a quit the listener chose to wait for it.
+            if (quitting)
+                WorkerStop::beginQuit(20000);
+            const auto sent = sendUnkept();
+            WorkerStop::endQuit();
+            EXPECT_EQ(sent.outcome, quitting ? UnsentSaves::Outcome::accepted : UnsentSaves::Outcome::unsent);
+            EXPECT_EQ(server.requestsTo("POST", answersPath).size(), quitting ? c.postsInAQuit : 1u);
+            EXPECT_EQ(server.requestsTo("PUT", recordPath).size(), 1u);
+        }
+    }
 }
 
 TEST_F(UnsentSavesTest, AnEarlierSaveGoesWithALaterOneOnlyUnderATokenTheServiceNamesItsAccountFor)
