@@ -4,7 +4,7 @@ as its user would (the walks and helpers of scripts/measure-quit-saves.py) again
 stand-in service (scripts/stand-in-service.py) with two accounts and chosen answers.
 
     runuser -u USER -- env -i HOME=/home/USER PATH=/usr/bin:/bin \\
-        python3 scripts/measure-kept-saves.py --cases accounts,resume,statuses,refusals,unkept,signal \\
+        python3 scripts/measure-kept-saves.py --cases accounts,resume,statuses,refusals,unkept,wait,signal \\
         [--runs 3] [--application build/bin/Tessaly] [--out kept-saves.jsonl]
 
 Run it as an ordinary user with a real home: it uses that home and a virtual display of its own.
@@ -23,6 +23,9 @@ Cases:
   unkept    data/unsent read-only, a regular file, or ("full" among --unkept-ways, a folder that
             root has mounted on a full disk and filled): the quit's card as it reads with a save
             on its way.
+  wait      data/unsent read-only, a save on its way, SIGTERM, Wait pressed on the card; the answers'
+            upload then answered late (12 s, past its own time-out) or answered 503 each time (after
+            12 s): when the program ends and whether the service holds the answers.
   signal    a second SIGTERM while the card shows: the time to the program's end.
 Every run prints one JSON line; a summary follows.
 """
@@ -381,6 +384,36 @@ def case_unkept(args, display, folder, way, number):
     return record
 
 
+def case_wait(args, display, folder, way, number):
+    clear_unsent()
+    UNSENT.mkdir(parents=True)
+    os.chmod(UNSENT, 0o555)
+    mqs.sign_in(A[0])
+    rule = {"method": "POST", "path": ANSWERS, "late": 12, "times": -1}
+    if way == "fails":
+        rule["status"] = 503
+    run = Run(args, display, folder, {"rules": [rule]})
+    record = {"case": "wait", "way": way, "run": number}
+    try:
+        program = run.start(mqs.SAVE + "wait 500\nmark ending\nwait 1500\ntexts\nclick Wait\nwait 800\ntexts\n"
+                            "wait 120000\n", "wait")
+        if not program.wait_for("Tessaly driver: mark ending", 240):
+            record["error"] = program.text()[-400:]
+            program.close()
+            return record
+        asked = mqs.now_ms()
+        program.process.send_signal(signal.SIGTERM)
+        ended = program.end_time(120)
+        record["quit_ms"] = None if ended is None else ended - asked
+        record["card"] = card_lines(program.text().split("Tessaly driver: mark ending", 1)[1])
+        program.close()
+        record["answers_on_service"] = len(run.heard())
+    finally:
+        run.close()
+        clear_unsent()
+    return record
+
+
 def case_signal(args, display, folder, number):
     clear_unsent()
     mqs.sign_in(A[0])
@@ -418,7 +451,9 @@ def main():
     parser.add_argument("--requests", default="POST,PUT")
     parser.add_argument("--wheres", default="next start,quit")
     parser.add_argument("--signal-runs", type=int, default=5)
+    parser.add_argument("--wait-ways", default="late,fails")
     parser.add_argument("--port", type=int, default=18790)
+    parser.add_argument("--display", type=int, help="the number of the virtual display to start (a free one when left out)")
     parser.add_argument("--out", default="kept-saves.jsonl")
     args = parser.parse_args()
 
@@ -426,7 +461,7 @@ def main():
     folder.mkdir(exist_ok=True)
     mqs.subprocess.run([args.stimuli, "--seconds", "1"], stdout=mqs.subprocess.DEVNULL,
                        stderr=mqs.subprocess.DEVNULL, check=True)
-    display = mqs.Display()
+    display = mqs.Display(args.display)
     out = open(args.out, "w", encoding="utf-8")
     results = []
 
@@ -456,6 +491,9 @@ def main():
         if "unkept" in cases:
             for way in args.unkept_ways.split(","):
                 told(case_unkept(args, display, folder, way, 1))
+        if "wait" in cases:
+            for way in args.wait_ways.split(","):
+                told(case_wait(args, display, folder, way, 1))
         if "signal" in cases:
             for number in range(1, args.signal_runs + 1):
                 told(case_signal(args, display, folder, number))

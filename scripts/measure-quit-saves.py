@@ -82,8 +82,9 @@ def now_ms():
 
 
 class Display:
-    def __init__(self):
-        for number in range(93, 140):
+    def __init__(self, number=None):
+        """A virtual display of its own: that number, else the first free one from :93."""
+        for number in [number] if number else range(93, 140):
             if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
                 self.name = f":{number}"
                 self.process = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
