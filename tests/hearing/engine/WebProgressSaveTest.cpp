@@ -1,6 +1,7 @@
 // Progress saves of web-service tests, against the local HTTP server.
 
 #include "common/DetachedThread.h"
+#include "common/PathConstants.h"
 #include "common/WorkerStop.h"
 #include "net/AccountIdentity.h"
 #include "net/UnsentSaves.h"
@@ -266,4 +267,38 @@ TEST_F(WebProgressSave, WhatAQuitCutsOffIsKeptAndSentAtTheNextStartTheRecordNeve
     EXPECT_EQ(juce::JSON::toString(heard, true), juce::JSON::toString(juce::var(twoHeardLevels()), true));
     EXPECT_EQ(server.requests()[0].header("Authorization"), "Bearer renewed-token");
 }
+}
+
+TEST_F(WebProgressSave, TheQuitLearnsWhetherASaveOnItsWayIsWrittenDownOnThisComputer)
+{
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    struct Case
+    {
+        const char* label;
+        bool fileInTheWay;
+        WorkerStop::Keeping keeping;
+        juce::String why;
+    };
+    for (const auto& c :
+         {Case{"kept", false, WorkerStop::Keeping::kept, ""},
+          Case{"a file where the folder belongs", true, WorkerStop::Keeping::notKept, "quit_not_kept_not_folder"}})
+    {
+        SCOPED_TRACE(c.label);
+        folder.deleteRecursively();
+        if (c.fileInTheWay)
+            ASSERT_TRUE(folder.replaceWithText("not a folder"));
+        server.clearRequests();
+        server.on("POST", heardPath, HttpReply::json(201, "{}").withDelay(500));
+        std::optional<bool> outcome;
+        engine().saveTestProgress(8, [&](bool saved) { outcome = saved; });
+        ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("POST", heardPath).size() == 1; }, 5000));
+        const auto work = WorkerStop::keptWork();
+        ASSERT_EQ(work.size(), 1u);
+        EXPECT_EQ(work[0].what, "quit_finishing_test_progress");
+        EXPECT_EQ(work[0].keeping, c.keeping);
+        EXPECT_EQ(work[0].why, c.why);
+        ASSERT_TRUE(pumpUntil([&] { return outcome.has_value(); }, 5000));
+        EXPECT_TRUE(pumpUntil([] { return WorkerStop::keptCount() == 0; }, 5000));
+    }
+    folder.deleteFile();
 }
