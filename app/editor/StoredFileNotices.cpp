@@ -4,6 +4,7 @@
 #include "common/PathConstants.h"
 #include "common/PathText.h"
 #include "common/StoredFileTexts.h"
+#include "net/UnsentSaves.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 
 #include <algorithm>
@@ -128,6 +129,7 @@ StoredFileNotices::StoredFileNotices(std::function<juce::Component*()> parent, s
 
 StoredFileNotices::~StoredFileNotices()
 {
+    UnsentSaves::removeRefusalListener(refusalListener);
     StoredFile::removeListener(listener);
     StoredFile::removeCopyListener(copyListener);
     *alive = nullptr;
@@ -156,8 +158,35 @@ void StoredFileNotices::start()
     for (const auto& hold : all)
         if (hold.kind == StoredFile::Kind::folder)
             enqueue(hold);
+    // The saves the service refused for good: those refused before (an earlier run that quit
+    // with them), and each one refused from now on, on the thread that met it.
+    if (refusalListener == 0)
+        refusalListener = UnsentSaves::addRefusalListener(
+            [weak = std::weak_ptr<StoredFileNotices*>(alive)](const UnsentSaves::Entry& entry) {
+                juce::MessageManager::callAsync([weak, entry] {
+                    if (const auto notices = weak.lock(); notices != nullptr && *notices != nullptr)
+                        (*notices)->tellRefusal(entry);
+                });
+            });
+    for (const auto& entry : UnsentSaves::untold())
+        tellRefusal(entry);
     if (shown == nullptr)
         showNext();
+}
+
+std::pair<juce::String, juce::String> StoredFileNotices::refusalTexts(const UnsentSaves::Entry& entry)
+{
+    auto& locale = LocaleManager::getInstance();
+    return {locale.getString("unsent_refused_title"),
+            locale.getString("unsent_refused_message")
+                .replace("{status}", juce::String(entry.status))
+                .replace("{items}", locale.getString(entry.what.isNotEmpty() ? entry.what : "quit_finishing_unsent"))};
+}
+
+void StoredFileNotices::tellRefusal(const UnsentSaves::Entry& entry)
+{
+    const auto [title, message] = refusalTexts(entry);
+    tell(title, message, entry.file, [name = entry.name] { UnsentSaves::markTold(name); });
 }
 
 void StoredFileNotices::clear()

@@ -10,7 +10,10 @@
 // copy is told once in a process: once its notice is dismissed it is not shown again (an editor
 // closed before that shows it at its next opening), and one already waiting or showing is not
 // queued again, however it was learnt of; a folder that a held file's notice names as another
-// user's is not told again on its own. Message thread only.
+// user's is not told again on its own. And every save the web service refused for good, which
+// stays on this computer (UnsentSaves): those refused before the notices started (in an earlier
+// run too) and each one refused from then on, with the path of its file, until its OK is pressed.
+// Message thread only.
 
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
@@ -22,9 +25,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 class CustomNotificationDialog;
+namespace UnsentSaves
+{
+struct Entry;
+}
 
 class StoredFileNotices
 {
@@ -41,8 +49,12 @@ public:
         "<stem>_message"). */
     static constexpr const char* stateResetTexts = "standalone_state_reset";
     /** Checks the settings folders, queues every held file not told yet and then every held
-        folder, and shows the first notice; holds made from then on are queued as they are made. */
+        folder, then every refused save not told yet, and shows the first notice; holds made and
+        saves refused from then on are queued as they come. */
     void start();
+    /** The title and message of the notice of a save the service refused for good ("{file}" for
+        the path of its entry), in the current language. */
+    static std::pair<juce::String, juce::String> refusalTexts(const UnsentSaves::Entry& entry);
     /** Takes the notice away and forgets what was still to show. */
     void clear();
     /** A notice that is no held file's nor kept copy's (the audio device the device file names
@@ -109,6 +121,7 @@ private:
     };
     void enqueue(const StoredFile::Hold& hold);
     void enqueueCopy(const StoredFile::KeptCopy& kept);
+    void tellRefusal(const UnsentSaves::Entry& entry);
     void showNext();
 
     std::function<juce::Component*()> parentOf;
@@ -123,5 +136,5 @@ private:
     std::set<juce::String> namedFolders;    // folders another user's, as notices queued here say
     std::set<juce::String> blockingFolders; // folders in the way of settings folders that cannot be made
     std::shared_ptr<StoredFileNotices*> alive;
-    int listener = 0, copyListener = 0;
+    int listener = 0, copyListener = 0, refusalListener = 0;
 };

@@ -28,6 +28,7 @@
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "app/editor/StoredFileNotices.h"
+#include "net/UnsentSaves.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/PerformanceDataWindow.h"
 #include "common/HeardDropouts.h"
@@ -429,7 +430,7 @@ std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
             entry.status = 404;
             entry.file = juce::File("/home/listener/Music/corvane/product/TESSALY/data/unsent/"
                                     "save-0001798938184700-0001-ac6c8e66.json");
-            const auto [title, message] = CustomStandaloneFilterWindow::refusalTexts(entry);
+            const auto [title, message] = StoredFileNotices::refusalTexts(entry);
             return StoredFileNotices::showAboutFile(parent, title, message, entry.file, {});
         });
 }

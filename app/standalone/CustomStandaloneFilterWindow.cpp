@@ -7,7 +7,6 @@
 #include "common/RealtimeAudioState.h"
 #include "common/StoredFile.h"
 #include "common/WorkerStop.h"
-#include "net/UnsentSaves.h"
 #include "processor/ProcessorModels.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/theme/LanguageFonts.h"
@@ -105,16 +104,6 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
         notices->tell(lostNotice.first, lostNotice.second);
     };
     pluginHolder->onOutputBack = [this] { notices->withdraw(lostNotice.first, lostNotice.second); };
-    // A save the service refused for good stays on this computer: told once, with where it is,
-    // also when it was refused while an earlier run quit.
-    refusalListener = UnsentSaves::addRefusalListener([this, token = alive.watch()](const UnsentSaves::Entry& entry) {
-        juce::MessageManager::callAsync([this, token, entry] {
-            if (token.isAlive())
-                tellRefusal(entry);
-        });
-    });
-    for (const auto& entry : UnsentSaves::untold())
-        tellRefusal(entry);
     if (const auto& missing = pluginHolder->getMissingStoredDevice())
         notices->tell(
             text("audio_device_missing_title"),
@@ -125,7 +114,6 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 {
-    UnsentSaves::removeRefusalListener(refusalListener);
     quitTimer.stopTimer();
     quitNotice.reset();
     LocaleManager::getInstance().removeLocaleListener(this);
@@ -302,20 +290,6 @@ void CustomStandaloneFilterWindow::checkQuitFinished()
     loopStopped = true;
     if (stopLoop)
         stopLoop();
-}
-
-std::pair<juce::String, juce::String> CustomStandaloneFilterWindow::refusalTexts(const UnsentSaves::Entry& entry)
-{
-    return {text("unsent_refused_title"),
-            text("unsent_refused_message")
-                .replace("{status}", juce::String(entry.status))
-                .replace("{items}", text(entry.what.isNotEmpty() ? entry.what.toRawUTF8() : "quit_finishing_unsent"))};
-}
-
-void CustomStandaloneFilterWindow::tellRefusal(const UnsentSaves::Entry& entry)
-{
-    const auto [title, message] = refusalTexts(entry);
-    notices->tell(title, message, entry.file, [name = entry.name] { UnsentSaves::markTold(name); });
 }
 
 void CustomStandaloneFilterWindow::endQuitNow()

@@ -11,7 +11,6 @@
 #include "app/standalone/PerformanceDataWindow.h"
 #include "app/standalone/QuitFinishingNotice.h"
 #include "common/Liveness.h"
-#include "net/UnsentSaves.h"
 #include "common/LocaleListener.h"
 #include "common/OutputVolumeHook.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
@@ -99,10 +98,6 @@ public:
         (Close now, a second termination signal): what is not sent by then stays where it is kept.
         Nothing before a quit. */
     void endQuitNow();
-    /** Tells the listener, once, of a save the service refused for good and that stays here. */
-    void tellRefusal(const UnsentSaves::Entry& entry);
-    /** That notice's title and message ("{file}" for the entry's path), in the current language. */
-    static std::pair<juce::String, juce::String> refusalTexts(const UnsentSaves::Entry& entry);
     /** How long the quit waits for what could not be kept, once the listener chose to wait. */
     static constexpr int unkeptWaitMs = 60000;
     /** Whether a quit has begun. */
@@ -203,7 +198,6 @@ private:
     bool quitBegun = false;
     bool loopStopped = false;
     bool waitingForUnkept = false;
-    int refusalListener = 0;
     std::unique_ptr<QuitFinishingNotice> quitNotice;
 
     /** Reports, in place of JUCE's warning box, that the device chosen in the front-most device

@@ -9,9 +9,12 @@
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 #include "common/StoredFileTexts.h"
+#include "net/AccountIdentity.h"
+#include "net/UnsentSaves.h"
 #include "tests/app/NoticeSteps.h"
 #include "tests/support/AnotherOwner.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/ReadOverride.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -345,4 +349,43 @@ TEST_F(StoredFileNoticesTest, AFolderOfAnotherUserThatAHeldFilesNoticeNamesIsNot
     later->start();
     pumpFor(100);
     EXPECT_EQ(later->current(), nullptr);
+}
+
+// A save the web service refused for good stays on this computer: told once with where its file
+// is, in the plug-in's editor as over the window, whether it was refused in an earlier run or
+// while the notices show.
+TEST_F(StoredFileNoticesTest, ASaveTheServiceRefusedIsToldOnceWithItsFile)
+{
+    TempHome home;
+    LocalHttpServer server;
+    home.set("TESSALY_API_BASE_URL", server.baseUrl());
+    const auto unsent = PathConstants::getUnsentSavesDirectory();
+    ASSERT_TRUE(PathConstants::createFolder(unsent));
+    // Refused while an earlier run quit: no notice was shown then.
+    const auto earlier = unsent.getChildFile("save-0000000000000001-0000-00000000.json");
+    ASSERT_TRUE(earlier.replaceWithText(
+        R"({"what": "quit_finishing_profile", "key": "account-profile", "account": "a@example.org", "next": 0,)"
+        R"( "refused": 404, "told": false, "steps": [{"method": "PUT", "path": "api/v1/profile/", "body": "{}"}]})"));
+
+    auto notices = makeNotices();
+    notices->start();
+    // Refused now, while the notices show.
+    server.on("PUT", "/api/v1/profile/", HttpReply::json(403, "{}"));
+    UnsentSaves::Save save{"quit_finishing_test_progress", "hearing-test:7", {{"PUT", "api/v1/profile/", "{}", 2000}}};
+    AccountIdentity::note("a-token", juce::JSON::parse(R"({"id": 1, "email": "a@example.org"})"));
+    const auto name = UnsentSaves::keep(save, "a-token").name;
+    ASSERT_TRUE(name.isNotEmpty());
+    std::thread([&] { UnsentSaves::send(save, name, "a-token"); }).join();
+
+    const auto messages = dismissAll(*notices);
+    ASSERT_EQ(messages.size(), 2) << messages.joinIntoString("\n----\n");
+    EXPECT_TRUE(messages[0].contains("404") && names(messages[0], earlier)) << messages[0];
+    EXPECT_TRUE(messages[1].contains("403") && names(messages[1], unsent.getChildFile(name))) << messages[1];
+    EXPECT_TRUE(UnsentSaves::untold().empty());
+    EXPECT_EQ(UnsentSaves::list().size(), 2u) << "both stay on this computer";
+
+    auto later = makeNotices();
+    later->start();
+    EXPECT_TRUE(dismissAll(*later).isEmpty()) << "each is told once";
+    AccountIdentity::forget();
 }
