@@ -17,6 +17,10 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace UnsentSaves
@@ -57,6 +61,69 @@ juce::File folder()
 {
     return PathConstants::getUnsentSavesDirectory();
 }
+
+bool keyKept(const juce::String& key);
+
+// A key's lock across the instances of the program that share the folder (flock on the key's
+// lock file), held for a whole send of the key; the file goes with the last save of its key.
+// Where it cannot be opened (no folder, one that takes no writes) there is no entry of this send
+// to share, and none is taken.
+class KeyFileLock
+{
+public:
+    explicit KeyFileLock(juce::String keyIn) : key(std::move(keyIn)), file(keyLockFile(key)) {}
+    ~KeyFileLock()
+    {
+        if (fd < 0)
+            return;
+        if (!keyKept(key))
+            ::unlink(file.getFullPathName().toRawUTF8()); // still held: nobody else has it
+        ::close(fd);                                      // the lock goes with its descriptor
+    }
+    KeyFileLock(const KeyFileLock&) = delete;
+    KeyFileLock& operator=(const KeyFileLock&) = delete;
+
+    /** Takes the key's lock: at once or not at all (wait unset), else once the other holder lets
+        it go, unless this thread's worker is asked to stop first; false when it was not had. */
+    bool take(bool wait)
+    {
+        const auto path = file.getFullPathName();
+        for (;;)
+        {
+            if (!file.getParentDirectory().isDirectory())
+                return true;
+            // Never written: the file is there for its lock alone.
+            fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return true;
+            while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            {
+                if (errno != EWOULDBLOCK && errno != EINTR)
+                    return true; // a folder that takes no locks: nothing to share them with
+                if (!wait || WorkerStop::requested())
+                {
+                    ::close(fd);
+                    fd = -1;
+                    return false;
+                }
+                juce::Thread::sleep(20);
+            }
+            // The holder before may have removed the file it held: only the file at the path counts.
+            struct stat held;
+            struct stat named;
+            if (::fstat(fd, &held) == 0 && ::stat(path.toRawUTF8(), &named) == 0 && held.st_ino == named.st_ino
+                && held.st_dev == named.st_dev)
+                return true;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+
+private:
+    const juce::String key;
+    const juce::File file;
+    int fd = -1;
+};
 
 std::optional<juce::File> entryFile(const juce::String& name)
 {
@@ -574,6 +641,14 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
     Sent sent;
     const auto lock = keyLock(given.key);
     const std::lock_guard<std::mutex> sending(*lock);
+    // Another instance of the program may be sending the key's saves: a pass over the kept saves
+    // leaves them to it, a save of this run waits for it.
+    KeyFileLock acrossInstances(given.key);
+    if (!acrossInstances.take(!later))
+    {
+        sent.tryAgain = !later;
+        return sent;
+    }
 
     Stored stored;
     stored.save = given;
@@ -582,11 +657,9 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
     {
         const std::lock_guard<std::mutex> guard(folderLock());
         kept = readLocked(name, stored);
+        // Gone meanwhile: a later save of its key took it in (and went, or keeps it).
         if (!kept)
-        {
-            stored = {};
-            stored.save = given;
-        }
+            return sent;
     }
     if (kept && stored.refused)
     {
@@ -794,6 +867,14 @@ void sendKeptSoon()
         sendingKept.store(false);
 }
 
+juce::File keyLockFile(const juce::String& key)
+{
+    juce::String safe;
+    for (const auto c : key)
+        safe += juce::CharacterFunctions::isLetterOrDigit(c) || c == '-' ? juce::String::charToString(c) : "_";
+    return folder().getChildFile("lock-" + safe + ".lock");
+}
+
 std::vector<int> retryDelaysMs()
 {
     const std::lock_guard<std::mutex> guard(retryLock());
@@ -857,6 +938,18 @@ bool belongsTo(const Entry& entry, const AccountIdentity::Identity& account)
     stored.account = entry.account;
     stored.proven = entry.proven;
     return belongs(stored, account);
+}
+
+namespace
+{
+bool keyKept(const juce::String& key)
+{
+    const std::lock_guard<std::mutex> guard(folderLock());
+    for (const auto& name : namesLocked())
+        if (Stored stored; readLocked(name, stored) && stored.save.key == key)
+            return true;
+    return false;
+}
 }
 
 bool holdsUnsent(const juce::String& key)

@@ -23,6 +23,7 @@
 // address is that one.
 //
 // A save has a key (the test's record, the account profile); two sends of one key never overlap,
+// in this process or in another instance of the program sharing the folder (keyLockFile),
 // and nothing kept is dropped by a later save of its key: when a save of the key is sent, every
 // earlier unsent save of the key that belongs to the account the service names for the token is
 // merged into it first, whether or not the save itself could be kept (a later PUT of a path
@@ -153,6 +154,12 @@ int sendKept(const juce::String& token);
 /** Starts sendKept on a thread of its own, as kept work (WorkerStop::Kept), when any save is kept
         and none such is running; called when a session gets a token, and when a retry is due. */
 void sendKeptSoon();
+
+/** The file in the folder of unsent saves whose lock (flock) a send of the key holds for its
+        whole length, against another instance of the program sending the same folder's saves of
+        the key at once: a pass over the kept saves leaves a key locked there to the other, and a
+        save of this run waits for it. */
+juce::File keyLockFile(const juce::String& key);
 
 /** The waits before the tries again within a run, one after the other (the next wait each time a
         try leaves a save that may be accepted later, reset once none is left). */

@@ -4,7 +4,7 @@ as its user would (the walks and helpers of scripts/measure-quit-saves.py) again
 stand-in service (scripts/stand-in-service.py) with two accounts and chosen answers.
 
     runuser -u USER -- env -i HOME=/home/USER PATH=/usr/bin:/bin \\
-        python3 scripts/measure-kept-saves.py --cases accounts,resume,statuses,refusals,unkept,wait,signal \\
+        python3 scripts/measure-kept-saves.py --cases accounts,resume,statuses,refusals,unkept,wait,instances,signal \\
         [--runs 3] [--application build/bin/Tessaly] [--out kept-saves.jsonl]
 
 Run it as an ordinary user with a real home: it uses that home and a virtual display of its own.
@@ -26,6 +26,8 @@ Cases:
   wait      data/unsent read-only, a save on its way, SIGTERM, Wait pressed on the card; the answers'
             upload then answered late (12 s, past its own time-out) or answered 503 each time (after
             12 s): when the program ends and whether the service holds the answers.
+  instances a save kept; two instances of the program started at once, the service slow (8 s) to
+            answer its answers' upload: how often the answers went and how many the service holds.
   signal    a second SIGTERM while the card shows: the time to the program's end.
 Every run prints one JSON line; a summary follows.
 """
@@ -414,6 +416,35 @@ def case_wait(args, display, folder, way, number):
     return record
 
 
+def case_instances(args, display, folder, number):
+    clear_unsent()
+    mqs.sign_in(A[0])
+    run = Run(args, display, folder)
+    record = {"case": "instances", "run": number}
+    try:
+        first_save(run)
+        record["kept_after_first"] = len(kept_entries())
+        run.set_control({"rules": [{"method": "POST", "path": ANSWERS, "late": 8, "times": -1}]})
+        before = len(run.log())
+        programs = [run.start(mqs.START + "mark ready\nwait 120000\n", f"instance-{i}") for i in (1, 2)]
+        for program in programs:
+            program.wait_for("Tessaly driver: mark ready", 90)
+        wait_until(lambda: not kept_entries() and len(run.heard()) > 0, 60)
+        time.sleep(12)  # a second send of the same answers would have arrived by now
+        for program in programs:
+            program.process.send_signal(signal.SIGTERM)
+        for program in programs:
+            program.end_time()
+            program.close()
+        record["answer_uploads"] = sum(1 for e in run.log()[before:]
+                                       if e.get("event") == "arrived" and e["method"] == "POST" and ANSWERS in e["path"])
+        record["answers_on_service"] = len(run.heard())
+        record["kept_at_end"] = len(kept_entries())
+    finally:
+        run.close()
+    return record
+
+
 def case_signal(args, display, folder, number):
     clear_unsent()
     mqs.sign_in(A[0])
@@ -443,7 +474,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--application", default=str(mqs.ROOT / "build/bin/Tessaly"))
     parser.add_argument("--stimuli", default=str(mqs.ROOT / "build/bin/tessaly-install-stimuli"))
-    parser.add_argument("--cases", default="accounts,resume,statuses,refusals,unkept,signal")
+    parser.add_argument("--cases", default="accounts,resume,statuses,refusals,unkept,wait,instances,signal")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--resume-ways", default="failed,slow,unsent")
     parser.add_argument("--statuses", default="500,502,503,504,429,408")
@@ -491,6 +522,9 @@ def main():
         if "unkept" in cases:
             for way in args.unkept_ways.split(","):
                 told(case_unkept(args, display, folder, way, 1))
+        if "instances" in cases:
+            for number in range(1, args.runs + 1):
+                told(case_instances(args, display, folder, number))
         if "wait" in cases:
             for way in args.wait_ways.split(","):
                 told(case_wait(args, display, folder, way, 1))

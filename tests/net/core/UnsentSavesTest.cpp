@@ -23,6 +23,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -498,6 +501,41 @@ TEST_F(UnsentSavesTest, AnEarlierSaveGoesWithALaterOneOnlyUnderATokenTheServiceN
     EXPECT_EQ(saveRequests(), std::vector<std::string>{"PUT " + profilePath + " a-renewed"});
     EXPECT_EQ(bodiesOf("PUT", profilePath), std::vector<std::string>{canonical("{\"age\": 40}")});
     EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+}
+
+TEST_F(UnsentSavesTest, ASaveOfAKeyAnotherInstanceOfTheProgramIsSendingWaitsForIt)
+{
+    AccountIdentity::note("a-token", accountA);
+    keep(testSave(903, answers({500})), "a-token");
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+
+    // Another instance holds the key's lock while it sends the same folder's saves of the test.
+    const auto lockFile = UnsentSaves::keyLockFile("hearing-test:7");
+    const int other = ::open(lockFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    passWith("a-token");
+    EXPECT_TRUE(saveRequests().empty()) << "a pass over the kept saves leaves the key to the other";
+
+    // A save of this run waits for the other's to end, then carries what is still kept.
+    const auto later = testSave(1403, answers({1000}));
+    const auto name = keep(later, "a-token");
+    std::atomic<bool> done{false};
+    std::thread saving([&] {
+        UnsentSaves::send(later, name, "a-token");
+        done = true;
+    });
+    pumpFor(300);
+    EXPECT_FALSE(done.load());
+    EXPECT_TRUE(saveRequests().empty());
+    ::close(other);
+    ASSERT_TRUE(pumpUntil([&] { return done.load(); }, 10000));
+    saving.join();
+    EXPECT_EQ(bodiesOf("PUT", recordPath), std::vector<std::string>{canonical("{\"current_step\": 1403}")});
+    EXPECT_EQ(bodiesOf("POST", answersPath), std::vector<std::string>{canonical(answers({500, 1000}))});
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+    EXPECT_FALSE(lockFile.exists()) << "the lock goes with the last save of its key";
 }
 
 TEST_F(UnsentSavesTest, WhatMayBeAcceptedLaterIsTriedAgainWithinTheRunABoundedNumberOfTimes)
