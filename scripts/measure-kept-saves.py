@@ -28,6 +28,9 @@ Cases:
             12 s): when the program ends and whether the service holds the answers.
   instances a save kept; two instances of the program started at once, the service slow (8 s) to
             answer its answers' upload: how often the answers went and how many the service holds.
+  offline   a save kept; the next start with a service that takes every request and never answers,
+            left running --offline-seconds: the requests it met each minute, the program's CPU
+            seconds, and how much its home's files grew meanwhile.
   signal    a second SIGTERM while the card shows: the time to the program's end.
 Every run prints one JSON line; a summary follows.
 """
@@ -178,6 +181,19 @@ def every_answer_held(run):
     return len(held & carried), len(carried)
 
 
+def duplicates_change_thresholds(held):
+    """Whether the answers the service holds twice change what a cleaning takes of them (the later
+    answer of each frequency and ear): the list as held against the same with every repeat left out."""
+    def later_wins(answers):
+        return {(a.get("frequency"), str(a.get("ear")).lower()): a.get("heard_db") for a in answers}
+    seen, distinct = set(), []
+    for a in held:
+        if key(a) not in seen:
+            seen.add(key(a))
+            distinct.append(a)
+    return later_wins(held) != later_wins(distinct)
+
+
 def wait_until(check, seconds):
     until = time.time() + seconds
     while time.time() < until:
@@ -201,6 +217,21 @@ def first_save(run, name="first", method="POST"):
     run.set_control({"rules": [absent(method)]})
     text = run.walk(mqs.SAVE + "wait 1500\n", name)
     return text
+
+
+def kept_save_run(args, display, folder, record):
+    """A fresh stand-in, A signed in, and A's save at the 25 % break kept (its answers never
+    answered): the run, for the case to go on with."""
+    clear_unsent()
+    mqs.sign_in(A[0])
+    run = Run(args, display, folder)
+    try:
+        first_save(run)
+    except BaseException:
+        run.close()
+        raise
+    record["kept_after_first"] = len(kept_entries())
+    return run
 
 
 def case_accounts(args, display, folder, number):
@@ -246,13 +277,9 @@ def case_accounts(args, display, folder, number):
 
 
 def case_resume(args, display, folder, way, number):
-    clear_unsent()
-    mqs.sign_in(A[0])
-    run = Run(args, display, folder)
     record = {"case": "resume", "way": way, "run": number}
+    run = kept_save_run(args, display, folder, record)
     try:
-        first_save(run)
-        record["kept_after_first"] = len(kept_entries())
         if way == "failed":  # the next start's send of it answered 503, then a working service
             run.set_control({"rules": [{"method": "POST", "path": ANSWERS, "status": 503, "times": 1}]})
         elif way == "slow":  # the service takes 25 s to answer the kept send
@@ -274,6 +301,7 @@ def case_resume(args, display, folder, way, number):
             program.close()
         record["held_of_carried"] = every_answer_held(run)
         record["answers_on_service"] = len(run.heard())
+        record["duplicates_change_thresholds"] = duplicates_change_thresholds(run.heard())
         record["ears"] = sorted({a.get("ear") for a in run.heard()})
         record["record_step"] = run.service.tests().get("1001", {}).get("record", {}).get("current_step")
         record["kept_at_end"] = len(kept_entries())
@@ -351,6 +379,24 @@ def card_lines(text):
     return [line for line in lines if "computer" in line or "kept" in line.lower() or line in ("Wait", "Close now")]
 
 
+def quit_over_save(run, record, steps, name, timeout=60):
+    """A test saved at its 25 % break, then SIGTERM while the save is on its way and the driver's
+    steps after it (they act on the quit's card): the card's lines, or None when the walk did not
+    get there. record takes the time from the signal to the program's end."""
+    program = run.start(mqs.SAVE + "wait 500\nmark ending\n" + steps + "wait 120000\n", name)
+    if not program.wait_for("Tessaly driver: mark ending", 240):
+        record["error"] = program.text()[-400:]
+        program.close()
+        return None
+    asked = mqs.now_ms()
+    program.process.send_signal(signal.SIGTERM)
+    ended = program.end_time(timeout)
+    record["quit_ms"] = None if ended is None else ended - asked
+    lines = card_lines(program.text().split("Tessaly driver: mark ending", 1)[1])
+    program.close()
+    return lines
+
+
 def case_unkept(args, display, folder, way, number):
     if way != "full":  # full: a folder on a full disk, which root has mounted and filled
         clear_unsent()
@@ -364,17 +410,9 @@ def case_unkept(args, display, folder, way, number):
     run = Run(args, display, folder, {"rules": [{"method": "POST", "path": ANSWERS, "late": 30, "times": -1}]})
     record = {"case": "unkept", "way": way, "run": number}
     try:
-        program = run.start(mqs.SAVE + "wait 500\nmark ending\nwait 1500\ntexts\nwait 120000\n", "unkept")
-        if not program.wait_for("Tessaly driver: mark ending", 240):
-            record["error"] = program.text()[-400:]
-            program.close()
+        lines = quit_over_save(run, record, "wait 1500\ntexts\n", "unkept")
+        if lines is None:
             return record
-        asked = mqs.now_ms()
-        program.process.send_signal(signal.SIGTERM)
-        ended = program.end_time()
-        record["quit_ms"] = None if ended is None else ended - asked
-        lines = card_lines(program.text().split("Tessaly driver: mark ending", 1)[1])
-        program.close()
         record["card"] = lines
         record["says_stays_here"] = any("stays on this computer" in line for line in lines)
         record["says_not_kept"] = any("could not be kept" in line for line in lines)
@@ -397,18 +435,7 @@ def case_wait(args, display, folder, way, number):
     run = Run(args, display, folder, {"rules": [rule]})
     record = {"case": "wait", "way": way, "run": number}
     try:
-        program = run.start(mqs.SAVE + "wait 500\nmark ending\nwait 1500\ntexts\nclick Wait\nwait 800\ntexts\n"
-                            "wait 120000\n", "wait")
-        if not program.wait_for("Tessaly driver: mark ending", 240):
-            record["error"] = program.text()[-400:]
-            program.close()
-            return record
-        asked = mqs.now_ms()
-        program.process.send_signal(signal.SIGTERM)
-        ended = program.end_time(120)
-        record["quit_ms"] = None if ended is None else ended - asked
-        record["card"] = card_lines(program.text().split("Tessaly driver: mark ending", 1)[1])
-        program.close()
+        record["card"] = quit_over_save(run, record, "wait 1500\ntexts\nclick Wait\nwait 800\ntexts\n", "wait", 120)
         record["answers_on_service"] = len(run.heard())
     finally:
         run.close()
@@ -417,13 +444,9 @@ def case_wait(args, display, folder, way, number):
 
 
 def case_instances(args, display, folder, number):
-    clear_unsent()
-    mqs.sign_in(A[0])
-    run = Run(args, display, folder)
     record = {"case": "instances", "run": number}
+    run = kept_save_run(args, display, folder, record)
     try:
-        first_save(run)
-        record["kept_after_first"] = len(kept_entries())
         run.set_control({"rules": [{"method": "POST", "path": ANSWERS, "late": 8, "times": -1}]})
         before = len(run.log())
         programs = [run.start(mqs.START + "mark ready\nwait 120000\n", f"instance-{i}") for i in (1, 2)]
@@ -439,6 +462,52 @@ def case_instances(args, display, folder, number):
         record["answer_uploads"] = sum(1 for e in run.log()[before:]
                                        if e.get("event") == "arrived" and e["method"] == "POST" and ANSWERS in e["path"])
         record["answers_on_service"] = len(run.heard())
+        record["kept_at_end"] = len(kept_entries())
+    finally:
+        run.close()
+    return record
+
+
+def home_bytes():
+    total = 0
+    for root, _, files in os.walk(pathlib.Path.home()):
+        for name in files:
+            try:
+                total += os.lstat(os.path.join(root, name)).st_size
+            except OSError:
+                pass
+    return total
+
+
+def cpu_seconds(pid):
+    try:
+        fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def case_offline(args, display, folder, number):
+    record = {"case": "offline", "run": number, "seconds": args.offline_seconds}
+    run = kept_save_run(args, display, folder, record)
+    try:
+        run.set_control({"rules": [{"absent": True, "times": -1}]})
+        before = len(run.log())
+        program = run.start(mqs.START + "mark ready\nwait 100000000\n", "offline")
+        program.wait_for("Tessaly driver: mark ready", 90)
+        started, grown_from = time.time(), home_bytes()
+        per_minute, cpu = [], []
+        while time.time() - started < args.offline_seconds and program.process.poll() is None:
+            time.sleep(60)
+            per_minute.append(sum(1 for e in run.log()[before:] if e.get("event") == "arrived"))
+            cpu.append(cpu_seconds(program.process.pid))
+            before = len(run.log())
+        record["requests_each_minute"] = per_minute
+        record["cpu_seconds_by_minute"] = cpu
+        record["home_bytes_grown"] = home_bytes() - grown_from
+        program.process.send_signal(signal.SIGTERM)
+        program.end_time()
+        program.close()
         record["kept_at_end"] = len(kept_entries())
     finally:
         run.close()
@@ -483,6 +552,7 @@ def main():
     parser.add_argument("--wheres", default="next start,quit")
     parser.add_argument("--signal-runs", type=int, default=5)
     parser.add_argument("--wait-ways", default="late,fails")
+    parser.add_argument("--offline-seconds", type=int, default=600)
     parser.add_argument("--port", type=int, default=18790)
     parser.add_argument("--display", type=int, help="the number of the virtual display to start (a free one when left out)")
     parser.add_argument("--out", default="kept-saves.jsonl")
@@ -525,6 +595,8 @@ def main():
         if "instances" in cases:
             for number in range(1, args.runs + 1):
                 told(case_instances(args, display, folder, number))
+        if "offline" in cases:
+            told(case_offline(args, display, folder, 1))
         if "wait" in cases:
             for way in args.wait_ways.split(","):
                 told(case_wait(args, display, folder, way, 1))
