@@ -20,8 +20,8 @@ Cases:
             the next start or inside the quit, then a working service: the answers on the service.
   refusals  the same answered 403 or 404 for good: the save stays on this computer, one notice,
             none at the start after.
-  unkept    data/unsent read-only, a regular file, or ("full" among --unkept-ways, a folder that
-            root has mounted on a full disk and filled): the quit's card as it reads with a save
+  unkept    data/unsent read-only, a regular file, a link to nowhere, or ("full" among --unkept-ways,
+            a folder that root has mounted on a full disk and filled): the quit's card as it reads with a save
             on its way.
   wait      data/unsent read-only, a save on its way, SIGTERM, Wait pressed on the card; the answers'
             upload then answered late (12 s, past its own time-out) or answered 503 each time (after
@@ -31,7 +31,8 @@ Cases:
   offline   a save kept; the next start with a service that takes every request and never answers,
             left running --offline-seconds: the requests it met each minute, the program's CPU
             seconds, and how much its home's files grew meanwhile.
-  signal    a second SIGTERM while the card shows: the time to the program's end.
+  signal    a second signal (SIGTERM, or each of --second-signals) while the card shows: the time to
+            the program's end.
 Every run prints one JSON line; a summary follows.
 """
 
@@ -406,6 +407,9 @@ def case_unkept(args, display, folder, way, number):
     elif way == "file":
         UNSENT.parent.mkdir(parents=True, exist_ok=True)
         UNSENT.write_text("not a folder", encoding="utf-8")
+    elif way == "link":  # a link to a folder that is not there
+        UNSENT.parent.mkdir(parents=True, exist_ok=True)
+        UNSENT.symlink_to(UNSENT.parent / "gone" / "unsent")
     mqs.sign_in(A[0])
     run = Run(args, display, folder, {"rules": [{"method": "POST", "path": ANSWERS, "late": 30, "times": -1}]})
     record = {"case": "unkept", "way": way, "run": number}
@@ -514,11 +518,11 @@ def case_offline(args, display, folder, number):
     return record
 
 
-def case_signal(args, display, folder, number):
+def case_signal(args, display, folder, number, second="TERM"):
     clear_unsent()
     mqs.sign_in(A[0])
     run = Run(args, display, folder, {"rules": [{"method": "POST", "path": ANSWERS, "late": 30, "times": -1}]})
-    record = {"case": "signal", "run": number}
+    record = {"case": "signal", "signal": "SIG" + second, "run": number}
     try:
         program = run.start(mqs.SAVE + "wait 500\nmark ending\nwait 120000\n", "signal")
         if not program.wait_for("Tessaly driver: mark ending", 240):
@@ -529,7 +533,7 @@ def case_signal(args, display, folder, number):
         time.sleep(1.0)  # the card shows, the save on its way
         record["running_after_first"] = program.process.poll() is None
         asked = mqs.now_ms()
-        program.process.send_signal(signal.SIGTERM)
+        program.process.send_signal(getattr(signal, "SIG" + second))
         ended = program.end_time()
         record["second_signal_to_end_ms"] = None if ended is None else ended - asked
         program.close()
@@ -547,12 +551,13 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--resume-ways", default="failed,slow,unsent")
     parser.add_argument("--statuses", default="500,502,503,504,429,408")
-    parser.add_argument("--unkept-ways", default="read-only,file")
+    parser.add_argument("--unkept-ways", default="read-only,file,link")
     parser.add_argument("--requests", default="POST,PUT")
     parser.add_argument("--wheres", default="next start,quit")
     parser.add_argument("--signal-runs", type=int, default=5)
     parser.add_argument("--wait-ways", default="late,fails")
     parser.add_argument("--offline-seconds", type=int, default=600)
+    parser.add_argument("--second-signals", default="TERM", help="the second signals to send, e.g. TERM,INT,HUP")
     parser.add_argument("--port", type=int, default=18790)
     parser.add_argument("--display", type=int, help="the number of the virtual display to start (a free one when left out)")
     parser.add_argument("--out", default="kept-saves.jsonl")
@@ -601,17 +606,20 @@ def main():
             for way in args.wait_ways.split(","):
                 told(case_wait(args, display, folder, way, 1))
         if "signal" in cases:
-            for number in range(1, args.signal_runs + 1):
-                told(case_signal(args, display, folder, number))
+            for second in args.second_signals.split(","):
+                for number in range(1, args.signal_runs + 1):
+                    told(case_signal(args, display, folder, number, second))
     finally:
         display.close()
         out.close()
 
     print("\nsummary")
-    signals = [r["second_signal_to_end_ms"] for r in results if r.get("second_signal_to_end_ms") is not None]
-    if signals:
-        print(f"second SIGTERM to the end: median {statistics.median(signals)} ms, max {max(signals)} ms, "
-              f"{len(signals)} runs")
+    for second in args.second_signals.split(","):
+        signals = [r["second_signal_to_end_ms"] for r in results
+                   if r.get("signal") == "SIG" + second and r.get("second_signal_to_end_ms") is not None]
+        if signals:
+            print(f"second SIG{second} to the end: median {statistics.median(signals)} ms, max {max(signals)} ms, "
+                  f"{len(signals)} runs")
     for r in results:
         if r["case"] in ("accounts", "resume", "statuses"):
             held, carried = r.get("held_of_carried", (0, 0))
