@@ -301,6 +301,35 @@ juce::StringArray keptNames()
     return namesLocked();
 }
 
+std::vector<Kept> keptSaves()
+{
+    std::vector<Kept> kept;
+    const std::lock_guard<std::mutex> guard(folderLock());
+    if (!folder().isDirectory())
+        return kept;
+    for (const auto& name : namesLocked())
+    {
+        const auto file = entryFile(name);
+        Save save;
+        int next = 0;
+        Kept entry;
+        if (!file.has_value() || !fromJson(readEntry(*file), save, next, entry.account))
+            continue;
+        entry.name = name;
+        entry.what = save.what;
+        entry.key = save.key;
+        if (const auto id = save.key.fromFirstOccurrenceOf("hearing-test:", false, false);
+            save.key.startsWith("hearing-test:") && id.containsOnly("0123456789") && id.isNotEmpty())
+            entry.testId = id.getIntValue();
+        const auto millis = name.fromFirstOccurrenceOf("save-", false, false).upToFirstOccurrenceOf("-", false, false);
+        entry.keptAt = millis.length() == 16 && millis.containsOnly("0123456789")
+                           ? juce::Time(millis.getLargeIntValue())
+                           : file->getLastModificationTime();
+        kept.push_back(std::move(entry));
+    }
+    return kept;
+}
+
 bool read(const juce::String& name, Save& save, int& nextStep)
 {
     const auto file = entryFile(name);

@@ -87,4 +87,18 @@ juce::StringArray keptNames();
 /** The save kept under the name and the index of its next step; false when there is none that
         can be read. */
 bool read(const juce::String& name, Save& save, int& nextStep);
+
+/** A save kept now, as a list of what is kept shows it (read only). */
+struct Kept
+{
+    juce::String name;    // its entry's name
+    juce::String what;    // the text key that names it
+    juce::String key;     // the key saves of one kind share ("hearing-test:<id>", "account-profile")
+    juce::String account; // the account it is kept for, as the entry names it
+    int testId = 0;       // the test of a hearing test's save ("hearing-test:<id>"); 0 for any other
+    juce::Time keptAt;    // when it was kept (its name's time, else its file's)
+};
+
+/** Every save kept now that can be read, oldest first; changes nothing. */
+std::vector<Kept> keptSaves();
 }

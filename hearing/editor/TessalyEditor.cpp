@@ -67,23 +67,12 @@ void adoptCloudSyncPreference(const HearingTestModel& test, const std::optional<
         test.store().setCloudSyncMode(login.cloudSyncMode);
 }
 
-/** Step 6: local test files or an anonymous profile CSV mean the application works offline. The
-    flag is only ever set here, and no folder is created. */
+/** Step 6: local test files or an anonymous profile CSV mean the application works offline, until
+    they are gone (a delete). No folder is created. */
 void detectOfflineMode()
 {
-    auto& app = AppState::getInstance();
-    if (app.isOffline())
-        return;
-    const auto tests = PathConstants::TessalyData::testsDirFile();
-    if (tests.isDirectory() && tests.getNumberOfChildFiles(juce::File::findFiles, "*.json") > 0)
-    {
-        app.setOffline(true);
-        return;
-    }
-    const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib").getChildFile("profile");
-    // JUCE's wildcards have no character classes: "[" and "]" are matched literally.
-    if (profiles.isDirectory() && !profiles.findChildFiles(juce::File::findFiles, true, "*[id=anon-*].csv").isEmpty())
-        app.setOffline(true);
+    if (!AppState::getInstance().isOffline() && LoginUtilities::hasLocalHearingData())
+        AppState::getInstance().setOfflineForLocalData();
 }
 
 std::unique_ptr<HorizontalButton> compactButton(const juce::String& label)
@@ -109,6 +98,7 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     buildChildren();
     showListWaiting();
     wireCallbacks();
+    signInWatch = std::make_unique<SignInWatch>(*this);
     // The size was set before the children existed; a host that keeps it calls no resized().
     resized();
 
@@ -313,6 +303,7 @@ TessalyEditor::~TessalyEditor()
     liveness.end();
     cancelPendingUpdate();
     isAlive = false;
+    signInWatch.reset();
     stopTimer();
     LocaleManager::getInstance().removeLocaleListener(this);
     clearCallbacks();

@@ -196,6 +196,10 @@ public:
     /** The list views the saved tests show in (the visible one and the router's). */
     std::vector<HomeScrollView*> listViews() const;
 
+    /** The saves kept on this computer for the web service (UnsentSaves) in the list: a listed
+        test of a kept save says that it waits to be sent; a kept save whose test is not listed
+        is a card of its own (one a test, the latest). */
+    static void addKeptSaves(std::vector<ReportItemCard::Props>& records);
     /** Records sorted by sort key, newest first (code-point order of the texts). */
     static void sortNewestFirst(std::vector<ReportItemCard::Props>& records);
     /** The card of one saved test, a local test file's or an element of the web service's list
@@ -308,6 +312,19 @@ public:
     /** Watched by the work queued for the editor that nobody else waits for (its list fetches). */
     Liveness liveness;
     std::atomic<bool> listRefreshInProgress{false};
+    /** The token the list last asked with (empty: nobody signed in). */
+    juce::String listedToken;
+    /** A fetch was asked for under another session while one was on its way: it runs next. */
+    bool listAgain = false;
+    /** A sign-in, a sign-out or an expiry lists the tests again (TempSession::signInChanges). */
+    struct SignInWatch : juce::ChangeListener
+    {
+        explicit SignInWatch(TessalyEditor& e);
+        ~SignInWatch() override;
+        void changeListenerCallback(juce::ChangeBroadcaster*) override;
+        TessalyEditor& editor;
+    };
+    std::unique_ptr<SignInWatch> signInWatch;
     /** The saved tests the list views show, newest first; the export finds a test's name and CSV here. */
     std::vector<ReportItemCard::Props> savedTestItems;
     int selectedNavigationStep = -1;
@@ -376,13 +393,15 @@ private:
     /** The list views say that their first answer is on its way: the start-up check asks for
         it (and finds out whether anyone is signed in) just after the editor is made. */
     void showListWaiting();
-    /** The cards become the list, and every list view shows it. */
+    /** The cards, with the saves kept unsent (addKeptSaves), become the list, and every list view
+        shows it. */
     void showCards(std::vector<ReportItemCard::Props> records);
     /** Sets the three "Transient" members of a publication. */
     void publish(const juce::String& userTestsJson, int count);
     /** The editor's error dialog over its top-level component. */
     void showError(const juce::String& message);
-    void showDeletionNotice();
+    /** "Test Deleted", naming the hearing profile only where the test had one. */
+    void showDeletionNotice(bool withProfile);
     /** The flow panel's back button, the take-new-test toggle and the navigation after a change of
         the list. */
     void refreshViews();

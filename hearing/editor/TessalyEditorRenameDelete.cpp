@@ -15,7 +15,10 @@
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
+#include "net/LoginUtilities.h"
 #include "net/TempSession.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -131,11 +134,12 @@ void TessalyEditor::showError(const juce::String& message)
     }
 }
 
-void TessalyEditor::showDeletionNotice()
+void TessalyEditor::showDeletionNotice(bool withProfile)
 {
     auto* top = getTopLevelComponent() != nullptr ? getTopLevelComponent() : this;
-    errorDialog = TYCustomErrorDialog::show(top, text("editor_test_deleted_title"), text("editor_test_deleted_message"),
-                                            {}, -1, -1);
+    errorDialog = TYCustomErrorDialog::show(
+        top, text("editor_test_deleted_title"),
+        text(withProfile ? "editor_test_deleted_message" : "editor_test_deleted_message_test"), {}, -1, -1);
 }
 
 void TessalyEditor::refreshViews()
@@ -173,7 +177,11 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
         renameInProgress = false;
         if (ok)
         {
-            fetchOfflineUserTests();
+            // Signed in, the list holds the account's tests too: the merged list again.
+            if (TempSession::getToken().isNotEmpty())
+                fetchUserTestsAsync();
+            else
+                fetchOfflineUserTests();
             refreshViews();
         }
         if (done)
@@ -277,8 +285,12 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
                 (void) StoredFile::removeOrHold(csv, StoredFile::Kind::item);
         if (deleted)
         {
+            // Offline only for the hearing data kept here: with the last of it gone, no more.
+            if (!LoginUtilities::hasLocalHearingData())
+                AppState::getInstance().endOfflineForLocalData();
             handleRefresh();
-            showDeletionNotice();
+            // A test in progress has no hearing profile yet: its results make one.
+            showDeletionNotice(anonId.isNotEmpty());
         }
         else
             showError(text("editor_delete_offline_failed"));
@@ -291,16 +303,20 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
         showError(text("editor_not_authenticated"));
         return;
     }
+    // A complete test of the account has a hearing profile there (its results), and maybe a copy here.
+    const auto card = std::find_if(savedTestItems.begin(), savedTestItems.end(),
+                                   [testId](const ReportItemCard::Props& p) { return p.id == testId && !p.offline; });
+    const bool hadProfile = card != savedTestItems.end() && (card->completed || card->profileKeptHere);
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    HearingTestWebClient::deleteTest(testId, token, [safe, profileCsvFilename](bool ok, int status) {
+    HearingTestWebClient::deleteTest(testId, token, [safe, profileCsvFilename, hadProfile](bool ok, int status) {
         auto* editor = safe.getComponent();
         if (editor == nullptr || !editor->isAlive)
             return;
         if (ok)
         {
-            deleteProfileCsvFiles(profileCsvFilename);
+            const bool removedHere = deleteProfileCsvFiles(profileCsvFilename);
             editor->handleRefresh();
-            editor->showDeletionNotice();
+            editor->showDeletionNotice(hadProfile || removedHere);
         }
         else if (status != 0)
             editor->showError(text("editor_server_status_error") + juce::String(status) + ".");

@@ -13,6 +13,7 @@
 #include "hearing/home/PanelRouter.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/TempSession.h"
+#include "net/UnsentSaves.h"
 
 #include <algorithm>
 #include <optional>
@@ -46,7 +47,11 @@ std::vector<std::pair<ReportItemCard::Props, std::optional<SavedTestRecord>>> re
         if (root.getDynamicObject() != nullptr)
         {
             const auto test = SavedTestRecord::ofLocalFile(file, root);
-            tests.emplace_back(TessalyEditor::cardOf(test), test);
+            auto card = TessalyEditor::cardOf(test);
+            // A local test has a hearing profile once its results were computed; its delete
+            // question names the profile only then.
+            card.profileKeptHere = root.getProperty("anon_profile_id", {}).toString().isNotEmpty();
+            tests.emplace_back(std::move(card), test);
         }
         else if (const auto unreadable = TessalyLocalTestFile::unreadableOf(file, root); unreadable.is)
             tests.emplace_back(unreadableRecord(file, unreadable), std::nullopt);
@@ -120,8 +125,45 @@ void TessalyEditor::showListWaiting()
     tell(listViews(), HomeScrollView::Knowledge::waiting);
 }
 
+void TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>& records)
+{
+    for (const auto& kept : UnsentSaves::keptSaves())
+    {
+        if (kept.testId == 0)
+            continue; // the account profile's save: no test of the list
+        // A test listed already (the account's) says that a save of it waits to be sent.
+        const auto listed = std::find_if(records.begin(), records.end(), [&kept](const ReportItemCard::Props& p) {
+            return p.id == kept.testId && !p.offline && !p.unreadable.is;
+        });
+        const auto what = kept.what == "quit_finishing_test_results" ? kept.what : "quit_finishing_test_progress";
+        if (listed == records.end())
+        {
+            // Otherwise the kept save is the card: the test it holds, when it was kept, and that
+            // it waits to be sent.
+            ReportItemCard::Props card;
+            card.id = kept.testId;
+            card.keptSaveWhat = what;
+            card.completed = what == "quit_finishing_test_results";
+            card.creationDate = kept.keptAt.toISO8601(true);
+            card.sortKey = card.creationDate;
+            records.push_back(std::move(card));
+        }
+        else if (listed->keptSaveWhat.isNotEmpty())
+        {
+            // A later save of the same test: one card, of the latest.
+            listed->keptSaveWhat = what;
+            listed->completed = what == "quit_finishing_test_results";
+            listed->creationDate = kept.keptAt.toISO8601(true);
+            listed->sortKey = listed->creationDate;
+        }
+        else
+            listed->waitingToBeSent = true;
+    }
+}
+
 void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 {
+    addKeptSaves(records);
     sortNewestFirst(records);
     savedTestItems = std::move(records);
     for (auto* view : listViews())
@@ -157,6 +199,23 @@ void TessalyEditor::fetchOfflineUserTests()
     updateTestViewStateUI();
 }
 
+TessalyEditor::SignInWatch::SignInWatch(TessalyEditor& e) : editor(e)
+{
+    TempSession::signInChanges().addChangeListener(this);
+}
+
+TessalyEditor::SignInWatch::~SignInWatch()
+{
+    TempSession::signInChanges().removeChangeListener(this);
+}
+
+void TessalyEditor::SignInWatch::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    // What the list holds depends on who is signed in: the account's tests come or go.
+    if (editor.isAlive && TempSession::getToken() != editor.listedToken)
+        editor.fetchUserTestsAsync();
+}
+
 void TessalyEditor::fetchAndSaveProfileToVTS()
 {
     hearingTest.fetchAccountProfile([](bool) {});
@@ -164,18 +223,27 @@ void TessalyEditor::fetchAndSaveProfileToVTS()
 
 void TessalyEditor::fetchUserTestsAsync()
 {
+    const auto token = TempSession::getToken();
     if (listRefreshInProgress.exchange(true))
+    {
+        // One fetch at a time; one asked for under another session (a sign-in, a sign-out or an
+        // expiry while the list was on its way) runs once that one has answered, in its place.
+        if (token != listedToken)
+            listAgain = true;
         return;
+    }
+    listedToken = token;
+    listAgain = false;
 
     auto local = getOfflineTestItems();
-    const auto token = TempSession::getToken();
     if (token.isEmpty())
     {
-        // Nobody is signed in: the tests on this computer are all there are.
+        // Nobody is signed in: the tests kept on this computer are all there are, none at all
+        // included (the list then says so).
         tell(listViews(), HomeScrollView::Knowledge::known);
-        if (!local.empty())
-            showCards(std::move(local));
+        showCards(std::move(local));
         listRefreshInProgress = false;
+        updateTestViewStateUI();
         return;
     }
 
@@ -194,6 +262,13 @@ void TessalyEditor::fetchUserTestsAsync()
 void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& list,
                                     std::vector<ReportItemCard::Props> records)
 {
+    if (listAgain)
+    {
+        // The session changed while this answer was on its way: the list of the session now.
+        listRefreshInProgress = false;
+        fetchUserTestsAsync();
+        return;
+    }
     // The synced profiles kept here, listed once for the whole list.
     const auto synced = syncedProfileCsvs();
     for (const auto& test : list.tests)
