@@ -1,6 +1,13 @@
 #include "services/cloud/SavedTestListRequest.h"
 
+#include "common/WorkerStop.h"
 #include "net/NetworkTaskDispatcher.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace SavedTestListRequest
 {
@@ -26,5 +33,98 @@ WebRequest::Request make(const juce::String& token, const Options& options)
     request.redirectsAllowed = options.redirectsAllowed;
     request.stopRequested = options.stopRequested;
     return request;
+}
+
+namespace
+{
+/** One list request on its way, and what it brought. */
+struct Flight
+{
+    bool done = false;
+    bool taken = false; // its answer may be taken (no stop ended it)
+    WebRequest::Response answer;
+    std::condition_variable landed;
+    std::atomic<int> waiting{0}; // callers waiting for its answer
+};
+
+std::mutex& flightsLock()
+{
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+
+std::map<juce::String, std::shared_ptr<Flight>>& flights()
+{
+    static auto* map = new std::map<juce::String, std::shared_ptr<Flight>>();
+    return *map;
+}
+
+constexpr int waitStepMs = 20;
+} // namespace
+
+WebRequest::Response send(const WebRequest::Request& request)
+{
+    const auto key = request.method + " " + request.address + "\n" + request.headers;
+    const auto giveUpAt = juce::Time::getMillisecondCounterHiRes() + request.timeoutMs;
+    // The caller's own stop, and its worker's (WebRequest ends an exchange on either).
+    const auto stopped = [&request] {
+        return WorkerStop::requested() || (request.stopRequested && request.stopRequested());
+    };
+    for (;;)
+    {
+        std::shared_ptr<Flight> flight;
+        bool sending = false;
+        {
+            const std::lock_guard<std::mutex> guard(flightsLock());
+            auto& slot = flights()[key];
+            if (slot == nullptr)
+            {
+                slot = std::make_shared<Flight>();
+                sending = true;
+            }
+            flight = slot;
+        }
+        if (sending)
+        {
+            // A caller that has gone (a closed view) leaves its request to those who wait for
+            // it; the request ends at once only when its worker is to stop, or nobody waits.
+            auto shared = request;
+            shared.stopRequested = [flight, own = request.stopRequested] {
+                if (WorkerStop::requested())
+                    return true;
+                return own && own() && flight->waiting.load() == 0;
+            };
+            auto answer = WebRequest::send(shared);
+            {
+                const std::lock_guard<std::mutex> guard(flightsLock());
+                flight->answer = answer;
+                flight->taken = answer.connected || !shared.stopRequested();
+                flight->done = true;
+                if (auto found = flights().find(key); found != flights().end() && found->second == flight)
+                    flights().erase(found);
+            }
+            flight->landed.notify_all();
+            return answer;
+        }
+
+        std::unique_lock<std::mutex> lock(flightsLock());
+        ++flight->waiting;
+        while (!flight->done)
+        {
+            if (stopped() || juce::Time::getMillisecondCounterHiRes() >= giveUpAt)
+            {
+                --flight->waiting;
+                return {}; // no answer for this caller
+            }
+            flight->landed.wait_for(lock, std::chrono::milliseconds(waitStepMs));
+        }
+        --flight->waiting;
+        if (flight->taken)
+            return flight->answer;
+        // The request waited for was ended by its worker's stop: this caller asks itself, unless
+        // it is to stop too.
+        if (stopped())
+            return {};
+    }
 }
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -420,6 +421,40 @@ TEST_F(HearingTestWebClientTest, AListWhoseOwnerGoesEndsOnItsWayAndAnswersNobody
     pumpFor(100);
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_FALSE(list.value->has_value());
+}
+
+TEST_F(HearingTestWebClientTest, TwoWhoWantTheListAtOnceShareOneRequestThoughTheFirstGoes)
+{
+    // The home's list (on the hearing-test worker) and another caller's (the profile sync, on a
+    // thread of its own) at once: one request, one answer for both, also when the home's owner
+    // goes while the other waits for it.
+    server.on("GET", "/api/v1/hearing-test/test/",
+              HttpReply::json(200, R"([{"id": 4, "name": "Morning"}])").withDelay(600));
+    for (const bool firstGoes : {false, true})
+    {
+        SCOPED_TRACE(firstGoes ? "the first caller goes" : "both stay");
+        server.clearRequests();
+        auto owner = std::make_unique<Liveness>();
+        Handed<Client::SavedTestList> first;
+        Client::fetchSavedTests(signedInToken, owner->watch(), first.callback());
+        ASSERT_TRUE(server.waitForRequests(1, 10000));
+        std::optional<Client::SavedTestList> second;
+        std::thread other(
+            [&second] { second = Client::fetchSavedTestsNow(signedInToken, Client::savedTestListOptions()); });
+        pumpFor(100);
+        if (firstGoes)
+            owner.reset();
+        other.join();
+        ASSERT_TRUE(second.has_value());
+        ASSERT_EQ(second->tests.size(), 1u);
+        EXPECT_EQ(second->tests[0].name, "Morning");
+        if (!firstGoes)
+        {
+            ASSERT_TRUE(first.arrive());
+            EXPECT_EQ((*first).tests.size(), 1u);
+        }
+        EXPECT_EQ(server.requestCount(), 1u);
+    }
 }
 
 TEST_F(HearingTestWebClientTest, TheCleanedListOfAServiceTestBecomesItsSyncedProfile)
