@@ -132,9 +132,11 @@ const char* const searchScript = R"JS(<script>
     notice.id = 'juce-search-none';
     notice.setAttribute('role', 'status');
     notice.textContent = text;
-    notice.style.cssText = 'position: fixed; top: 0; left: 0; right: 0; padding: 10px 32px; font-weight: 600; ' +
+    // The first thing of the page, above its first heading (which moves down for it), and kept
+    // in view while the page scrolls.
+    notice.style.cssText = 'position: sticky; top: 0; margin: 0 0 16px 0; padding: 10px 32px; font-weight: 600; ' +
       'background: #3a2a55; color: #ffffff; border-bottom: 2px solid #8a6ae6; z-index: 10;';
-    document.body.appendChild(notice);
+    document.body.insertBefore(notice, document.body.firstChild);
   }
   function clearHighlights() {
     clearNoMatch();
@@ -184,6 +186,11 @@ const char* const searchScript = R"JS(<script>
     return count;
   }
   window.juceSearchManual = searchManual;
+  // Escape in the page closes the manual's window, as it does everywhere else in it: the page
+  // asks for an address of its own, which the window takes and never shows.
+  document.addEventListener('keydown', function (event) {
+    if (event.key === 'Escape') window.location.href = 'juce-manual:close';
+  });
   // A browser that cannot run a statement itself hands it over as "#juce-eval=<n>:<statement>";
   // only a search of one string literal is taken, and nothing is evaluated.
   window.addEventListener('hashchange', function () {

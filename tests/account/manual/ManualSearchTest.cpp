@@ -145,6 +145,9 @@ TEST(ManualSearch, ASearchThatFindsNothingSaysSoOnThePaintedPageAndInWebKit)
     EXPECT_TRUE(preview.getNoMatchNotice().isVisible());
     EXPECT_EQ(preview.getNoMatchNotice().getText(), none);
     EXPECT_EQ(preview.getNoMatchNotice().getY(), 0);
+    for (auto* child : preview.getChildren())
+        if (child != &preview.getNoMatchNotice())
+            EXPECT_GE(child->getY(), preview.getNoMatchNotice().getBottom()) << "the page moves down for the line";
     preview.evaluateJavascript(ManualDocument::searchStatement("headphones", none));
     EXPECT_FALSE(preview.getMatches().empty());
     EXPECT_FALSE(preview.getNoMatchNotice().isVisible());
@@ -172,6 +175,7 @@ TEST(ManualSearch, ASearchThatFindsNothingSaysSoOnThePaintedPageAndInWebKit)
     const auto missed = juce::JSON::parse(lines[0]), found = juce::JSON::parse(lines[1]);
     EXPECT_EQ((int) missed["count"], 0) << lines[0];
     EXPECT_EQ(missed["none"].toString(), none) << lines[0];
+    EXPECT_FALSE((bool) missed["covers"]) << "the line of a search that found nothing lies over the page's heading";
     EXPECT_GT((int) found["count"], 0) << lines[1];
     EXPECT_EQ(found["none"].toString(), "") << lines[1];
 }
