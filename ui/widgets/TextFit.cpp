@@ -128,6 +128,25 @@ std::vector<bool> insideQuotedNames(const juce::String& paragraph, const juce::F
     return held;
 }
 
+/** For each character of a paragraph, whether a line may not break before it because it lies in
+    the polite ending of a Japanese verb, ます and its forms (ました, ません, ましょう): a line
+    never starts with it, nor breaks inside it ("…開き直し / ます"). */
+std::vector<bool> insideVerbEndings(const juce::String& paragraph)
+{
+    constexpr juce::juce_wchar ma = 0x307E, su = 0x3059, shi = 0x3057, se = 0x305B;
+    const int n = paragraph.length();
+    std::vector<bool> held((size_t) n, false);
+    for (int i = 0; i + 1 < n; ++i)
+        if (paragraph[i] == ma && (paragraph[i + 1] == su || paragraph[i + 1] == shi || paragraph[i + 1] == se))
+        {
+            // The ending runs on to its last kana (ました, ませんでした), at most a few of them.
+            constexpr int longestEnding = 6;
+            for (int k = i; k < std::min(n, i + longestEnding) && paragraph[k] >= 0x3041 && paragraph[k] <= 0x309F; ++k)
+                held[(size_t) k] = true;
+        }
+    return held;
+}
+
 bool isPunctuation(juce::juce_wchar c)
 {
     return (c < 0x80 && !juce::CharacterFunctions::isLetterOrDigit(c)) || (c >= 0x2000 && c <= 0x206F)
@@ -296,6 +315,37 @@ bool isHiragana(juce::juce_wchar c)
     return c >= 0x3041 && c <= 0x309F;
 }
 
+bool isKanji(juce::juce_wchar c)
+{
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+/** The least share of its width a line keeps when the phrase it ends in goes down whole. */
+constexpr float keptShare = 0.5f;
+
+/** Where the phrase begins that a line of Japanese text would break inside, were `next` to start
+    the next line: the last word of kanji or katakana in the line's run of CJK text that follows
+    kana or punctuation (…止まりました。|サウンドサーバーがなくなった|ため). -1 where the break
+    before `next` begins a phrase itself, or the run holds no such place. */
+int phraseStartBefore(const juce::String& line, const juce::String& next)
+{
+    const auto startsWord = [](juce::juce_wchar before, juce::juce_wchar after) {
+        const bool word = isKanji(after) || isKatakana(after);
+        const bool afterKanaOrMark = isHiragana(before) || (isPunctuation(before) && isCJK(before));
+        return word && afterKanaOrMark && !mayNotEndLine(before);
+    };
+    if (line.isEmpty() || next.isEmpty() || startsWord(line.getLastCharacter(), next[0]) || !isCJK(next[0]))
+        return -1;
+    for (int j = line.length() - 1; j > 0; --j)
+    {
+        if (isSpace(line[j - 1]) || !isCJK(line[j - 1]))
+            return -1;
+        if (startsWord(line[j - 1], line[j]))
+            return j;
+    }
+    return -1;
+}
+
 /** The number of kana a line holds when it holds nothing else but punctuation (a word's ending
     or a particle the break before it left alone: "ます。"); 0 when it holds anything else. */
 int kanaTailOf(const juce::String& line)
@@ -454,7 +504,16 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             result.lines.add(withoutTrailingSpaces(line));
             line.clear();
         };
-        for (const auto& parts : breakablePieces(paragraph, strict, insideQuotedNames(paragraph, font, width)))
+        // No break inside a quoted name, nor, while shrinking can avoid it, before or inside a
+        // verb's polite ending.
+        auto held = insideQuotedNames(paragraph, font, width);
+        if (strict)
+        {
+            const auto endings = insideVerbEndings(paragraph);
+            for (size_t i = 0; i < held.size() && i < endings.size(); ++i)
+                held[i] = held[i] || endings[i];
+        }
+        for (const auto& parts : breakablePieces(paragraph, strict, held))
         {
             const auto piece = parts.joinIntoString({});
             if (fits(line + piece))
@@ -476,7 +535,21 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             for (const auto& part : parts)
             {
                 if (line.isNotEmpty() && !fits(line + part))
-                    endLine();
+                {
+                    // Japanese breaks best where a phrase begins: the phrase the line would
+                    // break inside goes down whole where the line keeps most of its length.
+                    const int from = strict ? phraseStartBefore(line, part) : -1;
+                    if (from > 0 && widthOf(font, line.substring(0, from)) >= keptShare * width
+                        && fits(line.substring(from) + part))
+                    {
+                        const auto moved = line.substring(from);
+                        line = line.substring(0, from);
+                        endLine();
+                        line = moved;
+                    }
+                    else
+                        endLine();
+                }
                 line += part;
                 if (!fits(line))
                     tooWide = true;

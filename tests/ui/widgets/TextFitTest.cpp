@@ -157,7 +157,10 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
     };
     const Case cases[] = {
         {"between any two kana or kanji", "聴力テストを始めます", "聴力テスト", "聴力テスト|を始めます"},
-        {"no line starts with 。", "音を聴きます。次へ", "音を聴きます", "音を聴きま|す。次へ"},
+        {"no line starts with 。, nor with ます, nor breaks inside it", "音を聴きます。次へ", "音を聴きます",
+         "音を聴|きます。次へ"},
+        {"not even inside a paragraph, where a line rather ends before the phrase it would break",
+         "自動的に開き直します。操作は不要です", "自動的に開き直し", "自動的に開き|直します。操作は|不要です"},
         {"nor with one character and its 。, nor ends a sentence with a word's tail of kana alone: its word comes "
          "along",
          "音を聴きます。", "音を聴きま", "音を|聴きます。"},
