@@ -437,8 +437,11 @@ juce::String withNotice(const juce::String& page, const Trouble& trouble)
            << "<p><code>" << htmlEscaped(trouble.place.getFullPathName()) << "</code></p>\n"
            << "<p>" << htmlEscaped(texts.why) << "</p>\n";
     if (texts.mend.isNotEmpty())
+        // The command breaks only between its words and after the slashes of its paths, never
+        // inside a folder's name (the page's own code style breaks anywhere).
         notice << "<p>" << htmlEscaped(texts.mend) << "</p>\n"
-               << "<p><code>" << htmlEscaped(trouble.command) << "</code></p>\n";
+               << "<p><code style=\"overflow-wrap: normal; word-break: normal;\">"
+               << htmlEscaped(trouble.command).replace("/", "/<wbr>") << "</code></p>\n";
     notice << "</div>\n";
 
     // After the opening tag of the text the search reads, else of the body, else first (the head,

@@ -211,6 +211,12 @@ int ReportItemCard::getCardHeight() const noexcept
     return baseHeight + (isEditing ? editingExtra : 0) + (isProgressRowShown ? progressExtra : 0);
 }
 
+juce::String ReportItemCard::keptSaveTitle(const Props& props)
+{
+    return text(props.keptSaveWhat == "quit_finishing_test_results" ? "report_card_kept_results_title"
+                                                                     : "report_card_kept_progress_title");
+}
+
 juce::String ReportItemCard::statusText() const
 {
     if (props.unreadable.is)
@@ -255,7 +261,7 @@ void ReportItemCard::applyButtonRules(bool enable)
 void ReportItemCard::setProps(const Props& record)
 {
     props = record;
-    titleLabel.setText(props.keptSaveWhat.isNotEmpty() ? text(props.keptSaveWhat.toRawUTF8()) : props.name,
+    titleLabel.setText(props.keptSaveWhat.isNotEmpty() ? keptSaveTitle(props) : props.name,
                        juce::dontSendNotification);
     dateLabel.setText(dateText(props.creationDate), juce::dontSendNotification);
     statusLabel.setText(statusText(), juce::dontSendNotification);
@@ -601,7 +607,7 @@ void ReportItemCard::relabel()
     setupTextButton(beginTestButton, "report_card_begin_test_button");
     applyPlaceholder();
     if (props.keptSaveWhat.isNotEmpty())
-        titleLabel.setText(text(props.keptSaveWhat.toRawUTF8()), juce::dontSendNotification);
+        titleLabel.setText(keptSaveTitle(props), juce::dontSendNotification);
     if (props.name.isNotEmpty() || props.keptSaveWhat.isNotEmpty())
         statusLabel.setText(statusText(), juce::dontSendNotification);
     refreshThemeColours();

@@ -98,6 +98,8 @@ public:
         test (and this computer too where its hearing profile is kept here). */
     static const char* deleteMessageKey(const Props& props);
 
+    /** The name of a kept save's card: a test's progress, or a finished test, not yet sent. */
+    static juce::String keptSaveTitle(const Props& props);
     /** 170, +20 while editing, +34 while the progress row shows. */
     int getCardHeight() const noexcept;
     /** The size the text buttons of the card's action row are made at. */

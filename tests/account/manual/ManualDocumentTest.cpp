@@ -209,8 +209,14 @@ TEST_F(Manual, APageThatCannotBeReadGivesTheProgramsOwnWithWhatIsInTheWayAndWhat
         if (c.expected.command.isNotEmpty())
         {
             EXPECT_TRUE(notice.contains("It belongs to another user (nobody).")) << notice;
-            EXPECT_TRUE(notice.contains("<code>sudo chown -R &quot;$USER&quot; &quot;" + corvane.getFullPathName()))
+            // The command as it is copied (the break hints copy as nothing), breaking only between
+            // its words and after the slashes of its path, never inside a folder's name.
+            EXPECT_TRUE(notice.replace("<wbr>", "")
+                            .contains("sudo chown -R &quot;$USER&quot; &quot;" + corvane.getFullPathName()))
                 << notice;
+            EXPECT_TRUE(notice.contains("overflow-wrap: normal")) << notice;
+            EXPECT_EQ(notice.replace("/<wbr>", "").indexOf("<wbr>"), -1) << notice;
+            EXPECT_GT(notice.indexOf("/<wbr>"), 0) << notice;
         }
         else
         {

@@ -245,8 +245,9 @@ TEST(ManualSearch, WebKitSearchesAPageShownFromMemoryWhereNoCopyCouldBeWritten)
     ASSERT_NE(tinnitus["sections"].getArray(), nullptr);
     EXPECT_TRUE(tinnitus["sections"].getArray()->contains(juce::var("section-4"))) << lines[0];
     // The notice's own words are searched too: they stand before the first section, under a
-    // heading of no section.
-    EXPECT_EQ((int) place["count"], 2) << lines[1];
+    // heading of no section (the place's line; the command's path holds break hints after its
+    // slashes).
+    EXPECT_EQ((int) place["count"], 1) << lines[1];
     ASSERT_NE(place["sections"].getArray(), nullptr);
     EXPECT_EQ(*place["sections"].getArray(), juce::Array<juce::var>{juce::var("")}) << lines[1];
 }

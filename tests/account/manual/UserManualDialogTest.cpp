@@ -180,7 +180,8 @@ TEST_F(Dialog, WhereNoCopyCanBeWrittenTheManualIsShownSayingWhatIsInTheWayAndWha
         EXPECT_TRUE(notice.contains("<p>" + c.why + "</p>")) << notice;
         if (c.command.isNotEmpty())
         {
-            EXPECT_TRUE(notice.contains("<p><code>" + c.command.replace("\"", "&quot;") + "</code></p>")) << notice;
+            EXPECT_TRUE(notice.replace("<wbr>", "").contains(">" + c.command.replace("\"", "&quot;") + "</code></p>"))
+                << notice;
         }
         else
         {

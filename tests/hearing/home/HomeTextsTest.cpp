@@ -50,6 +50,8 @@ TEST_F(HomeTextsTest, EveryKeyOfTheHomeResolvesInEveryLanguage)
                                 "report_card_status_completed",
                                 "report_card_status_imported",
                                 "report_card_status_in_progress",
+                                "report_card_kept_progress_title",
+                                "report_card_kept_results_title",
                                 "report_card_status_kept_save",
                                 "report_card_status_waiting_to_be_sent",
                                 "results_panel_my_results",

@@ -196,13 +196,19 @@ TEST_F(TestLists, TheListSaysItIsLoadingUntilItsFirstAnswerAndThenWhatTheAnswerS
         TempSession::setToken(setuptest::signedInToken);
         // Until the answer, every list view says that it is on its way, and nothing else.
         juce::StringArray saidMeanwhile;
+        const auto noteWhatTheySay = [&] {
+            for (const auto* view : editor->listViews())
+                if (view->statusLabel.isVisible())
+                    saidMeanwhile.addIfNotAlreadyThere(view->statusLabel.getText());
+        };
+        // From the start, before any message is handled (a loaded machine may hand the answer
+        // over within the first round of messages).
+        noteWhatTheySay();
         const auto answered = pumpUntil(
             [&] {
                 if (list().getUpdateCount() > 0 && !editor->listRefreshInProgress)
                     return true;
-                for (const auto* view : editor->listViews())
-                    if (view->statusLabel.isVisible())
-                        saidMeanwhile.addIfNotAlreadyThere(view->statusLabel.getText());
+                noteWhatTheySay();
                 return false;
             },
             10000);
@@ -307,7 +313,7 @@ TEST_F(TestLists, TheListFollowsTheSessionAndShowsTheSavesKeptUnsent)
         ASSERT_TRUE(pumpUntil([&] { return view->getCards().size() == 1 && !editor->listRefreshInProgress; }, 10000));
         const auto& kept = *view->getCards()[0];
         EXPECT_EQ(kept.getProps().id, 12);
-        EXPECT_EQ(kept.titleLabel.getText(), say("quit_finishing_test_progress"));
+        EXPECT_EQ(kept.titleLabel.getText(), say("report_card_kept_progress_title"));
         EXPECT_EQ(kept.statusLabel.getText(), say("report_card_status_kept_save"));
         for (const juce::Component* button : {static_cast<juce::Component*>(kept.resumeButton.get()),
                                               static_cast<juce::Component*>(kept.resultsButton.get()),
