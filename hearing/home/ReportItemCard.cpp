@@ -98,6 +98,8 @@ ReportItemCard::ReportItemCard()
     resultsButton->setAlpha(0.5f);
     renameButton = iconButton(pencilSvg);
     deleteButton = iconButton(trashSvg);
+    // The trash has no text: assistive technology (and a script) finds it by its title.
+    deleteButton->setTitle(text("report_card_delete_title"));
 
     nameEditorPanel.cornerRadius = 14.0f;
     nameEditorPanel.borderThickness = 1.0f;
@@ -599,6 +601,7 @@ void ReportItemCard::applyPlaceholder()
 
 void ReportItemCard::relabel()
 {
+    deleteButton->setTitle(text("report_card_delete_title"));
     resumeButton->setButtonText(text("report_card_resume_button"));
     resultsButton->setButtonText(text("report_card_results_button"));
     extendButton->setButtonText(text("report_card_extend_button"));
