@@ -71,8 +71,19 @@ void adoptCloudSyncPreference(const HearingTestModel& test, const std::optional<
     they are gone (a delete). No folder is created. */
 void detectOfflineMode()
 {
-    if (!AppState::getInstance().isOffline() && LoginUtilities::hasLocalHearingData())
-        AppState::getInstance().setOfflineForLocalData();
+    auto& app = AppState::getInstance();
+    if (app.isOffline())
+        return;
+    const auto tests = PathConstants::TessalyData::testsDirFile();
+    if (tests.isDirectory() && tests.getNumberOfChildFiles(juce::File::findFiles, "*.json") > 0)
+    {
+        app.setOfflineForLocalData();
+        return;
+    }
+    const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib").getChildFile("profile");
+    // JUCE's wildcards have no character classes: "[" and "]" are matched literally.
+    if (profiles.isDirectory() && !profiles.findChildFiles(juce::File::findFiles, true, "*[id=anon-*].csv").isEmpty())
+        app.setOfflineForLocalData();
 }
 
 std::unique_ptr<HorizontalButton> compactButton(const juce::String& label)

@@ -216,7 +216,7 @@ int ReportItemCard::getCardHeight() const noexcept
 juce::String ReportItemCard::keptSaveTitle(const Props& props)
 {
     return text(props.keptSaveWhat == "quit_finishing_test_results" ? "report_card_kept_results_title"
-                                                                     : "report_card_kept_progress_title");
+                                                                    : "report_card_kept_progress_title");
 }
 
 juce::String ReportItemCard::statusText() const
@@ -263,8 +263,7 @@ void ReportItemCard::applyButtonRules(bool enable)
 void ReportItemCard::setProps(const Props& record)
 {
     props = record;
-    titleLabel.setText(props.keptSaveWhat.isNotEmpty() ? keptSaveTitle(props) : props.name,
-                       juce::dontSendNotification);
+    titleLabel.setText(props.keptSaveWhat.isNotEmpty() ? keptSaveTitle(props) : props.name, juce::dontSendNotification);
     dateLabel.setText(dateText(props.creationDate), juce::dontSendNotification);
     statusLabel.setText(statusText(), juce::dontSendNotification);
     // The status colours as far as they read on the card in the current theme.

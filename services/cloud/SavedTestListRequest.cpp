@@ -41,7 +41,7 @@ namespace
 struct Flight
 {
     bool done = false;
-    bool taken = false; // its answer may be taken (no stop ended it)
+    bool taken = false; // it was answered: the answer may be taken
     WebRequest::Response answer;
     std::condition_variable landed;
     std::atomic<int> waiting{0}; // callers waiting for its answer
@@ -98,7 +98,7 @@ WebRequest::Response send(const WebRequest::Request& request)
             {
                 const std::lock_guard<std::mutex> guard(flightsLock());
                 flight->answer = answer;
-                flight->taken = answer.connected || !shared.stopRequested();
+                flight->taken = answer.connected;
                 flight->done = true;
                 if (auto found = flights().find(key); found != flights().end() && found->second == flight)
                     flights().erase(found);
@@ -121,8 +121,8 @@ WebRequest::Response send(const WebRequest::Request& request)
         --flight->waiting;
         if (flight->taken)
             return flight->answer;
-        // The request waited for was ended by its worker's stop: this caller asks itself, unless
-        // it is to stop too.
+        // The request waited for got no answer (ended by its worker's stop, or its own time-out,
+        // shorter than this caller's may be): this caller asks itself, unless it is to stop too.
         if (stopped())
             return {};
     }

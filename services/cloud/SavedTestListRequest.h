@@ -44,7 +44,6 @@ WebRequest::Request make(const juce::String& token, const Options& options);
     caller stops (a view that closed) goes on while another waits for it, and ends at once when
     its worker is to stop (WorkerStop) or nobody waits. A caller that waits stops when its own stop
     check or its worker's says so, or when its own time-out has passed (no answer then); where the
-    request it waited for was ended by its worker's stop, it sends its own. Blocking: never on the
-    message thread. */
+    request it waited for got no answer, it sends its own. Blocking: never on the message thread. */
 WebRequest::Response send(const WebRequest::Request& request);
 }

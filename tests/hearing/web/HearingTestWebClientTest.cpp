@@ -457,6 +457,27 @@ TEST_F(HearingTestWebClientTest, TwoWhoWantTheListAtOnceShareOneRequestThoughThe
     }
 }
 
+TEST_F(HearingTestWebClientTest, ACallerThatWaitsLongerAsksItselfWhereTheSharedRequestGotNoAnswer)
+{
+    // The first caller's time-out is shorter than the answer takes; the second, which waited for
+    // that request, still gets the list within its own.
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, R"([{"id": 4}])").withDelay(800));
+    auto hasty = Client::savedTestListOptions();
+    hasty.timeoutMs = 300;
+    auto patient = Client::savedTestListOptions();
+    patient.timeoutMs = 5000;
+    std::optional<Client::SavedTestList> first, second;
+    std::thread a([&] { first = Client::fetchSavedTestsNow(signedInToken, hasty); });
+    ASSERT_TRUE(server.waitForRequests(1, 10000));
+    std::thread b([&] { second = Client::fetchSavedTestsNow(signedInToken, patient); });
+    a.join();
+    b.join();
+    ASSERT_TRUE(first.has_value() && second.has_value());
+    EXPECT_FALSE(first->listed());
+    ASSERT_EQ(second->tests.size(), 1u);
+    EXPECT_EQ(second->tests[0].id, 4);
+}
+
 TEST_F(HearingTestWebClientTest, TheCleanedListOfAServiceTestBecomesItsSyncedProfile)
 {
     const std::string clean =
