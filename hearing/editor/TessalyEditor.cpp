@@ -109,7 +109,7 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     buildChildren();
     showListWaiting();
     wireCallbacks();
-    signInWatch = std::make_unique<SignInWatch>(*this);
+    listWatch = std::make_unique<ListWatch>(*this);
     // The size was set before the children existed; a host that keeps it calls no resized().
     resized();
 
@@ -314,7 +314,7 @@ TessalyEditor::~TessalyEditor()
     liveness.end();
     cancelPendingUpdate();
     isAlive = false;
-    signInWatch.reset();
+    listWatch.reset();
     stopTimer();
     LocaleManager::getInstance().removeLocaleListener(this);
     clearCallbacks();

@@ -179,18 +179,21 @@ public:
     juce::File findOfflineTestFileById(int id);
     /** The merged list: local records and, with a token, the web service's list fetched on the
         hearing-test dispatcher (dropped there, or ended on its way, once the editor has gone);
-        only one fetch at a time. Returns at once. */
-    void fetchUserTestsAsync();
+        only one fetch at a time. afterChange: the tests have changed since a fetch on its way was
+        asked for, which then runs again once it has answered. Returns at once. */
+    void fetchUserTestsAsync(bool afterChange = false);
     /** The refresh button: the merged list again (nothing while a rename is being saved). */
     void handleRefresh()
     {
         if (!renameInProgress)
             fetchUserTestsAsync();
     }
-    /** The list completion: the local records and the objects of a 2xx array answer, shown and
-        published ("user_tests_json" is the parsed answer, the text null when there was none); the
-        list views say when the answer was no list. */
-    void applyListAnswer(const HearingTestWebClient::SavedTestList& list, std::vector<ReportItemCard::Props> local);
+    /** The list completion: the local records as they are now and the objects of a 2xx array
+        answer, shown and published ("user_tests_json" is the parsed answer, the text null when
+        there was none); the list views say when the answer was no list. An answer asked under
+        another session than the one signed in now, or before a change, is dropped and the list
+        asked for again. */
+    void applyListAnswer(const HearingTestWebClient::SavedTestList& list);
     /** Fetches the account profile into "Transient"."profile_json"; the result is not used. */
     void fetchAndSaveProfileToVTS();
     /** The list views the saved tests show in (the visible one and the router's). */
@@ -198,8 +201,8 @@ public:
 
     /** The saves kept on this computer for the web service (UnsentSaves) in the list: a listed
         test of a kept save says that it waits to be sent; a kept save whose test is not listed
-        is a card of its own (one a test, the latest). */
-    static void addKeptSaves(std::vector<ReportItemCard::Props>& records);
+        is a card of its own (one a test, the latest). The names of the kept saves it showed. */
+    static juce::StringArray addKeptSaves(std::vector<ReportItemCard::Props>& records);
     /** Records sorted by sort key, newest first (code-point order of the texts). */
     static void sortNewestFirst(std::vector<ReportItemCard::Props>& records);
     /** The card of one saved test, a local test file's or an element of the web service's list
@@ -314,17 +317,33 @@ public:
     std::atomic<bool> listRefreshInProgress{false};
     /** The token the list last asked with (empty: nobody signed in). */
     juce::String listedToken;
-    /** A fetch was asked for under another session while one was on its way: it runs next. */
+    /** A fetch was asked for under another session, or after a change of the tests, while one was
+        on its way: it runs next, in place of that one's answer. */
     bool listAgain = false;
-    /** A sign-in, a sign-out or an expiry lists the tests again (TempSession::signInChanges). */
-    struct SignInWatch : juce::ChangeListener
+    /** What the list holds changes with who is signed in (TempSession::signInChanges), with the
+        tests any editor of the program deleted or renamed (savedTestChanges) and with the saves
+        kept unsent that it shows, once one of them has gone (sent, or refused): each lists the
+        tests again. */
+    struct ListWatch : juce::ChangeListener, juce::Timer
     {
-        explicit SignInWatch(TessalyEditor& e);
-        ~SignInWatch() override;
-        void changeListenerCallback(juce::ChangeBroadcaster*) override;
+        explicit ListWatch(TessalyEditor& e);
+        ~ListWatch() override;
+        void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+        /** While the list shows kept saves: lists again once the saves kept are others. */
+        void timerCallback() override;
+        /** The names of the kept saves the list now shows (none: nothing to watch). */
+        void watchKept(const juce::StringArray& names);
         TessalyEditor& editor;
+        juce::StringArray keptShown;
     };
-    std::unique_ptr<SignInWatch> signInWatch;
+    std::unique_ptr<ListWatch> listWatch;
+    /** Told, on the message thread, when an editor has deleted or renamed a saved test: the
+        other editors of the program (a plug-in's instances) list theirs again. */
+    static juce::ChangeBroadcaster& savedTestChanges();
+    /** The changes of the saved tests the list last asked after (savedTestChanges). */
+    int listedChanges = 0;
+    /** A saved test was deleted or renamed: this editor's list again, and every other's. */
+    void listAfterChange();
     /** The saved tests the list views show, newest first; the export finds a test's name and CSV here. */
     std::vector<ReportItemCard::Props> savedTestItems;
     int selectedNavigationStep = -1;

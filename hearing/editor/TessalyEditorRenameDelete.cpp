@@ -170,18 +170,16 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
     const auto title = HearingProfileBrowserPanel::cleanServerTestName(newName);
     renameInProgress = true;
 
+    // A test kept here is renamed here; any other is the account's, also while the program is
+    // offline for the tests kept here (a signed-in listener with a local test).
     const auto localFile = findOfflineTestFileById(testId);
-    if (AppState::getInstance().isOffline() || localFile.existsAsFile())
+    if (localFile.existsAsFile() || (AppState::getInstance().isOffline() && TempSession::getToken().isEmpty()))
     {
         const bool ok = renameLocalTest(testId, title);
         renameInProgress = false;
         if (ok)
         {
-            // Signed in, the list holds the account's tests too: the merged list again.
-            if (TempSession::getToken().isNotEmpty())
-                fetchUserTestsAsync();
-            else
-                fetchOfflineUserTests();
+            listAfterChange();
             refreshViews();
         }
         if (done)
@@ -216,7 +214,7 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
         }
         if (title.isNotEmpty() && profileCsvFilename.isNotEmpty())
             renameSyncedProfileCsvs(profileCsvFilename, title);
-        editor->handleRefresh();
+        editor->listAfterChange();
         editor->refreshViews();
     });
 }
@@ -288,7 +286,7 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
             // Offline only for the hearing data kept here: with the last of it gone, no more.
             if (!LoginUtilities::hasLocalHearingData())
                 AppState::getInstance().endOfflineForLocalData();
-            handleRefresh();
+            listAfterChange();
             // A test in progress has no hearing profile yet: its results make one.
             showDeletionNotice(anonId.isNotEmpty());
         }
@@ -315,7 +313,7 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
         if (ok)
         {
             const bool removedHere = deleteProfileCsvFiles(profileCsvFilename);
-            editor->handleRefresh();
+            editor->listAfterChange();
             editor->showDeletionNotice(hadProfile || removedHere);
         }
         else if (status != 0)

@@ -125,12 +125,14 @@ void TessalyEditor::showListWaiting()
     tell(listViews(), HomeScrollView::Knowledge::waiting);
 }
 
-void TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>& records)
+juce::StringArray TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>& records)
 {
+    juce::StringArray shown;
     for (const auto& kept : UnsentSaves::keptSaves())
     {
         if (kept.testId == 0)
             continue; // the account profile's save: no test of the list
+        shown.add(kept.name);
         // A test listed already (the account's) says that a save of it waits to be sent.
         const auto listed = std::find_if(records.begin(), records.end(), [&kept](const ReportItemCard::Props& p) {
             return p.id == kept.testId && !p.offline && !p.unreadable.is;
@@ -159,11 +161,14 @@ void TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>& records)
         else
             listed->waitingToBeSent = true;
     }
+    return shown;
 }
 
 void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 {
-    addKeptSaves(records);
+    const auto kept = addKeptSaves(records);
+    if (listWatch != nullptr)
+        listWatch->watchKept(kept);
     sortNewestFirst(records);
     savedTestItems = std::move(records);
     for (auto* view : listViews())
@@ -199,21 +204,84 @@ void TessalyEditor::fetchOfflineUserTests()
     updateTestViewStateUI();
 }
 
-TessalyEditor::SignInWatch::SignInWatch(TessalyEditor& e) : editor(e)
+juce::ChangeBroadcaster& TessalyEditor::savedTestChanges()
 {
-    TempSession::signInChanges().addChangeListener(this);
+    // Made once and kept to the end of the process, as the editors that listen come and go.
+    static auto* changes = new juce::ChangeBroadcaster();
+    return *changes;
 }
 
-TessalyEditor::SignInWatch::~SignInWatch()
+namespace
 {
+/** How many times an editor has changed the saved tests (message thread only). */
+int& testChanges()
+{
+    static int count = 0;
+    return count;
+}
+} // namespace
+
+void TessalyEditor::listAfterChange()
+{
+    ++testChanges();
+    fetchUserTestsAsync(true);
+    savedTestChanges().sendChangeMessage();
+}
+
+TessalyEditor::ListWatch::ListWatch(TessalyEditor& e) : editor(e)
+{
+    TempSession::signInChanges().addChangeListener(this);
+    savedTestChanges().addChangeListener(this);
+}
+
+TessalyEditor::ListWatch::~ListWatch()
+{
+    stopTimer();
+    savedTestChanges().removeChangeListener(this);
     TempSession::signInChanges().removeChangeListener(this);
 }
 
-void TessalyEditor::SignInWatch::changeListenerCallback(juce::ChangeBroadcaster*)
+void TessalyEditor::ListWatch::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    // What the list holds depends on who is signed in: the account's tests come or go.
-    if (editor.isAlive && TempSession::getToken() != editor.listedToken)
+    if (!editor.isAlive)
+        return;
+    // A test deleted or renamed (by this editor or another) is listed as it is now; with a
+    // sign-in, a sign-out or an expiry the account's tests come or go.
+    if (source == &savedTestChanges())
+    {
+        if (editor.listedChanges != testChanges())
+            editor.fetchUserTestsAsync(true);
+    }
+    else if (TempSession::getToken() != editor.listedToken)
         editor.fetchUserTestsAsync();
+}
+
+void TessalyEditor::ListWatch::watchKept(const juce::StringArray& names)
+{
+    keptShown = names;
+    // A kept save goes on a thread of its own, which tells nobody: the folder is looked at.
+    constexpr int lookEveryMs = 1000;
+    if (keptShown.isEmpty())
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer(lookEveryMs);
+}
+
+void TessalyEditor::ListWatch::timerCallback()
+{
+    if (!editor.isAlive || editor.listRefreshInProgress)
+        return;
+    const auto now = UnsentSaves::keptNames();
+    for (const auto& name : keptShown)
+        if (!now.contains(name))
+        {
+            // Sent (its test's record changed with it) or refused: the list as it is now.
+            stopTimer();
+            keptShown.clear();
+            SavedTestListRequest::changed();
+            editor.fetchUserTestsAsync(true);
+            return;
+        }
 }
 
 void TessalyEditor::fetchAndSaveProfileToVTS()
@@ -221,54 +289,58 @@ void TessalyEditor::fetchAndSaveProfileToVTS()
     hearingTest.fetchAccountProfile([](bool) {});
 }
 
-void TessalyEditor::fetchUserTestsAsync()
+void TessalyEditor::fetchUserTestsAsync(bool afterChange)
 {
     const auto token = TempSession::getToken();
     if (listRefreshInProgress.exchange(true))
     {
         // One fetch at a time; one asked for under another session (a sign-in, a sign-out or an
-        // expiry while the list was on its way) runs once that one has answered, in its place.
-        if (token != listedToken)
+        // expiry while the list was on its way) or after a change of the tests (a delete, a
+        // rename) runs once that one has answered, in its place.
+        if (afterChange || token != listedToken)
             listAgain = true;
         return;
     }
     listedToken = token;
+    listedChanges = testChanges();
     listAgain = false;
 
-    auto local = getOfflineTestItems();
     if (token.isEmpty())
     {
         // Nobody is signed in: the tests kept on this computer are all there are, none at all
         // included (the list then says so).
         tell(listViews(), HomeScrollView::Knowledge::known);
-        showCards(std::move(local));
+        showCards(getOfflineTestItems());
         listRefreshInProgress = false;
         updateTestViewStateUI();
         return;
     }
 
-    // The message thread never waits for the list; its answer comes back there. A fetch of an
-    // editor that has gone is dropped, so the editor opened after it waits for its own answer only.
+    // The tests kept here are read with the answer. The message thread never waits for the list;
+    // its answer comes back there. A fetch of an editor that has gone is dropped, so the editor
+    // opened after it waits for its own answer only.
     juce::Component::SafePointer<TessalyEditor> safe(this);
     HearingTestWebClient::fetchSavedTests(token, liveness.watch(),
-                                          [safe, local](const HearingTestWebClient::SavedTestList& list) {
+                                          [safe](const HearingTestWebClient::SavedTestList& list) {
                                               auto* editor = safe.getComponent();
                                               if (editor == nullptr || !editor->isAlive)
                                                   return;
-                                              editor->applyListAnswer(list, local);
+                                              editor->applyListAnswer(list);
                                           });
 }
 
-void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& list,
-                                    std::vector<ReportItemCard::Props> records)
+void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& list)
 {
-    if (listAgain)
+    if (listAgain || TempSession::getToken() != listedToken)
     {
-        // The session changed while this answer was on its way: the list of the session now.
+        // The session changed, or the tests did, while this answer was on its way: the list as
+        // it is now.
         listRefreshInProgress = false;
         fetchUserTestsAsync();
         return;
     }
+    // The tests kept here as they are now: one deleted while the answer was on its way is gone.
+    auto records = getOfflineTestItems();
     // The synced profiles kept here, listed once for the whole list.
     const auto synced = syncedProfileCsvs();
     for (const auto& test : list.tests)

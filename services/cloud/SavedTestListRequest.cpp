@@ -45,6 +45,7 @@ struct Flight
     WebRequest::Response answer;
     std::condition_variable landed;
     std::atomic<int> waiting{0}; // callers waiting for its answer
+    int changes = 0;             // the changes of the tests made before it was sent
 };
 
 std::mutex& flightsLock()
@@ -59,8 +60,21 @@ std::map<juce::String, std::shared_ptr<Flight>>& flights()
     return *map;
 }
 
+/** How many times this program has changed the account's tests (under flightsLock). */
+int& changesMade()
+{
+    static int count = 0;
+    return count;
+}
+
 constexpr int waitStepMs = 20;
 } // namespace
+
+void changed()
+{
+    const std::lock_guard<std::mutex> guard(flightsLock());
+    ++changesMade();
+}
 
 WebRequest::Response send(const WebRequest::Request& request)
 {
@@ -77,9 +91,12 @@ WebRequest::Response send(const WebRequest::Request& request)
         {
             const std::lock_guard<std::mutex> guard(flightsLock());
             auto& slot = flights()[key];
-            if (slot == nullptr)
+            // A request sent before the last change may not hold it: this caller asks anew (the
+            // one on its way goes on for those who wait for it).
+            if (slot == nullptr || slot->changes != changesMade())
             {
                 slot = std::make_shared<Flight>();
+                slot->changes = changesMade();
                 sending = true;
             }
             flight = slot;

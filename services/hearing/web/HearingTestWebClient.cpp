@@ -209,6 +209,7 @@ void renameTest(int testId, const juce::String& name, const juce::String& token,
         const auto answer = HearingTestRequest::exchange(
             url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearerLine(token),
             HearingTestRequest::defaultTimeoutMs);
+        SavedTestListRequest::changed();
         postToMessageThread(done, succeeded(answer));
     });
 }
@@ -221,6 +222,7 @@ void deleteTest(int testId, const juce::String& token, std::function<void(bool, 
                                                          HearingTestRequest::defaultTimeoutMs);
         const bool ok = succeeded(answer);
         const int status = answer.connected ? answer.status : 0;
+        SavedTestListRequest::changed();
         juce::MessageManager::callAsync([done, ok, status] {
             if (done)
                 done(ok, status);
@@ -303,6 +305,7 @@ CreatedTest createTestNow(const juce::String& name, int age, const juce::String&
             const auto answer =
                 HearingTestRequest::exchange(url, "POST", HearingTestRequest::putHeaders(TempSession::getToken()),
                                              HearingTestRequest::defaultTimeoutMs);
+            SavedTestListRequest::changed();
             result.status = answer.status;
             result.success = succeeded(answer);
             if (result.success)

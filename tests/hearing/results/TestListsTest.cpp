@@ -5,11 +5,14 @@
 #include "common/LocaleManager.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/HearingTestsPanel.h"
+#include "net/AppState.h"
 #include "net/TempSession.h"
 #include "net/UnsentSaves.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
+
+#include <thread>
 
 namespace
 {
@@ -322,5 +325,85 @@ TEST_F(TestLists, TheListFollowsTheSessionAndShowsTheSavesKeptUnsent)
             EXPECT_FALSE(button->isVisible()) << "nothing to act on until it is sent";
         EXPECT_FALSE(view->statusLabel.isVisible()) << view->statusLabel.getText();
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(TestLists, AChangeOfTheTestsReachesEveryEditorsListEvenOneOnItsWay)
+{
+    // Two editors of one program (a plug-in's two instances), signed in, each listing the tests
+    // kept here and one of the account. A delete while both lists are on their way, then a rename
+    // of the account's test (the program offline for the test still kept here): each list then
+    // holds what is kept, the answers asked before the change notwithstanding.
+    hearingtest::writeLocalTestAs("first here", object({{"id", 3}, {"createdAt", "2025-02-01T00:00:00.000Z"}}));
+    hearingtest::writeLocalTestAs("second here", object({{"id", 4}, {"createdAt", "2025-01-01T00:00:00.000Z"}}));
+    const auto account = [](const std::string& name) {
+        return HttpReply::json(200, R"([{"id": 12, "name": ")" + name + R"(", "created_at": "2025-04-01T00:00:00Z"}])")
+            .withDelay(300);
+    };
+    server.on("GET", listPath, account("Morning"));
+    auto otherProcessor = std::make_unique<TessalyProcessor>();
+    auto other = std::make_unique<TessalyEditor>(*otherProcessor, nullptr);
+    juce::Component host; // the plug-in's window, which a rename's answer is shown in
+    host.addAndMakeVisible(*other);
+    auto& otherList = *other->hearingTestsPanel->scrollView;
+    const auto bothRead = [&](const juce::StringArray& expected) {
+        return pumpUntil(
+            [&] {
+                return !editor->listRefreshInProgress && !other->listRefreshInProgress && names(list()) == expected
+                       && names(otherList) == expected;
+            },
+            10000);
+    };
+    editor->handleRefresh();
+    ASSERT_TRUE(bothRead({"Morning", "first here", "second here"}));
+
+    editor->handleRefresh();
+    other->handleRefresh();
+    ASSERT_TRUE(editor->listRefreshInProgress && other->listRefreshInProgress);
+    editor->handleDeleteTest(3, {});
+    ASSERT_FALSE(TessalyLocalTestFile::findById(3).existsAsFile());
+    EXPECT_TRUE(bothRead({"Morning", "second here"}));
+    pumpFor(400);
+    EXPECT_EQ(names(list()), juce::StringArray({"Morning", "second here"})) << "an earlier answer brought it back";
+
+    ASSERT_TRUE(AppState::getInstance().isOffline()) << "a test is still kept here";
+    server.on("PUT", "/api/v1/hearing-test/test/12/", HttpReply::json(200, "{}"));
+    server.on("GET", listPath, account("Evening"));
+    bool renamed = false;
+    other->handleRenameTest(12, "Evening", {}, [&renamed](bool ok) { renamed = ok; });
+    EXPECT_TRUE(bothRead({"Evening", "second here"}));
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(server.requestsTo("PUT", "/api/v1/hearing-test/test/12/").size(), 1u);
+    other.reset();
+}
+
+TEST_F(TestLists, AKeptSaveThatIsSentMeanwhileNoLongerSaysItWaits)
+{
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 12, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])"));
+    server.on("PUT", "/api/v1/hearing-test/test/12/", HttpReply::json(200, "{}"));
+    UnsentSaves::Save save;
+    save.what = "quit_finishing_test_progress";
+    save.key = "hearing-test:12";
+    save.steps.push_back({"PUT", "api/v1/hearing-test/test/12/", "{\"current_step\": 403}", 1000});
+    const auto name = UnsentSaves::keep(save);
+    ASSERT_TRUE(name.isNotEmpty());
+    const auto say = [](const char* key) { return LocaleManager::getInstance().getString(key); };
+    const auto inProgress = say("report_card_status_in_progress");
+    const auto statusShown = [&] {
+        return list().getCards().size() == 1 ? list().getCards()[0]->statusLabel.getText() : juce::String();
+    };
+    editor->handleRefresh();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return statusShown() == say("report_card_status_waiting_to_be_sent").replace("{status}", inProgress); },
+        10000));
+
+    // Sent by the program's own sending of kept saves (a thread that tells nobody).
+    std::thread sending([&] { UnsentSaves::send(save, name, setuptest::signedInToken); });
+    sending.join();
+    ASSERT_TRUE(UnsentSaves::keptNames().isEmpty());
+    EXPECT_TRUE(pumpUntil([&] { return statusShown() == inProgress; }, 10000)) << statusShown();
 }
 } // namespace

@@ -457,6 +457,33 @@ TEST_F(HearingTestWebClientTest, TwoWhoWantTheListAtOnceShareOneRequestThoughThe
     }
 }
 
+TEST_F(HearingTestWebClientTest, AListAskedAfterADeleteNeverTakesTheAnswerOfARequestSentBefore)
+{
+    // A list on its way (another view's) when a test is deleted: the list asked after the delete
+    // is a request of its own, which does not hold the deleted test.
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, R"([{"id": 4}])").withDelay(800));
+    server.on("DELETE", "/api/v1/hearing-test/test/4/", HttpReply::text(204, ""));
+    std::optional<Client::SavedTestList> before, after;
+    std::thread earlier([&] { before = Client::fetchSavedTestsNow(signedInToken, Client::savedTestListOptions()); });
+    ASSERT_TRUE(server.waitForRequests(1, 10000));
+    Handed<std::pair<bool, int>> deleted;
+    Client::deleteTest(4, signedInToken, [value = deleted.value, on = deleted.onMessageThread](bool ok, int status) {
+        *on = true;
+        *value = std::make_pair(ok, status);
+    });
+    ASSERT_TRUE(deleted.arrive());
+    ASSERT_TRUE((*deleted).first);
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    std::thread later([&] { after = Client::fetchSavedTestsNow(signedInToken, Client::savedTestListOptions()); });
+    earlier.join();
+    later.join();
+    ASSERT_TRUE(before.has_value() && after.has_value());
+    EXPECT_EQ(before->tests.size(), 1u);
+    EXPECT_TRUE(after->listed());
+    EXPECT_TRUE(after->tests.empty()) << "the answer of the list asked before the delete";
+    EXPECT_EQ(server.requestsTo("GET", "/api/v1/hearing-test/test/").size(), 2u);
+}
+
 TEST_F(HearingTestWebClientTest, ACallerThatWaitsLongerAsksItselfWhereTheSharedRequestGotNoAnswer)
 {
     // The first caller's time-out is shorter than the answer takes; the second, which waited for
