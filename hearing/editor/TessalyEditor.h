@@ -344,6 +344,9 @@ public:
     int listedChanges = 0;
     /** A saved test was deleted or renamed: this editor's list again, and every other's. */
     void listAfterChange();
+    /** The list without a test just deleted (a local one, or the account's), at once: the
+        answer of the list asked after the delete brings the rest. */
+    void showWithout(int testId, bool local);
     /** The saved tests the list views show, newest first; the export finds a test's name and CSV here. */
     std::vector<ReportItemCard::Props> savedTestItems;
     int selectedNavigationStep = -1;

@@ -286,6 +286,7 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
             // Offline only for the hearing data kept here: with the last of it gone, no more.
             if (!LoginUtilities::hasLocalHearingData())
                 AppState::getInstance().endOfflineForLocalData();
+            showWithout(testId, true);
             listAfterChange();
             // A test in progress has no hearing profile yet: its results make one.
             showDeletionNotice(anonId.isNotEmpty());
@@ -306,19 +307,21 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
                                    [testId](const ReportItemCard::Props& p) { return p.id == testId && !p.offline; });
     const bool hadProfile = card != savedTestItems.end() && (card->completed || card->profileKeptHere);
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    HearingTestWebClient::deleteTest(testId, token, [safe, profileCsvFilename, hadProfile](bool ok, int status) {
-        auto* editor = safe.getComponent();
-        if (editor == nullptr || !editor->isAlive)
-            return;
-        if (ok)
-        {
-            const bool removedHere = deleteProfileCsvFiles(profileCsvFilename);
-            editor->listAfterChange();
-            editor->showDeletionNotice(hadProfile || removedHere);
-        }
-        else if (status != 0)
-            editor->showError(text("editor_server_status_error") + juce::String(status) + ".");
-        else
-            editor->showError(text("editor_unable_to_connect"));
-    });
+    HearingTestWebClient::deleteTest(
+        testId, token, [safe, testId, profileCsvFilename, hadProfile](bool ok, int status) {
+            auto* editor = safe.getComponent();
+            if (editor == nullptr || !editor->isAlive)
+                return;
+            if (ok)
+            {
+                const bool removedHere = deleteProfileCsvFiles(profileCsvFilename);
+                editor->showWithout(testId, false);
+                editor->listAfterChange();
+                editor->showDeletionNotice(hadProfile || removedHere);
+            }
+            else if (status != 0)
+                editor->showError(text("editor_server_status_error") + juce::String(status) + ".");
+            else
+                editor->showError(text("editor_unable_to_connect"));
+        });
 }

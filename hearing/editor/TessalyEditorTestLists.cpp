@@ -175,6 +175,20 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
         view->setItems(savedTestItems);
 }
 
+void TessalyEditor::showWithout(int testId, bool local)
+{
+    std::vector<ReportItemCard::Props> left;
+    for (auto card : savedTestItems)
+    {
+        // The saves kept unsent are read again as the cards are shown.
+        if (card.keptSaveWhat.isNotEmpty() || (card.id == testId && card.offline == local && !card.unreadable.is))
+            continue;
+        card.waitingToBeSent = false;
+        left.push_back(std::move(card));
+    }
+    showCards(std::move(left));
+}
+
 void TessalyEditor::publish(const juce::String& userTestsJson, int count)
 {
     if (auto* session = hearingTest.session())

@@ -364,6 +364,7 @@ TEST_F(TestLists, AChangeOfTheTestsReachesEveryEditorsListEvenOneOnItsWay)
     ASSERT_TRUE(editor->listRefreshInProgress && other->listRefreshInProgress);
     editor->handleDeleteTest(3, {});
     ASSERT_FALSE(TessalyLocalTestFile::findById(3).existsAsFile());
+    EXPECT_EQ(names(list()), juce::StringArray({"Morning", "second here"})) << "gone at once";
     EXPECT_TRUE(bothRead({"Morning", "second here"}));
     pumpFor(400);
     EXPECT_EQ(names(list()), juce::StringArray({"Morning", "second here"})) << "an earlier answer brought it back";
