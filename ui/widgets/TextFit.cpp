@@ -320,6 +320,19 @@ bool isKanji(juce::juce_wchar c)
     return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
+/** For each character of a paragraph, whether a line may not break before it because an
+    honorific prefix (お, ご) stands before it, the first of the kanji word the prefix belongs to
+    ("もう一度お / 試しください" never). */
+std::vector<bool> afterHonorificPrefixes(const juce::String& paragraph)
+{
+    constexpr juce::juce_wchar o = 0x304A, go = 0x3054;
+    const int n = paragraph.length();
+    std::vector<bool> held((size_t) n, false);
+    for (int i = 1; i < n; ++i)
+        held[(size_t) i] = (paragraph[i - 1] == o || paragraph[i - 1] == go) && isKanji(paragraph[i]);
+    return held;
+}
+
 /** The least share of its width a line keeps when the phrase it ends in goes down whole. */
 constexpr float keptShare = 0.5f;
 
@@ -329,10 +342,18 @@ constexpr float keptShare = 0.5f;
     before `next` begins a phrase itself, or the run holds no such place. */
 int phraseStartBefore(const juce::String& line, const juce::String& next)
 {
-    const auto startsWord = [](juce::juce_wchar before, juce::juce_wchar after) {
+    // An honorific prefix (お, ご) before a kanji word begins the phrase of that word.
+    const auto isPrefix = [](juce::juce_wchar c) { return c == 0x304A || c == 0x3054; };
+    const auto startsWord = [&isPrefix](juce::juce_wchar before, juce::juce_wchar after) {
         const bool word = isKanji(after) || isKatakana(after);
         const bool afterKanaOrMark = isHiragana(before) || (isPunctuation(before) && isCJK(before));
-        return word && afterKanaOrMark && !mayNotEndLine(before);
+        return word && afterKanaOrMark && !mayNotEndLine(before) && !(isPrefix(before) && isKanji(after));
+    };
+    const auto startsPrefixedWord = [&isPrefix](juce::juce_wchar before, juce::juce_wchar prefix,
+                                                juce::juce_wchar after) {
+        return isPrefix(prefix) && isKanji(after)
+               && (isHiragana(before) || isKanji(before) || (isPunctuation(before) && isCJK(before)))
+               && !mayNotEndLine(before);
     };
     if (line.isEmpty() || next.isEmpty() || startsWord(line.getLastCharacter(), next[0]) || !isCJK(next[0]))
         return -1;
@@ -340,7 +361,8 @@ int phraseStartBefore(const juce::String& line, const juce::String& next)
     {
         if (isSpace(line[j - 1]) || !isCJK(line[j - 1]))
             return -1;
-        if (startsWord(line[j - 1], line[j]))
+        const auto after = j + 1 < line.length() ? line[j + 1] : next[0];
+        if (startsWord(line[j - 1], line[j]) || startsPrefixedWord(line[j - 1], line[j], after))
             return j;
     }
     return -1;
@@ -487,8 +509,10 @@ void keepLastWordCompany(Lines& result, int firstLine, const Fits& fits)
 
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
     wider than that on its own, or, when `strict`, when a line of a CJK sentence holds a Latin word
-    alone. `strict`: as for breakablePieces. */
-Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool strict, bool& tooWide)
+    alone. `strict`: as for breakablePieces. `phrases` (with `strict`): a line of Japanese text
+    rather ends before the phrase it would break (phraseStartBefore). */
+Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool strict, bool phrases,
+                 bool& tooWide)
 {
     tooWide = false;
     Lines result;
@@ -505,13 +529,14 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             line.clear();
         };
         // No break inside a quoted name, nor, while shrinking can avoid it, before or inside a
-        // verb's polite ending.
+        // verb's polite ending, nor after an honorific prefix.
         auto held = insideQuotedNames(paragraph, font, width);
         if (strict)
         {
             const auto endings = insideVerbEndings(paragraph);
-            for (size_t i = 0; i < held.size() && i < endings.size(); ++i)
-                held[i] = held[i] || endings[i];
+            const auto prefixed = afterHonorificPrefixes(paragraph);
+            for (size_t i = 0; i < held.size() && i < endings.size() && i < prefixed.size(); ++i)
+                held[i] = held[i] || endings[i] || prefixed[i];
         }
         for (const auto& parts : breakablePieces(paragraph, strict, held))
         {
@@ -538,7 +563,7 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
                 {
                     // Japanese breaks best where a phrase begins: the phrase the line would
                     // break inside goes down whole where the line keeps most of its length.
-                    const int from = strict ? phraseStartBefore(line, part) : -1;
+                    const int from = strict && phrases ? phraseStartBefore(line, part) : -1;
                     if (from > 0 && widthOf(font, line.substring(0, from)) >= keptShare * width
                         && fits(line.substring(from) + part))
                     {
@@ -773,19 +798,20 @@ Layout layout(const juce::String& original, juce::Font font, float width, float 
     // The rule keeps a paragraph's last word company itself, where the line before can spare one.
     const auto text = spacesKeptTogether(withoutBreakHints(original));
     const float size = font.getHeight();
-    const auto fitted = [&](const juce::Font& candidate, bool strict, Lines& broken) {
+    const auto fitted = [&](const juce::Font& candidate, bool strict, bool phrases, Lines& broken) {
         bool tooWide = false;
-        broken = breakLines(text, candidate, width, strict, tooWide);
+        broken = breakLines(text, candidate, width, strict, phrases, tooWide);
         return !tooWide && broken.lines.size() <= linesThatFit(candidate, height, maximumLines);
     };
     // A run of CJK text leaves no single character of it alone at the start or end of a line, and
     // breaks no katakana word, while shrinking can avoid that; at the floor size it may, before
-    // the text is cut.
+    // the text is cut. Japanese lines end before a phrase where the text then still fits at that
+    // size: the preference never makes the text smaller.
     Lines broken;
     for (float scale = 1.0f; scale >= floorScale - tolerance; scale -= shrinkStep)
     {
         auto shrunk = font.withHeight(size * std::max(scale, floorScale));
-        if (fitted(shrunk, true, broken))
+        if (fitted(shrunk, true, true, broken) || fitted(shrunk, true, false, broken))
         {
             result.font = shrunk;
             result.lines = std::move(broken.lines);
@@ -795,7 +821,7 @@ Layout layout(const juce::String& original, juce::Font font, float width, float 
     }
     result.font = font.withHeight(size * floorScale);
     result.shrunk = true;
-    if (fitted(result.font, false, broken))
+    if (fitted(result.font, false, false, broken))
     {
         result.lines = std::move(broken.lines);
         return result;
