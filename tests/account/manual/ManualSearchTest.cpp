@@ -227,7 +227,7 @@ TEST(ManualSearch, WebKitSearchesAPageShownFromMemoryWhereNoCopyCouldBeWritten)
     trouble.command = "sudo chown -R \"$USER\" \"/home/listener/.cache\"";
     const auto address = ManualDocument::dataUrl(
         ManualDocument::withNotice(ManualDocument::withSearchScript(installedPage("en")), trouble));
-    const juce::StringArray words{"tinnitus", "/home/listener"};
+    const juce::StringArray words{"tinnitus", "listener/"};
     juce::StringArray command{TESSALY_MANUAL_SEARCH_PROBE, address};
     for (int i = 0; i < words.size(); ++i)
         command.add(WebKitManualBrowser::deliveryAddress(address, ManualDocument::searchStatement(words[i]), i + 1));
@@ -245,9 +245,9 @@ TEST(ManualSearch, WebKitSearchesAPageShownFromMemoryWhereNoCopyCouldBeWritten)
     ASSERT_NE(tinnitus["sections"].getArray(), nullptr);
     EXPECT_TRUE(tinnitus["sections"].getArray()->contains(juce::var("section-4"))) << lines[0];
     // The notice's own words are searched too: they stand before the first section, under a
-    // heading of no section (the place's line; the command's path holds break hints after its
-    // slashes).
-    EXPECT_EQ((int) place["count"], 1) << lines[1];
+    // heading of no section (a folder's name, in the place's line and in the command; their paths
+    // hold break hints after their slashes).
+    EXPECT_EQ((int) place["count"], 2) << lines[1];
     ASSERT_NE(place["sections"].getArray(), nullptr);
     EXPECT_EQ(*place["sections"].getArray(), juce::Array<juce::var>{juce::var("")}) << lines[1];
 }
