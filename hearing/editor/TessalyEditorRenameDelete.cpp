@@ -283,8 +283,9 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
                 (void) StoredFile::removeOrHold(csv, StoredFile::Kind::item);
         if (deleted)
         {
-            // Offline only for the hearing data kept here: with the last of it gone, no more.
-            if (!LoginUtilities::hasLocalHearingData())
+            // Offline only for the hearing data kept here: with the last of it gone, no more,
+            // unless the listener's own session is one without an account (chosen a start before).
+            if (!LoginUtilities::hasLocalHearingData() && !TempSession::holdsOfflineToken())
                 AppState::getInstance().endOfflineForLocalData();
             showWithout(testId, true);
             listAfterChange();

@@ -386,11 +386,13 @@ TEST_F(RenameDelete, AfterADeleteTheListHoldsWhatIsKept)
         std::vector<int> local;
         int deleted;
         std::vector<int> left;
+        bool offlineSession = false; // the listener chose to go on without an account, a start before
     } cases[] = {
         {"signed out, the only test", false, {8}, 8, {}},
         {"signed out, one of two", false, {8, 9}, 9, {8}},
         {"signed in, the local one", true, {8}, 8, {12}},
         {"signed in, the account's", true, {8}, 12, {8}},
+        {"the listener's own offline session, the only test", false, {8}, 8, {}, true},
     };
     for (const auto& c : cases)
     {
@@ -401,7 +403,7 @@ TEST_F(RenameDelete, AfterADeleteTheListHoldsWhatIsKept)
         if (c.signedIn)
             TempSession::setToken(setuptest::signedInToken);
         else
-            signOut();
+            TempSession::setToken(c.offlineSession ? "offline-listener" : "");
         server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, accountTest));
         server.on("DELETE", "/api/v1/hearing-test/test/12/", HttpReply::text(204, ""));
         for (const int id : c.local)
@@ -427,7 +429,9 @@ TEST_F(RenameDelete, AfterADeleteTheListHoldsWhatIsKept)
         if (c.left.empty())
         {
             EXPECT_EQ(view.statusLabel.getText(), LocaleManager::getInstance().getString("home_tests_empty"));
-            EXPECT_TRUE(anonymously.isVisible()) << "nothing kept here: no longer offline";
+            EXPECT_EQ(anonymously.isVisible(), !c.offlineSession)
+                << "nothing kept here: no longer offline, unless the listener chose it";
+            EXPECT_EQ(AppState::getInstance().isOffline(), c.offlineSession);
         }
         else
         {
