@@ -285,7 +285,10 @@ void TessalyEditor::ListWatch::timerCallback()
 {
     if (!editor.isAlive || editor.listRefreshInProgress)
         return;
-    const auto now = UnsentSaves::keptNames();
+    // The saves the list shows as kept, as addKeptSaves reads them (not what else the folder holds).
+    juce::StringArray now;
+    for (const auto& kept : UnsentSaves::keptSaves())
+        now.add(kept.name);
     for (const auto& name : keptShown)
         if (!now.contains(name))
         {
