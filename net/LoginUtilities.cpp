@@ -47,9 +47,9 @@ bool updateSessionFile(const std::function<void(juce::DynamicObject&)>& change)
     return writeSessionFile(root);
 }
 
-// Hearing data kept on this computer: a saved test in the product's data/tests folder, or else
-// the hearing profile of an anonymous test anywhere under the shared lib/profile folder.
-bool hasLocalHearingData()
+} // namespace
+
+bool LoginUtilities::hasLocalHearingData()
 {
     const auto tests = PathConstants::TessalyData::testsDirFile();
     if (tests.isDirectory())
@@ -65,6 +65,8 @@ bool hasLocalHearingData()
     return false;
 }
 
+namespace
+{
 // ---- threads -------------------------------------------------------------------------------------
 
 // Runs step on the message thread: at once when called there, otherwise posted; dropped without a
@@ -263,7 +265,7 @@ bool LoginUtilities::loadTokenData()
             cloudSyncMode = false;
             saveCloudSyncModePreference();
         }
-        AppState::getInstance().setOffline(true);
+        AppState::getInstance().setOfflineForLocalData();
     }
 
     const auto currentTime = now();

@@ -117,6 +117,11 @@ public:
     /** The token's expiry, or now plus fallback. */
     static juce::Time expiryFromJwt(const juce::String& jwt, juce::RelativeTime fallback);
 
+    /** Hearing data kept on this computer: a saved test in the product's data/tests folder, or
+        else the hearing profile of an anonymous test anywhere under the shared lib/profile folder.
+        Where there is some, the program works offline (AppState::setOfflineForLocalData). */
+    static bool hasLocalHearingData();
+
     // ---- sign-in wrappers ---------------------------------------------------------------------
 
     /** Signs in by e-mail and password. On success token and expirationTime take the new access

@@ -119,11 +119,18 @@ bool NetworkTaskDispatcher::perform(Method method, const juce::String& path, con
 bool NetworkTaskDispatcher::performRequest(const WebRequest::Request& request, const juce::String& token,
                                            juce::String& response, int& statusCode, juce::String& errorText)
 {
+    return performRequest(request, token, response, statusCode, errorText, {});
+}
+
+bool NetworkTaskDispatcher::performRequest(
+    const WebRequest::Request& request, const juce::String& token, juce::String& response, int& statusCode,
+    juce::String& errorText, const std::function<WebRequest::Response(const WebRequest::Request&)>& sendRequest)
+{
     response = {};
     statusCode = 0;
     errorText = {};
 
-    const auto answer = WebRequest::send(request);
+    const auto answer = sendRequest ? sendRequest(request) : WebRequest::send(request);
     if (!answer.connected)
     {
         errorText = "Network connect failed";

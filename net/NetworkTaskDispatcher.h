@@ -80,6 +80,11 @@ public:
         and the same handling of a 401 for token. */
     bool performRequest(const WebRequest::Request& request, const juce::String& token, juce::String& response,
                         int& statusCode, juce::String& errorText);
+    /** The same for a request the caller sent by its own means (sendRequest, WebRequest::send
+        when empty). */
+    bool performRequest(const WebRequest::Request& request, const juce::String& token, juce::String& response,
+                        int& statusCode, juce::String& errorText,
+                        const std::function<WebRequest::Response(const WebRequest::Request&)>& sendRequest);
 
     /** The token without control characters, as the verbs put it into a header line; empty for
         an offline placeholder (TempSession::isOfflineToken). */

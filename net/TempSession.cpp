@@ -16,6 +16,9 @@ void TempSession::setToken(const juce::String& token)
 {
     const auto previous = gToken().get();
     gToken().set(token);
+    const auto ofAnAccount = [](const juce::String& t) { return t.isNotEmpty() && !isOfflineToken(t); };
+    if (ofAnAccount(previous) != ofAnAccount(token))
+        signInChanges().sendChangeMessage();
     // A session that gets a token (the start that restores it, a sign-in, a renewal) sends what
     // an earlier run of the program had kept unsent.
     if (token.isNotEmpty() && !isOfflineToken(token) && token != previous)
@@ -36,4 +39,11 @@ bool TempSession::holdsOfflineToken()
 bool TempSession::isOfflineToken(const juce::String& token)
 {
     return token.startsWith("offline-");
+}
+
+juce::ChangeBroadcaster& TempSession::signInChanges()
+{
+    // Made once and kept to the end of the process: a token may change while the program ends.
+    static auto* changes = new juce::ChangeBroadcaster();
+    return *changes;
 }

@@ -10,6 +10,7 @@
 // their signed-out path and no bearer header carries it.
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 class TempSession
 {
@@ -29,4 +30,9 @@ public:
 
     /** Whether token is an offline placeholder, which is never sent to the service. */
     static bool isOfflineToken(const juce::String& token);
+
+    /** Tells its listeners, on the message thread, after getToken went from empty to an account's
+        token or back (a sign-in, a sign-out, an expiry); a renewal of the session is no change.
+        Listeners are added and removed on the message thread. */
+    static juce::ChangeBroadcaster& signInChanges();
 };

@@ -496,8 +496,16 @@ Entry entryOf(const juce::String& name, const Stored& stored)
     entry.refused = stored.refused;
     entry.status = stored.status;
     entry.told = stored.told;
-    if (const auto file = entryFile(name))
+    if (const auto id = stored.save.key.fromFirstOccurrenceOf("hearing-test:", false, false);
+        stored.save.key.startsWith("hearing-test:") && id.containsOnly("0123456789") && id.isNotEmpty())
+        entry.testId = id.getIntValue();
+    const auto file = entryFile(name);
+    if (file.has_value())
         entry.file = *file;
+    const auto millis = name.fromFirstOccurrenceOf("save-", false, false).upToFirstOccurrenceOf("-", false, false);
+    entry.keptAt = millis.length() == 16 && millis.containsOnly("0123456789")
+                       ? juce::Time(millis.getLargeIntValue())
+                       : (file.has_value() ? file->getLastModificationTime() : juce::Time());
     return entry;
 }
 

@@ -186,6 +186,8 @@ struct Entry
     int status = 0;       // the refusal's status
     bool told = false;    // the refusal was told
     juce::File file;
+    int testId = 0;    // the test of a hearing test's save ("hearing-test:<id>"); 0 for any other
+    juce::Time keptAt; // when it was kept (its name's time, else its file's)
 };
 
 /** Every save kept now that can be read, oldest first. Read-only. */

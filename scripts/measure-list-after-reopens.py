@@ -191,6 +191,8 @@ def main():
     parser.add_argument("--refuse-calibration", action="store_true")
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "bin", "Tessaly"))
     parser.add_argument("--install", default=os.path.join(ROOT, "build", "bin", "tessaly-install-stimuli"))
+    parser.add_argument("--display", type=int, default=None,
+                        help="the number of a virtual display to start and use (the first free from 150 without)")
     options = parser.parse_args()
     user = options.user or pwd.getpwuid(os.geteuid()).pw_name
     if os.geteuid() == 0 and options.user is None:
@@ -201,7 +203,9 @@ def main():
     folder = tempfile.mkdtemp(prefix="list-reopens-")
     os.chmod(folder, 0o755)
     # A display of its own, which the user's program may open (no access control on its socket).
-    number = next(n for n in range(150, 250) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    number = options.display
+    if number is None:
+        number = next(n for n in range(150, 250) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
     xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     service = StandIn(options.delay, not options.refuse_calibration)

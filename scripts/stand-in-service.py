@@ -274,6 +274,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(float(rule["late"]))
         elif late and service.args.save_delay > 0:
             time.sleep(service.args.save_delay)
+        if self.command == "GET" and self.path.split("?", 1)[0] == "/api/v1/hearing-test/test/":
+            time.sleep(service.args.list_delay)
         payload = b"" if answer is None else json.dumps(answer).encode("utf-8")
         try:
             self.send_response(status)
@@ -295,6 +297,8 @@ def main():
     parser.add_argument("--port", type=int, default=8765)
     parser.add_argument("--save-delay", type=float, default=0.0,
                         help="seconds before a save (record update, heard answers, profile) is answered")
+    parser.add_argument("--list-delay", type=float, default=0.0,
+                        help="seconds before the saved-test list is answered")
     parser.add_argument("--frequencies-from", help="a folder of stimulus files whose names end in _<Hz>.wav")
     parser.add_argument("--log", help="JSON lines of every request")
     parser.add_argument("--state", help="the tests held, written after every change")

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 // The embedded browser of the user manual: a component that shows an address and runs one
@@ -18,6 +19,13 @@ public:
 
     /** Runs the statement in the page now shown; its value is not read. */
     virtual void evaluateJavascript(const juce::String& statement) = 0;
+
+    /** Escape pressed while the keyboard is in a page that runs in a process of its own (whose
+        keys never reach this one), on the message thread; may be empty. */
+    std::function<void()> onPageEscape;
+
+    /** The address the page's script asks for on Escape (ManualDocument's search script). */
+    static constexpr const char* closeAddress = "juce-manual:close";
 
     /** WebKit's browser where it can run (WebKitManualBrowser::isAvailable), else the painted
         preview of the page. */

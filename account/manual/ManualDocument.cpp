@@ -28,6 +28,44 @@ juce::String htmlEscaped(const juce::String& text)
     return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace("\"", "&quot;");
 }
 
+/** A path, or a command that quotes its paths, as the page shows it in code: a line may break
+    between the command's words and after the slashes of a path, never inside the name of a
+    folder, one with spaces in it included; what is copied from the page is the text itself (the
+    break hints and the spans copy as nothing). The page's search finds each folder's name. */
+juce::String pathsHtml(const juce::String& text, bool wholeIsPath)
+{
+    juce::String out, name;
+    const auto endName = [&out, &name] {
+        if (name.containsChar(' '))
+            out << "<span style=\"white-space: nowrap;\">" << htmlEscaped(name) << "</span>";
+        else
+            out << htmlEscaped(name);
+        name.clear();
+    };
+    bool inPath = wholeIsPath;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '"' && !wholeIsPath)
+        {
+            endName();
+            out << "&quot;";
+            inPath = !inPath;
+        }
+        else if (!inPath)
+            out << htmlEscaped(juce::String::charToString(c));
+        else if (c == '/')
+        {
+            endName();
+            out << "/<wbr>";
+        }
+        else
+            name += c;
+    }
+    endName();
+    return out;
+}
+
 juce::String css(const juce::Colour& colour)
 {
     return TC::toCssHex(colour);
@@ -132,9 +170,11 @@ const char* const searchScript = R"JS(<script>
     notice.id = 'juce-search-none';
     notice.setAttribute('role', 'status');
     notice.textContent = text;
-    notice.style.cssText = 'position: fixed; top: 0; left: 0; right: 0; padding: 10px 32px; font-weight: 600; ' +
+    // The first thing of the page, above its first heading (which moves down for it), and kept
+    // in view while the page scrolls.
+    notice.style.cssText = 'position: sticky; top: 0; margin: 0 0 16px 0; padding: 10px 32px; font-weight: 600; ' +
       'background: #3a2a55; color: #ffffff; border-bottom: 2px solid #8a6ae6; z-index: 10;';
-    document.body.appendChild(notice);
+    document.body.insertBefore(notice, document.body.firstChild);
   }
   function clearHighlights() {
     clearNoMatch();
@@ -184,6 +224,11 @@ const char* const searchScript = R"JS(<script>
     return count;
   }
   window.juceSearchManual = searchManual;
+  // Escape in the page closes the manual's window, as it does everywhere else in it: the page
+  // asks for an address of its own, which the window takes and never shows.
+  document.addEventListener('keydown', function (event) {
+    if (event.key === 'Escape') window.location.href = 'juce-manual:close';
+  });
   // A browser that cannot run a statement itself hands it over as "#juce-eval=<n>:<statement>";
   // only a search of one string literal is taken, and nothing is evaluated.
   window.addEventListener('hashchange', function () {
@@ -427,11 +472,16 @@ juce::String withNotice(const juce::String& page, const Trouble& trouble)
            << "; border-radius: 8px; padding: 4px 20px; margin: 16px 0;\">\n"
            << "<h2>" << htmlEscaped(texts.title) << "</h2>\n"
            << "<p>" << htmlEscaped(texts.intro) << "</p>\n"
-           << "<p><code>" << htmlEscaped(trouble.place.getFullPathName()) << "</code></p>\n"
+           << "<p style=\"overflow-x: auto;\"><code style=\"overflow-wrap: normal; word-break: normal;\">"
+           << pathsHtml(trouble.place.getFullPathName(), true) << "</code></p>\n"
            << "<p>" << htmlEscaped(texts.why) << "</p>\n";
     if (texts.mend.isNotEmpty())
+        // The place and the command break only between the command's words and after the slashes
+        // of their paths, never inside a folder's name (the page's own code style breaks
+        // anywhere); a name wider than the page scrolls in its line.
         notice << "<p>" << htmlEscaped(texts.mend) << "</p>\n"
-               << "<p><code>" << htmlEscaped(trouble.command) << "</code></p>\n";
+               << "<p style=\"overflow-x: auto;\"><code style=\"overflow-wrap: normal; word-break: normal;\">"
+               << pathsHtml(trouble.command, false) << "</code></p>\n";
     notice << "</div>\n";
 
     // After the opening tag of the text the search reads, else of the body, else first (the head,

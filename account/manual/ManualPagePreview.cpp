@@ -15,6 +15,8 @@ namespace TC = TemplateConstantsV2;
 
 namespace
 {
+constexpr int noticeHeight = 36;
+
 // The text with every element of that tag (and what it holds) taken out.
 juce::String withoutElements(juce::String html, const juce::String& tag)
 {
@@ -507,7 +509,7 @@ void ManualPagePreview::goToUrl(const juce::String& newAddress)
     blocks = readBlocks(shown);
     matches.clear();
     noMatchNotice.setVisible(false);
-    page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
+    resized();
     viewport.setViewPosition(0, 0);
 }
 
@@ -520,6 +522,7 @@ void ManualPagePreview::evaluateJavascript(const juce::String& statement)
     page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
     noMatchNotice.setText(call->noMatchText, juce::dontSendNotification);
     noMatchNotice.setVisible(matches.empty() && call->noMatchText.isNotEmpty());
+    resized();
     if (!matches.empty())
     {
         // The first match a third of the way down the view, as near as the page allows.
@@ -530,8 +533,13 @@ void ManualPagePreview::evaluateJavascript(const juce::String& statement)
 
 void ManualPagePreview::resized()
 {
-    viewport.setBounds(getLocalBounds());
-    noMatchNotice.setBounds(getLocalBounds().removeFromTop(36));
+    // The line of a search that found nothing stands above the page, which moves down for it:
+    // it never lies over the page's first heading.
+    auto area = getLocalBounds();
+    noMatchNotice.setBounds(area.withHeight(juce::jmin(area.getHeight(), noticeHeight)));
+    if (noMatchNotice.isVisible())
+        area.removeFromTop(noMatchNotice.getHeight());
+    viewport.setBounds(area);
     page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
 }
 

@@ -53,6 +53,7 @@ UserManualDialog::UserManualDialog(const juce::String& languageCode, Services se
     LocaleManager::getInstance().addLocaleListener(this);
 
     browser = services.createBrowser ? services.createBrowser() : ManualBrowser::create();
+    browser->onPageEscape = [this] { closeEnclosingWindowSoon(); };
 
     addAndMakeVisible(*browser);
     addAndMakeVisible(closeButton);
@@ -64,6 +65,8 @@ UserManualDialog::UserManualDialog(const juce::String& languageCode, Services se
 
     showSearchPlaceholder();
     searchBox.onReturnKey = [this] { performSearch(searchBox.getText()); };
+    // Escape closes the window from the search box too.
+    searchBox.setEscapeAndReturnKeysConsumed(false);
     // The term sits inside the pill, centred in its height, clear of the rounded ends.
     searchBox.setJustification(juce::Justification::centredLeft);
     searchBox.setIndents(14, 0);
@@ -85,6 +88,8 @@ UserManualDialog::UserManualDialog(const juce::String& languageCode, Services se
     setupLanguageCombo();
 
     closeButton.onClick = [this] { closeEnclosingWindow(); };
+    // Close closes the window whatever shows over the dialog: a notice does not hold it.
+    DialogFrame::keepAboveDialogs(closeButton);
     openInBrowserButton.onClick = [this] { openInSystemBrowser(); };
     searchButton.onClick = [this] { performSearch(searchBox.getText()); };
 
@@ -218,6 +223,8 @@ void UserManualDialog::message(juce::MessageBoxIconType icon, const juce::String
         nullptr, noticeWidth);
     if (notice != nullptr)
     {
+        // Escape closes the window as it does without the notice, the notice with it.
+        notice->escapeAnswer = [this] { closeEnclosingWindowSoon(); };
         browser->setVisible(false);
         pageResizedAtMs = juce::Time::getMillisecondCounter();
         resized();
@@ -234,6 +241,14 @@ void UserManualDialog::closeEnclosingWindow()
             return;
         }
     }
+}
+
+void UserManualDialog::closeEnclosingWindowSoon()
+{
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<UserManualDialog>(this)] {
+        if (safe != nullptr)
+            safe->closeEnclosingWindow();
+    });
 }
 
 void UserManualDialog::applyThemeColours()

@@ -7,6 +7,7 @@
 #include "account/manual/ManualBrowser.h"
 #include "account/manual/ManualDialogLookAndFeel.h"
 #include "common/LocaleListener.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -80,6 +81,9 @@ public:
 private:
     void setupLanguageCombo();
     void closeEnclosingWindow();
+    /** The same, from a posted call: what a key or a notice asks for goes once its handler has
+        returned. */
+    void closeEnclosingWindowSoon();
     void message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text);
 
     ManualDialogLookAndFeel lookAndFeel;
@@ -95,6 +99,9 @@ private:
     juce::StringArray languageCodes;
     std::unique_ptr<CustomNotificationDialog> notice;
     juce::uint32 pageResizedAtMs = 0;
+    /** Escape closes the window, wherever the keyboard is in it (a notice over the dialog
+        closes with it). */
+    DialogFrame::EscapeAnswer escapeAnswer{*this, [this] { closeEnclosingWindowSoon(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UserManualDialog)
 };

@@ -67,6 +67,17 @@ std::unique_ptr<juce::Component> createUncached()
     trouble.command = PathText::mendCommand(trouble.place, true);
     return dialogShowing(ManualDocument::withNotice(installedPage(), trouble));
 }
+std::unique_ptr<juce::Component> createHeld()
+{
+    // A file stands where the copies' folder belongs: the command that moves it aside.
+    ManualDocument::Trouble trouble;
+    trouble.kind = ManualDocument::Trouble::Kind::notCopied;
+    trouble.why = ManualDocument::Trouble::Why::notAFolder;
+    trouble.place = juce::File("/home/listener/.cache/tessaly");
+    trouble.command =
+        "mv -n \"" + trouble.place.getFullPathName() + "\" \"" + trouble.place.getFullPathName() + ".moved\"";
+    return dialogShowing(ManualDocument::withNotice(installedPage(), trouble));
+}
 std::unique_ptr<juce::Component> createWithoutOpener()
 {
     static NoOpener noOpener;

@@ -16,6 +16,8 @@ std::unique_ptr<juce::Component> create();
 void showDemoManual(juce::Component& view);
 /** The dialog on that page, under the notice. */
 std::unique_ptr<juce::Component> createUncached();
+/** The same where a file stands in the copies' folder's place: the command that moves it aside. */
+std::unique_ptr<juce::Component> createHeld();
 /** The dialog after Open in Browser on a desktop without xdg-open: its notice of what to install. */
 std::unique_ptr<juce::Component> createWithoutOpener();
 } // namespace UserManualPreview

@@ -29,9 +29,20 @@ juce::WebBrowserComponent::Options keepingWebKitLoaded()
 }
 } // namespace
 
-WebKitManualBrowser::WebKitManualBrowser() : web(keepingWebKitLoaded())
+WebKitManualBrowser::WebKitManualBrowser() : web(keepingWebKitLoaded(), *this)
 {
     addAndMakeVisible(web);
+}
+
+bool WebKitManualBrowser::Page::pageAboutToLoad(const juce::String& address)
+{
+    if (!address.startsWith(closeAddress))
+        return true;
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<WebKitManualBrowser>(&owner)] {
+        if (safe != nullptr && safe->onPageEscape)
+            safe->onPageEscape();
+    });
+    return false;
 }
 
 WebKitManualBrowser::~WebKitManualBrowser() = default;

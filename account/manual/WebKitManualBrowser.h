@@ -28,7 +28,18 @@ public:
     void resized() override;
 
 private:
-    juce::WebBrowserComponent web;
+    /** The component, taking the page's Escape address (ManualBrowser::closeAddress) as Escape. */
+    class Page : public juce::WebBrowserComponent
+    {
+    public:
+        Page(const Options& options, WebKitManualBrowser& owner) : juce::WebBrowserComponent(options), owner(owner) {}
+        bool pageAboutToLoad(const juce::String& address) override;
+
+    private:
+        WebKitManualBrowser& owner;
+    };
+
+    Page web;
     juce::String shownPage; // the address last shown, without fragment
     int deliveries = 0;
 };

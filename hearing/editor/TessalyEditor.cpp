@@ -67,8 +67,8 @@ void adoptCloudSyncPreference(const HearingTestModel& test, const std::optional<
         test.store().setCloudSyncMode(login.cloudSyncMode);
 }
 
-/** Step 6: local test files or an anonymous profile CSV mean the application works offline. The
-    flag is only ever set here, and no folder is created. */
+/** Step 6: local test files or an anonymous profile CSV mean the application works offline, until
+    they are gone (a delete). No folder is created. */
 void detectOfflineMode()
 {
     auto& app = AppState::getInstance();
@@ -77,13 +77,13 @@ void detectOfflineMode()
     const auto tests = PathConstants::TessalyData::testsDirFile();
     if (tests.isDirectory() && tests.getNumberOfChildFiles(juce::File::findFiles, "*.json") > 0)
     {
-        app.setOffline(true);
+        app.setOfflineForLocalData();
         return;
     }
     const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib").getChildFile("profile");
     // JUCE's wildcards have no character classes: "[" and "]" are matched literally.
     if (profiles.isDirectory() && !profiles.findChildFiles(juce::File::findFiles, true, "*[id=anon-*].csv").isEmpty())
-        app.setOffline(true);
+        app.setOfflineForLocalData();
 }
 
 std::unique_ptr<HorizontalButton> compactButton(const juce::String& label)
@@ -109,6 +109,7 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     buildChildren();
     showListWaiting();
     wireCallbacks();
+    listWatch = std::make_unique<ListWatch>(*this);
     // The size was set before the children existed; a host that keeps it calls no resized().
     resized();
 
@@ -313,6 +314,7 @@ TessalyEditor::~TessalyEditor()
     liveness.end();
     cancelPendingUpdate();
     isAlive = false;
+    listWatch.reset();
     stopTimer();
     LocaleManager::getInstance().removeLocaleListener(this);
     clearCallbacks();

@@ -179,23 +179,30 @@ public:
     juce::File findOfflineTestFileById(int id);
     /** The merged list: local records and, with a token, the web service's list fetched on the
         hearing-test dispatcher (dropped there, or ended on its way, once the editor has gone);
-        only one fetch at a time. Returns at once. */
-    void fetchUserTestsAsync();
+        only one fetch at a time. afterChange: the tests have changed since a fetch on its way was
+        asked for, which then runs again once it has answered. Returns at once. */
+    void fetchUserTestsAsync(bool afterChange = false);
     /** The refresh button: the merged list again (nothing while a rename is being saved). */
     void handleRefresh()
     {
         if (!renameInProgress)
             fetchUserTestsAsync();
     }
-    /** The list completion: the local records and the objects of a 2xx array answer, shown and
-        published ("user_tests_json" is the parsed answer, the text null when there was none); the
-        list views say when the answer was no list. */
-    void applyListAnswer(const HearingTestWebClient::SavedTestList& list, std::vector<ReportItemCard::Props> local);
+    /** The list completion: the local records as they are now and the objects of a 2xx array
+        answer, shown and published ("user_tests_json" is the parsed answer, the text null when
+        there was none); the list views say when the answer was no list. An answer asked under
+        another session than the one signed in now, or before a change, is dropped and the list
+        asked for again. */
+    void applyListAnswer(const HearingTestWebClient::SavedTestList& list);
     /** Fetches the account profile into "Transient"."profile_json"; the result is not used. */
     void fetchAndSaveProfileToVTS();
     /** The list views the saved tests show in (the visible one and the router's). */
     std::vector<HomeScrollView*> listViews() const;
 
+    /** The saves kept on this computer for the web service (UnsentSaves) in the list: a listed
+        test of a kept save says that it waits to be sent; a kept save whose test is not listed
+        is a card of its own (one a test, the latest). The names of the kept saves it showed. */
+    static juce::StringArray addKeptSaves(std::vector<ReportItemCard::Props>& records);
     /** Records sorted by sort key, newest first (code-point order of the texts). */
     static void sortNewestFirst(std::vector<ReportItemCard::Props>& records);
     /** The card of one saved test, a local test file's or an element of the web service's list
@@ -308,6 +315,38 @@ public:
     /** Watched by the work queued for the editor that nobody else waits for (its list fetches). */
     Liveness liveness;
     std::atomic<bool> listRefreshInProgress{false};
+    /** The token the list last asked with (empty: nobody signed in). */
+    juce::String listedToken;
+    /** A fetch was asked for under another session, or after a change of the tests, while one was
+        on its way: it runs next, in place of that one's answer. */
+    bool listAgain = false;
+    /** What the list holds changes with who is signed in (TempSession::signInChanges), with the
+        tests any editor of the program deleted or renamed (savedTestChanges) and with the saves
+        kept unsent that it shows, once one of them has gone (sent, or refused): each lists the
+        tests again. */
+    struct ListWatch : juce::ChangeListener, juce::Timer
+    {
+        explicit ListWatch(TessalyEditor& e);
+        ~ListWatch() override;
+        void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+        /** While the list shows kept saves: lists again once the saves kept are others. */
+        void timerCallback() override;
+        /** The names of the kept saves the list now shows (none: nothing to watch). */
+        void watchKept(const juce::StringArray& names);
+        TessalyEditor& editor;
+        juce::StringArray keptShown;
+    };
+    std::unique_ptr<ListWatch> listWatch;
+    /** Told, on the message thread, when an editor has deleted or renamed a saved test: the
+        other editors of the program (a plug-in's instances) list theirs again. */
+    static juce::ChangeBroadcaster& savedTestChanges();
+    /** The changes of the saved tests the list last asked after (savedTestChanges). */
+    int listedChanges = 0;
+    /** A saved test was deleted or renamed: this editor's list again, and every other's. */
+    void listAfterChange();
+    /** The list without a test just deleted (a local one, or the account's), at once: the
+        answer of the list asked after the delete brings the rest. */
+    void showWithout(int testId, bool local);
     /** The saved tests the list views show, newest first; the export finds a test's name and CSV here. */
     std::vector<ReportItemCard::Props> savedTestItems;
     int selectedNavigationStep = -1;
@@ -376,13 +415,15 @@ private:
     /** The list views say that their first answer is on its way: the start-up check asks for
         it (and finds out whether anyone is signed in) just after the editor is made. */
     void showListWaiting();
-    /** The cards become the list, and every list view shows it. */
+    /** The cards, with the saves kept unsent (addKeptSaves), become the list, and every list view
+        shows it. */
     void showCards(std::vector<ReportItemCard::Props> records);
     /** Sets the three "Transient" members of a publication. */
     void publish(const juce::String& userTestsJson, int count);
     /** The editor's error dialog over its top-level component. */
     void showError(const juce::String& message);
-    void showDeletionNotice();
+    /** "Test Deleted", naming the hearing profile only where the test had one. */
+    void showDeletionNotice(bool withProfile);
     /** The flow panel's back button, the take-new-test toggle and the navigation after a change of
         the list. */
     void refreshViews();

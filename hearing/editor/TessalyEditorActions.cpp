@@ -51,8 +51,10 @@ void TessalyEditor::runStartupSampleCheck()
         fetchUserTestsAsync();
         return;
     }
-    fetchAndSaveProfileToVTS();
+    // The list first: it is on its way together with the profile sync's, which then takes its
+    // answer rather than asking again (SavedTestListRequest::send); the profile waits behind it.
     fetchUserTestsAsync();
+    fetchAndSaveProfileToVTS();
     if (!sampleOfferDue())
         return;
     juce::Component::SafePointer<TessalyEditor> safe(this);

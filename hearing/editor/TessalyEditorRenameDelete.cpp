@@ -15,7 +15,10 @@
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
+#include "net/LoginUtilities.h"
 #include "net/TempSession.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -131,11 +134,12 @@ void TessalyEditor::showError(const juce::String& message)
     }
 }
 
-void TessalyEditor::showDeletionNotice()
+void TessalyEditor::showDeletionNotice(bool withProfile)
 {
     auto* top = getTopLevelComponent() != nullptr ? getTopLevelComponent() : this;
-    errorDialog = TYCustomErrorDialog::show(top, text("editor_test_deleted_title"), text("editor_test_deleted_message"),
-                                            {}, -1, -1);
+    errorDialog = TYCustomErrorDialog::show(
+        top, text("editor_test_deleted_title"),
+        text(withProfile ? "editor_test_deleted_message" : "editor_test_deleted_message_test"), {}, -1, -1);
 }
 
 void TessalyEditor::refreshViews()
@@ -166,14 +170,16 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
     const auto title = HearingProfileBrowserPanel::cleanServerTestName(newName);
     renameInProgress = true;
 
+    // A test kept here is renamed here; any other is the account's, also while the program is
+    // offline for the tests kept here (a signed-in listener with a local test).
     const auto localFile = findOfflineTestFileById(testId);
-    if (AppState::getInstance().isOffline() || localFile.existsAsFile())
+    if (localFile.existsAsFile() || (AppState::getInstance().isOffline() && TempSession::getToken().isEmpty()))
     {
         const bool ok = renameLocalTest(testId, title);
         renameInProgress = false;
         if (ok)
         {
-            fetchOfflineUserTests();
+            listAfterChange();
             refreshViews();
         }
         if (done)
@@ -208,7 +214,7 @@ void TessalyEditor::handleRenameTest(int testId, const juce::String& newName, co
         }
         if (title.isNotEmpty() && profileCsvFilename.isNotEmpty())
             renameSyncedProfileCsvs(profileCsvFilename, title);
-        editor->handleRefresh();
+        editor->listAfterChange();
         editor->refreshViews();
     });
 }
@@ -277,8 +283,14 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
                 (void) StoredFile::removeOrHold(csv, StoredFile::Kind::item);
         if (deleted)
         {
-            handleRefresh();
-            showDeletionNotice();
+            // Offline only for the hearing data kept here: with the last of it gone, no more,
+            // unless the listener's own session is one without an account (chosen a start before).
+            if (!LoginUtilities::hasLocalHearingData() && !TempSession::holdsOfflineToken())
+                AppState::getInstance().endOfflineForLocalData();
+            showWithout(testId, true);
+            listAfterChange();
+            // A test in progress has no hearing profile yet: its results make one.
+            showDeletionNotice(anonId.isNotEmpty());
         }
         else
             showError(text("editor_delete_offline_failed"));
@@ -291,20 +303,26 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
         showError(text("editor_not_authenticated"));
         return;
     }
+    // A complete test of the account has a hearing profile there (its results), and maybe a copy here.
+    const auto card = std::find_if(savedTestItems.begin(), savedTestItems.end(),
+                                   [testId](const ReportItemCard::Props& p) { return p.id == testId && !p.offline; });
+    const bool hadProfile = card != savedTestItems.end() && (card->completed || card->profileKeptHere);
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    HearingTestWebClient::deleteTest(testId, token, [safe, profileCsvFilename](bool ok, int status) {
-        auto* editor = safe.getComponent();
-        if (editor == nullptr || !editor->isAlive)
-            return;
-        if (ok)
-        {
-            deleteProfileCsvFiles(profileCsvFilename);
-            editor->handleRefresh();
-            editor->showDeletionNotice();
-        }
-        else if (status != 0)
-            editor->showError(text("editor_server_status_error") + juce::String(status) + ".");
-        else
-            editor->showError(text("editor_unable_to_connect"));
-    });
+    HearingTestWebClient::deleteTest(
+        testId, token, [safe, testId, profileCsvFilename, hadProfile](bool ok, int status) {
+            auto* editor = safe.getComponent();
+            if (editor == nullptr || !editor->isAlive)
+                return;
+            if (ok)
+            {
+                const bool removedHere = deleteProfileCsvFiles(profileCsvFilename);
+                editor->showWithout(testId, false);
+                editor->listAfterChange();
+                editor->showDeletionNotice(hadProfile || removedHere);
+            }
+            else if (status != 0)
+                editor->showError(text("editor_server_status_error") + juce::String(status) + ".");
+            else
+                editor->showError(text("editor_unable_to_connect"));
+        });
 }

@@ -4,6 +4,7 @@
 #include "services/hearing/engine/HearingTestSession.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "common/PathConstants.h"
+#include "net/AccountIdentity.h"
 
 #include "common/HearingJsonFile.h"
 #include "services/hearing/drive/SavedTestRecord.h"
@@ -13,6 +14,7 @@
 #include "hearing/home/PanelRouter.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/TempSession.h"
+#include "net/UnsentSaves.h"
 
 #include <algorithm>
 #include <optional>
@@ -46,7 +48,11 @@ std::vector<std::pair<ReportItemCard::Props, std::optional<SavedTestRecord>>> re
         if (root.getDynamicObject() != nullptr)
         {
             const auto test = SavedTestRecord::ofLocalFile(file, root);
-            tests.emplace_back(TessalyEditor::cardOf(test), test);
+            auto card = TessalyEditor::cardOf(test);
+            // A local test has a hearing profile once its results were computed; its delete
+            // question names the profile only then.
+            card.profileKeptHere = root.getProperty("anon_profile_id", {}).toString().isNotEmpty();
+            tests.emplace_back(std::move(card), test);
         }
         else if (const auto unreadable = TessalyLocalTestFile::unreadableOf(file, root); unreadable.is)
             tests.emplace_back(unreadableRecord(file, unreadable), std::nullopt);
@@ -120,12 +126,83 @@ void TessalyEditor::showListWaiting()
     tell(listViews(), HomeScrollView::Knowledge::waiting);
 }
 
+namespace
+{
+/** The kept saves of tests the list shows: those still to be sent (a refused one never will be; it
+    is told once and kept as its file), and, while an account is signed in and named by the
+    service, only that account's. */
+std::vector<UnsentSaves::Entry> keptTestSavesToShow()
+{
+    std::vector<UnsentSaves::Entry> shown;
+    const auto token = TempSession::getToken();
+    const auto account = token.isNotEmpty() ? AccountIdentity::noted(token) : std::nullopt;
+    for (auto& entry : UnsentSaves::list())
+        if (entry.testId != 0 && !entry.refused && (!account.has_value() || UnsentSaves::belongsTo(entry, *account)))
+            shown.push_back(std::move(entry));
+    return shown;
+}
+} // namespace
+
+juce::StringArray TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>& records)
+{
+    juce::StringArray shown;
+    for (const auto& kept : keptTestSavesToShow())
+    {
+        shown.add(kept.name);
+        // A test listed already (the account's) says that a save of it waits to be sent.
+        const auto listed = std::find_if(records.begin(), records.end(), [&kept](const ReportItemCard::Props& p) {
+            return p.id == kept.testId && !p.offline && !p.unreadable.is;
+        });
+        const auto what = kept.what == "quit_finishing_test_results" ? kept.what : "quit_finishing_test_progress";
+        if (listed == records.end())
+        {
+            // Otherwise the kept save is the card: the test it holds, when it was kept, and that
+            // it waits to be sent.
+            ReportItemCard::Props card;
+            card.id = kept.testId;
+            card.keptSaveWhat = what;
+            card.completed = what == "quit_finishing_test_results";
+            card.creationDate = kept.keptAt.toISO8601(true);
+            card.sortKey = card.creationDate;
+            records.push_back(std::move(card));
+        }
+        else if (listed->keptSaveWhat.isNotEmpty())
+        {
+            // A later save of the same test: one card, of the latest.
+            listed->keptSaveWhat = what;
+            listed->completed = what == "quit_finishing_test_results";
+            listed->creationDate = kept.keptAt.toISO8601(true);
+            listed->sortKey = listed->creationDate;
+        }
+        else
+            listed->waitingToBeSent = true;
+    }
+    return shown;
+}
+
 void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 {
+    const auto kept = addKeptSaves(records);
+    if (listWatch != nullptr)
+        listWatch->watchKept(kept);
     sortNewestFirst(records);
     savedTestItems = std::move(records);
     for (auto* view : listViews())
         view->setItems(savedTestItems);
+}
+
+void TessalyEditor::showWithout(int testId, bool local)
+{
+    std::vector<ReportItemCard::Props> left;
+    for (auto card : savedTestItems)
+    {
+        // The saves kept unsent are read again as the cards are shown.
+        if (card.keptSaveWhat.isNotEmpty() || (card.id == testId && card.offline == local && !card.unreadable.is))
+            continue;
+        card.waitingToBeSent = false;
+        left.push_back(std::move(card));
+    }
+    showCards(std::move(left));
 }
 
 void TessalyEditor::publish(const juce::String& userTestsJson, int count)
@@ -157,43 +234,146 @@ void TessalyEditor::fetchOfflineUserTests()
     updateTestViewStateUI();
 }
 
+juce::ChangeBroadcaster& TessalyEditor::savedTestChanges()
+{
+    // Made once and kept to the end of the process, as the editors that listen come and go.
+    static auto* changes = new juce::ChangeBroadcaster();
+    return *changes;
+}
+
+namespace
+{
+/** How many times an editor has changed the saved tests (message thread only). */
+int& testChanges()
+{
+    static int count = 0;
+    return count;
+}
+} // namespace
+
+void TessalyEditor::listAfterChange()
+{
+    ++testChanges();
+    fetchUserTestsAsync(true);
+    savedTestChanges().sendChangeMessage();
+}
+
+TessalyEditor::ListWatch::ListWatch(TessalyEditor& e) : editor(e)
+{
+    TempSession::signInChanges().addChangeListener(this);
+    savedTestChanges().addChangeListener(this);
+}
+
+TessalyEditor::ListWatch::~ListWatch()
+{
+    stopTimer();
+    savedTestChanges().removeChangeListener(this);
+    TempSession::signInChanges().removeChangeListener(this);
+}
+
+void TessalyEditor::ListWatch::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (!editor.isAlive)
+        return;
+    // A test deleted or renamed (by this editor or another) is listed as it is now; with a
+    // sign-in, a sign-out or an expiry the account's tests come or go.
+    if (source == &savedTestChanges())
+    {
+        if (editor.listedChanges != testChanges())
+            editor.fetchUserTestsAsync(true);
+    }
+    else if (TempSession::getToken() != editor.listedToken)
+        editor.fetchUserTestsAsync();
+}
+
+void TessalyEditor::ListWatch::watchKept(const juce::StringArray& names)
+{
+    keptShown = names;
+    // A kept save goes on a thread of its own, which tells nobody: the folder is looked at.
+    constexpr int lookEveryMs = 1000;
+    if (keptShown.isEmpty())
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer(lookEveryMs);
+}
+
+void TessalyEditor::ListWatch::timerCallback()
+{
+    if (!editor.isAlive || editor.listRefreshInProgress)
+        return;
+    // The saves the list shows as kept, as addKeptSaves reads them (not what else the folder holds).
+    juce::StringArray now;
+    for (const auto& kept : keptTestSavesToShow())
+        now.add(kept.name);
+    for (const auto& name : keptShown)
+        if (!now.contains(name))
+        {
+            // Sent (its test's record changed with it) or refused: the list as it is now.
+            stopTimer();
+            keptShown.clear();
+            SavedTestListRequest::changed();
+            editor.fetchUserTestsAsync(true);
+            return;
+        }
+}
+
 void TessalyEditor::fetchAndSaveProfileToVTS()
 {
     hearingTest.fetchAccountProfile([](bool) {});
 }
 
-void TessalyEditor::fetchUserTestsAsync()
+void TessalyEditor::fetchUserTestsAsync(bool afterChange)
 {
-    if (listRefreshInProgress.exchange(true))
-        return;
-
-    auto local = getOfflineTestItems();
     const auto token = TempSession::getToken();
+    if (listRefreshInProgress.exchange(true))
+    {
+        // One fetch at a time; one asked for under another session (a sign-in, a sign-out or an
+        // expiry while the list was on its way) or after a change of the tests (a delete, a
+        // rename) runs once that one has answered, in its place.
+        if (afterChange || token != listedToken)
+            listAgain = true;
+        return;
+    }
+    listedToken = token;
+    listedChanges = testChanges();
+    listAgain = false;
+
     if (token.isEmpty())
     {
-        // Nobody is signed in: the tests on this computer are all there are.
+        // Nobody is signed in: the tests kept on this computer are all there are, none at all
+        // included (the list then says so).
         tell(listViews(), HomeScrollView::Knowledge::known);
-        if (!local.empty())
-            showCards(std::move(local));
+        showCards(getOfflineTestItems());
         listRefreshInProgress = false;
+        updateTestViewStateUI();
         return;
     }
 
-    // The message thread never waits for the list; its answer comes back there. A fetch of an
-    // editor that has gone is dropped, so the editor opened after it waits for its own answer only.
+    // The tests kept here are read with the answer. The message thread never waits for the list;
+    // its answer comes back there. A fetch of an editor that has gone is dropped, so the editor
+    // opened after it waits for its own answer only.
     juce::Component::SafePointer<TessalyEditor> safe(this);
     HearingTestWebClient::fetchSavedTests(token, liveness.watch(),
-                                          [safe, local](const HearingTestWebClient::SavedTestList& list) {
+                                          [safe](const HearingTestWebClient::SavedTestList& list) {
                                               auto* editor = safe.getComponent();
                                               if (editor == nullptr || !editor->isAlive)
                                                   return;
-                                              editor->applyListAnswer(list, local);
+                                              editor->applyListAnswer(list);
                                           });
 }
 
-void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& list,
-                                    std::vector<ReportItemCard::Props> records)
+void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& list)
 {
+    if (listAgain || TempSession::getToken() != listedToken)
+    {
+        // The session changed, or the tests did, while this answer was on its way: the list as
+        // it is now.
+        listRefreshInProgress = false;
+        fetchUserTestsAsync();
+        return;
+    }
+    // The tests kept here as they are now: one deleted while the answer was on its way is gone.
+    auto records = getOfflineTestItems();
     // The synced profiles kept here, listed once for the whole list.
     const auto synced = syncedProfileCsvs();
     for (const auto& test : list.tests)

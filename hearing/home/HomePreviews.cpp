@@ -107,10 +107,13 @@ juce::Rectangle<int> reportCardSize(CardState state)
         case CardState::Editing: return {375, 190};
         case CardState::Ready: return {375, 224};
         case CardState::DeleteLocal:
+        case CardState::DeleteLocalInProgress:
         case CardState::DeleteOnline:
         case CardState::DeleteBoth: return {520, 320};
         case CardState::Plain:
-        case CardState::Unreadable: break;
+        case CardState::Unreadable:
+        case CardState::KeptSave:
+        case CardState::WaitingToBeSent: break;
     }
     return {375, 170};
 }
@@ -120,12 +123,31 @@ std::unique_ptr<juce::Component> createReportCard(CardState state)
 {
     const auto size = reportCardSize(state);
     auto backdrop = std::make_unique<PreviewBackdrop>(size.getWidth(), size.getHeight());
-    const bool asking =
-        state == CardState::DeleteLocal || state == CardState::DeleteOnline || state == CardState::DeleteBoth;
-    auto props = state == CardState::Unreadable    ? unreadableTest()
-                 : state == CardState::DeleteLocal ? localTest()
-                                                   : demoTests()[state == CardState::Ready ? 1 : 0];
-    props.profileKeptHere = state == CardState::DeleteBoth;
+    const bool asking = state == CardState::DeleteLocal || state == CardState::DeleteLocalInProgress
+                        || state == CardState::DeleteOnline || state == CardState::DeleteBoth;
+    const bool local = state == CardState::DeleteLocal || state == CardState::DeleteLocalInProgress;
+    auto props = state == CardState::Unreadable ? unreadableTest()
+                 : local                        ? localTest()
+                                                : demoTests()[state == CardState::Ready ? 1 : 0];
+    props.profileKeptHere = state == CardState::DeleteBoth || state == CardState::DeleteLocal;
+    if (state == CardState::DeleteLocalInProgress)
+    {
+        props.completed = false;
+        props.currentStep = 402;
+    }
+    if (state == CardState::WaitingToBeSent)
+    {
+        props.completed = false;
+        props.waitingToBeSent = true;
+    }
+    if (state == CardState::KeptSave)
+    {
+        props = {};
+        props.id = 1001;
+        props.keptSaveWhat = "quit_finishing_test_progress";
+        props.creationDate = "2027-01-02T13:41:40Z";
+        props.sortKey = props.creationDate;
+    }
     auto& placed = backdrop->place(std::make_unique<ReportItemCard>(props),
                                    asking ? juce::Rectangle<int>((size.getWidth() - 375) / 2, 10, 375, 170)
                                           : juce::Rectangle<int>());

@@ -22,11 +22,17 @@ enum class CardState
     Editing,
     Ready,      // the progress row with Begin Test
     Unreadable, // a local test file another user owns
-    // The delete question over the card: a local anonymous test, a web-service test, and one
-    // whose hearing profile is also kept on this computer.
+    // The delete question over the card: a local anonymous test (with its hearing profile), one
+    // still in progress (no profile yet), a web-service test, and one whose hearing profile is
+    // also kept on this computer.
     DeleteLocal,
+    DeleteLocalInProgress,
     DeleteOnline,
-    DeleteBoth
+    DeleteBoth,
+    // A save kept on this computer, waiting to be sent: the card of the save itself (its test not
+    // listed otherwise), and a listed test of the account's with one.
+    KeptSave,
+    WaitingToBeSent
 };
 std::unique_ptr<juce::Component> createReportCard(CardState state);
 /** The saved-tests section at 400 wide, empty until fillTestsList. */

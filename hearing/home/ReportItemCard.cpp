@@ -98,6 +98,8 @@ ReportItemCard::ReportItemCard()
     resultsButton->setAlpha(0.5f);
     renameButton = iconButton(pencilSvg);
     deleteButton = iconButton(trashSvg);
+    // The trash has no text: assistive technology (and a script) finds it by its title.
+    deleteButton->setTitle(text("report_card_delete_title"));
 
     nameEditorPanel.cornerRadius = 14.0f;
     nameEditorPanel.borderThickness = 1.0f;
@@ -202,7 +204,7 @@ bool ReportItemCard::isValidName(const juce::String& candidate)
 const char* ReportItemCard::deleteMessageKey(const Props& props)
 {
     if (props.offline)
-        return "report_card_delete_message_local";
+        return props.profileKeptHere ? "report_card_delete_message_local" : "report_card_delete_message_local_test";
     return props.profileKeptHere ? "report_card_delete_message_both" : "report_card_delete_message";
 }
 
@@ -211,18 +213,27 @@ int ReportItemCard::getCardHeight() const noexcept
     return baseHeight + (isEditing ? editingExtra : 0) + (isProgressRowShown ? progressExtra : 0);
 }
 
+juce::String ReportItemCard::keptSaveTitle(const Props& props)
+{
+    return text(props.keptSaveWhat == "quit_finishing_test_results" ? "report_card_kept_results_title"
+                                                                    : "report_card_kept_progress_title");
+}
+
 juce::String ReportItemCard::statusText() const
 {
     if (props.unreadable.is)
         return StoredFileTexts::rowLine(props.unreadable);
-    if (props.imported)
-        return text("report_card_status_imported");
-    return text(props.completed ? "report_card_status_completed" : "report_card_status_in_progress");
+    if (props.keptSaveWhat.isNotEmpty())
+        return text("report_card_status_kept_save");
+    const auto status = text(props.imported    ? "report_card_status_imported"
+                             : props.completed ? "report_card_status_completed"
+                                               : "report_card_status_in_progress");
+    return props.waitingToBeSent ? text("report_card_status_waiting_to_be_sent").replace("{status}", status) : status;
 }
 
 void ReportItemCard::applyButtonRules(bool enable)
 {
-    if (props.unreadable.is)
+    if (offersNothing())
     {
         for (auto* c : std::initializer_list<juce::Component*>{
                  resumeButton.get(), resultsButton.get(), extendButton.get(), renameButton.get(), deleteButton.get()})
@@ -252,7 +263,7 @@ void ReportItemCard::applyButtonRules(bool enable)
 void ReportItemCard::setProps(const Props& record)
 {
     props = record;
-    titleLabel.setText(props.name, juce::dontSendNotification);
+    titleLabel.setText(props.keptSaveWhat.isNotEmpty() ? keptSaveTitle(props) : props.name, juce::dontSendNotification);
     dateLabel.setText(dateText(props.creationDate), juce::dontSendNotification);
     statusLabel.setText(statusText(), juce::dontSendNotification);
     // The status colours as far as they read on the card in the current theme.
@@ -262,9 +273,9 @@ void ReportItemCard::setProps(const Props& record)
                               : Theme::readableText(props.completed
                                                         ? TemplateConstantsV2::Onboarding::TYFlow::STATUS_COMPLETE
                                                         : TemplateConstantsV2::Onboarding::TYFlow::STATUS_PENDING));
-    // Why a file cannot be read takes a few lines where the buttons would be.
-    statusLabel.setJustificationType(props.unreadable.is ? juce::Justification::topLeft
-                                                         : juce::Justification::centredLeft);
+    // Why a file cannot be read, or that a kept save waits to be sent, takes a few lines where
+    // the buttons would be.
+    statusLabel.setJustificationType(offersNothing() ? juce::Justification::topLeft : juce::Justification::centredLeft);
     applyButtonRules(true);
     if (isEditing)
         for (auto* c :
@@ -412,8 +423,8 @@ void ReportItemCard::startInlineExtend()
 
 void ReportItemCard::buttonClicked(juce::Button* button)
 {
-    if (props.unreadable.is)
-        return; // nothing is offered for a file that cannot be read
+    if (offersNothing())
+        return; // nothing is offered for a file that cannot be read, nor for a kept save
     if (button == renameButton.get())
     {
         if (isEditing)
@@ -504,7 +515,7 @@ void ReportItemCard::resized()
         dateLabel.setBounds(top);
     }
     area.removeFromTop(12);
-    if (props.unreadable.is)
+    if (offersNothing())
     {
         statusLabel.setBounds(area);
         return;
@@ -589,6 +600,7 @@ void ReportItemCard::applyPlaceholder()
 
 void ReportItemCard::relabel()
 {
+    deleteButton->setTitle(text("report_card_delete_title"));
     resumeButton->setButtonText(text("report_card_resume_button"));
     resultsButton->setButtonText(text("report_card_results_button"));
     extendButton->setButtonText(text("report_card_extend_button"));
@@ -596,7 +608,9 @@ void ReportItemCard::relabel()
     setupTextButton(cancelButton, "report_card_cancel_button");
     setupTextButton(beginTestButton, "report_card_begin_test_button");
     applyPlaceholder();
-    if (props.name.isNotEmpty())
+    if (props.keptSaveWhat.isNotEmpty())
+        titleLabel.setText(keptSaveTitle(props), juce::dontSendNotification);
+    if (props.name.isNotEmpty() || props.keptSaveWhat.isNotEmpty())
         statusLabel.setText(statusText(), juce::dontSendNotification);
     refreshThemeColours();
     repaint();
@@ -634,7 +648,7 @@ void ReportItemCard::refreshThemeColours()
 
 void ReportItemCard::registerDemoTargets(TargetRegistry& registry)
 {
-    if (props.unreadable.is)
+    if (offersNothing())
         return; // no test behind it to act on
     const juce::String prefix = "tessaly.savedTest." + juce::String(props.id);
     OnboardingDemoRegistration::registerPanel(registry, prefix + ".card", this,

@@ -37,8 +37,8 @@ public:
         juce::String sortKey;      // the creation date as stored; lists sort by it, newest first
         bool completed = false;
         bool offline = false; // a local test file
-        /** A web-service test whose hearing profile is also kept on this computer: deleting it
-            removes both. */
+        /** The test's hearing profile is kept on this computer (a local test's once its results
+            were computed, a web-service test's synced copy): deleting the test removes it too. */
         bool profileKeptHere = false;
         bool imported = false; // a web-service test whose source is "imported"
         int currentStep = 0;   // 100 x frequencySelectionIndex + step code
@@ -49,6 +49,13 @@ public:
             offers nothing (no resume, results, extend, rename nor delete), so nothing can write
             over, remove or rename it. */
         StoredFileTexts::Unreadable unreadable;
+        /** A save of this test is kept on this computer, waiting to be sent to its account: the
+            status says so. */
+        bool waitingToBeSent = false;
+        /** A save kept on this computer whose test is not listed otherwise (nobody signed in, or
+            the account's list did not come): the text key that names it. The card is the kept
+            save: its name, the time it was kept, that it waits to be sent, and no button. */
+        juce::String keptSaveWhat;
     };
 
     using ProgressFn = std::function<void(const juce::String&)>;
@@ -87,10 +94,12 @@ public:
         same in every locale) or the space U+0020; the candidate is trimmed first by the caller. */
     static bool isValidName(const juce::String& candidate);
     /** The key of what the delete question says is removed, and from where: this computer for a
-        local test file, the account for a web-service test (and this computer too where its
-        hearing profile is kept here). */
+        local test file (with its hearing profile where it has one), the account for a web-service
+        test (and this computer too where its hearing profile is kept here). */
     static const char* deleteMessageKey(const Props& props);
 
+    /** The name of a kept save's card: a test's progress, or a finished test, not yet sent. */
+    static juce::String keptSaveTitle(const Props& props);
     /** 170, +20 while editing, +34 while the progress row shows. */
     int getCardHeight() const noexcept;
     /** The size the text buttons of the card's action row are made at. */
@@ -134,6 +143,8 @@ public:
     std::unique_ptr<TYCustomErrorDialog> errorDialog;
 
 private:
+    /** A card of a file that cannot be read, or of a kept save: it shows why, and no button. */
+    bool offersNothing() const noexcept { return props.unreadable.is || props.keptSaveWhat.isNotEmpty(); }
     void applyButtonRules(bool enable);
     void heightMayHaveChanged();
     void relabel();

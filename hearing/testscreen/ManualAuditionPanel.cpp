@@ -31,6 +31,31 @@ juce::String withValue(const char* key, const juce::String& value)
     return text(key) + ": " + value;
 }
 
+/** A loaded stimulus in the listener's words: its frequency, its ear and what kind of tone it
+    is, from the processor's name of it ("125Hz Right Pulsed"). */
+juce::String sampleDescription(int frequencyHz, const juce::String& stimulusName)
+{
+    const auto words = juce::StringArray::fromTokens(stimulusName, " ", "");
+    juce::StringArray parts{LocaleForms::withUnit((juce::int64) frequencyHz, LocaleForms::Unit::hertz),
+                            text(words.contains("Right") ? "audition_ear_right" : "audition_ear_left")};
+    const std::pair<const char*, const char*> kinds[] = {{"Baseline", "audition_sample_baseline"},
+                                                         {"Pulsed", "audition_sample_pulsed"},
+                                                         {"Enhanced", "audition_sample_enhanced"}};
+    for (const auto& [word, key] : kinds)
+        if (words.contains(word))
+            parts.add(text(key));
+    return parts.joinIntoString(text("audition_sample_separator"));
+}
+
+/** The headphone as the listener named it; the service's name for one not listed is said in the
+    listener's language. */
+juce::String headphoneName(const juce::String& device)
+{
+    if (device.isEmpty())
+        return text("audition_headphone_none");
+    return device == "UNKNOWN UNKNOWN" ? text("unified_device_not_listed") : device;
+}
+
 /** The level typed into the editor: the number it starts with, 0 when none. */
 float typedLevel(const juce::TextEditor& editor)
 {
@@ -327,7 +352,8 @@ void ManualAuditionPanel::updateInfoLabels()
     if (const int sample = frequency >= 1 ? firstSampleFor(frequency) : -1; sample >= 0)
     {
         const auto snapshot = processor->sampler.getSampleDataSnapshot(sample);
-        sampleText = snapshot != nullptr ? snapshot->displayName : juce::String("unknown");
+        sampleText =
+            snapshot != nullptr ? sampleDescription(frequency, snapshot->displayName) : text("audition_sample_unknown");
         if (snapshot != nullptr && snapshot->sourceSampleRate > 0.0)
             fileRate = LocaleForms::withUnit((juce::int64) snapshot->sourceSampleRate, LocaleForms::Unit::hertz);
     }
@@ -336,8 +362,7 @@ void ManualAuditionPanel::updateInfoLabels()
                             + withValue("audition_host_sr", LocaleForms::withUnit((juce::int64) lastHostSampleRate,
                                                                                   LocaleForms::Unit::hertz)));
     const auto device = session != nullptr ? session->chosenDeviceName() : juce::String();
-    headphoneLabel.setText(
-        withValue("audition_headphone", device.isNotEmpty() ? device : text("audition_headphone_none")));
+    headphoneLabel.setText(withValue("audition_headphone", headphoneName(device)));
 }
 
 void ManualAuditionPanel::timerCallback()

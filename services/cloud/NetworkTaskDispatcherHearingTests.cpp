@@ -108,7 +108,7 @@ void NetworkTaskDispatcher::fetchHearingTests(std::function<void(bool, juce::Arr
                                                              NetworkTaskDispatcher::maxGetRedirects,
                                                              SavedTestListRequest::Bearer::whenNotEmpty,
                                                              {}});
-            if (!d.performRequest(request, token, body, status, error))
+            if (!d.performRequest(request, token, body, status, error, SavedTestListRequest::send))
                 return result;
 
             // Not JSON at all is a broken answer, not an account without tests.

@@ -160,7 +160,7 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
     const auto request = SavedTestListRequest::make(
         NetworkTaskDispatcher::headerSafeToken(token),
         {listTimeoutMs, NetworkTaskDispatcher::maxGetRedirects, SavedTestListRequest::Bearer::whenNotEmpty, {}});
-    if (!dispatcher.performRequest(request, token, response, status, error))
+    if (!dispatcher.performRequest(request, token, response, status, error, SavedTestListRequest::send))
     {
         result.message = "Failed to fetch hearing tests: " + error;
         return result;

@@ -37,4 +37,19 @@ struct Options
 /** The request, its base address read now. token is put into the header as given: the caller
     makes it header-safe. */
 WebRequest::Request make(const juce::String& token, const Options& options);
+
+/** Sends a request that make wrote. The views and the profile sync that start together each want
+    the list: while one request of the same address and header block (the same account) is on its
+    way, another caller waits for its answer and takes it rather than asking again. A request whose
+    caller stops (a view that closed) goes on while another waits for it, and ends at once when
+    its worker is to stop (WorkerStop) or nobody waits; a request sent before the tests last
+    changed (changed) is waited for by nobody new. A caller that waits stops when its own stop
+    check or its worker's says so, or when its own time-out has passed (no answer then); where the
+    request it waited for got no answer, it sends its own. Blocking: never on the message thread. */
+WebRequest::Response send(const WebRequest::Request& request);
+
+/** The account's tests have changed by a request of this program (a test made, saved, renamed or
+    deleted): a list asked from now on never takes the answer of a request sent before, which may
+    not hold the change. Any thread. */
+void changed();
 }

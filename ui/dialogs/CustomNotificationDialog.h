@@ -38,6 +38,10 @@ public:
     void onClose();
 
     HorizontalButton& getOkButton() noexcept { return okButton; }
+
+    /** What Escape does while the notice shows, where its owner closes more than the notice with
+        it (the window it stands in); empty: Escape answers as OK does. */
+    std::function<void()> escapeAnswer;
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getMessage() const noexcept { return message; }
     /** Replaces the title and the message of the open notice and repaints it. */
@@ -71,8 +75,15 @@ private:
     void dismiss();
 
     /** Nothing behind it can be pressed, by mouse or key, until it is answered; Escape answers as
-        OK does. Declared last: it lets go first. */
-    DialogFrame::BlockBehind blockBehind{*this, [this] { dismiss(); }, &okButton};
+        OK does, or does escapeAnswer where that is set. Declared last: it lets go first. */
+    DialogFrame::BlockBehind blockBehind{*this,
+                                         [this] {
+                                             if (escapeAnswer)
+                                                 escapeAnswer();
+                                             else
+                                                 dismiss();
+                                         },
+                                         &okButton};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CustomNotificationDialog)
 };

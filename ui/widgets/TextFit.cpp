@@ -128,6 +128,25 @@ std::vector<bool> insideQuotedNames(const juce::String& paragraph, const juce::F
     return held;
 }
 
+/** For each character of a paragraph, whether a line may not break before it because it lies in
+    the polite ending of a Japanese verb, ます and its forms (ました, ません, ましょう): a line
+    never starts with it, nor breaks inside it ("…開き直し / ます"). */
+std::vector<bool> insideVerbEndings(const juce::String& paragraph)
+{
+    constexpr juce::juce_wchar ma = 0x307E, su = 0x3059, shi = 0x3057, se = 0x305B;
+    const int n = paragraph.length();
+    std::vector<bool> held((size_t) n, false);
+    for (int i = 0; i + 1 < n; ++i)
+        if (paragraph[i] == ma && (paragraph[i + 1] == su || paragraph[i + 1] == shi || paragraph[i + 1] == se))
+        {
+            // The ending runs on to its last kana (ました, ませんでした), at most a few of them.
+            constexpr int longestEnding = 6;
+            for (int k = i; k < std::min(n, i + longestEnding) && paragraph[k] >= 0x3041 && paragraph[k] <= 0x309F; ++k)
+                held[(size_t) k] = true;
+        }
+    return held;
+}
+
 bool isPunctuation(juce::juce_wchar c)
 {
     return (c < 0x80 && !juce::CharacterFunctions::isLetterOrDigit(c)) || (c >= 0x2000 && c <= 0x206F)
@@ -296,6 +315,59 @@ bool isHiragana(juce::juce_wchar c)
     return c >= 0x3041 && c <= 0x309F;
 }
 
+bool isKanji(juce::juce_wchar c)
+{
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+/** For each character of a paragraph, whether a line may not break before it because an
+    honorific prefix (お, ご) stands before it, the first of the kanji word the prefix belongs to
+    ("もう一度お / 試しください" never). */
+std::vector<bool> afterHonorificPrefixes(const juce::String& paragraph)
+{
+    constexpr juce::juce_wchar o = 0x304A, go = 0x3054;
+    const int n = paragraph.length();
+    std::vector<bool> held((size_t) n, false);
+    for (int i = 1; i < n; ++i)
+        held[(size_t) i] = (paragraph[i - 1] == o || paragraph[i - 1] == go) && isKanji(paragraph[i]);
+    return held;
+}
+
+/** The least share of its width a line keeps when the phrase it ends in goes down whole. */
+constexpr float keptShare = 0.5f;
+
+/** Where the phrase begins that a line of Japanese text would break inside, were `next` to start
+    the next line: the last word of kanji or katakana in the line's run of CJK text that follows
+    kana or punctuation (…止まりました。|サウンドサーバーがなくなった|ため). -1 where the break
+    before `next` begins a phrase itself, or the run holds no such place. */
+int phraseStartBefore(const juce::String& line, const juce::String& next)
+{
+    // An honorific prefix (お, ご) before a kanji word begins the phrase of that word.
+    const auto isPrefix = [](juce::juce_wchar c) { return c == 0x304A || c == 0x3054; };
+    const auto startsWord = [&isPrefix](juce::juce_wchar before, juce::juce_wchar after) {
+        const bool word = isKanji(after) || isKatakana(after);
+        const bool afterKanaOrMark = isHiragana(before) || (isPunctuation(before) && isCJK(before));
+        return word && afterKanaOrMark && !mayNotEndLine(before) && !(isPrefix(before) && isKanji(after));
+    };
+    const auto startsPrefixedWord = [&isPrefix](juce::juce_wchar before, juce::juce_wchar prefix,
+                                                juce::juce_wchar after) {
+        return isPrefix(prefix) && isKanji(after)
+               && (isHiragana(before) || isKanji(before) || (isPunctuation(before) && isCJK(before)))
+               && !mayNotEndLine(before);
+    };
+    if (line.isEmpty() || next.isEmpty() || startsWord(line.getLastCharacter(), next[0]) || !isCJK(next[0]))
+        return -1;
+    for (int j = line.length() - 1; j > 0; --j)
+    {
+        if (isSpace(line[j - 1]) || !isCJK(line[j - 1]))
+            return -1;
+        const auto after = j + 1 < line.length() ? line[j + 1] : next[0];
+        if (startsWord(line[j - 1], line[j]) || startsPrefixedWord(line[j - 1], line[j], after))
+            return j;
+    }
+    return -1;
+}
+
 /** The number of kana a line holds when it holds nothing else but punctuation (a word's ending
     or a particle the break before it left alone: "ます。"); 0 when it holds anything else. */
 int kanaTailOf(const juce::String& line)
@@ -437,8 +509,10 @@ void keepLastWordCompany(Lines& result, int firstLine, const Fits& fits)
 
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
     wider than that on its own, or, when `strict`, when a line of a CJK sentence holds a Latin word
-    alone. `strict`: as for breakablePieces. */
-Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool strict, bool& tooWide)
+    alone. `strict`: as for breakablePieces. `phrases` (with `strict`): a line of Japanese text
+    rather ends before the phrase it would break (phraseStartBefore). */
+Lines breakLines(const juce::String& text, const juce::Font& font, float width, bool strict, bool phrases,
+                 bool& tooWide)
 {
     tooWide = false;
     Lines result;
@@ -454,7 +528,17 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             result.lines.add(withoutTrailingSpaces(line));
             line.clear();
         };
-        for (const auto& parts : breakablePieces(paragraph, strict, insideQuotedNames(paragraph, font, width)))
+        // No break inside a quoted name, nor, while shrinking can avoid it, before or inside a
+        // verb's polite ending, nor after an honorific prefix.
+        auto held = insideQuotedNames(paragraph, font, width);
+        if (strict)
+        {
+            const auto endings = insideVerbEndings(paragraph);
+            const auto prefixed = afterHonorificPrefixes(paragraph);
+            for (size_t i = 0; i < held.size() && i < endings.size() && i < prefixed.size(); ++i)
+                held[i] = held[i] || endings[i] || prefixed[i];
+        }
+        for (const auto& parts : breakablePieces(paragraph, strict, held))
         {
             const auto piece = parts.joinIntoString({});
             if (fits(line + piece))
@@ -476,7 +560,21 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             for (const auto& part : parts)
             {
                 if (line.isNotEmpty() && !fits(line + part))
-                    endLine();
+                {
+                    // Japanese breaks best where a phrase begins: the phrase the line would
+                    // break inside goes down whole where the line keeps most of its length.
+                    const int from = strict && phrases ? phraseStartBefore(line, part) : -1;
+                    if (from > 0 && widthOf(font, line.substring(0, from)) >= keptShare * width
+                        && fits(line.substring(from) + part))
+                    {
+                        const auto moved = line.substring(from);
+                        line = line.substring(0, from);
+                        endLine();
+                        line = moved;
+                    }
+                    else
+                        endLine();
+                }
                 line += part;
                 if (!fits(line))
                     tooWide = true;
@@ -700,19 +798,20 @@ Layout layout(const juce::String& original, juce::Font font, float width, float 
     // The rule keeps a paragraph's last word company itself, where the line before can spare one.
     const auto text = spacesKeptTogether(withoutBreakHints(original));
     const float size = font.getHeight();
-    const auto fitted = [&](const juce::Font& candidate, bool strict, Lines& broken) {
+    const auto fitted = [&](const juce::Font& candidate, bool strict, bool phrases, Lines& broken) {
         bool tooWide = false;
-        broken = breakLines(text, candidate, width, strict, tooWide);
+        broken = breakLines(text, candidate, width, strict, phrases, tooWide);
         return !tooWide && broken.lines.size() <= linesThatFit(candidate, height, maximumLines);
     };
     // A run of CJK text leaves no single character of it alone at the start or end of a line, and
     // breaks no katakana word, while shrinking can avoid that; at the floor size it may, before
-    // the text is cut.
+    // the text is cut. Japanese lines end before a phrase where the text then still fits at that
+    // size: the preference never makes the text smaller.
     Lines broken;
     for (float scale = 1.0f; scale >= floorScale - tolerance; scale -= shrinkStep)
     {
         auto shrunk = font.withHeight(size * std::max(scale, floorScale));
-        if (fitted(shrunk, true, broken))
+        if (fitted(shrunk, true, true, broken) || fitted(shrunk, true, false, broken))
         {
             result.font = shrunk;
             result.lines = std::move(broken.lines);
@@ -722,7 +821,7 @@ Layout layout(const juce::String& original, juce::Font font, float width, float 
     }
     result.font = font.withHeight(size * floorScale);
     result.shrunk = true;
-    if (fitted(result.font, false, broken))
+    if (fitted(result.font, false, false, broken))
     {
         result.lines = std::move(broken.lines);
         return result;

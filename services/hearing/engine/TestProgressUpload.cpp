@@ -61,6 +61,8 @@ bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool
     // Kept on this computer before any of it goes: what does not reach the service (no answer,
     // the program quitting or killed) is sent at a later start, from the step it had reached.
     const auto reply = HearingTestRequest::keepAndSend(saveOf(snapshot, testId, storedStep, completed), bearerToken);
+    // The test's record in the account's list has changed (or may have, where no answer came).
+    SavedTestListRequest::changed();
     return reply.has_value() && reply->success;
 }
 

@@ -147,8 +147,9 @@ void fetchSavedTests(const juce::String& token, std::function<void(const SavedTe
 {
     // The address is read now, on the caller's thread; the job sends it as it was.
     const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), savedTestListOptions());
-    queueSavedTestsJob(
-        [request, done = std::move(done)] { postToMessageThread(done, savedTestListFrom(WebRequest::send(request))); });
+    queueSavedTestsJob([request, done = std::move(done)] {
+        postToMessageThread(done, savedTestListFrom(SavedTestListRequest::send(request)));
+    });
 }
 
 void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::function<void(const SavedTestList&)> done)
@@ -158,7 +159,7 @@ void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::func
     options.stopRequested = [stop = options.stopRequested, owner] { return !owner.isAlive() || (stop && stop()); };
     const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
     TYTaskManager::getInstance().getDispatcher().queueTask(owner, [request, owner, done = std::move(done)] {
-        auto list = savedTestListFrom(WebRequest::send(request));
+        auto list = savedTestListFrom(SavedTestListRequest::send(request));
         if (owner.isAlive())
             postToMessageThread(done, std::move(list));
     });
@@ -166,7 +167,8 @@ void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::func
 
 SavedTestList fetchSavedTestsNow(const juce::String& token, const SavedTestListRequest::Options& options)
 {
-    return savedTestListFrom(WebRequest::send(SavedTestListRequest::make(WebRequest::headerSafe(token), options)));
+    return savedTestListFrom(
+        SavedTestListRequest::send(SavedTestListRequest::make(WebRequest::headerSafe(token), options)));
 }
 
 TestRecord fetchRecordForExportNow(const juce::String& testId, const juce::String& token)
@@ -207,6 +209,7 @@ void renameTest(int testId, const juce::String& name, const juce::String& token,
         const auto answer = HearingTestRequest::exchange(
             url, "PUT", "Content-Type: application/json\r\nAccept: application/json\r\n" + bearerLine(token),
             HearingTestRequest::defaultTimeoutMs);
+        SavedTestListRequest::changed();
         postToMessageThread(done, succeeded(answer));
     });
 }
@@ -219,6 +222,7 @@ void deleteTest(int testId, const juce::String& token, std::function<void(bool, 
                                                          HearingTestRequest::defaultTimeoutMs);
         const bool ok = succeeded(answer);
         const int status = answer.connected ? answer.status : 0;
+        SavedTestListRequest::changed();
         juce::MessageManager::callAsync([done, ok, status] {
             if (done)
                 done(ok, status);
@@ -301,6 +305,7 @@ CreatedTest createTestNow(const juce::String& name, int age, const juce::String&
             const auto answer =
                 HearingTestRequest::exchange(url, "POST", HearingTestRequest::putHeaders(TempSession::getToken()),
                                              HearingTestRequest::defaultTimeoutMs);
+            SavedTestListRequest::changed();
             result.status = answer.status;
             result.success = succeeded(answer);
             if (result.success)

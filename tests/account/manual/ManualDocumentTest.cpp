@@ -205,12 +205,19 @@ TEST_F(Manual, APageThatCannotBeReadGivesTheProgramsOwnWithWhatIsInTheWayAndWhat
         EXPECT_FALSE(shown.contains("Manual Not Installed"));
         const auto notice = shown.substring(shown.indexOf("docs-content"), shown.indexOf("<h1>"));
         EXPECT_TRUE(notice.contains("<h2>The installed manual cannot be read</h2>")) << notice;
-        EXPECT_TRUE(notice.contains("<code>" + c.expected.place.getFullPathName() + "</code>")) << notice;
+        EXPECT_TRUE(notice.replace("<wbr>", "").contains(">" + c.expected.place.getFullPathName() + "</code>"))
+            << notice;
         if (c.expected.command.isNotEmpty())
         {
             EXPECT_TRUE(notice.contains("It belongs to another user (nobody).")) << notice;
-            EXPECT_TRUE(notice.contains("<code>sudo chown -R &quot;$USER&quot; &quot;" + corvane.getFullPathName()))
+            // The command as it is copied (the break hints copy as nothing), breaking only between
+            // its words and after the slashes of its path, never inside a folder's name.
+            EXPECT_TRUE(notice.replace("<wbr>", "")
+                            .contains("sudo chown -R &quot;$USER&quot; &quot;" + corvane.getFullPathName()))
                 << notice;
+            EXPECT_TRUE(notice.contains("overflow-wrap: normal")) << notice;
+            EXPECT_EQ(notice.replace("/<wbr>", "").indexOf("<wbr>"), -1) << notice;
+            EXPECT_GT(notice.indexOf("/<wbr>"), 0) << notice;
         }
         else
         {
@@ -226,6 +233,37 @@ TEST_F(Manual, APageThatCannotBeReadGivesTheProgramsOwnWithWhatIsInTheWayAndWhat
     Trouble trouble;
     EXPECT_FALSE(ManualDocument::contentForLanguage("de", &trouble).contains("role=\"alert\""));
     EXPECT_EQ(trouble, Trouble{});
+}
+
+TEST(ManualNotice, APathBreaksAfterItsSlashesOnlyNeverInsideAFoldersNameAndCopiesAsItIs)
+{
+    // A home whose folders' names hold spaces (a long German one): the page may break the place and
+    // the command after a slash or between the command's words only, and what is copied from it
+    // (the text without its tags) is the path and the command as the terminal takes them.
+    using Trouble = ManualDocument::Trouble;
+    const juce::File place(juce::String::fromUTF8(
+        "/home/Zweiter H\xc3\xb6rer/ein sehr langer Ordnername f\xc3\xbcr die Bedienungsanleitung/.cache/tessaly"));
+    Trouble trouble;
+    trouble.kind = Trouble::Kind::notCopied;
+    trouble.why = Trouble::Why::notAFolder;
+    trouble.place = place;
+    trouble.command = "mv -n \"" + place.getFullPathName() + "\" \"" + place.getFullPathName() + ".moved\"";
+    const auto notice = ManualDocument::withNotice("<html><body><p>page</p></body></html>", trouble);
+    const auto copied = [](juce::String html) {
+        for (int open = html.indexOfChar('<'); open >= 0; open = html.indexOfChar('<'))
+            html = html.substring(0, open) + html.substring(html.indexOfChar(open, '>') + 1);
+        return html.replace("&quot;", "\"").replace("&amp;", "&");
+    };
+    juce::StringArray shown;
+    for (int at = notice.indexOf("<code"); at >= 0; at = notice.indexOf(at + 1, "<code"))
+        shown.add(copied(notice.substring(notice.indexOfChar(at, '>') + 1, notice.indexOf(at, "</code>"))));
+    EXPECT_EQ(shown, juce::StringArray(place.getFullPathName(), trouble.command)) << notice;
+    for (const auto* name : {"Zweiter H\xc3\xb6rer", "ein sehr langer Ordnername f\xc3\xbcr die Bedienungsanleitung"})
+        EXPECT_EQ(notice.replace("white-space: nowrap;\">" + juce::String::fromUTF8(name) + "</span>", "")
+                      .indexOf(juce::String::fromUTF8(name)),
+                  -1)
+            << "a space of " << name << " where the line may break: " << notice;
+    EXPECT_EQ(notice.replace("/<wbr>", "").indexOf("<wbr>"), -1) << notice;
 }
 
 TEST(ManualPreview, ReadsTheHeadingsAndParagraphsOfTheContent)

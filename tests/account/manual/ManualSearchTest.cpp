@@ -145,6 +145,9 @@ TEST(ManualSearch, ASearchThatFindsNothingSaysSoOnThePaintedPageAndInWebKit)
     EXPECT_TRUE(preview.getNoMatchNotice().isVisible());
     EXPECT_EQ(preview.getNoMatchNotice().getText(), none);
     EXPECT_EQ(preview.getNoMatchNotice().getY(), 0);
+    for (auto* child : preview.getChildren())
+        if (child != &preview.getNoMatchNotice())
+            EXPECT_GE(child->getY(), preview.getNoMatchNotice().getBottom()) << "the page moves down for the line";
     preview.evaluateJavascript(ManualDocument::searchStatement("headphones", none));
     EXPECT_FALSE(preview.getMatches().empty());
     EXPECT_FALSE(preview.getNoMatchNotice().isVisible());
@@ -172,6 +175,7 @@ TEST(ManualSearch, ASearchThatFindsNothingSaysSoOnThePaintedPageAndInWebKit)
     const auto missed = juce::JSON::parse(lines[0]), found = juce::JSON::parse(lines[1]);
     EXPECT_EQ((int) missed["count"], 0) << lines[0];
     EXPECT_EQ(missed["none"].toString(), none) << lines[0];
+    EXPECT_FALSE((bool) missed["covers"]) << "the line of a search that found nothing lies over the page's heading";
     EXPECT_GT((int) found["count"], 0) << lines[1];
     EXPECT_EQ(found["none"].toString(), "") << lines[1];
 }
@@ -223,7 +227,7 @@ TEST(ManualSearch, WebKitSearchesAPageShownFromMemoryWhereNoCopyCouldBeWritten)
     trouble.command = "sudo chown -R \"$USER\" \"/home/listener/.cache\"";
     const auto address = ManualDocument::dataUrl(
         ManualDocument::withNotice(ManualDocument::withSearchScript(installedPage("en")), trouble));
-    const juce::StringArray words{"tinnitus", "/home/listener"};
+    const juce::StringArray words{"tinnitus", "listener/"};
     juce::StringArray command{TESSALY_MANUAL_SEARCH_PROBE, address};
     for (int i = 0; i < words.size(); ++i)
         command.add(WebKitManualBrowser::deliveryAddress(address, ManualDocument::searchStatement(words[i]), i + 1));
@@ -241,7 +245,8 @@ TEST(ManualSearch, WebKitSearchesAPageShownFromMemoryWhereNoCopyCouldBeWritten)
     ASSERT_NE(tinnitus["sections"].getArray(), nullptr);
     EXPECT_TRUE(tinnitus["sections"].getArray()->contains(juce::var("section-4"))) << lines[0];
     // The notice's own words are searched too: they stand before the first section, under a
-    // heading of no section.
+    // heading of no section (a folder's name, in the place's line and in the command; their paths
+    // hold break hints after their slashes).
     EXPECT_EQ((int) place["count"], 2) << lines[1];
     ASSERT_NE(place["sections"].getArray(), nullptr);
     EXPECT_EQ(*place["sections"].getArray(), juce::Array<juce::var>{juce::var("")}) << lines[1];

@@ -176,11 +176,12 @@ TEST_F(Dialog, WhereNoCopyCanBeWrittenTheManualIsShownSayingWhatIsInTheWayAndWha
         const auto notice = page.substring(page.indexOf("class=\"notice\""), page.indexOf("<h1>"));
         EXPECT_TRUE(notice.contains(juce::String::fromUTF8("<h2>The manual\xe2\x80\x99s copy cannot be kept</h2>")))
             << notice;
-        EXPECT_TRUE(notice.contains("<code>" + c.place.getFullPathName() + "</code>")) << notice;
+        EXPECT_TRUE(notice.replace("<wbr>", "").contains(">" + c.place.getFullPathName() + "</code>")) << notice;
         EXPECT_TRUE(notice.contains("<p>" + c.why + "</p>")) << notice;
         if (c.command.isNotEmpty())
         {
-            EXPECT_TRUE(notice.contains("<p><code>" + c.command.replace("\"", "&quot;") + "</code></p>")) << notice;
+            EXPECT_TRUE(notice.replace("<wbr>", "").contains(">" + c.command.replace("\"", "&quot;") + "</code></p>"))
+                << notice;
         }
         else
         {

@@ -1,6 +1,8 @@
 // The manual window: what the manual button opens, its limits, and that it opens one window.
 
 #include "account/manual/UserManualWindow.h"
+#include "common/XdgExternalOpener.h"
+#include "ui/dialogs/CustomNotificationDialog.h"
 #include "tests/account/manual/ManualTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -42,6 +44,61 @@ TEST_F(Window, TheWindowHoldsAnEnglishDialogWithinItsLimits)
 
     window->closeButtonPressed();
     EXPECT_EQ(window.getComponent(), nullptr);
+}
+
+TEST_F(Window, CloseAndEscapeCloseTheWindowWhateverNoticeShows)
+{
+    // As a listener meets it: the window on the desktop, pressed through its own peer, with the
+    // page's line of a search that found nothing, or the dialog's own notice of a browser that
+    // could not be started, or nothing over it. Close and Escape each close it, the notice with it.
+    install("en");
+    XdgExternalOpener missing(home.home.getChildFile("no-xdg-open").getFullPathName());
+    enum class Shows
+    {
+        nothing,
+        noMatch,
+        noOpener
+    };
+    for (const auto shows : {Shows::nothing, Shows::noMatch, Shows::noOpener})
+        for (const bool escape : {false, true})
+        {
+            SCOPED_TRACE(juce::String(escape ? "Escape, " : "Close, ") + juce::String((int) shows));
+            auto s = services();
+            s.opener = &missing;
+            s.showMessage = {};
+            juce::Component::SafePointer<UserManualWindow> window(UserManualWindow::open(s));
+            ASSERT_NE(window.getComponent(), nullptr);
+            auto& dialog = *window->getDialog();
+            dialog.getSearchBox().grabKeyboardFocus();
+            if (shows == Shows::noMatch)
+            {
+                dialog.getSearchBox().setText("nothing like it");
+                dialog.performSearch(dialog.getSearchBox().getText());
+            }
+            if (shows == Shows::noOpener)
+            {
+                dialog.getOpenInBrowserButton().triggerClick();
+                ASSERT_TRUE(tessaly::test::pumpUntil([&] { return dialog.getNotice() != nullptr; }, 1000));
+            }
+            auto* peer = window->getPeer();
+            ASSERT_NE(peer, nullptr);
+            if (escape)
+                peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+            else
+            {
+                auto& close = dialog.getCloseButton();
+                const auto at = peer->globalToLocal(close.getScreenBounds().getCentre().toFloat());
+                const juce::ModifierKeys none, left(juce::ModifierKeys::leftButtonModifier);
+                const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+                const auto time = juce::Time::currentTimeMillis();
+                peer->handleMouseEvent(mouse, at, none, 1.0f, 0.0f, time);
+                peer->handleMouseEvent(mouse, at, left, 1.0f, 0.0f, time + 1);
+                peer->handleMouseEvent(mouse, at, none, 1.0f, 0.0f, time + 2);
+            }
+            EXPECT_TRUE(tessaly::test::pumpUntil([&] { return UserManualWindow::getNumOpen() == 0; }, 2000));
+            EXPECT_TRUE(tessaly::test::pumpUntil([&] { return window.getComponent() == nullptr; }, 3000));
+            UserManualWindow::closeAll();
+        }
 }
 
 TEST_F(Window, RightAfterANoticeTheWindowClosesByHidingAndGoesAMomentLater)

@@ -103,7 +103,9 @@ TEST_F(AuditionTest, ListHoldsEachFrequencyOfTheEarOnceAndTheLinesUseItsLowestSa
         EXPECT_EQ(panel->getFrequencyLabel().getText(), "Frequency: " + juce::String(first) + " Hz");
         const auto snapshot = processor->sampler.getSampleDataSnapshot(lowestSample(first, ear));
         ASSERT_NE(snapshot, nullptr);
-        EXPECT_EQ(panel->getLoadedSampleLabel().getText(), "Loaded Sample: " + snapshot->displayName);
+        // The stimulus in the listener's words, not the processor's name of it.
+        EXPECT_EQ(panel->getLoadedSampleLabel().getText(),
+                  "Loaded Sample: " + hz(first) + ", " + (juce::String(ear) == "Right" ? "Right Ear" : "Left Ear"));
         EXPECT_EQ(panel->getSampleRateLabel().getText(),
                   "File: " + hz((int) snapshot->sourceSampleRate) + " | Host: " + hz(48000));
         EXPECT_EQ(panel->getHeadphoneLabel().getText(), "Headphone: N/A");
@@ -339,5 +341,43 @@ TEST_F(AuditionTest, TextsResolveAndFollowTheLanguage)
     EXPECT_EQ(panel->getToneTypeDropdown()->getComboBox().getSelectedItemIndex(), 1) << "the choice stays";
     LocaleManager::getInstance().loadLocale("en");
     pumpFor(30);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AuditionTest, TheSampleAndTheHeadphoneAreNamedInTheListenersLanguage)
+{
+    // The processor's own names of a stimulus ("125Hz Right") and of a headphone the service does
+    // not list ("UNKNOWN UNKNOWN") never reach the panel: its lines read in the language shown,
+    // and a headphone the listener named keeps its own name.
+    const struct
+    {
+        const char* language;
+        const char* device;
+        const char* ear;
+        const char* headphone;
+    } cases[] = {{"de", "UNKNOWN UNKNOWN", "Rechtes Ohr", "Nicht aufgeführt"},
+                 {"en", "UNKNOWN UNKNOWN", "Right Ear", "Device Not Listed"},
+                 {"jp", "Sony WH-1000XM5", "右耳", "Sony WH-1000XM5"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        LocaleManager::getInstance().loadLocale(c.language);
+        setProperties({{"selectedDeviceName", c.device}});
+        set(Ids::isRightEar, 1.0f);
+        panel->show();
+        panel->getEarToggle().setToggleState(true, juce::sendNotificationSync);
+        pumpFor(30);
+        const auto sample = panel->getLoadedSampleLabel().getText();
+        EXPECT_TRUE(sample.contains(juce::CharPointer_UTF8(c.ear))) << sample;
+        EXPECT_FALSE(sample.contains("Right") && juce::String(c.language) != "en") << sample;
+        EXPECT_FALSE(sample.containsIgnoreCase("Hz Right") || sample.contains("Hz ")) << sample;
+        EXPECT_TRUE(panel->getHeadphoneLabel().getText().endsWith(juce::CharPointer_UTF8(c.headphone)))
+            << panel->getHeadphoneLabel().getText();
+        EXPECT_FALSE(panel->getHeadphoneLabel().getText().contains("UNKNOWN"));
+        panel->dismiss();
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "net/AppState.h"
+#include "net/TempSession.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/ui/dialogs/BoxKeyboardCheck.h"
@@ -361,5 +362,83 @@ TEST_F(RenameDelete, ALocalRenameWhoseWriteFailsKeepsTheOldFile)
     EXPECT_EQ(old.loadFileAsString(), before);
     EXPECT_EQ(editor->findOfflineTestFileById(5), old);
     EXPECT_FALSE(editor->renameInProgress);
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenameDelete, AfterADeleteTheListHoldsWhatIsKept)
+{
+    // The home of a listener: local tests (and, signed in, one of the account), one deleted. The
+    // list is then what is kept, at once; with nothing left it says so, and a program offline
+    // only for the tests kept here offers TEST ANONYMOUSLY again.
+    const auto cards = [this] {
+        std::vector<int> ids;
+        for (const auto& card : editor->hearingTestsPanel->scrollView->getCards())
+            ids.push_back(card->getProps().id);
+        return ids;
+    };
+    const char* accountTest = R"([{"id": 12, "name": "Account", "created_at": "2026-03-06T10:20:30Z"}])";
+    const struct
+    {
+        const char* what;
+        bool signedIn;
+        std::vector<int> local;
+        int deleted;
+        std::vector<int> left;
+        bool offlineSession = false; // the listener chose to go on without an account, a start before
+    } cases[] = {
+        {"signed out, the only test", false, {8}, 8, {}},
+        {"signed out, one of two", false, {8, 9}, 9, {8}},
+        {"signed in, the local one", true, {8}, 8, {12}},
+        {"signed in, the account's", true, {8}, 12, {8}},
+        {"the listener's own offline session, the only test", false, {8}, 8, {}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        editor.reset();
+        TessalyLocalTestFile::folder().deleteRecursively();
+        AppState::getInstance().setOffline(false);
+        if (c.signedIn)
+            TempSession::setToken(setuptest::signedInToken);
+        else
+            TempSession::setToken(c.offlineSession ? "offline-listener" : "");
+        server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, accountTest));
+        server.on("DELETE", "/api/v1/hearing-test/test/12/", HttpReply::text(204, ""));
+        for (const int id : c.local)
+            hearingtest::writeLocalTestAs(
+                "Test " + juce::String(id),
+                object({{"id", id}, {"createdAt", "2026-03-0" + juce::String(id - 7) + "T10:00:00.000Z"}}));
+        editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+        window.addAndMakeVisible(*editor);
+        editor->setBounds(window.getLocalBounds());
+        const auto shownAtStart = c.local.size() + (c.signedIn ? 1u : 0u);
+        ASSERT_TRUE(pumpUntil([&] { return cards().size() == shownAtStart && !editor->listRefreshInProgress; }, 10000));
+        auto& anonymously = editor->topNavigation->testAnonymouslyButton;
+        EXPECT_FALSE(anonymously.isVisible()) << "offline while tests are kept here";
+
+        if (c.deleted == 12)
+            server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+        editor->handleDeleteTest(c.deleted, {});
+        ASSERT_TRUE(pumpUntil([&] { return cards() == c.left && !editor->listRefreshInProgress; }, 10000));
+        EXPECT_EQ(dialogText(), "Test Deleted|The hearing test has been deleted successfully.")
+            << "a test in progress has no hearing profile";
+        auto& view = *editor->hearingTestsPanel->scrollView;
+        EXPECT_EQ(view.statusLabel.isVisible(), c.left.empty());
+        if (c.left.empty())
+        {
+            EXPECT_EQ(view.statusLabel.getText(), LocaleManager::getInstance().getString("home_tests_empty"));
+            EXPECT_EQ(anonymously.isVisible(), !c.offlineSession)
+                << "nothing kept here: no longer offline, unless the listener chose it";
+            EXPECT_EQ(AppState::getInstance().isOffline(), c.offlineSession);
+        }
+        else
+        {
+            const bool keptHere = std::find(c.left.begin(), c.left.end(), 12) == c.left.end();
+            EXPECT_EQ(anonymously.isVisible(), !keptHere) << "offline while a test is kept here";
+            EXPECT_TRUE(view.getCards()[0]->resumeButton->isVisible());
+        }
+    }
 }
 } // namespace

@@ -278,17 +278,18 @@ TEST_F(ReportItemCardTest, ConfirmedDeleteRaisesOnDeleteOnceAndTheDialogGoes)
 
 TEST_F(ReportItemCardTest, TheDeleteQuestionSaysWhereTheTestGoes)
 {
-    // A local test file leaves this computer; a web-service test leaves the account, and this
-    // computer too where its hearing profile is kept here.
+    // A local test file leaves this computer, with its hearing profile only where it has one (a
+    // test in progress has none yet); a web-service test leaves the account, and this computer
+    // too where its hearing profile is kept here.
     const struct
     {
         bool offline, profileKeptHere;
         const char* key;
-        bool saysComputer, saysAccount;
-    } cases[] = {{true, false, "report_card_delete_message_local", true, false},
-                 {true, true, "report_card_delete_message_local", true, false},
-                 {false, false, "report_card_delete_message", false, true},
-                 {false, true, "report_card_delete_message_both", true, true}};
+        bool saysComputer, saysAccount, saysProfile;
+    } cases[] = {{true, false, "report_card_delete_message_local_test", true, false, false},
+                 {true, true, "report_card_delete_message_local", true, false, true},
+                 {false, false, "report_card_delete_message", false, true, false},
+                 {false, true, "report_card_delete_message_both", true, true, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.key);
@@ -304,6 +305,7 @@ TEST_F(ReportItemCardTest, TheDeleteQuestionSaysWhereTheTestGoes)
         EXPECT_EQ(message, english(c.key));
         EXPECT_EQ(message.contains("this computer"), c.saysComputer) << message;
         EXPECT_EQ(message.contains("online account"), c.saysAccount) << message;
+        EXPECT_EQ(message.contains("profile"), c.saysProfile) << message;
     }
 }
 

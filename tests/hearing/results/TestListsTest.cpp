@@ -1,12 +1,18 @@
-// The saved-test lists of the hearing-test home: local files, the web service's list, the order,
-// the publication in "Transient" and the one-fetch-at-a-time rule.
+// The saved-test lists of the hearing-test home: local files, the web service's list, the saves
+// kept unsent, the order, the publication in "Transient", the one-fetch-at-a-time rule and the list
+// of each session.
 
 #include "common/LocaleManager.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/HearingTestsPanel.h"
+#include "net/AppState.h"
+#include "net/TempSession.h"
+#include "net/UnsentSaves.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
+
+#include <thread>
 
 namespace
 {
@@ -85,16 +91,21 @@ TEST_F(TestLists, LocalTestsAreListedNewestFirstAndPublishedInFolderOrder)
     EXPECT_GT(static_cast<juce::int64>(transient().getProperty("userTestsLoaded")), 1700000000000);
 }
 
-TEST_F(TestLists, WithNothingStoredTheViewsStayOrGetAnEmptyList)
+TEST_F(TestLists, WithNothingStoredTheListSaysSoAndGetsAnEmptyList)
 {
+    // Signed out with nothing kept here: the list is known to be empty and says so (a test that
+    // was listed before is gone from it); nothing is published.
     signOut();
     editor->fetchUserTestsAsync();
-    EXPECT_EQ(list().getUpdateCount(), 0);
+    EXPECT_EQ(list().getUpdateCount(), 1);
+    EXPECT_TRUE(list().getCards().empty());
+    EXPECT_TRUE(list().statusLabel.isVisible());
+    EXPECT_EQ(list().statusLabel.getText(), LocaleManager::getInstance().getString("home_tests_empty"));
     EXPECT_FALSE(editor->listRefreshInProgress);
     EXPECT_FALSE(transient().hasProperty("user_tests_json"));
 
     editor->fetchOfflineUserTests();
-    EXPECT_EQ(list().getUpdateCount(), 1);
+    EXPECT_EQ(list().getUpdateCount(), 2);
     EXPECT_TRUE(list().getCards().empty());
     EXPECT_EQ(list().statusLabel.getText(), LocaleManager::getInstance().getString("home_tests_empty"));
     EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(transient().getProperty("user_tests_json").toString())), "[]");
@@ -188,13 +199,19 @@ TEST_F(TestLists, TheListSaysItIsLoadingUntilItsFirstAnswerAndThenWhatTheAnswerS
         TempSession::setToken(setuptest::signedInToken);
         // Until the answer, every list view says that it is on its way, and nothing else.
         juce::StringArray saidMeanwhile;
+        const auto noteWhatTheySay = [&] {
+            for (const auto* view : editor->listViews())
+                if (view->statusLabel.isVisible())
+                    saidMeanwhile.addIfNotAlreadyThere(view->statusLabel.getText());
+        };
+        // From the start, before any message is handled (a loaded machine may hand the answer
+        // over within the first round of messages).
+        noteWhatTheySay();
         const auto answered = pumpUntil(
             [&] {
                 if (list().getUpdateCount() > 0 && !editor->listRefreshInProgress)
                     return true;
-                for (const auto* view : editor->listViews())
-                    if (view->statusLabel.isVisible())
-                        saidMeanwhile.addIfNotAlreadyThere(view->statusLabel.getText());
+                noteWhatTheySay();
                 return false;
             },
             10000);
@@ -255,5 +272,139 @@ TEST_F(TestLists, TwoCallsBeforeTheAnswerMakeOneRequest)
     editor->fetchUserTestsAsync();
     editor.reset();
     pumpFor(600);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TestLists, TheListFollowsTheSessionAndShowsTheSavesKeptUnsent)
+{
+    const auto say = [](const char* key) { return LocaleManager::getInstance().getString(key); };
+    hearingtest::writeLocalTestAs("mine", object({{"id", 3}, {"createdAt", "2025-02-01T00:00:00.000Z"}}));
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 12, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])"));
+    ASSERT_TRUE(pumpUntil([&] { return names(list()) == juce::StringArray({"Morning", "mine"}); }, 10000));
+
+    // A sign-out (an expiry signs out the same way) takes the account's test off the list; the
+    // next sign-in brings it back, each without anything else being pressed.
+    signOut();
+    ASSERT_TRUE(pumpUntil([&] { return names(list()) == juce::StringArray("mine"); }, 10000));
+    TempSession::setToken(setuptest::signedInToken);
+    ASSERT_TRUE(pumpUntil([&] { return names(list()) == juce::StringArray({"Morning", "mine"}); }, 10000));
+    EXPECT_EQ(server.requestsTo("GET", listPath).size(), 2u) << "one list a session";
+
+    // A save of the account's test kept here, waiting to be sent: its card says so.
+    UnsentSaves::Save save;
+    save.what = "quit_finishing_test_progress";
+    save.key = "hearing-test:12";
+    save.steps.push_back({"PUT", "api/v1/hearing-test/test/12/", "{\"current_step\": 1403}", 1000});
+    ASSERT_TRUE(UnsentSaves::keep(save).isNotEmpty());
+    editor->handleRefresh();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress && list().getUpdateCount() > 3; }, 10000));
+    ASSERT_EQ(names(list()), juce::StringArray({"Morning", "mine"})) << "one card a test";
+    const auto& listed = list().getCards()[0];
+    EXPECT_EQ(listed->statusLabel.getText(),
+              say("report_card_status_waiting_to_be_sent").replace("{status}", say("report_card_status_in_progress")));
+    EXPECT_TRUE(listed->resumeButton->isVisible());
+
+    // Signed out (an expired session): the account's test is not listed, its kept save is, and
+    // the list never says there are no tests, not even with the local test deleted.
+    signOut();
+    TessalyLocalTestFile::folder().deleteRecursively();
+    for (const auto* view : editor->listViews())
+    {
+        ASSERT_TRUE(pumpUntil([&] { return view->getCards().size() == 1 && !editor->listRefreshInProgress; }, 10000));
+        const auto& kept = *view->getCards()[0];
+        EXPECT_EQ(kept.getProps().id, 12);
+        EXPECT_EQ(kept.titleLabel.getText(), say("report_card_kept_progress_title"));
+        EXPECT_EQ(kept.statusLabel.getText(), say("report_card_status_kept_save"));
+        for (const juce::Component* button : {static_cast<juce::Component*>(kept.resumeButton.get()),
+                                              static_cast<juce::Component*>(kept.resultsButton.get()),
+                                              static_cast<juce::Component*>(kept.renameButton.get()),
+                                              static_cast<juce::Component*>(kept.deleteButton.get())})
+            EXPECT_FALSE(button->isVisible()) << "nothing to act on until it is sent";
+        EXPECT_FALSE(view->statusLabel.isVisible()) << view->statusLabel.getText();
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(TestLists, AChangeOfTheTestsReachesEveryEditorsListEvenOneOnItsWay)
+{
+    // Two editors of one program (a plug-in's two instances), signed in, each listing the tests
+    // kept here and one of the account. A delete while both lists are on their way, then a rename
+    // of the account's test (the program offline for the test still kept here): each list then
+    // holds what is kept, the answers asked before the change notwithstanding.
+    hearingtest::writeLocalTestAs("first here", object({{"id", 3}, {"createdAt", "2025-02-01T00:00:00.000Z"}}));
+    hearingtest::writeLocalTestAs("second here", object({{"id", 4}, {"createdAt", "2025-01-01T00:00:00.000Z"}}));
+    const auto account = [](const std::string& name) {
+        return HttpReply::json(200, R"([{"id": 12, "name": ")" + name + R"(", "created_at": "2025-04-01T00:00:00Z"}])")
+            .withDelay(300);
+    };
+    server.on("GET", listPath, account("Morning"));
+    auto otherProcessor = std::make_unique<TessalyProcessor>();
+    auto other = std::make_unique<TessalyEditor>(*otherProcessor, nullptr);
+    juce::Component host; // the plug-in's window, which a rename's answer is shown in
+    host.addAndMakeVisible(*other);
+    auto& otherList = *other->hearingTestsPanel->scrollView;
+    const auto bothRead = [&](const juce::StringArray& expected) {
+        return pumpUntil(
+            [&] {
+                return !editor->listRefreshInProgress && !other->listRefreshInProgress && names(list()) == expected
+                       && names(otherList) == expected;
+            },
+            10000);
+    };
+    editor->handleRefresh();
+    ASSERT_TRUE(bothRead({"Morning", "first here", "second here"}));
+
+    editor->handleRefresh();
+    other->handleRefresh();
+    ASSERT_TRUE(editor->listRefreshInProgress && other->listRefreshInProgress);
+    editor->handleDeleteTest(3, {});
+    ASSERT_FALSE(TessalyLocalTestFile::findById(3).existsAsFile());
+    EXPECT_EQ(names(list()), juce::StringArray({"Morning", "second here"})) << "gone at once";
+    EXPECT_TRUE(bothRead({"Morning", "second here"}));
+    pumpFor(400);
+    EXPECT_EQ(names(list()), juce::StringArray({"Morning", "second here"})) << "an earlier answer brought it back";
+
+    ASSERT_TRUE(AppState::getInstance().isOffline()) << "a test is still kept here";
+    server.on("PUT", "/api/v1/hearing-test/test/12/", HttpReply::json(200, "{}"));
+    server.on("GET", listPath, account("Evening"));
+    bool renamed = false;
+    other->handleRenameTest(12, "Evening", {}, [&renamed](bool ok) { renamed = ok; });
+    EXPECT_TRUE(bothRead({"Evening", "second here"}));
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(server.requestsTo("PUT", "/api/v1/hearing-test/test/12/").size(), 1u);
+    other.reset();
+}
+
+TEST_F(TestLists, AKeptSaveThatIsSentMeanwhileNoLongerSaysItWaits)
+{
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 12, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])"));
+    server.on("PUT", "/api/v1/hearing-test/test/12/", HttpReply::json(200, "{}"));
+    UnsentSaves::Save save;
+    save.what = "quit_finishing_test_progress";
+    save.key = "hearing-test:12";
+    save.steps.push_back({"PUT", "api/v1/hearing-test/test/12/", "{\"current_step\": 403}", 1000});
+    const auto name = UnsentSaves::keep(save);
+    ASSERT_TRUE(name.isNotEmpty());
+    const auto say = [](const char* key) { return LocaleManager::getInstance().getString(key); };
+    const auto inProgress = say("report_card_status_in_progress");
+    const auto statusShown = [&] {
+        return list().getCards().size() == 1 ? list().getCards()[0]->statusLabel.getText() : juce::String();
+    };
+    editor->handleRefresh();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return statusShown() == say("report_card_status_waiting_to_be_sent").replace("{status}", inProgress); },
+        10000));
+
+    // Sent by the program's own sending of kept saves (a thread that tells nobody).
+    std::thread sending([&] { UnsentSaves::send(save, name, setuptest::signedInToken); });
+    sending.join();
+    ASSERT_TRUE(UnsentSaves::keptNames().isEmpty());
+    EXPECT_TRUE(pumpUntil([&] { return statusShown() == inProgress; }, 10000)) << statusShown();
 }
 } // namespace

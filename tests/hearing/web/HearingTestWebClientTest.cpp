@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -420,6 +421,88 @@ TEST_F(HearingTestWebClientTest, AListWhoseOwnerGoesEndsOnItsWayAndAnswersNobody
     pumpFor(100);
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_FALSE(list.value->has_value());
+}
+
+TEST_F(HearingTestWebClientTest, TwoWhoWantTheListAtOnceShareOneRequestThoughTheFirstGoes)
+{
+    // The home's list (on the hearing-test worker) and another caller's (the profile sync, on a
+    // thread of its own) at once: one request, one answer for both, also when the home's owner
+    // goes while the other waits for it.
+    server.on("GET", "/api/v1/hearing-test/test/",
+              HttpReply::json(200, R"([{"id": 4, "name": "Morning"}])").withDelay(600));
+    for (const bool firstGoes : {false, true})
+    {
+        SCOPED_TRACE(firstGoes ? "the first caller goes" : "both stay");
+        server.clearRequests();
+        auto owner = std::make_unique<Liveness>();
+        Handed<Client::SavedTestList> first;
+        Client::fetchSavedTests(signedInToken, owner->watch(), first.callback());
+        ASSERT_TRUE(server.waitForRequests(1, 10000));
+        std::optional<Client::SavedTestList> second;
+        std::thread other(
+            [&second] { second = Client::fetchSavedTestsNow(signedInToken, Client::savedTestListOptions()); });
+        pumpFor(100);
+        if (firstGoes)
+            owner.reset();
+        other.join();
+        ASSERT_TRUE(second.has_value());
+        ASSERT_EQ(second->tests.size(), 1u);
+        EXPECT_EQ(second->tests[0].name, "Morning");
+        if (!firstGoes)
+        {
+            ASSERT_TRUE(first.arrive());
+            EXPECT_EQ((*first).tests.size(), 1u);
+        }
+        EXPECT_EQ(server.requestCount(), 1u);
+    }
+}
+
+TEST_F(HearingTestWebClientTest, AListAskedAfterADeleteNeverTakesTheAnswerOfARequestSentBefore)
+{
+    // A list on its way (another view's) when a test is deleted: the list asked after the delete
+    // is a request of its own, which does not hold the deleted test.
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, R"([{"id": 4}])").withDelay(800));
+    server.on("DELETE", "/api/v1/hearing-test/test/4/", HttpReply::text(204, ""));
+    std::optional<Client::SavedTestList> before, after;
+    std::thread earlier([&] { before = Client::fetchSavedTestsNow(signedInToken, Client::savedTestListOptions()); });
+    ASSERT_TRUE(server.waitForRequests(1, 10000));
+    Handed<std::pair<bool, int>> deleted;
+    Client::deleteTest(4, signedInToken, [value = deleted.value, on = deleted.onMessageThread](bool ok, int status) {
+        *on = true;
+        *value = std::make_pair(ok, status);
+    });
+    ASSERT_TRUE(deleted.arrive());
+    ASSERT_TRUE((*deleted).first);
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    std::thread later([&] { after = Client::fetchSavedTestsNow(signedInToken, Client::savedTestListOptions()); });
+    earlier.join();
+    later.join();
+    ASSERT_TRUE(before.has_value() && after.has_value());
+    EXPECT_EQ(before->tests.size(), 1u);
+    EXPECT_TRUE(after->listed());
+    EXPECT_TRUE(after->tests.empty()) << "the answer of the list asked before the delete";
+    EXPECT_EQ(server.requestsTo("GET", "/api/v1/hearing-test/test/").size(), 2u);
+}
+
+TEST_F(HearingTestWebClientTest, ACallerThatWaitsLongerAsksItselfWhereTheSharedRequestGotNoAnswer)
+{
+    // The first caller's time-out is shorter than the answer takes; the second, which waited for
+    // that request, still gets the list within its own.
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, R"([{"id": 4}])").withDelay(800));
+    auto hasty = Client::savedTestListOptions();
+    hasty.timeoutMs = 300;
+    auto patient = Client::savedTestListOptions();
+    patient.timeoutMs = 5000;
+    std::optional<Client::SavedTestList> first, second;
+    std::thread a([&] { first = Client::fetchSavedTestsNow(signedInToken, hasty); });
+    ASSERT_TRUE(server.waitForRequests(1, 10000));
+    std::thread b([&] { second = Client::fetchSavedTestsNow(signedInToken, patient); });
+    a.join();
+    b.join();
+    ASSERT_TRUE(first.has_value() && second.has_value());
+    EXPECT_FALSE(first->listed());
+    ASSERT_EQ(second->tests.size(), 1u);
+    EXPECT_EQ(second->tests[0].id, 4);
 }
 
 TEST_F(HearingTestWebClientTest, TheCleanedListOfAServiceTestBecomesItsSyncedProfile)

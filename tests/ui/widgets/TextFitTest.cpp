@@ -157,7 +157,14 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
     };
     const Case cases[] = {
         {"between any two kana or kanji", "聴力テストを始めます", "聴力テスト", "聴力テスト|を始めます"},
-        {"no line starts with 。", "音を聴きます。次へ", "音を聴きます", "音を聴きま|す。次へ"},
+        {"no line starts with 。, nor with ます, nor breaks inside it", "音を聴きます。次へ", "音を聴きます",
+         "音を聴|きます。次へ"},
+        {"not even inside a paragraph, where a line rather ends before the phrase it would break",
+         "自動的に開き直します。操作は不要です", "自動的に開き直し", "自動的に開き|直します。操作は|不要です"},
+        {"nor between an honorific prefix and its word", "接続後にもう一度お試しください", "接続後にもう一度お",
+         "接続後にもう|一度お試しください"},
+        {"whose phrase begins before the prefix", "接続を確認して、後でもう一度お試しください。",
+         "接続を確認して、後でもう一度お試しください", "接続を確認して、後でもう一度|お試しください。"},
         {"nor with one character and its 。, nor ends a sentence with a word's tail of kana alone: its word comes "
          "along",
          "音を聴きます。", "音を聴きま", "音を|聴きます。"},
@@ -198,6 +205,22 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
         EXPECT_FALSE(placed.cut);
         for (const auto& line : placed.lines)
             EXPECT_LE(cjk.getStringWidthFloat(line), width + 0.01f) << line;
+    }
+
+    // A line ends before the phrase it would break only where the text still fits its lines at
+    // its size: where it would take a line more, the text keeps its size and breaks inside the
+    // phrase.
+    const auto asked =
+        utf8("ONYR ONE Mobile または Tessaly Mobile にサインイン済みですか？アプリでこのコードを読み取ると、"
+             "ここでサインインできます。パスワードは不要です。");
+    for (const float boxWidth : {392.0f, 380.0f, 360.0f})
+    {
+        const auto three = TextFit::layout(asked, cjk, boxWidth, 200.0f, 3);
+        const auto unlimited = TextFit::layout(asked, cjk, boxWidth, 200.0f, 10);
+        EXPECT_FALSE(three.shrunk) << boxWidth << ": " << three.lines.joinIntoString("|");
+        EXPECT_FALSE(three.cut);
+        EXPECT_LE(three.lines.size(), 3);
+        EXPECT_GE(three.lines.size(), unlimited.lines.size() - 1) << "a line less only by its breaks";
     }
 
     // No line starts or ends a run with a single character of it, nor breaks a katakana word,

@@ -2,7 +2,8 @@
 // does: the page is shown from its address, then each search is handed over as the address of a
 // fragment (WebKitManualBrowser::deliveryAddress), which the page's own script reads. After each,
 // one line: {"count": <marks>, "sections": [<ids of the sections that hold a mark>], "none": <the
-// text the page shows for a search that found nothing, "" when it shows none>}.
+// text the page shows for a search that found nothing, "" when it shows none>, "covers": <whether
+// that text lies over the first thing of the page, its title>}.
 //
 //     tessaly_manual_search_probe PAGE-ADDRESS DELIVERY-ADDRESS...
 //
@@ -34,13 +35,20 @@ constexpr int patienceMs = 15000;
 // runs once the page has searched.
 const char* const watchScript =
     "window.__probeSeen = 0; window.addEventListener('hashchange', function () { window.__probeSeen++; });";
-const char* const readScript = "(function () { var current = null, sections = [], count = 0;"
-                               "  document.querySelectorAll('h2, mark').forEach(function (e) {"
-                               "    if (e.tagName === 'H2') { current = e.id; return; }"
-                               "    ++count; if (sections.indexOf(current) < 0) sections.push(current); });"
-                               "  var none = document.getElementById('juce-search-none');"
-                               "  return JSON.stringify({count: count, sections: sections,"
-                               "                         none: none ? none.textContent : ''}); })()";
+const char* const readScript =
+    "(function () { var current = null, sections = [], count = 0;"
+    "  document.querySelectorAll('h2, mark').forEach(function (e) {"
+    "    if (e.tagName === 'H2') { current = e.id; return; }"
+    "    ++count; if (sections.indexOf(current) < 0) sections.push(current); });"
+    "  var none = document.getElementById('juce-search-none');"
+    "  var first = null, covers = false;"
+    "  for (var i = 0; i < document.body.children.length && !first; ++i) {"
+    "    var c = document.body.children[i];"
+    "    if (c !== none && c.tagName !== 'SCRIPT' && c.getBoundingClientRect().height > 0) first = c; }"
+    "  if (none && first) { var a = none.getBoundingClientRect(),"
+    "    b = first.getBoundingClientRect(); covers = a.bottom > b.top && a.top < b.bottom; }"
+    "  return JSON.stringify({count: count, sections: sections,"
+    "                         none: none ? none.textContent : '', covers: covers}); })()";
 
 void fail(Probe& probe, const std::string& why)
 {
