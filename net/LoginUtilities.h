@@ -157,6 +157,11 @@ private:
     void startRefresh(std::function<void(bool)> onDone);
     void handleRefusedToken(const juce::String& refusedToken);
     void registerAsKeeper();
+    /** Hearing data found here after a session was read (the walk of the profile library arrives
+        beside the message thread): the switch to working offline that loadTokenData makes, for
+        the session file, the instances that keep the session, and the application. Message
+        thread. */
+    static void workOfflineForLocalData();
     void unregisterAsKeeper();
 
     Clock clock;

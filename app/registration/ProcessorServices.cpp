@@ -18,6 +18,7 @@
 #include "services/hearing/profiles/AverageProfileRequests.h"
 #include "processor/migration/MigrationContext.h"
 #include "services/migration/Migrations.h"
+#include "services/migration/ProfileBlobReclean.h"
 #include "net/ClientDeviceId.h"
 #include "net/FullSyncResult.h"
 #include "net/NetworkTaskDispatcher.h"
@@ -127,6 +128,14 @@ void start(ONYRLimiterAudioProcessor& processor)
     processor.fillMigrationContext(context);
     Migration::registerAllMigrations(registry, context);
     Migration::refreshAndRunAutomatic(registry);
+    // The profile library is walked beside the message thread: what a walk finds changed there
+    // reaches the detection when it arrives.
+    Migration::ProfileBlobReclean::whenLibraryChanges([processor = &processor, alive = processor.liveness()] {
+        if (!alive.isAlive())
+            return false;
+        processor->models().services.migrations().refreshDetection();
+        return true;
+    });
 
     Inbox::Registry::Config inboxConfig;
     inboxConfig.product = "Tessaly";

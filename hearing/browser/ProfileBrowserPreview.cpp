@@ -96,6 +96,19 @@ private:
     juce::TemporaryFile folder{"profile-library"};
     std::unique_ptr<HearingProfileBrowserPanel> browser;
 };
+
+void selectOnceListed(juce::Component::SafePointer<Preview> safe, int roundsLeft)
+{
+    juce::MessageManager::callAsync([safe, roundsLeft] {
+        auto* p = safe.getComponent();
+        if (p == nullptr)
+            return;
+        if (p->panel().isListing() && roundsLeft > 0)
+            selectOnceListed(safe, roundsLeft - 1);
+        else
+            p->select("Quiet room");
+    });
+}
 } // namespace
 
 std::unique_ptr<juce::Component> create(const ProcessorModels& models, int width, int height)
@@ -109,11 +122,8 @@ void fillDemo(juce::Component& view, const StateModel& state)
     if (preview == nullptr)
         return;
     state.set(StateKeys::cloudSyncMode, false);
-    // After the browser's own reaction to the change, which it posts and which clears selections.
-    juce::Component::SafePointer<Preview> safe(preview);
-    juce::MessageManager::callAsync([safe] {
-        if (auto* p = safe.getComponent())
-            p->select("Quiet room");
-    });
+    // After the browser's own reaction to the change, which it posts and which clears selections,
+    // and after the rows of its walk have arrived.
+    selectOnceListed(juce::Component::SafePointer<Preview>(preview), 200);
 }
 } // namespace ProfileBrowserPreview

@@ -21,6 +21,7 @@
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
 #include "net/AppState.h"
+#include "net/LocalHearingData.h"
 #include "net/LoginUtilities.h"
 #include "net/TempSession.h"
 #include "ui/backgrounds/HeroWaveArt.h"
@@ -68,21 +69,14 @@ void adoptCloudSyncPreference(const HearingTestModel& test, const std::optional<
 }
 
 /** Step 6: local test files or an anonymous profile CSV mean the application works offline. The
-    flag is only ever set here, and no folder is created. */
+    flag is only ever set here, and no folder is created. The profile library is walked beside the
+    message thread: an anonymous profile it finds sets the flag when it arrives. */
 void detectOfflineMode()
 {
     auto& app = AppState::getInstance();
     if (app.isOffline())
         return;
-    const auto tests = PathConstants::TessalyData::testsDirFile();
-    if (tests.isDirectory() && tests.getNumberOfChildFiles(juce::File::findFiles, "*.json") > 0)
-    {
-        app.setOffline(true);
-        return;
-    }
-    const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib").getChildFile("profile");
-    // JUCE's wildcards have no character classes: "[" and "]" are matched literally.
-    if (profiles.isDirectory() && !profiles.findChildFiles(juce::File::findFiles, true, "*[id=anon-*].csv").isEmpty())
+    if (LocalHearingData::presentOrLater([] { AppState::getInstance().setOffline(true); }))
         app.setOffline(true);
 }
 

@@ -4,6 +4,7 @@
 #include "services/migration/ProfileBlobReclean.h"
 
 #include "common/FileTimes.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "services/hearing/results/HearingDataCleaning.h"
 #include "services/hearing/results/HearingProfileCsv.h"
@@ -18,7 +19,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace Migration::ProfileBlobReclean
 {
@@ -182,6 +185,82 @@ void appendFileStamp(juce::String& text, const juce::File& file)
     const auto status = FileTimes::statusOf(file);
     text << file.getFileName() << "|" << status.modificationTimeMs << "|" << status.sizeBytes << "\n";
 }
+
+/** The stamps of every "*.csv" below the profile library, walked on the calling thread: a linked
+    folder once, no loop (FolderWalk). */
+juce::String stampsOfLibrary()
+{
+    juce::String text;
+    const auto library = profileLibrary();
+    if (!library.isDirectory())
+        return text;
+    auto budget = FolderWalk::Budget::standard();
+    for (const auto& file : FolderWalk::files(library, "*.csv", budget, FolderWalk::Links::followOnce))
+        appendFileStamp(text, file);
+    return text;
+}
+
+/** What the fingerprint holds for the library before its first walk has arrived. */
+const juce::String pendingLibrary = "\n(the profile library is being walked)\n";
+
+/** The library's stamps as the last walk beside the message thread found them. Message thread
+    only: the walks arrive there. */
+struct LibraryStamps
+{
+    bool known = false;
+    juce::String stamps;
+    bool walking = false, again = false;
+    std::vector<std::function<bool()>> listeners;
+};
+
+LibraryStamps& libraryStamps()
+{
+    // Never destroyed: a walk may arrive while the program ends.
+    static auto* stamps = new LibraryStamps();
+    return *stamps;
+}
+
+void libraryArrived(juce::String stamps);
+
+/** Asks for a walk of the library beside the message thread; one asked while one runs follows
+    it. */
+void walkLibraryBeside()
+{
+    auto& state = libraryStamps();
+    if (state.walking)
+    {
+        state.again = true;
+        return;
+    }
+    state.walking = FolderWalk::beside<juce::String>(stampsOfLibrary, libraryArrived);
+}
+
+void libraryArrived(juce::String stamps)
+{
+    auto& state = libraryStamps();
+    state.walking = false;
+    const bool first = !state.known;
+    const bool changed = !first && stamps != state.stamps;
+    state.known = true;
+    state.stamps = std::move(stamps);
+    // The scan made before the first walk arrived read every file as it then was: it is the scan
+    // of this library.
+    auto& cache = scanCache();
+    if (first && cache.fingerprint.endsWith(pendingLibrary))
+        cache.fingerprint = cache.fingerprint.dropLastCharacters(pendingLibrary.length()) + state.stamps;
+    if (state.again)
+    {
+        state.again = false;
+        walkLibraryBeside();
+    }
+    if (!changed)
+        return;
+    auto listeners = std::move(state.listeners);
+    state.listeners.clear();
+    for (auto& listener : listeners)
+        if (listener && listener())
+            state.listeners.push_back(std::move(listener));
+}
 } // namespace
 
 bool holdsRawValues(const std::vector<float>& left, const std::vector<float>& right, size_t count)
@@ -229,11 +308,22 @@ juce::String folderFingerprint()
         for (const auto& file : root.dir.findChildFiles(juce::File::findFiles, false, "*.xml"))
             appendFileStamp(text, file);
     }
-    const auto library = profileLibrary();
-    if (library.isDirectory())
-        for (const auto& file : library.findChildFiles(juce::File::findFiles, true, "*.csv"))
-            appendFileStamp(text, file);
+    // The library is walked beside the message thread (a link to a large folder, a loop): there
+    // the stamps of the last walk stand in, and a new walk is asked for.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        auto& state = libraryStamps();
+        text << (state.known ? state.stamps : pendingLibrary);
+        walkLibraryBeside();
+    }
+    else
+        text << stampsOfLibrary();
     return text;
+}
+
+void whenLibraryChanges(std::function<bool()> changed)
+{
+    libraryStamps().listeners.push_back(std::move(changed));
 }
 
 std::vector<Entry> scan()

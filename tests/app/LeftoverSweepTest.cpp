@@ -22,6 +22,11 @@
 
 namespace
 {
+/** The name the writer gives a temporary of the file (its form, with its mark). */
+juce::File own(const juce::File& target)
+{
+    return AtomicTextFile::temporaryNameFor(target);
+}
 TEST(LeftoverSweep, EveryStoreIsSweptNotOnlyThePresetFolders)
 {
     tessaly::test::TempHome home;
@@ -40,21 +45,21 @@ TEST(LeftoverSweep, EveryStoreIsSweptNotOnlyThePresetFolders)
     };
 
     const juce::File leftovers[] = {
-        put(product.getChildFile("state/.player_queue.json.0123456789abcdef.tmp"), old),
-        put(product.getChildFile("playlists/.Road.json.00000000000000aa.tmp"), old),
-        put(product.getChildFile("data/.client_device_id.json.1.tmp"), old),
+        put(own(product.getChildFile("state/player_queue.json")), old),
+        put(own(product.getChildFile("playlists/Road.json")), old),
+        put(own(product.getChildFile("data/client_device_id.json")), old),
         // Killed a moment ago, during a test, a preset save and a device save.
-        put(product.getChildFile("data/tests/.anonymous-test-1.json.3c9a0d12e4f5b677.tmp"), 0),
-        put(shared.getChildFile("preset/OnyrOne/.Warm [id=5].xml.9f.tmp"), 0),
-        put(product.getChildFile("state/.audio_device_state.xml.a0b1c2d3e4f50617.tmp"), 0),
-        put(shared.getChildFile("inbox/.cache-x.json.abc.tmp"), old),
-        put(shared.getChildFile("state/.migrations.json.ff.tmp"), old),
-        put(shared.getChildFile("preset/OnyrOne/.a.xml.12.tmp"), old),
-        put(SessionKeychain::FileStore::defaultFile().getSiblingFile(".session_tokens.json.0123456789abcdef.tmp"), 0),
+        put(own(product.getChildFile("data/tests/anonymous-test-1.json")), 0),
+        put(own(shared.getChildFile("preset/OnyrOne/Warm [id=5].xml")), 0),
+        put(own(product.getChildFile("state/audio_device_state.xml")), 0),
+        put(own(shared.getChildFile("inbox/cache-x.json")), old),
+        put(own(shared.getChildFile("state/migrations.json")), old),
+        put(own(shared.getChildFile("preset/OnyrOne/a.xml")), old),
+        put(own(SessionKeychain::FileStore::defaultFile()), 0),
         put(home.home.getChildFile("Downloads/.tessaly-installer-0123456789abcdef.part"), 0),
     };
     // A write under way in another process holds its temporary's lock.
-    const auto underWay = put(product.getChildFile("state/.color_theme.json.fedcba9876543210.tmp"), 0);
+    const auto underWay = put(own(product.getChildFile("state/color_theme.json")), 0);
     const int writer = ::open(underWay.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
     const juce::File kept[] = {
@@ -124,13 +129,15 @@ TEST(LeftoverSweep, OnlyTheProgramsOwnLeftoversGoAndNoLinkIsFollowed)
     link(music.getFullPathName().toRawUTF8(), shared.getChildFile("lib/music"));
     const auto elsewhere = home.home.getChildFile("elsewhere");
     put(elsewhere.getChildFile("report.odt"), "odt");
-    put(elsewhere.getChildFile(".report.odt.cafe.tmp"), "another program's write");
+    put(own(elsewhere.getChildFile("report.odt")), "another program's write");
+    // Another program writing in the writer's form, without a lock and without its mark.
+    put(product.getChildFile("state/.notes.json.0123456789abcdef.tmp"), "being written");
     link(elsewhere.getFullPathName().toRawUTF8(), shared.getChildFile("sync"));
     link(elsewhere.getChildFile("report.odt").getFullPathName().toRawUTF8(), shared.getChildFile("report.odt"));
 
     // The program's own: a killed write's temporary, a killed download's staging folder (a link in
     // it to the listener's folder), and a download under way elsewhere that holds its folder.
-    const auto killedWrite = put(product.getChildFile("state/.window_state.xml.1f2e3d4c5b6a7988.tmp"), "<Window");
+    const auto killedWrite = put(own(product.getChildFile("state/window_state.xml")), "<Window");
     const auto synth = product.getChildFile("sounds/synth");
     put(synth.getChildFile(".staging_96000/sounds_96k.tar.gz"), "5.9 MB of it");
     link(elsewhere.getFullPathName().toRawUTF8(), synth.getChildFile(".staging_96000/extracted/linked"));
@@ -153,10 +160,10 @@ TEST(LeftoverSweep, OnlyTheProgramsOwnLeftoversGoAndNoLinkIsFollowed)
     ::close(download);
 
     // Asked to stop (the program ends), the sweep ends at once.
-    put(product.getChildFile("state/.a.json.1.tmp"), "{");
+    const auto unswept = put(own(product.getChildFile("state/a.json")), "{");
     FolderWalk::Budget stopped(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
                                [] { return true; });
     EXPECT_EQ(LeftoverSweep::removeNow(stopped), 0);
-    EXPECT_TRUE(product.getChildFile("state/.a.json.1.tmp").existsAsFile());
+    EXPECT_TRUE(unswept.existsAsFile());
 }
 } // namespace

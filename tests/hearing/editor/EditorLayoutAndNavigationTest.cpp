@@ -1,6 +1,8 @@
 // The hearing-test editor's construction, wide and compact layouts, view states, scroll animation
 // and the offline detection at construction.
 
+#include "common/DetachedThread.h"
+#include "common/FolderWalk.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
@@ -12,6 +14,7 @@
 #include "hearing/home/TYTopBarPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
 #include "net/AppState.h"
+#include "net/LocalHearingData.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "ui/widgets/MobileTopSafeArea.h"
@@ -350,8 +353,15 @@ TEST_F(EditorLayout, OfflineIsDetectedFromLocalFilesAndNeverCleared)
         tests.deleteRecursively();
         profiles.deleteRecursively();
         AppState::getInstance().setOffline(false);
+        LocalHearingData::forget();
         c.plant();
+        // The profile library is walked beside the message thread, never on it: what the walk
+        // finds arrives there.
+        const int walksBefore = FolderWalk::walksOnMessageThread();
         TessalyEditor e(*processor, nullptr);
+        EXPECT_EQ(FolderWalk::walksOnMessageThread(), walksBefore);
+        ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+        pumpFor(20);
         EXPECT_EQ(AppState::getInstance().isOffline(), c.offline);
     }
     AppState::getInstance().setOffline(true);

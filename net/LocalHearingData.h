@@ -1,0 +1,28 @@
+#pragma once
+// Hearing data kept on this computer, which makes the program work offline: a saved test in the
+// product's data/tests folder, or the hearing profile of an anonymous test ("*[id=anon-*].csv")
+// anywhere below the shared lib/profile folder. The tests folder is one listing; the profile
+// library is a tree the listener may have linked anything into, so it is walked (FolderWalk: a
+// linked folder once, no loop, within the standard allowance) and, for the message thread, beside
+// it: there the answer of the last walk stands in, and what a new walk finds arrives later.
+
+#include <functional>
+
+namespace LocalHearingData
+{
+/** A saved test ("*.json") directly in the tests folder. */
+bool savedTestPresent();
+
+/** An anonymous test's profile anywhere below lib/profile, walked on the calling thread (never
+    the message thread). */
+bool anonymousProfilePresent();
+
+/** For the message thread: true when a saved test is there, or when the last walk of the profile
+    library that arrived found an anonymous profile. Either way a new walk beside the message
+    thread is asked for; when the answer was false and that walk finds one, foundLater runs on the
+    message thread (once; it guards what it touches itself). */
+bool presentOrLater(std::function<void()> foundLater);
+
+/** Forgets what the walks found and who waits for them, as at the start of a process (tests). */
+void forget();
+} // namespace LocalHearingData
