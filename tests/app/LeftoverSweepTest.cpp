@@ -11,6 +11,7 @@
 #include "common/PathConstants.h"
 #include "net/SessionKeychain.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/ProcessIo.h"
 
 #include <gtest/gtest.h>
 
@@ -165,5 +166,44 @@ TEST(LeftoverSweep, OnlyTheProgramsOwnLeftoversGoAndNoLinkIsFollowed)
                                [] { return true; });
     EXPECT_EQ(LeftoverSweep::removeNow(stopped), 0);
     EXPECT_TRUE(unswept.existsAsFile());
+}
+
+// A music folder of links to large tracks, as a listener keeps one: each link's file is judged by
+// its head alone, so the whole sweep reads a few kilobytes a link, not the tracks; and a sweep on a
+// worker that is asked to stop ends with it.
+TEST(LeftoverSweep, LinkedTracksCostTheSweepTheirHeadsAlone)
+{
+    tessaly::test::TempHome home;
+    home.set("XDG_DATA_HOME", home.home.getChildFile(".local/share").getFullPathName().toStdString());
+    const auto tracks = home.home.getChildFile("Tracks");
+    ASSERT_TRUE(tracks.createDirectory());
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto track = tracks.getChildFile("t" + juce::String(i) + ".json");
+        ASSERT_TRUE(track.replaceWithText("{\"track\": " + juce::String(i) + ",\n"));
+        ASSERT_EQ(::truncate(track.getFullPathName().toRawUTF8(), 40 * 1024 * 1024), 0); // 40 MB
+    }
+    const auto music = PathConstants::getProductDirectory().getChildFile("music");
+    ASSERT_TRUE(music.createDirectory());
+    constexpr int links = 300;
+    for (int i = 0; i < links; ++i)
+        ASSERT_EQ(::symlink(tracks.getChildFile("t" + juce::String(i % 10) + ".json").getFullPathName().toRawUTF8(),
+                            music.getChildFile(juce::String(i) + ".json").getFullPathName().toRawUTF8()),
+                  0);
+
+    const auto before = tessaly::test::bytesReadByThisProcess();
+    EXPECT_EQ(LeftoverSweep::removeNow(), 0);
+    EXPECT_LE(tessaly::test::bytesReadByThisProcess() - before,
+              (juce::int64) links * (juce::int64) AtomicTextFile::kindHeadBytes + 1024 * 1024);
+
+    // Asked to stop after a few links, it reads no further.
+    int asked = 0;
+    FolderWalk::Budget stopping(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
+                                [&asked] { return ++asked > 40; });
+    const auto beforeStop = tessaly::test::bytesReadByThisProcess();
+    EXPECT_EQ(LeftoverSweep::removeNow(stopping), 0);
+    EXPECT_TRUE(stopping.spent());
+    EXPECT_LE(tessaly::test::bytesReadByThisProcess() - beforeStop,
+              40 * (juce::int64) AtomicTextFile::kindHeadBytes + 1024 * 1024);
 }
 } // namespace

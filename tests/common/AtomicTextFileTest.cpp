@@ -1,6 +1,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/StoredFile.h"
 #include "tests/common/ScopedFileSizeLimit.h"
+#include "tests/support/ProcessIo.h"
 
 #include <gtest/gtest.h>
 
@@ -505,16 +506,6 @@ TEST_F(AtomicTextFileTest, ALinkIsWrittenThroughOnlyToADocumentOfTheKindWritten)
     }
 }
 
-/** The bytes this process has read so far (every read, cached or not). */
-juce::int64 bytesReadByThisProcess()
-{
-    juce::String io;
-    auto stream = juce::File("/proc/self/io").createInputStream();
-    if (stream != nullptr)
-        io = stream->readEntireStreamAsString();
-    return io.fromFirstOccurrenceOf("rchar:", false, false).trim().getLargeIntValue();
-}
-
 // A file larger than the head is judged by its head alone: the root element's name, a member whole
 // in it, the first line; what the head cannot tell is not followed. However large the files a
 // link leads to, a write reads no more of them than their heads.
@@ -550,10 +541,10 @@ TEST_F(AtomicTextFileTest, TheKindOfALargeFileIsJudgedFromItsHeadAlone)
         link.deleteFile();
         ASSERT_TRUE(target.replaceWithText(c.stored, false, false, nullptr));
         ASSERT_EQ(::symlink(target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
-        const auto before = bytesReadByThisProcess();
+        const auto before = tessaly::test::bytesReadByThisProcess();
         EXPECT_TRUE(AtomicTextFile::write(link, c.written));
         // The head, and what the write reads back of its own staged text.
-        EXPECT_LE(bytesReadByThisProcess() - before,
+        EXPECT_LE(tessaly::test::bytesReadByThisProcess() - before,
                   (juce::int64) AtomicTextFile::kindHeadBytes + c.written.getNumBytesAsUTF8() + 4096);
         EXPECT_EQ(link.isSymbolicLink(), c.through);
         if (!c.through)
