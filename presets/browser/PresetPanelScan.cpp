@@ -74,18 +74,26 @@ void PresetPanel::refreshPresetList()
 void PresetPanel::scanBeside()
 {
     const int generation = ++scanGeneration;
+    const auto rebuildTables = [](PresetPanel& panel) {
+        panel.buildMasterCategoryRows();
+        panel.populateSubcategories();
+        panel.populatePresets();
+        panel.buildL1TableStructure();
+        panel.buildL2TableStructure();
+    };
     if (presetSource)
     {
         // The previews' records: nothing to walk.
         applyScan(presetSource());
+        rebuildTables(*this);
     }
     else
     {
         ensurePresetFolders();
         ++scansPending;
         const bool started = FolderWalk::beside<std::vector<PresetInfo>>(
-            readPresetFolders,
-            [safe = juce::Component::SafePointer<PresetPanel>(this), generation](std::vector<PresetInfo> records) {
+            readPresetFolders, [safe = juce::Component::SafePointer<PresetPanel>(this), generation,
+                                rebuildTables](std::vector<PresetInfo> records) {
                 auto* panel = safe.getComponent();
                 if (panel == nullptr)
                     return;
@@ -93,11 +101,7 @@ void PresetPanel::scanBeside()
                 if (generation != panel->scanGeneration || panel->destroying.load(std::memory_order_acquire))
                     return; // a newer scan is on its way, or the panel is going
                 panel->applyScan(std::move(records));
-                panel->buildMasterCategoryRows();
-                panel->populateSubcategories();
-                panel->populatePresets();
-                panel->buildL1TableStructure();
-                panel->buildL2TableStructure();
+                rebuildTables(*panel);
             });
         if (!started)
             --scansPending;
