@@ -28,14 +28,11 @@ A listing of one folder (recursion false) passes: it cannot go round a loop.
 Each finding names the file (relative to DIR), the line the call starts on and that line whole,
 trimmed.
 """
-import argparse
-import os
 import re
 import sys
 
 sys.dont_write_bytecode = True  # the check reads the source tree and writes nothing into it
-from check_file_reads import (argument_list, clean, matches_expected, program_sources, quoted,  # noqa: E402
-                              read_lines, tokens, with_included)
+from check_file_reads import argument_list, run, tokens  # noqa: E402
 
 DEFAULT_EXEMPT = r"(^|/)common/FolderWalk\.(cpp|h)$"
 ITERATORS = {"RangedDirectoryIterator", "DirectoryIterator"}
@@ -109,41 +106,13 @@ def findings_in(code, line_of):
     return sorted(set(found))
 
 
-def check(root, exempt):
-    exempt_re = re.compile(exempt)
-    root = os.path.realpath(root)
-    results = []
-    for path in with_included(root, program_sources(root)):
-        relative = os.path.relpath(path, root).replace(os.sep, "/")
-        if exempt_re.search(relative):
-            continue
-        text = read_lines(path)
-        if not MAYBE.search(text):
-            continue
-        code, line_of = clean(text)
-        for number in findings_in(code, line_of):
-            results.append(f"{relative}:{number}: {quoted(text, number)}")
-    return results
-
-
 USE = ("walk them through FolderWalk::walk or FolderWalk::files (common/FolderWalk.h), which follow no loop, "
        "stop at their budget and when the program ends, and, for the message thread, FolderWalk::beside")
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--root", required=True)
-    parser.add_argument("--exempt", default=DEFAULT_EXEMPT)
-    parser.add_argument("--expect")
-    options = parser.parse_args()
-    results = check(options.root, options.exempt)
-    if options.expect:
-        return matches_expected(results, options.expect, "recursive listings")
-    if results:
-        print("Folders listed recursively around the one walk:\n  " + "\n  ".join(results) + "\n" + USE)
-        return 1
-    print("every folder is walked through the one walk")
-    return 0
+    return run(__doc__, DEFAULT_EXEMPT, findings_in, MAYBE, "recursive listings",
+               "Folders listed recursively around the one walk", USE, "every folder is walked through the one walk")
 
 
 if __name__ == "__main__":
