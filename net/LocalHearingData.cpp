@@ -3,6 +3,9 @@
 #include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <vector>
 
 namespace LocalHearingData
@@ -59,9 +62,17 @@ void arrived(bool found)
 
 bool savedTestPresent()
 {
-    // One folder: the saved tests lie directly in it.
-    FolderWalk::Budget budget(FolderWalk::standardEntries, FolderWalk::standardTimeMs, 0);
-    return !FolderWalk::files(PathConstants::TessalyData::testsDirFile(), "*.json", budget).isEmpty();
+    // One folder, the saved tests directly in it; the listing ends at the first one.
+    bool found = false;
+    FolderWalk::Budget budget(FolderWalk::standardEntries, FolderWalk::standardTimeMs, 0, [&found] { return found; });
+    (void) FolderWalk::walk(
+        PathConstants::TessalyData::testsDirFile(), budget, [&found](const FolderWalk::Entry& entry) {
+            struct stat target = entry.info;
+            if (S_ISLNK(entry.info.st_mode))
+                (void) ::fstatat(entry.folderFd, entry.name, &target, 0);
+            found = found || (!S_ISDIR(target.st_mode) && entry.file.getFileName().matchesWildcard("*.json", false));
+        });
+    return found;
 }
 
 bool anonymousProfilePresent()
