@@ -191,33 +191,39 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
     return complete;
 }
 
-juce::Array<juce::File> files(const juce::File& folder, const juce::String& wildcards, Budget& budget, Links links,
-                              bool* complete)
+bool eachFile(const juce::File& folder, const juce::String& wildcards, Budget& budget, Links links,
+              const std::function<void(const juce::File& file, const struct stat* status)>& found)
 {
     juce::StringArray patterns;
     patterns.addTokens(wildcards, ";", {});
     patterns.trim();
     patterns.removeEmptyStrings();
     const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
-    juce::Array<juce::File> found;
-    const bool whole = walk(
+    return walk(
         folder, budget,
         [&](const Entry& entry) {
             // What is no folder, as JUCE lists files: a link that leads to none, or nowhere, too.
             struct stat target = entry.info;
-            if (S_ISLNK(entry.info.st_mode) && ::fstatat(entry.folderFd, entry.name, &target, 0) != 0)
-                target = entry.info;
-            if (S_ISDIR(target.st_mode))
+            const bool leads = !S_ISLNK(entry.info.st_mode) || ::fstatat(entry.folderFd, entry.name, &target, 0) == 0;
+            if (leads && S_ISDIR(target.st_mode))
                 return;
             const auto name = entry.file.getFileName();
             for (const auto& pattern : patterns)
                 if (name.matchesWildcard(pattern, ignoreCase))
                 {
-                    found.add(entry.file);
+                    found(entry.file, leads ? &target : nullptr);
                     return;
                 }
         },
         links);
+}
+
+juce::Array<juce::File> files(const juce::File& folder, const juce::String& wildcards, Budget& budget, Links links,
+                              bool* complete)
+{
+    juce::Array<juce::File> found;
+    const bool whole = eachFile(folder, wildcards, budget, links,
+                                [&found](const juce::File& file, const struct stat*) { found.add(file); });
     if (complete != nullptr)
         *complete = whole;
     return found;

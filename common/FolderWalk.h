@@ -113,6 +113,12 @@ bool walk(const juce::File& folder, Budget& budget, const std::function<void(con
 juce::Array<juce::File> files(const juce::File& folder, const juce::String& wildcards, Budget& budget,
                               Links links = Links::stay, bool* complete = nullptr);
 
+/** The same files handed to found as the walk meets them, each with its status (a link followed;
+    null for one that leads nowhere), for a listing that needs no second look at each (names, times
+    and sizes). Returns what the walk returned. */
+bool eachFile(const juce::File& folder, const juce::String& wildcards, Budget& budget, Links links,
+              const std::function<void(const juce::File& file, const struct stat* status)>& found);
+
 /** Reads the head of a regular file for a kind check, within the budget: at most maxBytes (never
     more than the budget's bytes left), opened without waiting (RegularFile). False, reading
     nothing, when the budget refuses or no regular file stands there. whole says whether the head

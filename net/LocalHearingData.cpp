@@ -3,9 +3,6 @@
 #include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <vector>
 
 namespace LocalHearingData
@@ -65,31 +62,20 @@ bool savedTestPresent()
     // One folder, the saved tests directly in it; the listing ends at the first one.
     bool found = false;
     FolderWalk::Budget budget(FolderWalk::standardEntries, FolderWalk::standardTimeMs, 0, [&found] { return found; });
-    (void) FolderWalk::walk(
-        PathConstants::TessalyData::testsDirFile(), budget, [&found](const FolderWalk::Entry& entry) {
-            struct stat target = entry.info;
-            if (S_ISLNK(entry.info.st_mode))
-                (void) ::fstatat(entry.folderFd, entry.name, &target, 0);
-            found = found || (!S_ISDIR(target.st_mode) && entry.file.getFileName().matchesWildcard("*.json", false));
-        });
+    (void) FolderWalk::eachFile(PathConstants::TessalyData::testsDirFile(), "*.json", budget, FolderWalk::Links::stay,
+                                [&found](const juce::File&, const struct stat*) { found = true; });
     return found;
 }
 
 bool anonymousProfilePresent()
 {
-    const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib/profile");
     // The walk ends at the first one found. JUCE's wildcards have no character classes: "[" and
     // "]" are matched literally.
     bool found = false;
     auto budget = FolderWalk::Budget::standard([&found] { return found; });
-    (void) FolderWalk::walk(
-        profiles, budget,
-        [&found](const FolderWalk::Entry& entry) {
-            found = found
-                    || ((S_ISREG(entry.info.st_mode) || S_ISLNK(entry.info.st_mode))
-                        && entry.file.getFileName().matchesWildcard("*[id=anon-*].csv", false));
-        },
-        FolderWalk::Links::followOnce);
+    (void) FolderWalk::eachFile(PathConstants::getSharedDirectory().getChildFile("lib/profile"), "*[id=anon-*].csv",
+                                budget, FolderWalk::Links::followOnce,
+                                [&found](const juce::File&, const struct stat*) { found = true; });
     return found;
 }
 

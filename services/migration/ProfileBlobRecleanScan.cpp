@@ -180,24 +180,31 @@ const juce::String& sortKeyOf(const Entry& entry)
     return entry.profiles[entry.needsRefresh[0] ? 0 : 1].path;
 }
 
-void appendFileStamp(juce::String& text, const juce::File& file)
+/** "name|modification time in ms|size\n" of a file the walk met, with its status (none: one that
+    cannot be examined). The text grows in a stream: the stamps of a large library cost their
+    length, not its square. */
+void appendFileStamp(juce::MemoryOutputStream& text, const juce::File& file, const struct stat* status)
 {
-    const auto status = FileTimes::statusOf(file);
-    text << file.getFileName() << "|" << status.modificationTimeMs << "|" << status.sizeBytes << "\n";
+    const auto ms = status != nullptr
+                        ? static_cast<juce::int64>(status->st_mtim.tv_sec) * 1000 + status->st_mtim.tv_nsec / 1000000
+                        : juce::int64(0);
+    const auto size = status != nullptr ? static_cast<juce::int64>(status->st_size) : juce::int64(0);
+    text << file.getFileName() << "|" << ms << "|" << size << "\n";
 }
 
 /** The stamps of every "*.csv" below the profile library, walked on the calling thread: a linked
-    folder once, no loop (FolderWalk). */
+    folder once, no loop, within the walk's allowance and ending with its worker (FolderWalk). */
 juce::String stampsOfLibrary()
 {
-    juce::String text;
     const auto library = profileLibrary();
     if (!library.isDirectory())
-        return text;
+        return {};
+    juce::MemoryOutputStream text;
     auto budget = FolderWalk::Budget::standard();
-    for (const auto& file : FolderWalk::files(library, "*.csv", budget, FolderWalk::Links::followOnce))
-        appendFileStamp(text, file);
-    return text;
+    (void) FolderWalk::eachFile(
+        library, "*.csv", budget, FolderWalk::Links::followOnce,
+        [&text](const juce::File& file, const struct stat* status) { appendFileStamp(text, file, status); });
+    return text.toString();
 }
 
 /** What the fingerprint holds for the library before its first walk has arrived. */
@@ -299,14 +306,17 @@ std::vector<Root> scanRoots()
 
 juce::String folderFingerprint()
 {
-    juce::String text;
+    juce::MemoryOutputStream text;
     for (const auto& root : scanRoots())
     {
         if (!root.dir.isDirectory())
             continue;
         text << root.dir.getFullPathName() << "\n";
-        for (const auto& file : root.dir.findChildFiles(juce::File::findFiles, false, "*.xml"))
-            appendFileStamp(text, file);
+        // The root alone, no folder below it.
+        FolderWalk::Budget oneFolder(FolderWalk::standardEntries, FolderWalk::standardTimeMs, 0);
+        (void) FolderWalk::eachFile(
+            root.dir, "*.xml", oneFolder, FolderWalk::Links::stay,
+            [&text](const juce::File& file, const struct stat* status) { appendFileStamp(text, file, status); });
     }
     // The library is walked beside the message thread (a link to a large folder, a loop): there
     // the stamps of the last walk stand in, and a new walk is asked for.
@@ -318,7 +328,7 @@ juce::String folderFingerprint()
     }
     else
         text << stampsOfLibrary();
-    return text;
+    return text.toString();
 }
 
 void whenLibraryChanges(std::function<bool()> changed)
