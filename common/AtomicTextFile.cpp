@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
@@ -27,8 +25,10 @@ namespace
 {
 // JUCE's FileOutputStream creates files with these bits (less the umask).
 constexpr int defaultPermissions = 0644;
-// How often a name is drawn again when the staged file was swept away before it was locked.
-constexpr int stagingAttempts = 8;
+// How often a name is drawn again when the staged file was swept away before it was locked: a
+// sweep that runs all the time beside a writer (another process's start after start) takes a
+// third of its files in that moment at worst, and never all of these.
+constexpr int stagingAttempts = 64;
 } // namespace
 
 namespace
@@ -702,23 +702,10 @@ bool Batch::commit()
 
 namespace
 {
-// An empty temporary made a moment ago: a write that has created it and not yet taken its lock (it
-// locks before it writes a byte), which a sweep must not take for a killed one's.
-bool justMade(const struct stat& info)
-{
-    constexpr std::int64_t momentNs = 2000LL * 1000 * 1000;
-    struct timespec now
-    {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto ageNs = (static_cast<std::int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * 1000000000LL
-                       + (now.tv_nsec - info.st_mtim.tv_nsec);
-    return info.st_size == 0 && ageNs < momentNs;
-}
-
 // Removes one of write()'s temporaries, named name in the folder open at folderFd, when no writer
 // holds it: what stands there must be what write() makes (a regular file of this user's with one
-// name, never a link), and its lock is taken first; one still empty a moment after it was made may
-// be a writer's that has not locked it yet, and stays for a later sweep. A file whose lock cannot be looked at
+// name, never a link), and its lock is taken first, so that a writer that has just created it (and
+// not yet locked it) finds it gone and draws a new name. A file whose lock cannot be looked at
 // (another user's, a file system without locks) stays: nothing says its write is over.
 bool removeIfUnclaimed(int folderFd, const char* name)
 {
@@ -728,8 +715,7 @@ bool removeIfUnclaimed(int folderFd, const char* name)
     struct stat opened
     {};
     bool removed = false;
-    if (::fstat(fd, &opened) == 0 && opened.st_uid == ::geteuid() && opened.st_nlink == 1 && !justMade(opened)
-        && lockExclusively(fd, false))
+    if (::fstat(fd, &opened) == 0 && opened.st_uid == ::geteuid() && opened.st_nlink == 1 && lockExclusively(fd, false))
     {
         // Still the file at that name (not renamed into place meanwhile): it goes.
         struct stat named

@@ -98,8 +98,7 @@ bool isOwnTemporaryName(const juce::String& name);
 // below it: write()'s own temporaries (a name that carries its mark, isOwnTemporaryName; a
 // regular file of this user's with one name), once no writer holds their lock (a write still
 // under way, in this process or another, keeps its file; so does one whose lock cannot be looked
-// at), whatever their age (but an empty one made a moment ago: a write that has not locked it yet);
-// and, for a stored file kept as a link that write() writes through,
+// at), whatever their age; and, for a stored file kept as a link that write() writes through,
 // write()'s temporaries of the file it leads to, beside that file, whose heads are of that file's
 // kind. Nothing else is touched, whatever its name: a file a listener or another program named
 // like a temporary stays. The walk never follows a link into a folder and never leaves the folder

@@ -25,8 +25,13 @@ void HearingProfileBrowserPanel::loadProfileList()
 {
     rebuildRecleanCounts();
     // The walk reads every profile file and rebuilds the anonymous drive cache from every local
-    // test: it runs beside the message thread, and only the newest walk's list is taken.
+    // test: it runs beside the message thread, and only the newest listing is taken.
     const int generation = ++listGeneration;
+    if (listSource)
+    {
+        allProfiles = listSource();
+        return;
+    }
     ++listsPending;
     juce::Component::SafePointer<HearingProfileBrowserPanel> safe(this);
     const auto root = libraryFolder;

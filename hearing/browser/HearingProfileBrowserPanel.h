@@ -104,6 +104,9 @@ public:
     void loadProfileList();
     /** True while a walk of the library is on its way. */
     bool isListing() const noexcept { return listsPending > 0; }
+    /** When set, supplies the entries of a listing at once, in place of the walk (the previews'
+        library of their own). */
+    std::function<std::vector<ProfileEntry>()> listSource;
     void fetchAverageProfilesFromServer();
     void fetchServerTestList();
     void rebuildFilteredList();

@@ -21,6 +21,8 @@ public:
         writeLibrary();
         browser = std::make_unique<HearingProfileBrowserPanel>(models, nullptr, nullptr, false);
         browser->setLibraryFolder(folder.getFile());
+        // The picture's own small library, listed at once.
+        browser->listSource = [root = folder.getFile()] { return HearingProfileList::scanLibrary(root); };
         addAndMakeVisible(*browser);
         browser->topInset = 0;
         browser->panelWidth = width;
@@ -96,19 +98,6 @@ private:
     juce::TemporaryFile folder{"profile-library"};
     std::unique_ptr<HearingProfileBrowserPanel> browser;
 };
-
-void selectOnceListed(juce::Component::SafePointer<Preview> safe, int roundsLeft)
-{
-    juce::MessageManager::callAsync([safe, roundsLeft] {
-        auto* p = safe.getComponent();
-        if (p == nullptr)
-            return;
-        if (p->panel().isListing() && roundsLeft > 0)
-            selectOnceListed(safe, roundsLeft - 1);
-        else
-            p->select("Quiet room");
-    });
-}
 } // namespace
 
 std::unique_ptr<juce::Component> create(const ProcessorModels& models, int width, int height)
@@ -122,8 +111,11 @@ void fillDemo(juce::Component& view, const StateModel& state)
     if (preview == nullptr)
         return;
     state.set(StateKeys::cloudSyncMode, false);
-    // After the browser's own reaction to the change, which it posts and which clears selections,
-    // and after the rows of its walk have arrived.
-    selectOnceListed(juce::Component::SafePointer<Preview>(preview), 200);
+    // After the browser's own reaction to the change, which it posts and which clears selections.
+    juce::Component::SafePointer<Preview> safe(preview);
+    juce::MessageManager::callAsync([safe] {
+        if (auto* p = safe.getComponent())
+            p->select("Quiet room");
+    });
 }
 } // namespace ProfileBrowserPreview

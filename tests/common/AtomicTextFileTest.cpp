@@ -353,8 +353,8 @@ TEST_F(AtomicTextFileTest, AKilledWritersTemporariesGoAndALiveWritersStay)
 }
 
 // A sweep running all the time beside the writers never takes a temporary from under a write:
-// every write completes: a file in the moment between its creation and its lock holds nothing yet
-// and was made a moment ago, and the sweep leaves it.
+// every write completes. (A file it takes in the moment between its creation and its lock holds
+// nothing yet; its writer finds it gone and writes under a new name.)
 TEST_F(AtomicTextFileTest, ASweepBesideTheWritersNeverFailsAWrite)
 {
     const auto file = folder.getChildFile("store.json");
