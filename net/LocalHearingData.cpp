@@ -2,19 +2,25 @@
 
 #include "common/FolderWalk.h"
 #include "common/PathConstants.h"
+#include "common/WorkerStop.h"
 
+#include <atomic>
 #include <vector>
 
 namespace LocalHearingData
 {
 namespace
 {
-/** What the walks beside the message thread found. Message thread only: they arrive there. */
+/** What the walks beside the message thread found. The answer is stored by the walk's own thread
+    as it ends, so that the message thread reads it even before the walk's arrival is handled
+    there (the editor built in the same turn as the processor that asked for the walk); the rest
+    is the message thread's only. */
 struct Walked
 {
-    bool found = false; // by the last walk that arrived
+    std::atomic<bool> known{false}, found{false};
     bool walking = false, again = false;
-    std::vector<std::function<void()>> waiting;
+    std::vector<std::function<void()>> waiting;          // for an anonymous profile found
+    std::vector<std::function<void(bool)>> whenAnswered; // for any answer
 };
 
 Walked& walked()
@@ -26,20 +32,32 @@ Walked& walked()
 
 void arrived(bool found);
 
+bool walkOnItsThread()
+{
+    const bool found = anonymousProfilePresent();
+    // A walk the quit stopped is partial: it answers nothing.
+    if (!WorkerStop::requested())
+    {
+        auto& state = walked();
+        state.found.store(found);
+        state.known.store(true);
+    }
+    return found;
+}
+
 void walkBeside()
 {
     auto& state = walked();
     if (state.walking)
         state.again = true; // the walk under way may have begun before what is asked about
     else
-        state.walking = FolderWalk::beside<bool>(anonymousProfilePresent, arrived);
+        state.walking = FolderWalk::beside<bool>(walkOnItsThread, arrived);
 }
 
 void arrived(bool found)
 {
     auto& state = walked();
     state.walking = false;
-    state.found = found;
     if (found)
     {
         auto waiting = std::move(state.waiting);
@@ -47,6 +65,11 @@ void arrived(bool found)
         for (auto& then : waiting)
             then();
     }
+    auto answered = std::move(state.whenAnswered);
+    state.whenAnswered.clear();
+    const bool present = found || savedTestPresent();
+    for (auto& then : answered)
+        then(present);
     if (state.again)
     {
         state.again = false;
@@ -84,17 +107,44 @@ bool presentOrLater(std::function<void()> foundLater)
     if (savedTestPresent())
         return true;
     auto& state = walked();
-    const bool found = state.found;
+    const bool found = state.found.load();
     if (!found && foundLater)
         state.waiting.push_back(std::move(foundLater));
     walkBeside();
     return found;
 }
 
+void walkAhead()
+{
+    auto& state = walked();
+    if (!state.known.load() && !state.walking)
+        walkBeside();
+}
+
+bool known()
+{
+    return walked().known.load();
+}
+
+void whenKnown(std::function<void(bool present)> then)
+{
+    auto& state = walked();
+    if (state.known.load())
+    {
+        then(state.found.load() || savedTestPresent());
+        return;
+    }
+    state.whenAnswered.push_back(std::move(then));
+    if (!state.walking)
+        walkBeside();
+}
+
 void forget()
 {
     auto& state = walked();
-    state.found = false;
+    state.known.store(false);
+    state.found.store(false);
     state.waiting.clear();
+    state.whenAnswered.clear();
 }
 } // namespace LocalHearingData

@@ -4,7 +4,9 @@
 // anywhere below the shared lib/profile folder. The tests folder is one listing; the profile
 // library is a tree the listener may have linked anything into, so it is walked (FolderWalk: a
 // linked folder once, no loop, within the standard allowance) and, for the message thread, beside
-// it: there the answer of the last walk stands in, and what a new walk finds arrives later.
+// it: there the answer of the last walk stands in, and what a new walk finds arrives later. The
+// processor asks for the first walk as it is made (walkAhead), so that the editor built after it
+// finds the answer known; what needs the answer before it acts waits for it (whenKnown).
 
 #include <functional>
 
@@ -18,10 +20,23 @@ bool savedTestPresent();
 bool anonymousProfilePresent();
 
 /** For the message thread: true when a saved test is there, or when the last walk of the profile
-    library that arrived found an anonymous profile. Either way a new walk beside the message
+    library that ended found an anonymous profile. Either way a new walk beside the message
     thread is asked for; when the answer was false and that walk finds one, foundLater runs on the
     message thread (once; it guards what it touches itself). */
 bool presentOrLater(std::function<void()> foundLater);
+
+/** For the message thread: asks for a walk of the profile library beside it when none has ended
+    yet and none is under way. */
+void walkAhead();
+
+/** True once a walk of the profile library has ended (on any thread) since the process started. */
+bool known();
+
+/** For the message thread: then runs there once a walk of the profile library has ended, with
+    whether local hearing data is there (presentOrLater's answer): at once when one has, else
+    when the walk under way (asked for here when none is) arrives. It guards what it touches
+    itself; it never runs when the program quits first. */
+void whenKnown(std::function<void(bool present)> then);
 
 /** Forgets what the walks found and who waits for them, as at the start of a process (tests). */
 void forget();

@@ -70,13 +70,17 @@ void adoptCloudSyncPreference(const HearingTestModel& test, const std::optional<
 
 /** Step 6: local test files or an anonymous profile CSV mean the application works offline. The
     flag is only ever set here, and no folder is created. The profile library is walked beside the
-    message thread: an anonymous profile it finds sets the flag when it arrives. */
-void detectOfflineMode()
+    message thread: an anonymous profile it finds after the editor was built sets the flag when it
+    arrives, and then foundLater. */
+void detectOfflineMode(std::function<void()> foundLater)
 {
     auto& app = AppState::getInstance();
     if (app.isOffline())
         return;
-    if (LocalHearingData::presentOrLater([] { AppState::getInstance().setOffline(true); }))
+    if (LocalHearingData::presentOrLater([foundLater = std::move(foundLater)] {
+            AppState::getInstance().setOffline(true);
+            foundLater();
+        }))
         app.setOffline(true);
 }
 
@@ -99,7 +103,16 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     adoptLanguage(hearingTest, hostState);
     LocaleManager::getInstance().addLocaleListener(this);
     adoptCloudSyncPreference(hearingTest, hostState);
-    detectOfflineMode();
+    // Local data the walk finds only once the editor shows changes what steps 5 and 8 made of the
+    // answer: the cloud-sync preference (turned off by then) and the navigation (no anonymous test
+    // offered where every test is local).
+    detectOfflineMode([safe = juce::Component::SafePointer<TessalyEditor>(this)] {
+        if (auto* editor = safe.getComponent(); editor != nullptr && editor->isAlive)
+        {
+            adoptCloudSyncPreference(editor->hearingTest, editor->hostState);
+            editor->updateTestViewStateUI();
+        }
+    });
     buildChildren();
     showListWaiting();
     wireCallbacks();

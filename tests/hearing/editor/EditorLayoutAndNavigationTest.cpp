@@ -363,6 +363,23 @@ TEST_F(EditorLayout, OfflineIsDetectedFromLocalFilesAndNeverCleared)
         ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
         pumpFor(20);
         EXPECT_EQ(AppState::getInstance().isOffline(), c.offline);
+        // Where every test is local the home offers no anonymous test, also when the walk's answer
+        // came after the editor was built.
+        EXPECT_EQ(e.topNavigation->testAnonymouslyButton.isVisible(), !c.offline);
+    }
+    {
+        SCOPED_TRACE("the processor's walk ended before the editor is built");
+        profiles.deleteRecursively();
+        AppState::getInstance().setOffline(false);
+        LocalHearingData::forget();
+        hearingtest::writeRaw(profiles.getChildFile("User/default/x [id=anon-7].csv"), "f");
+        LocalHearingData::walkAhead();
+        ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+        // Its arrival is not handled yet: the editor reads the answer the walk left.
+        TessalyEditor e(*processor, nullptr);
+        EXPECT_TRUE(AppState::getInstance().isOffline());
+        EXPECT_FALSE(e.topNavigation->testAnonymouslyButton.isVisible());
+        pumpFor(20);
     }
     AppState::getInstance().setOffline(true);
     tests.deleteRecursively();
