@@ -69,6 +69,14 @@ bool Budget::takeBytes(juce::int64 count)
     return true;
 }
 
+bool mustWalkBeside()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr)
+        return false;
+    return messages->isThisTheMessageThread() || ::gettid() == ::getpid();
+}
+
 int walksOnMessageThread()
 {
     return onMessageThread.load();
@@ -110,7 +118,7 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
     const auto rootPath = root.getFullPathName();
     if (rootPath.isEmpty())
         return true;
-    if (budget.depthLimit() > 0 && juce::MessageManager::existsAndIsCurrentThread())
+    if (budget.depthLimit() > 0 && mustWalkBeside())
         onMessageThread.fetch_add(1);
     DIR* first = ::opendir(rootPath.toRawUTF8());
     if (first == nullptr)

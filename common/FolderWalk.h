@@ -12,9 +12,10 @@
 // quitting, a plug-in removed: WorkerStop). The folder it starts from is opened as its path names
 // it, links in that path included: that is where the program keeps its files.
 //
-// A walk never runs on the message thread: what a window or an editor needs from one is walked
-// beside it (beside()) and arrives when ready. A walk started there all the same is counted
-// (walksOnMessageThread) for the tests that hold the program to that.
+// A walk never runs on the message thread, nor on the thread a host makes a plug-in on
+// (mustWalkBeside): what a window or an editor needs from one is walked beside it (beside()) and
+// arrives when ready. A walk started there all the same is counted (walksOnMessageThread) for the
+// tests that hold the program to that.
 
 #include "common/DetachedThread.h"
 #include "common/WorkerStop.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace FolderWalk
 {
@@ -139,9 +141,78 @@ bool removeTree(int folderFd, const char* name, Budget& budget);
 template <typename Result>
 bool beside(std::function<Result()> work, std::function<void(Result)> arrive);
 
-/** How many walks of a tree (a budget deeper than one folder) began on the message thread since
-    the process started (tests: none may). */
+/** True on a thread a window or a host waits on, where no walk of a tree may run: JUCE's message
+    thread, and the process's main thread, on which a host makes a plug-in and calls it before it
+    lends the plug-in its run loop (until then JUCE's messages run on a thread of the plug-in's
+    own). False where no message loop exists at all (a tool): nothing waits there, and nothing
+    walked beside could arrive. */
+bool mustWalkBeside();
+
+/** How many walks of a tree (a budget deeper than one folder) began on a thread where they must
+    not (mustWalkBeside) since the process started (tests: none may). */
 int walksOnMessageThread();
+
+/** One walk beside the message thread at a time, for an answer many ask for (what the profile
+    library holds): ask() starts one or, while one is under way, one more after it (what is asked
+    about may have changed after it began). Each walk's answer goes to arrive on the message
+    thread, as beside() hands it, in the order the walks ended. A walk's own thread ends its turn,
+    so a walk that the program's or the plug-in's end stopped, or whose answer never arrived (the
+    plug-in's message loop gone), leaves the next ask free to walk. Any thread; a walk under way
+    keeps what it needs of the object, and its answer goes where arrive says. */
+template <typename Result>
+class InTurn
+{
+public:
+    InTurn(std::function<Result()> work, std::function<void(Result)> arrive)
+        : turns(std::make_shared<Turns>(std::move(work), std::move(arrive)))
+    {
+    }
+
+    void ask()
+    {
+        const std::lock_guard<std::mutex> guard(turns->lock);
+        if (turns->walking)
+            turns->again = true;
+        else
+            turns->walking = launch(turns);
+    }
+
+    /** True while a walk is under way (its answer may still be on its way after it). */
+    bool isWalking()
+    {
+        const std::lock_guard<std::mutex> guard(turns->lock);
+        return turns->walking;
+    }
+
+private:
+    /** What the walks share with their threads, which keep it while they run. */
+    struct Turns
+    {
+        Turns(std::function<Result()> w, std::function<void(Result)> a) : work(std::move(w)), arrive(std::move(a)) {}
+        std::function<Result()> work;
+        std::function<void(Result)> arrive;
+        std::mutex lock;
+        bool walking = false, again = false;
+    };
+
+    /** The lock held. */
+    static bool launch(const std::shared_ptr<Turns>& turns)
+    {
+        return DetachedThread::launch([turns] {
+            auto result = std::make_shared<Result>(turns->work());
+            // A walk the quit or the plug-in's end stopped hands nothing on: what it found is
+            // partial, and nothing walks after it.
+            const bool stopped = WorkerStop::requested();
+            if (!stopped)
+                juce::MessageManager::callAsync([turns, result] { turns->arrive(std::move(*result)); });
+            const std::lock_guard<std::mutex> guard(turns->lock);
+            turns->walking = turns->again && !stopped && launch(turns);
+            turns->again = false;
+        });
+    }
+
+    std::shared_ptr<Turns> turns;
+};
 
 template <typename Result>
 bool beside(std::function<Result()> work, std::function<void(Result)> arrive)

@@ -5,20 +5,27 @@
 #include "common/WorkerStop.h"
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace LocalHearingData
 {
 namespace
 {
+void arrived(bool found);
+bool walkOnItsThread();
+
 /** What the walks beside the message thread found. The answer is stored by the walk's own thread
-    as it ends, so that the message thread reads it even before the walk's arrival is handled
-    there (the editor built in the same turn as the processor that asked for the walk); the rest
-    is the message thread's only. */
+    as it ends, so that it is read even before the walk's arrival is handled (the editor built in
+    the same turn as the processor that asked for the walk); who waits is guarded by the lock, as
+    a walk may be asked for on a host's thread while JUCE's messages, and so the arrivals, run on
+    another (FolderWalk::mustWalkBeside). What waits runs where the walk arrives, outside the
+    lock. */
 struct Walked
 {
     std::atomic<bool> known{false}, found{false};
-    bool walking = false, again = false;
+    FolderWalk::InTurn<bool> walks{walkOnItsThread, arrived};
+    std::mutex lock;
     std::vector<std::function<void()>> waiting;          // for an anonymous profile found
     std::vector<std::function<void(bool)>> whenAnswered; // for any answer
 };
@@ -29,8 +36,6 @@ Walked& walked()
     static auto* state = new Walked();
     return *state;
 }
-
-void arrived(bool found);
 
 bool walkOnItsThread()
 {
@@ -45,38 +50,26 @@ bool walkOnItsThread()
     return found;
 }
 
-void walkBeside()
-{
-    auto& state = walked();
-    if (state.walking)
-        state.again = true; // the walk under way may have begun before what is asked about
-    else
-        state.walking = FolderWalk::beside<bool>(walkOnItsThread, arrived);
-}
-
 void arrived(bool found)
 {
     auto& state = walked();
-    state.walking = false;
-    if (found)
+    std::vector<std::function<void()>> waiting;
+    std::vector<std::function<void(bool)>> answered;
     {
-        auto waiting = std::move(state.waiting);
-        state.waiting.clear();
-        for (auto& then : waiting)
-            then();
+        const std::lock_guard<std::mutex> guard(state.lock);
+        if (found)
+            waiting = std::move(state.waiting);
+        // None was there when they asked, unless a walk asked for since finds one.
+        if (found || !state.walks.isWalking())
+            state.waiting.clear();
+        answered = std::move(state.whenAnswered);
+        state.whenAnswered.clear();
     }
-    auto answered = std::move(state.whenAnswered);
-    state.whenAnswered.clear();
+    for (auto& then : waiting)
+        then();
     const bool present = found || savedTestPresent();
     for (auto& then : answered)
         then(present);
-    if (state.again)
-    {
-        state.again = false;
-        walkBeside();
-    }
-    else if (!found)
-        state.waiting.clear();
 }
 } // namespace
 
@@ -109,16 +102,19 @@ bool presentOrLater(std::function<void()> foundLater)
     auto& state = walked();
     const bool found = state.found.load();
     if (!found && foundLater)
+    {
+        const std::lock_guard<std::mutex> guard(state.lock);
         state.waiting.push_back(std::move(foundLater));
-    walkBeside();
+    }
+    state.walks.ask();
     return found;
 }
 
 void walkAhead()
 {
     auto& state = walked();
-    if (!state.known.load() && !state.walking)
-        walkBeside();
+    if (!state.known.load() && !state.walks.isWalking())
+        state.walks.ask();
 }
 
 bool known()
@@ -129,19 +125,23 @@ bool known()
 void whenKnown(std::function<void(bool present)> then)
 {
     auto& state = walked();
-    if (state.known.load())
     {
-        then(state.found.load() || savedTestPresent());
-        return;
+        const std::lock_guard<std::mutex> guard(state.lock);
+        if (!state.known.load())
+        {
+            state.whenAnswered.push_back(std::move(then));
+            if (!state.walks.isWalking())
+                state.walks.ask();
+            return;
+        }
     }
-    state.whenAnswered.push_back(std::move(then));
-    if (!state.walking)
-        walkBeside();
+    then(state.found.load() || savedTestPresent());
 }
 
 void forget()
 {
     auto& state = walked();
+    const std::lock_guard<std::mutex> guard(state.lock);
     state.known.store(false);
     state.found.store(false);
     state.waiting.clear();

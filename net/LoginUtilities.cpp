@@ -1,6 +1,7 @@
 #include "net/LoginUtilities.h"
 
 #include "common/BoundedParse.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 #include "net/AppState.h"
@@ -241,7 +242,7 @@ bool LoginUtilities::loadTokenData()
 
     // On the message thread the profile library is walked beside it: what the walk finds later
     // switches to working offline then (workOfflineForLocalData).
-    const bool local = juce::MessageManager::existsAndIsCurrentThread()
+    const bool local = FolderWalk::mustWalkBeside()
                            ? LocalHearingData::presentOrLater([] { workOfflineForLocalData(); })
                            : LocalHearingData::savedTestPresent() || LocalHearingData::anonymousProfilePresent();
     if (local)

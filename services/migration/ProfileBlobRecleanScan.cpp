@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace Migration::ProfileBlobReclean
@@ -210,14 +211,19 @@ juce::String stampsOfLibrary()
 /** What the fingerprint holds for the library before its first walk has arrived. */
 const juce::String pendingLibrary = "\n(the profile library is being walked)\n";
 
-/** The library's stamps as the last walk beside the message thread found them. Message thread
-    only: the walks arrive there. */
+void libraryArrived(juce::String stamps);
+
+/** The library's stamps as the last walk beside the message thread found them. Guarded by the
+    lock: a walk may be asked for on a host's thread while JUCE's messages, and so the arrivals,
+    run on another (FolderWalk::mustWalkBeside). The listeners are called where the walk arrives,
+    outside the lock. */
 struct LibraryStamps
 {
+    std::mutex lock;
     bool known = false;
     juce::String stamps;
-    bool walking = false, again = false;
     std::vector<std::function<bool()>> listeners;
+    FolderWalk::InTurn<juce::String> walks{stampsOfLibrary, libraryArrived};
 };
 
 LibraryStamps& libraryStamps()
@@ -227,46 +233,45 @@ LibraryStamps& libraryStamps()
     return *stamps;
 }
 
-void libraryArrived(juce::String stamps);
-
-/** Asks for a walk of the library beside the message thread; one asked while one runs follows
-    it. */
-void walkLibraryBeside()
+/** The scan cache's lock: the cache is read and written where a scan runs and where a walk of
+    the library arrives. */
+std::mutex& cacheLock()
 {
-    auto& state = libraryStamps();
-    if (state.walking)
-    {
-        state.again = true;
-        return;
-    }
-    state.walking = FolderWalk::beside<juce::String>(stampsOfLibrary, libraryArrived);
+    static auto* lock = new std::mutex();
+    return *lock;
 }
 
 void libraryArrived(juce::String stamps)
 {
     auto& state = libraryStamps();
-    state.walking = false;
-    const bool first = !state.known;
-    const bool changed = !first && stamps != state.stamps;
-    state.known = true;
-    state.stamps = std::move(stamps);
-    // The scan made before the first walk arrived read every file as it then was: it is the scan
-    // of this library.
-    auto& cache = scanCache();
-    if (first && cache.fingerprint.endsWith(pendingLibrary))
-        cache.fingerprint = cache.fingerprint.dropLastCharacters(pendingLibrary.length()) + state.stamps;
-    if (state.again)
+    std::vector<std::function<bool()>> listeners;
     {
-        state.again = false;
-        walkLibraryBeside();
+        const std::lock_guard<std::mutex> guard(state.lock);
+        const bool first = !state.known;
+        const bool changed = !first && stamps != state.stamps;
+        state.known = true;
+        state.stamps = std::move(stamps);
+        // The scan made before the first walk arrived read every file as it then was: it is the
+        // scan of this library.
+        if (first)
+        {
+            const std::lock_guard<std::mutex> cacheGuard(cacheLock());
+            auto& cache = scanCache();
+            if (cache.fingerprint.endsWith(pendingLibrary))
+                cache.fingerprint = cache.fingerprint.dropLastCharacters(pendingLibrary.length()) + state.stamps;
+        }
+        if (!changed)
+            return;
+        listeners = std::move(state.listeners);
+        state.listeners.clear();
     }
-    if (!changed)
-        return;
-    auto listeners = std::move(state.listeners);
-    state.listeners.clear();
+    std::vector<std::function<bool()>> staying;
     for (auto& listener : listeners)
         if (listener && listener())
-            state.listeners.push_back(std::move(listener));
+            staying.push_back(std::move(listener));
+    const std::lock_guard<std::mutex> guard(state.lock);
+    for (auto& listener : staying)
+        state.listeners.push_back(std::move(listener));
 }
 } // namespace
 
@@ -318,13 +323,16 @@ juce::String folderFingerprint()
             root.dir, "*.xml", oneFolder, FolderWalk::Links::stay,
             [&text](const juce::File& file, const struct stat* status) { appendFileStamp(text, file, status); });
     }
-    // The library is walked beside the message thread (a link to a large folder, a loop): there
-    // the stamps of the last walk stand in, and a new walk is asked for.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // The library is walked beside the message thread or a host's (a link to a large folder, a
+    // loop): there the stamps of the last walk stand in, and a new walk is asked for.
+    if (FolderWalk::mustWalkBeside())
     {
         auto& state = libraryStamps();
-        text << (state.known ? state.stamps : pendingLibrary);
-        walkLibraryBeside();
+        {
+            const std::lock_guard<std::mutex> guard(state.lock);
+            text << (state.known ? state.stamps : pendingLibrary);
+        }
+        state.walks.ask();
     }
     else
         text << stampsOfLibrary();
@@ -333,18 +341,25 @@ juce::String folderFingerprint()
 
 void whenLibraryChanges(std::function<bool()> changed)
 {
-    libraryStamps().listeners.push_back(std::move(changed));
+    auto& state = libraryStamps();
+    const std::lock_guard<std::mutex> guard(state.lock);
+    state.listeners.push_back(std::move(changed));
 }
 
 std::vector<Entry> scan()
 {
     auto fingerprint = folderFingerprint();
     auto& cache = scanCache();
-    if (cache.fingerprint.isNotEmpty() && cache.fingerprint == fingerprint)
-        return cache.entries;
-    cache.entries = scanUncached();
+    {
+        const std::lock_guard<std::mutex> guard(cacheLock());
+        if (cache.fingerprint.isNotEmpty() && cache.fingerprint == fingerprint)
+            return cache.entries;
+    }
+    auto entries = scanUncached();
+    const std::lock_guard<std::mutex> guard(cacheLock());
+    cache.entries = entries;
     cache.fingerprint = std::move(fingerprint);
-    return cache.entries;
+    return entries;
 }
 
 std::vector<Entry> scanUncached()

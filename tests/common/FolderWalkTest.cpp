@@ -245,6 +245,51 @@ TEST_F(FolderWalkTest, AWalkEndsWithItsWorkerAndAWalkBesideTheMessageThreadArriv
     EXPECT_EQ(FolderWalk::walksOnMessageThread(), before + 1);
 }
 
+// Walks in turn: one asked while one is under way follows it, each answer arrives in the order
+// the walks ended, and a walk that the plug-in's end stopped (its answer dropped) leaves the next
+// ask free to walk, as when the plug-in is inserted again into the same host.
+TEST_F(FolderWalkTest, AWalkInTurnFollowsTheOneUnderWayAndAStoppedOneLeavesTheNextAskFree)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    std::atomic<int> begun{0};
+    std::atomic<bool> release{false};
+    std::vector<int> arrived;
+    // Destroyed only once no walk of its runs (the program keeps its own for the process).
+    auto turns = std::make_unique<FolderWalk::InTurn<int>>(
+        [&] {
+            const int walk = ++begun;
+            while (!release && !WorkerStop::requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return walk;
+        },
+        [&](int walk) { arrived.push_back(walk); });
+
+    turns->ask();
+    turns->ask();
+    turns->ask(); // one more after the one under way, not two
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return begun == 1; }));
+    release = true;
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return arrived.size() == 2; }));
+    EXPECT_EQ(arrived, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+    EXPECT_FALSE(turns->isWalking());
+
+    release = false;
+    turns->ask();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return begun == 3; }));
+    turns->ask();
+    EXPECT_TRUE(DetachedThread::stopAll(10000)); // the plug-in removed
+    EXPECT_FALSE(turns->isWalking()) << "a stopped walk walks nothing after it";
+    tessaly::test::pumpFor(20);
+    EXPECT_EQ(arrived.size(), 2u) << "a stopped walk's answer is partial";
+
+    release = true;
+    turns->ask();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return arrived.size() == 3; }));
+    EXPECT_EQ(arrived.back(), 4);
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+}
+
 // A kind check reads a file's head alone, however large the file, and nothing once the walk's
 // bytes are spent; what is no regular file is refused without waiting.
 TEST_F(FolderWalkTest, AHeadIsAllThatIsReadAndOnlyWithinTheBudget)

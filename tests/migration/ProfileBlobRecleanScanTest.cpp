@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <unistd.h>
 
 namespace
@@ -362,6 +364,43 @@ TEST(ProfileBlobRecleanScan, OnTheMessageThreadTheLibraryIsWalkedBesideItAndACha
     EXPECT_FALSE(Reclean::scan()[0].csvMissing[0]);
     EXPECT_EQ(FolderWalk::walksOnMessageThread(), walksBefore);
     *listening = false;
+    Reclean::scanCache() = {};
+}
+
+// A host makes the plug-in on its own thread before it lends the plug-in its run loop; JUCE's
+// messages then run on a thread of the plug-in's own. The main thread is taken for such a host's
+// while alive.
+struct AsAHostsThread
+{
+    AsAHostsThread()
+    {
+        std::thread([] { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }).join();
+    }
+    ~AsAHostsThread() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
+};
+
+// On the thread a host makes the plug-in on, the library is not walked either: the fingerprint
+// takes the last walk's stamps (or the pending mark), and the walk goes beside.
+TEST(ProfileBlobRecleanScan, OnAHostsThreadTheLibraryIsWalkedBesideIt)
+{
+    tessaly::test::TempHome home;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Reclean::scanCache() = {};
+    writeCsv("User/made in the host.csv", cleanPoints());
+    const int walksBefore = FolderWalk::walksOnMessageThread();
+    juce::String fingerprint;
+    {
+        const AsAHostsThread host;
+        ASSERT_FALSE(juce::MessageManager::existsAndIsCurrentThread());
+        fingerprint = Reclean::folderFingerprint();
+    }
+    EXPECT_FALSE(fingerprint.contains("made in the host.csv")) << fingerprint;
+    EXPECT_EQ(FolderWalk::walksOnMessageThread(), walksBefore);
+    EXPECT_TRUE(DetachedThread::waitUntilIdle(20000));
+    tessaly::test::pumpFor(20);
+    EXPECT_TRUE(Reclean::folderFingerprint().contains("made in the host.csv")) << "the walk beside arrived";
+    EXPECT_TRUE(DetachedThread::waitUntilIdle(20000));
+    tessaly::test::pumpFor(20);
     Reclean::scanCache() = {};
 }
 } // namespace
