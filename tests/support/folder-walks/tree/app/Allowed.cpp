@@ -29,3 +29,25 @@ void oneFolder(const juce::File& folder, Options& options)
     const juce::DirectoryIterator& reference = *static_cast<juce::DirectoryIterator*>(nullptr);
     (void) reference;
 }
+
+// A recursive function that lists no folder, and one that lists a folder and calls another.
+int depthOf(const juce::XmlElement& element)
+{
+    int deepest = 0;
+    for (auto* child : element.getChildIterator())
+        deepest = juce::jmax(deepest, depthOf(*child));
+    return deepest + 1;
+}
+
+int countOf(const juce::File& folder);
+
+int listed(const juce::File& folder)
+{
+    return folder.findChildFiles(juce::File::findFiles, false).size() + countOf(folder);
+}
+
+void removals(const juce::File& folder)
+{
+    folder.deleteRecursively();
+    folder.getChildFile("old").deleteRecursively(false);
+}

@@ -39,4 +39,50 @@ Files(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true)
     fts_open(paths, FTS_PHYSICAL, nullptr);
     auto list = &juce::File::findChildFiles;
     delete made;
+    constexpr bool deep = true;
+    auto named = folder.findChildFiles(juce::File::findFiles, deep, "*.csv");
+    // clang-format off
+    for (const auto& entry : juce::RangedDirectoryIterator(folder,
+                                                          true,
+                                                          "*.csv"))
+        results.add(entry.getFile());
+    // clang-format on
+    juce::RangedDirectoryIterator copied = {folder, true};
+    auto unique = std::make_unique<juce::DirectoryIterator>(folder, true);
+    folder.copyDirectoryTo(folder.getSiblingFile("copy"));
+    folder.getSiblingFile("copy").deleteRecursively(true);
+}
+
+// Walks written by hand: one folder listed at a time, the helper calling itself for each folder
+// in it, as JUCE's listing, std::filesystem's and the C library's.
+void walkTree(const juce::File& folder, juce::Array<juce::File>& out)
+{
+    for (const auto& child : folder.findChildFiles(juce::File::findDirectories, false))
+        walkTree(child, out);
+    out.addArray(folder.findChildFiles(juce::File::findFiles, false));
+}
+
+void walkPaths(const std::filesystem::path& path)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        if (entry.is_directory())
+            walkPaths(entry.path());
+}
+
+void walkNames(const char* path)
+{
+    DIR* folder = opendir(path);
+    while (auto* entry = readdir(folder))
+        if (entry->d_type == DT_DIR)
+            walkNames(entry->d_name);
+    closedir(folder);
+}
+
+void walkInALambda(const juce::File& root)
+{
+    std::function<void(const juce::File&)> visit = [&visit](const juce::File& folder) {
+        for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findDirectories))
+            visit(entry.getFile());
+    };
+    visit(root);
 }
