@@ -7,6 +7,7 @@
 #include "app/editor/CalibrationDataDownloader.h"
 #include "common/PathConstants.h"
 #include "net/FullSyncResult.h"
+#include "net/LocalHearingData.h"
 #include "net/LoginUtilities.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
@@ -29,6 +30,16 @@ void MasterEditor::attemptAutoSync()
 {
     if (autoSyncStarted.load())
         return;
+    // Hearing data kept here turns the session's cloud sync off (LoginUtilities::loadTokenData):
+    // the sync waits for the walk of the profile library that tells it.
+    if (!LocalHearingData::known())
+    {
+        LocalHearingData::whenKnown([safe = juce::Component::SafePointer<MasterEditor>(this)](bool) {
+            if (safe != nullptr)
+                safe->attemptAutoSync();
+        });
+        return;
+    }
     LoginUtilities login;
     if (!hasLiveToken(login) || !login.cloudSyncMode || !login.autoSyncEnabled || TempSession::holdsOfflineToken())
         return;

@@ -25,9 +25,45 @@ namespace
 {
 // JUCE's FileOutputStream creates files with these bits (less the umask).
 constexpr int defaultPermissions = 0644;
-// How often a name is drawn again when the staged file was swept away before it was locked.
-constexpr int stagingAttempts = 8;
+// How often a name is drawn again when the staged file was swept away before it was locked: a
+// sweep that runs all the time beside a writer (another process's start after start) takes a
+// third of its files in that moment at worst, and never all of these.
+constexpr int stagingAttempts = 64;
 } // namespace
+
+namespace
+{
+// The writer's mark: eight hexadecimal digits drawn at random, then eight that only a writer that
+// knows the rule gives them for that name (FNV-1a of the target's name and the drawn digits), so
+// that a file another program names in the same form is never taken for one of these.
+juce::String markFor(const juce::String& targetName, juce::uint32 drawn)
+{
+    const auto digits = juce::String::toHexString(static_cast<juce::int64>(drawn)).paddedLeft('0', 8);
+    const auto hashed = targetName + "." + digits;
+    juce::uint32 hash = 2166136261u;
+    for (const auto* c = hashed.toRawUTF8(); *c != 0; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    return digits + juce::String::toHexString(static_cast<juce::int64>(hash ^ 0x7e55a1e5u)).paddedLeft('0', 8);
+}
+} // namespace
+
+juce::File temporaryNameFor(const juce::File& target)
+{
+    const auto drawn = static_cast<juce::uint32>(juce::Random().nextInt64());
+    return target.getSiblingFile("." + target.getFileName() + "." + markFor(target.getFileName(), drawn) + ".tmp");
+}
+
+bool isOwnTemporaryName(const juce::String& name)
+{
+    if (!name.startsWithChar('.') || !name.endsWith(".tmp"))
+        return false;
+    const auto inner = name.substring(1, name.length() - 4);
+    const auto target = inner.upToLastOccurrenceOf(".", false, false);
+    const auto mark = inner.fromLastOccurrenceOf(".", false, false);
+    if (!inner.containsChar('.') || target.isEmpty() || mark.length() != 16 || !mark.containsOnly("0123456789abcdef"))
+        return false;
+    return markFor(target, static_cast<juce::uint32>(mark.substring(0, 8).getHexValue64())) == mark;
+}
 
 // A whole text written beside its target, not yet in place: its hidden temporary sibling, created
 // and locked (flock, exclusive) by this process, which keeps the descriptor, and with it the lock,
@@ -36,7 +72,7 @@ constexpr int stagingAttempts = 8;
 // writer ends, however it ends, so an unlocked temporary is what a killed write left behind.
 struct Staged
 {
-    juce::File temp;   // ".<name>.<hex>.tmp" beside the target
+    juce::File temp;   // ".<name>.<mark>.tmp" beside the target (temporaryNameFor)
     juce::File target; // where it goes: the path, or the file a link at the path leads to
     int fd = -1;       // the lock's descriptor (read-only: the file is written through another)
 
@@ -80,14 +116,6 @@ bool lockExclusively(int fd, bool wait)
         if (errno != EINTR)
             return false;
     }
-}
-
-/** The hidden temporary sibling of the target, in the form every sweep knows: a name of the
-    target's, a random number in lower-case hexadecimal. */
-juce::File temporaryNameFor(const juce::File& target)
-{
-    return target.getSiblingFile("." + target.getFileName() + "."
-                                 + juce::String::toHexString(juce::Random().nextInt64()) + ".tmp");
 }
 
 /** Creates the staged file beside staged.target with the permission bits (exactly those when
@@ -188,11 +216,14 @@ bool linkIntoPlace(Staged& staged)
     return linked;
 }
 
-// What kind of document the bytes hold, as the program's readers tell one: an XML document by its
-// root element's name, JUCE's binary XML form (a processor's state) by the same, a JSON object by
-// its members' names, a JSON array as such, any other text by its first line (a CSV's header). None
-// for what none of them reads: nothing, bytes that are no text, an XML or JSON document that does
-// not parse.
+// What kind of document a file holds, as the program's readers tell one, judged from its head
+// alone (kindHeadBytes: a file of any size costs that much to judge): an XML document by its root
+// element's name, JUCE's binary XML form (a processor's state) by the same, a JSON object by the
+// names of its members, a JSON array as such, any other text by its first line (a CSV's header). A
+// file no longer than the head is judged whole: its document must parse. Of a longer one the head
+// must show the root element's name, a member whole, or the first line. None for what none of
+// them reads: nothing, bytes that are no text, a document that does not parse, a head that cannot
+// tell.
 struct DocumentKind
 {
     enum class Form
@@ -205,7 +236,7 @@ struct DocumentKind
         firstLine
     } form = Form::none;
     juce::String mark;      // the root element's name, or the first line
-    juce::StringArray keys; // a JSON object's members
+    juce::StringArray keys; // a JSON object's members (none: an empty object)
 
     // Two documents are of one kind when a reader of the one would read the other as its own: the
     // same root element, JSON objects with a member in common (or both empty), two arrays, the same
@@ -229,7 +260,158 @@ struct DocumentKind
     }
 };
 
-DocumentKind kindOf(const void* data, size_t size)
+// The name of the root element of an XML text's head: the prolog (declaration, processing
+// instructions, comments, a document type with its internal subset) skipped; empty when the head
+// holds no whole name.
+juce::String rootElementOf(const juce::String& text)
+{
+    auto rest = text.trimStart();
+    for (;;)
+    {
+        if (rest.startsWith("<?"))
+        {
+            const int end = rest.indexOf("?>");
+            if (end < 0)
+                return {};
+            rest = rest.substring(end + 2).trimStart();
+        }
+        else if (rest.startsWith("<!--"))
+        {
+            const int end = rest.indexOf(4, "-->");
+            if (end < 0)
+                return {};
+            rest = rest.substring(end + 3).trimStart();
+        }
+        else if (rest.startsWith("<!"))
+        {
+            const int subset = rest.indexOfChar('[');
+            int end = rest.indexOfChar('>');
+            if (subset >= 0 && (end < 0 || subset < end))
+                end = rest.indexOf(subset, "]") < 0 ? -1 : rest.indexOfChar(rest.indexOf(subset, "]"), '>');
+            if (end < 0)
+                return {};
+            rest = rest.substring(end + 1).trimStart();
+        }
+        else if (rest.startsWithChar('<'))
+        {
+            const auto name = rest.substring(1).initialSectionNotContaining(" \t\r\n/>");
+            // A name the head cuts off is no name.
+            return name.length() + 1 < rest.length() ? name : juce::String();
+        }
+        else
+            return {};
+    }
+}
+
+// The names of the members of a JSON object that stand whole in a text's head (the text starts at
+// its "{").
+juce::StringArray jsonMembersOf(const juce::String& text)
+{
+    juce::StringArray keys;
+    auto p = text.getCharPointer();
+    const auto skipSpace = [&p] {
+        while (!p.isEmpty() && p.isWhitespace())
+            ++p;
+    };
+    // A string from its opening quote; false when the head ends inside it.
+    const auto readString = [&p](juce::String* into) {
+        ++p;
+        juce::String value;
+        while (!p.isEmpty())
+        {
+            const auto c = p.getAndAdvance();
+            if (c == '"')
+            {
+                if (into != nullptr)
+                    *into = value;
+                return true;
+            }
+            if (c == '\\')
+            {
+                if (p.isEmpty())
+                    return false;
+                const auto escaped = p.getAndAdvance();
+                value += escaped == 'n' ? juce::juce_wchar('\n') : escaped == 't' ? juce::juce_wchar('\t') : escaped;
+                continue;
+            }
+            value += c;
+        }
+        return false;
+    };
+    // A value; false when the head ends inside it.
+    const auto skipValue = [&]() {
+        if (*p == '"')
+            return readString(nullptr);
+        if (*p == '{' || *p == '[')
+        {
+            int depth = 0;
+            while (!p.isEmpty())
+            {
+                if (*p == '"')
+                {
+                    if (!readString(nullptr))
+                        return false;
+                    continue;
+                }
+                const auto c = p.getAndAdvance();
+                if (c == '{' || c == '[')
+                    ++depth;
+                else if ((c == '}' || c == ']') && --depth == 0)
+                    return true;
+            }
+            return false;
+        }
+        while (!p.isEmpty() && *p != ',' && *p != '}' && !p.isWhitespace())
+            ++p;
+        return !p.isEmpty();
+    };
+    ++p; // the "{"
+    for (;;)
+    {
+        skipSpace();
+        if (*p == '}')
+            return keys;
+        juce::String key;
+        if (*p != '"' || !readString(&key))
+            return keys;
+        skipSpace();
+        if (*p != ':')
+            return keys;
+        ++p;
+        keys.add(key);
+        skipSpace();
+        if (!skipValue())
+            return keys;
+        skipSpace();
+        if (*p == ',')
+        {
+            ++p;
+            continue;
+        }
+        return keys;
+    }
+}
+
+// The bytes of a head, less an incomplete UTF-8 sequence its bound cut off.
+size_t wholeCharacters(const char* bytes, size_t size)
+{
+    size_t start = size;
+    for (int back = 0; back < 4 && start > 0; ++back)
+    {
+        const auto c = static_cast<unsigned char>(bytes[start - 1]);
+        if ((c & 0xc0) != 0x80)
+        {
+            const size_t length = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : 4;
+            return start - 1 + length <= size ? size : start - 1;
+        }
+        --start;
+    }
+    return size;
+}
+
+// The kind of a file's head; whole: the head is the whole file, which is then judged whole (its
+// document must parse), as its reader would read it.
+DocumentKind kindOfHead(const void* data, size_t size, bool whole)
 {
     DocumentKind kind;
     if (size == 0)
@@ -237,39 +419,114 @@ DocumentKind kindOf(const void* data, size_t size)
     const auto* bytes = static_cast<const char*>(data);
     if (size > 8 && std::memcmp(bytes, "VC2!", 4) == 0)
     {
-        if (const auto xml = BoundedParse::parseBinaryXml(data, static_cast<int>(std::min<size_t>(size, INT32_MAX))))
-            kind = {DocumentKind::Form::binaryXml, xml->getTagName(), {}};
+        if (whole)
+        {
+            if (const auto xml =
+                    BoundedParse::parseBinaryXml(data, static_cast<int>(std::min<size_t>(size, INT32_MAX))))
+                kind = {DocumentKind::Form::binaryXml, xml->getTagName(), {}};
+            return kind;
+        }
+        // The text of JUCE's binary form follows its length; its head names the root element.
+        const char* text = bytes + 8;
+        auto textSize = size - 8;
+        if (const auto* nul = static_cast<const char*>(std::memchr(text, 0, textSize)); nul != nullptr)
+            textSize = static_cast<size_t>(nul - text);
+        const auto name =
+            rootElementOf(juce::String::fromUTF8(text, static_cast<int>(wholeCharacters(text, textSize))));
+        if (name.isNotEmpty())
+            kind = {DocumentKind::Form::binaryXml, name, {}};
         return kind;
     }
     if (!RegularFile::holdsNoNul(data, size))
         return kind;
-    const auto text = juce::String::createStringFromData(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
+    const auto usable = whole ? size : wholeCharacters(bytes, size);
+    const auto text = juce::String::createStringFromData(data, static_cast<int>(std::min<size_t>(usable, INT32_MAX)));
     const auto start = text.trimStart();
     if (start.startsWithChar('<'))
     {
-        if (const auto xml = BoundedParse::parseXml(text))
-            kind = {DocumentKind::Form::xml, xml->getTagName(), {}};
+        if (whole)
+        {
+            if (const auto xml = BoundedParse::parseXml(text))
+                kind = {DocumentKind::Form::xml, xml->getTagName(), {}};
+        }
+        else if (const auto name = rootElementOf(start); name.isNotEmpty())
+            kind = {DocumentKind::Form::xml, name, {}};
         return kind;
     }
     if (start.startsWithChar('{') || start.startsWithChar('['))
     {
-        juce::var value;
-        if (BoundedParse::parseJson(text, value).failed())
-            return kind;
-        if (value.isArray())
-            kind.form = DocumentKind::Form::jsonArray;
-        else if (auto* object = value.getDynamicObject())
+        if (whole)
         {
-            kind.form = DocumentKind::Form::jsonObject;
-            for (const auto& member : object->getProperties())
-                kind.keys.add(member.name.toString());
+            juce::var value;
+            if (BoundedParse::parseJson(text, value).failed())
+                return kind;
+            if (value.isArray())
+                kind.form = DocumentKind::Form::jsonArray;
+            else if (auto* object = value.getDynamicObject())
+            {
+                kind.form = DocumentKind::Form::jsonObject;
+                for (const auto& member : object->getProperties())
+                    kind.keys.add(member.name.toString());
+            }
+            return kind;
         }
+        if (start.startsWithChar('['))
+        {
+            kind.form = DocumentKind::Form::jsonArray;
+            return kind;
+        }
+        kind.keys = jsonMembersOf(start);
+        // An object whose head shows no member (and does not end in it) is not known yet.
+        if (!kind.keys.isEmpty())
+            kind.form = DocumentKind::Form::jsonObject;
         return kind;
     }
+    if (!whole && !text.containsChar('\n'))
+        return kind; // a first line longer than the head
     const auto line = text.upToFirstOccurrenceOf("\n", false, false).trimEnd();
     if (line.isNotEmpty())
         kind = {DocumentKind::Form::firstLine, line, {}};
     return kind;
+}
+
+// The kind of a document being written, judged as a file's is: from its head.
+DocumentKind kindOf(const void* data, size_t size)
+{
+    return kindOfHead(data, std::min(size, kindHeadBytes), size <= kindHeadBytes);
+}
+
+// The kind a regular file holds, from its head (read as RegularFile reads it; within the budget
+// when a walk judges it).
+DocumentKind kindOfFile(const juce::File& file, FolderWalk::Budget* budget = nullptr)
+{
+    juce::MemoryBlock head;
+    bool whole = false;
+    const bool read = budget != nullptr ? FolderWalk::readHead(file, kindHeadBytes, *budget, head, &whole)
+                                        : RegularFile::readHead(file, kindHeadBytes, head, &whole);
+    return read ? kindOfHead(head.getData(), head.getSize(), whole) : DocumentKind{};
+}
+
+// The file a symbolic link at the path leads to, when a whole-file write could go through it: a
+// regular file of this user's in a folder that takes writes. None for anything else (no link, one
+// that leads nowhere, to another user's file, or into a folder this user cannot write).
+juce::File writableLinkTarget(const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat entry
+    {};
+    if (::lstat(path.toRawUTF8(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+        return {};
+    char* resolved = ::realpath(path.toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    const juce::File real{juce::String(juce::CharPointer_UTF8(resolved))};
+    std::free(resolved);
+    struct stat info
+    {};
+    if (::stat(real.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+        || ::access(real.getParentDirectory().getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+        return {};
+    return real;
 }
 
 // Where a whole-file write of the path goes. A symbolic link at the path (as a dotfiles manager
@@ -282,23 +539,8 @@ DocumentKind kindOf(const void* data, size_t size)
 // what it leads to stays as it is.
 juce::File throughLink(const juce::File& file, const DocumentKind& writing)
 {
-    const auto path = file.getFullPathName();
-    struct stat entry
-    {};
-    if (::lstat(path.toRawUTF8(), &entry) != 0 || !S_ISLNK(entry.st_mode))
-        return file;
-    char* resolved = ::realpath(path.toRawUTF8(), nullptr);
-    if (resolved == nullptr)
-        return file;
-    const juce::File real{juce::String(juce::CharPointer_UTF8(resolved))};
-    std::free(resolved);
-    struct stat info
-    {};
-    if (::stat(real.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
-        || ::access(real.getParentDirectory().getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
-        return file;
-    juce::MemoryBlock held;
-    if (!RegularFile::readData(real, maxCopyBytes, held) || !kindOf(held.getData(), held.getSize()).sameAs(writing))
+    const auto real = writableLinkTarget(file);
+    if (real == juce::File() || !kindOfFile(real).sameAs(writing))
         return file;
     return real;
 }
@@ -315,7 +557,8 @@ bool isSymbolicLink(const juce::File& file)
 // folder, a FIFO or a device): what the program cannot read it never replaces. Nothing is written
 // in a folder that refuses writes (StoredFile::checkFolders). followLinks: a link at the path is
 // written through (throughLink); a secret's file is never written anywhere but at its path.
-std::unique_ptr<Staged> temporaryFor(const juce::File& file, bool followLinks, const void* writing, size_t size)
+std::unique_ptr<Staged> temporaryFor(const juce::File& file, bool followLinks, const void* writing, size_t size,
+                                     bool whole = true)
 {
     if (file.getFullPathName().isEmpty() || StoredFile::standsUnreadable(file))
         return nullptr;
@@ -323,7 +566,10 @@ std::unique_ptr<Staged> temporaryFor(const juce::File& file, bool followLinks, c
     if (!folder.isDirectory() || StoredFile::refusesWrites(folder))
         return nullptr;
     auto staged = std::make_unique<Staged>();
-    staged->target = followLinks && isSymbolicLink(file) ? throughLink(file, kindOf(writing, size)) : file;
+    staged->target = followLinks && isSymbolicLink(file)
+                         ? throughLink(file, whole ? kindOf(writing, size)
+                                                   : kindOfHead(writing, std::min(size, kindHeadBytes), false))
+                         : file;
     return staged;
 }
 
@@ -347,12 +593,13 @@ std::unique_ptr<Staged> stage(const juce::File& file, const char* bytes, size_t 
 // file).
 std::unique_ptr<Staged> stage(const juce::File& file, juce::InputStream& source)
 {
-    // The kind of what is copied, for a link at the path: read from the stream, which is then
-    // copied from its start.
+    // The kind of what is copied, for a link at the path: judged from the stream's head, which is
+    // then copied from its start.
     juce::MemoryBlock leading;
     if (isSymbolicLink(file) && source.setPosition(0))
-        source.readIntoMemoryBlock(leading, maxCopyBytes);
-    auto staged = temporaryFor(file, true, leading.getData(), leading.getSize());
+        source.readIntoMemoryBlock(leading, static_cast<ssize_t>(kindHeadBytes));
+    const bool wholeSource = source.getTotalLength() <= static_cast<juce::int64>(leading.getSize());
+    auto staged = temporaryFor(file, true, leading.getData(), leading.getSize(), wholeSource);
     if (staged == nullptr || !source.setPosition(0))
         return nullptr;
     juce::int64 copied = 0;
@@ -455,23 +702,6 @@ bool Batch::commit()
 
 namespace
 {
-bool isLowerHex(const juce::String& text, int minLength, int maxLength)
-{
-    return text.length() >= minLength && text.length() <= maxLength && text.containsOnly("0123456789abcdef");
-}
-
-// ".<name>.<hex>.tmp", the hexadecimal in lower case, of at most 16 digits: the name write() gives
-// its temporaries (temporaryNameFor), and only that.
-bool isOwnTemporaryName(const juce::String& name)
-{
-    if (!name.startsWithChar('.') || !name.endsWith(".tmp"))
-        return false;
-    const auto inner = name.substring(1, name.length() - 4);
-    const auto target = inner.upToLastOccurrenceOf(".", false, false);
-    return inner.containsChar('.') && target.isNotEmpty()
-           && isLowerHex(inner.fromLastOccurrenceOf(".", false, false), 1, 16);
-}
-
 // Removes one of write()'s temporaries, named name in the folder open at folderFd, when no writer
 // holds it: what stands there must be what write() makes (a regular file of this user's with one
 // name, never a link), and its lock is taken first, so that a writer that has just created it (and
@@ -499,23 +729,17 @@ bool removeIfUnclaimed(int folderFd, const char* name)
 
 // The temporaries write() left beside the file a link leads to (it writes through a link to a
 // file of the kind it writes): only those named for that file, in its folder, not below it, whose
-// bytes are of that file's kind, as the text a write of it was staging. Returns how many went.
+// bytes are of that file's kind, as the text a write of it was staging. Each file is judged by its
+// head alone, read within the budget, so a link to a large file costs no more than a small one and
+// the sweep ends as soon as the budget does. Returns how many went.
 int removeStaleTemporariesBesideLinkTarget(const juce::File& link, FolderWalk::Budget& budget)
 {
-    char* resolved = ::realpath(link.getFullPathName().toRawUTF8(), nullptr);
-    if (resolved == nullptr)
+    // A link write() would not write through leaves no temporary beside its file.
+    const auto real = writableLinkTarget(link);
+    if (real == juce::File())
         return 0;
-    const juce::File real{juce::String(juce::CharPointer_UTF8(resolved))};
-    std::free(resolved);
-    if (!RegularFile::isRegular(real))
-        return 0;
-    // The kind the link's file holds, read once: a link write() would not write through leaves no
-    // temporary beside its file.
-    juce::MemoryBlock held;
-    if (!RegularFile::readData(real, maxCopyBytes, held))
-        return 0;
-    const auto kind = kindOf(held.getData(), held.getSize());
-    if (throughLink(link, kind) != real)
+    const auto kind = kindOfFile(real, &budget);
+    if (kind.form == DocumentKind::Form::none)
         return 0;
     const auto prefix = "." + real.getFileName() + ".";
     juce::Array<juce::File> candidates;
@@ -533,13 +757,9 @@ int removeStaleTemporariesBesideLinkTarget(const juce::File& link, FolderWalk::B
         return 0;
     int removed = 0;
     for (const auto& temporary : candidates)
-    {
-        juce::MemoryBlock staged;
-        if (RegularFile::readData(temporary, maxCopyBytes, staged)
-            && kind.sameAs(kindOf(staged.getData(), staged.getSize()))
+        if (kind.sameAs(kindOfFile(temporary, &budget))
             && removeIfUnclaimed(folderFd, temporary.getFileName().toRawUTF8()))
             ++removed;
-    }
     ::close(folderFd);
     return removed;
 }
@@ -570,7 +790,11 @@ int removeStaleTemporaries(const juce::File& folder, FolderWalk::Budget& budget)
             ++removed;
     });
     for (const auto& link : links)
+    {
+        if (budget.spent())
+            break; // the program ends, or the sweep's time, entries or bytes are spent
         removed += removeStaleTemporariesBesideLinkTarget(link, budget);
+    }
     return removed;
 }
 
@@ -604,12 +828,15 @@ juce::File keepCopyOf(const juce::File& source, juce::InputStream& content, cons
         const auto candidate = n == 1 ? first
                                       : first.getSiblingFile(first.getFileNameWithoutExtension() + "(" + juce::String(n)
                                                              + ")" + first.getFileExtension());
-        if (!candidate.exists())
+        // A name taken by anything (a link that leads nowhere too) is no place for the copy.
+        struct stat taken
+        {};
+        if (::lstat(candidate.getFullPathName().toRawUTF8(), &taken) != 0)
         {
             auto temp = stage(candidate, content);
             if (temp != nullptr && linkIntoPlace(*temp))
                 return candidate;
-            if (candidate.exists())
+            if (::lstat(candidate.getFullPathName().toRawUTF8(), &taken) == 0)
                 continue; // another copy took the name meanwhile
             return {};
         }
@@ -659,6 +886,17 @@ const char* const asideSuffix = ".unreadable";
 juce::File recorded(const juce::File& file, const juce::File& copy, const juce::String& what,
                     const juce::StringPairArray& fills)
 {
+    // No copy of what stands there (its folder is full, every name for one is taken): it is not
+    // written over either. It is held, so that the session goes beside it, and the listener is told
+    // once.
+    struct stat entry
+    {};
+    if (copy == juce::File() && !StoredFile::holdOf(file).has_value()
+        && ::lstat(file.getFullPathName().toRawUTF8(), &entry) == 0)
+    {
+        StoredFile::holdUnkept(file);
+        return copy;
+    }
     // A link that leads to something that is no file of the program's is no copy of one: what it
     // leads to stays as it is (kept in the copy too), and the file the reader writes next takes
     // the link's place instead of being written through it.

@@ -16,19 +16,22 @@ namespace AtomicTextFile
 // (BoundedParse::maxTextBytes).
 constexpr juce::int64 maxCopyBytes = 64 * 1024 * 1024;
 
+// The most of a file a kind check reads (the kind of a document a link leads to, of a temporary):
+// its root element, its first members, its header line stand within it.
+inline constexpr size_t kindHeadBytes = 8192;
+
 // Replaces the file's whole content with the text: UTF-8 without byte-order mark, line ends as
-// they are in the text. The text goes to a hidden temporary sibling (".<name>.<hex>.tmp", the
-// hexadecimal a random number in lower case, never ending in the target's own suffix, so a reader
-// that lists a folder's ".json" or ".xml" files never takes it for one of them), which is then
-// moved over the target; the target thus holds either its old content or the whole new text.
+// they are in the text. The text goes to a hidden temporary sibling (".<name>.<mark>.tmp",
+// temporaryNameFor: never ending in the target's own suffix, so a reader that lists a folder's
+// ".json" or ".xml" files never takes it for one of them), which is then moved over the target; the target thus holds either its old content or the whole new text.
 // Creates nothing but the file itself. The temporary file is locked (flock) by the writer from
 // its creation until it is in place, so that a sweep (removeStaleTemporaries) tells a write under
 // way from what a killed one left. It is flushed to the disk (fsync) before the move and the
 // folder after it, so that after a power cut, too, the target holds one of the two whole contents.
 // A symbolic link at the path that leads to a regular file of this user's holding a document of
 // the kind written (as a dotfiles manager keeps a settings file: the same root element, a JSON
-// object with a member in common, the same header line; never the name's ending alone) is written
-// through: that file is replaced in its own folder, and the link stays a link; any other link (to
+// object with a member in common, the same header line, judged from each one's head of
+// kindHeadBytes; never the name's ending alone) is written through: that file is replaced in its own folder, and the link stays a link; any other link (to
 // the listener's own document, say) is replaced as a file is, and what it leads to stays as it is.
 // True only when the file afterwards holds exactly the text; false, leaving the target as it
 // was, for an empty path, a missing parent folder, a write that does not complete, or anything at
@@ -83,19 +86,28 @@ private:
     std::vector<std::unique_ptr<Staged>> staged;
 };
 
+// The name write() gives the temporary of a target: ".<name>.<mark>.tmp", the mark sixteen
+// lower-case hexadecimal digits, eight drawn at random and eight that follow from them and the
+// target's name, so that the writer's temporaries are told from a file of the same form another
+// program writes (which carries no such mark).
+juce::File temporaryNameFor(const juce::File& target);
+// True for a name of that form that carries the writer's mark.
+bool isOwnTemporaryName(const juce::String& name);
+
 // Removes what writes cut short (a crash, a kill) left behind in the folder and, when recursive,
-// below it: files in the form write() makes its temporaries (".<name>.<hex>.tmp", a regular file
-// of this user's with one name), once no writer holds their lock (a write still under way, in
-// this process or another, keeps its file; so does one whose lock cannot be looked at), whatever
-// their age; and, for a stored file kept as a link that write() writes through, write()'s
-// temporaries of the file it leads to, beside that file, whose bytes are of that file's kind.
-// Nothing else is touched, whatever its name: a file a listener or another program named like a
-// temporary stays. The walk never follows a link into a folder and never leaves the folder
-// (FolderWalk); it looks at no more entries, no deeper and no longer than the budget allows.
+// below it: write()'s own temporaries (a name that carries its mark, isOwnTemporaryName; a
+// regular file of this user's with one name), once no writer holds their lock (a write still
+// under way, in this process or another, keeps its file; so does one whose lock cannot be looked
+// at), whatever their age; and, for a stored file kept as a link that write() writes through,
+// write()'s temporaries of the file it leads to, beside that file, whose heads are of that file's
+// kind. Nothing else is touched, whatever its name: a file a listener or another program named
+// like a temporary stays. The walk never follows a link into a folder and never leaves the folder
+// (FolderWalk); it looks at no more entries, no deeper, no longer and reads no more bytes (a kind
+// check reads a head of kindHeadBytes) than the budget allows, and stops when the program ends.
 // Returns how many files were removed.
-inline constexpr int sweepEntries = 200000; // entries looked at in one sweep
-inline constexpr int sweepTimeMs = 10000;   // the time one sweep may take
-inline constexpr int sweepDepth = 12;       // folders below the one swept
+inline constexpr int sweepEntries = FolderWalk::standardEntries; // entries looked at in one sweep
+inline constexpr int sweepTimeMs = FolderWalk::standardTimeMs;   // the time one sweep may take
+inline constexpr int sweepDepth = FolderWalk::standardDepth;     // folders below the one swept
 int removeStaleTemporaries(const juce::File& folder, bool recursive);
 int removeStaleTemporaries(const juce::File& folder, FolderWalk::Budget& budget);
 
@@ -124,8 +136,10 @@ juce::File keepCopy(const juce::File& file, const juce::MemoryBlock& content, co
 // "<what>_title" and "<what>_message", with the fills). The reader then writes what the session
 // holds over the file soon (at once where nothing else writes it), so that the next start reads
 // a good file and tells nothing. A link at the path is removed once its bytes are kept (what it
-// leads to stays as it is): the file written next takes its place. Returns the copy; none when no copy could be made, and then the
-// file must be left as it is (nothing is told of a copy).
+// leads to stays as it is): the file written next takes its place. Returns the copy; none when no
+// copy could be made (nothing is told of a copy): the file is then held (StoredFile::holdUnkept),
+// so that it is never written over, the session's writes go beside it, and the listener is told
+// once.
 juce::File setAside(const juce::File& file, const juce::String& what, const juce::StringPairArray& fills = {});
 juce::File setAside(const juce::File& file, const juce::MemoryBlock& content, const juce::String& what,
                     const juce::StringPairArray& fills = {});

@@ -1,27 +1,42 @@
 #include "common/FolderWalk.h"
 
 #include "common/RegularFile.h"
+#include "common/WorkerStop.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace FolderWalk
 {
-Budget::Budget(int entries, int timeMs, int depth, std::function<bool()> stopWhen)
-    : maxEntries(entries), maxDepth(depth),
+namespace
+{
+std::atomic<int> onMessageThread{0};
+}
+
+Budget::Budget(int entries, int timeMs, int depth, std::function<bool()> stopWhen, juce::int64 bytesAllowed)
+    : maxEntries(entries), maxDepth(depth), maxBytes(bytesAllowed),
       deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeMs)), stop(std::move(stopWhen))
 {
 }
 
+Budget Budget::standard(std::function<bool()> stopWhen)
+{
+    return Budget(standardEntries, standardTimeMs, standardDepth, std::move(stopWhen));
+}
+
 Budget Budget::oneFolderWithin(Budget& shared)
 {
-    return Budget(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0,
-                  [&shared] { return !shared.take(); });
+    return Budget(
+        std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0, [&shared] { return !shared.take(); },
+        std::numeric_limits<juce::int64>::max());
 }
 
 bool Budget::take()
@@ -29,13 +44,42 @@ bool Budget::take()
     if (exhausted)
         return false;
     // The clock is read every 64 entries: a folder of many names costs no system call each.
-    if (taken >= maxEntries || ((taken & 63) == 0 && std::chrono::steady_clock::now() >= deadline) || (stop && stop()))
+    if (taken >= maxEntries || ((taken & 63) == 0 && std::chrono::steady_clock::now() >= deadline) || (stop && stop())
+        || WorkerStop::requested())
     {
         exhausted = true;
         return false;
     }
     ++taken;
     return true;
+}
+
+bool Budget::takeBytes(juce::int64 count)
+{
+    if (exhausted)
+        return false;
+    // A read is dearer than an entry: the clock and the stop are asked before each one.
+    if (count < 0 || count > maxBytes - bytes || std::chrono::steady_clock::now() >= deadline || (stop && stop())
+        || WorkerStop::requested())
+    {
+        exhausted = true;
+        return false;
+    }
+    bytes += count;
+    return true;
+}
+
+bool mustWalkBeside()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr)
+        return false;
+    return messages->isThisTheMessageThread() || ::gettid() == ::getpid();
+}
+
+int walksOnMessageThread()
+{
+    return onMessageThread.load();
 }
 
 namespace
@@ -45,10 +89,12 @@ bool isDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-/** The folder name of the folder open at parentFd, opened without following a link. */
-DIR* openFolderAt(int parentFd, const char* name)
+/** The folder name of the folder open at parentFd, opened without following a link, or through
+    one when throughLink. */
+DIR* openFolderAt(int parentFd, const char* name, bool throughLink = false)
 {
-    const int fd = RegularFile::openFolderAt(parentFd, name);
+    const int fd =
+        throughLink ? RegularFile::openFolderThroughLinkAt(parentFd, name) : RegularFile::openFolderAt(parentFd, name);
     if (fd < 0)
         return nullptr;
     DIR* folder = ::fdopendir(fd);
@@ -63,13 +109,17 @@ struct Open
     juce::File path;
     int depth;
 };
+
+using FolderId = std::pair<dev_t, ino_t>;
 } // namespace
 
-bool walk(const juce::File& root, Budget& budget, const std::function<void(const Entry&)>& visit)
+bool walk(const juce::File& root, Budget& budget, const std::function<void(const Entry&)>& visit, Links links)
 {
     const auto rootPath = root.getFullPathName();
     if (rootPath.isEmpty())
         return true;
+    if (budget.depthLimit() > 0 && mustWalkBeside())
+        onMessageThread.fetch_add(1);
     DIR* first = ::opendir(rootPath.toRawUTF8());
     if (first == nullptr)
         return errno == ENOENT || errno == ENOTDIR;
@@ -80,6 +130,9 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         ::closedir(first);
         return false;
     }
+    const bool follow = links == Links::followOnce;
+    // The folders entered (followOnce): none is entered twice, so no loop is ever walked round.
+    std::set<FolderId> entered{{rootInfo.st_dev, rootInfo.st_ino}};
     std::vector<Open> open{{first, root, 0}};
     bool complete = true;
     while (!open.empty())
@@ -110,21 +163,86 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         const auto file = top.path.getChildFile(name);
         const int depth = top.depth;
         visit(Entry{folderFd, item->d_name, info, file, depth});
-        if (!S_ISDIR(info.st_mode) || info.st_dev != rootInfo.st_dev)
+
+        const bool isLink = S_ISLNK(info.st_mode);
+        struct stat target = info;
+        if (isLink && (!follow || ::fstatat(folderFd, item->d_name, &target, 0) != 0))
             continue;
+        if (!S_ISDIR(target.st_mode) || (!follow && target.st_dev != rootInfo.st_dev))
+            continue;
+        if (follow && entered.count({target.st_dev, target.st_ino}) != 0)
+            continue; // met already: a loop, or a second way to the same folder
         if (depth >= budget.depthLimit())
         {
             complete = false;
             continue;
         }
-        // Opened without following a link: a folder swapped for a link since it was looked at
-        // is not entered.
-        if (DIR* inner = openFolderAt(folderFd, item->d_name); inner != nullptr)
-            open.push_back({inner, file, depth + 1});
+        // A real folder is opened without following a link: one swapped for a link since it was
+        // looked at is not entered. A link is opened through, and what was opened must be the
+        // folder it led to when it was looked at.
+        DIR* inner = openFolderAt(folderFd, item->d_name, isLink);
+        if (inner == nullptr)
+            continue;
+        struct stat opened
+        {};
+        if (follow
+            && (::fstat(::dirfd(inner), &opened) != 0 || opened.st_dev != target.st_dev
+                || opened.st_ino != target.st_ino || !entered.insert({opened.st_dev, opened.st_ino}).second))
+        {
+            ::closedir(inner);
+            continue;
+        }
+        open.push_back({inner, file, depth + 1});
     }
     for (auto& left : open)
         ::closedir(left.folder);
     return complete;
+}
+
+bool eachFile(const juce::File& folder, const juce::String& wildcards, Budget& budget, Links links,
+              const std::function<void(const juce::File& file, const struct stat* status)>& found)
+{
+    juce::StringArray patterns;
+    patterns.addTokens(wildcards, ";", {});
+    patterns.trim();
+    patterns.removeEmptyStrings();
+    const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    return walk(
+        folder, budget,
+        [&](const Entry& entry) {
+            // What is no folder, as JUCE lists files: a link that leads to none, or nowhere, too.
+            struct stat target = entry.info;
+            const bool leads = !S_ISLNK(entry.info.st_mode) || ::fstatat(entry.folderFd, entry.name, &target, 0) == 0;
+            if (leads && S_ISDIR(target.st_mode))
+                return;
+            const auto name = entry.file.getFileName();
+            for (const auto& pattern : patterns)
+                if (name.matchesWildcard(pattern, ignoreCase))
+                {
+                    found(entry.file, leads ? &target : nullptr);
+                    return;
+                }
+        },
+        links);
+}
+
+juce::Array<juce::File> files(const juce::File& folder, const juce::String& wildcards, Budget& budget, Links links,
+                              bool* complete)
+{
+    juce::Array<juce::File> found;
+    const bool whole = eachFile(folder, wildcards, budget, links,
+                                [&found](const juce::File& file, const struct stat*) { found.add(file); });
+    if (complete != nullptr)
+        *complete = whole;
+    return found;
+}
+
+bool readHead(const juce::File& file, size_t maxBytes, Budget& budget, juce::MemoryBlock& head, bool* whole)
+{
+    head.reset();
+    if (!budget.takeBytes(static_cast<juce::int64>(maxBytes)))
+        return false;
+    return RegularFile::readHead(file, maxBytes, head, whole);
 }
 
 bool removeTree(int folderFd, const char* name, Budget& budget)

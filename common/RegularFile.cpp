@@ -241,6 +241,53 @@ int openFolderAt(int folderFd, const char* name)
     return ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
+int openFolderThroughLinkAt(int folderFd, const char* name)
+{
+    return ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool readHead(const juce::File& file, size_t maxBytes, juce::MemoryBlock& head, bool* whole)
+{
+    head.reset();
+    if (whole != nullptr)
+        *whole = false;
+    Refusal refusal = Refusal::none;
+    juce::int64 size = 0;
+    const int fd = openRegular(StoredFile::readTarget(file).getFullPathName(), -1, size, refusal);
+    if (fd < 0)
+        return false;
+    head.setSize(maxBytes);
+    size_t got = 0;
+    bool ok = true;
+    while (got < maxBytes)
+    {
+        const auto n = ::read(fd, static_cast<char*>(head.getData()) + got, maxBytes - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    // Whole when the read met the end before the bound, or the file was no longer than the head
+    // when it was opened: nothing past the bound is read to learn it.
+    const bool atEnd = got < maxBytes || size <= static_cast<juce::int64>(got);
+    ::close(fd);
+    if (!ok)
+    {
+        head.reset();
+        return false;
+    }
+    head.setSize(got);
+    if (whole != nullptr)
+        *whole = atEnd;
+    return true;
+}
+
 bool holdsNoNul(const void* data, size_t size, size_t* at)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);

@@ -74,6 +74,15 @@ int openHandleAt(int folderFd, const char* name);
     -1 when no folder of that name stands there. The caller closes it. */
 int openFolderAt(int folderFd, const char* name);
 
+/** The same, following a link that stands at the name (a walk that enters links to folders). */
+int openFolderThroughLinkAt(int folderFd, const char* name);
+
+/** The first bytes of a regular file (symbolic links followed), at most maxBytes of them, opened
+    as readData opens it, for a reader that judges a file by its head: a file of any size reads
+    its head alone. False, with head empty, for anything that is not a regular file or a failed
+    read. When given, whole says whether the head is all the file holds. */
+bool readHead(const juce::File& file, size_t maxBytes, juce::MemoryBlock& head, bool* whole = nullptr);
+
 /** True when the bytes (UTF-8, or UTF-16 after its byte-order mark, as readText decodes them)
     hold no NUL character; at tells where the first one lies (a byte offset). */
 bool holdsNoNul(const void* data, size_t size, size_t* at = nullptr);

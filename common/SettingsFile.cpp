@@ -14,13 +14,18 @@ const char* const valueAttribute = "val";
 
 SettingsFile::SettingsFile(const juce::File& f) : juce::PropertySet(false), file(f)
 {
-    // A file that cannot be read at all is held: it stays, and the settings go beside it.
-    juce::String text;
-    const auto outcome = StoredFile::readText(file, maxFileBytes, text);
-    if (outcome == StoredFile::Outcome::missing || (outcome == StoredFile::Outcome::read && text.trim().isEmpty()))
-        return;
-    const auto root = outcome == StoredFile::Outcome::read ? BoundedParse::parseXml(text) : nullptr;
-    if (root == nullptr || !root->hasTagName(fileTag))
+    // A file that cannot be read at all is held: it stays, and the settings go beside it. Nothing
+    // to read reads as no settings; null: what is there holds no settings.
+    const auto readSettings = [this]() -> std::unique_ptr<juce::XmlElement> {
+        juce::String text;
+        const auto outcome = StoredFile::readText(file, maxFileBytes, text);
+        if (outcome == StoredFile::Outcome::missing || (outcome == StoredFile::Outcome::read && text.trim().isEmpty()))
+            return std::make_unique<juce::XmlElement>(fileTag);
+        auto root = outcome == StoredFile::Outcome::read ? BoundedParse::parseXml(text) : nullptr;
+        return root != nullptr && root->hasTagName(fileTag) ? std::move(root) : nullptr;
+    };
+    auto root = readSettings();
+    if (root == nullptr)
     {
         // Damaged, or another document altogether (a link to the listener's own file, that file
         // copied here): never read as settings nor written over. Its bytes are kept aside, the
@@ -30,8 +35,12 @@ SettingsFile::SettingsFile(const juce::File& f) : juce::PropertySet(false), file
         {
             changed = true;
             (void) saveIfNeeded();
+            return;
         }
-        return;
+        // No copy could be kept: the file is held as it is, and the settings are what the hold
+        // reads instead (the session an earlier start kept beside it).
+        if (!StoredFile::holdOf(file).has_value() || (root = readSettings()) == nullptr)
+            return;
     }
     auto& values = getAllProperties();
     for (auto* e : root->getChildWithTagNameIterator(valueTag))

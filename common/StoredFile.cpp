@@ -203,6 +203,16 @@ Hold hold(const juce::File& file, RegularFile::Refusal why, juce::int64 limit, K
     return record(made);
 }
 
+Hold holdUnkept(const juce::File& file)
+{
+    Hold made;
+    made.file = file;
+    made.why = RegularFile::Refusal::failed;
+    made.kind = Kind::settings;
+    made.unkept = true;
+    return record(made);
+}
+
 std::vector<Hold> checkFolders(const std::vector<juce::File>& folders)
 {
     auto& registry = Registry::get();

@@ -64,6 +64,7 @@ struct Hold
     juce::File beside;             // settings: where its reads and writes go, written already; none: nowhere
     Nowhere nowhere = Nowhere::no; // settings kept nowhere, or a folder: why
     juce::File within;             // a folder that does not exist and cannot be made: the folder in the way
+    bool unkept = false;           // it reads but holds nothing of its kind, and no copy of it could be kept
 };
 
 /** "<name>.session" beside the file. */
@@ -96,6 +97,10 @@ std::unique_ptr<juce::XmlElement> readXml(const juce::File& file, juce::int64 ma
     learns why it cannot). Returns the hold; a new one is told to every listener first. */
 Hold hold(const juce::File& file, RegularFile::Refusal why, juce::int64 limit = 0, Kind kind = Kind::settings);
 std::optional<Hold> holdOf(const juce::File& file);
+/** Holds a settings file that reads but holds nothing its reader can use, when no copy of it
+    could be kept aside (AtomicTextFile::setAside): it is left as it is rather than written over,
+    the session goes beside it, and the listener is told once. */
+Hold holdUnkept(const juce::File& file);
 /** Every hold of the process, in the order they were made. */
 std::vector<Hold> holds();
 

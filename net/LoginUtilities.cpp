@@ -1,9 +1,11 @@
 #include "net/LoginUtilities.h"
 
 #include "common/BoundedParse.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 #include "net/AppState.h"
+#include "net/LocalHearingData.h"
 #include "net/SessionFile.h"
 #include "net/SessionKeychain.h"
 #include "net/TaskManager.h"
@@ -47,26 +49,6 @@ bool updateSessionFile(const std::function<void(juce::DynamicObject&)>& change)
     return writeSessionFile(root);
 }
 
-} // namespace
-
-bool LoginUtilities::hasLocalHearingData()
-{
-    const auto tests = PathConstants::TessalyData::testsDirFile();
-    if (tests.isDirectory())
-        for ([[maybe_unused]] const auto& entry :
-             juce::RangedDirectoryIterator(tests, false, "*.json", juce::File::findFiles))
-            return true;
-
-    const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib/profile");
-    if (profiles.isDirectory())
-        for ([[maybe_unused]] const auto& entry :
-             juce::RangedDirectoryIterator(profiles, true, "*[id=anon-*].csv", juce::File::findFiles))
-            return true;
-    return false;
-}
-
-namespace
-{
 // ---- threads -------------------------------------------------------------------------------------
 
 // Runs step on the message thread: at once when called there, otherwise posted; dropped without a
@@ -258,7 +240,12 @@ bool LoginUtilities::loadTokenData()
     fittingFailed = flag("fittingFailed", false);
     fittingFailedTestId = fittingFailed ? static_cast<int>(root["fittingFailedTestId"]) : 0;
 
-    if (hasLocalHearingData())
+    // On the message thread the profile library is walked beside it: what the walk finds later
+    // switches to working offline then (workOfflineForLocalData).
+    const bool local = FolderWalk::mustWalkBeside()
+                           ? LocalHearingData::presentOrLater([] { workOfflineForLocalData(); })
+                           : LocalHearingData::savedTestPresent() || LocalHearingData::anonymousProfilePresent();
+    if (local)
     {
         if (cloudSyncMode)
         {
@@ -444,6 +431,30 @@ void LoginUtilities::registerAsKeeper()
 void LoginUtilities::unregisterAsKeeper()
 {
     Keepers::get().remove(this);
+}
+
+void LoginUtilities::workOfflineForLocalData()
+{
+    const auto root = readSessionFile();
+    if (const auto* file = root.getDynamicObject(); file != nullptr)
+        if (const auto stored = file->getProperty("cloudSyncMode"); stored.isVoid() || static_cast<bool>(stored))
+            updateSessionFile([](juce::DynamicObject& session) { session.setProperty("cloudSyncMode", false); });
+    std::vector<juce::WeakReference<LoginUtilities>> keepers;
+    {
+        auto& all = Keepers::get();
+        std::lock_guard<std::mutex> guard(all.lock);
+        for (const auto& entry : all.list)
+            keepers.push_back(entry.second);
+    }
+    // A local-mode session is not refreshed automatically.
+    for (auto& keeper : keepers)
+        if (auto* self = keeper.get())
+        {
+            self->cloudSyncMode = false;
+            self->cloudSyncModeStored = true;
+            self->stopAutoRefreshTimer();
+        }
+    AppState::getInstance().setOffline(true);
 }
 
 // ---- token check --------------------------------------------------------------------------------------

@@ -117,11 +117,6 @@ public:
     /** The token's expiry, or now plus fallback. */
     static juce::Time expiryFromJwt(const juce::String& jwt, juce::RelativeTime fallback);
 
-    /** Hearing data kept on this computer: a saved test in the product's data/tests folder, or
-        else the hearing profile of an anonymous test anywhere under the shared lib/profile folder.
-        Where there is some, the program works offline (AppState::setOfflineForLocalData). */
-    static bool hasLocalHearingData();
-
     // ---- sign-in wrappers ---------------------------------------------------------------------
 
     /** Signs in by e-mail and password. On success token and expirationTime take the new access
@@ -162,6 +157,11 @@ private:
     void startRefresh(std::function<void(bool)> onDone);
     void handleRefusedToken(const juce::String& refusedToken);
     void registerAsKeeper();
+    /** Hearing data found here after a session was read (the walk of the profile library arrives
+        beside the message thread): the switch to working offline that loadTokenData makes, for
+        the session file, the instances that keep the session, and the application. Message
+        thread. */
+    static void workOfflineForLocalData();
     void unregisterAsKeeper();
 
     Clock clock;

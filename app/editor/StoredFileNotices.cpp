@@ -379,7 +379,8 @@ juce::String StoredFileNotices::heldFileMessage(const StoredFile::Hold& hold, co
     // the listener to copy whole.
     return text(messageKey(hold))
                .replace("{kept}", keptText(kept.has_value() ? *kept : keptIn(hold)))
-               .replace("{reason}", StoredFileTexts::reason(hold.why, hold.limit))
+               .replace("{reason}",
+                        hold.unkept ? text("stored_file_reason_unkept") : StoredFileTexts::reason(hold.why, hold.limit))
                .replace(" {file} ", pathInLines(notice, hold.file) + "\n")
                .replace("{file}", pathInLines(notice, hold.file))
                .replace("{path}", pathInLines(notice, hold.beside))

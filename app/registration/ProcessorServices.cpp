@@ -18,7 +18,9 @@
 #include "services/hearing/profiles/AverageProfileRequests.h"
 #include "processor/migration/MigrationContext.h"
 #include "services/migration/Migrations.h"
+#include "services/migration/ProfileBlobReclean.h"
 #include "net/ClientDeviceId.h"
+#include "net/LocalHearingData.h"
 #include "net/FullSyncResult.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
@@ -127,6 +129,18 @@ void start(ONYRLimiterAudioProcessor& processor)
     processor.fillMigrationContext(context);
     Migration::registerAllMigrations(registry, context);
     Migration::refreshAndRunAutomatic(registry);
+    // Whether hearing data is kept here (the editor's offline mode, the session's cloud sync) is
+    // asked of the profile library now, beside the message thread, so that the editor built
+    // after the processor finds it answered.
+    LocalHearingData::walkAhead();
+    // The profile library is walked beside the message thread: what a walk finds changed there
+    // reaches the detection when it arrives.
+    Migration::ProfileBlobReclean::whenLibraryChanges([processor = &processor, alive = processor.liveness()] {
+        if (!alive.isAlive())
+            return false;
+        processor->models().services.migrations().refreshDetection();
+        return true;
+    });
 
     Inbox::Registry::Config inboxConfig;
     inboxConfig.product = "Tessaly";

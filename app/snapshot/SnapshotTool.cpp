@@ -3,6 +3,7 @@
 #include "app/snapshot/SnapshotViews.h"
 #include "app/snapshot/TextAudit.h"
 #include "app/snapshot/TextContrast.h"
+#include "common/DetachedThread.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -41,7 +42,8 @@ void settle()
         int handled = 0;
         while (handled < 1000 && juce::dispatchNextMessageOnSystemQueue(true))
             ++handled;
-        quietRounds = handled == 0 ? quietRounds + 1 : 0;
+        // A walk beside the message thread (a list the view asked for) is not quiet yet either.
+        quietRounds = handled == 0 && DetachedThread::running() == 0 ? quietRounds + 1 : 0;
         juce::Thread::sleep(5);
     }
 }

@@ -597,6 +597,25 @@ std::unique_ptr<juce::Component> heldFileNoticePreview()
         });
 }
 
+/** The notice about a settings file that reads but holds nothing of its kind (another document
+    in the window file's place) and whose copy could not be kept: it is left as it is, and the
+    session goes beside it. */
+std::unique_ptr<juce::Component> unkeptFileNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::heldFileNoticeWidth + 40, StoredFileNotices::heldFileNoticeHeight + 40,
+        [](juce::Component* parent) {
+            StoredFile::Hold hold;
+            hold.kind = StoredFile::Kind::settings;
+            hold.why = RegularFile::Refusal::failed;
+            hold.unkept = true;
+            hold.file = juce::File("/home/listener/Music/corvane/product/TESSALY/state/window_state.xml");
+            hold.beside = StoredFile::besideOf(hold.file);
+            return StoredFileNotices::showHeldFileNotice(
+                parent, hold, {}, std::vector<PathConstants::SettingsContent>{PathConstants::SettingsContent::state});
+        });
+}
+
 /** The notice of the settings folders that cannot be made in the folder in their way: the shared
     folder and the two in it, in the corvane folder of another user; the product's two, in its
     folder that takes no writes. */
@@ -1469,6 +1488,7 @@ const std::vector<View>& views()
          standalone<heldFileNoticePreview<StoredFile::Kind::item, StoredFile::Nowhere::no>>, nullptr},
         {"stored-file-notice-cache", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::cache, StoredFile::Nowhere::no>>, nullptr},
+        {"stored-file-notice-unkept", 600, 380, standalone<unkeptFileNoticePreview>, nullptr},
         {"stored-file-notice-folder-foreign", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::folder, StoredFile::Nowhere::folderOfAnotherUser>>,
          nullptr},

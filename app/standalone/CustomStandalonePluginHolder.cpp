@@ -336,9 +336,14 @@ void CustomStandalonePluginHolder::restorePluginState()
     const auto file = getPluginStateFile();
     juce::MemoryBlock data;
     // A file that cannot be read at all (no permission, a folder in its place, too large) is held:
-    // it is never written over, and the state of this session goes beside it (StoredFile).
-    if (StoredFile::readData(file, BoundedParse::maxTextBytes, data) == StoredFile::Outcome::read && data.getSize() > 0)
+    // it is never written over, and the state of this session goes beside it (StoredFile). A file
+    // that does not load, of which no copy could be kept, is held as it is: the second read is of
+    // what the hold reads instead (the session an earlier start kept beside it).
+    for (int read = 0; read < 2; ++read)
     {
+        if (StoredFile::readData(file, BoundedParse::maxTextBytes, data) != StoredFile::Outcome::read
+            || data.getSize() == 0)
+            break;
         processor->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
         // The processor keeps its defaults for a blob it does not recognise.
         const auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get());
@@ -347,10 +352,13 @@ void CustomStandalonePluginHolder::restorePluginState()
             lastStoredState = std::move(data);
             return;
         }
+        if (read > 0)
+            return;
         // A file that does not load: the next save replaces it, so what it held is kept aside
         // first (the bytes just read), and the timed save writes the defaults over it soon.
         keptStateCopy = AtomicTextFile::setAside(file, data, StoredFileNotices::stateResetTexts);
-        return;
+        if (keptStateCopy != juce::File() || !StoredFile::holdOf(file).has_value())
+            return;
     }
     // No file (or an empty one, or one held): nothing to write until the state changes.
     processor->getStateInformation(lastStoredState);
@@ -764,10 +772,16 @@ std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::readWindowState(
     if (document.xml != nullptr)
         return std::move(document.xml);
     auto fresh = std::make_unique<juce::XmlElement>(windowStateTag);
-    // Told once: the file that did not read is replaced at once, after its copy was kept.
-    if (!document.damaged.isEmpty()
-        && AtomicTextFile::setAside(file, document.damaged, windowResetTexts) != juce::File())
-        writeXmlFile(file, *fresh);
+    if (!document.damaged.isEmpty())
+    {
+        // Told once: the file that did not read is replaced at once, after its copy was kept.
+        if (AtomicTextFile::setAside(file, document.damaged, windowResetTexts) != juce::File())
+            writeXmlFile(file, *fresh);
+        // No copy could be kept: the file is held as it is, and the window is what the hold reads
+        // instead (the session an earlier start kept beside it).
+        else if (auto session = readStateDocument(file, windowStateTag); session.xml != nullptr)
+            return std::move(session.xml);
+    }
     return fresh;
 }
 

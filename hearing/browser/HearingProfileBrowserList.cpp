@@ -8,6 +8,7 @@
 
 #include "ui/theme/ThemeContrast.h"
 
+#include "common/FolderWalk.h"
 #include "common/LocaleManager.h"
 #include "common/TemplateConstantsV2.h"
 #include "services/hearing/drive/LocalHearingTestDriveSettings.h"
@@ -23,9 +24,39 @@ namespace Colours = TemplateConstantsV2;
 void HearingProfileBrowserPanel::loadProfileList()
 {
     rebuildRecleanCounts();
-    allProfiles.clear();
-    LocalHearingTestDriveSettings::rebuildAnonymousProfileDriveCache();
-    allProfiles = HearingProfileList::scanLibrary(libraryFolder);
+    // The walk reads every profile file and rebuilds the anonymous drive cache from every local
+    // test: it runs beside the message thread, and only the newest listing is taken.
+    const int generation = ++listGeneration;
+    if (listSource)
+    {
+        allProfiles = listSource();
+        return;
+    }
+    ++listsPending;
+    juce::Component::SafePointer<HearingProfileBrowserPanel> safe(this);
+    const auto root = libraryFolder;
+    const bool started = FolderWalk::beside<std::vector<ProfileEntry>>(
+        [root] {
+            LocalHearingTestDriveSettings::rebuildAnonymousProfileDriveCache();
+            return HearingProfileList::scanLibrary(root);
+        },
+        [safe, generation](std::vector<ProfileEntry> scanned) {
+            auto* panel = safe.getComponent();
+            if (panel == nullptr)
+                return;
+            --panel->listsPending;
+            if (generation != panel->listGeneration)
+                return; // a newer walk is on its way
+            // The average rows stay listed until the web service answers again.
+            for (const auto& entry : panel->allProfiles)
+                if (entry.source.equalsIgnoreCase("AVERAGE"))
+                    scanned.push_back(entry);
+            HearingProfileList::sortEntries(scanned);
+            panel->allProfiles = std::move(scanned);
+            panel->rebuildFilteredList();
+        });
+    if (!started)
+        --listsPending;
 }
 
 void HearingProfileBrowserPanel::setLibraryFolder(const juce::File& folder)

@@ -98,7 +98,15 @@ public:
     std::function<void()> onClose;
 
     // ---- list (entries, filter, tables) ----
+    /** Lists the library again: it is walked beside the message thread (FolderWalk), and its rows
+        arrive when the walk is done (the newest walk's only), the average rows listed already
+        kept. */
     void loadProfileList();
+    /** True while a walk of the library is on its way. */
+    bool isListing() const noexcept { return listsPending > 0; }
+    /** When set, supplies the entries of a listing at once, in place of the walk (the previews'
+        library of their own). */
+    std::function<std::vector<ProfileEntry>()> listSource;
     void fetchAverageProfilesFromServer();
     void fetchServerTestList();
     void rebuildFilteredList();
@@ -249,6 +257,7 @@ private:
 
     // List state.
     std::vector<ProfileEntry> allProfiles;
+    int listGeneration = 0, listsPending = 0;
     std::vector<ProfileEntry> filteredProfiles;
     std::array<int, 2> selectedRow{-1, -1};
     int activeSlot = -1;

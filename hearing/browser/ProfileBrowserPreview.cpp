@@ -21,6 +21,8 @@ public:
         writeLibrary();
         browser = std::make_unique<HearingProfileBrowserPanel>(models, nullptr, nullptr, false);
         browser->setLibraryFolder(folder.getFile());
+        // The picture's own small library, listed at once.
+        browser->listSource = [root = folder.getFile()] { return HearingProfileList::scanLibrary(root); };
         addAndMakeVisible(*browser);
         browser->topInset = 0;
         browser->panelWidth = width;

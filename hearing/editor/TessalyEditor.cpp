@@ -21,6 +21,7 @@
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/setupviews/GettingSetupFlowView.h"
 #include "net/AppState.h"
+#include "net/LocalHearingData.h"
 #include "net/LoginUtilities.h"
 #include "net/TempSession.h"
 #include "ui/backgrounds/HeroWaveArt.h"
@@ -68,21 +69,18 @@ void adoptCloudSyncPreference(const HearingTestModel& test, const std::optional<
 }
 
 /** Step 6: local test files or an anonymous profile CSV mean the application works offline, until
-    they are gone (a delete). No folder is created. */
-void detectOfflineMode()
+    they are gone (a delete). No folder is created. The profile library is walked beside the
+    message thread: an anonymous profile it finds after the editor was built sets the flag when it
+    arrives, and then foundLater. */
+void detectOfflineMode(std::function<void()> foundLater)
 {
     auto& app = AppState::getInstance();
     if (app.isOffline())
         return;
-    const auto tests = PathConstants::TessalyData::testsDirFile();
-    if (tests.isDirectory() && tests.getNumberOfChildFiles(juce::File::findFiles, "*.json") > 0)
-    {
-        app.setOfflineForLocalData();
-        return;
-    }
-    const auto profiles = PathConstants::getSharedDirectory().getChildFile("lib").getChildFile("profile");
-    // JUCE's wildcards have no character classes: "[" and "]" are matched literally.
-    if (profiles.isDirectory() && !profiles.findChildFiles(juce::File::findFiles, true, "*[id=anon-*].csv").isEmpty())
+    if (LocalHearingData::presentOrLater([foundLater = std::move(foundLater)] {
+            AppState::getInstance().setOfflineForLocalData();
+            foundLater();
+        }))
         app.setOfflineForLocalData();
 }
 
@@ -105,7 +103,16 @@ TessalyEditor::TessalyEditor(TessalyProcessor& p, const ViewModels* host)
     adoptLanguage(hearingTest, hostState);
     LocaleManager::getInstance().addLocaleListener(this);
     adoptCloudSyncPreference(hearingTest, hostState);
-    detectOfflineMode();
+    // Local data the walk finds only once the editor shows changes what steps 5 and 8 made of the
+    // answer: the cloud-sync preference (turned off by then) and the navigation (no anonymous test
+    // offered where every test is local).
+    detectOfflineMode([safe = juce::Component::SafePointer<TessalyEditor>(this)] {
+        if (auto* editor = safe.getComponent(); editor != nullptr && editor->isAlive)
+        {
+            adoptCloudSyncPreference(editor->hearingTest, editor->hostState);
+            editor->updateTestViewStateUI();
+        }
+    });
     buildChildren();
     showListWaiting();
     wireCallbacks();

@@ -16,6 +16,7 @@
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
+#include "net/LocalHearingData.h"
 #include "net/TempSession.h"
 
 #include <algorithm>
@@ -285,8 +286,13 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
         {
             // Offline only for the hearing data kept here: with the last of it gone, no more,
             // unless the listener's own session is one without an account (chosen a start before).
-            if (!LoginUtilities::hasLocalHearingData() && !TempSession::holdsOfflineToken())
-                AppState::getInstance().endOfflineForLocalData();
+            if (!LocalHearingData::savedTestPresent() && !TempSession::holdsOfflineToken())
+                LocalHearingData::changed([safe = juce::Component::SafePointer<TessalyEditor>(this)](bool present) {
+                    if (present || TempSession::holdsOfflineToken() || !AppState::getInstance().endOfflineForLocalData())
+                        return;
+                    if (safe != nullptr)
+                        safe->updateTestViewStateUI();
+                });
             showWithout(testId, true);
             listAfterChange();
             // A test in progress has no hearing profile yet: its results make one.

@@ -1,6 +1,7 @@
 #include "player/library/LibraryScanner.h"
 
 #include "player/library/AudioLibraryComponent.h"
+#include "common/FolderWalk.h"
 #include "common/ThreadPriority.h"
 
 #include <condition_variable>
@@ -120,14 +121,12 @@ juce::Array<juce::File> LibraryScanner::findAudioFiles(const juce::File& folder,
     juce::Array<juce::File> files;
     if (!folder.isDirectory())
         return files;
-    int seen = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFiles))
-    {
-        if ((++seen & 63) == 0 && cancelled && cancelled())
-            break;
-        const auto file = entry.getFile();
+    // A music folder linked into the library is walked as the listener expects, once however many
+    // links lead to it.
+    FolderWalk::Budget budget(walkEntries, walkTimeMs, FolderWalk::standardDepth,
+                              [&cancelled] { return cancelled && cancelled(); });
+    for (const auto& file : FolderWalk::files(folder, "*", budget, FolderWalk::Links::followOnce))
         if (AudioLibraryComponent::isAudioFile(file))
             files.add(file);
-    }
     return files;
 }

@@ -29,9 +29,15 @@ public:
     /** No request pending or running (results may still be on their way to the message thread). */
     bool isIdle() const;
 
-    /** Every audio file below a folder (recursive, hidden files included), in the order the walk
-        gives them; stops early, with what it has, once cancelled. */
+    /** Every audio file below a folder (recursive, hidden files included; a link to a folder is
+        followed, no folder walked twice: FolderWalk), in the order the walk gives them; stops
+        early, with what it has, once cancelled or once the walk's allowance is spent. */
     static juce::Array<juce::File> findAudioFiles(const juce::File& folder, const Cancelled& cancelled);
+
+    /** The allowance of one walk of a library folder: a large collection, walked beside the
+        window. */
+    static constexpr int walkEntries = 500000;
+    static constexpr int walkTimeMs = 60000;
 
 private:
     struct Shared;

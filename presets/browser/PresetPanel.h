@@ -147,10 +147,15 @@ public:
     void setCompactMode(bool compact);
 
     // ---- Scan, tables, filters ---------------------------------------------------------------------
-    /** Posts a rescan and a rebuild of every table (message thread; needs a parent). */
+    /** Posts a rescan and a rebuild of every table (message thread; needs a parent). The preset
+        folders are walked and read beside the message thread (FolderWalk); the records and the
+        tables arrive when the scan is done, the newest scan's only. */
     void refreshPresetList();
-    /** The rescan itself, synchronous. */
+    /** The rescan itself, synchronous, on the calling thread (the previews, tests; a scan beside
+        the message thread begun before it is dropped when it arrives). */
     void loadPresetList();
+    /** True while a scan beside the message thread is on its way. */
+    bool isScanning() const noexcept { return scansPending > 0; }
     static juce::String detectParameterGroupFromPath(const juce::File& file);
     void buildMasterCategoryRows();
     void populateSubcategories();
@@ -364,8 +369,17 @@ private:
     juce::Rectangle<int> slideBoundsFor(float progress) const;
     /** True while a posted job may still touch the panel. */
     bool acceptsPostedWork() const;
-    void scanPresetFolders();
-    void readFolder(const juce::File& folder, bool isFactory);
+    /** Makes the preset folders that a scan reads where they are missing (message thread). */
+    static void ensurePresetFolders();
+    /** The records of every preset folder, walked and read on the calling thread. */
+    static std::vector<PresetInfo> readPresetFolders();
+    static void readFolder(const juce::File& folder, bool isFactory, std::vector<PresetInfo>& into);
+    /** A scan's records become the lists: placeholders, order, the list-changed callback and, on
+        the message thread, the migrations and the inbox. */
+    void applyScan(std::vector<PresetInfo> records);
+    /** Scans beside the message thread; what it read arrives there with the tables rebuilt. */
+    void scanBeside();
+    int scanGeneration = 0, scansPending = 0;
     void addEmptyCategoryIfMissing(const juce::String& category);
     void refreshTable(const std::unique_ptr<StylizedTableContainer>& table);
     void showLoadError(const juce::String& key, const PresetInfo& info) const;

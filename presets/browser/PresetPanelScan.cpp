@@ -4,6 +4,7 @@
 #include "presets/browser/PresetPanel.h"
 
 #include "services/inbox/InboxRegistry.h"
+#include "common/FolderWalk.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
@@ -17,47 +18,10 @@
 #include "processor/HearingProfileSlots.h"
 #include "common/LocaleDates.h"
 
-#include <climits>
-#include <cstdlib>
-#include <set>
-#include <string>
-
 namespace
 {
 /** Folders are followed at most this deep below a scanned folder. */
 constexpr int maxFolderDepth = 16;
-
-/** The folder's path with every link resolved; empty when it cannot be resolved. */
-std::string resolvedPath(const juce::File& folder)
-{
-    char resolved[PATH_MAX];
-    if (::realpath(folder.getFullPathName().toRawUTF8(), resolved) == nullptr)
-        return {};
-    return resolved;
-}
-
-/** Every "*.xml" file in the folder and in its sub-folders, each folder visited once however
-    many links lead to it, and none deeper than maxFolderDepth. */
-void collectPresetFiles(const juce::File& folder, int depth, std::set<std::string>& visited,
-                        juce::Array<juce::File>& files)
-{
-    const auto real = resolvedPath(folder);
-    if (real.empty() || !visited.insert(real).second)
-        return;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
-    {
-        const auto& file = entry.getFile();
-        if (entry.isDirectory())
-        {
-            if (depth < maxFolderDepth)
-                collectPresetFiles(file, depth + 1, visited, files);
-        }
-        else if (file.getFileName().matchesWildcard("*.xml", false))
-        {
-            files.add(file);
-        }
-    }
-}
 
 /** The stem of the last component of a stored path (either separator). */
 juce::String stemOfPath(const juce::String& path)
@@ -103,26 +67,66 @@ void PresetPanel::refreshPresetList()
         auto* panel = safe.getComponent();
         if (panel == nullptr || !panel->acceptsPostedWork())
             return;
-        panel->loadPresetList();
-        panel->buildMasterCategoryRows();
-        panel->populateSubcategories();
-        panel->populatePresets();
-        panel->buildL1TableStructure();
-        panel->buildL2TableStructure();
+        panel->scanBeside();
     });
 }
 
+void PresetPanel::scanBeside()
+{
+    const int generation = ++scanGeneration;
+    const auto rebuildTables = [](PresetPanel& panel) {
+        panel.buildMasterCategoryRows();
+        panel.populateSubcategories();
+        panel.populatePresets();
+        panel.buildL1TableStructure();
+        panel.buildL2TableStructure();
+    };
+    if (presetSource)
+    {
+        // The previews' records: nothing to walk.
+        applyScan(presetSource());
+        rebuildTables(*this);
+    }
+    else
+    {
+        ensurePresetFolders();
+        ++scansPending;
+        const bool started = FolderWalk::beside<std::vector<PresetInfo>>(
+            readPresetFolders, [safe = juce::Component::SafePointer<PresetPanel>(this), generation,
+                                rebuildTables](std::vector<PresetInfo> records) {
+                auto* panel = safe.getComponent();
+                if (panel == nullptr)
+                    return;
+                --panel->scansPending;
+                if (generation != panel->scanGeneration || panel->destroying.load(std::memory_order_acquire))
+                    return; // a newer scan is on its way, or the panel is going
+                panel->applyScan(std::move(records));
+                rebuildTables(*panel);
+            });
+        if (!started)
+            --scansPending;
+    }
+}
+
 void PresetPanel::loadPresetList()
+{
+    ++scanGeneration; // a scan beside begun before this one is older
+    if (presetSource)
+        applyScan(presetSource());
+    else
+    {
+        ensurePresetFolders();
+        applyScan(readPresetFolders());
+    }
+}
+
+void PresetPanel::applyScan(std::vector<PresetInfo> records)
 {
     allPresets.clear();
     visiblePresets.clear();
     for (auto* rows : {&masterRows, &subcategoryRows, &presetRows, &limiterPass1Rows, &limiterPass2Rows})
         rows->clear();
-
-    if (presetSource)
-        allPresets = presetSource();
-    else
-        scanPresetFolders();
+    allPresets = std::move(records);
 
     for (const char* category : {"GRAPHS_FULL", "GRAPHS_SPLIT", "COLOR"})
         addEmptyCategoryIfMissing(category);
@@ -150,56 +154,62 @@ void PresetPanel::loadPresetList()
     }
 }
 
-void PresetPanel::scanPresetFolders()
+void PresetPanel::ensurePresetFolders()
 {
     PresetDirectoryManager::getInstance().getDirectories().ensureDirectoriesExist();
     PresetEQDirectoryManager::getInstance().getDirectories().ensureDirectoriesExist();
-
-    const auto limiter = PathConstants::getLimiterPresetDirectoryRealPath();
-    readFolder(limiter.getChildFile("FACTORY"), true);
-    readFolder(limiter.getChildFile("USER"), false);
-    const auto eq = PathConstants::getEQPresetDirectoryRealPath();
-    readFolder(eq.getChildFile("FACTORY"), true);
-    readFolder(eq.getChildFile("USER"), false);
-
     PathConstants::ensureSharedDirectoryExists();
     PathConstants::ensureSharedQuozDirectoryExists();
     PathConstants::ensureSharedMacroDirectoryExists();
     PathConstants::ensureSharedMobileDirectoryExists();
-    readFolder(PathConstants::getSharedQuozFullFactoryDirectory(), true);
-    readFolder(PathConstants::getSharedQuozFullUserDirectory(), false);
-    readFolder(PathConstants::getSharedMacroFactoryDirectory(), true);
-    readFolder(PathConstants::getSharedMacroUserDirectory(), false);
     PathConstants::ensureSharedMetaDirectoryExists();
-    readFolder(PathConstants::getSharedMetaFactoryDirectory(), true);
-    readFolder(PathConstants::getSharedMetaUserDirectory(), false);
-    readFolder(PathConstants::getSharedMobileUserDirectory(), false);
     PathConstants::ensureSharedCrossfeedDirectoryExists();
-    const auto crossfeed = PathConstants::getSharedCrossfeedPresetDirectory();
-    readFolder(crossfeed.getChildFile("FACTORY").getChildFile("CROSSFEED"), true);
-    readFolder(crossfeed.getChildFile("USER").getChildFile("CROSSFEED"), false);
     PathConstants::ensureSharedPostDSPEQDirectoryExists();
-    const auto postDsp = PathConstants::getSharedPostDSPEQPresetDirectory();
-    readFolder(postDsp.getChildFile("FACTORY").getChildFile("POSTDSPEQ"), true);
-    readFolder(postDsp.getChildFile("USER").getChildFile("POSTDSPEQ"), false);
     PathConstants::ensureSharedGraphsDirectoryExists();
-    readFolder(PathConstants::getSharedGraphsFactoryDirectory("FULL"), true);
-    readFolder(PathConstants::getSharedGraphsUserDirectory("FULL"), false);
-    readFolder(PathConstants::getSharedGraphsFactoryDirectory("SPLIT"), true);
-    readFolder(PathConstants::getSharedGraphsUserDirectory("SPLIT"), false);
     PathConstants::ensureSharedColorDirectoryExists();
-    readFolder(PathConstants::getSharedColorPresetDirectory().getChildFile("FACTORY").getChildFile("COLOR"), true);
-    readFolder(PathConstants::getSharedColorUserDirectory(), false);
 }
 
-void PresetPanel::readFolder(const juce::File& folder, bool isFactory)
+std::vector<PresetPanel::PresetInfo> PresetPanel::readPresetFolders()
+{
+    std::vector<PresetInfo> records;
+    const auto read = [&records](const juce::File& folder, bool isFactory) { readFolder(folder, isFactory, records); };
+    const auto limiter = PathConstants::getLimiterPresetDirectoryRealPath();
+    read(limiter.getChildFile("FACTORY"), true);
+    read(limiter.getChildFile("USER"), false);
+    const auto eq = PathConstants::getEQPresetDirectoryRealPath();
+    read(eq.getChildFile("FACTORY"), true);
+    read(eq.getChildFile("USER"), false);
+    read(PathConstants::getSharedQuozFullFactoryDirectory(), true);
+    read(PathConstants::getSharedQuozFullUserDirectory(), false);
+    read(PathConstants::getSharedMacroFactoryDirectory(), true);
+    read(PathConstants::getSharedMacroUserDirectory(), false);
+    read(PathConstants::getSharedMetaFactoryDirectory(), true);
+    read(PathConstants::getSharedMetaUserDirectory(), false);
+    read(PathConstants::getSharedMobileUserDirectory(), false);
+    const auto crossfeed = PathConstants::getSharedCrossfeedPresetDirectory();
+    read(crossfeed.getChildFile("FACTORY").getChildFile("CROSSFEED"), true);
+    read(crossfeed.getChildFile("USER").getChildFile("CROSSFEED"), false);
+    const auto postDsp = PathConstants::getSharedPostDSPEQPresetDirectory();
+    read(postDsp.getChildFile("FACTORY").getChildFile("POSTDSPEQ"), true);
+    read(postDsp.getChildFile("USER").getChildFile("POSTDSPEQ"), false);
+    read(PathConstants::getSharedGraphsFactoryDirectory("FULL"), true);
+    read(PathConstants::getSharedGraphsUserDirectory("FULL"), false);
+    read(PathConstants::getSharedGraphsFactoryDirectory("SPLIT"), true);
+    read(PathConstants::getSharedGraphsUserDirectory("SPLIT"), false);
+    read(PathConstants::getSharedColorPresetDirectory().getChildFile("FACTORY").getChildFile("COLOR"), true);
+    read(PathConstants::getSharedColorUserDirectory(), false);
+    return records;
+}
+
+void PresetPanel::readFolder(const juce::File& folder, bool isFactory, std::vector<PresetInfo>& into)
 {
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
         return;
 
-    std::set<std::string> visited;
-    juce::Array<juce::File> files;
-    collectPresetFiles(folder, 0, visited, files);
+    // Every "*.xml" file in the folder and in its sub-folders, each folder walked once however
+    // many links lead to it (FolderWalk), and none deeper than maxFolderDepth.
+    FolderWalk::Budget budget(FolderWalk::standardEntries, FolderWalk::standardTimeMs, maxFolderDepth);
+    const auto files = FolderWalk::files(folder, "*.xml", budget, FolderWalk::Links::followOnce);
 
     for (const auto& file : files)
     {
@@ -228,7 +238,7 @@ void PresetPanel::readFolder(const juce::File& folder, bool isFactory)
             info.description = StoredFileTexts::rowLine(info.unreadable);
             info.parameterGroupId = detectParameterGroupFromPath(file);
             info.category = info.parameterGroupId;
-            allPresets.push_back(std::move(info));
+            into.push_back(std::move(info));
             continue;
         }
 
@@ -251,7 +261,7 @@ void PresetPanel::readFolder(const juce::File& folder, bool isFactory)
             info.name = PresetFilenameUtils::stripIdToken(stem);
         if (info.description.isEmpty())
             info.description = juce::String(isFactory ? "Factory " : "User ") + info.category + " preset";
-        allPresets.push_back(std::move(info));
+        into.push_back(std::move(info));
     }
 }
 

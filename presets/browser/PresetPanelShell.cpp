@@ -119,7 +119,8 @@ PresetPanel::PresetPanel(const ProcessorModels& modelsToUse, const ProcessorPres
     applyThemeColours();
     applyTexts();
 
-    loadPresetList();
+    // The tables start empty; the folders are walked beside the message thread, and what they
+    // hold arrives with the tables rebuilt.
     buildMasterCategoryRows();
     if (selectedMaster.isNotEmpty())
     {
@@ -128,6 +129,7 @@ PresetPanel::PresetPanel(const ProcessorModels& modelsToUse, const ProcessorPres
     }
     buildL1TableStructure();
     buildL2TableStructure();
+    scanBeside();
 
     setSize(942, 600);
     setLookAndFeel(&lookAndFeel);

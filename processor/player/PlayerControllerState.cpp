@@ -161,7 +161,7 @@ bool PlayerController::loadState()
     const auto file = getStateFile();
     // A file that cannot be read at all (no permission, a folder in its place, too large) is held
     // by the read and never written over: the queue of this session goes beside it.
-    const auto root = PlayerJsonFile::read(file);
+    auto root = PlayerJsonFile::read(file);
     if (!root.isObject())
     {
         // A damaged one is set aside, for the listener (or a later version) to recover the queue,
@@ -171,7 +171,16 @@ bool PlayerController::loadState()
         const auto held = StoredFile::holdOf(file);
         const bool setAside = RegularFile::isRegular(file) && file.getSize() > 0
                               && AtomicTextFile::setAside(file, queueResetTexts) != juce::File();
-        return setAside || (held.has_value() && held->beside != juce::File());
+        if (setAside || held.has_value())
+            return setAside || held->beside != juce::File();
+        // No copy could be kept: the file is held as it is, and the queue is what the hold reads
+        // instead (the session an earlier start kept beside it).
+        const auto heldNow = StoredFile::holdOf(file);
+        if (!heldNow.has_value())
+            return false;
+        root = PlayerJsonFile::read(file);
+        if (!root.isObject())
+            return heldNow->beside != juce::File();
     }
 
     auto restoredQueue = rebuildTracks(root.getProperty("queue", {}), bookmarks);

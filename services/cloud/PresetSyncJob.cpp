@@ -3,6 +3,7 @@
 #include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "services/cloud/CloudCall.h"
 #include "services/presets/PresetDeletions.h"
@@ -34,12 +35,7 @@ juce::var arrayMember(const juce::var& answer, const char* key)
 // the file system's listing order.
 juce::Array<juce::File> xmlFilesIn(const juce::File& folder, bool recursive)
 {
-    if (!folder.isDirectory())
-        return {};
-    auto files = folder.findChildFiles(juce::File::findFiles, recursive, "*.xml");
-    std::sort(files.begin(), files.end(),
-              [](const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
-    return files;
+    return PresetSyncJob::presetFilesIn(folder, recursive);
 }
 
 juce::File findInFiles(const juce::Array<juce::File>& files, const juce::String& uuid)
@@ -82,6 +78,20 @@ juce::File safeChild(const juce::File& folder, const juce::String& name)
     const auto child = PathConstants::safeChildFile(folder, name);
     return child ? *child : juce::File();
 }
+}
+
+juce::Array<juce::File> PresetSyncJob::presetFilesIn(const juce::File& folder, bool recursive)
+{
+    if (!folder.isDirectory())
+        return {};
+    // The preset trees are walked as the preset panel walks them: a linked folder once, no loop;
+    // the walk ends with the job's worker.
+    FolderWalk::Budget budget(FolderWalk::standardEntries, FolderWalk::standardTimeMs,
+                              recursive ? FolderWalk::standardDepth : 0);
+    auto files = FolderWalk::files(folder, "*.xml", budget, FolderWalk::Links::followOnce);
+    std::sort(files.begin(), files.end(),
+              [](const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
+    return files;
 }
 
 PresetSyncJob::PresetSyncJob(GetFunction getFunction, PostFunction postFunction)

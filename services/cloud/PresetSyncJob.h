@@ -70,6 +70,10 @@ public:
     static juce::File findPresetByUuid(const juce::File& folder, const juce::String& uuid);
     static juce::File findPresetByUuidRecursive(const juce::File& folder, const juce::String& uuid);
 
+    // The "*.xml" files directly in the folder or, when recursive, in its whole tree (a linked
+    // folder walked once, no loop: FolderWalk), in the order of their paths.
+    static juce::Array<juce::File> presetFilesIn(const juce::File& folder, bool recursive);
+
     // The root's "version" attribute read like atoi: 0 when missing or not a number.
     static int versionAttribute(const juce::XmlElement& root);
 

@@ -160,12 +160,7 @@ void PresetSyncJob::uploadLocalPresets()
     listed.reserve(scans.size());
     for (const auto& scan : scans)
     {
-        juce::Array<juce::File> files;
-        if (scan.folder.isDirectory())
-            files = scan.folder.findChildFiles(juce::File::findFiles, scan.recursive, "*.xml");
-        std::sort(files.begin(), files.end(),
-                  [](const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
-        listed.push_back(std::move(files));
+        listed.push_back(presetFilesIn(scan.folder, scan.recursive));
     }
 
     juce::Array<juce::var> fullItems, subItems;

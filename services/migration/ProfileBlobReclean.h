@@ -93,8 +93,16 @@ std::vector<Entry> scanUncached();
 /** The three roots in their fixed order. */
 std::vector<Root> scanRoots();
 /** The fingerprint scan compares: every root's "*.xml" files and every CSV under lib/profile
-    with modification time and size. */
+    (walked as FolderWalk walks: a linked folder once, no loop) with modification time and size.
+    On the message thread the library is not walked: its part is what the last walk beside it
+    found (or, before the first arrived, a mark that no walk's stamps equal), and a new walk is
+    asked for; when that finds the CSVs changed, whenLibraryChanges tells it. */
 juce::String folderFingerprint();
+
+/** changed is called on the message thread whenever a walk of the library beside it finds its
+    CSVs changed since the walk before (a detection made meanwhile may be out of date), for as
+    long as it returns true. */
+void whenLibraryChanges(std::function<bool()> changed);
 
 /** The CSV a slot path names, inside lib/profile only ("Server/account/..." falling back to
     "Server/synced/..."); no file for an empty path or one leading outside that folder. */

@@ -4,6 +4,7 @@
 #include "services/migration/ProfileBlobReclean.h"
 
 #include "common/FileTimes.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "services/hearing/results/HearingDataCleaning.h"
 #include "services/hearing/results/HearingProfileCsv.h"
@@ -18,7 +19,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <vector>
 
 namespace Migration::ProfileBlobReclean
 {
@@ -177,10 +181,97 @@ const juce::String& sortKeyOf(const Entry& entry)
     return entry.profiles[entry.needsRefresh[0] ? 0 : 1].path;
 }
 
-void appendFileStamp(juce::String& text, const juce::File& file)
+/** "name|modification time in ms|size\n" of a file the walk met, with its status (none: one that
+    cannot be examined). The text grows in a stream: the stamps of a large library cost their
+    length, not its square. */
+void appendFileStamp(juce::MemoryOutputStream& text, const juce::File& file, const struct stat* status)
 {
-    const auto status = FileTimes::statusOf(file);
-    text << file.getFileName() << "|" << status.modificationTimeMs << "|" << status.sizeBytes << "\n";
+    const auto ms = status != nullptr
+                        ? static_cast<juce::int64>(status->st_mtim.tv_sec) * 1000 + status->st_mtim.tv_nsec / 1000000
+                        : juce::int64(0);
+    const auto size = status != nullptr ? static_cast<juce::int64>(status->st_size) : juce::int64(0);
+    text << file.getFileName() << "|" << ms << "|" << size << "\n";
+}
+
+/** The stamps of every "*.csv" below the profile library, walked on the calling thread: a linked
+    folder once, no loop, within the walk's allowance and ending with its worker (FolderWalk). */
+juce::String stampsOfLibrary()
+{
+    const auto library = profileLibrary();
+    if (!library.isDirectory())
+        return {};
+    juce::MemoryOutputStream text;
+    auto budget = FolderWalk::Budget::standard();
+    (void) FolderWalk::eachFile(
+        library, "*.csv", budget, FolderWalk::Links::followOnce,
+        [&text](const juce::File& file, const struct stat* status) { appendFileStamp(text, file, status); });
+    return text.toString();
+}
+
+/** What the fingerprint holds for the library before its first walk has arrived. */
+const juce::String pendingLibrary = "\n(the profile library is being walked)\n";
+
+void libraryArrived(juce::String stamps);
+
+/** The library's stamps as the last walk beside the message thread found them. Guarded by the
+    lock: a walk may be asked for on a host's thread while JUCE's messages, and so the arrivals,
+    run on another (FolderWalk::mustWalkBeside). The listeners are called where the walk arrives,
+    outside the lock. */
+struct LibraryStamps
+{
+    std::mutex lock;
+    bool known = false;
+    juce::String stamps;
+    std::vector<std::function<bool()>> listeners;
+    FolderWalk::InTurn<juce::String> walks{stampsOfLibrary, libraryArrived};
+};
+
+LibraryStamps& libraryStamps()
+{
+    // Never destroyed: a walk may arrive while the program ends.
+    static auto* stamps = new LibraryStamps();
+    return *stamps;
+}
+
+/** The scan cache's lock: the cache is read and written where a scan runs and where a walk of
+    the library arrives. */
+std::mutex& cacheLock()
+{
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+
+void libraryArrived(juce::String stamps)
+{
+    auto& state = libraryStamps();
+    std::vector<std::function<bool()>> listeners;
+    {
+        const std::lock_guard<std::mutex> guard(state.lock);
+        const bool first = !state.known;
+        const bool changed = !first && stamps != state.stamps;
+        state.known = true;
+        state.stamps = std::move(stamps);
+        // The scan made before the first walk arrived read every file as it then was: it is the
+        // scan of this library.
+        if (first)
+        {
+            const std::lock_guard<std::mutex> cacheGuard(cacheLock());
+            auto& cache = scanCache();
+            if (cache.fingerprint.endsWith(pendingLibrary))
+                cache.fingerprint = cache.fingerprint.dropLastCharacters(pendingLibrary.length()) + state.stamps;
+        }
+        if (!changed)
+            return;
+        listeners = std::move(state.listeners);
+        state.listeners.clear();
+    }
+    std::vector<std::function<bool()>> staying;
+    for (auto& listener : listeners)
+        if (listener && listener())
+            staying.push_back(std::move(listener));
+    const std::lock_guard<std::mutex> guard(state.lock);
+    for (auto& listener : staying)
+        state.listeners.push_back(std::move(listener));
 }
 } // namespace
 
@@ -220,31 +311,55 @@ std::vector<Root> scanRoots()
 
 juce::String folderFingerprint()
 {
-    juce::String text;
+    juce::MemoryOutputStream text;
     for (const auto& root : scanRoots())
     {
         if (!root.dir.isDirectory())
             continue;
         text << root.dir.getFullPathName() << "\n";
-        for (const auto& file : root.dir.findChildFiles(juce::File::findFiles, false, "*.xml"))
-            appendFileStamp(text, file);
+        // The root alone, no folder below it.
+        FolderWalk::Budget oneFolder(FolderWalk::standardEntries, FolderWalk::standardTimeMs, 0);
+        (void) FolderWalk::eachFile(
+            root.dir, "*.xml", oneFolder, FolderWalk::Links::stay,
+            [&text](const juce::File& file, const struct stat* status) { appendFileStamp(text, file, status); });
     }
-    const auto library = profileLibrary();
-    if (library.isDirectory())
-        for (const auto& file : library.findChildFiles(juce::File::findFiles, true, "*.csv"))
-            appendFileStamp(text, file);
-    return text;
+    // The library is walked beside the message thread or a host's (a link to a large folder, a
+    // loop): there the stamps of the last walk stand in, and a new walk is asked for.
+    if (FolderWalk::mustWalkBeside())
+    {
+        auto& state = libraryStamps();
+        {
+            const std::lock_guard<std::mutex> guard(state.lock);
+            text << (state.known ? state.stamps : pendingLibrary);
+        }
+        state.walks.ask();
+    }
+    else
+        text << stampsOfLibrary();
+    return text.toString();
+}
+
+void whenLibraryChanges(std::function<bool()> changed)
+{
+    auto& state = libraryStamps();
+    const std::lock_guard<std::mutex> guard(state.lock);
+    state.listeners.push_back(std::move(changed));
 }
 
 std::vector<Entry> scan()
 {
     auto fingerprint = folderFingerprint();
     auto& cache = scanCache();
-    if (cache.fingerprint.isNotEmpty() && cache.fingerprint == fingerprint)
-        return cache.entries;
-    cache.entries = scanUncached();
+    {
+        const std::lock_guard<std::mutex> guard(cacheLock());
+        if (cache.fingerprint.isNotEmpty() && cache.fingerprint == fingerprint)
+            return cache.entries;
+    }
+    auto entries = scanUncached();
+    const std::lock_guard<std::mutex> guard(cacheLock());
+    cache.entries = entries;
     cache.fingerprint = std::move(fingerprint);
-    return cache.entries;
+    return entries;
 }
 
 std::vector<Entry> scanUncached()

@@ -244,8 +244,15 @@ void removeSourceDirIfEmpty()
     if (!folder.isDirectory())
         return;
     for (const auto& entry : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+    {
         if (!entry.isHidden() && !entry.getFileName().startsWithChar('.'))
             return;
+        // A hidden folder that holds anything (a version history, a sync tool's record of the
+        // folder) is the listener's: the folder stays, with all it holds.
+        if (entry.isDirectory() && !entry.isSymbolicLink()
+            && entry.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*") > 0)
+            return;
+    }
     folder.deleteRecursively();
 }
 

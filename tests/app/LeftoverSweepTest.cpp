@@ -11,6 +11,7 @@
 #include "common/PathConstants.h"
 #include "net/SessionKeychain.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/ProcessIo.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@
 
 namespace
 {
+/** The name the writer gives a temporary of the file (its form, with its mark). */
+juce::File own(const juce::File& target)
+{
+    return AtomicTextFile::temporaryNameFor(target);
+}
 TEST(LeftoverSweep, EveryStoreIsSweptNotOnlyThePresetFolders)
 {
     tessaly::test::TempHome home;
@@ -40,21 +46,21 @@ TEST(LeftoverSweep, EveryStoreIsSweptNotOnlyThePresetFolders)
     };
 
     const juce::File leftovers[] = {
-        put(product.getChildFile("state/.player_queue.json.0123456789abcdef.tmp"), old),
-        put(product.getChildFile("playlists/.Road.json.00000000000000aa.tmp"), old),
-        put(product.getChildFile("data/.client_device_id.json.1.tmp"), old),
+        put(own(product.getChildFile("state/player_queue.json")), old),
+        put(own(product.getChildFile("playlists/Road.json")), old),
+        put(own(product.getChildFile("data/client_device_id.json")), old),
         // Killed a moment ago, during a test, a preset save and a device save.
-        put(product.getChildFile("data/tests/.anonymous-test-1.json.3c9a0d12e4f5b677.tmp"), 0),
-        put(shared.getChildFile("preset/OnyrOne/.Warm [id=5].xml.9f.tmp"), 0),
-        put(product.getChildFile("state/.audio_device_state.xml.a0b1c2d3e4f50617.tmp"), 0),
-        put(shared.getChildFile("inbox/.cache-x.json.abc.tmp"), old),
-        put(shared.getChildFile("state/.migrations.json.ff.tmp"), old),
-        put(shared.getChildFile("preset/OnyrOne/.a.xml.12.tmp"), old),
-        put(SessionKeychain::FileStore::defaultFile().getSiblingFile(".session_tokens.json.0123456789abcdef.tmp"), 0),
+        put(own(product.getChildFile("data/tests/anonymous-test-1.json")), 0),
+        put(own(shared.getChildFile("preset/OnyrOne/Warm [id=5].xml")), 0),
+        put(own(product.getChildFile("state/audio_device_state.xml")), 0),
+        put(own(shared.getChildFile("inbox/cache-x.json")), old),
+        put(own(shared.getChildFile("state/migrations.json")), old),
+        put(own(shared.getChildFile("preset/OnyrOne/a.xml")), old),
+        put(own(SessionKeychain::FileStore::defaultFile()), 0),
         put(home.home.getChildFile("Downloads/.tessaly-installer-0123456789abcdef.part"), 0),
     };
     // A write under way in another process holds its temporary's lock.
-    const auto underWay = put(product.getChildFile("state/.color_theme.json.fedcba9876543210.tmp"), 0);
+    const auto underWay = put(own(product.getChildFile("state/color_theme.json")), 0);
     const int writer = ::open(underWay.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
     const juce::File kept[] = {
@@ -124,13 +130,15 @@ TEST(LeftoverSweep, OnlyTheProgramsOwnLeftoversGoAndNoLinkIsFollowed)
     link(music.getFullPathName().toRawUTF8(), shared.getChildFile("lib/music"));
     const auto elsewhere = home.home.getChildFile("elsewhere");
     put(elsewhere.getChildFile("report.odt"), "odt");
-    put(elsewhere.getChildFile(".report.odt.cafe.tmp"), "another program's write");
+    put(own(elsewhere.getChildFile("report.odt")), "another program's write");
+    // Another program writing in the writer's form, without a lock and without its mark.
+    put(product.getChildFile("state/.notes.json.0123456789abcdef.tmp"), "being written");
     link(elsewhere.getFullPathName().toRawUTF8(), shared.getChildFile("sync"));
     link(elsewhere.getChildFile("report.odt").getFullPathName().toRawUTF8(), shared.getChildFile("report.odt"));
 
     // The program's own: a killed write's temporary, a killed download's staging folder (a link in
     // it to the listener's folder), and a download under way elsewhere that holds its folder.
-    const auto killedWrite = put(product.getChildFile("state/.window_state.xml.1f2e3d4c5b6a7988.tmp"), "<Window");
+    const auto killedWrite = put(own(product.getChildFile("state/window_state.xml")), "<Window");
     const auto synth = product.getChildFile("sounds/synth");
     put(synth.getChildFile(".staging_96000/sounds_96k.tar.gz"), "5.9 MB of it");
     link(elsewhere.getFullPathName().toRawUTF8(), synth.getChildFile(".staging_96000/extracted/linked"));
@@ -153,10 +161,49 @@ TEST(LeftoverSweep, OnlyTheProgramsOwnLeftoversGoAndNoLinkIsFollowed)
     ::close(download);
 
     // Asked to stop (the program ends), the sweep ends at once.
-    put(product.getChildFile("state/.a.json.1.tmp"), "{");
+    const auto unswept = put(own(product.getChildFile("state/a.json")), "{");
     FolderWalk::Budget stopped(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
                                [] { return true; });
     EXPECT_EQ(LeftoverSweep::removeNow(stopped), 0);
-    EXPECT_TRUE(product.getChildFile("state/.a.json.1.tmp").existsAsFile());
+    EXPECT_TRUE(unswept.existsAsFile());
+}
+
+// A music folder of links to large tracks, as a listener keeps one: each link's file is judged by
+// its head alone, so the whole sweep reads a few kilobytes a link, not the tracks; and a sweep on a
+// worker that is asked to stop ends with it.
+TEST(LeftoverSweep, LinkedTracksCostTheSweepTheirHeadsAlone)
+{
+    tessaly::test::TempHome home;
+    home.set("XDG_DATA_HOME", home.home.getChildFile(".local/share").getFullPathName().toStdString());
+    const auto tracks = home.home.getChildFile("Tracks");
+    ASSERT_TRUE(tracks.createDirectory());
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto track = tracks.getChildFile("t" + juce::String(i) + ".json");
+        ASSERT_TRUE(track.replaceWithText("{\"track\": " + juce::String(i) + ",\n"));
+        ASSERT_EQ(::truncate(track.getFullPathName().toRawUTF8(), 40 * 1024 * 1024), 0); // 40 MB
+    }
+    const auto music = PathConstants::getProductDirectory().getChildFile("music");
+    ASSERT_TRUE(music.createDirectory());
+    constexpr int links = 300;
+    for (int i = 0; i < links; ++i)
+        ASSERT_EQ(::symlink(tracks.getChildFile("t" + juce::String(i % 10) + ".json").getFullPathName().toRawUTF8(),
+                            music.getChildFile(juce::String(i) + ".json").getFullPathName().toRawUTF8()),
+                  0);
+
+    const auto before = tessaly::test::bytesReadByThisProcess();
+    EXPECT_EQ(LeftoverSweep::removeNow(), 0);
+    EXPECT_LE(tessaly::test::bytesReadByThisProcess() - before,
+              (juce::int64) links * (juce::int64) AtomicTextFile::kindHeadBytes + 1024 * 1024);
+
+    // Asked to stop after a few links, it reads no further.
+    int asked = 0;
+    FolderWalk::Budget stopping(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
+                                [&asked] { return ++asked > 40; });
+    const auto beforeStop = tessaly::test::bytesReadByThisProcess();
+    EXPECT_EQ(LeftoverSweep::removeNow(stopping), 0);
+    EXPECT_TRUE(stopping.spent());
+    EXPECT_LE(tessaly::test::bytesReadByThisProcess() - beforeStop,
+              40 * (juce::int64) AtomicTextFile::kindHeadBytes + 1024 * 1024);
 }
 } // namespace

@@ -179,6 +179,15 @@ TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
     message = StoredFileNotices::heldFileMessage(hold, nullptr);
     EXPECT_TRUE(message.contains(sentenceOf("standalone_state_unreadable_nowhere_message"))) << message;
 
+    // A file that reads but holds nothing of its kind, whose copy could not be kept: said so, not
+    // that its read failed.
+    hold.unkept = true;
+    hold.why = RegularFile::Refusal::failed;
+    message = StoredFileNotices::heldFileMessage(hold, nullptr);
+    EXPECT_TRUE(message.contains(text("stored_file_reason_unkept"))) << message;
+    EXPECT_FALSE(message.contains(text("stored_file_reason_failed"))) << message;
+    hold.unkept = false;
+
     // A folder: the folder itself is named, and what is true of it.
     hold.kind = StoredFile::Kind::folder;
     hold.file = folder.getChildFile("state");

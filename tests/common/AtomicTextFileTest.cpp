@@ -1,5 +1,7 @@
 #include "common/AtomicTextFile.h"
+#include "common/StoredFile.h"
 #include "tests/common/ScopedFileSizeLimit.h"
+#include "tests/support/ProcessIo.h"
 
 #include <gtest/gtest.h>
 
@@ -235,10 +237,17 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
     const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
     struct Entry
     {
-        const char* name;
+        juce::String name;
         bool old;
         bool held; // a writer holds its lock
         bool removed;
+    };
+    // The writer's own name for a temporary of the file: the form, with its mark.
+    const auto own = [&sub](const char* target) {
+        return AtomicTextFile::temporaryNameFor(sub.getChildFile(target)).getFileName();
+    };
+    const auto markOf = [&own](const char* target) {
+        return own(target).dropLastCharacters(4).fromLastOccurrenceOf(".", false, false);
     };
     const Entry entries[] = {
         {"Warm [id=1234].xml", true, false, false},            // the preset itself
@@ -248,13 +257,16 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
         {"Vocal_temp2.xml", true, false, false}, // a listener's, saved beside its stem
         {"mine.csv", true, false, false},
         {"mine_temp3.csv", true, false, false},
-        {".Warm [id=1234].xml.0123456789abcdef.tmp", true, false, true}, // AtomicTextFile's own
-        {".Cold.xml.fedcba9876543210.tmp", false, false, true},          // a killed write's, just now
-        {".Cold.xml.1f.tmp", false, true, false},                        // a write under way
-        {".Cold.xml.0123456789abcdef.tmp", true, true, false},           // a long one under way
-        {".Cold.xml.FEDCBA9876543210.tmp", true, false, false},          // not the writer's form
-        {".Cold.xml.0123456789abcdef0.tmp", true, false, false},         // nor this
-        {"..0123.tmp", true, false, false},                              // nor this: no name
+        {own("Warm [id=1234].xml"), true, false, true},                    // AtomicTextFile's own
+        {own("Cold.xml"), false, false, true},                             // a killed write's, just now
+        {own("Cold.xml"), false, true, false},                             // a write under way
+        {own("Cold.xml"), true, true, false},                              // a long one under way
+        {".Cold.xml.0123456789abcdef.tmp", true, false, false},            // the form without the mark:
+        {".Vocal.xml.fedcba9876543210.tmp", false, false, false},          // another program's, unlocked
+        {".Cold.xml.FEDCBA9876543210.tmp", true, false, false},            // not the writer's form
+        {own("Cold.xml").replace(".tmp", "0.tmp"), true, false, false},    // nor this
+        {".Cold.xml." + markOf("Vocal.xml") + ".tmp", true, false, false}, // another name's mark
+        {"..0123.tmp", true, false, false},                                // nor this: no name
         {"Cold.xml", true, false, false},
         {"notes.tmp", true, false, false},
     };
@@ -273,17 +285,17 @@ TEST_F(AtomicTextFileTest, StaleTemporariesOfCutShortWritesAreRemoved)
             ASSERT_TRUE(writers.back()->locked) << e.name;
         }
     }
-    // A link named as a temporary is no writer's.
-    ASSERT_EQ(::symlink(sub.getChildFile("Cold.xml").getFullPathName().toRawUTF8(),
-                        sub.getChildFile(".Cold.xml.abc.tmp").getFullPathName().toRawUTF8()),
-              0);
+    // A link named as a temporary, mark and all, is no writer's.
+    const auto linked = sub.getChildFile(own("Cold.xml"));
+    ASSERT_EQ(
+        ::symlink(sub.getChildFile("Cold.xml").getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
 
     const int expected = static_cast<int>(
         std::count_if(std::begin(entries), std::end(entries), [](const Entry& e) { return e.removed; }));
     EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true), expected);
     for (const auto& e : entries)
         EXPECT_EQ(sub.getChildFile(e.name).exists(), !e.removed) << e.name;
-    EXPECT_TRUE(sub.getChildFile(".Cold.xml.abc.tmp").isSymbolicLink());
+    EXPECT_TRUE(linked.isSymbolicLink());
     // Once their writers are gone, theirs go as well.
     writers.clear();
     EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(folder, true), 2);
@@ -494,6 +506,93 @@ TEST_F(AtomicTextFileTest, ALinkIsWrittenThroughOnlyToADocumentOfTheKindWritten)
     }
 }
 
+// A file larger than the head is judged by its head alone: the root element's name, a member whole
+// in it, the first line; what the head cannot tell is not followed. However large the files a
+// link leads to, a write reads no more of them than their heads.
+TEST_F(AtomicTextFileTest, TheKindOfALargeFileIsJudgedFromItsHeadAlone)
+{
+    const auto [state, dotfiles] = storesAndDotfiles();
+    const auto padding = juce::String::repeatedString("1,", 4 * 1024 * 1024); // 8 MB
+    struct Case
+    {
+        const char* what;
+        juce::String stored, written;
+        bool through;
+    };
+    const Case cases[] = {
+        {"a JSON store whose first member is written", "{\"queue\": [" + padding + "1], \"position\": 3}",
+         "{\"queue\": [1], \"position\": 0}", true},
+        {"a JSON store whose first member is another's", "{\"thesis\": [" + padding + "1], \"queue\": []}",
+         "{\"queue\": [1]}", false},
+        {"a JSON object whose head shows no member whole", "{\"" + padding + "\": 1}", "{\"queue\": [1]}", false},
+        {"an XML document of the same root", "<WindowState windowX=\"1\"><a v=\"" + padding + "\"/></WindowState>",
+         "<WindowState windowX=\"2\"/>", true},
+        {"an XML document whose root lies past the head", "<!--" + padding + "--><WindowState/>", "<WindowState/>",
+         false},
+        {"a CSV of the same header", "freqReducedClean,rightResultsClean,leftResultsClean\n" + padding,
+         "freqReducedClean,rightResultsClean,leftResultsClean\n2000,30,35\n", true},
+        {"a first line longer than the head", padding + "\n", "freqReducedClean\n", false},
+    };
+    const auto link = state.getChildFile("stored.xml");
+    const auto target = dotfiles.getChildFile("thesis.xml");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        link.deleteFile();
+        ASSERT_TRUE(target.replaceWithText(c.stored, false, false, nullptr));
+        ASSERT_EQ(::symlink(target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+        const auto before = tessaly::test::bytesReadByThisProcess();
+        EXPECT_TRUE(AtomicTextFile::write(link, c.written));
+        // The head, and what the write reads back of its own staged text.
+        EXPECT_LE(tessaly::test::bytesReadByThisProcess() - before,
+                  (juce::int64) AtomicTextFile::kindHeadBytes + c.written.getNumBytesAsUTF8() + 4096);
+        EXPECT_EQ(link.isSymbolicLink(), c.through);
+        if (!c.through)
+        {
+            EXPECT_EQ(target.getSize(), (juce::int64) c.stored.getNumBytesAsUTF8());
+        }
+        EXPECT_EQ(bytesOf(c.through ? target : link), utf8(c.written));
+    }
+}
+
+// A damaged store is set aside under the first name free for its copy, whatever else takes a name
+// (a link that leads nowhere among them). A copy that cannot be made (the disk is full) leaves the
+// store as it is: it is held, the session goes beside it, and it is told once.
+TEST_F(AtomicTextFileTest, ASetAsideThatCannotBeMadeLeavesTheFileUnwrittenAndHeld)
+{
+    StoredFile::forgetHolds();
+    int told = 0;
+    const int listener = StoredFile::addListener([&told](const StoredFile::Hold&) { ++told; });
+    const auto [state, dotfiles] = storesAndDotfiles();
+    const auto window = state.getChildFile("window_state.xml");
+    const juce::String thesis = "<thesis>" + juce::String::repeatedString("chapter ", 8192) + "</thesis>";
+    ASSERT_TRUE(window.replaceWithText(thesis));
+    ASSERT_EQ(::symlink(dotfiles.getChildFile("gone").getFullPathName().toRawUTF8(),
+                        state.getChildFile("window_state.xml.unreadable").getFullPathName().toRawUTF8()),
+              0);
+    const auto copy = AtomicTextFile::setAside(window, "window_state_reset");
+    EXPECT_EQ(copy, state.getChildFile("window_state.xml(2).unreadable"));
+    EXPECT_EQ(copy.loadFileAsString(), thesis);
+    EXPECT_TRUE(state.getChildFile("window_state.xml.unreadable").isSymbolicLink());
+    EXPECT_FALSE(StoredFile::holdOf(window).has_value());
+
+    ASSERT_TRUE(copy.deleteFile());
+    {
+        const tessaly::test::ScopedFileSizeLimit full(4096);
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_EQ(AtomicTextFile::setAside(window, "window_state_reset"), juce::File());
+    }
+    const auto held = StoredFile::holdOf(window);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_TRUE(held->unkept);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(AtomicTextFile::write(window, "<WindowState windowX=\"3\"/>"));
+    EXPECT_EQ(window.loadFileAsString(), thesis);
+    EXPECT_EQ(StoredFile::besideOf(window).loadFileAsString(), "<WindowState windowX=\"3\"/>");
+    StoredFile::removeListener(listener);
+    StoredFile::forgetHolds();
+}
+
 // What a write through a link left when it was killed lies beside the file the link leads to: the
 // sweep of the link's folder finds it there, and nothing else of that folder's.
 TEST_F(AtomicTextFileTest, TheSweepFollowsAStoredLinkToTheFileItLeadsTo)
@@ -505,16 +604,16 @@ TEST_F(AtomicTextFileTest, TheSweepFollowsAStoredLinkToTheFileItLeadsTo)
                         state.getChildFile("graph_layout.settings").getFullPathName().toRawUTF8()),
               0);
     // Named for the file, of its kind: what a write through the link was staging.
-    const juce::File left[] = {dotfiles.getChildFile(".tessaly-graph_layout.settings.89abcdef.tmp")};
+    const juce::File left[] = {AtomicTextFile::temporaryNameFor(copy)};
     for (const auto& f : left)
         ASSERT_TRUE(f.replaceWithText("<PROPERTIES><VALUE name=\"a\" val=\"1\"/></PROPERTIES>"));
-    const juce::File kept[] = {dotfiles.getChildFile(".notes.json.89abcdef.tmp"), // another file's
+    const juce::File kept[] = {AtomicTextFile::temporaryNameFor(dotfiles.getChildFile("notes.json")), // another file's
                                dotfiles.getChildFile(".tessaly-graph_layout.settings.tmp"), copy};
     for (const auto& f : kept)
         if (f != copy)
             ASSERT_TRUE(f.replaceWithText("kept"));
     // Named for the file, but another program's document: no write of the program's staged it.
-    const auto foreign = dotfiles.getChildFile(".tessaly-graph_layout.settings.cafe.tmp");
+    const auto foreign = AtomicTextFile::temporaryNameFor(copy);
     ASSERT_TRUE(foreign.replaceWithText("<report/>"));
 
     EXPECT_EQ(AtomicTextFile::removeStaleTemporaries(state, true), 1);

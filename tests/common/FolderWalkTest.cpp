@@ -1,17 +1,25 @@
 // The walk of a folder the listener may have filled with anything: it follows no link (loops to
 // the folder itself, a link to a large folder elsewhere, a link to a file), stays inside the
 // folder, stops at its depth, entries, time or when asked, and removes a tree without touching
-// what its links lead to.
+// what its links lead to. Where links are followed (a music folder linked into the library), each
+// folder is walked once, never round a loop; a kind check reads a file's head alone, within the
+// walk's bytes; a walk ends with its worker; and a walk for the message thread runs beside it.
 
+#include "common/DetachedThread.h"
 #include "common/FolderWalk.h"
+#include "common/WorkerStop.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -152,5 +160,163 @@ TEST_F(FolderWalkTest, ATreeGoesWholeAndWhatItsLinksLeadToStays)
     EXPECT_FALSE(FolderWalk::removeTree(again, ".staging_96000", small));
     ::close(again);
     EXPECT_TRUE(tree.isDirectory());
+}
+
+TEST_F(FolderWalkTest, LinkedFoldersAreWalkedOnceAndNoLoopIsWalkedRound)
+{
+    // A library whose music lies elsewhere, linked in twice, with a link back up to the library,
+    // two links to itself, and a link to a file.
+    const auto library = root.getChildFile("library"), music = root.getChildFile("music");
+    for (int i = 0; i < 20; ++i)
+        put(music.getChildFile("album/" + juce::String(i) + ".wav"));
+    put(music.getChildFile("album/cover.png"));
+    put(music.getChildFile("Loud.WAV"));
+    put(library.getChildFile("own.flac"));
+    link(music, library.getChildFile("linked"));
+    link(music, library.getChildFile("again"));
+    link(library, music.getChildFile("album/up"));
+    ASSERT_EQ(::symlink(".", library.getChildFile("loop1").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(::symlink(".", library.getChildFile("loop2").getFullPathName().toRawUTF8()), 0);
+    link(music.getChildFile("Loud.WAV"), library.getChildFile("single.wav"));
+    link(root.getChildFile("nowhere"), library.getChildFile("gone.wav"));
+
+    FolderWalk::Budget budget(100000, 10000, 16);
+    bool complete = false;
+    const auto found = FolderWalk::files(library, "*.wav;*.flac", budget, FolderWalk::Links::followOnce, &complete);
+    EXPECT_TRUE(complete);
+    std::map<juce::String, int> seen; // each track once, under one of the links, by its name
+    for (const auto& file : found)
+        ++seen[file.getFileName()];
+    EXPECT_EQ(seen.size(), 23u) << "20 tracks, own.flac, single.wav and the link that leads nowhere";
+    for (const auto& [name, times] : seen)
+        EXPECT_EQ(times, 1) << name;
+    EXPECT_EQ(seen.count("Loud.WAV"), 0u) << "names are matched as this system matches them, case and all";
+    EXPECT_EQ(seen.count("cover.png"), 0u);
+    EXPECT_LT(budget.entriesTaken(), 40);
+
+    // Without following, the same library holds its own files alone.
+    FolderWalk::Budget staying(100000, 10000, 16);
+    juce::StringArray own;
+    for (const auto& file : FolderWalk::files(library, "*.wav;*.flac", staying))
+        own.add(file.getFileName());
+    own.sort(false);
+    EXPECT_EQ(own, juce::StringArray({"gone.wav", "own.flac", "single.wav"}));
+}
+
+// A walk on a worker ends as soon as the worker is asked to stop (the program quitting, a plug-in
+// removed), and a walk handed beside the message thread arrives there, never walking on it.
+TEST_F(FolderWalkTest, AWalkEndsWithItsWorkerAndAWalkBesideTheMessageThreadArrivesThere)
+{
+    for (int i = 0; i < 500; ++i)
+        put(root.getChildFile("wide/" + juce::String(i)));
+
+    std::atomic<bool> stopAsked{false};
+    int visited = 0;
+    {
+        const WorkerStop::Scope worker([&stopAsked] { return stopAsked.load(); });
+        FolderWalk::Budget budget(100000, 100000, 16);
+        const bool complete = FolderWalk::walk(root, budget, [&](const FolderWalk::Entry&) {
+            if (++visited == 10)
+                stopAsked = true;
+        });
+        EXPECT_FALSE(complete);
+    }
+    EXPECT_EQ(visited, 10);
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const int before = FolderWalk::walksOnMessageThread();
+    FolderWalk::Budget here(100000, 10000, 16);
+    (void) FolderWalk::walk(root, here, [](const FolderWalk::Entry&) {});
+    EXPECT_EQ(FolderWalk::walksOnMessageThread(), before + 1) << "a walk on the message thread is counted";
+
+    std::thread::id walkedOn;
+    int arrived = -1;
+    ASSERT_TRUE(FolderWalk::beside<int>(
+        [&] {
+            walkedOn = std::this_thread::get_id();
+            auto budget = FolderWalk::Budget::standard();
+            return FolderWalk::files(root, "*", budget).size();
+        },
+        [&](int count) { arrived = count; }));
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+    tessaly::test::pumpUntil([&] { return arrived >= 0; });
+    EXPECT_EQ(arrived, 500);
+    EXPECT_NE(walkedOn, std::this_thread::get_id());
+    EXPECT_EQ(FolderWalk::walksOnMessageThread(), before + 1);
+}
+
+// Walks in turn: one asked while one is under way follows it, each answer arrives in the order
+// the walks ended, and a walk that the plug-in's end stopped (its answer dropped) leaves the next
+// ask free to walk, as when the plug-in is inserted again into the same host.
+TEST_F(FolderWalkTest, AWalkInTurnFollowsTheOneUnderWayAndAStoppedOneLeavesTheNextAskFree)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    std::atomic<int> begun{0};
+    std::atomic<bool> release{false};
+    std::vector<int> arrived;
+    // Destroyed only once no walk of its runs (the program keeps its own for the process).
+    auto turns = std::make_unique<FolderWalk::InTurn<int>>(
+        [&] {
+            const int walk = ++begun;
+            while (!release && !WorkerStop::requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return walk;
+        },
+        [&](int walk) { arrived.push_back(walk); });
+
+    turns->ask();
+    turns->ask();
+    turns->ask(); // one more after the one under way, not two
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return begun == 1; }));
+    release = true;
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return arrived.size() == 2; }));
+    EXPECT_EQ(arrived, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+    EXPECT_FALSE(turns->isWalking());
+
+    release = false;
+    turns->ask();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return begun == 3; }));
+    turns->ask();
+    EXPECT_TRUE(DetachedThread::stopAll(10000)); // the plug-in removed
+    EXPECT_FALSE(turns->isWalking()) << "a stopped walk walks nothing after it";
+    tessaly::test::pumpFor(20);
+    EXPECT_EQ(arrived.size(), 2u) << "a stopped walk's answer is partial";
+
+    release = true;
+    turns->ask();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return arrived.size() == 3; }));
+    EXPECT_EQ(arrived.back(), 4);
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+}
+
+// A kind check reads a file's head alone, however large the file, and nothing once the walk's
+// bytes are spent; what is no regular file is refused without waiting.
+TEST_F(FolderWalkTest, AHeadIsAllThatIsReadAndOnlyWithinTheBudget)
+{
+    const auto large = root.getChildFile("track.json");
+    put(large);
+    ASSERT_TRUE(large.replaceWithText("{\"queue\": []}"));
+    ASSERT_EQ(::truncate(large.getFullPathName().toRawUTF8(), 40 * 1024 * 1024), 0);
+    const auto small = root.getChildFile("small.json");
+    ASSERT_TRUE(small.replaceWithText("{}"));
+    const auto fifo = root.getChildFile("pipe.json");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    FolderWalk::Budget budget(1000, 10000, 0, {}, 10000);
+    juce::MemoryBlock head;
+    bool whole = true;
+    ASSERT_TRUE(FolderWalk::readHead(large, 4096, budget, head, &whole));
+    EXPECT_EQ(head.getSize(), 4096u);
+    EXPECT_FALSE(whole);
+    ASSERT_TRUE(FolderWalk::readHead(small, 4096, budget, head, &whole));
+    EXPECT_EQ(head.getSize(), 2u);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(budget.bytesTaken(), 8192);
+    EXPECT_FALSE(FolderWalk::readHead(large, 4096, budget, head)) << "the bytes are spent";
+    EXPECT_TRUE(budget.spent());
+
+    FolderWalk::Budget another(1000, 10000, 0);
+    EXPECT_FALSE(FolderWalk::readHead(fifo, 4096, another, head));
 }
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "common/SettingsFile.h"
 #include "common/StoredFile.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/HostileFiles.h"
 
@@ -130,6 +131,32 @@ TEST(SettingsFile, AnotherDocumentOrADamagedOneIsSetAsideOnceAndNeverWrittenOver
         EXPECT_EQ(thesis.loadFileAsString(), c.bytes) << "what the link leads to stays byte for byte";
         EXPECT_FALSE(file.isSymbolicLink());
         EXPECT_DOUBLE_EQ(SettingsFile(file).getDoubleValue("step"), 12.0);
+    }
+    StoredFile::forgetHolds();
+}
+
+// Another document whose copy cannot be kept (the disk takes small writes, not the copy): the
+// file stays as it is, and each later start goes on from the settings kept beside it.
+TEST(SettingsFile, AFileWhoseCopyCannotBeKeptIsLeftAndTheNextReadGoesOnFromBesideIt)
+{
+    TempHome home;
+    const auto file = home.home.getChildFile("Music/corvane/product/TESSALY/state/graph_layout.settings");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
+    const juce::String thesis = "<thesis>" + juce::String::repeatedString("chapter ", 16384) + "</thesis>";
+    ASSERT_TRUE(file.replaceWithText(thesis));
+    const ScopedFileSizeLimit full(64 * 1024);
+    ASSERT_TRUE(full.active);
+    for (int start = 0; start < 3; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start));
+        StoredFile::forgetHolds(); // a new process
+        SettingsFile settings(file);
+        EXPECT_EQ(settings.getAllProperties().size(), start == 0 ? 0 : 1);
+        if (start > 0)
+            EXPECT_DOUBLE_EQ(settings.getDoubleValue("step"), 10.0 + start - 1);
+        settings.setValue("step", 10.0 + start);
+        EXPECT_TRUE(settings.saveIfNeeded());
+        EXPECT_EQ(file.loadFileAsString(), thesis);
     }
     StoredFile::forgetHolds();
 }

@@ -2,9 +2,15 @@
 // never outside lib/profile), the order of entries, the dialog rows and the scan cache.
 
 #include "services/migration/ProfileBlobReclean.h"
+#include "common/DetachedThread.h"
+#include "common/FolderWalk.h"
+#include "common/PathConstants.h"
 #include "tests/migration/MigrationFixtures.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <unistd.h>
 
@@ -320,4 +326,81 @@ TEST(ProfileBlobRecleanScan, TheCacheHoldsUntilAFileChangesItsTimeOrSize)
     Reclean::scanCache() = {};
 }
 
+// On the message thread the profile library is walked beside it: two links of the library to
+// itself are walked round by no walk, the first walk's stamps become the cache's, and a CSV that
+// appears meanwhile is told when the walk that finds it arrives, after which a scan reads it.
+TEST(ProfileBlobRecleanScan, OnTheMessageThreadTheLibraryIsWalkedBesideItAndAChangeIsToldWhenItArrives)
+{
+    tessaly::test::TempHome home;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Reclean::scanCache() = {};
+    auto told = std::make_shared<int>(0);
+    auto listening = std::make_shared<bool>(true);
+    Reclean::whenLibraryChanges([told, listening] {
+        ++*told;
+        return *listening;
+    });
+    writeFullPreset("Warm.xml", presetIdentity, {"User/a.csv", blobOf(rawPoints())});
+    const auto user = PathConstants::getSharedDirectory().getChildFile("lib/profile/User");
+    ASSERT_TRUE(user.createDirectory().wasOk());
+    for (const auto* name : {"loop1", "loop2"})
+        ASSERT_EQ(::symlink(".", user.getChildFile(name).getFullPathName().toRawUTF8()), 0);
+    const int walksBefore = FolderWalk::walksOnMessageThread();
+    const auto walked = [] {
+        EXPECT_TRUE(DetachedThread::waitUntilIdle(20000));
+        tessaly::test::pumpFor(20);
+    };
+
+    ASSERT_EQ(Reclean::scan().size(), 1u);
+    walked();
+    EXPECT_EQ(*told, 0) << "the first walk is the first scan's own";
+    EXPECT_TRUE(Reclean::scan()[0].csvMissing[0]);
+    walked();
+
+    writeCsv("User/a.csv", cleanPoints());
+    EXPECT_TRUE(Reclean::scan()[0].csvMissing[0]) << "the last walk's stamps answer until a new one arrives";
+    walked();
+    EXPECT_EQ(*told, 1);
+    EXPECT_FALSE(Reclean::scan()[0].csvMissing[0]);
+    EXPECT_EQ(FolderWalk::walksOnMessageThread(), walksBefore);
+    *listening = false;
+    Reclean::scanCache() = {};
+}
+
+// A host makes the plug-in on its own thread before it lends the plug-in its run loop; JUCE's
+// messages then run on a thread of the plug-in's own. The main thread is taken for such a host's
+// while alive.
+struct AsAHostsThread
+{
+    AsAHostsThread()
+    {
+        std::thread([] { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }).join();
+    }
+    ~AsAHostsThread() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
+};
+
+// On the thread a host makes the plug-in on, the library is not walked either: the fingerprint
+// takes the last walk's stamps (or the pending mark), and the walk goes beside.
+TEST(ProfileBlobRecleanScan, OnAHostsThreadTheLibraryIsWalkedBesideIt)
+{
+    tessaly::test::TempHome home;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Reclean::scanCache() = {};
+    writeCsv("User/made in the host.csv", cleanPoints());
+    const int walksBefore = FolderWalk::walksOnMessageThread();
+    juce::String fingerprint;
+    {
+        const AsAHostsThread host;
+        ASSERT_FALSE(juce::MessageManager::existsAndIsCurrentThread());
+        fingerprint = Reclean::folderFingerprint();
+    }
+    EXPECT_FALSE(fingerprint.contains("made in the host.csv")) << fingerprint;
+    EXPECT_EQ(FolderWalk::walksOnMessageThread(), walksBefore);
+    EXPECT_TRUE(DetachedThread::waitUntilIdle(20000));
+    tessaly::test::pumpFor(20);
+    EXPECT_TRUE(Reclean::folderFingerprint().contains("made in the host.csv")) << "the walk beside arrived";
+    EXPECT_TRUE(DetachedThread::waitUntilIdle(20000));
+    tessaly::test::pumpFor(20);
+    Reclean::scanCache() = {};
+}
 } // namespace

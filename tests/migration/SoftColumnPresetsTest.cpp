@@ -215,8 +215,15 @@ TEST_F(SoftColumnPresetsTest, TheSourceFolderGoesOnlyWhenNothingVisibleIsLeft)
 
     source("notes.txt").deleteFile();
     ASSERT_TRUE(source(".hidden-folder").createDirectory());
+    writeFile(source(".DS_Store"), "finder");
     SoftColumnPresets::removeSourceDirIfEmpty();
     EXPECT_FALSE(SoftColumnPresets::sourceDirectory().exists());
+
+    // A hidden folder that holds something (the listener's version history of the folder) keeps
+    // the folder whole.
+    writeFile(source(".git/HEAD"), "ref: refs/heads/main");
+    SoftColumnPresets::removeSourceDirIfEmpty();
+    EXPECT_EQ(source(".git/HEAD").loadFileAsString(), "ref: refs/heads/main");
 }
 
 TEST_F(SoftColumnPresetsTest, AMoveThatFailsHalfWayLosesNothingAndTheNextRunFinishes)

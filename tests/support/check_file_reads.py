@@ -433,7 +433,12 @@ NAMES = sorted(ALWAYS | STREAM_TYPES | {"PropertiesFile", "JSON", "createInputSt
 MAYBE = re.compile("|".join(re.escape(n) for n in NAMES) + r"|\bopen\s*\(|::\s*open\b|&\s*open\b|##|\\[ \t\r]*\n")
 
 
-def check(root, exempt):
+def check(root, exempt, findings=None, maybe=None):
+    """The findings of every source of the tree (and every file they include) but those exempt:
+    findings(code, line_of) names the lines of one cleaned file; a file that maybe does not match
+    is passed over unread. By default this check's own."""
+    findings = findings or findings_in
+    maybe = maybe or MAYBE
     exempt_re = re.compile(exempt)
     root = os.path.realpath(root)
     results = []
@@ -442,10 +447,10 @@ def check(root, exempt):
         if exempt_re.search(relative):
             continue
         text = read_lines(path)
-        if not MAYBE.search(text):
-            continue  # no name of a reader, and nothing that could join one
+        if not maybe.search(text):
+            continue  # no name the check looks for, and nothing that could join one
         code, line_of = clean(text)
-        for number in findings_in(code, line_of):
+        for number in findings(code, line_of):
             results.append(f"{relative}:{number}: {quoted(text, number)}")
     return results
 
@@ -471,20 +476,27 @@ def matches_expected(results, expect, what):
     return 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def run(doc, default_exempt, findings, maybe, what, refused, use, passed):
+    """The command line of a check of this kind: --root, --exempt and --expect as this check's own
+    help says; refused heads the findings, use says what to do instead, passed a clean tree."""
+    parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--root", required=True)
-    parser.add_argument("--exempt", default=DEFAULT_EXEMPT)
+    parser.add_argument("--exempt", default=default_exempt)
     parser.add_argument("--expect")
     options = parser.parse_args()
-    results = check(options.root, options.exempt)
+    results = check(options.root, options.exempt, findings, maybe)
     if options.expect:
-        return matches_expected(results, options.expect, "reads")
+        return matches_expected(results, options.expect, what)
     if results:
-        print("Files read around the regular-file readers:\n  " + "\n  ".join(results) + "\n" + USE)
+        print(refused + ":\n  " + "\n  ".join(results) + "\n" + use)
         return 1
-    print("every file is read through the regular-file readers")
+    print(passed)
     return 0
+
+
+def main():
+    return run(__doc__, DEFAULT_EXEMPT, findings_in, MAYBE, "reads", "Files read around the regular-file readers", USE,
+               "every file is read through the regular-file readers")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "services/hearing/profiles/HearingProfileList.h"
 
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "services/hearing/drive/LocalHearingTestDriveSettings.h"
 #include "services/hearing/drive/ProfileDriveResolver.h"
@@ -76,9 +77,9 @@ std::vector<ProfileEntry> scanLibrary(const juce::File& root)
         const auto folder = root.getChildFile(folderName);
         if (!folder.isDirectory())
             continue;
-        // Links are followed, but a link back up the tree is not walked round for ever.
-        for (const auto& file :
-             folder.findChildFiles(juce::File::findFiles, true, "*.csv", juce::File::FollowSymlinks::noCycles))
+        // Links are followed, each folder once: a link back up the tree is not walked round.
+        auto budget = FolderWalk::Budget::standard();
+        for (const auto& file : FolderWalk::files(folder, "*.csv", budget, FolderWalk::Links::followOnce))
             entries.push_back(entryForFile(file, root, source));
     }
     sortEntries(entries);

@@ -44,8 +44,10 @@ enum SourceFilter
 /** <shared folder>/lib/profile. */
 juce::File libraryFolder();
 
-/** The entries of the three folders below root, sorted; empty when root is no folder. USER
-     *  entries take their drive from the drive stores (and mirror it into the drive store). */
+/** The entries of the three folders below root, sorted; empty when root is no folder. Each
+     *  folder is walked on the calling thread, never the message thread (FolderWalk: a linked
+     *  folder once, no loop, within the standard allowance). USER entries take their drive from
+     *  the drive stores (and mirror it into the drive store). */
 std::vector<ProfileEntry> scanLibrary(const juce::File& root);
 
 /** The entry of one CSV file of a source folder. */

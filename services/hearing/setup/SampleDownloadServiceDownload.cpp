@@ -362,15 +362,17 @@ struct Unpacked
 Unpacked measure(const juce::File& folder)
 {
     Unpacked found;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFilesAndDirectories))
-    {
+    // What the archive unpacked, and nothing a link in it leads to.
+    auto budget = FolderWalk::Budget::standard();
+    (void) FolderWalk::walk(folder, budget, [&found](const FolderWalk::Entry& entry) {
         ++found.entries;
-        if (!entry.isDirectory())
+        if (!S_ISDIR(entry.info.st_mode))
         {
-            found.bytes += entry.getFileSize();
-            found.largest = juce::jmax(found.largest, entry.getFileSize());
+            const auto size = static_cast<juce::int64>(entry.info.st_size);
+            found.bytes += size;
+            found.largest = juce::jmax(found.largest, size);
         }
-    }
+    });
     return found;
 }
 

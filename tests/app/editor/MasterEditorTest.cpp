@@ -5,6 +5,8 @@
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
+#include "common/DetachedThread.h"
+#include "common/FolderWalk.h"
 #include "common/media/DemoTrack.h"
 #include "account/landing/AnonymousLandingOverlay.h"
 #include "account/signin/CustomErrorDialog.h"
@@ -24,6 +26,8 @@
 #include "ui/theme/ThemeManager.h"
 
 #include <thread>
+
+#include <unistd.h>
 
 using namespace tessaly::test;
 using namespace tessaly::test::editor;
@@ -77,6 +81,40 @@ TEST_F(MasterEditorTest, AFirstStartMakesTheFoldersAndTheTrackAndLaterStartsKeep
     ASSERT_TRUE(track.replaceWithData(DemoTrack::wavFile().getData(), 1000));
     open();
     EXPECT_EQ(contents(track), embeddedTrack());
+}
+
+// The folders the program walks, each holding two links to itself and the profile library a link
+// to a large folder of profiles: the processor and its editor walk none of them on the message
+// thread, and every walk beside it ends.
+TEST_F(MasterEditorTest, TheProcessorAndItsEditorWalkNoFolderOnTheMessageThread)
+{
+    const auto shared = PathConstants::getSharedDirectory();
+    const auto library = shared.getChildFile("lib/profile");
+    const juce::File folders[] = {library.getChildFile("User"),          library.getChildFile("User/default"),
+                                  library.getChildFile("Server/synced"), shared.getChildFile("preset"),
+                                  product().getChildFile("sounds"),      product().getChildFile("music"),
+                                  product().getChildFile("data/tests")};
+    for (const auto& folder : folders)
+    {
+        ASSERT_TRUE(folder.createDirectory());
+        for (const auto* name : {"loop1", "loop2"})
+            ASSERT_EQ(::symlink(".", folder.getChildFile(name).getFullPathName().toRawUTF8()), 0);
+    }
+    const auto many = home.home.getChildFile("many");
+    ASSERT_TRUE(many.createDirectory());
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(many.getChildFile("p" + juce::String(i) + ".csv").replaceWithText("f,r,l\n"));
+    ASSERT_EQ(
+        ::symlink(many.getFullPathName().toRawUTF8(), library.getChildFile("User/many").getFullPathName().toRawUTF8()),
+        0);
+
+    const int before = FolderWalk::walksOnMessageThread();
+    proc();
+    open();
+    pumpFor(1000); // the delayed start-up steps
+    EXPECT_EQ(FolderWalk::walksOnMessageThread(), before);
+    EXPECT_TRUE(DetachedThread::waitUntilIdle(20000));
+    pumpFor(50);
 }
 
 TEST_F(MasterEditorTest, TheThemeFileAndTheSeedsOfALaterEditorStay)

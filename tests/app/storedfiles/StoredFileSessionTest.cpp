@@ -20,6 +20,7 @@
 #include "tests/app/NoticeSteps.h"
 #include "tests/app/storedfiles/HostileStoredFiles.h"
 #include "tests/app/storedfiles/StoredFileFixture.h"
+#include "tests/common/ScopedFileSizeLimit.h"
 #include "tests/support/AnotherOwner.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReadOverride.h"
@@ -280,6 +281,73 @@ TEST_F(StoredFileSession, AFileItMayNotReadOrAFolderInItsPlaceIsLeftAsItIsAndThe
             next.reset();
             EXPECT_TRUE(Standing::of(file) == before) << "the file was changed at the second start";
         }
+}
+
+// Another document in place of a stored file whose copy cannot be kept (the disk takes small
+// writes, not the copy): the file is left as it is, told at each start, and the next start goes
+// on from the session kept beside it, as it does beside a file it may not read.
+TEST_F(StoredFileSession, AFileWhoseCopyCannotBeKeptIsLeftAsItIsAndTheNextStartGoesOnFromBesideIt)
+{
+    const float changedKnob = 0.83f;
+    const juce::String thesis = "<thesis>" + juce::String::repeatedString("chapter ", 16384) + "</thesis>";
+    const Scenario scenarios[] = {
+        {"plugin_state.bin", &CustomStandalonePluginHolder::getPluginStateFile,
+         [&](CustomStandaloneFilterWindow& window) { setMacroKnob(window, changedKnob); },
+         [&](const juce::File&, CustomStandaloneFilterWindow* next) {
+             EXPECT_NEAR(macroKnob(*next), changedKnob, 1e-6) << "the next start goes on from there";
+         }},
+        {"window_state.xml", &CustomStandalonePluginHolder::getWindowStateFile,
+         [](CustomStandaloneFilterWindow& window) { window.setTopLeftPosition(151, 67); },
+         [](const juce::File&, CustomStandaloneFilterWindow* next) {
+             EXPECT_EQ(next->getPosition(), juce::Point<int>(151, 67)) << "the next start goes on from there";
+         }},
+    };
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE(scenario.name);
+        const auto file = scenario.file();
+        ASSERT_TRUE(file.getParentDirectory().deleteRecursively());
+        ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE(file.replaceWithText(thesis));
+        const ScopedFileSizeLimit full(64 * 1024);
+        ASSERT_TRUE(full.active);
+        for (int start = 1; start <= 2; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            StoredFile::forgetHolds(); // a new process
+            auto window = makeWindow();
+            const auto told = dismissEveryNotice(*window);
+            ASSERT_EQ(told.size(), 1) << told.joinIntoString("\n----\n");
+            EXPECT_TRUE(told[0].removeCharacters("\n").contains(StoredFile::besideOf(file).getFullPathName()))
+                << told[0];
+            if (start == 2)
+                scenario.holdsTheChange(StoredFile::besideOf(file), window.get());
+            scenario.change(*window);
+            window->closeButtonPressed();
+            window.reset();
+            EXPECT_EQ(file.loadFileAsString(), thesis);
+        }
+    }
+    {
+        SCOPED_TRACE("player_queue.json");
+        const auto song = aSong("a.mp3");
+        const auto file = PathConstants::getProductDirectory().getChildFile("state/player_queue.json");
+        ASSERT_TRUE(file.replaceWithText(thesis));
+        const ScopedFileSizeLimit full(64 * 1024);
+        for (int start = 1; start <= 2; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            StoredFile::forgetHolds();
+            auto controller = std::make_unique<PlayerController>(playerOptions());
+            ASSERT_TRUE(StoredFile::holdOf(file).has_value());
+            if (start == 1)
+                controller->enqueue(song);
+            else
+                EXPECT_EQ(controller->getQueueSize(), 1) << "the next start goes on from there";
+            controller.reset();
+            EXPECT_EQ(file.loadFileAsString(), thesis);
+        }
+    }
 }
 
 TEST_F(StoredFileSession, TheQueueOfAPlayerThatMayNotReadItsFileGoesBesideItAndTheWindowSaysSo)

@@ -91,7 +91,7 @@ TEST_F(BrowserFixture, ChoosingAnAverageRowFetchesIt)
               HttpReply::json(200, R"({"display_name":"Women 20-29","drive_db":5.5,"frequencies":[125,1000],)"
                                    R"("left_ear_db":[10,20],"right_ear_db":[12,22]})"));
     auto& p = makePanel();
-    ASSERT_TRUE(pumpUntil([&] { return rowOf("Women 20-29") >= 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return rowOf("Women 20-29") >= 0 && !p.isListing(); }));
     auto& state = correctionTree().state;
     state.setProperty("htProfile0Path", "User/x.csv", nullptr);
     state.setProperty("profile0_blob", "blob", nullptr);

@@ -23,7 +23,8 @@ void type(HearingProfileBrowserPanel& p, const juce::String& text)
 TEST_F(BrowserFixture, WhatTheDriveEditorShows)
 {
     auto& p = makePanel();
-    ASSERT_TRUE(pumpUntil([&] { return p.getServerTests().size() == 2 && rowOf("Women 20-29") >= 0; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return p.getServerTests().size() == 2 && rowOf("Women 20-29") >= 0 && !p.isListing(); }));
     struct Case
     {
         const char* row;

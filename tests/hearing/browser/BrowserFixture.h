@@ -133,6 +133,9 @@ protected:
      *  lets what the answers started run. */
     void settle(int ms = 150)
     {
+        // The library is walked beside the message thread; its rows arrive there.
+        if (panel != nullptr)
+            pumpUntil([this] { return !panel->isListing(); });
         if (panel != nullptr && panel->cloudMode() && panel->signedIn())
             pumpUntil([this] { return hasAverageEntries(); });
         pumpFor(ms);

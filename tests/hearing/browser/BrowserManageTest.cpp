@@ -23,6 +23,8 @@ void answerInput(HearingProfileBrowserPanel& p, const juce::String& typed, bool 
     p.getInputDialog()->getTextEditor().setText(typed);
     (ok ? p.getInputDialog()->getConfirmButton() : p.getInputDialog()->getCancelButton()).triggerClick();
     pumpFor(30);
+    // The list the answer reloads: walked beside the message thread, its rows arrive there.
+    pumpUntil([&p] { return !p.isListing(); });
 }
 
 bool storeHolds(const std::string& uuid)
@@ -38,6 +40,7 @@ void answerConfirm(HearingProfileBrowserPanel& p, bool yes)
     ASSERT_NE(p.getConfirmDialog(), nullptr);
     (yes ? p.getConfirmDialog()->getConfirmButton() : p.getConfirmDialog()->getCancelButton()).triggerClick();
     pumpFor(30);
+    pumpUntil([&p] { return !p.isListing(); });
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 // The hearing-test editor's construction, wide and compact layouts, view states, scroll animation
 // and the offline detection at construction.
 
+#include "common/DetachedThread.h"
+#include "common/FolderWalk.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/TemplateConstantsV2.h"
@@ -12,6 +14,7 @@
 #include "hearing/home/TYTopBarPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
 #include "net/AppState.h"
+#include "net/LocalHearingData.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "ui/widgets/MobileTopSafeArea.h"
@@ -350,9 +353,33 @@ TEST_F(EditorLayout, OfflineIsDetectedFromLocalFilesAndNeverCleared)
         tests.deleteRecursively();
         profiles.deleteRecursively();
         AppState::getInstance().setOffline(false);
+        LocalHearingData::forget();
         c.plant();
+        // The profile library is walked beside the message thread, never on it: what the walk
+        // finds arrives there.
+        const int walksBefore = FolderWalk::walksOnMessageThread();
         TessalyEditor e(*processor, nullptr);
+        EXPECT_EQ(FolderWalk::walksOnMessageThread(), walksBefore);
+        ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+        pumpFor(20);
         EXPECT_EQ(AppState::getInstance().isOffline(), c.offline);
+        // Where every test is local the home offers no anonymous test, also when the walk's answer
+        // came after the editor was built.
+        EXPECT_EQ(e.topNavigation->testAnonymouslyButton.isVisible(), !c.offline);
+    }
+    {
+        SCOPED_TRACE("the processor's walk ended before the editor is built");
+        profiles.deleteRecursively();
+        AppState::getInstance().setOffline(false);
+        LocalHearingData::forget();
+        hearingtest::writeRaw(profiles.getChildFile("User/default/x [id=anon-7].csv"), "f");
+        LocalHearingData::walkAhead();
+        ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+        // Its arrival is not handled yet: the editor reads the answer the walk left.
+        TessalyEditor e(*processor, nullptr);
+        EXPECT_TRUE(AppState::getInstance().isOffline());
+        EXPECT_FALSE(e.topNavigation->testAnonymouslyButton.isVisible());
+        pumpFor(20);
     }
     AppState::getInstance().setOffline(true);
     tests.deleteRecursively();

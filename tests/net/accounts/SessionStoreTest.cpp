@@ -3,6 +3,8 @@
 // keychain's own file.
 
 #include "common/PathConstants.h"
+#include "common/DetachedThread.h"
+#include "net/LocalHearingData.h"
 #include "net/LoginUtilities.h"
 #include "net/SessionKeychain.h"
 #include "net/TaskManager.h"
@@ -282,11 +284,15 @@ TEST_F(SessionStoreTest, LocalHearingDataTurnsCloudSyncOffAndMarksOffline)
             ASSERT_TRUE(c.file.create());
         }
         AppState::getInstance().setOffline(false);
+        LocalHearingData::forget();
         writeSessionFile(R"({"cloudSyncMode": true, "expirationTime": )" + juce::String(start + 60000) + "}");
         keychain->write("access", "");
 
         auto s = session();
         EXPECT_TRUE(s->loadTokenData());
+        // The profile library is walked beside the message thread; its answer arrives there.
+        ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+        tessaly::test::pumpFor(30);
         EXPECT_EQ(s->cloudSyncMode, !c.local);
         EXPECT_TRUE(s->cloudSyncModeStored);
         EXPECT_EQ(readSessionFile()["cloudSyncMode"], juce::var(!c.local));

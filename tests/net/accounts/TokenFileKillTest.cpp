@@ -3,6 +3,7 @@
 // and so is every temporary file a kill left behind; the next start removes those, and the file
 // always holds one whole write. A file found with a wider mode is narrowed when read.
 
+#include "common/AtomicTextFile.h"
 #include "net/SessionKeychain.h"
 #include "tests/common/TempHome.h"
 
@@ -110,7 +111,7 @@ TEST(TokenFileKills, AWiderModeIsNarrowedWhenReadAndTheFolderIsTheUsers)
     }
 
     // A leftover of any age goes at the next read; a link in the file's place is not read.
-    const auto leftover = file.getSiblingFile(".session_tokens.json.0123456789abcdef.tmp");
+    const auto leftover = AtomicTextFile::temporaryNameFor(file);
     ASSERT_TRUE(leftover.replaceWithText("{\"access_token\":\"old\"}"));
     juce::String access, refresh;
     EXPECT_TRUE(store.read(access, refresh));

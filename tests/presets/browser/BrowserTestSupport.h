@@ -97,8 +97,13 @@ protected:
         return p;
     }
 
-    /** Runs what was posted. */
-    static void settle() { tessaly::test::pumpFor(30); }
+    /** Runs what was posted, and lets a scan of the folders beside the message thread arrive. */
+    void settle()
+    {
+        tessaly::test::pumpFor(30);
+        if (panel != nullptr)
+            tessaly::test::pumpUntil([this] { return !panel->isScanning(); });
+    }
 
     juce::AudioProcessorValueTreeState& mainTree() { return processor->getMainTree(); }
 

@@ -8,6 +8,7 @@
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
+#include "common/FolderWalk.h"
 #include "common/StoredFileTexts.h"
 #include "services/presets/PresetService.h"
 
@@ -328,4 +329,35 @@ TEST_F(PresetScan, MigrationsAndTheInboxFollowOnlyScansOnTheMessageThread)
     panel->loadPresetList();
     EXPECT_FALSE(staleFile.existsAsFile());
     EXPECT_EQ(processor->getInboxRegistry()->accountKey, Md5Digest::hexOfUtf8("listener@example.com"));
+}
+
+// The panel's own scans (its construction, a refresh) walk the preset folders beside the message
+// thread, never on it, a folder linked into a preset folder once and a loop not round; the records
+// and the rebuilt tables arrive there, and a scan made meanwhile is not undone by an older one.
+TEST_F(PresetScan, ThePanelsOwnScansWalkBesideTheMessageThreadAndArriveWithTheTables)
+{
+    simplePreset("Survivor", true, "-");
+    const auto folder = limiterFolder("SIMPLE_L1", true);
+    ASSERT_TRUE(folder.getParentDirectory().createSymbolicLink(folder.getChildFile("loop"), true));
+    const int before = FolderWalk::walksOnMessageThread();
+
+    auto& p = makePanel();
+    EXPECT_EQ(FolderWalk::walksOnMessageThread(), before);
+    EXPECT_TRUE(listed("Survivor"));
+    EXPECT_FALSE(p.masterRows.empty()) << "the tables come with the records";
+
+    simplePreset("Later", true, "-");
+    p.refreshPresetList();
+    settle();
+    EXPECT_TRUE(listed("Later"));
+    EXPECT_EQ(FolderWalk::walksOnMessageThread(), before);
+
+    // A refresh on its way when the records are read at once (a save's own rescan): the older
+    // scan that arrives after is dropped.
+    p.refreshPresetList();
+    tessaly::test::pumpUntil([&] { return p.isScanning(); });
+    simplePreset("Newest", true, "-");
+    p.loadPresetList();
+    settle();
+    EXPECT_TRUE(listed("Newest"));
 }

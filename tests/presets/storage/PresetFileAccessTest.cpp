@@ -2,6 +2,7 @@
 // class) are refused quickly and left as they were; writes leave no temporary that could pass
 // for a preset; temporaries of earlier cut-short writes are removed.
 
+#include "common/AtomicTextFile.h"
 #include "common/PathConstants.h"
 #include "services/cloud/PresetSyncJob.h"
 #include "services/presets/PresetService.h"
@@ -115,10 +116,8 @@ TEST_F(PresetFileAccess, TheWritersTemporariesOfCutShortWritesAreRemovedAndNoPre
     const auto preset = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml");
     // A listener's preset saved under a name like a framework's temporary of the one beside it.
     const auto lookalike = folder().getChildFile("Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e]_temp6a1f0c2e.xml");
-    const auto killed =
-        folder().getChildFile(".Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml.8899aabbccddeeff.tmp");
-    const auto underWay =
-        folder().getChildFile(".Warm [id=0f8fad5b-d9cb-469f-a165-70867728950e].xml.00112233aabbccdd.tmp");
+    const auto killed = AtomicTextFile::temporaryNameFor(preset);
+    const auto underWay = AtomicTextFile::temporaryNameFor(preset);
     for (const auto& f : {preset, lookalike, killed, underWay})
         ASSERT_TRUE(f.replaceWithText(realPreset));
     ASSERT_TRUE(lookalike.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(2)));

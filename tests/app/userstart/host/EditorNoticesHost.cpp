@@ -4,9 +4,11 @@
 // the message's line breaks as "\n") and answered by its OK, until none has shown for the quiet
 // time; then "Tessaly host: notices N". Run as a user starts a host: by the user-start tests.
 //
-//   tessaly-editor-notices BUNDLE_LIBRARY [QUIET_MS]
+//   tessaly-editor-notices BUNDLE_LIBRARY [QUIET_MS] [LINGER_MS]
 // Exit code 0 once told, 1 when the bundle or its editor cannot be opened, 2 when notices kept
-// coming for a minute.
+// coming for a minute. With LINGER_MS the host stays that long after the plug-in is removed and its
+// bundle unloaded ("Tessaly host: removed"), as a host goes on after a plug-in was taken out of a
+// session, so that what the plug-in left running can be seen from outside.
 
 #include "tests/app/hosts/Vst3TestHost.h"
 #include "tests/support/MessagePump.h"
@@ -70,6 +72,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const int quietMs = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3000;
+    const int lingerMs = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
     juce::ScopedJuceInitialiser_GUI gui;
     tessaly::test::letXErrorsPassAsInAnApplication();
     CallLog log;
@@ -140,6 +143,11 @@ int main(int argc, char** argv)
         view->release();
         window.removeFromDesktop();
         pump(frame, 50);
+    }
+    if (lingerMs > 0)
+    {
+        std::cout << "Tessaly host: removed" << std::endl;
+        std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
     }
     return exitCode;
 }
