@@ -68,9 +68,17 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     LocaleManager::getInstance().addLocaleListener(this);
 
     // A device the listener picks that does not open is reported in the application's own dialog.
+    // While the output is lost, a device that does not open is no other program's doing: it is the
+    // one the output comes back to, and the notice of the loss says that nothing need be done.
     LanguageFonts::setAlertHandler([this](const juce::String& title, const juce::String& message) {
         if (title != TRANS("Error when trying to open audio device!"))
             return false;
+        if (auto& recovery = pluginHolder->getOutputRecovery(); recovery.isLost())
+        {
+            recovery.takeListenersChoice();
+            notices->tell(lostNotice.first, lostNotice.second);
+            return true;
+        }
         showDeviceOpenError(message);
         return true;
     });
@@ -104,6 +112,13 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
         notices->tell(lostNotice.first, lostNotice.second);
     };
     pluginHolder->onOutputBack = [this] { notices->withdraw(lostNotice.first, lostNotice.second); };
+    // An unmuted input that does not open is told once; the input is muted again meanwhile.
+    pluginHolder->onInputFailed = [this](const juce::String& input, const juce::String& reason) {
+        notices->tell(text("audio_input_failed_title"),
+                      text("audio_input_failed_message").replace("{device}", input).replace("{reason}", reason.trim()));
+        if (!settingMute)
+            notifyMuteInputListeners(true);
+    };
     if (const auto& missing = pluginHolder->getMissingStoredDevice())
         notices->tell(
             text("audio_device_missing_title"),
@@ -130,6 +145,7 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 
     pluginHolder->onOutputLost = nullptr;
     pluginHolder->onOutputBack = nullptr;
+    pluginHolder->onInputFailed = nullptr;
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();
     performanceData.reset(); // it reads the processor
@@ -439,9 +455,12 @@ void CustomStandaloneFilterWindow::setMuteInput(bool muted)
     }
 
     const bool wasMuted = static_cast<bool>(pluginHolder->shouldMuteInput.getValue());
+    settingMute = true;
     pluginHolder->setShouldMuteInput(muted);
-    if (wasMuted != muted)
-        notifyMuteInputListeners(muted);
+    settingMute = false;
+    // What holds now: an input that did not open is muted again.
+    if (const bool now = isInputMuted(); wasMuted != now)
+        notifyMuteInputListeners(now);
 }
 
 void CustomStandaloneFilterWindow::notifyMuteInputListeners(bool muted)

@@ -189,6 +189,8 @@ private:
     } quitTimer{*this};
     bool quitBegun = false;
     bool loopStopped = false;
+    /** True while setMuteInput hands a change to the holder (it tells the listeners itself). */
+    bool settingMute = false;
     std::unique_ptr<QuitFinishingNotice> quitNotice;
 
     /** Reports, in place of JUCE's warning box, that the device chosen in the front-most device

@@ -156,8 +156,8 @@ public:
     std::thread thread;
 };
 
-OutputRecovery::OutputRecovery(juce::AudioDeviceManager& m, HeardDropouts& dropouts)
-    : manager(m), heardDropouts(dropouts)
+OutputRecovery::OutputRecovery(NamedChannelsDeviceManager& m, HeardDropouts& dropouts, Clock steadyClock)
+    : manager(m), heardDropouts(dropouts), clock(steadyClock ? std::move(steadyClock) : Clock(nowMs))
 {
     startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
 }
@@ -177,7 +177,7 @@ bool OutputRecovery::watchesType(const juce::String& typeName)
 void OutputRecovery::deviceStarting() noexcept
 {
     errorReported.store(false);
-    watch.starting(nowMs());
+    watch.starting(clock());
     running.store(true);
 }
 
@@ -187,17 +187,26 @@ void OutputRecovery::timerCallback()
     startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
 }
 
+double OutputRecovery::judgedFrom(double now) const noexcept
+{
+    // A look overdue by far: the program itself did not run until now.
+    return lastLookMs > 0.0 && now - lastLookMs > programPauseMs ? now : resumedMs;
+}
+
 bool OutputRecovery::isStalled() const
 {
     auto* device = manager.getCurrentAudioDevice();
     if (device == nullptr || !running.load() || !watchesType(device->getTypeName()))
         return false;
-    const double now = nowMs();
-    return watch.hasEnded(now) || watch.isStalled(now, stallMs);
+    const double now = clock();
+    return watch.hasEnded(now) || watch.isStalled(now, stallMs, judgedFrom(now));
 }
 
 void OutputRecovery::look()
 {
+    const double now = clock();
+    resumedMs = judgedFrom(now);
+    lastLookMs = now;
     auto* device = manager.getCurrentAudioDevice();
     if (lost)
     {
@@ -207,10 +216,14 @@ void OutputRecovery::look()
             comeBack();
             return;
         }
+        takeListenersChoice();
         if (prober == nullptr || !prober->takeAvailable())
             return;
-        // The same setup as before (the device manager keeps it): device, rate, block and input.
-        manager.restartLastAudioDevice();
+        // The setup to come back to: the lost one's device, rate, block and input, or the one the
+        // listener chose meanwhile (then kept as chosen).
+        const auto setup = awaited;
+        manager.setAudioDeviceSetup(setup, awaitedChosen);
+        seenRequest = manager.lastOpenRequest().serial;
         device = manager.getCurrentAudioDevice();
         if (device != nullptr && device->isOpen() && device->getActiveOutputChannels().countNumberOfSetBits() > 0)
         {
@@ -220,16 +233,37 @@ void OutputRecovery::look()
         else
         {
             manager.closeAudioDevice();
-            prober->probe(manager.getCurrentAudioDeviceType(), manager.getAudioDeviceSetup().outputDeviceName);
+            prober->probe(awaitedType, awaited.outputDeviceName);
         }
         return;
     }
     if (device == nullptr || !device->isOpen() || !running.load() || !watchesType(device->getTypeName()))
         return;
     stallMs = CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
-    const double now = nowMs();
-    if (errorReported.exchange(false) || watch.hasEnded(now) || watch.isStalled(now, stallMs))
+    if (errorReported.exchange(false) || watch.hasEnded(now) || watch.isStalled(now, stallMs, resumedMs))
         lose();
+}
+
+void OutputRecovery::takeListenersChoice()
+{
+    if (!lost)
+        return;
+    const auto& request = manager.lastOpenRequest();
+    if (request.serial == seenRequest)
+        return;
+    seenRequest = request.serial;
+    auto* device = manager.getCurrentAudioDevice();
+    if ((device != nullptr && device->isOpen()) || request.typeName != awaitedType
+        || request.setup.outputDeviceName.isEmpty())
+        return;
+    awaited = request.setup;
+    awaitedChosen = true;
+    manager.showAsChosenWhileClosed(awaited.outputDeviceName, awaited.inputDeviceName);
+    juce::Logger::writeToLog("Tessaly: the audio output \"" + awaited.outputDeviceName
+                             + "\" was chosen while the output is lost; it opens once it can");
+    if (prober != nullptr)
+        prober->probe(awaitedType, awaited.outputDeviceName);
+    manager.sendChangeMessage();
 }
 
 void OutputRecovery::lose()
@@ -238,6 +272,11 @@ void OutputRecovery::lose()
     lostName = device->getName();
     const auto typeName = device->getTypeName();
     const auto setup = manager.getAudioDeviceSetup();
+    awaited = setup;
+    awaitedType = typeName;
+    awaitedChosen = false;
+    seenRequest = manager.lastOpenRequest().serial;
+    manager.showAsChosenWhileClosed(setup.outputDeviceName, setup.inputDeviceName);
     lost = true;
     ++losses;
     juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName
@@ -261,6 +300,7 @@ void OutputRecovery::lose()
 void OutputRecovery::comeBack()
 {
     lost = false;
+    manager.showAsChosenWhileClosed({}, {});
     ++returns;
     if (prober != nullptr)
         prober->cancel();

@@ -11,10 +11,23 @@
 // Only the devices of ALSA's types are so watched (the sound servers' devices among them); JACK's
 // and every other driver's are left as their driver runs them.
 //
+// A loss is a loss of the output, not a pause of the program: a device is judged only over the
+// time the program itself ran. The looks come on the resting beat; a look that comes far later
+// than that (the program was stopped, swapped out, or its message thread kept from running) finds
+// that the device had no time to deliver either, and the silence is counted from that look on. A
+// program that resumes finds its device playing and says nothing; a device that still does not
+// deliver after it is lost as any other.
+//
+// The device to come back to is the one lost, or the one the listener chose in the device
+// settings while it was lost (its open then failed as the lost one's does): that one is kept,
+// shown as chosen in the device lists, and opened as soon as it opens.
+//
 // Message thread, but for the callbacks the device's threads make (started, callback, error).
 
 #include "app/standalone/CallbackThreadWatch.h"
+#include "app/standalone/NamedChannelsDeviceManager.h"
 #include "common/HeardDropouts.h"
+#include "common/RestingBeat.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -25,7 +38,10 @@
 class OutputRecovery : private juce::Timer
 {
 public:
-    OutputRecovery(juce::AudioDeviceManager& manager, HeardDropouts& dropouts);
+    /** Milliseconds of a steady clock (the device's callbacks read the same). */
+    using Clock = std::function<double()>;
+
+    OutputRecovery(NamedChannelsDeviceManager& manager, HeardDropouts& dropouts, Clock clock = {});
     ~OutputRecovery() override;
 
     /** Whether the devices of a driver type are watched and opened again (ALSA's types). */
@@ -46,6 +62,14 @@ public:
     /** Looks at the device: closes one that stopped working, and opens the lost one again once
         the background's tries find that it opens. The timer calls it on the resting beat. */
     void look();
+    /** A look this much later than the one before finds that the program did not run in between:
+        no device is judged over that time. */
+    static constexpr double programPauseMs = 2.0 * RestingBeat::beatMs;
+    /** While lost: the setup the listener last asked a device to open with, where it did not open
+        and is of the lost device's type, becomes the one to come back to. The next look does it too. */
+    void takeListenersChoice();
+    /** The setup opened again once the output comes back (while lost). */
+    const juce::AudioDeviceManager::AudioDeviceSetup& awaitedSetup() const noexcept { return awaited; }
     /** Whether a device was lost and is not back yet (none was opened since). */
     bool isLost() const noexcept { return lost; }
     /** The name of the device lost last. */
@@ -64,10 +88,18 @@ private:
     void timerCallback() override;
     void lose();
     void comeBack();
+    /** From when the device is judged now: the last look after the program did not run. */
+    double judgedFrom(double now) const noexcept;
 
-    juce::AudioDeviceManager& manager;
+    NamedChannelsDeviceManager& manager;
     HeardDropouts& heardDropouts;
+    Clock clock;
     CallbackThreadWatch watch;
+    double lastLookMs = 0.0, resumedMs = 0.0;
+    juce::AudioDeviceManager::AudioDeviceSetup awaited;
+    juce::String awaitedType;
+    bool awaitedChosen = false;
+    int seenRequest = 0;
     std::atomic<bool> running{false};
     std::atomic<bool> errorReported{false};
     double stallMs = 250.0;

@@ -1,5 +1,7 @@
 #include "app/standalone/SplitDuplexDevice.h"
 
+#include "app/standalone/LeftDevices.h"
+
 #include <thread>
 
 namespace
@@ -64,10 +66,11 @@ struct SplitDuplexDevice::PlaySide final : juce::AudioIODeviceCallback
 
 SplitDuplexDevice::SplitDuplexDevice(std::unique_ptr<juce::AudioIODevice> outputDevice,
                                      std::unique_ptr<juce::AudioIODevice> inputDevice, SideMaker outputMaker,
-                                     SideMaker inputMaker)
+                                     SideMaker inputMaker, std::shared_ptr<LeftDevices> left)
     : juce::AudioIODevice(outputDevice->getName(), outputDevice->getTypeName()), output(std::move(outputDevice)),
       input(std::move(inputDevice)), makeOutput(std::move(outputMaker)), makeInput(std::move(inputMaker)),
-      captureSide(std::make_unique<CaptureSide>(*this)), playSide(std::make_unique<PlaySide>(*this))
+      leftDevices(std::move(left)), captureSide(std::make_unique<CaptureSide>(*this)),
+      playSide(std::make_unique<PlaySide>(*this))
 {
 }
 
@@ -116,7 +119,9 @@ int SplitDuplexDevice::getDefaultBufferSize()
 
 bool SplitDuplexDevice::isPlaying()
 {
-    return client.load() != nullptr && output != nullptr && output->isPlaying();
+    // Never the output device's own answer: JUCE's ALSA device reads its error text, which its
+    // thread writes as it runs.
+    return started && output != nullptr && !outputThread.hasEnded(nowMs());
 }
 
 int SplitDuplexDevice::getCurrentBufferSizeSamples()
@@ -190,7 +195,7 @@ juce::String SplitDuplexDevice::open(const juce::BigInteger& inputChannels, cons
     if (inputChannels.isZero())
         return {};
 
-    lastError = openInput(inputChannels);
+    lastError = inputError = openInput(inputChannels);
     if (lastError.isNotEmpty())
     {
         const auto error = lastError;
@@ -217,9 +222,10 @@ juce::String SplitDuplexDevice::switchInput(const juce::BigInteger& inputChannel
     ++switchesBeside;
     if (inputOpen)
         closeInput();
+    inputError.clear();
     if (inputChannels.isZero())
         return {};
-    return openInput(inputChannels);
+    return inputError = openInput(inputChannels);
 }
 
 juce::String SplitDuplexDevice::openInput(const juce::BigInteger& inputChannels)
@@ -297,10 +303,13 @@ void SplitDuplexDevice::closeSide(std::unique_ptr<juce::AudioIODevice>& side, co
     if (wasStalled && watch.threadState() != CallbackThreadWatch::ThreadState::ended)
     {
         // Its thread waits inside the driver and would not end: closing the device would wait for
-        // it, and a thread killed there keeps the driver's lock. It is left as it is.
-        juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is left to end with the "
-                                 "program");
-        (void) side.release();
+        // it, and a thread killed there keeps the driver's lock. It is closed once it lets go.
+        juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is closed once it does "
+                                 "again");
+        if (leftDevices != nullptr)
+            leftDevices->leave(std::move(side), watch);
+        else
+            (void) side.release();
         ++sidesLeft;
         if (maker)
             side = maker();
