@@ -250,6 +250,12 @@ juce::String SplitDuplexDevice::openInput(const juce::BigInteger& inputChannels)
     bounds = ringBoundsFor(openedBlock, input->getCurrentBufferSizeSamples());
     ring.setSize(juce::jmax(1, ringChannels), bounds.capacityFrames);
     ring.clear();
+    // The input's thread writes through these alone: the buffer's own writes would mark it as not
+    // clear from that thread while the output's reads ask whether it is.
+    ring.setNotClear();
+    ringWrite.clearQuick();
+    for (int c = 0; c < ring.getNumChannels(); ++c)
+        ringWrite.add(ring.getWritePointer(c));
     fifo.setTotalSize(bounds.capacityFrames);
     fifo.reset();
     block.setSize(juce::jmax(1, ringChannels), juce::jmax(1, openedBlock));
@@ -375,17 +381,18 @@ void SplitDuplexDevice::captured(const float* const* inputs, int numInputs, int 
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
     fifo.prepareToWrite(numSamples, start1, size1, start2, size2);
     const int channels = juce::jmin(numInputs, ringChannels);
-    for (int c = 0; c < ring.getNumChannels(); ++c)
+    for (int c = 0; c < ringWrite.size(); ++c)
     {
+        float* const to = ringWrite.getUnchecked(c);
         const float* source = c < channels ? inputs[c] : nullptr;
         if (source == nullptr)
         {
-            ring.clear(c, start1, size1);
-            ring.clear(c, start2, size2);
+            juce::FloatVectorOperations::clear(to + start1, size1);
+            juce::FloatVectorOperations::clear(to + start2, size2);
             continue;
         }
-        ring.copyFrom(c, start1, source, size1);
-        ring.copyFrom(c, start2, source + size1, size2);
+        juce::FloatVectorOperations::copy(to + start1, source, size1);
+        juce::FloatVectorOperations::copy(to + start2, source + size1, size2);
     }
     fifo.finishedWrite(size1 + size2);
     // A full ring: the output stopped taking (it drops down to its start where it takes again).

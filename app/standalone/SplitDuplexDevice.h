@@ -170,6 +170,7 @@ private:
     std::atomic<uint32_t> inputGeneration{0};
     juce::AbstractFifo fifo{1};
     juce::AudioBuffer<float> ring;
+    juce::Array<float*> ringWrite; // the ring's channels, as the input's thread writes them
     int ringChannels = 0;
     RingBounds bounds;
     // The block handed to the program (output thread only).

@@ -254,10 +254,24 @@ TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlayba
     const auto started = juce::Time::getMillisecondCounterHiRes();
     for (int i = 0; i < 3; ++i)
     {
+        // The device manager's test sound plays into each switch, which frees it at the stop.
+        holder.deviceManager.playTestSound();
+        pumpFor(50);
         holder.setShouldMuteInput(false);
         EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
         EXPECT_GT(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 0);
-        pumpFor(300);
+        pumpFor(150);
+        // Another choice of its channels.
+        holder.deviceManager.playTestSound();
+        pumpFor(50);
+        auto oneChannel = holder.deviceManager.getAudioDeviceSetup();
+        oneChannel.inputChannels = 0b01;
+        oneChannel.useDefaultInputChannels = false;
+        EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(oneChannel, true), juce::String());
+        EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels(), juce::BigInteger(0b01));
+        pumpFor(100);
+        holder.deviceManager.playTestSound();
+        pumpFor(50);
         holder.setShouldMuteInput(true);
         EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 0; }));
         pumpFor(300);
@@ -268,7 +282,7 @@ TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlayba
     // processor never prepared again.
     EXPECT_GT(played, 0.9 * seconds * blocksPerSecond) << played << " blocks in " << seconds << " s of switches";
     EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
-    EXPECT_GE(streamsMade(watch.log(), "source-output"), 3) << watch.log();
+    EXPECT_GE(streamsMade(watch.log(), "source-output"), 6) << watch.log();
     EXPECT_EQ(probe->prepares.load(), prepares);
     EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), device) << "the device was made anew";
     watch.stop();
