@@ -308,7 +308,7 @@ def build_steps(args, folder):
     if args.output:
         steps = steps.replace("mark start\n", CHOOSE_OUTPUT.replace("@output@", args.output) + "mark start\n")
     if args.pauses:
-        pauses_ms = int(args.pauses * (args.pause_seconds + args.pause_gap) * 1000)
+        pauses_ms = int(args.pauses * (args.pause_seconds + args.pause_gap + 2.5) * 1000)
         steps += f"mark pauses\nwait {pauses_ms + 4000}\ntexts\nnotices 300\nmark pauses-end\n"
     cycle_ms = int(args.away * 1000) + int(args.settle * 1000)
     for index in range(args.restarts):
@@ -365,7 +365,8 @@ def playback_streams(server):
 def pause_program(args, server, pid, recorder, log_path):
     """Stops and continues the program args.pauses times; whether every pause went as no loss."""
     told_before = log_text(log_path).count("stopped working")
-    streams_before = playback_streams(server)
+    reopened_before = log_text(log_path).count("plays again")
+    streams = [playback_streams(server)]
     excess = []
     for index in range(args.pauses):
         time.sleep(args.pause_gap)
@@ -375,10 +376,11 @@ def pause_program(args, server, pid, recorder, log_path):
         time.sleep(args.pause_seconds)
         os.kill(pid, signal.SIGCONT)
         continued_at = time.monotonic() - recorder.started
-        time.sleep(min(1.5, args.pause_gap))
+        time.sleep(2.5)
         recorder.out.flush()
-        # The longest silence from a second before the pause on, beyond the pause's own length.
-        first = int(max(0.0, stopped_at - 1.0) * RATE)
+        streams.append(playback_streams(server))
+        # The longest silence from two seconds before the pause on, beyond the pause's own length.
+        first = int(max(0.0, stopped_at - 2.0) * RATE)
         samples = array.array("f")
         with open(recorder.path, "rb") as f:
             f.seek(first * 8)
@@ -386,18 +388,21 @@ def pause_program(args, server, pid, recorder, log_path):
         samples.frombytes(data[:len(data) // 8 * 8])
         left, right = samples[0::2], samples[1::2]
         runs = gaps.zero_runs(left, right, 0, len(left), args.min_zeros)
-        longest = max((n for _, n in runs), default=0) / RATE
-        excess.append(longest - (continued_at - stopped_at))
-        print(f"  pause {index + 1}: stopped {continued_at - stopped_at:.2f} s, the longest silence around it "
-              f"{longest:.2f} s", flush=True)
-    told = log_text(log_path).count("stopped working") - told_before
-    reopened = playback_streams(server) != streams_before
+        start, longest = max(runs, key=lambda r: r[1], default=(0, 0))
+        excess.append(longest / RATE - (continued_at - stopped_at))
+        print(f"  pause {index + 1}: stopped {continued_at - stopped_at:.2f} s; the longest silence around it "
+              f"{longest / RATE:.2f} s, from {first / RATE + start / RATE - stopped_at:+.2f} s of the stop", flush=True)
+    log = log_text(log_path)
+    told = log.count("stopped working") - told_before
+    reopened = log.count("plays again") - reopened_before
+    # The sound server's plug-in of ALSA makes its playback stream again after an underrun (a
+    # pause is one); the program's own device stays the one it had.
+    remade = sum(1 for a, b in zip(streams, streams[1:]) if a != b)
     beyond = max(excess) if excess else 0.0
     print(f"measure-server-returns: {args.pauses} pauses of {args.pause_seconds:g} s: {told} losses told, "
-          + ("the device opened again" if reopened else "the same playback stream")
-          + f", silence beyond the pause: at most {beyond:.2f} s (median {statistics.median(excess):.2f} s)",
-          flush=True)
-    return told == 0 and not reopened and beyond <= 0.25
+          f"{reopened} reopenings (the plug-in remade its stream {remade} times), silence beyond the pause: "
+          f"at most {beyond:.2f} s (median {statistics.median(excess):.2f} s)", flush=True)
+    return told == 0 and reopened == 0 and beyond <= 0.25
 
 
 def main():

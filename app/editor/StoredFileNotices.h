@@ -10,7 +10,9 @@
 // copy is told once in a process: once its notice is dismissed it is not shown again (an editor
 // closed before that shows it at its next opening), and one already waiting or showing is not
 // queued again, however it was learnt of; a folder that a held file's notice names as another
-// user's is not told again on its own. Message thread only.
+// user's is not told again on its own. A notice lies over what parent gives when it shows (a dialog
+// in front of the editor, where one is open); once that goes, the notice shows again over what
+// parent gives then, still untold. Message thread only.
 
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
@@ -26,14 +28,14 @@
 
 class CustomNotificationDialog;
 
-class StoredFileNotices
+class StoredFileNotices : private juce::ComponentListener
 {
 public:
     /** parent gives the component the notices lie over (none: nothing shows yet); start() checks
         the settings folders for writes (StoredFile::checkFolders). */
     explicit StoredFileNotices(std::function<juce::Component*()> parent,
                                std::vector<juce::File> settingsFolders = PathConstants::getSettingsFolders());
-    ~StoredFileNotices();
+    ~StoredFileNotices() override;
     StoredFileNotices(const StoredFileNotices&) = delete;
     StoredFileNotices& operator=(const StoredFileNotices&) = delete;
 
@@ -99,8 +101,15 @@ private:
     void enqueue(const StoredFile::Hold& hold);
     void enqueueCopy(const StoredFile::KeptCopy& kept);
     void showNext();
+    /** The window a notice lies in goes or hides (a dialog it was shown in front of closes): the
+        notice is shown again, untold, over what parent gives then. */
+    void componentBeingDeleted(juce::Component& component) override;
+    void componentVisibilityChanged(juce::Component& component) override;
+    void showAgainElsewhere();
 
     std::function<juce::Component*()> parentOf;
+    juce::Component::SafePointer<juce::Component> shownOver; // the window the notice showing lies in
+    Pending shownPending;                                    // and what it tells
     std::vector<juce::File> folders;
     std::unique_ptr<CustomNotificationDialog> shown;
     StoredFile::Hold shownHeld; // what the notice showing is about (no file: a kept copy)

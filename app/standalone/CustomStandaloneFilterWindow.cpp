@@ -41,7 +41,10 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
     // Stored files found unreadable from here on are told to the listener: those of the start
     // (the holder's, the processor's) once the window shows, later ones as they come.
+    // In front of an audio-settings dialog that is open (it takes the window's clicks while it is).
     notices = std::make_unique<StoredFileNotices>([this]() -> juce::Component* {
+        if (auto* dialog = frontSettingsContent())
+            return dialog;
         if (auto* editor = getEditor())
             return editor;
         return getContentComponent();
@@ -181,22 +184,29 @@ juce::ComboBox* findOutputDeviceBox(juce::Component& component)
 }
 } // namespace
 
-void CustomStandaloneFilterWindow::showDeviceOpenError(const juce::String& reason)
+juce::Component* CustomStandaloneFilterWindow::frontSettingsContent() const
 {
-    // The selector the listener used: in the front-most window that shows one.
-    juce::Component* host = getContentComponent();
-    juce::String device = outputChoice.lastPicked;
+    // The front-most window that shows a device selector, other than this one.
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
+        if (auto* top = desktop.getComponent(i); top != nullptr && top != this && top->isShowing())
             if (findOutputDeviceBox(*top) != nullptr)
             {
                 auto* resizable = dynamic_cast<juce::ResizableWindow*>(top);
-                host = resizable != nullptr && resizable->getContentComponent() != nullptr
+                return resizable != nullptr && resizable->getContentComponent() != nullptr
                            ? resizable->getContentComponent()
                            : top;
-                break;
             }
+    return nullptr;
+}
+
+void CustomStandaloneFilterWindow::showDeviceOpenError(const juce::String& reason)
+{
+    // The selector the listener used: in the front-most window that shows one.
+    juce::Component* host = frontSettingsContent();
+    if (host == nullptr)
+        host = getContentComponent();
+    juce::String device = outputChoice.lastPicked;
     if (host == nullptr)
         return;
     const auto firstLine = reason.trim().upToFirstOccurrenceOf("\n", false, false).trim();

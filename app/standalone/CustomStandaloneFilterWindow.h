@@ -193,6 +193,8 @@ private:
     bool settingMute = false;
     std::unique_ptr<QuitFinishingNotice> quitNotice;
 
+    /** The content of the front-most audio-settings dialog that shows (null: none). */
+    juce::Component* frontSettingsContent() const;
     /** Reports, in place of JUCE's warning box, that the device chosen in the front-most device
         selector did not open, with JUCE's reason (its first line). */
     void showDeviceOpenError(const juce::String& reason);

@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace tessaly::test;
 
@@ -31,6 +36,12 @@ public:
         wake.notify_all();
         thread.join();
     }
+    /** Returns once the thread is seen asleep (as a driver's thread waits for its device). */
+    void waitUntilAsleep() const
+    {
+        while (tid.load() == 0 || CallbackThreadWatch::stateOf(tid.load()) != CallbackThreadWatch::ThreadState::waiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     /** One callback at `ms`, made on the thread (returns once it is made). */
     void callBack(double ms)
     {
@@ -44,6 +55,7 @@ public:
 private:
     void run()
     {
+        tid = static_cast<int>(::syscall(SYS_gettid));
         std::unique_lock<std::mutex> lock(mutex);
         for (;;)
         {
@@ -64,6 +76,7 @@ private:
     double at = 0.0;
     int asked = 0, made = 0;
     bool ending = false;
+    std::atomic<int> tid{0};
     std::thread thread;
 };
 
@@ -103,6 +116,8 @@ protected:
     /** The program runs for `ms`: a look every beat, and a callback before each where delivering. */
     void run(DriverThread& thread, double ms, bool delivering)
     {
+        if (!delivering)
+            thread.waitUntilAsleep();
         for (const double end = now + ms; now < end;)
         {
             now += RestingBeat::beatMs;

@@ -632,3 +632,35 @@ TEST_F(StandaloneWindow, ADeviceTheListenerChoseThatDoesNotOpenIsToldOnceWithIts
     EXPECT_EQ(window->getStateResetNotice(), nullptr);
 }
 } // namespace
+
+namespace
+{
+// The audio-settings dialog is modal and lies over the window: a notice of the lost output told
+// while it is open stands in front of it, where it can be read and answered, and once the dialog
+// closes it stands over the editor, still to be answered.
+TEST_F(StandaloneWindow, TheNoticeOfALostOutputStandsInFrontOfAnOpenAudioSettingsDialogAndStaysOnceItCloses)
+{
+    auto window = makeWindow();
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    auto* dialog = window->getOptionsAudioSettings();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(window->pluginHolder->onOutputLost != nullptr);
+    window->pluginHolder->onOutputLost("Simulated Device");
+    auto* notice = window->getStateResetNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->getTopLevelComponent(), dialog) << "the notice lies behind the dialog";
+    EXPECT_EQ(notice->getTitle(), text("audio_output_lost_title"));
+
+    dialog->setVisible(false); // as its close button does
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* shown = window->getStateResetNotice();
+        return shown != nullptr && shown->isShowing();
+    })) << "the notice went with the dialog";
+    notice = window->getStateResetNotice();
+    EXPECT_EQ(notice->getTopLevelComponent(), window.get());
+    EXPECT_EQ(notice->getTitle(), text("audio_output_lost_title"));
+    notice->getOkButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+}
+} // namespace
