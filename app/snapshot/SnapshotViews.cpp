@@ -403,6 +403,22 @@ std::unique_ptr<juce::Component> outputLostNoticePreview()
         });
 }
 
+/** The notice of an unmuted input that did not open (the input gone), with the system's reason. */
+std::unique_ptr<juce::Component> inputFailedNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [](juce::Component* parent) {
+            return CustomNotificationDialog::show(
+                parent, LocaleManager::getInstance().getString("audio_input_failed_title"),
+                LocaleManager::getInstance()
+                    .getString("audio_input_failed_message")
+                    .replace("{device}", "Playback/recording through the PulseAudio sound server")
+                    .replace("{reason}", "Input/output error"),
+                {}, nullptr, StoredFileNotices::stateResetNoticeWidth, StoredFileNotices::stateResetNoticeHeight);
+        });
+}
+
 /** The notice of the player's queue that did not load, with its copy's path. */
 std::unique_ptr<juce::Component> queueResetNoticePreview()
 {
@@ -990,6 +1006,7 @@ const std::vector<View>& views()
         {"state-reset-notice", 560, 340, standalone<stateResetNoticePreview>, nullptr},
         {"quit-finishing", 560, 380, standalone<quitFinishingPreview>, nullptr},
         {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
+        {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
         {"dialog-input", 450, 220, standalone<DialogPreviews::createInputPreview>, nullptr},

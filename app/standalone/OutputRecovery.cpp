@@ -256,7 +256,14 @@ void OutputRecovery::takeListenersChoice()
     if ((device != nullptr && device->isOpen()) || request.typeName != awaitedType
         || request.setup.outputDeviceName.isEmpty())
         return;
+    // A device that cannot tell its rates while its server is away was asked for none: the rate
+    // and block stay those of the setup awaited so far.
+    const auto before = awaited;
     awaited = request.setup;
+    if (awaited.sampleRate <= 0.0)
+        awaited.sampleRate = before.sampleRate;
+    if (awaited.bufferSize <= 0)
+        awaited.bufferSize = before.bufferSize;
     awaitedChosen = true;
     manager.showAsChosenWhileClosed(awaited.outputDeviceName, awaited.inputDeviceName);
     juce::Logger::writeToLog("Tessaly: the audio output \"" + awaited.outputDeviceName

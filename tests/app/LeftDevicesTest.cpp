@@ -70,7 +70,9 @@ TEST(LeftDevices, ADeviceIsClosedOnceItsThreadDeliversAgainOrHasEndedAndHeldWhil
         EXPECT_EQ(left.held(), 1);
         EXPECT_TRUE(driver->isPlaying()) << "it plays silence to a callback of its own";
         if (c.then == Then::deliversAgain)
+        {
             ASSERT_TRUE(driver->renderNextBlock());
+        }
         left.look();
         EXPECT_EQ(left.held(), c.closed ? 0 : 1);
         EXPECT_EQ(left.closedSoFar(), c.closed ? 1 : 0);

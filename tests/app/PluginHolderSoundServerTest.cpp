@@ -344,6 +344,51 @@ TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsClosedToldOnceAn
     }
 }
 
+// A device chosen while the output is lost (the server away: its open fails as the lost one's does)
+// is the one the output comes back to, at the rate chosen, and is kept as the listener's choice;
+// the lists show it meanwhile, never none.
+TEST_F(PluginHolderOnASoundServer, ADeviceChosenWhileTheOutputIsLostIsTheOneThatComesBack)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    const auto lostName = device->getName();
+    auto* type = holder.deviceManager.getCurrentDeviceTypeObject();
+    ASSERT_NE(type, nullptr);
+    const auto names = type->getDeviceNames(false);
+    // The server's other device: its own where the default one plays, or the other way round.
+    juce::String other;
+    for (const auto& candidate : names)
+        if (candidate != lostName && candidate.containsIgnoreCase("PulseAudio"))
+            other = candidate;
+    ASSERT_TRUE(other.isNotEmpty()) << names.joinIntoString(", ");
+
+    server.stop();
+    ASSERT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 6000)) << "the loss went unseen";
+    EXPECT_EQ(type->getIndexOfDevice(nullptr, false), names.indexOf(lostName)) << "the lists show none while lost";
+
+    // Chosen in the settings as their selector chooses it: the open fails while the server is away.
+    auto chosen = holder.deviceManager.getAudioDeviceSetup();
+    chosen.outputDeviceName = other;
+    EXPECT_NE(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+    holder.getOutputRecovery().takeListenersChoice();
+    EXPECT_TRUE(holder.getOutputRecovery().isLost());
+    EXPECT_EQ(type->getIndexOfDevice(nullptr, false), names.indexOf(other)) << "the choice is not shown";
+
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(pumpUntil([&] { return !holder.getOutputRecovery().isLost(); }, 8000)) << "it did not come back";
+    device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->getName(), other);
+    const int blocks = probe->blocks.load();
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+    const auto kept = holder.deviceManager.createStateXml();
+    ASSERT_NE(kept, nullptr) << "the choice is not kept";
+    EXPECT_EQ(kept->getStringAttribute("audioOutputDeviceName"), other);
+}
+
 // The holder's end (the program's quit) with the input on or off, its server gone the moment
 // before, gone since the loss was seen, or back: it ends at once every time, its driver threads
 // never killed.

@@ -433,7 +433,9 @@ TEST(SplitDuplexDeviceOfTheManager, WhatADeviceTellsOfItselfWhileItRunsIsNeverIt
         EXPECT_TRUE(device->isPlaying());
         EXPECT_EQ(device->getLastError(), juce::String());
         if (auto* split = NamedChannelsDeviceManager::splitDeviceOf(device.get()))
+        {
             EXPECT_TRUE(split->isPlaying());
+        }
         device->stop();
         EXPECT_FALSE(device->isPlaying());
         device->close();
