@@ -187,10 +187,15 @@ void OutputRecovery::timerCallback()
     startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
 }
 
-double OutputRecovery::judgedFrom(double now) const noexcept
+double OutputRecovery::silentMs(double now) const noexcept
 {
-    // A look overdue by far: the program itself did not run until now.
-    return lastLookMs > 0.0 && now - lastLookMs > programPauseMs ? now : resumedMs;
+    const double real = now - watch.lastMs();
+    if (lastLookMs <= 0.0 || watch.callbacks() != callbacksAtLook)
+        return real;
+    // No callback since the last look: the time since counts as far as the program itself ran. A
+    // look overdue by far (the program was stopped or swapped out) finds it ran a beat at most.
+    const double sinceLook = now - lastLookMs;
+    return juce::jmin(real, silentAtLook + (sinceLook > programPauseMs ? double(RestingBeat::beatMs) : sinceLook));
 }
 
 bool OutputRecovery::isStalled() const
@@ -199,13 +204,14 @@ bool OutputRecovery::isStalled() const
     if (device == nullptr || !running.load() || !watchesType(device->getTypeName()))
         return false;
     const double now = clock();
-    return watch.hasEnded(now) || watch.isStalled(now, stallMs, judgedFrom(now));
+    return watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentMs(now));
 }
 
 void OutputRecovery::look()
 {
     const double now = clock();
-    resumedMs = judgedFrom(now);
+    silentAtLook = silentMs(now);
+    callbacksAtLook = watch.callbacks();
     lastLookMs = now;
     auto* device = manager.getCurrentAudioDevice();
     if (lost)
@@ -240,7 +246,7 @@ void OutputRecovery::look()
     if (device == nullptr || !device->isOpen() || !running.load() || !watchesType(device->getTypeName()))
         return;
     stallMs = CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
-    if (errorReported.exchange(false) || watch.hasEnded(now) || watch.isStalled(now, stallMs, resumedMs))
+    if (errorReported.exchange(false) || watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentAtLook))
         lose();
 }
 

@@ -13,10 +13,10 @@
 //
 // A loss is a loss of the output, not a pause of the program: a device is judged only over the
 // time the program itself ran. The looks come on the resting beat; a look that comes far later
-// than that (the program was stopped, swapped out, or its message thread kept from running) finds
-// that the device had no time to deliver either, and the silence is counted from that look on. A
-// program that resumes finds its device playing and says nothing; a device that still does not
-// deliver after it is lost as any other.
+// than that (the program was stopped, swapped out, or its message thread kept from running) counts
+// the time since the look before as one beat at most, as the device had no more time to deliver.
+// A program that resumes finds its device playing and says nothing; a device that still does not
+// deliver after it is lost as any other (a message thread that is always late only finds it later).
 //
 // The device to come back to is the one lost, or the one the listener chose in the device
 // settings while it was lost (its open then failed as the lost one's does): that one is kept,
@@ -63,7 +63,7 @@ public:
         the background's tries find that it opens. The timer calls it on the resting beat. */
     void look();
     /** A look this much later than the one before finds that the program did not run in between:
-        no device is judged over that time. */
+        that time counts as one beat of the device's silence at most. */
     static constexpr double programPauseMs = 2.0 * RestingBeat::beatMs;
     /** While lost: the setup the listener last asked a device to open with, where it did not open
         and is of the lost device's type, becomes the one to come back to. The next look does it too. */
@@ -88,14 +88,15 @@ private:
     void timerCallback() override;
     void lose();
     void comeBack();
-    /** From when the device is judged now: the last look after the program did not run. */
-    double judgedFrom(double now) const noexcept;
+    /** How long the device has been silent now, counted over the time the program itself ran. */
+    double silentMs(double now) const noexcept;
 
     NamedChannelsDeviceManager& manager;
     HeardDropouts& heardDropouts;
     Clock clock;
     CallbackThreadWatch watch;
-    double lastLookMs = 0.0, resumedMs = 0.0;
+    double lastLookMs = 0.0, silentAtLook = 0.0;
+    uint64_t callbacksAtLook = 0;
     juce::AudioDeviceManager::AudioDeviceSetup awaited;
     juce::String awaitedType;
     bool awaitedChosen = false;

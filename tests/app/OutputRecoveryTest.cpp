@@ -148,10 +148,10 @@ TEST_F(OutputRecoveryTest, APauseOfTheProgramIsNoLossAndADeviceThatStillDoesNotD
     EXPECT_EQ(told, 0);
 
     // Stopped again, and the device delivers nothing after it: lost once its recovery's time is
-    // over, counted from the program's return.
+    // over, counted from the program's return (the pause a beat at most).
     now += 3000.0;
     recovery->look();
-    run(thread, CallbackThreadWatch::waitingMs - RestingBeat::beatMs, false);
+    run(thread, CallbackThreadWatch::waitingMs - 2.0 * RestingBeat::beatMs, false);
     EXPECT_FALSE(recovery->isLost());
     run(thread, 2.0 * RestingBeat::beatMs, false);
     EXPECT_TRUE(recovery->isLost());
@@ -164,7 +164,14 @@ TEST_F(OutputRecoveryTest, ADeviceThatStopsDeliveringWhileTheProgramRunsIsLostAn
     {
         DriverThread thread(*recovery);
         run(thread, 1000.0, true);
-        run(thread, CallbackThreadWatch::waitingMs + RestingBeat::beatMs, false);
+        // The message thread is late at every look (far past two beats): the device is lost all
+        // the same, a beat of its silence counted at each.
+        thread.waitUntilAsleep();
+        for (int look = 0; look < 6 && !recovery->isLost(); ++look)
+        {
+            now += 1500.0;
+            recovery->look();
+        }
     }
     ASSERT_TRUE(recovery->isLost());
     EXPECT_EQ(told, 1);
