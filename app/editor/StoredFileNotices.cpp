@@ -228,6 +228,16 @@ void StoredFileNotices::componentVisibilityChanged(juce::Component& component)
     }
 }
 
+void StoredFileNotices::followParent()
+{
+    auto* parent = parentOf ? parentOf() : nullptr;
+    auto* over = shownOver.getComponent();
+    if (shown == nullptr || parent == nullptr || over == nullptr || parent->getTopLevelComponent() == over)
+        return;
+    over->removeComponentListener(this);
+    showAgainElsewhere();
+}
+
 void StoredFileNotices::showAgainElsewhere()
 {
     // Shown again once the window has gone, as if it had not been shown yet.

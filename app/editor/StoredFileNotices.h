@@ -56,6 +56,10 @@ public:
         showing goes as if its OK was pressed, and one waiting is no longer shown. */
     void withdraw(const juce::String& title, const juce::String& message);
 
+    /** The notice showing moves to what parent gives now (a dialog opened in front of it), still
+        untold, where that lies in another window. */
+    void followParent();
+
     /** The notice showing; null when none is. */
     CustomNotificationDialog* current() const noexcept { return shown.get(); }
     /** How many notices wait behind the one showing. */

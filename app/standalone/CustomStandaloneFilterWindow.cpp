@@ -402,6 +402,9 @@ void CustomStandaloneFilterWindow::showAudioSettings(juce::Component& parent,
 {
     NativeAudioSettingsDialog::show(&parent, getAudioDeviceManager(), dialog, audioSettingsLookAndFeel, nullptr);
     watchOutputChoice(dialog.getComponent());
+    // A notice showing over the editor comes in front of the dialog, which takes the window's clicks.
+    if (notices != nullptr)
+        notices->followParent();
 }
 
 void CustomStandaloneFilterWindow::watchOutputChoice(juce::Component* dialog)

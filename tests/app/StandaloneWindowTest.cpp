@@ -663,6 +663,16 @@ TEST_F(StandaloneWindow, TheNoticeOfALostOutputStandsInFrontOfAnOpenAudioSetting
     notice = window->getStateResetNotice();
     EXPECT_EQ(notice->getTopLevelComponent(), window.get());
     EXPECT_EQ(notice->getTitle(), text("audio_output_lost_title"));
+
+    // The dialog opened again over the notice: the notice comes in front of it.
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    dialog = window->getOptionsAudioSettings();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* shown = window->getStateResetNotice();
+        return shown != nullptr && shown->getTopLevelComponent() == dialog;
+    })) << "the notice stayed behind the dialog";
+    notice = window->getStateResetNotice();
     notice->getOkButton().triggerClick();
     ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
 }
