@@ -308,7 +308,7 @@ def build_steps(args, folder):
     if args.output:
         steps = steps.replace("mark start\n", CHOOSE_OUTPUT.replace("@output@", args.output) + "mark start\n")
     if args.pauses:
-        pauses_ms = int(args.pauses * (args.pause_seconds + args.pause_gap + 2.5) * 1000)
+        pauses_ms = int(args.pauses * (args.pause_seconds + args.pause_gap + 4.5) * 1000)
         steps += f"mark pauses\nwait {pauses_ms + 4000}\ntexts\nnotices 300\nmark pauses-end\n"
     cycle_ms = int(args.away * 1000) + int(args.settle * 1000)
     for index in range(args.restarts):
@@ -376,7 +376,8 @@ def pause_program(args, server, pid, recorder, log_path):
         time.sleep(args.pause_seconds)
         os.kill(pid, signal.SIGCONT)
         continued_at = time.monotonic() - recorder.started
-        time.sleep(2.5)
+        # The recording comes about 1.5 s behind: what follows the pause is in it some seconds later.
+        time.sleep(4.5)
         recorder.out.flush()
         streams.append(playback_streams(server))
         # The longest silence from two seconds before the pause on, beyond the pause's own length.

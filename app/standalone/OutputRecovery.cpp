@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +15,14 @@ namespace
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
+}
+
+/** The time all threads of the process have had on a core, in milliseconds. */
+double processCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
 /** The ALSA device an output of JUCE's ALSA type names, as that type names them: the description
@@ -156,8 +165,10 @@ public:
     std::thread thread;
 };
 
-OutputRecovery::OutputRecovery(NamedChannelsDeviceManager& m, HeardDropouts& dropouts, Clock steadyClock)
-    : manager(m), heardDropouts(dropouts), clock(steadyClock ? std::move(steadyClock) : Clock(nowMs))
+OutputRecovery::OutputRecovery(NamedChannelsDeviceManager& m, HeardDropouts& dropouts, Clock steadyClock,
+                               Clock cpuClock)
+    : manager(m), heardDropouts(dropouts), clock(steadyClock ? std::move(steadyClock) : Clock(nowMs)),
+      programClock(cpuClock ? std::move(cpuClock) : Clock(processCpuMs))
 {
     startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
 }
@@ -187,15 +198,19 @@ void OutputRecovery::timerCallback()
     startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
 }
 
-double OutputRecovery::silentMs(double now) const noexcept
+double OutputRecovery::silentMs(double now, double programNow) const noexcept
 {
     const double real = now - watch.lastMs();
     if (lastLookMs <= 0.0 || watch.callbacks() != callbacksAtLook)
         return real;
     // No callback since the last look: the time since counts as far as the program itself ran. A
-    // look overdue by far (the program was stopped or swapped out) finds it ran a beat at most.
+    // look overdue by far counts the time the program's threads had on a core meanwhile: none
+    // where it was stopped, little where it was swapped out or kept from its cores, all of it
+    // where its message thread was only busy.
     const double sinceLook = now - lastLookMs;
-    return juce::jmin(real, silentAtLook + (sinceLook > programPauseMs ? double(RestingBeat::beatMs) : sinceLook));
+    const double ran =
+        sinceLook > programPauseMs ? juce::jlimit(0.0, sinceLook, programNow - programAtLook) : sinceLook;
+    return juce::jmin(real, silentAtLook + ran);
 }
 
 bool OutputRecovery::isStalled() const
@@ -204,15 +219,16 @@ bool OutputRecovery::isStalled() const
     if (device == nullptr || !running.load() || !watchesType(device->getTypeName()))
         return false;
     const double now = clock();
-    return watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentMs(now));
+    return watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentMs(now, programClock()));
 }
 
 void OutputRecovery::look()
 {
-    const double now = clock();
-    silentAtLook = silentMs(now);
+    const double now = clock(), programNow = programClock();
+    silentAtLook = silentMs(now, programNow);
     callbacksAtLook = watch.callbacks();
     lastLookMs = now;
+    programAtLook = programNow;
     auto* device = manager.getCurrentAudioDevice();
     if (lost)
     {
@@ -246,8 +262,16 @@ void OutputRecovery::look()
     if (device == nullptr || !device->isOpen() || !running.load() || !watchesType(device->getTypeName()))
         return;
     stallMs = CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
-    if (errorReported.exchange(false) || watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentAtLook))
+    const bool error = errorReported.exchange(false);
+    if (error || watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentAtLook))
+    {
+        static constexpr const char* states[] = {"unknown", "running", "waiting", "paging", "ended"};
+        juce::Logger::writeToLog(
+            "Tessaly: the audio output's last callback came " + juce::String(juce::roundToInt(now - watch.lastMs()))
+            + " ms ago (" + juce::String(juce::roundToInt(silentAtLook)) + " ms of the program's own time), its thread "
+            + states[static_cast<int>(watch.threadState())] + (error ? ", an error reported" : ""));
         lose();
+    }
 }
 
 void OutputRecovery::takeListenersChoice()

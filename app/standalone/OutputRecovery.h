@@ -13,10 +13,11 @@
 //
 // A loss is a loss of the output, not a pause of the program: a device is judged only over the
 // time the program itself ran. The looks come on the resting beat; a look that comes far later
-// than that (the program was stopped, swapped out, or its message thread kept from running) counts
-// the time since the look before as one beat at most, as the device had no more time to deliver.
-// A program that resumes finds its device playing and says nothing; a device that still does not
-// deliver after it is lost as any other (a message thread that is always late only finds it later).
+// than that counts the time since the look before only as far as the program's threads had a core
+// meanwhile (its CPU time): none where it was stopped, little where it was swapped out or starved
+// of cores, all of it where only its message thread was busy. A program that resumes finds its
+// device playing and says nothing (a driver's thread may wait its 2 s for the device after such a
+// pause); a device that still does not deliver after it is lost as any other.
 //
 // The device to come back to is the one lost, or the one the listener chose in the device
 // settings while it was lost (its open then failed as the lost one's does): that one is kept,
@@ -41,7 +42,9 @@ public:
     /** Milliseconds of a steady clock (the device's callbacks read the same). */
     using Clock = std::function<double()>;
 
-    OutputRecovery(NamedChannelsDeviceManager& manager, HeardDropouts& dropouts, Clock clock = {});
+    /** clock: a steady clock; cpuClock: the time the process's threads have had on a core (both
+        in milliseconds; none: the system's). */
+    OutputRecovery(NamedChannelsDeviceManager& manager, HeardDropouts& dropouts, Clock clock = {}, Clock cpuClock = {});
     ~OutputRecovery() override;
 
     /** Whether the devices of a driver type are watched and opened again (ALSA's types). */
@@ -62,8 +65,8 @@ public:
     /** Looks at the device: closes one that stopped working, and opens the lost one again once
         the background's tries find that it opens. The timer calls it on the resting beat. */
     void look();
-    /** A look this much later than the one before finds that the program did not run in between:
-        that time counts as one beat of the device's silence at most. */
+    /** A look this much later than the one before may find that the program did not run in
+        between: that time counts only as the CPU time the program had meanwhile. */
     static constexpr double programPauseMs = 2.0 * RestingBeat::beatMs;
     /** While lost: the setup the listener last asked a device to open with, where it did not open
         and is of the lost device's type, becomes the one to come back to. The next look does it too. */
@@ -89,13 +92,13 @@ private:
     void lose();
     void comeBack();
     /** How long the device has been silent now, counted over the time the program itself ran. */
-    double silentMs(double now) const noexcept;
+    double silentMs(double now, double programNow) const noexcept;
 
     NamedChannelsDeviceManager& manager;
     HeardDropouts& heardDropouts;
-    Clock clock;
+    Clock clock, programClock;
     CallbackThreadWatch watch;
-    double lastLookMs = 0.0, silentAtLook = 0.0;
+    double lastLookMs = 0.0, programAtLook = 0.0, silentAtLook = 0.0;
     uint64_t callbacksAtLook = 0;
     juce::AudioDeviceManager::AudioDeviceSetup awaited;
     juce::String awaitedType;

@@ -99,6 +99,7 @@ protected:
     DriverLikeType* driver = nullptr;
     HeardDropouts dropouts;
     double now = 1000.0;
+    double cpu = 0.0; // the CPU time the program has had
     std::unique_ptr<OutputRecovery> recovery;
     int told = 0;
 
@@ -108,7 +109,8 @@ protected:
         driver = type.get();
         manager.addDriverType(std::move(type));
         ASSERT_EQ(manager.setAudioDeviceSetup(card(48000.0), true), juce::String());
-        recovery = std::make_unique<OutputRecovery>(manager, dropouts, [this] { return now; });
+        recovery = std::make_unique<OutputRecovery>(
+            manager, dropouts, [this] { return now; }, [this] { return cpu; });
         recovery->onLost = [this](const juce::String&) { ++told; };
         recovery->deviceStarting();
     }
@@ -121,6 +123,7 @@ protected:
         for (const double end = now + ms; now < end;)
         {
             now += RestingBeat::beatMs;
+            cpu += 20.0;
             if (delivering)
                 thread.callBack(now - 10.0);
             recovery->look();
@@ -148,10 +151,10 @@ TEST_F(OutputRecoveryTest, APauseOfTheProgramIsNoLossAndADeviceThatStillDoesNotD
     EXPECT_EQ(told, 0);
 
     // Stopped again, and the device delivers nothing after it: lost once its recovery's time is
-    // over, counted from the program's return (the pause a beat at most).
+    // over, counted from the program's return.
     now += 3000.0;
     recovery->look();
-    run(thread, CallbackThreadWatch::waitingMs - 2.0 * RestingBeat::beatMs, false);
+    run(thread, CallbackThreadWatch::waitingMs - RestingBeat::beatMs, false);
     EXPECT_FALSE(recovery->isLost());
     run(thread, 2.0 * RestingBeat::beatMs, false);
     EXPECT_TRUE(recovery->isLost());
@@ -164,12 +167,13 @@ TEST_F(OutputRecoveryTest, ADeviceThatStopsDeliveringWhileTheProgramRunsIsLostAn
     {
         DriverThread thread(*recovery);
         run(thread, 1000.0, true);
-        // The message thread is late at every look (far past two beats): the device is lost all
-        // the same, a beat of its silence counted at each.
+        // The message thread is busy and late at every look (far past two beats), the program
+        // running all the while: the device is lost all the same.
         thread.waitUntilAsleep();
-        for (int look = 0; look < 6 && !recovery->isLost(); ++look)
+        for (int look = 0; look < 3 && !recovery->isLost(); ++look)
         {
             now += 1500.0;
+            cpu += 1500.0;
             recovery->look();
         }
     }
