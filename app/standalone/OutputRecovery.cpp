@@ -201,16 +201,17 @@ void OutputRecovery::timerCallback()
 double OutputRecovery::silentMs(double now, double programNow) const noexcept
 {
     const double real = now - watch.lastMs();
-    if (lastLookMs <= 0.0 || watch.callbacks() != callbacksAtLook)
+    if (lastLookMs <= 0.0)
         return real;
-    // No callback since the last look: the time since counts as far as the program itself ran. A
-    // look overdue by far counts the time the program's threads had on a core meanwhile: none
-    // where it was stopped, little where it was swapped out or kept from its cores, all of it
-    // where its message thread was only busy.
+    // The time since the last look counts as far as the program itself ran: a look overdue by far
+    // counts the time the program's threads had on a core meanwhile (none where it was stopped,
+    // little where it was swapped out or kept from its cores, all of it where its message thread
+    // was only busy), wherever in that time the last callback came.
     const double sinceLook = now - lastLookMs;
     const double ran =
         sinceLook > programPauseMs ? juce::jlimit(0.0, sinceLook, programNow - programAtLook) : sinceLook;
-    return juce::jmin(real, silentAtLook + ran);
+    const bool calledSinceLook = watch.callbacks() != callbacksAtLook;
+    return juce::jmin(real, calledSinceLook ? ran : silentAtLook + ran);
 }
 
 bool OutputRecovery::isStalled() const

@@ -137,10 +137,12 @@ TEST_F(OutputRecoveryTest, APauseOfTheProgramIsNoLossAndADeviceThatStillDoesNotD
     run(thread, 2000.0, true);
     ASSERT_FALSE(recovery->isLost());
 
-    // Stopped for 3 s (no look, no callback), then the device delivers again.
+    // Stopped for 3 s (no look, no callback; the last callback after the last look), then the
+    // device delivers again.
     for (const double pauseMs : {3000.0, 10000.0})
     {
         SCOPED_TRACE(pauseMs);
+        thread.callBack(now + 5.0);
         now += pauseMs;
         EXPECT_FALSE(recovery->isStalled()) << "before the first look after the pause";
         recovery->look();
@@ -152,6 +154,7 @@ TEST_F(OutputRecoveryTest, APauseOfTheProgramIsNoLossAndADeviceThatStillDoesNotD
 
     // Stopped again, and the device delivers nothing after it: lost once its recovery's time is
     // over, counted from the program's return.
+    thread.callBack(now + 5.0);
     now += 3000.0;
     recovery->look();
     run(thread, CallbackThreadWatch::waitingMs - RestingBeat::beatMs, false);
