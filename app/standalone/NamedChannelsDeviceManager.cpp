@@ -43,6 +43,8 @@ public:
     }
 
     juce::AudioIODevice* driverDevice() const noexcept { return device.get(); }
+    /** The output or input it was made with (empty: none). */
+    const juce::String& deviceName(bool asInput) const noexcept { return asInput ? inputName : outputName; }
 
     juce::StringArray getOutputChannelNames() override
     {
@@ -67,6 +69,9 @@ public:
             return {};
         }
         finishStop();
+        if (std::exchange(givenUp, false) && remake)
+            if (auto made = remake())
+                device = std::move(made);
         openError = device->open(inputs, outputs, rate, size);
         return openError;
     }
@@ -74,7 +79,9 @@ public:
     {
         finishStop();
         // A driver device whose thread no longer delivers is never waited for (SplitDuplexDevice
-        // sees to its own sides): it is closed once it lets go, and made afresh for the next open.
+        // sees to its own sides): it is closed once it lets go, and made afresh at the next open,
+        // never here: its driver may be what stopped answering (a sound server that hangs holds
+        // whoever asks it for a device).
         if (split == nullptr && stalledAtStop && watch.threadState() != CallbackThreadWatch::ThreadState::ended)
         {
             juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is closed once it "
@@ -82,10 +89,8 @@ public:
             shared->left->leave(std::move(device), watch);
             stalledAtStop = false;
             openError.clear();
-            if (remake)
-                device = remake();
-            if (device == nullptr)
-                device = std::make_unique<ClosedDevice>(getName(), getTypeName());
+            device = std::make_unique<ClosedDevice>(getName(), getTypeName());
+            givenUp = true;
             return;
         }
         stalledAtStop = false;
@@ -275,6 +280,8 @@ private:
     bool started = false;
     bool stalledAtStop = false;
     bool stopPending = false;
+    // The driver device was given up at the close: the next open makes it afresh.
+    bool givenUp = false;
     Liveness liveness;
 };
 
@@ -304,11 +311,15 @@ public:
             const auto& shown = asInput ? shared->shownInput : shared->shownOutput;
             return shown.isNotEmpty() ? type->getDeviceNames(asInput).indexOf(shown) : -1;
         }
-        if (auto* named = dynamic_cast<NamedChannelsDevice*>(device))
+        auto* named = dynamic_cast<NamedChannelsDevice*>(device);
+        if (named != nullptr)
             device = named->driverDevice();
         if (auto* split = dynamic_cast<SplitDuplexDevice*>(device))
             device = asInput ? split->inputDevice() : split->outputDevice();
-        return device != nullptr ? type->getIndexOfDevice(device, asInput) : -1;
+        if (device != nullptr)
+            return type->getIndexOfDevice(device, asInput);
+        // A side given up and not made again yet: the one it was made as.
+        return named != nullptr ? type->getDeviceNames(asInput).indexOf(named->deviceName(asInput)) : -1;
     }
     bool hasSeparateInputsAndOutputs() const override { return type->hasSeparateInputsAndOutputs(); }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override

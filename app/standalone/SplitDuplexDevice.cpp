@@ -293,7 +293,7 @@ void SplitDuplexDevice::closeInput()
         input->stop();
     }
     inputOpen = false;
-    closeSide(input, inputThread, stalled, makeInput);
+    closeSide(input, inputThread, stalled);
 }
 
 bool SplitDuplexDevice::stalledNow(const CallbackThreadWatch& watch) const
@@ -302,14 +302,16 @@ bool SplitDuplexDevice::stalledNow(const CallbackThreadWatch& watch) const
 }
 
 void SplitDuplexDevice::closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch,
-                                  bool wasStalled, const SideMaker& maker)
+                                  bool wasStalled)
 {
     if (side == nullptr)
         return;
     if (wasStalled && watch.threadState() != CallbackThreadWatch::ThreadState::ended)
     {
         // Its thread waits inside the driver and would not end: closing the device would wait for
-        // it, and a thread killed there keeps the driver's lock. It is closed once it lets go.
+        // it, and a thread killed there keeps the driver's lock. It is closed once it lets go, and
+        // the side is made afresh at its next open, never here: its driver may be what stopped
+        // answering (a sound server that hangs holds whoever asks it for a device).
         juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is closed once it does "
                                  "again");
         if (leftDevices != nullptr)
@@ -317,8 +319,6 @@ void SplitDuplexDevice::closeSide(std::unique_ptr<juce::AudioIODevice>& side, co
         else
             (void) side.release();
         ++sidesLeft;
-        if (maker)
-            side = maker();
         return;
     }
     side->close();
@@ -329,7 +329,7 @@ void SplitDuplexDevice::close()
     stop();
     closeInput();
     if (opened)
-        closeSide(output, outputThread, outputStalledAtStop, makeOutput);
+        closeSide(output, outputThread, outputStalledAtStop);
     opened = false;
     openedOutputChannels.clear();
     outputStalledAtStop = inputStalledAtStop = false;

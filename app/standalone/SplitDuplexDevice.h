@@ -23,7 +23,8 @@
 // blocks take, or ended: its sound server went away) is never waited for at a close: it is handed
 // to the left devices (LeftDevices: its driver device is not closed while its thread waits, so the
 // thread is never killed while it holds one of the driver's locks; it is closed once it delivers
-// again) and a new one is made in its place for the next open.
+// again) and a new one is made in its place at the next open, never at the close: its driver may
+// be what stopped answering.
 //
 // What this device tells of itself comes from its own state, never from a driver device's state
 // that the driver's thread writes as it runs (JUCE's ALSA devices write their error text there).
@@ -140,9 +141,8 @@ private:
     /** Takes the input away from the output's blocks, then stops and closes it. */
     void closeInput();
     /** Stops and closes a side's driver device, or gives it up when its thread no longer
-        delivers (and makes the side afresh). */
-    void closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch, bool wasStalled,
-                   const SideMaker& maker);
+        delivers (the side is then null until an open makes it afresh). */
+    void closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch, bool wasStalled);
     bool stalledNow(const CallbackThreadWatch& watch) const;
 
     std::unique_ptr<juce::AudioIODevice> output, input;
