@@ -48,13 +48,13 @@ CallbackThreadWatch::ThreadState CallbackThreadWatch::stateOf(int tid)
     }
 }
 
-bool CallbackThreadWatch::isStalled(double nowMs, double stallMs, double judgedFromMs) const
+bool CallbackThreadWatch::isStalled(double nowMs, double stallMs, double judgedFromMs, double waitMs) const
 {
     const double silentMs = nowMs - juce::jmax(lastMs(), judgedFromMs);
     if (!calledBack() || inside.load(std::memory_order_relaxed) || silentMs <= stallMs)
         return false;
     const auto state = threadState();
-    return state == ThreadState::ended || (state == ThreadState::waiting && silentMs > waitingMs);
+    return state == ThreadState::ended || (state == ThreadState::waiting && silentMs > waitMs);
 }
 
 bool CallbackThreadWatch::hasEnded(double nowMs) const

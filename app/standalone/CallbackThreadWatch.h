@@ -53,12 +53,12 @@ public:
     static ThreadState stateOf(int tid);
 
     /** True when no callback came for more than stallMs and the thread has ended, or for more
-        than waitingMs (and stallMs) while it lives and waits outside the callback: it no longer
+        than waitMs (and stallMs) while it lives and waits outside the callback: it no longer
         delivers. A thread that is ready for a core, one that pages, one inside the callback, or one
         that never called back, is not stalled. The time without a callback is counted from
         judgedFromMs where that is later than the last callback: the program itself did not run
         before it (it was stopped or swapped out), so the device had no time to deliver. */
-    bool isStalled(double nowMs, double stallMs, double judgedFromMs = 0.0) const;
+    bool isStalled(double nowMs, double stallMs, double judgedFromMs = 0.0, double waitMs = waitingMs) const;
     /** True when the thread that called back has ended while the device was meant to run (some
         milliseconds after its last callback): a driver's thread ends only when its device fails. */
     bool hasEnded(double nowMs) const;

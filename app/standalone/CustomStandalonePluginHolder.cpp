@@ -379,7 +379,7 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     // process); closing it never waits for a driver thread that no longer delivers.
     outputRecovery->onLost = nullptr;
     outputRecovery->onBack = nullptr;
-    deviceManager.closeAudioDevice();
+    deviceManager.closeAtTheEnd();
     deviceManager.setBridge(nullptr);
     outputRecovery.reset();
 }

@@ -72,6 +72,15 @@ void LeftDevices::leave(std::unique_ptr<juce::AudioIODevice> device, const Callb
         startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
 }
 
+bool LeftDevices::givesUp(const CallbackThreadWatch& watch, double now, double stallMs) const
+{
+    if (!ending)
+        return watch.isStalled(now, stallMs);
+    if (!watch.calledBack())
+        return now - watch.lastMs() > stallMs;
+    return watch.isStalled(now, stallMs, 0.0, stallMs);
+}
+
 void LeftDevices::look()
 {
     const double now = nowMs();

@@ -30,6 +30,15 @@ public:
     void look();
     static constexpr double deliveringMs = 250.0;
 
+    /** Whether a device, watched by `watch` since its start and stalled after stallMs without a
+        callback, is given up at its close (its thread no longer delivers: CallbackThreadWatch::
+        isStalled). Once the program ends (endComing), so is one whose thread has waited in its
+        driver past its blocks, or whose driver has not delivered since its start for as long:
+        closing it would wait for that driver, which may be what stopped answering (a sound server
+        that hangs holds a close until it answers). */
+    bool givesUp(const CallbackThreadWatch& watch, double nowMs, double stallMs) const;
+    void endComing() noexcept { ending = true; }
+
     /** The devices held now, and those closed since the start. */
     int held() const noexcept { return static_cast<int>(devices.size()); }
     int closedSoFar() const noexcept { return closed; }
@@ -40,4 +49,5 @@ private:
     struct Left;
     std::vector<std::unique_ptr<Left>> devices;
     int closed = 0;
+    bool ending = false;
 };

@@ -194,9 +194,11 @@ private:
     void stopNow()
     {
         if (split == nullptr && started)
-            stalledAtStop =
-                watch.isStalled(nowMs(), CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(),
-                                                                         device->getCurrentBufferSizeSamples()));
+        {
+            const double stallMs =
+                CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
+            stalledAtStop = shared->left->givesUp(watch, nowMs(), stallMs);
+        }
         // The driver tells the manager of the stop, as of a stop at once (it never heard of it
         // where the stop began a switch of the input that did not follow).
         device->stop();
@@ -386,6 +388,12 @@ NamedChannelsDeviceManager::NamedChannelsDeviceManager() : shared(std::make_shar
 NamedChannelsDeviceManager::~NamedChannelsDeviceManager()
 {
     // The device goes while what it shares with this manager is still here.
+    closeAtTheEnd();
+}
+
+void NamedChannelsDeviceManager::closeAtTheEnd()
+{
+    shared->left->endComing();
     closeAudioDevice();
 }
 

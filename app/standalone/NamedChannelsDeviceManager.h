@@ -81,6 +81,9 @@ public:
     /** Shows these as chosen in the device lists while no device is open (Shared::shownOutput). */
     void showAsChosenWhileClosed(const juce::String& output, const juce::String& input);
     const LeftDevices& leftDevices() const noexcept { return *shared->left; }
+    /** Closes the device for good (the program ends): one whose driver's thread has waited past its
+        blocks is given up, never waited for (LeftDevices::endComing). No device opens after it. */
+    void closeAtTheEnd();
 
 protected:
     void createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types) override;

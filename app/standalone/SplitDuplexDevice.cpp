@@ -298,7 +298,8 @@ void SplitDuplexDevice::closeInput()
 
 bool SplitDuplexDevice::stalledNow(const CallbackThreadWatch& watch) const
 {
-    return watch.isStalled(nowMs(), CallbackThreadWatch::stallMsFor(openedRate, openedBlock));
+    const double stallMs = CallbackThreadWatch::stallMsFor(openedRate, openedBlock);
+    return leftDevices != nullptr ? leftDevices->givesUp(watch, nowMs(), stallMs) : watch.isStalled(nowMs(), stallMs);
 }
 
 void SplitDuplexDevice::closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch,

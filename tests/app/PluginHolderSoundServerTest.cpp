@@ -4,7 +4,7 @@
 // the program opened: with the input muted it records nothing, not even for a moment while it
 // starts; unmuted it records, and muted again it stops, the output playing all the while. A server
 // that goes away and comes back (ended as `pulseaudio --kill` ends it) leaves the program playing
-// again as it did, and never unable to end.
+// again as it did, and never unable to end, nor does one that hangs.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleManager.h"
@@ -398,7 +398,8 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
     {
         goneJustNow,
         goneSinceTheLoss,
-        back
+        back,
+        hung // it holds its clients and answers none: a close would wait for it
     };
     struct Case
     {
@@ -409,7 +410,8 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
     for (const auto& c : {Case{"muted, gone just now", false, Server::goneJustNow},
                           Case{"unmuted, gone just now", true, Server::goneJustNow},
                           Case{"unmuted, gone since the loss", true, Server::goneSinceTheLoss},
-                          Case{"unmuted, back", true, Server::back}})
+                          Case{"unmuted, back", true, Server::back}, Case{"muted, hung", false, Server::hung},
+                          Case{"unmuted, hung", true, Server::hung}})
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(server.isRunning() || server.start());
@@ -417,10 +419,18 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
         auto held = startPlaying(probe);
         held->setShouldMuteInput(!c.unmuted);
         ASSERT_NE(held->deviceManager.getCurrentAudioDevice(), nullptr);
-        server.stop();
+        if (c.server == Server::hung)
+        {
+            // Hung past the device's blocks, not yet for as long as a loss takes.
+            server.hang();
+            pumpFor(1000);
+            ASSERT_FALSE(held->getOutputRecovery().isLost());
+        }
+        else
+            server.stop();
         if (c.server == Server::goneJustNow)
             pumpFor(100);
-        else
+        else if (c.server != Server::hung)
             ASSERT_TRUE(pumpUntil([&] { return held->getOutputRecovery().isLost(); }, 6000));
         if (c.server == Server::back)
         {
@@ -430,6 +440,8 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
         const auto ending = juce::Time::getMillisecondCounterHiRes();
         held.reset();
         EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - ending, 2000.0) << "the end waited for the device";
+        if (c.server == Server::hung)
+            server.stop();
     }
 }
 } // namespace
