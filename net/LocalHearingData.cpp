@@ -31,9 +31,9 @@ struct Walked
     std::atomic<bool> known{false}, found{false};
     FolderWalk::InTurn<Answer> walks{walkOnItsThread, arrived};
     std::mutex lock;
-    std::vector<std::function<void()>> waiting;          // for an anonymous profile found
-    std::vector<std::function<void(bool)>> whenAnswered; // for any answer
-    std::atomic<unsigned> changes{0};                    // told by changed()
+    std::vector<std::function<void()>> waiting;                              // for an anonymous profile found
+    std::vector<std::function<void(bool)>> whenAnswered;                     // for any answer
+    std::atomic<unsigned> changes{0};                                        // told by changed()
     std::vector<std::pair<unsigned, std::function<void(bool)>>> afterChange; // for a walk begun after it
 };
 

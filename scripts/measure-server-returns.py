@@ -35,9 +35,18 @@ With --switches N (scenario step1) the input is muted and unmuted N times each w
 plays, the sound server staying up, and the recording of the sink's monitor is searched for holes
 (runs of exact zeros on both channels of --min-zeros samples or more).
 
+With --pauses N the application is stopped (SIGSTOP, as a debugger, a suspended terminal job or a
+heavily swapped desktop stops it) for --pause-seconds and continued N times at its place, before
+the restarts, the server staying up: a pause is no loss, so no loss is told, the device is not
+opened again (its playback stream stays the one it had) and the recording holds no silence beyond
+the pause itself ("silence beyond the pause: at most S s"). The program's streams on the server,
+its threads and its descriptors are counted before the pauses and after the pauses and restarts
+("streams 1 -> 1, threads 40 -> 41, descriptors 32 -> 31"); they stay within 2 of their count.
+--output NAME first chooses that output device in the audio settings.
+
     python3 scripts/measure-server-returns.py --user ldevice --scenario step1 [--restarts 10]
         [--away 3] [--unmuted] [--quit-away] [--switches 20] [--cores 12,13] [--busy 1]
-        [--language jp] [--pictures FOLDER] [--keep FOLDER]
+        [--language jp] [--pictures FOLDER] [--keep FOLDER] [--pauses 30] [--output NAME]
 
 Prints one line a restart and a summary line:
 "measure-server-returns: step1, 10 restarts, back after at most 1.2 s (median 0.9 s), 10 of 10
@@ -171,6 +180,16 @@ texts
 notices 300
 {music}"""
 
+CHOOSE_OUTPUT = """click Options
+menu Audio/MIDI Settings...
+expect Mute Audio Input
+choose @output@
+wait 1500
+key escape
+expect-gone Mute Audio Input
+device
+"""
+
 SWITCH = """click Options
 menu Audio/MIDI Settings...
 expect Mute Audio Input
@@ -286,12 +305,18 @@ def build_steps(args, folder):
         steps = SOUNDCHECK.replace("@unmute@", UNMUTE_HOME if args.unmuted else "").replace("@play@", PLAY_SOUNDCHECK)
     else:
         steps = HOME.replace("@unmute@", UNMUTE_HOME if args.unmuted else "")
+    if args.output:
+        steps = steps.replace("mark start\n", CHOOSE_OUTPUT.replace("@output@", args.output) + "mark start\n")
+    if args.pauses:
+        pauses_ms = int(args.pauses * (args.pause_seconds + args.pause_gap + 4.5) * 1000)
+        steps += f"mark pauses\nwait {pauses_ms + 4000}\ntexts\nnotices 300\nmark pauses-end\n"
     cycle_ms = int(args.away * 1000) + int(args.settle * 1000)
     for index in range(args.restarts):
         picture = f"picture {os.path.join(folder, f'away-{args.scenario}-{index}.png')}\n" if args.pictures else ""
         view = f"picture {os.path.join(folder, f'away-{args.scenario}-{index}-view.png')}\n" if args.pictures else ""
         music = "music\n" if args.scenario == "music" else ""
         steps += CYCLE.format(index=index, picture=picture, view=view, rest=max(0, cycle_ms - 2000), music=music)
+    steps += "mark after-restarts\nwait 1500\n"
     if args.scenario == "home":
         # Then the sound check: its sample must play on the server that came back.
         steps += SOUNDCHECK.replace("@unmute@", "").replace("expect:20 {top_nav_take_new_test}\n", "").replace(
@@ -302,6 +327,83 @@ def build_steps(args, folder):
     if args.quit_away:
         steps += "mark final\nwait 1500\ntexts\n"
     return steps + "device\ninput\nquit\n"
+
+
+def program_of(app):
+    """The application's own process in the session the run started (its pid), or None."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/comm") as f:
+                name = f.read().strip()
+            if name == "Tessaly" and os.getsid(int(entry)) == app.pid:
+                return int(entry)
+        except OSError:
+            continue
+    return None
+
+
+def holdings(server, pid, recorders):
+    """What the program holds: its streams on the server (playback and capture, the recorders'
+    own left out), its threads and its descriptors."""
+    streams = 0
+    for kind in ("sink-inputs", "source-outputs"):
+        listed = subprocess.run(["pactl", f"--server={server.address}", "list", "short", kind],
+                                capture_output=True, text=True, env=server.client_env).stdout
+        streams += len([line for line in listed.splitlines() if line.strip()])
+    streams -= sum(1 for r in recorders if r.process.poll() is None)
+    return streams, len(os.listdir(f"/proc/{pid}/task")), len(os.listdir(f"/proc/{pid}/fd"))
+
+
+def playback_streams(server):
+    listed = subprocess.run(["pactl", f"--server={server.address}", "list", "short", "sink-inputs"],
+                            capture_output=True, text=True, env=server.client_env).stdout
+    return sorted(line.split()[0] for line in listed.splitlines() if line.strip())
+
+
+def pause_program(args, server, pid, recorder, log_path):
+    """Stops and continues the program args.pauses times; whether every pause went as no loss."""
+    told_before = log_text(log_path).count("stopped working")
+    reopened_before = log_text(log_path).count("plays again")
+    streams = [playback_streams(server)]
+    excess = []
+    for index in range(args.pauses):
+        time.sleep(args.pause_gap)
+        recorder.out.flush()
+        stopped_at = time.monotonic() - recorder.started
+        os.kill(pid, signal.SIGSTOP)
+        time.sleep(args.pause_seconds)
+        os.kill(pid, signal.SIGCONT)
+        continued_at = time.monotonic() - recorder.started
+        # The recording comes about 1.5 s behind: what follows the pause is in it some seconds later.
+        time.sleep(4.5)
+        recorder.out.flush()
+        streams.append(playback_streams(server))
+        # The longest silence from two seconds before the pause on, beyond the pause's own length.
+        first = int(max(0.0, stopped_at - 2.0) * RATE)
+        samples = array.array("f")
+        with open(recorder.path, "rb") as f:
+            f.seek(first * 8)
+            data = f.read()
+        samples.frombytes(data[:len(data) // 8 * 8])
+        left, right = samples[0::2], samples[1::2]
+        runs = gaps.zero_runs(left, right, 0, len(left), args.min_zeros)
+        start, longest = max(runs, key=lambda r: r[1], default=(0, 0))
+        excess.append(longest / RATE - (continued_at - stopped_at))
+        print(f"  pause {index + 1}: stopped {continued_at - stopped_at:.2f} s; the longest silence around it "
+              f"{longest / RATE:.2f} s, from {first / RATE + start / RATE - stopped_at:+.2f} s of the stop", flush=True)
+    log = log_text(log_path)
+    told = log.count("stopped working") - told_before
+    reopened = log.count("plays again") - reopened_before
+    # The sound server's plug-in of ALSA makes its playback stream again after an underrun (a
+    # pause is one); the program's own device stays the one it had.
+    remade = sum(1 for a, b in zip(streams, streams[1:]) if a != b)
+    beyond = max(excess) if excess else 0.0
+    print(f"measure-server-returns: {args.pauses} pauses of {args.pause_seconds:g} s: {told} losses told, "
+          f"{reopened} reopenings (the plug-in remade its stream {remade} times), silence beyond the pause: "
+          f"at most {beyond:.2f} s (median {statistics.median(excess):.2f} s)", flush=True)
+    return told == 0 and reopened == 0 and beyond <= 0.25
 
 
 def main():
@@ -322,6 +424,10 @@ def main():
     parser.add_argument("--language", help="TESSALY_TEST_LANGUAGE for the run (en, jp, ...)")
     parser.add_argument("--pictures", help="a folder for the pictures of the window while the server is away")
     parser.add_argument("--keep", help="a folder to keep the logs in (test: and the test's file)")
+    parser.add_argument("--pauses", type=int, default=0, help="stops and continues of the program before the restarts")
+    parser.add_argument("--pause-seconds", type=float, default=3.0)
+    parser.add_argument("--pause-gap", type=float, default=2.0, help="seconds it runs between two pauses")
+    parser.add_argument("--output", help="the output device chosen in the audio settings first")
     args = parser.parse_args()
     os.sched_setaffinity(0, set(range(0, 11)))
 
@@ -378,6 +484,15 @@ def main():
             print(f"measure-server-returns: sound on the sink before the first end: "
                   + ("none" if played is None else f"from {played:.2f} s of the recording"), flush=True)
         backs = []
+        pid = program_of(app)
+        held_before = None
+        if args.pauses:
+            if not wait_for_line(log_path, "Tessaly driver: mark pauses", 120, app) or pid is None:
+                sys.exit("measure-server-returns: the walk did not reach its pauses")
+            held_before = holdings(server, pid, recorders)
+            ok = pause_program(args, server, pid, recorders[-1], log_path) and ok
+        elif pid is not None and args.restarts:
+            held_before = holdings(server, pid, recorders)
         if args.scenario == "test":
             started = time.monotonic()
             for index, at in enumerate(float(a) for a in args.end_at.split(",") if a):
@@ -429,6 +544,13 @@ def main():
                                                 else f"sound back after {back:.2f} s (the server took "
                                                 f"{recorder.started - launched:.2f} s to start; the application opened it again after "
                                                 + ("?" if reopened is None else f"{reopened:.2f} s") + ")"), flush=True)
+        if held_before is not None and wait_for_line(log_path, "Tessaly driver: mark after-restarts", 120, app):
+            time.sleep(1.0)
+            held_after = holdings(server, pid, recorders)
+            print("measure-server-returns: after " + (f"{args.pauses} pauses and " if args.pauses else "")
+                  + f"{args.restarts} restarts: streams {held_before[0]} -> {held_after[0]}, threads "
+                  f"{held_before[1]} -> {held_after[1]}, descriptors {held_before[2]} -> {held_after[2]}", flush=True)
+            ok = ok and all(after - before <= 2 for before, after in zip(held_before, held_after))
         if args.scenario == "music" and wait_for_line(log_path, "Tessaly driver: script finished", 120, app):
             # Each cycle reads the player twice while the server is away and once after its return.
             cycles = log_text(log_path).split("Tessaly driver: mark cycle-")[1:]

@@ -133,6 +133,8 @@ StoredFileNotices::~StoredFileNotices()
     StoredFile::removeListener(listener);
     StoredFile::removeCopyListener(copyListener);
     *alive = nullptr;
+    if (auto* over = shownOver.getComponent())
+        over->removeComponentListener(this);
     shown.reset();
 }
 
@@ -255,8 +257,51 @@ void StoredFileNotices::enqueue(const StoredFile::Hold& hold)
     queue.push_back(pending);
 }
 
+void StoredFileNotices::componentBeingDeleted(juce::Component& component)
+{
+    component.removeComponentListener(this);
+    if (shown != nullptr && &component == shownOver.getComponent())
+        showAgainElsewhere();
+}
+
+void StoredFileNotices::componentVisibilityChanged(juce::Component& component)
+{
+    if (shown != nullptr && &component == shownOver.getComponent() && !component.isVisible())
+    {
+        component.removeComponentListener(this);
+        showAgainElsewhere();
+    }
+}
+
+void StoredFileNotices::followParent()
+{
+    auto* parent = parentOf ? parentOf() : nullptr;
+    auto* over = shownOver.getComponent();
+    if (shown == nullptr || parent == nullptr || over == nullptr || parent->getTopLevelComponent() == over)
+        return;
+    over->removeComponentListener(this);
+    showAgainElsewhere();
+}
+
+void StoredFileNotices::showAgainElsewhere()
+{
+    // Shown again once the window has gone, as if it had not been shown yet.
+    shownOver = nullptr;
+    queue.push_front(shownPending);
+    shownCopy = juce::File();
+    shownHeld = {};
+    shown.reset();
+    juce::MessageManager::callAsync([weak = std::weak_ptr<StoredFileNotices*>(alive)] {
+        if (const auto notices = weak.lock(); notices != nullptr && *notices != nullptr && (*notices)->shown == nullptr)
+            (*notices)->showNext();
+    });
+}
+
 void StoredFileNotices::showNext()
 {
+    if (auto* over = shownOver.getComponent())
+        over->removeComponentListener(this);
+    shownOver = nullptr;
     shown.reset();
     if (shownToldDone)
         std::exchange(shownToldDone, nullptr)(); // its OK was pressed
@@ -283,6 +328,7 @@ void StoredFileNotices::showNext()
         return;
     const auto next = queue.front();
     queue.pop_front();
+    shownPending = next;
     auto dismissed = [weak = std::weak_ptr<StoredFileNotices*>(alive)] {
         // After the dialog's own click has run: the next notice takes its place.
         juce::MessageManager::callAsync([weak] {
@@ -309,7 +355,11 @@ void StoredFileNotices::showNext()
     }
     // Views the parent shows later go beneath it.
     if (shown != nullptr)
+    {
         shown->setAlwaysOnTop(true);
+        shownOver = parent->getTopLevelComponent();
+        shownOver->addComponentListener(this);
+    }
 }
 
 std::unique_ptr<CustomNotificationDialog>

@@ -13,7 +13,9 @@
 // user's is not told again on its own. And every save the web service refused for good, which
 // stays on this computer (UnsentSaves): those refused before the notices started (in an earlier
 // run too) and each one refused from then on, with the path of its file, until its OK is pressed.
-// Message thread only.
+// A notice lies over what parent gives when it shows (a dialog in front of the editor, where one is
+// open); once that goes, the notice shows again over what parent gives then, still untold. Message
+// thread only.
 
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
@@ -34,14 +36,14 @@ namespace UnsentSaves
 struct Entry;
 }
 
-class StoredFileNotices
+class StoredFileNotices : private juce::ComponentListener
 {
 public:
     /** parent gives the component the notices lie over (none: nothing shows yet); start() checks
         the settings folders for writes (StoredFile::checkFolders). */
     explicit StoredFileNotices(std::function<juce::Component*()> parent,
                                std::vector<juce::File> settingsFolders = PathConstants::getSettingsFolders());
-    ~StoredFileNotices();
+    ~StoredFileNotices() override;
     StoredFileNotices(const StoredFileNotices&) = delete;
     StoredFileNotices& operator=(const StoredFileNotices&) = delete;
 
@@ -69,6 +71,10 @@ public:
     /** Takes a told notice away that no longer holds (the output it tells of is back): the one
         showing goes as if its OK was pressed, and one waiting is no longer shown. */
     void withdraw(const juce::String& title, const juce::String& message);
+
+    /** The notice showing moves to what parent gives now (a dialog opened in front of it), still
+        untold, where that lies in another window. */
+    void followParent();
 
     /** The notice showing; null when none is. */
     CustomNotificationDialog* current() const noexcept { return shown.get(); }
@@ -123,8 +129,15 @@ private:
     void enqueueCopy(const StoredFile::KeptCopy& kept);
     void tellRefusal(const UnsentSaves::Entry& entry);
     void showNext();
+    /** The window a notice lies in goes or hides (a dialog it was shown in front of closes): the
+        notice is shown again, untold, over what parent gives then. */
+    void componentBeingDeleted(juce::Component& component) override;
+    void componentVisibilityChanged(juce::Component& component) override;
+    void showAgainElsewhere();
 
     std::function<juce::Component*()> parentOf;
+    juce::Component::SafePointer<juce::Component> shownOver; // the window the notice showing lies in
+    Pending shownPending;                                    // and what it tells
     std::vector<juce::File> folders;
     std::unique_ptr<CustomNotificationDialog> shown;
     StoredFile::Hold shownHeld;          // what the notice showing is about (no file: a kept copy)

@@ -394,17 +394,19 @@ std::unique_ptr<juce::Component> quitFinishingPreview()
     return notice;
 }
 
-/** The notice of an output that stopped working while it played (its sound server went away). */
-std::unique_ptr<juce::Component> outputLostNoticePreview()
+/** A notice the standalone window tells of its device ("<stem>_title", "<stem>_message"), its fills
+    those of a sound server's device. */
+std::unique_ptr<juce::Component> deviceNoticePreview(const juce::String& stem)
 {
     return DialogPreviews::createDialogPreview(
         StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
-        [](juce::Component* parent) {
+        [stem](juce::Component* parent) {
             return CustomNotificationDialog::show(
-                parent, LocaleManager::getInstance().getString("audio_output_lost_title"),
+                parent, LocaleManager::getInstance().getString(stem + "_title"),
                 LocaleManager::getInstance()
-                    .getString("audio_output_lost_message")
-                    .replace("{device}", "Playback/recording through the PulseAudio sound server"),
+                    .getString(stem + "_message")
+                    .replace("{device}", "Playback/recording through the PulseAudio sound server")
+                    .replace("{reason}", "Input/output error"),
                 {}, nullptr, StoredFileNotices::stateResetNoticeWidth, StoredFileNotices::stateResetNoticeHeight);
         });
 }
@@ -433,6 +435,18 @@ std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
             const auto [title, message] = StoredFileNotices::refusalTexts(entry);
             return StoredFileNotices::showAboutFile(parent, title, message, entry.file, {});
         });
+}
+
+/** The notice of an output that stopped working while it played (its sound server went away). */
+std::unique_ptr<juce::Component> outputLostNoticePreview()
+{
+    return deviceNoticePreview("audio_output_lost");
+}
+
+/** The notice of an unmuted input that did not open (the input gone), with the system's reason. */
+std::unique_ptr<juce::Component> inputFailedNoticePreview()
+{
+    return deviceNoticePreview("audio_input_failed");
 }
 
 /** The notice of the player's queue that did not load, with its copy's path. */
@@ -1044,6 +1058,7 @@ const std::vector<View>& views()
         {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
         {"unsent-refused-notice", 560, 340, standalone<unsentRefusedNoticePreview>, nullptr},
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
+        {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
         {"dialog-input", 450, 220, standalone<DialogPreviews::createInputPreview>, nullptr},

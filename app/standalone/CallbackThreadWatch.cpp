@@ -41,19 +41,20 @@ CallbackThreadWatch::ThreadState CallbackThreadWatch::stateOf(int tid)
     {
         case 'R': return ThreadState::running;
         case 'S':
-        case 'D':
         case 'T':
         case 't': return ThreadState::waiting;
+        case 'D': return ThreadState::paging;
         default: return ThreadState::ended; // Z, X: gone
     }
 }
 
-bool CallbackThreadWatch::isStalled(double nowMs, double stallMs) const
+bool CallbackThreadWatch::isStalled(double nowMs, double stallMs, double judgedFromMs, double waitMs) const
 {
-    if (!calledBack() || inside.load(std::memory_order_relaxed) || nowMs - lastMs() <= stallMs)
+    const double silentMs = nowMs - juce::jmax(lastMs(), judgedFromMs);
+    if (!calledBack() || inside.load(std::memory_order_relaxed) || silentMs <= stallMs)
         return false;
     const auto state = threadState();
-    return state == ThreadState::ended || (state == ThreadState::waiting && nowMs - lastMs() > waitingMs);
+    return state == ThreadState::ended || (state == ThreadState::waiting && silentMs > waitMs);
 }
 
 bool CallbackThreadWatch::hasEnded(double nowMs) const

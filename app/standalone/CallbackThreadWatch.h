@@ -20,6 +20,7 @@ public:
         unknown, // no callback since the start
         running, // on a core, or ready for one
         waiting, // asleep: in the driver, waiting for its device or for a lock
+        paging,  // in the system's uninterruptible wait: a page read back from swap, a disk
         ended    // the thread is gone
     };
 
@@ -43,6 +44,8 @@ public:
     double lastMs() const noexcept { return last.load(std::memory_order_relaxed); }
     /** Whether a callback came since the last start. */
     bool calledBack() const noexcept { return thread.load(std::memory_order_relaxed) > 0; }
+    /** The system id of the thread that called back since the last start (0: none). */
+    int threadId() const noexcept { return thread.load(std::memory_order_relaxed); }
 
     /** The state of the thread that called back last (unknown before any callback). */
     ThreadState threadState() const;
@@ -50,10 +53,12 @@ public:
     static ThreadState stateOf(int tid);
 
     /** True when no callback came for more than stallMs and the thread has ended, or for more
-        than waitingMs (and stallMs) while it lives and waits outside the callback: it no longer
-        delivers. A thread that is ready for a core, one inside the callback, or one that never
-        called back, is not stalled. */
-    bool isStalled(double nowMs, double stallMs) const;
+        than waitMs (and stallMs) while it lives and waits outside the callback: it no longer
+        delivers. A thread that is ready for a core, one that pages, one inside the callback, or one
+        that never called back, is not stalled. The time without a callback is counted from
+        judgedFromMs where that is later than the last callback: the program itself did not run
+        before it (it was stopped or swapped out), so the device had no time to deliver. */
+    bool isStalled(double nowMs, double stallMs, double judgedFromMs = 0.0, double waitMs = waitingMs) const;
     /** True when the thread that called back has ended while the device was meant to run (some
         milliseconds after its last callback): a driver's thread ends only when its device fails. */
     bool hasEnded(double nowMs) const;

@@ -41,7 +41,10 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
 
     // Stored files found unreadable from here on are told to the listener: those of the start
     // (the holder's, the processor's) once the window shows, later ones as they come.
+    // In front of an audio-settings dialog that is open (it takes the window's clicks while it is).
     notices = std::make_unique<StoredFileNotices>([this]() -> juce::Component* {
+        if (auto* dialog = frontSettingsContent())
+            return dialog;
         if (auto* editor = getEditor())
             return editor;
         return getContentComponent();
@@ -68,9 +71,17 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     LocaleManager::getInstance().addLocaleListener(this);
 
     // A device the listener picks that does not open is reported in the application's own dialog.
+    // While the output is lost, a device that does not open is no other program's doing: it is the
+    // one the output comes back to, and the notice of the loss says that nothing need be done.
     LanguageFonts::setAlertHandler([this](const juce::String& title, const juce::String& message) {
         if (title != TRANS("Error when trying to open audio device!"))
             return false;
+        if (auto& recovery = pluginHolder->getOutputRecovery(); recovery.isLost())
+        {
+            recovery.takeListenersChoice();
+            notices->tell(lostNotice.first, lostNotice.second);
+            return true;
+        }
         showDeviceOpenError(message);
         return true;
     });
@@ -104,6 +115,13 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
         notices->tell(lostNotice.first, lostNotice.second);
     };
     pluginHolder->onOutputBack = [this] { notices->withdraw(lostNotice.first, lostNotice.second); };
+    // An unmuted input that does not open is told once; the input is muted again meanwhile.
+    pluginHolder->onInputFailed = [this](const juce::String& input, const juce::String& reason) {
+        notices->tell(text("audio_input_failed_title"),
+                      text("audio_input_failed_message").replace("{device}", input).replace("{reason}", reason.trim()));
+        if (!settingMute)
+            notifyMuteInputListeners(true);
+    };
     if (const auto& missing = pluginHolder->getMissingStoredDevice())
         notices->tell(
             text("audio_device_missing_title"),
@@ -130,6 +148,7 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 
     pluginHolder->onOutputLost = nullptr;
     pluginHolder->onOutputBack = nullptr;
+    pluginHolder->onInputFailed = nullptr;
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();
     performanceData.reset(); // it reads the processor
@@ -165,22 +184,29 @@ juce::ComboBox* findOutputDeviceBox(juce::Component& component)
 }
 } // namespace
 
-void CustomStandaloneFilterWindow::showDeviceOpenError(const juce::String& reason)
+juce::Component* CustomStandaloneFilterWindow::frontSettingsContent() const
 {
-    // The selector the listener used: in the front-most window that shows one.
-    juce::Component* host = getContentComponent();
-    juce::String device = outputChoice.lastPicked;
+    // The front-most window that shows a device selector, other than this one.
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
+        if (auto* top = desktop.getComponent(i); top != nullptr && top != this && top->isShowing())
             if (findOutputDeviceBox(*top) != nullptr)
             {
                 auto* resizable = dynamic_cast<juce::ResizableWindow*>(top);
-                host = resizable != nullptr && resizable->getContentComponent() != nullptr
+                return resizable != nullptr && resizable->getContentComponent() != nullptr
                            ? resizable->getContentComponent()
                            : top;
-                break;
             }
+    return nullptr;
+}
+
+void CustomStandaloneFilterWindow::showDeviceOpenError(const juce::String& reason)
+{
+    // The selector the listener used: in the front-most window that shows one.
+    juce::Component* host = frontSettingsContent();
+    if (host == nullptr)
+        host = getContentComponent();
+    juce::String device = outputChoice.lastPicked;
     if (host == nullptr)
         return;
     const auto firstLine = reason.trim().upToFirstOccurrenceOf("\n", false, false).trim();
@@ -393,6 +419,9 @@ void CustomStandaloneFilterWindow::showAudioSettings(juce::Component& parent,
 {
     NativeAudioSettingsDialog::show(&parent, getAudioDeviceManager(), dialog, audioSettingsLookAndFeel, nullptr);
     watchOutputChoice(dialog.getComponent());
+    // A notice showing over the editor comes in front of the dialog, which takes the window's clicks.
+    if (notices != nullptr)
+        notices->followParent();
 }
 
 void CustomStandaloneFilterWindow::watchOutputChoice(juce::Component* dialog)
@@ -456,9 +485,12 @@ void CustomStandaloneFilterWindow::setMuteInput(bool muted)
     }
 
     const bool wasMuted = static_cast<bool>(pluginHolder->shouldMuteInput.getValue());
+    settingMute = true;
     pluginHolder->setShouldMuteInput(muted);
-    if (wasMuted != muted)
-        notifyMuteInputListeners(muted);
+    settingMute = false;
+    // What holds now: an input that did not open is muted again.
+    if (const bool now = isInputMuted(); wasMuted != now)
+        notifyMuteInputListeners(now);
 }
 
 void CustomStandaloneFilterWindow::notifyMuteInputListeners(bool muted)

@@ -198,8 +198,12 @@ private:
     bool quitBegun = false;
     bool loopStopped = false;
     bool waitingForUnkept = false;
+    /** True while setMuteInput hands a change to the holder (it tells the listeners itself). */
+    bool settingMute = false;
     std::unique_ptr<QuitFinishingNotice> quitNotice;
 
+    /** The content of the front-most audio-settings dialog that shows (null: none). */
+    juce::Component* frontSettingsContent() const;
     /** Reports, in place of JUCE's warning box, that the device chosen in the front-most device
         selector did not open, with JUCE's reason (its first line). */
     void showDeviceOpenError(const juce::String& reason);

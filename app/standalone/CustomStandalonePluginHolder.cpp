@@ -94,7 +94,9 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
     const int inputs = processor != nullptr ? mainBusChannels(*processor, true) : 0;
     const int outputs = processor != nullptr ? mainBusChannels(*processor, false) : 2;
 
-    if (options.deviceType != nullptr)
+    if (options.deviceType != nullptr && options.deviceTypeIsDrivers)
+        deviceManager.addDriverType(std::move(options.deviceType));
+    else if (options.deviceType != nullptr)
         deviceManager.addAudioDeviceType(std::move(options.deviceType));
     outputRecovery = std::make_unique<OutputRecovery>(deviceManager, heardDropouts);
     outputRecovery->onLost = [this](const juce::String& device) {
@@ -108,6 +110,9 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
             onOutputBack();
     };
     deviceManager.addAudioCallback(this);
+    // Through a switch of the input, the device plays this holder's blocks itself while its
+    // manager believes it stopped (NamedChannelsDeviceManager).
+    deviceManager.setBridge(this);
 
     restoreDeviceSetup(inputs, outputs);
     deviceManager.addChangeListener(&deviceChoiceSaver);
@@ -382,7 +387,8 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     // process); closing it never waits for a driver thread that no longer delivers.
     outputRecovery->onLost = nullptr;
     outputRecovery->onBack = nullptr;
-    deviceManager.closeAudioDevice();
+    deviceManager.closeAtTheEnd();
+    deviceManager.setBridge(nullptr);
     outputRecovery.reset();
 }
 
@@ -724,23 +730,41 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
         wanted.inputDeviceName == current.inputDeviceName
         && (wanted.inputDeviceName.isEmpty()
             || (wanted.inputChannels == requestedInputChannels && current.inputChannels == openedInputChannels));
+    std::optional<juce::String> inputFailure;
+    const auto inputName = wanted.inputDeviceName;
     if (!matches)
     {
         auto error = deviceManager.setAudioDeviceSetup(wanted, false);
         if (error.isNotEmpty() && wanted.inputDeviceName.isNotEmpty())
         {
             // An input that does not open leaves the outputs playing.
-            juce::Logger::writeToLog("Tessaly: the audio input \"" + wanted.inputDeviceName
-                                     + "\" did not open: " + error);
+            inputFailure = error;
             wanted.inputDeviceName.clear();
             wanted.inputChannels.clear();
             deviceManager.setAudioDeviceSetup(wanted, false);
+        }
+        else if (error.isEmpty() && !wanted.inputChannels.isZero())
+        {
+            // An input that runs apart and did not open beside the output: the output plays on.
+            auto* split = NamedChannelsDeviceManager::splitDeviceOf(deviceManager.getCurrentAudioDevice());
+            if (split != nullptr && split->getActiveInputChannels().isZero())
+                inputFailure = split->getInputError();
         }
         requestedInputChannels = wanted.inputChannels;
     }
     const auto opened = deviceManager.getAudioDeviceSetup();
     openedInputName = opened.inputDeviceName;
     openedInputChannels = opened.inputChannels;
+
+    if (inputFailure.has_value() && !isInputMuted())
+    {
+        // Told once, and shown as it is: the input is muted again (the listener's choice kept, for
+        // the next unmute), so nothing claims to record.
+        juce::Logger::writeToLog("Tessaly: the audio input \"" + inputName + "\" did not open: " + *inputFailure);
+        setShouldMuteInput(true);
+        if (onInputFailed)
+            onInputFailed(inputName, *inputFailure);
+    }
 }
 
 // ---- state files -------------------------------------------------------------------------------

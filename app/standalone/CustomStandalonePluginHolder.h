@@ -56,6 +56,10 @@ public:
         /** When set, the only device type the device manager offers (the system's types are
             not created). */
         std::unique_ptr<juce::AudioIODeviceType> deviceType;
+        /** The deviceType is a driver's own, run as the system's types are
+            (NamedChannelsDeviceManager::addDriverType): its devices' channels named, an input of
+            ALSA's types run apart from the output. */
+        bool deviceTypeIsDrivers = false;
         /** The interval of the timed state save: the state is looked at this often (on the
             message thread) and written when it differs from what was last written; 0 or less
             writes it only when asked (savePluginState). An interval of whole resting beats
@@ -134,6 +138,9 @@ public:
     std::function<void(const juce::String& deviceName)> onOutputLost;
     /** Told when the lost output plays again (its players go on first). */
     std::function<void()> onOutputBack;
+    /** Told once when an unmuted input does not open (its name and the driver's reason): the
+        output plays on without it and the input is muted again, its choice kept. */
+    std::function<void(const juce::String& inputName, const juce::String& reason)> onInputFailed;
 
     // ---- state files ---------------------------------------------------------------------------
     static juce::File getStateFolder();

@@ -1,13 +1,16 @@
 #include "app/standalone/NamedChannelsDeviceManager.h"
 
-#include "app/standalone/SplitDuplexDevice.h"
 #include "app/standalone/CallbackThreadWatch.h"
+#include "app/standalone/LeftDevices.h"
+#include "app/standalone/SplitDuplexDevice.h"
 #include "common/Liveness.h"
 #include "common/LocaleManager.h"
 
 #include <atomic>
 #include <functional>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace
@@ -22,9 +25,13 @@ double nowMs()
 class NamedChannelsDevice final : public juce::AudioIODevice, private juce::AudioIODeviceCallback
 {
 public:
-    NamedChannelsDevice(std::unique_ptr<juce::AudioIODevice> driverDevice, DeviceMaker maker)
+    using Shared = NamedChannelsDeviceManager::Shared;
+
+    NamedChannelsDevice(std::unique_ptr<juce::AudioIODevice> driverDevice, DeviceMaker maker,
+                        std::shared_ptr<Shared> sharedWithManager, juce::String output, juce::String input)
         : juce::AudioIODevice(driverDevice->getName(), driverDevice->getTypeName()), device(std::move(driverDevice)),
-          remake(std::move(maker)), split(dynamic_cast<SplitDuplexDevice*>(device.get()))
+          remake(std::move(maker)), split(dynamic_cast<SplitDuplexDevice*>(device.get())),
+          shared(std::move(sharedWithManager)), outputName(std::move(output)), inputName(std::move(input))
     {
     }
     ~NamedChannelsDevice() override
@@ -36,6 +43,8 @@ public:
     }
 
     juce::AudioIODevice* driverDevice() const noexcept { return device.get(); }
+    /** The output or input it was made with (empty: none). */
+    const juce::String& deviceName(bool asInput) const noexcept { return asInput ? inputName : outputName; }
 
     juce::StringArray getOutputChannelNames() override
     {
@@ -50,6 +59,7 @@ public:
     int getDefaultBufferSize() override { return device->getDefaultBufferSize(); }
     juce::String open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int size) override
     {
+        noteRequest(inputs, outputs, rate, size);
         // Opened again after a stop with the output as it runs (a switch of the input): only the
         // input changes, beside the output that plays on.
         if (stopPending && split->outputRunsAs(outputs, rate, size))
@@ -59,26 +69,32 @@ public:
             return {};
         }
         finishStop();
-        return device->open(inputs, outputs, rate, size);
+        if (std::exchange(givenUp, false) && remake)
+            if (auto made = remake())
+                device = std::move(made);
+        openError = device->open(inputs, outputs, rate, size);
+        return openError;
     }
     void close() override
     {
         finishStop();
         // A driver device whose thread no longer delivers is never waited for (SplitDuplexDevice
-        // sees to its own sides): it is left to the process, and made afresh for the next open.
+        // sees to its own sides): it is closed once it lets go, and made afresh at the next open,
+        // never here: its driver may be what stopped answering (a sound server that hangs holds
+        // whoever asks it for a device).
         if (split == nullptr && stalledAtStop && watch.threadState() != CallbackThreadWatch::ThreadState::ended)
         {
-            juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is left to end with "
-                                     "the program");
-            (void) device.release();
+            juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is closed once it "
+                                     "does again");
+            shared->left->leave(std::move(device), watch);
             stalledAtStop = false;
-            if (remake)
-                device = remake();
-            if (device == nullptr)
-                device = std::make_unique<ClosedDevice>(getName(), getTypeName());
+            openError.clear();
+            device = std::make_unique<ClosedDevice>(getName(), getTypeName());
+            givenUp = true;
             return;
         }
         stalledAtStop = false;
+        openError.clear();
         device->close();
     }
     bool isOpen() override { return device->isOpen(); }
@@ -86,25 +102,32 @@ public:
     {
         if (stopPending && callback == client.load() && callback != nullptr)
         {
-            // The stop before was only the first step of a switch of the input: nothing stopped.
+            // The stop before was only the first step of a switch of the input: the blocks go back
+            // to the manager, which never heard of a stop.
             stopPending = false;
+            handBlocksTo(callback);
             return;
         }
         finishStop();
         // Set before the driver starts (it may announce the start at once) and cleared only after
-        // it has stopped, so the driver's thread never reads it as it changes.
+        // it has stopped, so the driver's thread never reads them as they change.
         client = callback;
+        blocks = callback;
         watch.starting(nowMs());
         device->start(callback != nullptr ? this : nullptr);
+        started = callback != nullptr && device->isOpen();
     }
     void stop() override
     {
         // A device whose input runs apart plays on until what follows the stop is known: an open
-        // with its output as it runs and a start with the same program switch only its input. The
-        // stop takes effect with anything else, and at the latest once the message loop turns.
+        // with its output as it runs and a start with the same program switch only its input.
+        // Meanwhile its blocks go to the program's bridge, never to the manager, which frees what
+        // its callback reads once the stop returns. The stop takes effect with anything else, and
+        // at the latest once the message loop turns.
         if (split != nullptr && split->isPlaying() && !stopPending)
         {
             stopPending = true;
+            handBlocksTo(shared->bridge);
             juce::MessageManager::callAsync([alive = liveness.watch(), this] {
                 if (alive.isAlive())
                     finishStop();
@@ -114,8 +137,19 @@ public:
         if (!stopPending)
             stopNow();
     }
-    bool isPlaying() override { return device->isPlaying(); }
-    juce::String getLastError() override { return device->getLastError(); }
+    /** As started, while the driver's thread has not ended; never the driver's own answer while
+        it runs (JUCE's ALSA device reads its error text, which its thread writes). */
+    bool isPlaying() override
+    {
+        if (stopPending)
+            return false;
+        return split != nullptr ? split->isPlaying() : started && !watch.hasEnded(nowMs());
+    }
+    /** The open's answer while the device is open (its driver's thread may be writing its own). */
+    juce::String getLastError() override
+    {
+        return split != nullptr || !device->isOpen() ? device->getLastError() : openError;
+    }
     int getCurrentBufferSizeSamples() override { return device->getCurrentBufferSizeSamples(); }
     double getCurrentSampleRate() override { return device->getCurrentSampleRate(); }
     int getCurrentBitDepth() override { return device->getCurrentBitDepth(); }
@@ -129,6 +163,28 @@ public:
     int getXRunCount() const noexcept override { return device->getXRunCount(); }
 
 private:
+    void noteRequest(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int size)
+    {
+        auto& request = shared->lastRequest;
+        request.typeName = getTypeName();
+        request.setup = {};
+        request.setup.outputDeviceName = outputName;
+        request.setup.inputDeviceName = inputName;
+        request.setup.sampleRate = rate;
+        request.setup.bufferSize = size;
+        request.setup.inputChannels = inputs;
+        request.setup.outputChannels = outputs;
+        request.setup.useDefaultInputChannels = request.setup.useDefaultOutputChannels = false;
+        ++request.serial;
+    }
+    /** The driver's thread plays its blocks to `target` from now on: once this returns, no block
+        plays to the one before (the block under way, if any, has ended). */
+    void handBlocksTo(juce::AudioIODeviceCallback* target)
+    {
+        blocks.store(target);
+        while (inBlock.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
     void finishStop()
     {
         if (!std::exchange(stopPending, false))
@@ -137,15 +193,21 @@ private:
     }
     void stopNow()
     {
-        if (split == nullptr && device->isPlaying())
-            stalledAtStop =
-                watch.isStalled(nowMs(), CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(),
-                                                                         device->getCurrentBufferSizeSamples()));
+        if (split == nullptr && started)
+        {
+            const double stallMs =
+                CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
+            stalledAtStop = shared->left->givesUp(watch, nowMs(), stallMs);
+        }
+        // The driver tells the manager of the stop, as of a stop at once (it never heard of it
+        // where the stop began a switch of the input that did not follow).
         device->stop();
+        started = false;
         client = nullptr;
+        blocks = nullptr;
     }
 
-    /** What stands in for a driver device left to the process that cannot be made again. */
+    /** What stands in for a driver device given up that cannot be made again. */
     struct ClosedDevice final : juce::AudioIODevice
     {
         ClosedDevice(const juce::String& name, const juce::String& type) : juce::AudioIODevice(name, type) {}
@@ -178,12 +240,16 @@ private:
                                           const juce::AudioIODeviceCallbackContext& context) override
     {
         const CallbackThreadWatch::Callback watched(watch, nowMs());
-        if (auto* c = client.load(std::memory_order_acquire))
-            c->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples, context);
+        // Marked before the target is read, so that a hand-over never returns under a block that
+        // plays to the one before (handBlocksTo).
+        inBlock.store(true);
+        if (auto* target = blocks.load())
+            target->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples, context);
         else
             for (int i = 0; i < numOutputs; ++i)
                 if (outputs[i] != nullptr)
                     juce::FloatVectorOperations::clear(outputs[i], numSamples);
+        inBlock.store(false);
     }
     void audioDeviceAboutToStart(juce::AudioIODevice*) override
     {
@@ -197,25 +263,37 @@ private:
     }
     void audioDeviceError(const juce::String& message) override
     {
-        if (auto* c = client.load())
+        // Where the blocks go: never to the manager while it believes the device stopped.
+        if (auto* c = blocks.load())
             c->audioDeviceError(message);
     }
 
     std::unique_ptr<juce::AudioIODevice> device;
     DeviceMaker remake;
     SplitDuplexDevice* split = nullptr;
-    std::atomic<juce::AudioIODeviceCallback*> client{nullptr};
+    std::shared_ptr<Shared> shared;
+    const juce::String outputName, inputName;
+    // The manager's callback, told of starts and stops; and where the blocks go: the manager's
+    // callback, the bridge through a switch of the input, or none.
+    std::atomic<juce::AudioIODeviceCallback*> client{nullptr}, blocks{nullptr};
+    std::atomic<bool> inBlock{false};
     CallbackThreadWatch watch;
+    juce::String openError;
+    bool started = false;
     bool stalledAtStop = false;
     bool stopPending = false;
+    // The driver device was given up at the close: the next open makes it afresh.
+    bool givenUp = false;
     Liveness liveness;
 };
 
 class NamedChannelsDeviceType final : public juce::AudioIODeviceType, private juce::AudioIODeviceType::Listener
 {
 public:
-    explicit NamedChannelsDeviceType(std::unique_ptr<juce::AudioIODeviceType> driverType)
-        : juce::AudioIODeviceType(driverType->getTypeName()), type(std::move(driverType))
+    NamedChannelsDeviceType(std::unique_ptr<juce::AudioIODeviceType> driverType,
+                            std::shared_ptr<NamedChannelsDeviceManager::Shared> sharedWithManager)
+        : juce::AudioIODeviceType(driverType->getTypeName()), type(std::move(driverType)),
+          shared(std::move(sharedWithManager))
     {
         type->addListener(this);
     }
@@ -229,11 +307,21 @@ public:
     int getDefaultDeviceIndex(bool forInput) const override { return type->getDefaultDeviceIndex(forInput); }
     int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
     {
-        if (auto* named = dynamic_cast<NamedChannelsDevice*>(device))
+        // No device open: the one the program waits to open again, as it is listed.
+        if (device == nullptr)
+        {
+            const auto& shown = asInput ? shared->shownInput : shared->shownOutput;
+            return shown.isNotEmpty() ? type->getDeviceNames(asInput).indexOf(shown) : -1;
+        }
+        auto* named = dynamic_cast<NamedChannelsDevice*>(device);
+        if (named != nullptr)
             device = named->driverDevice();
         if (auto* split = dynamic_cast<SplitDuplexDevice*>(device))
             device = asInput ? split->inputDevice() : split->outputDevice();
-        return device != nullptr ? type->getIndexOfDevice(device, asInput) : -1;
+        if (device != nullptr)
+            return type->getIndexOfDevice(device, asInput);
+        // A side given up and not made again yet: the one it was made as.
+        return named != nullptr ? type->getDeviceNames(asInput).indexOf(named->deviceName(asInput)) : -1;
     }
     bool hasSeparateInputsAndOutputs() const override { return type->hasSeparateInputsAndOutputs(); }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
@@ -252,17 +340,20 @@ public:
             std::unique_ptr<juce::AudioIODevice> input(type->createDevice({}, inputName));
             if (output != nullptr && input != nullptr)
                 device = std::make_unique<SplitDuplexDevice>(std::move(output), std::move(input), maker(outputName, {}),
-                                                             maker({}, inputName));
+                                                             maker({}, inputName), shared->left);
         }
         else
             device.reset(type->createDevice(outputName, inputName));
-        return device != nullptr ? new NamedChannelsDevice(std::move(device), maker(outputName, inputName)) : nullptr;
+        return device != nullptr ? new NamedChannelsDevice(std::move(device), maker(outputName, inputName), shared,
+                                                           outputName, inputName)
+                                 : nullptr;
     }
 
 private:
     void audioDeviceListChanged() override { callDeviceChangeListeners(); }
 
     std::unique_ptr<juce::AudioIODeviceType> type;
+    std::shared_ptr<NamedChannelsDeviceManager::Shared> shared;
 };
 } // namespace
 
@@ -288,11 +379,37 @@ SplitDuplexDevice* NamedChannelsDeviceManager::splitDeviceOf(juce::AudioIODevice
     return dynamic_cast<SplitDuplexDevice*>(device);
 }
 
-std::unique_ptr<juce::AudioIODeviceType> NamedChannelsDeviceManager::wrap(std::unique_ptr<juce::AudioIODeviceType> type)
+NamedChannelsDeviceManager::Shared::Shared() : left(std::make_shared<LeftDevices>()) {}
+
+NamedChannelsDeviceManager::Shared::~Shared() = default;
+
+NamedChannelsDeviceManager::NamedChannelsDeviceManager() : shared(std::make_shared<Shared>()) {}
+
+NamedChannelsDeviceManager::~NamedChannelsDeviceManager()
+{
+    // The device goes while what it shares with this manager is still here.
+    closeAtTheEnd();
+}
+
+void NamedChannelsDeviceManager::closeAtTheEnd()
+{
+    shared->left->endComing();
+    closeAudioDevice();
+}
+
+std::unique_ptr<juce::AudioIODeviceType> NamedChannelsDeviceManager::wrap(std::unique_ptr<juce::AudioIODeviceType> type,
+                                                                          std::shared_ptr<Shared> shared)
 {
     if (type == nullptr)
         return nullptr;
-    return std::make_unique<NamedChannelsDeviceType>(std::move(type));
+    return std::make_unique<NamedChannelsDeviceType>(std::move(type), shared != nullptr ? std::move(shared)
+                                                                                        : std::make_shared<Shared>());
+}
+
+void NamedChannelsDeviceManager::showAsChosenWhileClosed(const juce::String& output, const juce::String& input)
+{
+    shared->shownOutput = output;
+    shared->shownInput = input;
 }
 
 void NamedChannelsDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types)
@@ -300,5 +417,5 @@ void NamedChannelsDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::A
     juce::OwnedArray<juce::AudioIODeviceType> driverTypes;
     juce::AudioDeviceManager::createAudioDeviceTypes(driverTypes);
     while (!driverTypes.isEmpty())
-        types.add(wrap(std::unique_ptr<juce::AudioIODeviceType>(driverTypes.removeAndReturn(0))).release());
+        types.add(wrap(std::unique_ptr<juce::AudioIODeviceType>(driverTypes.removeAndReturn(0)), shared).release());
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +15,14 @@ namespace
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
+}
+
+/** The time all threads of the process have had on a core, in milliseconds. */
+double processCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
 /** The ALSA device an output of JUCE's ALSA type names, as that type names them: the description
@@ -156,8 +165,10 @@ public:
     std::thread thread;
 };
 
-OutputRecovery::OutputRecovery(juce::AudioDeviceManager& m, HeardDropouts& dropouts)
-    : manager(m), heardDropouts(dropouts)
+OutputRecovery::OutputRecovery(NamedChannelsDeviceManager& m, HeardDropouts& dropouts, Clock steadyClock,
+                               Clock cpuClock)
+    : manager(m), heardDropouts(dropouts), clock(steadyClock ? std::move(steadyClock) : Clock(nowMs)),
+      programClock(cpuClock ? std::move(cpuClock) : Clock(processCpuMs))
 {
     startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
 }
@@ -177,7 +188,7 @@ bool OutputRecovery::watchesType(const juce::String& typeName)
 void OutputRecovery::deviceStarting() noexcept
 {
     errorReported.store(false);
-    watch.starting(nowMs());
+    watch.starting(clock());
     running.store(true);
 }
 
@@ -187,17 +198,38 @@ void OutputRecovery::timerCallback()
     startTimer(RestingBeat::msUntilNext(RestingBeat::beatMs));
 }
 
+double OutputRecovery::silentMs(double now, double programNow) const noexcept
+{
+    const double real = now - watch.lastMs();
+    if (lastLookMs <= 0.0)
+        return real;
+    // The time since the last look counts as far as the program itself ran: a look overdue by far
+    // counts the time the program's threads had on a core meanwhile (none where it was stopped,
+    // little where it was swapped out or kept from its cores, all of it where its message thread
+    // was only busy), wherever in that time the last callback came.
+    const double sinceLook = now - lastLookMs;
+    const double ran =
+        sinceLook > programPauseMs ? juce::jlimit(0.0, sinceLook, programNow - programAtLook) : sinceLook;
+    const bool calledSinceLook = watch.callbacks() != callbacksAtLook;
+    return juce::jmin(real, calledSinceLook ? ran : silentAtLook + ran);
+}
+
 bool OutputRecovery::isStalled() const
 {
     auto* device = manager.getCurrentAudioDevice();
     if (device == nullptr || !running.load() || !watchesType(device->getTypeName()))
         return false;
-    const double now = nowMs();
-    return watch.hasEnded(now) || watch.isStalled(now, stallMs);
+    const double now = clock();
+    return watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentMs(now, programClock()));
 }
 
 void OutputRecovery::look()
 {
+    const double now = clock(), programNow = programClock();
+    silentAtLook = silentMs(now, programNow);
+    callbacksAtLook = watch.callbacks();
+    lastLookMs = now;
+    programAtLook = programNow;
     auto* device = manager.getCurrentAudioDevice();
     if (lost)
     {
@@ -207,10 +239,14 @@ void OutputRecovery::look()
             comeBack();
             return;
         }
+        takeListenersChoice();
         if (prober == nullptr || !prober->takeAvailable())
             return;
-        // The same setup as before (the device manager keeps it): device, rate, block and input.
-        manager.restartLastAudioDevice();
+        // The setup to come back to: the lost one's device, rate, block and input, or the one the
+        // listener chose meanwhile (then kept as chosen).
+        const auto setup = awaited;
+        manager.setAudioDeviceSetup(setup, awaitedChosen);
+        seenRequest = manager.lastOpenRequest().serial;
         device = manager.getCurrentAudioDevice();
         if (device != nullptr && device->isOpen() && device->getActiveOutputChannels().countNumberOfSetBits() > 0)
         {
@@ -220,16 +256,52 @@ void OutputRecovery::look()
         else
         {
             manager.closeAudioDevice();
-            prober->probe(manager.getCurrentAudioDeviceType(), manager.getAudioDeviceSetup().outputDeviceName);
+            prober->probe(awaitedType, awaited.outputDeviceName);
         }
         return;
     }
     if (device == nullptr || !device->isOpen() || !running.load() || !watchesType(device->getTypeName()))
         return;
     stallMs = CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
-    const double now = nowMs();
-    if (errorReported.exchange(false) || watch.hasEnded(now) || watch.isStalled(now, stallMs))
+    const bool error = errorReported.exchange(false);
+    if (error || watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentAtLook))
+    {
+        static constexpr const char* states[] = {"unknown", "running", "waiting", "paging", "ended"};
+        juce::Logger::writeToLog(
+            "Tessaly: the audio output's last callback came " + juce::String(juce::roundToInt(now - watch.lastMs()))
+            + " ms ago (" + juce::String(juce::roundToInt(silentAtLook)) + " ms of the program's own time), its thread "
+            + states[static_cast<int>(watch.threadState())] + (error ? ", an error reported" : ""));
         lose();
+    }
+}
+
+void OutputRecovery::takeListenersChoice()
+{
+    if (!lost)
+        return;
+    const auto& request = manager.lastOpenRequest();
+    if (request.serial == seenRequest)
+        return;
+    seenRequest = request.serial;
+    auto* device = manager.getCurrentAudioDevice();
+    if ((device != nullptr && device->isOpen()) || request.typeName != awaitedType
+        || request.setup.outputDeviceName.isEmpty())
+        return;
+    // A device that cannot tell its rates while its server is away was asked for none: the rate
+    // and block stay those of the setup awaited so far.
+    const auto before = awaited;
+    awaited = request.setup;
+    if (awaited.sampleRate <= 0.0)
+        awaited.sampleRate = before.sampleRate;
+    if (awaited.bufferSize <= 0)
+        awaited.bufferSize = before.bufferSize;
+    awaitedChosen = true;
+    manager.showAsChosenWhileClosed(awaited.outputDeviceName, awaited.inputDeviceName);
+    juce::Logger::writeToLog("Tessaly: the audio output \"" + awaited.outputDeviceName
+                             + "\" was chosen while the output is lost; it opens once it can");
+    if (prober != nullptr)
+        prober->probe(awaitedType, awaited.outputDeviceName);
+    manager.sendChangeMessage();
 }
 
 void OutputRecovery::lose()
@@ -238,6 +310,11 @@ void OutputRecovery::lose()
     lostName = device->getName();
     const auto typeName = device->getTypeName();
     const auto setup = manager.getAudioDeviceSetup();
+    awaited = setup;
+    awaitedType = typeName;
+    awaitedChosen = false;
+    seenRequest = manager.lastOpenRequest().serial;
+    manager.showAsChosenWhileClosed(setup.outputDeviceName, setup.inputDeviceName);
     lost = true;
     ++losses;
     juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName
@@ -261,6 +338,7 @@ void OutputRecovery::lose()
 void OutputRecovery::comeBack()
 {
     lost = false;
+    manager.showAsChosenWhileClosed({}, {});
     ++returns;
     if (prober != nullptr)
         prober->cancel();

@@ -11,10 +11,24 @@
 // Only the devices of ALSA's types are so watched (the sound servers' devices among them); JACK's
 // and every other driver's are left as their driver runs them.
 //
+// A loss is a loss of the output, not a pause of the program: a device is judged only over the
+// time the program itself ran. The looks come on the resting beat; a look that comes far later
+// than that counts the time since the look before only as far as the program's threads had a core
+// meanwhile (its CPU time): none where it was stopped, little where it was swapped out or starved
+// of cores, all of it where only its message thread was busy. A program that resumes finds its
+// device playing and says nothing (a driver's thread may wait its 2 s for the device after such a
+// pause); a device that still does not deliver after it is lost as any other.
+//
+// The device to come back to is the one lost, or the one the listener chose in the device
+// settings while it was lost (its open then failed as the lost one's does): that one is kept,
+// shown as chosen in the device lists, and opened as soon as it opens.
+//
 // Message thread, but for the callbacks the device's threads make (started, callback, error).
 
 #include "app/standalone/CallbackThreadWatch.h"
+#include "app/standalone/NamedChannelsDeviceManager.h"
 #include "common/HeardDropouts.h"
+#include "common/RestingBeat.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -25,7 +39,12 @@
 class OutputRecovery : private juce::Timer
 {
 public:
-    OutputRecovery(juce::AudioDeviceManager& manager, HeardDropouts& dropouts);
+    /** Milliseconds of a steady clock (the device's callbacks read the same). */
+    using Clock = std::function<double()>;
+
+    /** clock: a steady clock; cpuClock: the time the process's threads have had on a core (both
+        in milliseconds; none: the system's). */
+    OutputRecovery(NamedChannelsDeviceManager& manager, HeardDropouts& dropouts, Clock clock = {}, Clock cpuClock = {});
     ~OutputRecovery() override;
 
     /** Whether the devices of a driver type are watched and opened again (ALSA's types). */
@@ -46,6 +65,14 @@ public:
     /** Looks at the device: closes one that stopped working, and opens the lost one again once
         the background's tries find that it opens. The timer calls it on the resting beat. */
     void look();
+    /** A look this much later than the one before may find that the program did not run in
+        between: that time counts only as the CPU time the program had meanwhile. */
+    static constexpr double programPauseMs = 2.0 * RestingBeat::beatMs;
+    /** While lost: the setup the listener last asked a device to open with, where it did not open
+        and is of the lost device's type, becomes the one to come back to. The next look does it too. */
+    void takeListenersChoice();
+    /** The setup opened again once the output comes back (while lost). */
+    const juce::AudioDeviceManager::AudioDeviceSetup& awaitedSetup() const noexcept { return awaited; }
     /** Whether a device was lost and is not back yet (none was opened since). */
     bool isLost() const noexcept { return lost; }
     /** The name of the device lost last. */
@@ -64,10 +91,19 @@ private:
     void timerCallback() override;
     void lose();
     void comeBack();
+    /** How long the device has been silent now, counted over the time the program itself ran. */
+    double silentMs(double now, double programNow) const noexcept;
 
-    juce::AudioDeviceManager& manager;
+    NamedChannelsDeviceManager& manager;
     HeardDropouts& heardDropouts;
+    Clock clock, programClock;
     CallbackThreadWatch watch;
+    double lastLookMs = 0.0, programAtLook = 0.0, silentAtLook = 0.0;
+    uint64_t callbacksAtLook = 0;
+    juce::AudioDeviceManager::AudioDeviceSetup awaited;
+    juce::String awaitedType;
+    bool awaitedChosen = false;
+    int seenRequest = 0;
     std::atomic<bool> running{false};
     std::atomic<bool> errorReported{false};
     double stallMs = 250.0;

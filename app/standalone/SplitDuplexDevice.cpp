@@ -1,5 +1,7 @@
 #include "app/standalone/SplitDuplexDevice.h"
 
+#include "app/standalone/LeftDevices.h"
+
 #include <thread>
 
 namespace
@@ -64,10 +66,11 @@ struct SplitDuplexDevice::PlaySide final : juce::AudioIODeviceCallback
 
 SplitDuplexDevice::SplitDuplexDevice(std::unique_ptr<juce::AudioIODevice> outputDevice,
                                      std::unique_ptr<juce::AudioIODevice> inputDevice, SideMaker outputMaker,
-                                     SideMaker inputMaker)
+                                     SideMaker inputMaker, std::shared_ptr<LeftDevices> left)
     : juce::AudioIODevice(outputDevice->getName(), outputDevice->getTypeName()), output(std::move(outputDevice)),
       input(std::move(inputDevice)), makeOutput(std::move(outputMaker)), makeInput(std::move(inputMaker)),
-      captureSide(std::make_unique<CaptureSide>(*this)), playSide(std::make_unique<PlaySide>(*this))
+      leftDevices(std::move(left)), captureSide(std::make_unique<CaptureSide>(*this)),
+      playSide(std::make_unique<PlaySide>(*this))
 {
 }
 
@@ -116,7 +119,9 @@ int SplitDuplexDevice::getDefaultBufferSize()
 
 bool SplitDuplexDevice::isPlaying()
 {
-    return client.load() != nullptr && output != nullptr && output->isPlaying();
+    // Never the output device's own answer: JUCE's ALSA device reads its error text, which its
+    // thread writes as it runs.
+    return started && output != nullptr && !outputThread.hasEnded(nowMs());
 }
 
 int SplitDuplexDevice::getCurrentBufferSizeSamples()
@@ -190,7 +195,7 @@ juce::String SplitDuplexDevice::open(const juce::BigInteger& inputChannels, cons
     if (inputChannels.isZero())
         return {};
 
-    lastError = openInput(inputChannels);
+    lastError = inputError = openInput(inputChannels);
     if (lastError.isNotEmpty())
     {
         const auto error = lastError;
@@ -217,9 +222,10 @@ juce::String SplitDuplexDevice::switchInput(const juce::BigInteger& inputChannel
     ++switchesBeside;
     if (inputOpen)
         closeInput();
+    inputError.clear();
     if (inputChannels.isZero())
         return {};
-    return openInput(inputChannels);
+    return inputError = openInput(inputChannels);
 }
 
 juce::String SplitDuplexDevice::openInput(const juce::BigInteger& inputChannels)
@@ -244,6 +250,12 @@ juce::String SplitDuplexDevice::openInput(const juce::BigInteger& inputChannels)
     bounds = ringBoundsFor(openedBlock, input->getCurrentBufferSizeSamples());
     ring.setSize(juce::jmax(1, ringChannels), bounds.capacityFrames);
     ring.clear();
+    // The input's thread writes through these alone: the buffer's own writes would mark it as not
+    // clear from that thread while the output's reads ask whether it is.
+    ring.setNotClear();
+    ringWrite.clearQuick();
+    for (int c = 0; c < ring.getNumChannels(); ++c)
+        ringWrite.add(ring.getWritePointer(c));
     fifo.setTotalSize(bounds.capacityFrames);
     fifo.reset();
     block.setSize(juce::jmax(1, ringChannels), juce::jmax(1, openedBlock));
@@ -281,29 +293,33 @@ void SplitDuplexDevice::closeInput()
         input->stop();
     }
     inputOpen = false;
-    closeSide(input, inputThread, stalled, makeInput);
+    closeSide(input, inputThread, stalled);
 }
 
 bool SplitDuplexDevice::stalledNow(const CallbackThreadWatch& watch) const
 {
-    return watch.isStalled(nowMs(), CallbackThreadWatch::stallMsFor(openedRate, openedBlock));
+    const double stallMs = CallbackThreadWatch::stallMsFor(openedRate, openedBlock);
+    return leftDevices != nullptr ? leftDevices->givesUp(watch, nowMs(), stallMs) : watch.isStalled(nowMs(), stallMs);
 }
 
 void SplitDuplexDevice::closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch,
-                                  bool wasStalled, const SideMaker& maker)
+                                  bool wasStalled)
 {
     if (side == nullptr)
         return;
     if (wasStalled && watch.threadState() != CallbackThreadWatch::ThreadState::ended)
     {
         // Its thread waits inside the driver and would not end: closing the device would wait for
-        // it, and a thread killed there keeps the driver's lock. It is left as it is.
-        juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is left to end with the "
-                                 "program");
-        (void) side.release();
+        // it, and a thread killed there keeps the driver's lock. It is closed once it lets go, and
+        // the side is made afresh at its next open, never here: its driver may be what stopped
+        // answering (a sound server that hangs holds whoever asks it for a device).
+        juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is closed once it does "
+                                 "again");
+        if (leftDevices != nullptr)
+            leftDevices->leave(std::move(side), watch);
+        else
+            (void) side.release();
         ++sidesLeft;
-        if (maker)
-            side = maker();
         return;
     }
     side->close();
@@ -314,7 +330,7 @@ void SplitDuplexDevice::close()
     stop();
     closeInput();
     if (opened)
-        closeSide(output, outputThread, outputStalledAtStop, makeOutput);
+        closeSide(output, outputThread, outputStalledAtStop);
     opened = false;
     openedOutputChannels.clear();
     outputStalledAtStop = inputStalledAtStop = false;
@@ -366,17 +382,18 @@ void SplitDuplexDevice::captured(const float* const* inputs, int numInputs, int 
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
     fifo.prepareToWrite(numSamples, start1, size1, start2, size2);
     const int channels = juce::jmin(numInputs, ringChannels);
-    for (int c = 0; c < ring.getNumChannels(); ++c)
+    for (int c = 0; c < ringWrite.size(); ++c)
     {
+        float* const to = ringWrite.getUnchecked(c);
         const float* source = c < channels ? inputs[c] : nullptr;
         if (source == nullptr)
         {
-            ring.clear(c, start1, size1);
-            ring.clear(c, start2, size2);
+            juce::FloatVectorOperations::clear(to + start1, size1);
+            juce::FloatVectorOperations::clear(to + start2, size2);
             continue;
         }
-        ring.copyFrom(c, start1, source, size1);
-        ring.copyFrom(c, start2, source + size1, size2);
+        juce::FloatVectorOperations::copy(to + start1, source, size1);
+        juce::FloatVectorOperations::copy(to + start2, source + size1, size2);
     }
     fifo.finishedWrite(size1 + size2);
     // A full ring: the output stopped taking (it drops down to its start where it takes again).

@@ -20,9 +20,14 @@
 // program's blocks go on without a gap.
 //
 // A side whose driver thread no longer delivers (it has waited in its driver far longer than its
-// blocks take, or ended: its sound server went away) is never waited for at a close: it is left to
-// the process (its driver device is not closed, so its thread is never killed while it holds one
-// of the driver's locks) and a new one is made in its place for the next open.
+// blocks take, or ended: its sound server went away) is never waited for at a close: it is handed
+// to the left devices (LeftDevices: its driver device is not closed while its thread waits, so the
+// thread is never killed while it holds one of the driver's locks; it is closed once it delivers
+// again) and a new one is made in its place at the next open, never at the close: its driver may
+// be what stopped answering.
+//
+// What this device tells of itself comes from its own state, never from a driver device's state
+// that the driver's thread writes as it runs (JUCE's ALSA devices write their error text there).
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -32,6 +37,8 @@
 #include <functional>
 #include <memory>
 
+class LeftDevices;
+
 class SplitDuplexDevice final : public juce::AudioIODevice
 {
 public:
@@ -39,9 +46,10 @@ public:
     using SideMaker = std::function<std::unique_ptr<juce::AudioIODevice>()>;
 
     /** Both devices of the same driver: output has outputs only, input inputs only. The makers
-        make a side again after one was left to the process (none: that side cannot open again). */
+        make a side again after one was given up (none: that side cannot open again); a side given
+        up goes to `left` (none: it is left to the process). */
     SplitDuplexDevice(std::unique_ptr<juce::AudioIODevice> output, std::unique_ptr<juce::AudioIODevice> input,
-                      SideMaker makeOutput = {}, SideMaker makeInput = {});
+                      SideMaker makeOutput = {}, SideMaker makeInput = {}, std::shared_ptr<LeftDevices> left = {});
     ~SplitDuplexDevice() override;
 
     /** Whether a driver's devices wait for the input inside the thread that plays: those of
@@ -75,6 +83,10 @@ public:
         meanwhile, started with it where the device runs; the input's error, if it does not open
         (the output then plays without one). */
     juce::String switchInput(const juce::BigInteger& inputChannels);
+    /** The error of the last input that did not open, at an open or a switch (empty once one
+        opens). */
+    const juce::String& getInputError() const noexcept { return inputError; }
+    /** Started, and its output's thread has not ended. */
     bool isPlaying() override;
     juce::String getLastError() override { return lastError; }
 
@@ -98,7 +110,7 @@ public:
     juce::int64 getDroppedInputFrames() const noexcept { return droppedInputFrames.load(); }
     /** Times the input opened or closed while the output went on playing. */
     int getInputSwitchesBeside() const noexcept { return switchesBeside; }
-    /** Driver devices left to the process because their thread no longer delivered. */
+    /** Driver devices given up because their thread no longer delivered. */
     int getSidesLeft() const noexcept { return sidesLeft; }
 
     /** The output's and the input's callback threads. */
@@ -128,14 +140,14 @@ private:
     juce::String openInput(const juce::BigInteger& inputChannels);
     /** Takes the input away from the output's blocks, then stops and closes it. */
     void closeInput();
-    /** Stops and closes a side's driver device, or leaves it to the process when its thread no
-        longer delivers (and makes the side afresh). */
-    void closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch, bool wasStalled,
-                   const SideMaker& maker);
+    /** Stops and closes a side's driver device, or gives it up when its thread no longer
+        delivers (the side is then null until an open makes it afresh). */
+    void closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch, bool wasStalled);
     bool stalledNow(const CallbackThreadWatch& watch) const;
 
     std::unique_ptr<juce::AudioIODevice> output, input;
     SideMaker makeOutput, makeInput;
+    std::shared_ptr<LeftDevices> leftDevices;
     std::unique_ptr<CaptureSide> captureSide;
     std::unique_ptr<PlaySide> playSide;
     std::atomic<juce::AudioIODeviceCallback*> client{nullptr};
@@ -143,7 +155,7 @@ private:
     juce::BigInteger openedOutputChannels, requestedInput;
     double openedRate = 0.0;
     int openedBlock = 0;
-    juce::String lastError;
+    juce::String lastError, inputError;
     int switchesBeside = 0, sidesLeft = 0;
     // Whether each side's thread had stopped delivering when the device was stopped.
     bool outputStalledAtStop = false, inputStalledAtStop = false;
@@ -158,6 +170,7 @@ private:
     std::atomic<uint32_t> inputGeneration{0};
     juce::AbstractFifo fifo{1};
     juce::AudioBuffer<float> ring;
+    juce::Array<float*> ringWrite; // the ring's channels, as the input's thread writes them
     int ringChannels = 0;
     RingBounds bounds;
     // The block handed to the program (output thread only).

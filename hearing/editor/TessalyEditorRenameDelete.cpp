@@ -288,7 +288,8 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
             // unless the listener's own session is one without an account (chosen a start before).
             if (!LocalHearingData::savedTestPresent() && !TempSession::holdsOfflineToken())
                 LocalHearingData::changed([safe = juce::Component::SafePointer<TessalyEditor>(this)](bool present) {
-                    if (present || TempSession::holdsOfflineToken() || !AppState::getInstance().endOfflineForLocalData())
+                    if (present || TempSession::holdsOfflineToken()
+                        || !AppState::getInstance().endOfflineForLocalData())
                         return;
                     if (safe != nullptr)
                         safe->updateTestViewStateUI();

@@ -453,7 +453,11 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
     muteInputToggle.setToggleState(muted, juce::dontSendNotification);
     muteInputToggle.onClick = [this] {
         if (auto* access = StandaloneAudioAccess::current())
+        {
             access->setMuteInput(muteInputToggle.getToggleState());
+            // What holds then: an input that did not open is muted again.
+            muteInputToggle.setToggleState(access->isInputMuted(), juce::dontSendNotification);
+        }
     };
     addAndMakeVisible(muteInputToggle);
     deviceSelector->addComponentListener(this);

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tessaly::test
 {
@@ -116,6 +117,90 @@ inline ::testing::AssertionResult holdsTheDefaults(juce::AudioProcessor& process
                    << ours[i]->getName(64) << " is " << ours[i]->getValue() << ", default " << theirs[i]->getValue();
     return ::testing::AssertionSuccess();
 }
+
+/** A simulated driver device that counts the reads of its own state (isPlaying, getLastError) made
+    while it is open: JUCE's ALSA devices answer them from an error text that their thread writes
+    from the open to the close. */
+class DriverDevice : public SimulatedAudioIODevice
+{
+public:
+    explicit DriverDevice(SimulatedAudioDeviceConfig config, const juce::String& driverTypeName = "ALSA")
+        : SimulatedAudioIODevice(std::move(config))
+    {
+        typeName = driverTypeName;
+    }
+    juce::String open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int size) override
+    {
+        if (failsNow && failsNow())
+            return "Input/output error";
+        return SimulatedAudioIODevice::open(inputs, outputs, rate, size);
+    }
+    bool isPlaying() override
+    {
+        noteRead();
+        return SimulatedAudioIODevice::isPlaying();
+    }
+    juce::String getLastError() override
+    {
+        noteRead();
+        return {};
+    }
+    std::atomic<int> readsWhileOpen{0};
+    /** Whether an open now fails (the device is gone); none: it opens. */
+    std::function<bool()> failsNow;
+
+private:
+    void noteRead()
+    {
+        if (isOpen())
+            ++readsWhileOpen;
+    }
+};
+
+/** A driver's device type of a given name ("ALSA": run as the system's ALSA devices are) that
+    lists one "Card" for both sides, makes DriverDevices of `device`'s kind (inputs only for an
+    input, outputs only for an output) and notes what it was asked and made. */
+class DriverLikeType : public juce::AudioIODeviceType
+{
+public:
+    explicit DriverLikeType(const juce::String& name, SimulatedAudioDeviceConfig device = manualDevice())
+        : juce::AudioIODeviceType(name), base(std::move(device))
+    {
+    }
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames(bool) const override { return {"Card"}; }
+    int getDefaultDeviceIndex(bool) const override { return 0; }
+    int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
+    {
+        // The side asked for is told apart by the device it was made as.
+        for (size_t i = 0; i < made.size(); ++i)
+            if (made[i] == device)
+                return asInput == madeAsInput[i] ? 0 : -1;
+        return -1;
+    }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
+    {
+        asked.add(outputName + "|" + inputName);
+        auto config = base;
+        config.numInputs = inputName.isNotEmpty() ? base.numInputs : 0;
+        config.numOutputs = outputName.isNotEmpty() ? base.numOutputs : 0;
+        auto* device = new DriverDevice(config, getTypeName());
+        device->failsNow = [this, isInput = outputName.isEmpty()] { return isInput ? inputFails : outputFails; };
+        made.push_back(device);
+        madeAsInput.push_back(outputName.isEmpty());
+        return device;
+    }
+
+    /** Set: its input (output) devices do not open (the device is gone). */
+    bool inputFails = false, outputFails = false;
+    juce::StringArray asked;
+    std::vector<DriverDevice*> made;
+    std::vector<bool> madeAsInput;
+
+private:
+    SimulatedAudioDeviceConfig base;
+};
 
 inline SimulatedAudioIODevice* simulatedDevice(CustomStandalonePluginHolder& holder)
 {

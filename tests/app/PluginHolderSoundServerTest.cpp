@@ -4,7 +4,7 @@
 // the program opened: with the input muted it records nothing, not even for a moment while it
 // starts; unmuted it records, and muted again it stops, the output playing all the while. A server
 // that goes away and comes back (ended as `pulseaudio --kill` ends it) leaves the program playing
-// again as it did, and never unable to end.
+// again as it did, and never unable to end, nor does one that hangs.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "common/LocaleManager.h"
@@ -254,10 +254,24 @@ TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlayba
     const auto started = juce::Time::getMillisecondCounterHiRes();
     for (int i = 0; i < 3; ++i)
     {
+        // The device manager's test sound plays into each switch, which frees it at the stop.
+        holder.deviceManager.playTestSound();
+        pumpFor(50);
         holder.setShouldMuteInput(false);
         EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
         EXPECT_GT(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 0);
-        pumpFor(300);
+        pumpFor(150);
+        // Another choice of its channels.
+        holder.deviceManager.playTestSound();
+        pumpFor(50);
+        auto oneChannel = holder.deviceManager.getAudioDeviceSetup();
+        oneChannel.inputChannels = 0b01;
+        oneChannel.useDefaultInputChannels = false;
+        EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(oneChannel, true), juce::String());
+        EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice()->getActiveInputChannels(), juce::BigInteger(0b01));
+        pumpFor(100);
+        holder.deviceManager.playTestSound();
+        pumpFor(50);
         holder.setShouldMuteInput(true);
         EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 0; }));
         pumpFor(300);
@@ -268,7 +282,7 @@ TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlayba
     // processor never prepared again.
     EXPECT_GT(played, 0.9 * seconds * blocksPerSecond) << played << " blocks in " << seconds << " s of switches";
     EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
-    EXPECT_GE(streamsMade(watch.log(), "source-output"), 3) << watch.log();
+    EXPECT_GE(streamsMade(watch.log(), "source-output"), 6) << watch.log();
     EXPECT_EQ(probe->prepares.load(), prepares);
     EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), device) << "the device was made anew";
     watch.stop();
@@ -330,6 +344,51 @@ TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsClosedToldOnceAn
     }
 }
 
+// A device chosen while the output is lost (the server away: its open fails as the lost one's does)
+// is the one the output comes back to, at the rate chosen, and is kept as the listener's choice;
+// the lists show it meanwhile, never none.
+TEST_F(PluginHolderOnASoundServer, ADeviceChosenWhileTheOutputIsLostIsTheOneThatComesBack)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    const auto lostName = device->getName();
+    auto* type = holder.deviceManager.getCurrentDeviceTypeObject();
+    ASSERT_NE(type, nullptr);
+    const auto names = type->getDeviceNames(false);
+    // The server's other device: its own where the default one plays, or the other way round.
+    juce::String other;
+    for (const auto& candidate : names)
+        if (candidate != lostName && candidate.containsIgnoreCase("PulseAudio"))
+            other = candidate;
+    ASSERT_TRUE(other.isNotEmpty()) << names.joinIntoString(", ");
+
+    server.stop();
+    ASSERT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 6000)) << "the loss went unseen";
+    EXPECT_EQ(type->getIndexOfDevice(nullptr, false), names.indexOf(lostName)) << "the lists show none while lost";
+
+    // Chosen in the settings as their selector chooses it: the open fails while the server is away.
+    auto chosen = holder.deviceManager.getAudioDeviceSetup();
+    chosen.outputDeviceName = other;
+    EXPECT_NE(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+    holder.getOutputRecovery().takeListenersChoice();
+    EXPECT_TRUE(holder.getOutputRecovery().isLost());
+    EXPECT_EQ(type->getIndexOfDevice(nullptr, false), names.indexOf(other)) << "the choice is not shown";
+
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(pumpUntil([&] { return !holder.getOutputRecovery().isLost(); }, 8000)) << "it did not come back";
+    device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->getName(), other);
+    const int blocks = probe->blocks.load();
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+    const auto kept = holder.deviceManager.createStateXml();
+    ASSERT_NE(kept, nullptr) << "the choice is not kept";
+    EXPECT_EQ(kept->getStringAttribute("audioOutputDeviceName"), other);
+}
+
 // The holder's end (the program's quit) with the input on or off, its server gone the moment
 // before, gone since the loss was seen, or back: it ends at once every time, its driver threads
 // never killed.
@@ -339,7 +398,8 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
     {
         goneJustNow,
         goneSinceTheLoss,
-        back
+        back,
+        hung // it holds its clients and answers none: a close would wait for it
     };
     struct Case
     {
@@ -350,7 +410,8 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
     for (const auto& c : {Case{"muted, gone just now", false, Server::goneJustNow},
                           Case{"unmuted, gone just now", true, Server::goneJustNow},
                           Case{"unmuted, gone since the loss", true, Server::goneSinceTheLoss},
-                          Case{"unmuted, back", true, Server::back}})
+                          Case{"unmuted, back", true, Server::back}, Case{"muted, hung", false, Server::hung},
+                          Case{"unmuted, hung", true, Server::hung}})
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(server.isRunning() || server.start());
@@ -358,10 +419,18 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
         auto held = startPlaying(probe);
         held->setShouldMuteInput(!c.unmuted);
         ASSERT_NE(held->deviceManager.getCurrentAudioDevice(), nullptr);
-        server.stop();
+        if (c.server == Server::hung)
+        {
+            // Hung past the device's blocks, not yet for as long as a loss takes.
+            server.hang();
+            pumpFor(1000);
+            ASSERT_FALSE(held->getOutputRecovery().isLost());
+        }
+        else
+            server.stop();
         if (c.server == Server::goneJustNow)
             pumpFor(100);
-        else
+        else if (c.server != Server::hung)
             ASSERT_TRUE(pumpUntil([&] { return held->getOutputRecovery().isLost(); }, 6000));
         if (c.server == Server::back)
         {
@@ -371,6 +440,8 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
         const auto ending = juce::Time::getMillisecondCounterHiRes();
         held.reset();
         EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - ending, 2000.0) << "the end waited for the device";
+        if (c.server == Server::hung)
+            server.stop();
     }
 }
 } // namespace

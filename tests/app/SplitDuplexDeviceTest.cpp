@@ -8,10 +8,14 @@
 #include "app/standalone/NamedChannelsDeviceManager.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "app/standalone/SplitDuplexDevice.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace tessaly::test;
 
 namespace
 {
@@ -282,46 +286,40 @@ TEST_F(SplitDuplexDeviceTest, AnInputThatDoesNotOpenLeavesNothingOpenAndGivesIts
     EXPECT_EQ(program.starts, 0);
 }
 
-/** A driver's type of a given name that makes simulated devices and notes what it was asked. */
-class NamedDriverType : public juce::AudioIODeviceType
+/** A driver's devices as the split side() ones, but with both sides' channels (the type gives
+    each side its own). */
+SimulatedAudioDeviceConfig driverDevices()
 {
-public:
-    explicit NamedDriverType(const juce::String& name) : juce::AudioIODeviceType(name) {}
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames(bool) const override { return {"Card"}; }
-    int getDefaultDeviceIndex(bool) const override { return 0; }
-    int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
-    {
-        // The side asked for is told apart by the device it was made as.
-        const auto it = std::find(made.begin(), made.end(), device);
-        if (it == made.end())
-            return -1;
-        return asInput == static_cast<bool>(madeAsInput[static_cast<size_t>(it - made.begin())]) ? 0 : -1;
-    }
-    bool hasSeparateInputsAndOutputs() const override { return true; }
-    juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
-    {
-        asked.add(outputName + "|" + inputName);
-        auto config = side(outputName.isEmpty());
-        if (outputName.isNotEmpty() && inputName.isNotEmpty())
-            config.numInputs = 2;
-        auto* device = new SimulatedAudioIODevice(config);
-        made.push_back(device);
-        madeAsInput.push_back(outputName.isEmpty() ? 1 : 0);
-        return device;
-    }
+    auto config = side(false);
+    config.numInputs = 2;
+    return config;
+}
 
-    juce::StringArray asked;
-    std::vector<juce::AudioIODevice*> made;
-    std::vector<int> madeAsInput;
-};
-
-// The device manager switches an input by a stop, an open with the other input channels and a start:
-// for a device whose input runs apart the program is called all through it, neither stopped nor
-// started again; any other step after the stop stops it.
-TEST(SplitDuplexDeviceOfTheManager, AStopOpenAndStartThatOnlySwitchTheInputLeaveTheOutputPlaying)
+/** The manager's setup of the one card, its input with these channels. */
+juce::AudioDeviceManager::AudioDeviceSetup cardWithInput(const juce::BigInteger& inputs)
 {
-    auto type = NamedChannelsDeviceManager::wrap(std::make_unique<NamedDriverType>("ALSA"));
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.outputDeviceName = setup.inputDeviceName = "Card";
+    setup.sampleRate = 48000.0;
+    setup.bufferSize = blockSize;
+    setup.useDefaultInputChannels = setup.useDefaultOutputChannels = false;
+    setup.inputChannels = inputs;
+    setup.outputChannels = 0b11;
+    return setup;
+}
+
+// The device manager switches an input by a stop, an open with the other input channels and a
+// start: for a device whose input runs apart the output plays all through it, its blocks going to
+// the program's bridge from the stop to the start, never to the manager's callback, which is
+// neither stopped nor started again. Any other step after the stop stops it, as does the message
+// loop's next turn.
+TEST(SplitDuplexDeviceOfTheManager, AStopThatBeginsASwitchOfTheInputPlaysTheBridgeUntilTheStartAndMissesNoBlock)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    auto shared = std::make_shared<NamedChannelsDeviceManager::Shared>();
+    Program bridge;
+    shared->bridge = &bridge;
+    auto type = NamedChannelsDeviceManager::wrap(std::make_unique<DriverLikeType>("ALSA", driverDevices()), shared);
     std::unique_ptr<juce::AudioIODevice> device(type->createDevice("Card", "Card"));
     ASSERT_NE(device, nullptr);
     auto* split = NamedChannelsDeviceManager::splitDeviceOf(device.get());
@@ -331,18 +329,25 @@ TEST(SplitDuplexDeviceOfTheManager, AStopOpenAndStartThatOnlySwitchTheInputLeave
     Program program;
     ASSERT_EQ(device->open({}, 0b11, 48000.0, blockSize), juce::String());
     device->start(&program);
-    for (const auto& inputs : {juce::BigInteger(0b11), juce::BigInteger(), juce::BigInteger(0b11)})
+    for (const auto& inputs : {juce::BigInteger(0b11), juce::BigInteger(), juce::BigInteger(0b01)})
     {
+        const auto managers = program.blocks.size();
         device->stop();
+        EXPECT_FALSE(device->isPlaying()) << "the manager believes it stopped";
         ASSERT_TRUE(output->renderNextBlock());
         ASSERT_EQ(device->open(inputs, 0b11, 48000.0, blockSize), juce::String());
         ASSERT_TRUE(output->renderNextBlock());
+        EXPECT_EQ(program.blocks.size(), managers) << "the manager's callback ran after its stop";
         device->start(&program);
+        ASSERT_TRUE(output->renderNextBlock());
+        EXPECT_EQ(program.blocks.size(), managers + 1);
         EXPECT_EQ(device->getActiveInputChannels(), inputs);
     }
     EXPECT_EQ(program.starts, 1);
     EXPECT_EQ(program.stops, 0);
-    EXPECT_EQ(output->getBlocksRendered(), static_cast<juce::int64>(program.blocks.size()));
+    EXPECT_EQ(bridge.blocks.size(), 6u);
+    EXPECT_EQ(bridge.starts + bridge.stops, 0) << "the bridge is only played";
+    EXPECT_EQ(output->getBlocksRendered(), static_cast<juce::int64>(program.blocks.size() + bridge.blocks.size()));
 
     // Another block size after the stop: stopped, opened afresh and started again.
     device->stop();
@@ -350,9 +355,93 @@ TEST(SplitDuplexDeviceOfTheManager, AStopOpenAndStartThatOnlySwitchTheInputLeave
     EXPECT_EQ(program.stops, 1);
     device->start(&program);
     EXPECT_EQ(program.starts, 2);
+
+    // A stop that nothing follows: the bridge plays until the message loop turns, then it stops.
     device->stop();
+    ASSERT_TRUE(output->renderNextBlock());
+    EXPECT_EQ(bridge.blocks.size(), 7u);
+    EXPECT_TRUE(pumpUntil([&] { return program.stops == 2; }));
+    EXPECT_FALSE(output->renderNextBlock());
     device->close();
     EXPECT_EQ(program.stops, 2);
+}
+
+// The manager frees its test sound at every stop, without its callback's lock, as it may once the
+// device calls back no more: pressed, then the input switched (muted, unmuted, other channels)
+// while the output runs on its own thread, the sound is never read after its stop (the thread
+// sanitizer sees every read against the free).
+TEST(SplitDuplexDeviceOfTheManager, TheManagersTestSoundIsNeverReadAfterTheStopOfASwitchOfTheInput)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    auto clocked = driverDevices();
+    clocked.clocked = true;
+    SimulatedAudioIODevice::setPace(50.0);
+    {
+        NamedChannelsDeviceManager manager;
+        Program bridge;
+        manager.setBridge(&bridge);
+        manager.addDriverType(std::make_unique<DriverLikeType>("ALSA", clocked));
+        std::atomic<int> managers{0};
+        struct Counter : juce::AudioIODeviceCallback
+        {
+            explicit Counter(std::atomic<int>& c) : count(c) {}
+            void audioDeviceIOCallbackWithContext(const float* const*, int, float* const*, int, int,
+                                                  const juce::AudioIODeviceCallbackContext&) override
+            {
+                ++count;
+            }
+            void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+            void audioDeviceStopped() override {}
+            std::atomic<int>& count;
+        } counter(managers);
+        manager.addAudioCallback(&counter);
+        ASSERT_EQ(manager.setAudioDeviceSetup(cardWithInput(0b11), true), juce::String());
+        auto* device = manager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr);
+        const juce::BigInteger switches[] = {0, 0b11, 0b01};
+        for (int i = 0; i < 50; ++i)
+        {
+            manager.playTestSound();
+            const int before = managers.load();
+            ASSERT_TRUE(pumpUntil([&] { return managers.load() > before + 2; })) << "the device does not play";
+            ASSERT_EQ(manager.setAudioDeviceSetup(cardWithInput(switches[i % 3]), true), juce::String());
+            EXPECT_EQ(manager.getCurrentAudioDevice(), device) << "the device was made anew";
+        }
+        manager.closeAudioDevice();
+        manager.removeAudioCallback(&counter);
+    }
+    SimulatedAudioIODevice::setPace(1.0);
+}
+
+// What the device tells of itself while it plays comes from its own state: JUCE's ALSA devices
+// answer from an error text their thread writes as it runs, so a driver device's own answer is
+// never read from the open to the close.
+TEST(SplitDuplexDeviceOfTheManager, WhatADeviceTellsOfItselfWhileItRunsIsNeverItsDriversOwnAnswer)
+{
+    for (const bool withInput : {true, false})
+    {
+        SCOPED_TRACE(withInput ? "input and output apart" : "output alone");
+        auto driver = std::make_unique<DriverLikeType>("ALSA", driverDevices());
+        auto* made = driver.get();
+        auto type = NamedChannelsDeviceManager::wrap(std::move(driver));
+        std::unique_ptr<juce::AudioIODevice> device(type->createDevice("Card", withInput ? "Card" : ""));
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->getLastError(), juce::String());
+        ASSERT_EQ(device->open(withInput ? 0b11 : 0, 0b11, 48000.0, blockSize), juce::String());
+        Program program;
+        device->start(&program);
+        EXPECT_TRUE(device->isPlaying());
+        EXPECT_EQ(device->getLastError(), juce::String());
+        if (auto* split = NamedChannelsDeviceManager::splitDeviceOf(device.get()))
+        {
+            EXPECT_TRUE(split->isPlaying());
+        }
+        device->stop();
+        EXPECT_FALSE(device->isPlaying());
+        device->close();
+        for (auto* driverDevice : made->made)
+            EXPECT_EQ(driverDevice->readsWhileOpen.load(), 0);
+    }
 }
 
 TEST(SplitDuplexDeviceOfTheManager, TheDevicesOfALSAsTypesRunTheirInputApartAndEveryOtherDriversAsTheyAre)
@@ -365,7 +454,7 @@ TEST(SplitDuplexDeviceOfTheManager, TheDevicesOfALSAsTypesRunTheirInputApartAndE
     for (const auto& c : {Case{"ALSA", true}, Case{"ALSA HW", true}, Case{"JACK", false}, Case{"Simulated", false}})
     {
         SCOPED_TRACE(c.typeName);
-        auto driver = std::make_unique<NamedDriverType>(c.typeName);
+        auto driver = std::make_unique<DriverLikeType>(c.typeName, driverDevices());
         auto* asked = driver.get();
         auto type = NamedChannelsDeviceManager::wrap(std::move(driver));
         std::unique_ptr<juce::AudioIODevice> device(type->createDevice("Card", "Card"));

@@ -48,8 +48,11 @@ protected:
     std::unique_ptr<CustomStandaloneFilterWindow>
     makeWindow(SimulatedAudioDeviceConfig config = tessaly::test::manualDevice())
     {
-        return std::make_unique<CustomStandaloneFilterWindow>("Tessaly", juce::Colours::darkgrey,
-                                                              tessaly::test::simulatedOptions(std::move(config)),
+        return makeWindow(tessaly::test::simulatedOptions(std::move(config)));
+    }
+    std::unique_ptr<CustomStandaloneFilterWindow> makeWindow(CustomStandalonePluginHolder::Options options)
+    {
+        return std::make_unique<CustomStandaloneFilterWindow>("Tessaly", juce::Colours::darkgrey, std::move(options),
                                                               [this] { ++loopStops; });
     }
 
@@ -687,5 +690,97 @@ TEST_F(StandaloneWindow, ADeviceTheListenerChoseThatDoesNotOpenIsToldOnceWithIts
     auto window = makeWindow();
     pumpFor(100);
     EXPECT_EQ(window->getStateResetNotice(), nullptr);
+}
+} // namespace
+
+namespace
+{
+// The audio-settings dialog is modal and lies over the window: a notice of the lost output told
+// while it is open stands in front of it, where it can be read and answered, and once the dialog
+// closes it stands over the editor, still to be answered.
+TEST_F(StandaloneWindow, TheNoticeOfALostOutputStandsInFrontOfAnOpenAudioSettingsDialogAndStaysOnceItCloses)
+{
+    auto window = makeWindow();
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    auto* dialog = window->getOptionsAudioSettings();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(window->pluginHolder->onOutputLost != nullptr);
+    window->pluginHolder->onOutputLost("Simulated Device");
+    auto* notice = window->getStateResetNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->getTopLevelComponent(), dialog) << "the notice lies behind the dialog";
+    EXPECT_EQ(notice->getTitle(), text("audio_output_lost_title"));
+
+    dialog->setVisible(false); // as its close button does
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* shown = window->getStateResetNotice();
+        return shown != nullptr && shown->isShowing();
+    })) << "the notice went with the dialog";
+    notice = window->getStateResetNotice();
+    EXPECT_EQ(notice->getTopLevelComponent(), window.get());
+    EXPECT_EQ(notice->getTitle(), text("audio_output_lost_title"));
+
+    // The dialog opened again over the notice: the notice comes in front of it.
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    dialog = window->getOptionsAudioSettings();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto* shown = window->getStateResetNotice();
+        return shown != nullptr && shown->getTopLevelComponent() == dialog;
+    })) << "the notice stayed behind the dialog";
+    notice = window->getStateResetNotice();
+    notice->getOkButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+}
+} // namespace
+
+namespace
+{
+// An unmute in the audio settings whose input does not open (the input gone): one notice, in front
+// of the dialog, naming the input and the system's reason; the dialog's switch shows the input
+// muted, as it is, and the output plays on.
+TEST_F(StandaloneWindow, AnUnmuteWhoseInputDoesNotOpenIsToldOnceAndTheSettingsShowTheInputMuted)
+{
+    CustomStandalonePluginHolder::Options options;
+    auto type = std::make_unique<tessaly::test::DriverLikeType>("ALSA");
+    auto* driver = type.get();
+    options.deviceType = std::move(type);
+    options.deviceTypeIsDrivers = true;
+    auto window = makeWindow(std::move(options));
+    auto* device = window->pluginHolder->deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    auto* dialog = window->getOptionsAudioSettings();
+    ASSERT_NE(dialog, nullptr);
+    std::function<juce::ToggleButton*(juce::Component&)> findMute = [&](juce::Component& c) -> juce::ToggleButton* {
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*>(&c);
+            toggle != nullptr && c.getComponentID() == "demo.nativeAudio.muteInput")
+            return toggle;
+        for (auto* child : c.getChildren())
+            if (auto* toggle = findMute(*child))
+                return toggle;
+        return nullptr;
+    };
+    auto* mute = findMute(*dialog);
+    ASSERT_NE(mute, nullptr);
+    ASSERT_TRUE(mute->getToggleState());
+
+    driver->inputFails = true;
+    mute->triggerClick();
+    pumpFor(200);
+    auto* notice = window->getStateResetNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getTitle(), text("audio_input_failed_title"));
+    EXPECT_TRUE(notice->getMessage().contains("\"Card\"")) << notice->getMessage();
+    EXPECT_TRUE(notice->getMessage().contains("Input/output error")) << notice->getMessage();
+    EXPECT_EQ(notice->getTopLevelComponent(), dialog) << "the notice lies behind the dialog";
+    EXPECT_TRUE(mute->getToggleState()) << "the settings show the input open";
+    EXPECT_TRUE(window->isInputMuted());
+    EXPECT_EQ(window->pluginHolder->deviceManager.getCurrentAudioDevice(), device);
+    notice->getOkButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+    pumpFor(200);
+    EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told once";
 }
 } // namespace

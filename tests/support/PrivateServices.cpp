@@ -421,9 +421,22 @@ PrivateSoundServer::~PrivateSoundServer()
 
 void PrivateSoundServer::stop()
 {
+    resume();
     if (daemon != nullptr)
         daemon->stop();
     running = false;
+}
+
+void PrivateSoundServer::hang()
+{
+    if (daemon != nullptr && daemon->getPid() > 0)
+        ::kill(daemon->getPid(), SIGSTOP);
+}
+
+void PrivateSoundServer::resume()
+{
+    if (daemon != nullptr && daemon->getPid() > 0)
+        ::kill(daemon->getPid(), SIGCONT);
 }
 
 std::string PrivateSoundServer::serverAddress() const

@@ -131,6 +131,10 @@ public:
     void stop();
     /** Starts it (again) on the same socket, with a fresh null sink; true once it answers. */
     bool start();
+    /** Stops it where it is (SIGSTOP): it holds its clients and answers none, as a server that
+        hangs; resume() continues it. */
+    void hang();
+    void resume();
 
 private:
     TemporaryFolder temporary;
