@@ -298,7 +298,7 @@ TEST_F(TestLists, TheListFollowsTheSessionAndShowsTheSavesKeptUnsent)
     save.what = "quit_finishing_test_progress";
     save.key = "hearing-test:12";
     save.steps.push_back({"PUT", "api/v1/hearing-test/test/12/", "{\"current_step\": 1403}", 1000});
-    ASSERT_TRUE(UnsentSaves::keep(save).isNotEmpty());
+    ASSERT_TRUE(UnsentSaves::keep(save, setuptest::signedInToken).name.isNotEmpty());
     editor->handleRefresh();
     ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress && list().getUpdateCount() > 3; }, 10000));
     ASSERT_EQ(names(list()), juce::StringArray({"Morning", "mine"})) << "one card a test";
@@ -389,7 +389,7 @@ TEST_F(TestLists, AKeptSaveThatIsSentMeanwhileNoLongerSaysItWaits)
     save.what = "quit_finishing_test_progress";
     save.key = "hearing-test:12";
     save.steps.push_back({"PUT", "api/v1/hearing-test/test/12/", "{\"current_step\": 403}", 1000});
-    const auto name = UnsentSaves::keep(save);
+    const auto name = UnsentSaves::keep(save, setuptest::signedInToken).name;
     ASSERT_TRUE(name.isNotEmpty());
     const auto say = [](const char* key) { return LocaleManager::getInstance().getString(key); };
     const auto inProgress = say("report_card_status_in_progress");

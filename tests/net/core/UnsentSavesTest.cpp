@@ -620,9 +620,10 @@ TEST_F(UnsentSavesTest, ASaveThatCannotBeWrittenDownSaysWhy)
 TEST_F(UnsentSavesTest, TheListOfKeptSavesNamesEachOnesTestKindAndAccountAndChangesNothing)
 {
     const auto before = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1.0);
-    const auto test = UnsentSaves::keep(testSave(1403));
-    signInAs("someone-else@example.org");
-    const auto profile = UnsentSaves::keep(profileSave());
+    AccountIdentity::note("a-token", accountA);
+    AccountIdentity::note("b-token", accountB);
+    const auto test = keep(testSave(1403), "a-token");
+    const auto profile = keep(profileSave(), "b-token");
     const auto damaged =
         PathConstants::getUnsentSavesDirectory().getChildFile("save-0000000000000001-0000-damaged.json");
     ASSERT_TRUE(damaged.replaceWithText("{ not json"));
@@ -632,12 +633,14 @@ TEST_F(UnsentSavesTest, TheListOfKeptSavesNamesEachOnesTestKindAndAccountAndChan
     EXPECT_EQ(kept[0].name, test);
     EXPECT_EQ(kept[0].testId, 7);
     EXPECT_EQ(kept[0].what, "quit_finishing_test_progress");
-    EXPECT_EQ(kept[0].account.email, "listener@example.org");
+    EXPECT_EQ(kept[0].account.id, "11");
     EXPECT_GE(kept[0].keptAt, before);
     EXPECT_LE(kept[0].keptAt, juce::Time::getCurrentTime());
     EXPECT_EQ(kept[1].name, profile);
     EXPECT_EQ(kept[1].testId, 0) << "the profile's save holds no test";
-    EXPECT_EQ(kept[1].account.email, "someone-else@example.org");
+    EXPECT_EQ(kept[1].account.id, "22");
+    EXPECT_TRUE(UnsentSaves::belongsTo(kept[0], AccountIdentity::fromProfile(accountA)));
+    EXPECT_FALSE(UnsentSaves::belongsTo(kept[0], AccountIdentity::fromProfile(accountB)));
     // Listing moves, sends and removes nothing.
     EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(damaged.getFileName(), test, profile));
     EXPECT_TRUE(server.requests().empty());
