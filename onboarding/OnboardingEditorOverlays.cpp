@@ -67,6 +67,11 @@ void OnboardingEditor::buildAccountViews()
         page->onLogout = [safe] {
             if (safe == nullptr)
                 return;
+            // A sign-out as the account panel's: the session ends (its token and file), which every
+            // list and status follows; the flag alone left the listener signed in.
+            if (auto* master = safe->findViewHost())
+                if (auto* landing = master->getLandingOverlay())
+                    landing->signOut();
             AppState::getInstance().setLoggedIn(false);
             if (safe->selectedProductTab != TYTabBarComponent::Account)
             {

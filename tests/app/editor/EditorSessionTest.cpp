@@ -6,6 +6,10 @@
 
 #include "app/editor/CalibrationDataDownloader.h"
 #include "net/LoginUtilities.h"
+#include "onboarding/OnboardingEditor.h"
+#include "onboarding/OnboardingEditorView.h"
+#include "chrome/MobileAccountContentView.h"
+#include "account/panel/AccountPanelComponent.h"
 
 using namespace tessaly::test;
 using namespace tessaly::test::editor;
@@ -247,4 +251,36 @@ TEST_F(EditorSessionTest, AnExpiredTokenPreventsTheCalibrationCheckAndAnonymousS
     auto& e = open();
     ASSERT_TRUE(pumpUntil([this] { return calibrationRequests() > 0; }, 10000));
     EXPECT_FALSE(e.hasAutoSyncStarted());
+}
+
+TEST_F(EditorSessionTest, TheAccountSheetsLogoutEndsTheSessionAsThePanelsDoes)
+{
+    OnboardingEditorView::install(); // the onboarding view the product's editor shows
+    storeSession(3600000);
+    server.on("GET", profilePath, acceptedProfile);
+    auto& e = open();
+    e.setSize(1200, 800);
+    e.performViewSwitch(View::Onboarding);
+    pumpFor(200);
+    signIn();
+    const std::function<OnboardingEditor*(juce::Component&)> find = [&find](juce::Component& c) -> OnboardingEditor* {
+        if (auto* onboarding = dynamic_cast<OnboardingEditor*>(&c))
+            return onboarding;
+        for (auto* child : c.getChildren())
+            if (auto* found = find(*child))
+                return found;
+        return nullptr;
+    };
+    auto* onboarding = find(e);
+    ASSERT_NE(onboarding, nullptr);
+    ASSERT_NE(onboarding->accountContentView, nullptr);
+    auto* sheet = onboarding->accountContentView->getAccountPanel();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->onLogout);
+
+    sheet->onLogout();
+    EXPECT_TRUE(TempSession::getToken().isEmpty()) << "the session ends, not the flag alone";
+    EXPECT_FALSE(AppState::getInstance().isLoggedIn());
+    LoginUtilities stored;
+    EXPECT_FALSE(stored.loadTokenData()) << "nor does the next start sign in again";
 }
