@@ -80,7 +80,8 @@ void arrived(Answer answer)
         // None was there when they asked, unless a walk asked for since finds one.
         if (found || !state.walks.isWalking())
             state.waiting.clear();
-        answered = std::move(state.whenAnswered);
+        for (auto& then : state.whenAnswered)
+            answered.push_back(std::move(then));
         state.whenAnswered.clear();
     }
     for (auto& then : waiting)

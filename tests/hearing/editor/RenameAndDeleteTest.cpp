@@ -422,6 +422,14 @@ TEST_F(RenameDelete, AfterADeleteTheListHoldsWhatIsKept)
             server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
         editor->handleDeleteTest(c.deleted, {});
         ASSERT_TRUE(pumpUntil([&] { return cards() == c.left && !editor->listRefreshInProgress; }, 10000));
+        // Whether other hearing data is kept here is walked beside the message thread.
+        const bool offlineAfter =
+            c.offlineSession || std::any_of(c.left.begin(), c.left.end(), [](int id) { return id != 12; });
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                return AppState::getInstance().isOffline() == offlineAfter && anonymously.isVisible() == !offlineAfter;
+            },
+            10000));
         EXPECT_EQ(dialogText(), "Test Deleted|The hearing test has been deleted successfully.")
             << "a test in progress has no hearing profile";
         auto& view = *editor->hearingTestsPanel->scrollView;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,29 @@ TEST_F(SessionStoreTest, LocalHearingDataTurnsCloudSyncOffAndMarksOffline)
         s.reset();
         tessaly::test::pumpFor(30);
     }
+}
+
+TEST_F(SessionStoreTest, AChangeOfTheLocalHearingDataHearsOnlyAWalkBegunAfterIt)
+{
+    const auto profile = PathConstants::getSharedDirectory().getChildFile("lib/profile/User/a/x[id=anon-1].csv");
+    ASSERT_TRUE(profile.create());
+    LocalHearingData::forget();
+    LocalHearingData::walkAhead();
+    ASSERT_TRUE(tessaly::test::pumpUntil([] { return LocalHearingData::known(); }, 10000));
+    tessaly::test::pumpFor(30);
+
+    // The test and its profile deleted: what was found before answers nothing to the change.
+    ASSERT_TRUE(profile.deleteFile());
+    std::optional<bool> present;
+    LocalHearingData::changed([&present](bool p) { present = p; });
+    ASSERT_TRUE(tessaly::test::pumpUntil([&present] { return present.has_value(); }, 10000));
+    EXPECT_FALSE(*present);
+    // And what asks later has the new answer.
+    bool foundLater = false;
+    EXPECT_FALSE(LocalHearingData::presentOrLater([&foundLater] { foundLater = true; }));
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(10000));
+    tessaly::test::pumpFor(30);
+    EXPECT_FALSE(foundLater);
 }
 
 TEST_F(SessionStoreTest, ExpiryEdgesDecideWhetherTheSessionIsUsable)
