@@ -5,6 +5,7 @@
 #include "common/LocaleManager.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/HearingTestsPanel.h"
+#include "net/AccountIdentity.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "net/UnsentSaves.h"
@@ -378,6 +379,34 @@ TEST_F(TestLists, AChangeOfTheTestsReachesEveryEditorsListEvenOneOnItsWay)
     EXPECT_TRUE(renamed);
     EXPECT_EQ(server.requestsTo("PUT", "/api/v1/hearing-test/test/12/").size(), 1u);
     other.reset();
+}
+
+TEST_F(TestLists, AKeptSaveIsShownOnlyToItsOwnAccountOrToNobodySignedIn)
+{
+    const auto profileOf = [](int id, const char* email) {
+        return juce::JSON::parse("{\"id\": " + juce::String(id) + ", \"email\": \"" + email + "\"}");
+    };
+    AccountIdentity::note("a-token", profileOf(11, "a@example.org"));
+    AccountIdentity::note(setuptest::signedInToken, profileOf(22, "b@example.org"));
+    server.on("GET", listPath, HttpReply::json(200, "[]"));
+    UnsentSaves::Save save;
+    save.what = "quit_finishing_test_progress";
+    save.key = "hearing-test:12";
+    save.steps.push_back({"PUT", "api/v1/hearing-test/test/12/", "{\"current_step\": 403}", 1000});
+    ASSERT_TRUE(UnsentSaves::keep(save, "a-token").name.isNotEmpty());
+
+    // B signed in: A's kept save is not B's test.
+    TempSession::setToken(setuptest::signedInToken);
+    editor->handleRefresh();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress && !server.requestsTo("GET", listPath).empty(); },
+                          10000));
+    pumpFor(100);
+    EXPECT_TRUE(list().getCards().empty()) << names(list()).joinIntoString(", ");
+
+    // Nobody signed in (A's session expired): it is shown, waiting to be sent.
+    signOut();
+    ASSERT_TRUE(pumpUntil([&] { return list().getCards().size() == 1 && !editor->listRefreshInProgress; }, 10000));
+    EXPECT_EQ(list().getCards()[0]->getProps().id, 12);
 }
 
 TEST_F(TestLists, AKeptSaveThatIsSentMeanwhileNoLongerSaysItWaits)
