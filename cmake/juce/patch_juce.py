@@ -45,6 +45,19 @@ a core busy for as long as the browser exists, and more when the child ends:
     and again, for ever, on the message thread. The copy waits once, for however the child ends,
     and after the first wait only while the child has not ended.
 
+Xlib reads into a queue of its own every event that comes before a reply it waits for (a query
+of the pointer, a look for a finished paint) and every event that comes while it looks for one of
+a kind; the connection then has nothing left to read. JUCE's Linux loop calls the display's
+callback only while the connection is readable, so a press whose events were read so (by a timer
+of a page that has just been shown, say) waits, mouse-up and all, until the display sends
+something else, on a still page for ever:
+
+  - the run loop (events native/juce_linux_Messaging.cpp) calls an FD's callback also while a
+    check that the FD's reader may give it says the reader holds input read ahead; the copy of the
+    X window system (gui_basics native/x11/juce_linux_XWindowSystem.cpp) gives its connection the
+    check that Xlib's queue holds events (XEventsQueued, QueuedAlready: no reading, no request).
+    The two copies go together: when either cannot be made, neither is.
+
 The resting beat is the one the application's own resting timers keep to (common/RestingBeat.h):
 every 500 ms of the millisecond counter, so that whatever rests wakes the thread together; a look
 called a little before a beat counts as that beat's, as there.
@@ -426,8 +439,111 @@ WEB_BROWSER = [
 """),
 ]
 
+MESSAGING = [
+    ("""    void unregisterFdCallback (int fd)
+    {
+        {
+            const ScopedLock sl (lock);
+
+            callbacks.erase (fd);
+""", """    void setHeldInputCheck (int fd, std::function<bool()>&& holdsInput)
+    {
+        const ScopedLock sl (lock);
+        heldInputChecks[fd] = std::move (holdsInput);
+    }
+
+    void unregisterFdCallback (int fd)
+    {
+        {
+            const ScopedLock sl (lock);
+
+            callbacks.erase (fd);
+            heldInputChecks.erase (fd);
+"""),
+    ("""        const ScopedLock sl (lock);
+
+        if (! sleepUntilNextEvent (0))
+            return;
+
+        for (auto& pfd : pfds)
+        {
+            if (std::exchange (pfd.revents, 0) != 0)
+            {""", """        const ScopedLock sl (lock);
+
+        const auto anyReady = sleepUntilNextEvent (0);
+
+        if (! anyReady && heldInputChecks.empty())
+            return;
+
+        for (auto& pfd : pfds)
+        {
+            const auto ready = std::exchange (pfd.revents, 0) != 0 && anyReady;
+
+            if (ready || holdsInputReadAhead (pfd.fd))
+            {"""),
+    ("""    CriticalSection lock;
+
+    std::map<int, SharedCallback> callbacks;""", """    // Whether the FD's reader holds input it has already read from the FD. Called with the lock.
+    bool holdsInputReadAhead (int fd) const
+    {
+        const auto iter = heldInputChecks.find (fd);
+        return iter != heldInputChecks.end() && iter->second != nullptr && iter->second();
+    }
+
+    CriticalSection lock;
+
+    std::map<int, std::function<bool()>> heldInputChecks;
+    std::map<int, SharedCallback> callbacks;"""),
+    ("""void LinuxEventLoop::unregisterFdCallback (int fd)
+{""", """// The FD's callback is called while holdsInput() is true, as while the FD is readable (its reader
+// may read ahead of it, as Xlib does). Message thread; removed with the FD's callback.
+void setLinuxFdHeldInputCheck (int fd, std::function<bool()> holdsInput)
+{
+    if (auto* runLoop = InternalRunLoop::getInstanceWithoutCreating())
+        runLoop->setHeldInputCheck (fd, std::move (holdsInput));
+}
+
+void LinuxEventLoop::unregisterFdCallback (int fd)
+{"""),
+]
+
+X_WINDOW_SYSTEM = [
+    ("""namespace juce
+{
+""", """namespace juce
+{
+
+void setLinuxFdHeldInputCheck (int fd, std::function<bool()> holdsInput);
+"""),
+    ("""                                                else if (evt.xany.window != juce_messageWindowHandle)
+                                                {
+                                                    windowMessageReceive (evt);
+                                                }
+
+                                            } while (display != nullptr);
+                                        });
+""", """                                                else if (evt.xany.window != juce_messageWindowHandle)
+                                                {
+                                                    windowMessageReceive (evt);
+                                                }
+
+                                            } while (display != nullptr);
+                                        });
+
+    // Events Xlib read while waiting for a reply sit in its queue, not in the connection: the
+    // callback above is called while the queue holds any.
+    setLinuxFdHeldInputCheck (X11Symbols::getInstance()->xConnectionNumber (display), [this]
+    {
+        XWindowSystemUtilities::ScopedXLock xLock;
+        return display != nullptr && X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0;
+    });
+"""),
+]
+
 PATCHES = [
     ("juce_events", "timers/juce_Timer.cpp", TIMERS),
+    ("juce_events", "native/juce_linux_Messaging.cpp", MESSAGING, "held input"),
+    ("juce_gui_basics", "native/x11/juce_linux_XWindowSystem.cpp", X_WINDOW_SYSTEM, "held input"),
     ("juce_gui_basics", "native/juce_linux_Windowing.cpp", WINDOWING),
     ("juce_gui_basics", "windows/juce_TopLevelWindow.cpp", TOP_LEVEL_WINDOWS),
     ("juce_gui_basics", "desktop/juce_Desktop.cpp", DESKTOP),
@@ -460,15 +576,24 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     modules_dir, out_dir = sys.argv[1], sys.argv[2]
-    written = []
-    for module, relative, changes in PATCHES:
+    results = []
+    for module, relative, changes, *group in PATCHES:
         source = os.path.join(modules_dir, module, relative)
-        out = os.path.join(out_dir, relative)
         try:
             with open(source, encoding="utf-8") as f:
                 text, reason = patched(f.read(), changes)
         except OSError as error:
             text, reason = None, str(error)
+        results.append([module, relative, text, reason, group[0] if group else None])
+    # Copies of one group lean on one another: one that cannot be made takes the others with it.
+    for result in results:
+        if result[2] is None and result[4] is not None:
+            for other in results:
+                if other[4] == result[4] and other[2] is not None:
+                    other[2], other[3] = None, "%s/%s goes with it and cannot be made" % (result[0], result[1])
+    written = []
+    for module, relative, text, reason, _ in results:
+        out = os.path.join(out_dir, relative)
         if text is None:
             sys.stderr.write("patch_juce: %s/%s is compiled as it is: %s\n" % (module, relative, reason))
             if os.path.exists(out):
