@@ -23,6 +23,12 @@ bool StandaloneAudioAccess::isOutputOpen()
            && !access->isOutputStalled();
 }
 
+std::int64_t StandaloneAudioAccess::outputBlocksDelivered()
+{
+    auto* access = current();
+    return access != nullptr ? access->blocksDelivered() : -1;
+}
+
 juce::ChangeBroadcaster* StandaloneAudioAccess::deviceChanges()
 {
     auto* access = current();

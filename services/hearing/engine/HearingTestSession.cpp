@@ -30,6 +30,10 @@ namespace
 constexpr int heardEvaluationDelayMs = 150;
 constexpr int gapTicksAfterHeard = 60;
 constexpr int noteLimit = 75;
+// An answer counts once the output is seen going on after it: this many blocks delivered since,
+// looked for this often while they have not come.
+constexpr std::int64_t blocksAfterAnswer = 2;
+constexpr int outputWaitMs = 10;
 constexpr double fallbackSampleRate = 48000.0;
 constexpr int firstPartTwoSample = 33;
 /** The step code of a test concluded from the end-of-part-one view. */
@@ -326,6 +330,8 @@ void HearingTestSession::stop()
     presentationTick = 0;
     pendingGapTicks = 0;
     toneWindowOpen = false;
+    waitingForOutput = false;
+    answerMark = -1;
     notify(Notice::paused);
 }
 
@@ -404,6 +410,14 @@ void HearingTestSession::step()
             outputLost();
             return;
         }
+        // Nor is one whose answer came after the output stopped, before its loss is told: the
+        // answer waits until the output is seen going on after it, or its loss leaves it out.
+        if (!outputWentOnAfterAnswer())
+        {
+            waitForOutput();
+            return;
+        }
+        answerMark = -1;
         toneWindowOpen = false;
         if (heardAnswer)
         {
@@ -460,6 +474,7 @@ void HearingTestSession::handleCompletion()
     if (!processor.completed.exchange(false))
         return;
     processor.completionNotified.store(false, std::memory_order_release);
+    markAnswer(); // the window ran out: its answer is that nothing was pressed
     if (test.active.get())
         endWindow();
 }
@@ -470,6 +485,8 @@ void HearingTestSession::endWindow()
         return;
     presentationTick = windowTicks();
     step();
+    if (waitingForOutput)
+        return; // the answer waits for the output (waitForOutput goes on from here)
 
     const int gap = pendingGapTicks;
     if (gap <= 0)
@@ -494,6 +511,7 @@ bool HearingTestSession::heard()
         return false;
 
     heardAnswer = true;
+    markAnswer();
     pendingGapTicks = gapTicksAfterHeard;
     presentationTick = windowTicks();
     toneWindowOpen = false;
@@ -510,9 +528,10 @@ bool HearingTestSession::outputLost()
 {
     if (!test.active.get() || !looping || test.transitioning.get() || test.breakShowing.get())
         return false;
-    // A window under way, or a Heard answer that waits for its evaluation, is no answer: stop()
-    // closes it, the procedure stays at that tone, and what was delayed for it does nothing.
-    if (toneWindowOpen || heardAnswer)
+    // A window under way, a Heard answer that waits for its evaluation, or an answer that waits
+    // for the output to go on, is no answer: stop() closes it, the procedure stays at that tone,
+    // and what was delayed for it does nothing.
+    if (toneWindowOpen || heardAnswer || waitingForOutput)
         lastCut = presentations.load();
     cutStimuli = {test.frequencySelectionIndex.get(), test.toneType.get()};
     heardAnswer = false;
@@ -541,6 +560,35 @@ void HearingTestSession::stimuliLoaded()
         engine->setupInitialTestState();
     if (pausedForLostOutput && presenterShown() && screen != nullptr)
         outputBack();
+}
+
+void HearingTestSession::markAnswer()
+{
+    answerMark = outputBlocks ? outputBlocks() : -1;
+}
+
+bool HearingTestSession::outputWentOnAfterAnswer() const
+{
+    if (answerMark < 0 || !outputBlocks)
+        return true;
+    const auto delivered = outputBlocks();
+    return delivered < 0 || delivered >= answerMark + blocksAfterAnswer;
+}
+
+void HearingTestSession::waitForOutput()
+{
+    // The window is over: a press now answers nothing, and the evaluation comes with the output.
+    toneWindowOpen = false;
+    presentationTick = windowTicks();
+    waitingForOutput = true;
+    notify(Notice::stepped);
+    timing.callAfterDelay(outputWaitMs, [this, flag = alive.watch(), generation = loopGeneration] {
+        if (flag.isAlive() && generation == loopGeneration && test.active.get() && waitingForOutput)
+        {
+            waitingForOutput = false;
+            endWindow();
+        }
+    });
 }
 
 bool HearingTestSession::pauseWithoutOutput()
@@ -576,6 +624,8 @@ void HearingTestSession::start()
     pendingGapTicks = 0;
     toneWindowOpen = false;
     heardAnswer = false;
+    waitingForOutput = false;
+    answerMark = -1;
     answersKept = store.heardEntries().size();
     test.active.setQuietly(true);
     clearBreakFlags(false);
