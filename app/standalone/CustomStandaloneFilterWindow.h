@@ -74,6 +74,10 @@ public:
     {
         return static_cast<std::int64_t>(pluginHolder->getOutputRecovery().callbacksSoFar());
     }
+    bool isOutputReturning() override
+    {
+        return pluginHolder->getOutputRecovery().isLost() || pluginHolder->getOutputRecovery().isStalled();
+    }
     juce::Result restartAudioDevice() override { return pluginHolder->restartAudioDevice(); }
     bool isRestartingAudioDevice() const override { return pluginHolder->isRestartingAudioDevice(); }
 

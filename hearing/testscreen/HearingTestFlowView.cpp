@@ -65,6 +65,7 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
       heardButton(text("test_button_heard")), successPartOneButton(text("test_button_success_part1"))
 {
     outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
+    outputReturning = [] { return StandaloneAudioAccess::isOutputComingBack(); };
     outputBlocks = [] { return StandaloneAudioAccess::outputBlocksDelivered(); };
     contentPanel = std::make_unique<TYRoundedPanelBase>();
     contentPanel->cornerRadius = 12.0f;

@@ -596,7 +596,8 @@ bool HearingTestSession::pauseWithoutOutput()
     if (!outputAvailable || outputAvailable())
         return false;
     stop();
-    notify(Notice::problem, Problem::noOutput);
+    // A play pressed while the tone a lost output cut waits: that tone still waits, as told.
+    notify(Notice::problem, pausedForLostOutput ? Problem::outputLost : Problem::noOutput);
     return true;
 }
 
@@ -1183,4 +1184,9 @@ void HearingTestSession::showStandingBreak(int type)
 {
     test.breakType.announce(type);
     test.breakShowing.announce(true);
+}
+
+void HearingTestSession::showNoOutput()
+{
+    notify(Notice::problem, Problem::noOutput);
 }

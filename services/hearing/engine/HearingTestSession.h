@@ -427,6 +427,8 @@ public:
     /** A picture's break: the break of the type (BreakpointModal's) stands, as the engine leaves it
         at a progress checkpoint. */
     void showStandingBreak(int type);
+    /** A picture's message: the test paused before a tone, for no output plays. */
+    void showNoOutput();
 
 private:
     void notify(Notice notice, Problem problem = Problem::none, const juce::String& text = {});

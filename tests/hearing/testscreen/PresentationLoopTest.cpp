@@ -241,14 +241,25 @@ TEST_F(PresentationLoop, WithoutAnOutputTheTestDoesNotStartAndARunningTestPauses
     screen->outputAvailable = [&] { return open; };
     const juce::String message = "No audio output device is open, so no tone can be played and the test is paused. "
                                  "Choose an output device in AUDIO SETTINGS, then press play to go on.";
+    // An output that was lost and comes back by itself (its sound server went away) sends the
+    // listener to no device choice.
+    bool returning = false;
+    screen->outputReturning = [&] { return returning; };
+    const juce::String whileLost = "The audio output stopped (its sound server went away), so no tone can be played "
+                                   "and the test is paused. Tessaly opens it again by itself as soon as it is back; "
+                                   "then press play to go on.";
     screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
     const int before = screen->getPresentationsStarted();
-    start();
-    EXPECT_FALSE(flag(Ids::isTestActive));
-    EXPECT_EQ(screen->getPresentationsStarted(), before);
-    ASSERT_NE(screen->getErrorDialog(), nullptr);
-    EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
-    EXPECT_EQ(screen->getErrorDialog()->getMessage(), message);
+    for (const bool lost : {true, false})
+    {
+        returning = lost;
+        start();
+        EXPECT_FALSE(flag(Ids::isTestActive));
+        EXPECT_EQ(screen->getPresentationsStarted(), before);
+        ASSERT_NE(screen->getErrorDialog(), nullptr);
+        EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
+        EXPECT_EQ(screen->getErrorDialog()->getMessage(), lost ? whileLost : message);
+    }
 
     // With an output the test runs; the output goes away: the next tone does not start.
     open = true;
@@ -301,6 +312,11 @@ TEST_F(PresentationLoop, AToneCutByALostOutputIsNotCountedAndTheTestGoesOnFromIt
         for (int tick = 0; tick < 2 * screen->windowTicks(); ++tick)
             screen->incrementProgress();
         EXPECT_EQ(screen->getPresentationsStarted(), started) << "a window ran without an output";
+        // Play pressed meanwhile: the cut tone still waits, and the message says so again.
+        start();
+        EXPECT_FALSE(flag(Ids::isTestActive));
+        ASSERT_NE(screen->getErrorDialog(), nullptr);
+        EXPECT_EQ(screen->getErrorDialog()->getMessage(), message);
 
         // Back: the same tone again, at once, and the message gone.
         open = true;
