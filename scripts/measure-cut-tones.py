@@ -16,6 +16,8 @@ those lines to end the server (SIGTERM, as `pulseaudio --kill`) in the chosen to
                    press lands (the press comes after the sound went, within the cut tone);
   --cut unpressed  in its k-th tone the listener does not press, at a point of its window that
                    moves from walk to walk (0.3 s after it began to 3.1 s, its window's end);
+  --cut break      while the quarter break stands (the walk then resumes from it, after --away and
+                   a little more, and goes on to the halfway break; so does the --baseline walk);
   --cut none       no end: the walk to set the others beside.
 
 The server comes back --away seconds later. At the walk's end the test's file (the newest in the
@@ -64,11 +66,18 @@ TONE = re.compile(r"Tessaly driver: tone (\d+) at (\d+) Hz (\S+) dB sounding at 
 TESTS = "Music/corvane/product/TESSALY/data/tests"
 
 
-def script_text(until, react):
-    return ("pace 100\n" + returns.TO_THE_TEST.replace("@unmute@", "")
-            + "mark start\nclick tessaly.test.controlsBar.centerToggle\n"
-            + f"answer:600 {LISTENER} react-clock {react} until {until}\n"
-            + "mark walk-end\nquit\n")
+def script_text(until, react, through_break=False, away=3.0):
+    answer = f"answer:600 {LISTENER} react-clock {react} until "
+    steps = ("pace 100\n" + returns.TO_THE_TEST.replace("@unmute@", "")
+             + "mark start\nclick tessaly.test.controlsBar.centerToggle\n")
+    if through_break:
+        # The break stands while the server is away (ended at the mark), and is resumed after it.
+        steps += (answer + "{breakpoint_modal_title_25}\nmark at-break\n"
+                  + f"wait {int((away + 3.0) * 1000)}\nclick {{breakpoint_modal_resume_button}}\n"
+                  + answer + "{breakpoint_modal_title_50}\n")
+    else:
+        steps += answer + until + "\n"
+    return steps + "mark walk-end\nquit\n"
 
 
 def newest_test(home, since):
@@ -112,7 +121,7 @@ def walk(args, index, user, folder):
     server = soundserver.start(run, RATE, user, "measure-cut-tones", True, "0-10")
     script = os.path.join(run, "steps.txt")
     with open(script, "w") as f:
-        f.write(script_text(args.until, args.react))
+        f.write(script_text(args.until, args.react, args.cut == "break", args.away))
     os.chmod(script, 0o644)
     log_path = os.path.join(run, "application.log")
     log = open(log_path, "w")
@@ -135,8 +144,16 @@ def walk(args, index, user, folder):
         deadline = time.monotonic() + args.timeout
         while app.poll() is None and time.monotonic() < deadline:
             for line in follower.lines():
+                if cut == "break" and not ended and "Tessaly driver: mark at-break" in line:
+                    server.process.send_signal(signal.SIGTERM)
+                    server.process.wait()
+                    description = "server ended while the quarter break stood"
+                    time.sleep(args.away)
+                    server = soundserver.start(run, RATE, user, "measure-cut-tones", True, "0-10")
+                    ended = True
+                    continue
                 m = TONE.search(line)
-                if ended or cut == "none" or not m:
+                if ended or cut in ("none", "break") or not m:
                     continue
                 pressed = m.group(5) is not None
                 if pressed != (cut == "pressed"):
@@ -197,7 +214,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default="build/bin/Tessaly")
     parser.add_argument("--user", required=True, help="the ordinary user who runs the server and the program")
-    parser.add_argument("--cut", choices=("pressed", "unpressed", "none"), required=True)
+    parser.add_argument("--cut", choices=("pressed", "unpressed", "break", "none"), required=True)
     parser.add_argument("--walks", type=int, default=10)
     parser.add_argument("--baseline", action="store_true", help="a walk without an end first, to set the others beside")
     parser.add_argument("--against", help="a file of answers (JSON, as --keep writes them) to set the walks beside")
