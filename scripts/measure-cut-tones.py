@@ -6,7 +6,8 @@ Each walk starts a sound server of its own as the listener's (scripts/soundserve
 with a null sink), then the standalone application as that ordinary user in the user's own home
 (runuser, env -i: HOME, PATH, DISPLAY, the server's address, the test driver's script and a web
 service address where none answers), pinned to --cores, each walk under the machine's measuring
-lock (flock --lock). The driver takes a local test from the home screen to --until (the quarter
+lock (flock --lock), each from the program's folders as a new listener's (its tests, profile and
+state of the walk before go; the stimuli stay). The driver takes a local test from the home screen to --until (the quarter
 break by default) as a scripted listener with thresholds (LISTENER) who presses --react
 milliseconds of the clock after a tone is heard to begin, whatever the output does meanwhile (the
 driver's answer step with react-clock); it prints each tone as it begins, and this script follows
@@ -20,8 +21,10 @@ those lines to end the server (SIGTERM, as `pulseaudio --kill`) in the chosen to
                    a little more, and goes on to the halfway break; so does the --baseline walk);
   --cut none       no end: the walk to set the others beside.
 
-The server comes back --away seconds later. At the walk's end the test's file (the newest in the
-user's tests folder) gives the answers: frequency, ear and heard level of each, in order. Every
+The server comes back --away seconds later; with --twice it is ended once more in the same way in
+the next tone of the kind, the one it cut presented again (two losses in one tone). At the walk's end the driver prints the answers the test holds
+(its state: the file follows on a thread of its own, and is kept beside the log with --keep):
+frequency, ear and heard level of each, in order. Every
 walk is set beside the first walk of --cut none run in the same call (--baseline runs one first
 unless a file of answers is given with --against).
 
@@ -80,6 +83,14 @@ def script_text(until, react, through_break=False, away=3.0):
     return steps + "mark walk-end\nquit\n"
 
 
+def fresh_start(home):
+    """The program's own folders of the home as a new listener's: its data and state go (the tests,
+    the profile and settings a walk before kept); the stimuli and the shared presets stay."""
+    product = os.path.join(home, "Music/corvane/product/TESSALY")
+    for name in ("data", "state", "playlists", "cal"):
+        shutil.rmtree(os.path.join(product, name), ignore_errors=True)
+
+
 def newest_test(home, since):
     folder = os.path.join(home, TESTS)
     if not os.path.isdir(folder):
@@ -89,9 +100,12 @@ def newest_test(home, since):
     return max(files, key=os.path.getmtime) if files else None
 
 
-def answers_of(path):
-    with open(path) as f:
-        heard = json.load(f).get("user_heard_data") or []
+def answers_of(text):
+    """The answers of the last "heard data" line the driver printed; None without one."""
+    lines = [line for line in text.splitlines() if line.startswith("Tessaly driver: heard data ")]
+    if not lines:
+        return None
+    heard = json.loads(lines[-1][len("Tessaly driver: heard data "):]) or []
     return [(a["frequency"], a["ear"], round(float(a["heard_db"]), 1)) for a in heard]
 
 
@@ -128,6 +142,7 @@ def walk(args, index, user, folder):
     command = ["runuser", "-u", user.pw_name, "--", "env", "-i", f"HOME={home}", "PATH=/usr/bin:/bin",
                f"DISPLAY={args.display}", f"PULSE_SERVER={server.address}", f"TESSALY_TEST_SCRIPT={script}",
                "TESSALY_API_BASE_URL=http://127.0.0.1:9/", "taskset", "-c", args.cores, os.path.abspath(args.binary)]
+    fresh_start(home)
     lock = open(args.lock, "a") if args.lock else None
     if lock:
         import fcntl
@@ -141,6 +156,7 @@ def walk(args, index, user, folder):
         k = args.first + args.spread * (index - (1 if args.baseline else 0))
         seen = 0
         ended = False
+        ends = 2 if args.twice else 1
         deadline = time.monotonic() + args.timeout
         while app.poll() is None and time.monotonic() < deadline:
             for line in follower.lines():
@@ -176,11 +192,14 @@ def walk(args, index, user, folder):
                 lateness = time.monotonic() * 1000.0 - at
                 server.process.send_signal(signal.SIGTERM)
                 server.process.wait()
-                description = (f"server ended {what} of tone {m.group(1)} ({m.group(2)} Hz, {m.group(3)} dB), "
-                               f"{lateness:.1f} ms late")
+                told = (f"server ended {what} of tone {m.group(1)} ({m.group(2)} Hz, {m.group(3)} dB), "
+                        f"{lateness:.1f} ms late")
+                description = told if ends == (2 if args.twice else 1) else description + "; then " + told
                 time.sleep(args.away)
                 server = soundserver.start(run, RATE, user, "measure-cut-tones", True, "0-10")
-                ended = True
+                ends -= 1
+                ended = ends == 0
+                seen, k = 0, 1  # the next of the kind: the tone cut, presented again
             if "Tessaly driver: script finished" in returns.log_text(log_path):
                 break
             time.sleep(0.003)
@@ -207,7 +226,7 @@ def walk(args, index, user, folder):
     answered = [line for line in text.splitlines() if "Tessaly driver: answered" in line]
     if path and args.keep:
         shutil.copy(path, os.path.join(args.keep, f"walk-{index}-{cut}.json"))
-    return (answers_of(path) if path else None), description, answered
+    return answers_of(text), description, answered
 
 
 def main():
@@ -224,6 +243,7 @@ def main():
     parser.add_argument("--first", type=int, default=4, help="the first walk's tone of the kind to cut")
     parser.add_argument("--spread", type=int, default=3, help="how many tones of the kind later each next walk cuts")
     parser.add_argument("--away", type=float, default=3.0)
+    parser.add_argument("--twice", action="store_true", help="end it again in the next tone of the kind")
     parser.add_argument("--timeout", type=float, default=900.0, help="seconds a walk may take")
     parser.add_argument("--display", default=os.environ.get("DISPLAY", ":0"))
     parser.add_argument("--cores", default="12-14")

@@ -1121,6 +1121,12 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         if (tonesCut > 0)
             std::cout << "; " << tonesCut << " more cut by a lost output, answered again";
         std::cout << std::endl;
+        // The answers the test holds now, as its state keeps them (its file follows on a thread).
+        if (auto* processor = mainProcessor(); processor != nullptr && processor->models().hearingTest() != nullptr)
+            std::cout << "Tessaly driver: heard data "
+                      << juce::JSON::toString(
+                             processor->models().hearingTest()->getTree().state.getProperty("user_heard_data"), true)
+                      << std::endl;
         answersByTone.clear();
         tonesAnswered = tonesHeard = tonesCut = 0;
         lastToneAnswered = -1;

@@ -104,7 +104,8 @@
 //                     frequency's tones heard of those answered; a tone a lost output cut is not
 //                     among them (the test presents it again), and "; C more cut by a lost output,
 //                     answered again" follows where there were such; the level is read with the
-//                     language's decimal mark ("55,0" in French)
+//                     language's decimal mark ("55,0" in French); then "Tessaly driver: heard data
+//                     [...]": the test's answers as its state holds them, in JSON on one line
 //   notices MS        reads and answers every box that shows, until none has shown for MS
 //                     milliseconds: each is printed once, "Tessaly driver: notice N: TITLE<TAB>
 //                     MESSAGE" (the message's line breaks as "\\n"), and one that asks only to be
