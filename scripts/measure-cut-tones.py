@@ -257,10 +257,14 @@ def main():
                     installer, "--seconds", "1"], check=True, stdout=subprocess.DEVNULL)
     folder = tempfile.mkdtemp(prefix="tessaly-cut-tones-")
     os.chmod(folder, 0o755)
-    baseline = None
+    baseline, tally = None, None
     if args.against:
         with open(args.against) as f:
             baseline = [tuple(a) for a in json.load(f)]
+        tallies = args.against.replace("-answers.json", "-tally.txt")
+        if os.path.exists(tallies):
+            with open(tallies) as f:
+                tally = f.read()
     equal = 0
     walks = args.walks + (1 if args.baseline else 0)
     try:
@@ -269,19 +273,26 @@ def main():
             if answers is None:
                 print(f"walk {index}: {description}; no answers", flush=True)
                 continue
+            # The tones answered and heard at each frequency, the cut ones (answered again) aside:
+            # the same tones to the same answers.
+            counted = "\n".join(line.split("; ")[0] for line in answered)
             if args.keep:
                 with open(os.path.join(args.keep, f"walk-{index}-answers.json"), "w") as f:
                     json.dump(answers, f)
+                with open(os.path.join(args.keep, f"walk-{index}-tally.txt"), "w") as f:
+                    f.write(counted)
             if index == 0 and args.baseline:
-                baseline = answers
+                baseline, tally = answers, counted
                 print(f"walk 0 (no end): {len(answers)} answers: "
                       + ", ".join(f"{hz} Hz {ear} {db}" for hz, ear, db in answers), flush=True)
                 for line in answered:
                     print("  " + line)
                 continue
-            same = baseline is not None and answers == baseline
+            same = baseline is not None and answers == baseline and (tally is None or counted == tally)
             equal += 1 if same else 0
-            verdict = ("answers equal to the walk without the end, " + f"{len(answers)} of {len(answers)}" if same
+            verdict = ("answers equal to the walk without the end, " + f"{len(answers)} of {len(answers)}"
+                       + (", the same tones answered" if tally is not None else "") if same
+                       else "the same answers, but OTHER TONES answered" if answers == baseline
                        else "answers DIFFER: " + "; ".join(
                            f"{b} -> {a}" for a, b in zip(answers, baseline or []) if a != b)
                        + ("" if baseline and len(answers) == len(baseline)
