@@ -209,6 +209,9 @@ def walk(args, index, user, folder):
             os.killpg(app.pid, signal.SIGKILL)
             app.wait()
     finally:
+        if app.poll() is None:
+            os.killpg(app.pid, signal.SIGKILL)
+            app.wait()
         if lock:
             lock.close()
         server.stop()

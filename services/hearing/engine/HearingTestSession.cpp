@@ -418,6 +418,7 @@ void HearingTestSession::step()
             return;
         }
         answerMark = -1;
+        waitingForOutput = false;
         toneWindowOpen = false;
         if (heardAnswer)
         {
@@ -583,11 +584,9 @@ void HearingTestSession::waitForOutput()
     waitingForOutput = true;
     notify(Notice::stepped);
     timing.callAfterDelay(outputWaitMs, [this, flag = alive.watch(), generation = loopGeneration] {
+        // Still waiting while it looks: a loss it meets leaves the answer out as a waiting one.
         if (flag.isAlive() && generation == loopGeneration && test.active.get() && waitingForOutput)
-        {
-            waitingForOutput = false;
             endWindow();
-        }
     });
 }
 

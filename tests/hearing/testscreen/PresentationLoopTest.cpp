@@ -466,11 +466,14 @@ TEST_F(PresentationLoop, AnAnswerCountsOnlyOnceTheOutputIsSeenGoingOnAfterIt)
     const struct
     {
         const char* moment;
-        bool press;   // the listener pressed after the sound went
-        bool runsOut; // the window ran out, processed after the sound went
-    } cases[] = {{"a press after the sound went", true, false},
-                 {"a window processed after the sound went", false, true},
-                 {"a press at the window's edge, as it ran out", true, true}};
+        bool press;      // the listener pressed after the sound went
+        bool runsOut;    // the window ran out, processed after the sound went
+        bool seenByLook; // the answer's own look meets the loss before the device's change tells it
+    } cases[] = {{"a press after the sound went", true, false, false},
+                 {"a window processed after the sound went", false, true, false},
+                 {"a press at the window's edge, as it ran out", true, true, false},
+                 {"a press, the loss met by its look", true, false, true},
+                 {"a window run out, the loss met by its look", false, true, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.moment);
@@ -490,7 +493,10 @@ TEST_F(PresentationLoop, AnAnswerCountsOnlyOnceTheOutputIsSeenGoingOnAfterIt)
         EXPECT_EQ(screen->getPresentationsStarted(), started);
 
         open = false;
-        screen->outputChanged();
+        if (c.seenByLook)
+            clock.advance(10);
+        else
+            screen->outputChanged();
         EXPECT_FALSE(flag(Ids::isTestActive));
         EXPECT_EQ(screen->getLastCutPresentation(), started) << "the tone cut";
         clock.advance(1000);
