@@ -92,7 +92,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 lowestOffsetMs = std::min(lowestOffsetMs + followMsPerSecond * elapsedSeconds, offset);
                 // Kept full, the device held its buffer when the last block came; it has played that
                 // block's time since, and what it held besides covers the rest.
-                if (rise > std::max(0.0, aheadMs - lastBlockMs) + leewayMs)
+                if (rise > std::max(0.0, aheadMs - lastBlockMs) - reachMs)
                     ranDry(offset);
             }
         }

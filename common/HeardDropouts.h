@@ -16,8 +16,12 @@
 // callback that keeps the offset at its lowest: a callback whose offset stands more than the buffer
 // less that block above the lowest came after the device had run dry. (Judged against the whole
 // buffer, every stall that left the device dry for less than a block went untold: with JUCE's ALSA
-// device and the sound server, holes of up to a period.) The lowest offset follows slowly upwards
-// (a device clock a little slower than the system's).
+// device and the sound server, holes of up to a period.) One that comes a little short of that
+// counts too: the block it follows reaches the device only after the driver's write (the sound
+// server's client sends it on after that), and the sound server, short of a stream by the least,
+// plays nothing of it until it holds enough to start again (the listener hears a block or more of
+// silence where the stream's own position slipped by far less). The lowest offset follows slowly
+// upwards (a device clock a little slower than the system's).
 //
 // After a dropout the device starts again with only the block written before the callback that
 // found it dry: it holds what its writer hands it at once after that (the offset falls), and a
@@ -57,6 +61,10 @@ public:
     /** A callback this much later than the buffer covers (milliseconds) is taken for the
         callback's own unevenness, not for a device that ran dry. */
     static constexpr double leewayMs = 0.5;
+
+    /** A callback this much earlier than a full device's buffer runs out (milliseconds) is
+        already too late for it: the block it follows still has to reach the device. */
+    static constexpr double reachMs = 0.5;
 
     /** The device starts (any thread, before its first callback): its rate and the frames it
         holds ahead of what plays (its output latency and one block; 0 when it reports no
