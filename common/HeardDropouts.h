@@ -2,9 +2,9 @@
 // The dropouts of the audio device that the listener hears, counted where the device's callbacks
 // come (the standalone's audio thread): the underruns the device reports (each one also makes the
 // stream start again: the sound server's ALSA plug-in makes a new playback stream at every
-// recovery), and the callbacks that came too late for what the device held ahead to cover them.
-// The processor's own figures cannot see either: its blocks take their usual time while the device
-// plays nothing between them.
+// recovery), those it shows only by taking more than it can hold, and the callbacks that came too
+// late for what the device held ahead to cover them. The processor's own figures cannot see any
+// of them: its blocks take their usual time while the device plays nothing between them.
 //
 // A late callback that the device then reports as an underrun is counted once, as the underrun.
 //
@@ -32,6 +32,16 @@
 // writer waits until it does). A device that reports no buffer is judged by the underruns it
 // reports alone.
 //
+// Underruns it does not report: JUCE's ALSA device counts one only where its write meets it; one
+// it meets while it waits for room it recovers from without a count, and the sound server's plug-in
+// then makes its stream again and drops what the old one held, again and again where each new
+// stream runs dry at once. A device plays no faster than its clock and holds no more than its
+// buffer beyond what it played, so no callback's offset stands more than that buffer below an
+// earlier one's; one that stands more than twice the buffer below the highest offset since (the
+// sound server reads a little ahead of what plays) came after the device dropped what it was
+// handed: an underrun, and the device starts again from there. The highest offset follows slowly
+// downwards (a device clock a little faster than the system's).
+//
 // The audio thread is the only writer of the counts; any thread reads them and asks for a reset,
 // which the audio thread serves before its next count. Nothing allocates, locks or waits.
 
@@ -43,6 +53,7 @@ class HeardDropouts
 public:
     struct Counts
     {
+        /** Those the device reported, and those it showed by taking more than it can hold. */
         uint64_t underruns = 0;
         uint64_t lateCallbacks = 0;
         /** Times the output stopped working and was closed until it opened again: the silence
@@ -51,8 +62,8 @@ public:
         uint64_t total() const noexcept { return underruns + lateCallbacks + outputGaps; }
     };
 
-    /** How fast the lowest offset may rise: a device clock this much slower than the system's
-        (milliseconds a second) is followed without a dropout. */
+    /** How fast the lowest offset may rise and the highest fall: a device clock this much slower
+        or faster than the system's (milliseconds a second) is followed without a dropout. */
     static constexpr double followMsPerSecond = 2.0;
 
     /** Waits of its writer after which a device that starts again is taken as full. */
@@ -99,13 +110,15 @@ private:
     uint32_t seenGeneration = 0;
     double rate = 0.0, aheadMs = 0.0;
     double framesPlayed = 0.0;
-    double lowestOffsetMs = 0.0, lastCallbackMs = 0.0, lastBlockMs = 0.0;
+    double lowestOffsetMs = 0.0, highestOffsetMs = 0.0, lastCallbackMs = 0.0, lastBlockMs = 0.0;
     /** While the device fills after a start: what it held at the lowest offset. */
     double filledMs = 0.0;
     int waitsWhileFilling = 0;
     bool haveOffset = false, filling = false;
 
     void ranDry(double offset) noexcept;
+    /** The device starts again from this callback, holding only the block written before it. */
+    void startsAgain(double offset) noexcept;
     int underrunsSeen = 0;
     /** Callbacks left in which an underrun the device reports is the last late callback's. */
     int lateAwaitingReport = 0;

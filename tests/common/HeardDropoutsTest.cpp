@@ -109,8 +109,15 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         // ahead and falls 0.2 ms short every block: a dropout each time that adds up past the
         // leeway, every third block.
         {"slow callbacks", buffer, steady(1000, 10.2), 0, 277},
-        // A device clock 0.05 % slower than the system's for ten minutes is no dropout.
+        // A device clock 0.05 % slower or faster than the system's for ten minutes is no dropout.
         {"a slow clock", buffer, steady(60000, 10.005), 0, 0},
+        {"a fast clock", buffer, steady(60000, 9.995), 0, 0},
+        // Twenty blocks taken within 20 ms, 200 ms of sound where the device holds 40: it dropped
+        // what it held (a stream made again and again). Counted each time the offset stands 80 ms
+        // below the highest since: the start's (40 ms above, while the device filled), then the
+        // one where it started again, then again (with the next five blocks taken at once).
+        {"more taken than the device holds", buffer,
+         steady(100) + std::vector<Callback>(20, Callback{1.0}) + steady(100), 3, 0},
         {"an underrun reported after the late callback", buffer,
          reported(steady(100) + std::vector<Callback>{{60.0}} + steady(100), 102, 1), 1, 0},
         {"an underrun with no late callback", buffer, reported(steady(200), 120, 2), 2, 0},
