@@ -53,7 +53,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         {
             // A device that starts may already be full (its driver filled it before this callback
             // was there to be called): until it shows otherwise, it is taken as full.
-            lowestOffsetMs = offset;
+            lowestOffsetMs = highestOffsetMs = offset;
             filledMs = aheadMs;
             filling = true;
             waitsWhileFilling = 0;
@@ -63,7 +63,14 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         {
             const double elapsedSeconds = std::max(0.0, nowMs - lastCallbackMs) / 1000.0;
             const double rise = offset - lowestOffsetMs;
-            if (filling)
+            highestOffsetMs = std::max(highestOffsetMs - followMsPerSecond * elapsedSeconds, offset);
+            if (offset < highestOffsetMs - 2.0 * aheadMs - leewayMs)
+            {
+                // It took more than it can hold: it dropped what it held.
+                underruns.fetch_add(1, std::memory_order_relaxed);
+                startsAgain(offset);
+            }
+            else if (filling)
             {
                 if (rise < -leewayMs)
                 {
@@ -92,7 +99,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 lowestOffsetMs = std::min(lowestOffsetMs + followMsPerSecond * elapsedSeconds, offset);
                 // Kept full, the device held its buffer when the last block came; it has played that
                 // block's time since, and what it held besides covers the rest.
-                if (rise > std::max(0.0, aheadMs - lastBlockMs) + leewayMs)
+                if (rise > std::max(0.0, aheadMs - lastBlockMs) - reachMs)
                     ranDry(offset);
             }
         }
@@ -104,11 +111,15 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
 
 void HeardDropouts::ranDry(double offset) noexcept
 {
-    // The device starts again from here, with the block written just before this callback and
-    // what its writer hands it at once after.
     lateCallbacks.fetch_add(1, std::memory_order_relaxed);
     lateAwaitingReport = reportWithinCallbacks;
-    lowestOffsetMs = offset;
+    startsAgain(offset);
+}
+
+void HeardDropouts::startsAgain(double offset) noexcept
+{
+    // With the block written just before this callback and what its writer hands it at once after.
+    lowestOffsetMs = highestOffsetMs = offset;
     filledMs = lastBlockMs;
     filling = true;
     waitsWhileFilling = 0;
