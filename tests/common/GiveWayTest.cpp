@@ -282,19 +282,19 @@ TEST(GiveWay, TheNextBlockIsDueAtTheHostsPaceNotALateBlocksStartPlusAPeriod)
 TEST(GiveWay, AThreadThatRendersNeverGivesWayInsideItsBlocksNorToItselfAndStillDoesBetweenThem)
 {
     FakeSystem system;
-    system.waits(threadId(), 0); // the system would show this thread ready on its core
-    GiveWay::audioBlockBegins(period);
-    system.work(800, 5000);
-    EXPECT_EQ(system.looks, 0) << "inside its own block";
-    GiveWay::audioBlockEnds();
-    system.now += period;
-    system.work(800, 5000);
-    EXPECT_EQ(system.looks, 0) << "its own record is never looked at";
-    EXPECT_TRUE(system.steps.empty());
-
     StandInAudio other(0);
     other.block(system);
     system.now += period;
+    system.waits(other.id.load(), 0);
+    system.waits(threadId(), 0); // the system would show this thread ready on its core too
+    GiveWay::audioBlockBegins(period);
+    system.work(800, 5000);
+    EXPECT_EQ(system.looks, 0) << "inside its own block it never waits, whoever waits";
+    GiveWay::audioBlockEnds();
+
+    system.runs(other.id.load());
+    system.work(800, 5000);
+    EXPECT_TRUE(system.steps.empty()) << "never for itself";
     system.waits(other.id.load(), 0);
     system.work(800, 5000);
     EXPECT_EQ(system.steps.size(), 40u) << "after rendering, it gives way to another audio thread";

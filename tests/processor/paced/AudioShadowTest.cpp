@@ -432,7 +432,8 @@ TEST(AudioShadow, ACancelledShadowThrowsAtItsNextPausePointAndOutsideAShadowAPoi
 {
     // Outside a shadow (the work done at once on the message thread) a pause point makes room for
     // the audio thread the processor's clock tells of, once its next block is due and it waits on
-    // this core; in a shadow the points are the shadow's.
+    // this core, also on a thread that has rendered blocks itself; in a shadow the points are the
+    // shadow's.
     int64_t fakeNow = 1'000'000'000;
     int steps = 0;
     GiveWay::System system;
@@ -454,6 +455,11 @@ TEST(AudioShadow, ACancelledShadowThrowsAtItsNextPausePointAndOutsideAShadowAPoi
         }
     });
     audio.join();
+    // This thread renders a block of another processor's itself (a host's message thread that
+    // renders): its points still give way after it.
+    AudioClock own;
+    own.blockStarts(64, 48000.0);
+    own.blockEnds();
     for (int i = 0; i < 10; ++i)
     {
         fakeNow += 60000;
