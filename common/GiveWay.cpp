@@ -1,11 +1,11 @@
 #include "common/GiveWay.h"
 
+#include "common/RegularFile.h"
 #include "common/ThreadPriority.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -39,15 +39,9 @@ bool systemSaysWaits(long thread, int cpu) noexcept
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", thread);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     char line[1024];
-    const ssize_t got = read(fd, line, sizeof line - 1);
-    close(fd);
-    if (got <= 0)
+    if (RegularFile::readSystemText(path, line, sizeof line) <= 0)
         return false;
-    line[got] = 0;
     // The name in parentheses may hold anything: the fields are counted from the last ')'.
     const char* at = std::strrchr(line, ')');
     if (at == nullptr || at[1] != ' ' || at[2] != 'R')
