@@ -43,6 +43,40 @@ void pumpFor(std::chrono::milliseconds length)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+/** An instance of the bundle prepared at the rate and block, played by the host's audio thread
+    from its making to its end; without an instance (error says why) nothing plays. */
+class PlayedInstance
+{
+public:
+    PlayedInstance(tessaly::test::PluginHost& host, double rate, int block, juce::String& error)
+        : instance(tessaly::test::loadPreparedBundle(host.formats, tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY),
+                                                     rate, block, error))
+    {
+        if (instance != nullptr)
+            audio = std::thread([this, rate, block] {
+                tessaly::test::HostedAudio hosted(*instance, rate, block);
+                while (!stop.load(std::memory_order_relaxed))
+                    hosted.play();
+            });
+    }
+    ~PlayedInstance()
+    {
+        stop.store(true);
+        if (audio.joinable())
+            audio.join();
+        if (instance != nullptr)
+            instance->releaseResources();
+    }
+    PlayedInstance(const PlayedInstance&) = delete;
+    PlayedInstance& operator=(const PlayedInstance&) = delete;
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+
+private:
+    std::atomic<bool> stop{false};
+    std::thread audio;
+};
+
 bool movedInTheSecondState(const juce::String& name)
 {
     return name.startsWith("NumBand") || name.startsWith("CvBandFreq") || name.startsWith("BandParam")
@@ -60,19 +94,13 @@ void PluginStateRestore(benchmark::State& state)
     {
         tessaly::test::PluginHost host;
         juce::String error;
-        auto instance = tessaly::test::loadPreparedBundle(
-            host.formats, tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY), rate, block, error);
-        if (instance == nullptr)
+        PlayedInstance played(host, rate, block, error);
+        if (played.instance == nullptr)
         {
             state.SkipWithError(error.toRawUTF8());
             break;
         }
-        std::atomic<bool> stop{false};
-        std::thread audio([&] {
-            tessaly::test::HostedAudio hosted(*instance, rate, block);
-            while (!stop.load(std::memory_order_relaxed))
-                hosted.play();
-        });
+        auto& instance = played.instance;
         pumpFor(std::chrono::milliseconds(1000)); // the defaults' designs in force
 
         juce::MemoryBlock defaults, moved;
@@ -92,10 +120,6 @@ void PluginStateRestore(benchmark::State& state)
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             pumpFor(std::chrono::milliseconds(1000));
         }
-        stop.store(true);
-        audio.join();
-        instance->releaseResources();
-        instance.reset();
 
         std::sort(ms.begin(), ms.end());
         const double median = 0.5 * (ms[restores / 2 - 1] + ms[restores / 2]);
@@ -112,36 +136,21 @@ void PluginFirstDesign(benchmark::State& state)
     for (auto _ : state)
     {
         tessaly::test::PluginHost host;
-        const auto bundle = tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY);
         juce::String error;
-        auto playing = tessaly::test::loadPreparedBundle(host.formats, bundle, rate, block, error);
-        if (playing == nullptr)
-        {
-            state.SkipWithError(error.toRawUTF8());
-            break;
-        }
-        std::atomic<bool> stop{false};
-        std::thread audio([&] {
-            tessaly::test::HostedAudio hosted(*playing, rate, block);
-            while (!stop.load(std::memory_order_relaxed))
-                hosted.play();
-        });
+        PlayedInstance playing(host, rate, block, error);
         pumpFor(std::chrono::milliseconds(1000));
         std::vector<double> ms;
-        for (int i = 0; i < made && error.isEmpty(); ++i)
+        for (int i = 0; i < made && playing.instance != nullptr && error.isEmpty(); ++i)
         {
             const auto start = std::chrono::steady_clock::now();
-            auto instance = tessaly::test::loadPreparedBundle(host.formats, bundle, madeRate, block, error);
+            auto instance = tessaly::test::loadPreparedBundle(
+                host.formats, tessaly::test::pluginBundle(TESSALY_VST3_LIBRARY), madeRate, block, error);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             pumpFor(std::chrono::milliseconds(500));
             if (instance != nullptr)
                 instance->releaseResources();
         }
-        stop.store(true);
-        audio.join();
-        playing->releaseResources();
-        playing.reset();
-        if (error.isNotEmpty())
+        if (playing.instance == nullptr || error.isNotEmpty())
         {
             state.SkipWithError(error.toRawUTF8());
             break;
