@@ -2,7 +2,8 @@
 // wakes for a block of 64 frames at 48 kHz every 1.333 ms and works 40 us, telling its blocks as
 // the program's audio thread does; beside it a thread does what a message thread does when its
 // work runs long: 4 ms of work, then a 2 ms rest, in steps of 5 us, with a give-way point after
-// each step ("giveway:1") or none ("giveway:0"). Three seconds of blocks.
+// each step ("giveway:1") or none ("giveway:0"). Three seconds of blocks. With "rendered:1" the
+// work's thread first renders a block itself, as a host's message thread that renders does.
 //
 // Counters: late_p99_us and late_max_us (how late a block started, on the monotonic clock),
 // blocks_over_quarter (started more than a quarter of the block's time late), work_share (the
@@ -69,6 +70,7 @@ int benchCore()
 void GiveWayOneCore(benchmark::State& state)
 {
     const bool giveWay = state.range(0) != 0;
+    const bool rendered = state.range(1) != 0;
     cpu_set_t before, one;
     sched_getaffinity(0, sizeof before, &before);
     CPU_ZERO(&one);
@@ -85,6 +87,12 @@ void GiveWayOneCore(benchmark::State& state)
         std::thread work([&] {
             if (tids)
                 std::fprintf(stderr, "work %ld\n", static_cast<long>(syscall(SYS_gettid)));
+            if (rendered)
+            {
+                GiveWay::audioBlockBegins(periodNs);
+                spinNs(blockWorkNs);
+                GiveWay::audioBlockEnds();
+            }
             while (!stop.load())
             {
                 const int64_t start = nowNs();
@@ -190,7 +198,13 @@ void GiveWayBesideLoops(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(GiveWayOneCore)->ArgNames({"giveway"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(GiveWayOneCore)
+    ->ArgNames({"giveway", "rendered"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(GiveWayBesideLoops)
     ->ArgNames({"giveway", "loops"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
