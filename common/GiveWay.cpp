@@ -15,12 +15,17 @@ namespace GiveWay
 {
 namespace
 {
-const System* testSystem = nullptr;
+std::atomic<const System*> testing{nullptr};
+
+const System* testSystem() noexcept
+{
+    return testing.load(std::memory_order_acquire);
+}
 
 int64_t nowNs() noexcept
 {
-    if (testSystem != nullptr && testSystem->clock)
-        return testSystem->clock();
+    if (const System* t = testSystem(); t != nullptr && t->clock)
+        return t->clock();
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -28,8 +33,8 @@ int64_t nowNs() noexcept
 
 int currentCpu() noexcept
 {
-    if (testSystem != nullptr && testSystem->cpu)
-        return testSystem->cpu();
+    if (const System* t = testSystem(); t != nullptr && t->cpu)
+        return t->cpu();
     return sched_getcpu();
 }
 
@@ -64,8 +69,8 @@ bool systemSaysWaits(long thread, int cpu) noexcept
 
 bool waits(long thread, int cpu) noexcept
 {
-    if (testSystem != nullptr && testSystem->waits)
-        return testSystem->waits(thread, cpu);
+    if (const System* t = testSystem(); t != nullptr && t->waits)
+        return t->waits(thread, cpu);
     return systemSaysWaits(thread, cpu);
 }
 
@@ -73,9 +78,9 @@ bool waits(long thread, int cpu) noexcept
     as soon as the core is free again, without pre-empting the audio thread it let on. */
 void stepOff() noexcept
 {
-    if (testSystem != nullptr && testSystem->step)
+    if (const System* t = testSystem(); t != nullptr && t->step)
     {
-        testSystem->step();
+        t->step();
         return;
     }
     const ThreadPriority::WakeWithoutPreempting aside;
@@ -234,10 +239,10 @@ void point() noexcept
 void useForTesting(System system)
 {
     static System kept;
-    testSystem = nullptr;
+    testing.store(nullptr);
     kept = std::move(system);
     if (kept.clock || kept.cpu || kept.waits || kept.step)
-        testSystem = &kept;
+        testing.store(&kept);
     for (auto& w : watched)
     {
         w.thread.store(0);
