@@ -222,10 +222,11 @@ void point() noexcept
             cpu = currentCpu();
         // It wakes where it ran last: one whose last block ran on another core is not waiting
         // here (nor, inside a block, is one that this thread did not take the core from). Between
-        // looks, one due here at its pace is looked at, for a while.
+        // looks, one inside a block here (this thread took the core from it: its wake-up pre-empted
+        // the block) is looked at, and one due here at its pace, for a while.
         if (w.cpu.load(std::memory_order_relaxed) != cpu)
             continue;
-        const bool close = !inBlock && w.paced.load(std::memory_order_relaxed) && now - due < closeForNs;
+        const bool close = inBlock || (w.paced.load(std::memory_order_relaxed) && now - due < closeForNs);
         if (!whole && !close)
             continue;
         if (cpu < 0 || !waits(thread, cpu))

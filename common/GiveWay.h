@@ -11,7 +11,7 @@
 // meant to begin (the host's pace: a late block does not move it). At a give-way point, once a
 // slice has gone since it last looked, the work looks at the audio threads whose last block ran on
 // its own core (where they wake) and whose next block is due and has not begun, or that sit inside
-// a block there (more often, for a while, at one due at its pace): one that the system shows ready
+// a block there (more often at those, and for a while at one due at its pace): one that the system shows ready
 // and waiting on that very core is let on, the work stepping off the core for a moment (a sleep
 // whose wake-up pre-empts nobody). Nothing else is ever given the core: no yield, so that
 // busy programs beside the work get no more of it than their share, and the work loses nothing of
@@ -29,7 +29,8 @@ namespace GiveWay
 /** How long work runs between two looks at the audio threads. */
 constexpr int64_t sliceNs = 100000;
 /** An audio thread whose last block ran on the work's core is looked at this often instead, from
-    when its next block is due, for closeForNs (it wakes where it last ran, most often). */
+    when its next block is due, for closeForNs (it wakes where it last ran, most often), and all
+    along while it is inside a block there (the work took the core from it). */
 constexpr int64_t closeSliceNs = 20000;
 constexpr int64_t closeForNs = 1'000'000;
 /** An audio thread that began or ended no block for this long is not running blocks now. */

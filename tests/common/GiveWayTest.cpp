@@ -222,14 +222,16 @@ TEST(GiveWay, OnceTheBlockBeginsTheWorkGoesOnAndInsideABlockOnlyItsOwnCoreCounts
     system.work(60, 5000); // 300 us: three steps
     EXPECT_EQ(system.steps.size(), 3u);
 
-    // Let on, it begins its block (the work, back, took the core from it again inside it):
-    // still let on. On another core inside its block: never looked at.
+    // Let on, it begins its block (the work, back, took the core from it again inside it, as a
+    // wake-up of the work's pre-empts a block): let on at each close look. On another core inside
+    // its block: never looked at.
     audio.begins();
     system.work(60, 5000);
-    EXPECT_EQ(system.steps.size(), 6u);
+    const size_t inside = 3 + 300'000 / GiveWay::closeSliceNs;
+    EXPECT_EQ(system.steps.size(), inside);
     system.runs(id);
     system.work(60, 5000);
-    EXPECT_EQ(system.steps.size(), 6u);
+    EXPECT_EQ(system.steps.size(), inside);
     audio.ends();
     const int looks = system.looks;
     audio.run([] { fakeCpu = 1; });
