@@ -11,13 +11,14 @@
 // meant to begin (the host's pace: a late block does not move it). At a give-way point, once a
 // slice has gone since it last looked, the work looks at the audio threads whose last block ran on
 // its own core (where they wake) and whose next block is due and has not begun, or that sit inside
-// a block there (more often at those, and for a while at one due at its pace): one that the system shows ready
-// and waiting on that very core is let on, the work stepping off the core for a moment (a sleep
-// whose wake-up pre-empts nobody). Nothing else is ever given the core: no yield, so that
-// busy programs beside the work get no more of it than their share, and the work loses nothing of
-// its own. A thread never gives way to itself, and never inside a block of its own (the audio
-// thread's points there do nothing); between its blocks it gives way as any other thread does (a
-// host that renders on its message thread keeps its give-way there for the rest of its work).
+// a block there; at those inside a block, and for a while at one due at its pace, it looks more
+// often. One that the system shows ready and waiting on that very core is let on, the work
+// stepping off the core for a moment (a sleep whose wake-up pre-empts nobody). Nothing else is ever
+// given the core: no yield, so that busy programs beside the work get no more of it than their
+// share, and the work loses nothing of its own. A thread never gives way to itself, and never
+// inside a block of its own (the audio thread's points there do nothing); between its blocks it
+// gives way as any other thread does (a host that renders on its message thread keeps its
+// give-way there for the rest of its work).
 //
 // Any thread; nothing locked, nothing allocated, nothing waited for on the audio side.
 
@@ -43,7 +44,8 @@ constexpr int watchedThreads = 16;
 void point() noexcept;
 
 /** The audio side, on the thread that runs a block of periodNs of audio, as the block begins and
-    as it ends (nested pairs count once: the outermost tells). Lock-free stores only. */
+    as it ends (nested pairs count once: the outermost tells). Lock-free stores, the clock and the
+    core asked of the system's fast path, and on a thread's first block the claim of a record. */
 void audioBlockBegins(int64_t periodNs) noexcept;
 void audioBlockEnds() noexcept;
 
