@@ -324,6 +324,9 @@ int HearingTestSession::clampSampleNumber()
 
 void HearingTestSession::stop()
 {
+    // What the loop had delayed (a press's evaluation, the gap after it, an answer waiting for the
+    // output) belongs to the windows a stop ends: a quick start after it must not meet them.
+    ++loopGeneration;
     looping = false;
     resetPresentationControl();
     test.active.setQuietly(false);
@@ -536,7 +539,6 @@ bool HearingTestSession::outputLost()
         lastCut = presentations.load();
     cutStimuli = {test.frequencySelectionIndex.get(), test.toneType.get()};
     heardAnswer = false;
-    ++loopGeneration;
     stop();
     pausedForLostOutput = true;
     notify(Notice::problem, Problem::outputLost);

@@ -106,6 +106,44 @@ TEST_F(PresentationLoop, ACompletionAfterAPressOrAStopDoesNothing)
     }
 }
 
+// The listener's pause ends whatever the loop had waiting: a press's evaluation, the gap after it
+// or an answer waiting for the output does nothing in the tone a quick resume presents.
+TEST_F(PresentationLoop, APauseAndAQuickResumeLeaveNothingWaitingToAnswerTheNewTone)
+{
+    std::int64_t blocks = 1000;
+    screen->outputBlocks = [&] { return blocks; };
+    const struct
+    {
+        const char* moment;
+        int pausedAfterMs; // after the press
+        bool outputGoesOn; // two blocks follow the press
+    } cases[] = {{"in the press's evaluation delay", 50, true},
+                 {"in the gap before the next tone", 300, true},
+                 {"while the answer waits for the output", 400, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.moment);
+        pressHeard();
+        if (c.outputGoesOn)
+            blocks += 2;
+        clock.advance(c.pausedAfterMs);
+        screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
+        start();
+        ASSERT_TRUE(flag(Ids::isTestActive));
+        const int started = screen->getPresentationsStarted();
+        const auto presented = procedure();
+        blocks += 2;
+        clock.advance(800);
+        EXPECT_EQ(procedure(), presented) << "the new tone answered by what waited before the pause";
+        EXPECT_EQ(screen->getPresentationsStarted(), started);
+        EXPECT_TRUE(screen->isToneWindowOpen());
+        runWindowOut();
+        processor->handleAsyncUpdate();
+        clock.advance(800);
+        clock.pending.clear();
+    }
+}
+
 // A press counts only inside an open window: the others send the note-off and nothing else.
 TEST_F(PresentationLoop, PressesOutsideAnOpenWindowOnlySendTheNoteOff)
 {
