@@ -32,7 +32,8 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         underrunsSeen = deviceUnderruns;
     }
 
-    if (deviceUnderruns > underrunsSeen)
+    const bool reportedNow = deviceUnderruns > underrunsSeen;
+    if (reportedNow)
     {
         // The device tells of an underrun after the write that met it, a callback or two after
         // the late one that caused it: that one is told as the underrun.
@@ -81,12 +82,13 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 else if (filledMs >= aheadMs - leewayMs)
                 {
                     // Full: it plays from here. (A sound server that starts a stream plays nothing
-                    // before it is full: the wait for that is no dropout.)
+                    // before it is full, and may take a while to begin: the wait for that is no
+                    // dropout, and its callbacks keep the pace of this one from now on.)
                     filling = false;
-                    lowestOffsetMs = std::min(lowestOffsetMs, offset);
+                    lowestOffsetMs = offset;
                 }
                 else if (rise > filledMs - lastBlockMs + leewayMs)
-                    ranDry(offset);
+                    ranDry(offset, reportedNow);
                 else if (++waitsWhileFilling >= waitsToBeFull)
                 {
                     // Its writer waited for it again and again: it is full.
@@ -100,7 +102,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 // Kept full, the device held its buffer when the last block came; it has played that
                 // block's time since, and what it held besides covers the rest.
                 if (rise > std::max(0.0, aheadMs - lastBlockMs) - reachMs)
-                    ranDry(offset);
+                    ranDry(offset, reportedNow);
             }
         }
         lastCallbackMs = nowMs;
@@ -109,10 +111,15 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
     framesPlayed += numSamples;
 }
 
-void HeardDropouts::ranDry(double offset) noexcept
+void HeardDropouts::ranDry(double offset, bool reportedNow) noexcept
 {
-    lateCallbacks.fetch_add(1, std::memory_order_relaxed);
-    lateAwaitingReport = reportWithinCallbacks;
+    // An underrun the device reports with this very callback was met by the write just before
+    // it, in the stall that made this callback late: the one hole is told as the underrun.
+    if (!reportedNow)
+    {
+        lateCallbacks.fetch_add(1, std::memory_order_relaxed);
+        lateAwaitingReport = reportWithinCallbacks;
+    }
     startsAgain(offset);
 }
 

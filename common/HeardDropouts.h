@@ -116,7 +116,8 @@ private:
     int waitsWhileFilling = 0;
     bool haveOffset = false, filling = false;
 
-    void ranDry(double offset) noexcept;
+    /** reportedNow: the device reported an underrun with this callback. */
+    void ranDry(double offset, bool reportedNow) noexcept;
     /** The device starts again from this callback, holding only the block written before it. */
     void startsAgain(double offset) noexcept;
     int underrunsSeen = 0;

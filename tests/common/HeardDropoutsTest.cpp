@@ -121,6 +121,14 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         {"an underrun reported after the late callback", buffer,
          reported(steady(100) + std::vector<Callback>{{60.0}} + steady(100), 102, 1), 1, 0},
         {"an underrun with no late callback", buffer, reported(steady(200), 120, 2), 2, 0},
+        // The program held a second (stopped, then continued): the write after it met the underrun,
+        // reported with the late callback itself; then the sound server makes the stream again,
+        // takes what fills it at once and starts it only 150 ms later. One hole, told once.
+        {"a pause, the underrun reported with its late callback", buffer,
+         reported(steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + steady(100), 100, 1), 1,
+         0},
+        {"a pause, the stream started late after it", buffer,
+         steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + steady(100), 0, 1},
         // Without a buffer it reports, a device is not judged by its callbacks' times.
         {"no buffer reported", 0, reported(steady(100) + std::vector<Callback>{{500.0}} + steady(100), 150, 1), 1, 0},
     };
