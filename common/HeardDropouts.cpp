@@ -1,6 +1,7 @@
 #include "common/HeardDropouts.h"
 
 #include <algorithm>
+#include <utility>
 
 void HeardDropouts::deviceStarting(double sampleRate, int framesAhead) noexcept
 {
@@ -57,6 +58,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
             lowestOffsetMs = highestOffsetMs = offset;
             filledMs = aheadMs;
             filling = true;
+            firstWaitMs = 0.0;
             waitsWhileFilling = 0;
             haveOffset = true;
         }
@@ -83,8 +85,10 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 {
                     // Full: it plays from here. (A sound server that starts a stream plays nothing
                     // before it is full, and may take a while to begin: the wait for that is no
-                    // dropout, and its callbacks keep the pace of this one from now on.)
+                    // dropout, and its callbacks keep the pace of this one from now on.) What comes
+                    // next tells whether it waited for the device or was kept from running.
                     filling = false;
+                    firstWaitMs = rise;
                     lowestOffsetMs = offset;
                 }
                 else if (rise > filledMs - lastBlockMs + leewayMs)
@@ -99,9 +103,15 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
             else
             {
                 lowestOffsetMs = std::min(lowestOffsetMs + followMsPerSecond * elapsedSeconds, offset);
+                const double covered = std::max(0.0, aheadMs - lastBlockMs) - reachMs;
+                // A device that had room at once after its first wait played on through that wait:
+                // the writer was kept from running, and a wait longer than the buffer covers ran it
+                // dry.
+                if (std::exchange(firstWaitMs, 0.0) > covered && rise < -leewayMs)
+                    ranDry(offset, reportedNow);
                 // Kept full, the device held its buffer when the last block came; it has played that
                 // block's time since, and what it held besides covers the rest.
-                if (rise > std::max(0.0, aheadMs - lastBlockMs) - reachMs)
+                else if (rise > covered)
                     ranDry(offset, reportedNow);
             }
         }
@@ -129,6 +139,7 @@ void HeardDropouts::startsAgain(double offset) noexcept
     lowestOffsetMs = highestOffsetMs = offset;
     filledMs = lastBlockMs;
     filling = true;
+    firstWaitMs = 0.0;
     waitsWhileFilling = 0;
 }
 

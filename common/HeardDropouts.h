@@ -114,6 +114,9 @@ private:
     /** While the device fills after a start: what it held at the lowest offset. */
     double filledMs = 0.0;
     int waitsWhileFilling = 0;
+    /** How far the first wait after it was full again stood above the refill (judged by the
+        callback after it). */
+    double firstWaitMs = 0.0;
     bool haveOffset = false, filling = false;
 
     /** reportedNow: the device reported an underrun with this callback. */

@@ -37,6 +37,12 @@ std::vector<Callback> steady(int blocks, double periodMs = 10.0)
     return callbacks;
 }
 
+/** One a block, from the first on: a device that goes on full. */
+std::vector<Callback> paced(int blocks)
+{
+    return std::vector<Callback>(static_cast<size_t>(blocks), Callback{10.0});
+}
+
 /** Steady, each callback up to jitterMs earlier or later than its time (never before the last). */
 std::vector<Callback> uneven(int blocks, double jitterMs)
 {
@@ -125,10 +131,14 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         // reported with the late callback itself; then the sound server makes the stream again,
         // takes what fills it at once and starts it only 150 ms later. One hole, told once.
         {"a pause, the underrun reported with its late callback", buffer,
-         reported(steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + steady(100), 100, 1), 1,
+         reported(steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + paced(100), 100, 1), 1,
          0},
         {"a pause, the stream started late after it", buffer,
-         steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + steady(100), 0, 1},
+         steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + paced(100), 0, 1},
+        // Full again after a hole, then kept from running 70 ms: the device played on meanwhile
+        // (it has room at once after it) and ran dry a second time.
+        {"kept from running at the first wait after a hole", buffer,
+         steady(100) + std::vector<Callback>{{60.0}, {0.0}, {0.0}, {0.0}, {70.0}, {0.0}, {0.0}} + paced(100), 0, 2},
         // Without a buffer it reports, a device is not judged by its callbacks' times.
         {"no buffer reported", 0, reported(steady(100) + std::vector<Callback>{{500.0}} + steady(100), 150, 1), 1, 0},
     };
