@@ -33,13 +33,16 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         underrunsSeen = deviceUnderruns;
     }
 
-    const bool reportedNow = deviceUnderruns > underrunsSeen;
-    if (reportedNow)
+    // An underrun reported now that no late callback before this one awaits.
+    bool reportedNow = false;
+    if (deviceUnderruns > underrunsSeen)
     {
         // The device tells of an underrun after the write that met it, a callback or two after
         // the late one that caused it: that one is told as the underrun.
         if (lateAwaitingReport > 0 && lateCallbacks.load(std::memory_order_relaxed) > 0)
             lateCallbacks.fetch_sub(1, std::memory_order_relaxed);
+        else
+            reportedNow = true;
         lateAwaitingReport = 0;
         underruns.fetch_add(static_cast<uint64_t>(deviceUnderruns - underrunsSeen), std::memory_order_relaxed);
     }

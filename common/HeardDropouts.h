@@ -119,7 +119,8 @@ private:
     double firstWaitMs = 0.0;
     bool haveOffset = false, filling = false;
 
-    /** reportedNow: the device reported an underrun with this callback. */
+    /** reportedNow: the device reported an underrun with this callback that no late callback
+        before it awaited. */
     void ranDry(double offset, bool reportedNow) noexcept;
     /** The device starts again from this callback, holding only the block written before it. */
     void startsAgain(double offset) noexcept;

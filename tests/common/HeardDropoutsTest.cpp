@@ -135,6 +135,9 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
          0},
         {"a pause, the stream started late after it", buffer,
          steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + paced(100), 0, 1},
+        // Two holes in a row, the first one's underrun reported with the second's late callback.
+        {"the underrun of one late callback reported with the next, late too", buffer,
+         reported(steady(100) + std::vector<Callback>{{60.0}, {60.0}} + paced(100), 101, 1), 1, 1},
         // Full again after a hole, then kept from running 70 ms: the device played on meanwhile
         // (it has room at once after it) and ran dry a second time.
         {"kept from running at the first wait after a hole", buffer,
