@@ -1,6 +1,7 @@
 #include "common/HeardDropouts.h"
 
 #include <algorithm>
+#include <utility>
 
 void HeardDropouts::deviceStarting(double sampleRate, int framesAhead) noexcept
 {
@@ -32,12 +33,16 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         underrunsSeen = deviceUnderruns;
     }
 
+    // An underrun reported now that no late callback before this one awaits.
+    bool reportedNow = false;
     if (deviceUnderruns > underrunsSeen)
     {
         // The device tells of an underrun after the write that met it, a callback or two after
         // the late one that caused it: that one is told as the underrun.
         if (lateAwaitingReport > 0 && lateCallbacks.load(std::memory_order_relaxed) > 0)
             lateCallbacks.fetch_sub(1, std::memory_order_relaxed);
+        else
+            reportedNow = true;
         lateAwaitingReport = 0;
         underruns.fetch_add(static_cast<uint64_t>(deviceUnderruns - underrunsSeen), std::memory_order_relaxed);
     }
@@ -53,9 +58,10 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         {
             // A device that starts may already be full (its driver filled it before this callback
             // was there to be called): until it shows otherwise, it is taken as full.
-            lowestOffsetMs = offset;
+            lowestOffsetMs = highestOffsetMs = offset;
             filledMs = aheadMs;
             filling = true;
+            firstWaitMs = 0.0;
             waitsWhileFilling = 0;
             haveOffset = true;
         }
@@ -63,7 +69,14 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         {
             const double elapsedSeconds = std::max(0.0, nowMs - lastCallbackMs) / 1000.0;
             const double rise = offset - lowestOffsetMs;
-            if (filling)
+            highestOffsetMs = std::max(highestOffsetMs - followMsPerSecond * elapsedSeconds, offset);
+            if (offset < highestOffsetMs - 2.0 * aheadMs - leewayMs)
+            {
+                // It took more than it can hold: it dropped what it held.
+                underruns.fetch_add(1, std::memory_order_relaxed);
+                startsAgain(offset);
+            }
+            else if (filling)
             {
                 if (rise < -leewayMs)
                 {
@@ -74,12 +87,15 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 else if (filledMs >= aheadMs - leewayMs)
                 {
                     // Full: it plays from here. (A sound server that starts a stream plays nothing
-                    // before it is full: the wait for that is no dropout.)
+                    // before it is full, and may take a while to begin: the wait for that is no
+                    // dropout, and its callbacks keep the pace of this one from now on.) What comes
+                    // next tells whether it waited for the device or was kept from running.
                     filling = false;
-                    lowestOffsetMs = std::min(lowestOffsetMs, offset);
+                    firstWaitMs = rise;
+                    lowestOffsetMs = offset;
                 }
                 else if (rise > filledMs - lastBlockMs + leewayMs)
-                    ranDry(offset);
+                    ranDry(offset, reportedNow);
                 else if (++waitsWhileFilling >= waitsToBeFull)
                 {
                     // Its writer waited for it again and again: it is full.
@@ -90,10 +106,16 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
             else
             {
                 lowestOffsetMs = std::min(lowestOffsetMs + followMsPerSecond * elapsedSeconds, offset);
+                const double covered = std::max(0.0, aheadMs - lastBlockMs) - reachMs;
+                // A device that had room at once after its first wait played on through that wait:
+                // the writer was kept from running, and a wait longer than the buffer covers ran it
+                // dry.
+                if (std::exchange(firstWaitMs, 0.0) > covered && rise < -leewayMs)
+                    ranDry(offset, reportedNow);
                 // Kept full, the device held its buffer when the last block came; it has played that
                 // block's time since, and what it held besides covers the rest.
-                if (rise > std::max(0.0, aheadMs - lastBlockMs) + leewayMs)
-                    ranDry(offset);
+                else if (rise > covered)
+                    ranDry(offset, reportedNow);
             }
         }
         lastCallbackMs = nowMs;
@@ -102,15 +124,25 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
     framesPlayed += numSamples;
 }
 
-void HeardDropouts::ranDry(double offset) noexcept
+void HeardDropouts::ranDry(double offset, bool reportedNow) noexcept
 {
-    // The device starts again from here, with the block written just before this callback and
-    // what its writer hands it at once after.
-    lateCallbacks.fetch_add(1, std::memory_order_relaxed);
-    lateAwaitingReport = reportWithinCallbacks;
-    lowestOffsetMs = offset;
+    // An underrun the device reports with this very callback was met by the write just before
+    // it, in the stall that made this callback late: the one hole is told as the underrun.
+    if (!reportedNow)
+    {
+        lateCallbacks.fetch_add(1, std::memory_order_relaxed);
+        lateAwaitingReport = reportWithinCallbacks;
+    }
+    startsAgain(offset);
+}
+
+void HeardDropouts::startsAgain(double offset) noexcept
+{
+    // With the block written just before this callback and what its writer hands it at once after.
+    lowestOffsetMs = highestOffsetMs = offset;
     filledMs = lastBlockMs;
     filling = true;
+    firstWaitMs = 0.0;
     waitsWhileFilling = 0;
 }
 

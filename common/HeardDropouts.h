@@ -2,9 +2,9 @@
 // The dropouts of the audio device that the listener hears, counted where the device's callbacks
 // come (the standalone's audio thread): the underruns the device reports (each one also makes the
 // stream start again: the sound server's ALSA plug-in makes a new playback stream at every
-// recovery), and the callbacks that came too late for what the device held ahead to cover them.
-// The processor's own figures cannot see either: its blocks take their usual time while the device
-// plays nothing between them.
+// recovery), those it shows only by taking more than it can hold, and the callbacks that came too
+// late for what the device held ahead to cover them. The processor's own figures cannot see any
+// of them: its blocks take their usual time while the device plays nothing between them.
 //
 // A late callback that the device then reports as an underrun is counted once, as the underrun.
 //
@@ -16,8 +16,12 @@
 // callback that keeps the offset at its lowest: a callback whose offset stands more than the buffer
 // less that block above the lowest came after the device had run dry. (Judged against the whole
 // buffer, every stall that left the device dry for less than a block went untold: with JUCE's ALSA
-// device and the sound server, holes of up to a period.) The lowest offset follows slowly upwards
-// (a device clock a little slower than the system's).
+// device and the sound server, holes of up to a period.) One that comes a little short of that
+// counts too: the block it follows reaches the device only after the driver's write (the sound
+// server's client sends it on after that), and the sound server, short of a stream by the least,
+// plays nothing of it until it holds enough to start again (the listener hears a block or more of
+// silence where the stream's own position slipped by far less). The lowest offset follows slowly
+// upwards (a device clock a little slower than the system's).
 //
 // After a dropout the device starts again with only the block written before the callback that
 // found it dry: it holds what its writer hands it at once after that (the offset falls), and a
@@ -27,6 +31,16 @@
 // it is full is no dropout either (the sound server plays a stream only once it is full, and its
 // writer waits until it does). A device that reports no buffer is judged by the underruns it
 // reports alone.
+//
+// Underruns it does not report: JUCE's ALSA device counts one only where its write meets it; one
+// it meets while it waits for room it recovers from without a count, and the sound server's plug-in
+// then makes its stream again and drops what the old one held, again and again where each new
+// stream runs dry at once. A device plays no faster than its clock and holds no more than its
+// buffer beyond what it played, so no callback's offset stands more than that buffer below an
+// earlier one's; one that stands more than twice the buffer below the highest offset since (the
+// sound server reads a little ahead of what plays) came after the device dropped what it was
+// handed: an underrun, and the device starts again from there. The highest offset follows slowly
+// downwards (a device clock a little faster than the system's).
 //
 // The audio thread is the only writer of the counts; any thread reads them and asks for a reset,
 // which the audio thread serves before its next count. Nothing allocates, locks or waits.
@@ -39,6 +53,7 @@ class HeardDropouts
 public:
     struct Counts
     {
+        /** Those the device reported, and those it showed by taking more than it can hold. */
         uint64_t underruns = 0;
         uint64_t lateCallbacks = 0;
         /** Times the output stopped working and was closed until it opened again: the silence
@@ -47,8 +62,8 @@ public:
         uint64_t total() const noexcept { return underruns + lateCallbacks + outputGaps; }
     };
 
-    /** How fast the lowest offset may rise: a device clock this much slower than the system's
-        (milliseconds a second) is followed without a dropout. */
+    /** How fast the lowest offset may rise and the highest fall: a device clock this much slower
+        or faster than the system's (milliseconds a second) is followed without a dropout. */
     static constexpr double followMsPerSecond = 2.0;
 
     /** Waits of its writer after which a device that starts again is taken as full. */
@@ -57,6 +72,10 @@ public:
     /** A callback this much later than the buffer covers (milliseconds) is taken for the
         callback's own unevenness, not for a device that ran dry. */
     static constexpr double leewayMs = 0.5;
+
+    /** A callback this much earlier than a full device's buffer runs out (milliseconds) is
+        already too late for it: the block it follows still has to reach the device. */
+    static constexpr double reachMs = 0.5;
 
     /** The device starts (any thread, before its first callback): its rate and the frames it
         holds ahead of what plays (its output latency and one block; 0 when it reports no
@@ -91,13 +110,20 @@ private:
     uint32_t seenGeneration = 0;
     double rate = 0.0, aheadMs = 0.0;
     double framesPlayed = 0.0;
-    double lowestOffsetMs = 0.0, lastCallbackMs = 0.0, lastBlockMs = 0.0;
+    double lowestOffsetMs = 0.0, highestOffsetMs = 0.0, lastCallbackMs = 0.0, lastBlockMs = 0.0;
     /** While the device fills after a start: what it held at the lowest offset. */
     double filledMs = 0.0;
     int waitsWhileFilling = 0;
+    /** How far the first wait after it was full again stood above the refill (judged by the
+        callback after it). */
+    double firstWaitMs = 0.0;
     bool haveOffset = false, filling = false;
 
-    void ranDry(double offset) noexcept;
+    /** reportedNow: the device reported an underrun with this callback that no late callback
+        before it awaited. */
+    void ranDry(double offset, bool reportedNow) noexcept;
+    /** The device starts again from this callback, holding only the block written before it. */
+    void startsAgain(double offset) noexcept;
     int underrunsSeen = 0;
     /** Callbacks left in which an underrun the device reports is the last late callback's. */
     int lateAwaitingReport = 0;

@@ -29,15 +29,15 @@ Refusal refusalOfOpen(int error)
 /** Opens the path as every reader here opens it (O_NONBLOCK: opening a FIFO without a writer
     would otherwise wait for one) and checks what was opened: a descriptor of a regular file of
     at most maxBytes (its size in size), or -1 with the refusal. */
-int openRegular(const juce::String& path, juce::int64 maxBytes, juce::int64& size, Refusal& why)
+int openRegular(const char* path, juce::int64 maxBytes, juce::int64& size, Refusal& why) noexcept
 {
     size = 0;
-    if (path.isEmpty())
+    if (path == nullptr || *path == 0)
     {
         why = Refusal::missing;
         return -1;
     }
-    const int fd = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
     {
         why = refusalOfOpen(errno);
@@ -62,6 +62,11 @@ int openRegular(const juce::String& path, juce::int64 maxBytes, juce::int64& siz
     ::close(fd);
     return -1;
 }
+
+int openRegular(const juce::String& path, juce::int64 maxBytes, juce::int64& size, Refusal& why)
+{
+    return openRegular(path.toRawUTF8(), maxBytes, size, why);
+}
 } // namespace
 
 bool isRegular(const juce::File& file)
@@ -80,6 +85,36 @@ Refusal probe(const juce::File& file, juce::int64 maxBytes)
     if (fd >= 0)
         ::close(fd);
     return why;
+}
+
+long readSystemText(const char* path, char* buffer, size_t capacity) noexcept
+{
+    if (capacity == 0)
+        return -1;
+    buffer[0] = 0;
+    juce::int64 size = 0;
+    Refusal why = Refusal::none;
+    // Files of the system's own (the proc file system's) tell no size: the cap is the buffer.
+    const int fd = openRegular(path, -1, size, why);
+    if (fd < 0)
+        return -1;
+    size_t got = 0;
+    while (got + 1 < capacity)
+    {
+        const auto n = ::read(fd, buffer + got, capacity - 1 - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n < 0)
+                got = 0;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    buffer[got] = 0;
+    return got > 0 ? static_cast<long>(got) : -1;
 }
 
 bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data, Refusal* why)

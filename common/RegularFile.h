@@ -46,6 +46,13 @@ bool readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& d
     given, why receives the reason of a refusal. */
 bool readText(const juce::File& file, juce::int64 maxBytes, juce::String& text, juce::String* why = nullptr);
 
+/** A small text of the system's own (a thread's line in the proc file system, which tells no
+    size), read into the caller's buffer as readText opens a file (without waiting, a regular file
+    only), at most capacity - 1 bytes and a terminating NUL; nothing allocated, no stored file's
+    redirection. The bytes read, or -1 when nothing was (the buffer then holds an empty text). For
+    a reader that looks often and may not allocate. */
+long readSystemText(const char* path, char* buffer, size_t capacity) noexcept;
+
 /** A stream over a regular file (an audio file, a picture), opened as readText opens it: without
     waiting, and refused (nullptr) when what was opened is not a regular file. For readers that
     take a stream (AudioFormatManager::createReaderFor, a tag walker) and a path from outside. */

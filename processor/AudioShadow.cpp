@@ -163,10 +163,11 @@ AudioClock::AudioClock() noexcept
 
 void AudioClock::blockStarts(int frames, double rate) noexcept
 {
-    GiveWay::neverOnThisThread();
     const uint64_t s = sequence.load(std::memory_order_relaxed);
     if ((s & 3) != 0)
         return; // inside a block already (a slice of it)
+    const int64_t periodNs = rate > 0.0 ? static_cast<int64_t>(1.0e9 * frames / rate) : 0;
+    GiveWay::audioBlockBegins(periodNs);
     sequence.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     // The thread's id, asked of the system once per thread.
@@ -174,7 +175,7 @@ void AudioClock::blockStarts(int frames, double rate) noexcept
     thread.store(threadId, std::memory_order_relaxed);
     int core = -1;
     start.store(stampAndCpu(counter, core), std::memory_order_relaxed);
-    period.store(rate > 0.0 ? static_cast<int64_t>(1.0e9 * frames / rate) : 0, std::memory_order_relaxed);
+    period.store(periodNs, std::memory_order_relaxed);
     cpu.store(core, std::memory_order_relaxed);
     sequence.store(s + 2, std::memory_order_release);
 }
@@ -190,6 +191,7 @@ void AudioClock::blockEnds() noexcept
     end.store(now, std::memory_order_relaxed);
     duration.store(now - start.load(std::memory_order_relaxed), std::memory_order_relaxed);
     sequence.store(s + 2, std::memory_order_release);
+    GiveWay::audioBlockEnds();
 }
 
 AudioClock::Reading AudioClock::read() const noexcept
@@ -296,7 +298,8 @@ void AudioShadow::pausePoint()
     if (AudioShadow* shadow = currentShadow)
         shadow->pause();
     else
-        GiveWay::point(); // the same work done at once (on the message thread): it gives way
+        GiveWay::point(); // the same work done at once (on the message thread): it gives way to
+                          // an audio thread that waits for its core
 }
 
 AudioShadow::Uncancelled::Uncancelled() noexcept

@@ -28,7 +28,8 @@ class AudioClock
 public:
     AudioClock() noexcept;
 
-    /** Audio thread, as a block of frames at the rate begins. Lock-free stores only. */
+    /** Audio thread, as a block of frames at the rate begins (and tells the give-way points of
+        other threads, common/GiveWay.h). Lock-free stores only. */
     void blockStarts(int frames, double rate) noexcept;
     /** Audio thread, as the block ends. */
     void blockEnds() noexcept;
@@ -109,7 +110,8 @@ public:
     AudioShadow& operator=(const AudioShadow&) = delete;
 
     /** A pause point of the calling thread's shadow, if it is in one; else a give-way point
-        (common/GiveWay.h): the same work done at once on the message thread gives way too. */
+        (common/GiveWay.h): the same work done at once on the message thread makes room for an
+        audio thread that waits for its core. */
     static void pausePoint();
 
     /** While it lives, the calling thread's pause points never abandon the work (they still step

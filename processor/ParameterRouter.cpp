@@ -300,7 +300,7 @@ void ParameterRouter::deferFollowBack(int32_t row)
 void ParameterRouter::handleAsyncUpdate()
 {
     // Each change taken over writes parameters whose listeners do work of their own: between them
-    // the message thread gives way to an audio thread that shares its core.
+    // the message thread makes room for an audio thread that waits for its core.
     for (size_t i = 0; i < MacroControls::all.size(); ++i)
         if (pendingControls[i].exchange(false))
         {

@@ -45,7 +45,7 @@ application's log must say that real-time scheduling was not granted, or the run
         [--input source|monitor] [--unmuted] [--original] [--performance] [--freeze MS]
         [--bursts 4 --burst-loops 2 --burst-seconds 2 --burst-nice -10]
         [--server-priority realtime|normal]
-        [--server-cores 0-10]
+        [--server-cores 0-10] [--rate 48000] [--device-rate 48000] [--min-zeros 480]
         [--binary build/bin/Tessaly] [--keep FOLDER]
 
 It prints the load, the threads of the application with their nice values and classes, the
@@ -81,7 +81,7 @@ SINK = soundserver.SINK
 SOURCE = soundserver.SOURCE
 
 STEPS = """
-{unmute}expect:20 Results
+{rate}{unmute}expect:20 Results
 click Results
 expect:10 RESULTS: anonymous-test-1
 click Personalize
@@ -112,6 +112,20 @@ key escape
 expect-gone Mute Audio Input
 device
 input
+"""
+
+# The listener chooses the device's rate in the Options menu's audio settings before anything plays
+# (the device opens at 44.1 kHz where it offers that rate).
+DEVICE_RATE = """expect:20 Results
+click Options
+menu Audio/MIDI Settings...
+expect Mute Audio Input
+click Show advanced settings...
+choose {hz} Hz
+wait 1000
+key escape
+expect-gone Mute Audio Input
+device
 """
 
 # While it plays: the performance data opens, settles, and is read every second between two marks.
@@ -477,6 +491,12 @@ def main():
     parser.add_argument("--burst-fifo", type=int, default=0, metavar="PRIORITY",
                         help="the loops run SCHED_FIFO at this priority in place of a nice value (below the sound "
                         "server's, which a desktop runs at real-time priority)")
+    parser.add_argument("--rate", type=int, default=TRACK_RATE,
+                        help="the sound server's rate, its sink's and the recording's (default: the track's); the "
+                        "application's device runs at 44.1 kHz unless --device-rate chooses another")
+    parser.add_argument("--device-rate", type=int, metavar="HZ",
+                        help="choose this rate for the device in the audio settings first (the default: the rate "
+                        "it opens at)")
     parser.add_argument("--min-zeros", type=int, default=16)
     parser.add_argument("--keep", help="a folder to keep the recording and the logs in")
     parser.add_argument("--no-threads", action="store_true",
@@ -486,7 +506,7 @@ def main():
     # This script, the recorder and the virtual display keep off the measured cores.
     os.sched_setaffinity(0, set(range(0, 11)))
     if args.analyse:
-        return analyse(args.analyse, TRACK_RATE, args.min_zeros, args.seconds)
+        return analyse(args.analyse, args.rate, args.min_zeros, args.seconds)
 
     binary = os.path.abspath(args.binary)
     installer = os.path.join(os.path.dirname(binary), "tessaly-install-stimuli")
@@ -497,7 +517,7 @@ def main():
     user = pwd.getpwnam(args.user) if args.user else None
     children = []
     try:
-        pulse = soundserver.start(folder, TRACK_RATE, user, "measure-gaps", args.server_priority == "realtime",
+        pulse = soundserver.start(folder, args.rate, user, "measure-gaps", args.server_priority == "realtime",
                                   args.server_cores or args.cores, debug_log=True)
         children.append(pulse.process)
         server, client_env = pulse.address, pulse.client_env
@@ -515,7 +535,8 @@ def main():
             # until its reset).
             during = PERFORMANCE + (f"wait {rest}\n" if rest else "") + "figures\n"
         with open(script, "w") as f:
-            f.write(STEPS.format(unmute=UNMUTE if args.unmuted else "", personal="" if args.original else PERSONAL,
+            f.write(STEPS.format(rate=DEVICE_RATE.format(hz=args.device_rate) if args.device_rate else "",
+                                 unmute=UNMUTE if args.unmuted else "", personal="" if args.original else PERSONAL,
                                  during=during,
                                  threads=("input\n" if args.unmuted else "")
                                  + ("" if args.no_threads else "player\nthreads\n")))
@@ -531,7 +552,7 @@ def main():
         rec_out = open(recording, "wb")
         recorder = subprocess.Popen(
             ["taskset", "-c", "0-10", "chrt", "-f", "20", "parec", f"--server={server}", f"--device={SINK}.monitor",
-             "--format=float32le", f"--rate={TRACK_RATE}", "--channels=2", "--raw", "--latency-msec=200"],
+             "--format=float32le", f"--rate={args.rate}", "--channels=2", "--raw", "--latency-msec=200"],
             stdout=rec_out)
         children.append(recorder)
         capture.ignore_what_came(1)
@@ -639,7 +660,7 @@ def main():
                   + f" on core {cores[0]}, at " + ", ".join(
                       f"{b - marks.marks['start'][0]:.1f}-{e - marks.marks['start'][0]:.1f} s"
                       for b, e in marks.burst_times) + " after the play's start")
-        result = analyse(recording, TRACK_RATE, args.min_zeros, args.seconds)
+        result = analyse(recording, args.rate, args.min_zeros, args.seconds)
         # A muted input records nothing; an unmuted one holds one capture stream while it plays.
         if args.unmuted:
             if capture.most != 1:

@@ -13,6 +13,9 @@ status lines with DROPOUT or STALL, the most dropouts it counted), then the tota
         [-- MEASURE-GAPS ARGS]
 
 With --muted the input stays muted, as the program starts (one play set for each busy-loop count).
+The last line sets the holes heard against what the performance data counted at the end of each
+play, and tells the plays that counted fewer than were heard, the plays whose status still read OK
+after a hole, and what was counted in plays without a hole.
 Beside programs of a higher priority now and then, the holes of 10 ms or more against what the
 performance data counted, play by play:
 
@@ -69,6 +72,11 @@ def one_play(args, source, busy, index, extra):
         "readings": figure(r"median of (\d+) readings", out),
         "load": figure(r"load during the run ([0-9.]+-[0-9.]+)", out, "?", str),
     }
+    # What the performance data showed once the play was over: every hole heard must be counted
+    # by then, and its status must not read OK after one.
+    final = re.findall(r"Tessaly driver: figures .*\| Dropouts = (\d+) \| Spikes = \d+ \| Overruns = \d+ \| (.*)", out)
+    row["counted"] = int(final[-1][0]) if final else None
+    row["ok_at_end"] = final[-1][1].startswith("OK") if final else None
     # The input's own figures at the end of the play (the last "input" line).
     inputs = re.findall(r"apart from the output: (\d+) blocks short of input, (\d+) input frames dropped", out)
     row["short"], row["dropped"] = (int(inputs[-1][0]), int(inputs[-1][1])) if inputs else (None, None)
@@ -92,7 +100,8 @@ def main():
 
     rows = []
     header = ("input", "busy", "play", "load", "played", "holes", "jumps", "longest", "playback", "capture",
-              "readings", "dropout_lines", "stall_lines", "dropouts", "short", "dropped", "status", "holes_ms")
+              "readings", "dropout_lines", "stall_lines", "dropouts", "counted", "ok_at_end", "short", "dropped",
+              "status", "holes_ms")
     print("\t".join(header), flush=True)
     for busy in [int(b) for b in args.busy.split(",") if b]:
         for source in ["source"] if args.muted else [s for s in args.inputs.split(",") if s]:
@@ -107,6 +116,13 @@ def main():
           f"{sum(r['playback'] or 0 for r in rows)}, capture streams {sum(r['capture'] or 0 for r in rows)}, "
           f"performance readings with DROPOUT {sum(r['dropout_lines'] or 0 for r in rows)} and with STALL "
           f"{sum(r['stall_lines'] or 0 for r in rows)}; {len(failed)} plays without a result")
+    # Every hole heard (of --min-zeros or more) counted, and no OK over one.
+    undercounted = [r for r in rows if r["holes"] and (r["counted"] is None or r["counted"] < r["holes"])]
+    ok_over_hole = [r for r in rows if r["holes"] and r["ok_at_end"] is not False]
+    print(f"measure-input-plays: heard/counted play by play: "
+          + ", ".join(f"{r['holes']}/{r['counted']}" for r in rows)
+          + f"; {len(undercounted)} plays counted fewer than were heard, {len(ok_over_hole)} read OK after a "
+          f"heard hole, {sum(r['counted'] or 0 for r in rows if not r['holes'])} counted in plays without one")
     return 0 if not failed and holes == 0 else 1
 
 

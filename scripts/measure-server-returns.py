@@ -33,7 +33,9 @@ measured ("quit took S s"). With --unmuted the input is unmuted first in the aud
 
 With --switches N (scenario step1) the input is muted and unmuted N times each while the track
 plays, the sound server staying up, and the recording of the sink's monitor is searched for holes
-(runs of exact zeros on both channels of --min-zeros samples or more).
+(runs of exact zeros on both channels of --min-zeros samples or more); with --performance the
+performance data is open meanwhile and must count every hole the recording holds, and none where it
+holds none.
 
 With --pauses N the application is stopped (SIGSTOP, as a debugger, a suspended terminal job or a
 heavily swapped desktop stops it) for --pause-seconds and continued N times at its place, before
@@ -45,7 +47,7 @@ its threads and its descriptors are counted before the pauses and after the paus
 --output NAME first chooses that output device in the audio settings.
 
     python3 scripts/measure-server-returns.py --user ldevice --scenario step1 [--restarts 10]
-        [--away 3] [--unmuted] [--quit-away] [--switches 20] [--cores 12,13] [--busy 1]
+        [--away 3] [--unmuted] [--quit-away] [--switches 20 [--performance]] [--cores 12,13] [--busy 1]
         [--language jp] [--pictures FOLDER] [--keep FOLDER] [--pauses 30] [--output NAME]
 
 Prints one line a restart and a summary line:
@@ -190,6 +192,12 @@ expect-gone Mute Audio Input
 device
 """
 
+# The performance data, open from before the switches: its figures are read once they are over.
+PERFORMANCE = """click Options
+menu Performance data...
+wait 3000
+"""
+
 SWITCH = """click Options
 menu Audio/MIDI Settings...
 expect Mute Audio Input
@@ -323,7 +331,11 @@ def build_steps(args, folder):
             "@play@", PLAY_SOUNDCHECK.replace("mark start", "mark after"))
     if args.switches:
         clicks = "".join("click Mute Audio Input\nwait 700\n" for _ in range(2 * args.switches))
+        if args.performance:
+            steps += PERFORMANCE
         steps += "mark switches-start\n" + SWITCH.replace("@clicks@", clicks) + "wait 1000\nmark switches-end\n"
+        if args.performance:
+            steps += "figures\n"
     if args.quit_away:
         steps += "mark final\nwait 1500\ntexts\n"
     return steps + "device\ninput\nquit\n"
@@ -418,6 +430,9 @@ def main():
     parser.add_argument("--unmuted", action="store_true")
     parser.add_argument("--quit-away", action="store_true", help="end the server once more before the quit")
     parser.add_argument("--switches", type=int, default=0, help="mutes and unmutes of the input while it plays")
+    parser.add_argument("--performance", action="store_true",
+                        help="with --switches: the performance data is open meanwhile and must count every hole the "
+                        "recording holds, and none where it holds none")
     parser.add_argument("--min-zeros", type=int, default=16)
     parser.add_argument("--cores", default="12,13")
     parser.add_argument("--busy", type=int, default=1)
@@ -586,6 +601,14 @@ def main():
                       f"{len(runs)} holes in the recording"
                       + "".join(f"\n  hole: {n} samples ({1000.0 * n / RATE:.1f} ms)" for _, n in runs))
                 ok = ok and not runs
+                if args.performance:
+                    shown = (log_text(log_path).split("Tessaly driver: figures", 1)[1].splitlines()[0]
+                             if wait_for_line(log_path, "Tessaly driver: figures", 30, app) else "")
+                    counted = shown.split("| Dropouts = ", 1)[1].split(" ", 1)[0] if "| Dropouts = " in shown else "?"
+                    status = shown.split("| Overruns = ", 1)[-1].split(" | ", 1)[-1] if shown else "not read"
+                    print(f"measure-server-returns: the performance data after the switches: {counted} dropouts "
+                          f"counted, its status: {status}")
+                    ok = ok and counted.isdigit() and int(counted) >= len(runs) and (runs or int(counted) == 0)
             else:
                 ok = False
                 print("measure-server-returns: the switches did not end")

@@ -67,6 +67,7 @@
 #include "ui/backgrounds/HeroBackgroundPreview.h"
 #include "ui/backgrounds/NoiseGrainBackgroundQuoz.h"
 #include "ui/backgrounds/TessalyHeroBackground.h"
+#include "onboarding/demonstration/DemonstrationPanel.h"
 #include "onboarding/demonstration/DemonstrationPreview.h"
 #include "onboarding/demonstration/FittingChoicePreview.h"
 #include "player/home/PlayerHomeCardPreviews.h"
@@ -843,6 +844,14 @@ std::unique_ptr<juce::Component> testScreenBreak(Context& context)
     return view;
 }
 
+/** The test screen, play pressed while the output is lost and comes back by itself. */
+std::unique_ptr<juce::Component> testScreenOutputReturning(Context& context)
+{
+    auto view = testScreen<false>(context);
+    HearingTestFlowViewPreview::fillOutputReturningDemo(*view, *context.models.hearingTest());
+    return view;
+}
+
 void frequencyResponseDemo(juce::Component& view, Context& context)
 {
     SetupViewPreviews::fillFrequencyResponse(view, *context.models.hearingTest());
@@ -881,10 +890,23 @@ void setupFlowDemo(juce::Component& view, Context& context)
 
 /** The demonstration audio card on the processor's onboarding player and main tree. */
 /** The onboarding demonstration at a step, full size or compact at a fold progress (in percent). */
-template <int step, bool compact, int foldPercent, bool noOutput = false>
+template <int step, bool compact, int foldPercent, bool noOutput = false, bool returning = false>
 std::unique_ptr<juce::Component> demonstration(Context& context)
 {
-    return DemonstrationPreview::create(context.processor, {step, compact, (float) foldPercent / 100.0f, noOutput});
+    return DemonstrationPreview::create(context.processor,
+                                        {step, compact, (float) foldPercent / 100.0f, noOutput, returning});
+}
+
+/** Step 1 while the output is lost and comes back by itself, play pressed: the guide's line that
+    says why nothing plays. */
+std::unique_ptr<juce::Component> demonstrationOutputLost(Context& context)
+{
+    auto view = demonstration<1, false, 0, true, true>(context);
+    DemonstrationPreview::pressPlay(*view);
+    auto* preview = view.get();
+    waitFor([preview] { return DemonstrationPreview::guideSays(*preview, DemonstrationPanel::returningNoticeKey); },
+            10000);
+    return view;
 }
 
 template <DemoCardPreviews::AudioCardLook look>
@@ -1136,6 +1158,7 @@ const std::vector<View>& views()
         {"setup-quick-form-folder-failed", 1000, 800, setupFlow<4>, nullptr},
         {"setup-checklist", 1000, 800, setupFlow<1>, setupFlowDemo},
         {"setup-sound-check", 1000, 800, setupFlow<2>, setupFlowDemo},
+        {"setup-sound-check-output-lost", 1000, 800, setupFlow<5>, nullptr},
         {"setup-frequency-overlay", 1000, 800, setupFlow<3>, setupFlowDemo},
         {"setup-slide-wizard", 1000, 800, setupFlow<-1>, setupFlowDemo},
         {"test-settings-overlay", 1000, 700, onHearingProcessor<SetupViewPreviews::createSettingsOverlay>, nullptr},
@@ -1206,6 +1229,7 @@ const std::vector<View>& views()
         {"demonstration-step1-no-output", 668, 800, demonstration<1, false, 0, true>, nullptr},
         {"demonstration-compact", 370, 700, demonstration<1, true, 0>, nullptr},
         {"demonstration-compact-no-output", 370, 700, demonstration<1, true, 0, true>, nullptr},
+        {"demonstration-step1-output-lost", 668, 800, demonstrationOutputLost, nullptr},
         {"demonstration-compact-folded", 370, 700, demonstration<1, true, 100>, nullptr},
         {"fitting-choice", FittingChoicePreview::width, FittingChoicePreview::height,
          standalone<FittingChoicePreview::create>, nullptr},
@@ -1374,6 +1398,8 @@ const std::vector<View>& views()
         {"ty-error-dialog", 450, 250, standalone<TestScreenPreviews::createErrorDialog>, nullptr},
         {"stimuli-folder-error-dialog", 540, 360, standalone<TestScreenPreviews::createStimuliFolderErrorDialog>,
          nullptr},
+        {"stimuli-missing-error-dialog", 540, 360, standalone<TestScreenPreviews::createStimuliMissingErrorDialog>,
+         nullptr},
         {"ty-confirm-dialog", 450, 250, standalone<TestScreenPreviews::createConfirmDialog>, nullptr},
         {"progress-bars", 600, 42, standalone<TestScreenPreviews::createProgressBars>, nullptr},
         {"sample-download", 450, 260, standalone<SampleDownloadDialogPreview::create>, nullptr},
@@ -1398,6 +1424,7 @@ const std::vector<View>& views()
         {"test-screen", 920, 656, testScreen<false>, testScreenDemo},
         {"test-screen-compact", 390, 760, testScreen<true>, testScreenDemo},
         {"test-screen-break", 920, 720, testScreenBreak, testScreenBreakDemo},
+        {"test-screen-output-returning", 920, 656, testScreenOutputReturning, nullptr},
         // The phone-style chrome.
         {"mobile-top-safe", 390, 59, [](Context&) { return MobileChromePreviews::createTopSafe(); },
          [](juce::Component& view, Context&) { MobileChromePreviews::fillTopSafeDemo(view); }},

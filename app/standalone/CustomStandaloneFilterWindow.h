@@ -70,6 +70,14 @@ public:
     void setInputMuted(bool muted) override { setMuteInput(muted); }
     juce::AudioDeviceManager& getAudioDeviceManager() override { return pluginHolder->deviceManager; }
     bool isOutputStalled() override { return pluginHolder->getOutputRecovery().isStalled(); }
+    std::int64_t blocksDelivered() override
+    {
+        return static_cast<std::int64_t>(pluginHolder->getOutputRecovery().callbacksSoFar());
+    }
+    bool isOutputReturning() override
+    {
+        return pluginHolder->getOutputRecovery().isLost() || pluginHolder->getOutputRecovery().isStalled();
+    }
     juce::Result restartAudioDevice() override { return pluginHolder->restartAudioDevice(); }
     bool isRestartingAudioDevice() const override { return pluginHolder->isRestartingAudioDevice(); }
 

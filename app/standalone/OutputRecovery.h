@@ -81,6 +81,8 @@ public:
         waits without a callback far past its blocks (before the next look closes it). */
     bool isStalled() const;
     int lossesSoFar() const noexcept { return losses; }
+    /** The device's callbacks so far, counted on from one device to the next. Any thread. */
+    std::uint64_t callbacksSoFar() const noexcept { return watch.callbacks(); }
     int returnsSoFar() const noexcept { return returns; }
 
     /** Told once at each loss, after the device closed (its name), and at each return. */

@@ -12,6 +12,7 @@
 #include "common/LocaleNumbers.h"
 #include "common/media/DemoTrack.h"
 #include "processor/hearingtest/TessalyProcessor.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "common/LocaleStrings.h"
 #include "common/RealtimeAudioState.h"
@@ -1101,6 +1102,8 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     // "react MS": the listener presses that long after the tone began (in the tone's own time).
     const auto words = juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", "");
     const int reactMs = words.contains("react") ? juce::jmax(0, words[words.indexOf("react") + 1].getIntValue()) : 0;
+    const int reactClockMs =
+        words.contains("react-clock") ? juce::jmax(0, words[words.indexOf("react-clock") + 1].getIntValue()) : 0;
     std::sort(thresholds.begin(), thresholds.end());
     if (thresholds.empty() || thresholds.front().first <= 0.0 || until.isEmpty())
     {
@@ -1119,9 +1122,17 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         if (tonesCut > 0)
             std::cout << "; " << tonesCut << " more cut by a lost output, answered again";
         std::cout << std::endl;
+        // The answers the test holds now, as its state keeps them (its file follows on a thread).
+        if (auto* processor = mainProcessor(); processor != nullptr && processor->models().hearingTest() != nullptr)
+            std::cout << "Tessaly driver: heard data "
+                      << juce::JSON::toString(HearingTestModel(*processor->models().hearingTest()).store().heardData(),
+                                              true)
+                      << std::endl;
         answersByTone.clear();
         tonesAnswered = tonesHeard = tonesCut = 0;
         lastToneAnswered = -1;
+        pressDueMs = 0.0;
+        toneToHear = 0;
         return true;
     }
     if (late)
@@ -1131,6 +1142,36 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     }
 
     auto* screen = showingOfType<HearingTestFlowView>(window);
+    auto* processor = mainProcessor();
+    auto* hearing = processor != nullptr ? processor->models().hearingTest() : nullptr;
+    const double nowMs = juce::Time::getMillisecondCounterHiRes();
+    // The hand that heard a tone begin presses when its time comes, whatever sounds by then.
+    if (pressDueMs > 0.0 && nowMs >= pressDueMs)
+    {
+        pressDueMs = 0.0;
+        if (screen != nullptr && !shownArea(screen->getHeardButton()).isEmpty())
+            clickCentre(screen->getHeardButton(), shownArea(screen->getHeardButton()));
+    }
+    // A tone answered once it is heard to begin: its samples play. One that stopped before it did
+    // (paused, cut) is answered when it is presented again.
+    if (toneToHear > 0)
+    {
+        if (screen == nullptr || hearing == nullptr || screen->getPresentationsStarted() != toneToHear
+            || !screen->isToneWindowOpen())
+        {
+            toneToHear = 0;
+        }
+        else if (hearing->elapsedSamples.load() > 0)
+        {
+            if (toneToPress)
+                pressDueMs = nowMs + reactClockMs;
+            std::cout << "Tessaly driver: tone " << toneToHear << " at " << lastHzAnswered << " Hz "
+                      << juce::String(toneLevel, 1) << " dB sounding at " << juce::String(nowMs, 1)
+                      << (toneToPress ? ", press at " + juce::String(pressDueMs, 1) : juce::String(", no press"))
+                      << std::endl;
+            toneToHear = 0;
+        }
+    }
     // A tone a lost output cut was no answer: the test presents it again, and it is answered then.
     if (screen != nullptr && lastToneAnswered > 0 && screen->getLastCutPresentation() == lastToneAnswered)
     {
@@ -1146,7 +1187,8 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         lastToneAnswered = -1;
     }
     // A tone sounds while its window is open; the listener answers it at most once.
-    if (screen == nullptr || !screen->isToneWindowOpen() || screen->getPresentationsStarted() == lastToneAnswered)
+    if (screen == nullptr || pressDueMs > 0.0 || toneToHear > 0 || !screen->isToneWindowOpen()
+        || screen->getPresentationsStarted() == lastToneAnswered)
         return false;
     auto& heard = screen->getHeardButton();
     if (shownArea(heard).isEmpty() || !heard.isEnabled())
@@ -1177,8 +1219,6 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     const bool heardIt = db + 1.0e-3 >= threshold;
     if (heardIt && reactMs > 0)
     {
-        auto* processor = mainProcessor();
-        auto* hearing = processor != nullptr ? processor->models().hearingTest() : nullptr;
         if (hearing != nullptr
             && (double) hearing->elapsedSamples.load() < reactMs * hearing->hostSampleRate.load() / 1000.0)
             return false; // not yet: the listener is still reacting
@@ -1193,6 +1233,15 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     {
         ++tonesHeard;
         ++tally.second;
+    }
+    if (reactClockMs > 0)
+    {
+        toneToHear = lastToneAnswered;
+        toneToPress = heardIt;
+        toneLevel = db;
+    }
+    else if (heardIt)
+    {
         clickCentre(heard, shownArea(heard));
     }
     return false;

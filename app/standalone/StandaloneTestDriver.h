@@ -92,12 +92,20 @@
 //                     frequency) takes the test until TEXT shows: once for each tone that sounds,
 //                     a press of the Heard button when its level is at or above the threshold at
 //                     its frequency, none otherwise; with "react MS" among the pairs the press
-//                     comes MS milliseconds after the tone began (counted in its samples); prints
+//                     comes MS milliseconds after the tone began (counted in its samples); with
+//                     "react-clock MS" it comes MS milliseconds of the clock after the tone was
+//                     heard to begin (its first samples played), whatever the output does
+//                     meanwhile: a hand on its way (the click lands on whatever lies over the
+//                     button by then); each tone is then printed as it begins: "Tessaly driver:
+//                     tone N at HZ Hz DB dB sounding at MS, press at MS" (or ", no press"), N the
+//                     screen's count of tones started and MS milliseconds of the monotonic clock;
+//                     prints
 //                     "Tessaly driver: answered N tones, heard M (HZ Hz H/A, ...)", with each
 //                     frequency's tones heard of those answered; a tone a lost output cut is not
 //                     among them (the test presents it again), and "; C more cut by a lost output,
 //                     answered again" follows where there were such; the level is read with the
-//                     language's decimal mark ("55,0" in French)
+//                     language's decimal mark ("55,0" in French); then "Tessaly driver: heard data
+//                     [...]": the test's answers as its state holds them, in JSON on one line
 //   notices MS        reads and answers every box that shows, until none has shown for MS
 //                     milliseconds: each is printed once, "Tessaly driver: notice N: TITLE<TAB>
 //                     MESSAGE" (the message's line breaks as "\\n"), and one that asks only to be
@@ -223,6 +231,10 @@ private:
     int lastToneAnswered = -1, tonesAnswered = 0, tonesHeard = 0, tonesCut = 0; // of the answer step
     int lastHzAnswered = 0;
     bool lastAnswerHeard = false;
+    double pressDueMs = 0.0; // of the answer step's clock-timed press; 0: none due
+    int toneToHear = 0;      // the tone answered once it is heard to begin (react-clock); 0: none
+    bool toneToPress = false;
+    double toneLevel = 0.0;
     std::map<int, std::pair<int, int>> answersByTone; // of the answer step: by frequency, answers and heard
     juce::Array<juce::Component::SafePointer<juce::Component>> noticesTold; // of the notices step
     juce::uint32 noticesQuietSinceMs = 0;

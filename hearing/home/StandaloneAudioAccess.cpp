@@ -23,6 +23,18 @@ bool StandaloneAudioAccess::isOutputOpen()
            && !access->isOutputStalled();
 }
 
+bool StandaloneAudioAccess::isOutputComingBack()
+{
+    auto* access = current();
+    return access != nullptr && access->isOutputReturning();
+}
+
+std::int64_t StandaloneAudioAccess::outputBlocksDelivered()
+{
+    auto* access = current();
+    return access != nullptr ? access->blocksDelivered() : -1;
+}
+
 juce::ChangeBroadcaster* StandaloneAudioAccess::deviceChanges()
 {
     auto* access = current();

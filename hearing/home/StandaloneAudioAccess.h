@@ -5,6 +5,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <cstdint>
+
 class StandaloneAudioAccess
 {
 public:
@@ -18,6 +20,12 @@ public:
     /** Whether the open output has stopped delivering (no callback for several of its blocks
         while its thread waits or has ended) and is about to be closed as lost. */
     virtual bool isOutputStalled() { return false; }
+    /** Whether the output was lost (it stopped delivering, or was closed as lost) and is opened
+        again by itself once its driver offers it: no device need be chosen meanwhile. */
+    virtual bool isOutputReturning() { return false; }
+    /** The blocks the output's device has delivered so far (its callbacks), counted on from one
+        device to the next. */
+    virtual std::int64_t blocksDelivered() { return -1; }
 
     /** The registered window, or null (always null in the plug-in). Message thread. */
     static StandaloneAudioAccess*& current()
@@ -31,6 +39,13 @@ public:
         Without a registered window (the plug-in, whose host owns the output) it is true. Message
         thread. */
     static bool isOutputOpen();
+    /** Whether no sound reaches the listener only for now: the registered window's output was
+        lost and comes back by itself (isOutputReturning). False without a window. Message
+        thread. */
+    static bool isOutputComingBack();
+    /** The registered window's blocksDelivered; -1 without a window (a plug-in's host owns the
+        output, and nothing is known of its blocks). Message thread. */
+    static std::int64_t outputBlocksDelivered();
     /** The registered window's device manager, which tells its listeners of every device
         change; null without a window. Message thread. */
     static juce::ChangeBroadcaster* deviceChanges();

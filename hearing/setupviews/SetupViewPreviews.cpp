@@ -185,9 +185,15 @@ std::unique_ptr<juce::Component> createSetupFlow(TessalyProcessor& processor, in
         return preview;
     }
     placed.initialiseQuickSetupFlow();
-    placed.showQuickStep(quickStep == 3 ? 1 : quickStep == 4 ? 0 : quickStep);
+    placed.showQuickStep(quickStep == 3 ? 1 : quickStep == 4 ? 0 : quickStep == 5 ? 2 : quickStep);
     if (quickStep == 3)
         placed.showFrequencyResponseOverlay();
+    if (quickStep == 5 && placed.quickSoundCheck != nullptr)
+    {
+        placed.quickSoundCheck->outputAvailable = [] { return false; };
+        placed.quickSoundCheck->outputReturning = [] { return true; };
+        placed.quickSoundCheck->updateOutputState();
+    }
     if (quickStep == 4 && placed.quickProfileForm != nullptr)
         placed.quickProfileForm->setTestCreationFailed(juce::File(previewDataFolder), previewMendCommand);
     return preview;

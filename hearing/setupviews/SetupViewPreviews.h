@@ -28,7 +28,8 @@ std::unique_ptr<juce::Component> createDeviceSearch();
 void fillDeviceSearch(juce::Component& preview);
 /** The setup view at 1000 by 800 on the processor: the quick flow at a step (0 form, 1 checklist,
     2 sound check, 3 the checklist under the response overlay, 4 the form after a test file could
-    not be saved in its folder), or with quickStep -1 the slide
+    not be saved in its folder, 5 the sound check while the output is lost and comes back by
+    itself), or with quickStep -1 the slide
     wizard of the calibrated path. It starts no catalogue load. */
 std::unique_ptr<juce::Component> createSetupFlow(TessalyProcessor& processor, int quickStep);
 /** Catalogue lists in the device search; the quick form typed "hd" with a calibrated match

@@ -96,11 +96,12 @@ TYSoundCheckPanel::TYSoundCheckPanel(TessalyProcessor* soundProcessor) : process
     continueButton->onClick = [safe] {
         if (safe == nullptr)
             return;
-        // No test without sound: the status line says why and where to choose an output.
+        // No test without sound: the status line says why, and where to choose an output when
+        // one must be chosen.
         if (safe->outputAvailable && !safe->outputAvailable())
         {
             safe->stopPlayback();
-            safe->setStatus(noOutputStatusKey);
+            safe->setStatus(safe->noOutputStatus());
             return;
         }
         safe->cleanupOnExit();
@@ -182,7 +183,7 @@ void TYSoundCheckPanel::loadClipIfNeeded()
     }
     clipLoaded = loaded;
     setStatus(!clipLoaded                             ? "ty_sound_check_status_load_failed"
-              : outputAvailable && !outputAvailable() ? noOutputStatusKey
+              : outputAvailable && !outputAvailable() ? noOutputStatus()
                                                       : "ty_sound_check_status_ready_fading");
 }
 
@@ -193,21 +194,26 @@ void TYSoundCheckPanel::updateOutputState()
     const bool open = !outputAvailable || outputAvailable();
     if (!open)
     {
-        if (statusKey != noOutputStatusKey)
+        if (!showsNoOutput())
         {
             // A clip that was playing when the output went plays again when it comes back.
             resumeWhenBack = processor != nullptr && processor->soundCheckPlayer.playing.load();
             stopPlayback();
-            setStatus(noOutputStatusKey);
         }
+        setStatus(noOutputStatus()); // a lost output may have been given up meanwhile, or be lost now
         return;
     }
-    if (statusKey == noOutputStatusKey)
+    if (showsNoOutput())
     {
         setStatus(clipLoaded ? "ty_sound_check_status_ready_fading" : "ty_sound_check_status_initial");
         if (std::exchange(resumeWhenBack, false))
             handlePlayStop();
     }
+}
+
+const char* TYSoundCheckPanel::noOutputStatus() const
+{
+    return outputReturning && outputReturning() ? returningStatusKey : noOutputStatusKey;
 }
 
 void TYSoundCheckPanel::listenToDeviceChanges(bool listen)
@@ -232,7 +238,7 @@ void TYSoundCheckPanel::handlePlayStop()
     auto& player = processor->soundCheckPlayer;
     if (!player.playing.load() && outputAvailable && !outputAvailable())
     {
-        setStatus(noOutputStatusKey);
+        setStatus(noOutputStatus());
         return;
     }
     if (player.playing.load())

@@ -43,6 +43,8 @@ public:
     juce::ChangeBroadcaster* listenedDevices = nullptr;
     juce::String statusKey{"ty_sound_check_status_initial"};
     static constexpr const char* noOutputStatusKey = "ty_sound_check_status_no_output";
+    /** The status while no output plays only for now: a lost output that comes back by itself. */
+    static constexpr const char* returningStatusKey = "ty_sound_check_status_output_returning";
     static constexpr const char* endedStatusKey = "ty_sound_check_status_ended";
     /** How often a playing clip is looked at, to show PLAY AUDIO again once it has played out. */
     static constexpr int endWatchIntervalMs = 200;
@@ -51,12 +53,18 @@ public:
         true in a plug-in). Without one the clip does not start and CONTINUE does not continue:
         the status line says that no output is open and where to choose one. Tests replace it. */
     std::function<bool()> outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
+    /** Whether the output that does not play was lost and comes back by itself: the status then
+        says so, and sends the listener to no device choice. Tests replace it. */
+    std::function<bool()> outputReturning = [] { return StandaloneAudioAccess::isOutputComingBack(); };
     /** Where device changes are announced while the panel is visible (null: nowhere). */
     std::function<juce::ChangeBroadcaster*()> deviceChanges = [] { return StandaloneAudioAccess::deviceChanges(); };
 
     /** Re-reads outputAvailable: the status turns to "no output" (stopping the clip) or back to
         ready. Called on every device change while the panel is visible. */
     void updateOutputState();
+    /** The status without an output: the lost output's, or the one that names AUDIO SETTINGS. */
+    const char* noOutputStatus() const;
+    bool showsNoOutput() const { return statusKey == noOutputStatusKey || statusKey == returningStatusKey; }
 
     /** The name the loaded clip carries. */
     static constexpr const char* clipName = "music_latte.wav";

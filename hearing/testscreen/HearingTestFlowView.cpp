@@ -65,6 +65,8 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
       heardButton(text("test_button_heard")), successPartOneButton(text("test_button_success_part1"))
 {
     outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
+    outputReturning = [] { return StandaloneAudioAccess::isOutputComingBack(); };
+    outputBlocks = [] { return StandaloneAudioAccess::outputBlocksDelivered(); };
     contentPanel = std::make_unique<TYRoundedPanelBase>();
     contentPanel->cornerRadius = 12.0f;
     contentPanel->borderThickness = 1.0f;
@@ -163,6 +165,7 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
     {
         session->attachScreen(this, this, timing, [this] { return getParentComponent() != nullptr; });
         session->outputAvailable = [this] { return !outputAvailable || outputAvailable(); };
+        session->outputBlocks = [this] { return outputBlocks ? outputBlocks() : std::int64_t{-1}; };
         watchedDevices = StandaloneAudioAccess::deviceChanges();
         if (watchedDevices != nullptr)
             watchedDevices->addChangeListener(&deviceWatch);
@@ -186,6 +189,7 @@ HearingTestFlowView::~HearingTestFlowView()
         if (presenting)
         {
             session->outputAvailable = nullptr;
+            session->outputBlocks = nullptr;
             processor->onPrepareToPlay = nullptr;
         }
     }

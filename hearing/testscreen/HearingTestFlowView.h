@@ -79,6 +79,13 @@ public:
         and a running test pauses before its next tone, with a message that says so: no answer is
         taken for a tone nobody could hear. Tests replace it. */
     std::function<bool()> outputAvailable;
+    /** Whether an output that does not play was lost and comes back by itself (its sound server
+        went away): the message then sends the listener to no device choice. Tests replace it. */
+    std::function<bool()> outputReturning;
+    /** Blocks the output has delivered so far, counted on (negative: not known, as in a plug-in):
+        a window's answer counts once the output is seen going on after it (the session's
+        outputBlocks). Tests replace it. */
+    std::function<std::int64_t()> outputBlocks;
     /** At every change of the output device (the standalone application's device manager tells
         of each; none in a plug-in): a running test pauses when its output goes (the tone under way
         not counted), and one paused so goes on from that tone, as it stood, when it comes back. */

@@ -203,9 +203,12 @@ void HearingTestFlowView::showProblem(const HearingTestSession::Change& change)
         case Problem::noOutput:
             showPausedLook();
             updateProgressDisplay();
+            // A lost output comes back by itself: no device is to be chosen meanwhile.
             showDialog("test_error_no_output_title",
-                       text("test_error_no_output_message")
-                           .replace("{audio_settings}", text("top_bar_audio_settings_button").toUpperCase()),
+                       outputReturning && outputReturning()
+                           ? text("test_error_output_returning_message")
+                           : text("test_error_no_output_message")
+                                 .replace("{audio_settings}", text("top_bar_audio_settings_button").toUpperCase()),
                        false, true, {outputMessageWidth, outputMessageHeight}, editorForDialogs());
             outputMessageShown = true;
             break;

@@ -64,4 +64,15 @@ void fillBreakDemo(juce::Component& preview, TessalyProcessor& processor)
     if (auto* host = dynamic_cast<Host*>(&preview))
         host->screen.applyDemoOverlayRoute(juce::var("breakpoint-halfway"));
 }
+void fillOutputReturningDemo(juce::Component& preview, TessalyProcessor& processor)
+{
+    fillDemo(preview, processor);
+    auto* host = dynamic_cast<Host*>(&preview);
+    if (host == nullptr)
+        return;
+    host->screen.outputAvailable = [] { return false; };
+    host->screen.outputReturning = [] { return true; };
+    if (auto* session = HearingTestModel(processor).session())
+        session->showNoOutput();
+}
 } // namespace HearingTestFlowViewPreview

@@ -15,4 +15,6 @@ std::unique_ptr<juce::Component> create(TessalyProcessor& processor, bool compac
 void fillDemo(juce::Component& preview, TessalyProcessor& processor);
 /** The same test standing at its halfway break of part one, the break card over the screen. */
 void fillBreakDemo(juce::Component& preview, TessalyProcessor& processor);
+/** The demonstration position, play pressed while the output is lost and comes back by itself. */
+void fillOutputReturningDemo(juce::Component& preview, TessalyProcessor& processor);
 } // namespace HearingTestFlowViewPreview

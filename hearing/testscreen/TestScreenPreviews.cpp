@@ -73,6 +73,15 @@ std::unique_ptr<juce::Component> createStimuliFolderErrorDialog()
     });
 }
 
+std::unique_ptr<juce::Component> createStimuliMissingErrorDialog()
+{
+    return DialogPreviews::createDialogPreview(540, 360, [](juce::Component* parent) {
+        return TYCustomErrorDialog::show(parent, text("test_error_title"),
+                                         TessalyProcessor::missingSetsText({"44100", "48000"}, juce::File(), false), {},
+                                         parent->getWidth(), parent->getHeight());
+    });
+}
+
 std::unique_ptr<juce::Component> createConfirmDialog()
 {
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {

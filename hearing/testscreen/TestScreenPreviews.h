@@ -14,6 +14,8 @@ std::unique_ptr<juce::Component> createErrorDialog();
 /** The error box of stimuli that are missing because the product folder belongs to another user,
     at the size the editor shows it. */
 std::unique_ptr<juce::Component> createStimuliFolderErrorDialog();
+/** The error box of stimuli sets that are missing, which names the command that installs them. */
+std::unique_ptr<juce::Component> createStimuliMissingErrorDialog();
 std::unique_ptr<juce::Component> createConfirmDialog();
 /** Both ears' bars, stacked, mid-way through the right ear's second segment. */
 std::unique_ptr<juce::Component> createProgressBars();

@@ -489,7 +489,7 @@ void DemonstrationPanel::handleComparisonToggle(int side)
     // With nothing to hear the switch is no comparison: the guide waits for one it can hear.
     if (silent)
     {
-        sayNotice(noOutputNoticeKey);
+        sayNotice(noOutputNotice());
         return;
     }
     if (guideSession != nullptr)
@@ -513,11 +513,16 @@ void DemonstrationPanel::updateOutputState()
         card->setEmbeddedSummary(statusCard->title, statusCard->status, statusCard->infoLines);
 }
 
+const char* DemonstrationPanel::noOutputNotice() const
+{
+    return outputReturning && outputReturning() ? returningNoticeKey : noOutputNoticeKey;
+}
+
 bool DemonstrationPanel::refusePlayback()
 {
     if (!silent)
         return false;
-    sayNotice(noOutputNoticeKey);
+    sayNotice(noOutputNotice());
     return true;
 }
 

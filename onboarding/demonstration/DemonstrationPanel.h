@@ -116,6 +116,8 @@ public:
     static constexpr const char* noLocalTestFileError = "No local test file found for offline Vezi Rozoza generation";
     /** The guide's line when play or the switch is pressed with nothing to hear. */
     static constexpr const char* noOutputNoticeKey = "demo_no_output_notice";
+    /** The same while the output was lost and comes back by itself: no device is to be chosen. */
+    static constexpr const char* returningNoticeKey = "demo_output_returning_notice";
 
     /** parameters and state: the processor's models (outliving the panel), or null for none. */
     DemonstrationPanel(AudioPlayerProcessor& player, const ParameterModel* parameters,
@@ -140,6 +142,8 @@ public:
     /** Whether sound can reach the listener (the standalone application's device manager has an
         output open; always in a plug-in). Tests replace it. */
     std::function<bool()> outputAvailable = [] { return StandaloneAudioAccess::isOutputOpen(); };
+    /** Whether the output that does not play was lost and comes back by itself. Tests replace it. */
+    std::function<bool()> outputReturning = [] { return StandaloneAudioAccess::isOutputComingBack(); };
     /** Where device changes are announced while the panel is visible (null: nowhere). */
     std::function<juce::ChangeBroadcaster*()> deviceChanges = [] { return StandaloneAudioAccess::deviceChanges(); };
     /** Reads outputAvailable again and shows what it gives (on every device change while the
@@ -327,6 +331,9 @@ private:
     void showStatusLine();
     /** True, having said why, when a press of play must leave the track stopped. */
     bool refusePlayback();
+    /** What the guide says when play or the switch is pressed with nothing to hear: where to
+        choose an output, or, while a lost output comes back by itself, only that it does. */
+    const char* noOutputNotice() const;
     void listenToDeviceChanges(bool listen);
     void setChatStatus(const juce::String& text);
     void showGenerationId(const juce::String& generationId);

@@ -1,5 +1,8 @@
 #include "onboarding/demonstration/DemonstrationPreview.h"
 
+#include "assistant/panel/AIChatPanel.h"
+#include "common/LocaleManager.h"
+#include "player/views/DemoAudioPlayerCard.h"
 #include "onboarding/demonstration/DemonstrationPanel.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
@@ -17,6 +20,8 @@ public:
         panel.getRequestRunner().backend = {}; // nothing leaves the machine
         if (look.noOutput)
             panel.outputAvailable = [] { return false; };
+        if (look.outputReturning)
+            panel.outputReturning = [] { return true; };
         panel.setHearingTestId(1);
         addChildComponent(panel);
         panel.setVisible(true);
@@ -40,7 +45,6 @@ public:
         panel.setCompactRowsProgressForPreview(look.foldProgress);
     }
 
-private:
     DemonstrationPreview::Look look;
     DemonstrationPanel panel;
 };
@@ -49,4 +53,26 @@ private:
 std::unique_ptr<juce::Component> DemonstrationPreview::create(ONYRLimiterAudioProcessor& processor, Look look)
 {
     return std::make_unique<Host>(processor, look);
+}
+
+void DemonstrationPreview::pressPlay(juce::Component& preview)
+{
+    auto* host = dynamic_cast<Host*>(&preview);
+    if (host == nullptr)
+        return;
+    host->panel.getAudioPlayerCard().getPlayButton().triggerClick();
+}
+
+bool DemonstrationPreview::guideSays(juce::Component& preview, const char* key)
+{
+    auto* host = dynamic_cast<Host*>(&preview);
+    if (host == nullptr)
+        return true;
+    auto& queue = host->panel.getChatPanel().getQueue();
+    queue.advance(0.1);
+    const auto said = LocaleManager::getInstance().getString(key);
+    for (const auto& item : queue.shownItems)
+        if (item.fields.text("text") == said)
+            return true;
+    return false;
 }

@@ -18,7 +18,14 @@ struct Look
     float foldProgress = 0.0f;
     /** No audio output open: what the panel shows when nothing can be heard. */
     bool noOutput = false;
+    /** With noOutput: the output was lost and comes back by itself (its sound server went away). */
+    bool outputReturning = false;
 };
 
 std::unique_ptr<juce::Component> create(ONYRLimiterAudioProcessor& processor, Look look);
+/** The player's play pressed: with no output, the guide says why (guideSays). */
+void pressPlay(juce::Component& preview);
+/** Plays the guide's chat on by a tenth of a second, as its clock does, and tells whether it shows
+    the text of the key in the current language. */
+bool guideSays(juce::Component& preview, const char* key);
 } // namespace DemonstrationPreview

@@ -224,7 +224,7 @@ void TessalyProcessor::failLoad(const juce::String& displayName)
                    + displayName + "\n" + text("sample_load_error_required_rate_label") + " "
                    + juce::String(requiredRate) + text("audio_settings_hz_suffix") + "\n\n"
                    + inTheWay.advice(highRate ? "sample_load_error_download_high_rate"
-                                              : "sample_load_error_missing_from_installation");
+                                              : "sample_load_error_reinstall_stimuli");
         });
 }
 

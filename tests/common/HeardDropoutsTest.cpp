@@ -37,6 +37,12 @@ std::vector<Callback> steady(int blocks, double periodMs = 10.0)
     return callbacks;
 }
 
+/** One a block, from the first on: a device that goes on full. */
+std::vector<Callback> paced(int blocks)
+{
+    return std::vector<Callback>(static_cast<size_t>(blocks), Callback{10.0});
+}
+
 /** Steady, each callback up to jitterMs earlier or later than its time (never before the last). */
 std::vector<Callback> uneven(int blocks, double jitterMs)
 {
@@ -104,15 +110,38 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
          steady(50) + std::vector<Callback>{{80.0}} + steady(50) + std::vector<Callback>{{200.0}} + steady(50)
              + std::vector<Callback>{{3000.0}} + steady(50),
          0, 3},
-        // Each callback 2 % late: the buffer drains by 0.2 ms a block and runs dry after some 160;
-        // from then on the device has nothing ahead and falls 0.2 ms short every block: a dropout
-        // each time that adds up past the leeway, every third block.
-        {"slow callbacks", buffer, steady(1000, 10.2), 0, 276},
-        // A device clock 0.05 % slower than the system's for ten minutes is no dropout.
+        // Each callback 2 % late: the buffer drains by 0.2 ms a block and runs dry after some 150
+        // (counted once it is within reach of running dry); from then on the device has nothing
+        // ahead and falls 0.2 ms short every block: a dropout each time that adds up past the
+        // leeway, every third block.
+        {"slow callbacks", buffer, steady(1000, 10.2), 0, 277},
+        // A device clock 0.05 % slower or faster than the system's for ten minutes is no dropout.
         {"a slow clock", buffer, steady(60000, 10.005), 0, 0},
+        {"a fast clock", buffer, steady(60000, 9.995), 0, 0},
+        // Twenty blocks taken within 20 ms, 200 ms of sound where the device holds 40: it dropped
+        // what it held (a stream made again and again). Counted each time the offset stands 80 ms
+        // below the highest since: the start's (40 ms above, while the device filled), then the
+        // one where it started again, then again (with the next five blocks taken at once).
+        {"more taken than the device holds", buffer,
+         steady(100) + std::vector<Callback>(20, Callback{1.0}) + steady(100), 3, 0},
         {"an underrun reported after the late callback", buffer,
          reported(steady(100) + std::vector<Callback>{{60.0}} + steady(100), 102, 1), 1, 0},
         {"an underrun with no late callback", buffer, reported(steady(200), 120, 2), 2, 0},
+        // The program held a second (stopped, then continued): the write after it met the underrun,
+        // reported with the late callback itself; then the sound server makes the stream again,
+        // takes what fills it at once and starts it only 150 ms later. One hole, told once.
+        {"a pause, the underrun reported with its late callback", buffer,
+         reported(steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + paced(100), 100, 1), 1,
+         0},
+        {"a pause, the stream started late after it", buffer,
+         steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + paced(100), 0, 1},
+        // Two holes in a row, the first one's underrun reported with the second's late callback.
+        {"the underrun of one late callback reported with the next, late too", buffer,
+         reported(steady(100) + std::vector<Callback>{{60.0}, {60.0}} + paced(100), 101, 1), 1, 1},
+        // Full again after a hole, then kept from running 70 ms: the device played on meanwhile
+        // (it has room at once after it) and ran dry a second time.
+        {"kept from running at the first wait after a hole", buffer,
+         steady(100) + std::vector<Callback>{{60.0}, {0.0}, {0.0}, {0.0}, {70.0}, {0.0}, {0.0}} + paced(100), 0, 2},
         // Without a buffer it reports, a device is not judged by its callbacks' times.
         {"no buffer reported", 0, reported(steady(100) + std::vector<Callback>{{500.0}} + steady(100), 150, 1), 1, 0},
     };
@@ -291,6 +320,10 @@ TEST(HeardDropouts, CountsEveryHoleOfAPlayedDeviceAndNothingWhereItPlayedOn)
         {"server, stalls one at a time", server, stalls(3000, {{500, 38.0}, {900, 45.0}, {1200, 60.0}, {2000, 300.0}}),
          3},
         {"card, a stall after ten minutes of a slow clock", slowCard, stalls(60000, {{59000, 45.0}}, 2.0), 1},
+        // Dry for a fifth of a millisecond, twice 0.4 s apart: the sound server then plays nothing
+        // until the stream is full again, a hole of a block or more each time.
+        {"server, two stalls just past what it held", server, stalls(3000, {{500, 40.2}, {540, 40.2}}), 2},
+        {"card, a stall just past what it held", card, stalls(3000, {{500, 40.2}}), 1},
         {"card, starved for two seconds", card, stalls(3000, starved(1000, 200, 45.0)), 100},
         {"server, starved for two seconds", server, stalls(3000, starved(1000, 200, 45.0)), 50},
         {"card, starved, stalls it covers", card, stalls(3000, starved(1000, 200, 15.0)), 0},

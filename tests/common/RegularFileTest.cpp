@@ -1,5 +1,5 @@
 // Reading only regular files: FIFOs, devices and folders are refused at once, sizes are capped,
-// and the text is decoded as JUCE decodes a file's text.
+// and the text is decoded as JUCE decodes a file's text; a system's text into a buffer likewise.
 
 #include "common/RegularFile.h"
 
@@ -34,6 +34,9 @@ TEST(RegularFile, ReadsRegularFilesOnlyAndNeverWaits)
         EXPECT_FALSE(RegularFile::isRegular(refused)) << refused.getFullPathName();
         EXPECT_FALSE(RegularFile::readText(refused, 1 << 20, read)) << refused.getFullPathName();
         EXPECT_TRUE(read.isEmpty());
+        char small[16] = "stale";
+        EXPECT_EQ(RegularFile::readSystemText(refused.getFullPathName().toRawUTF8(), small, sizeof small), -1);
+        EXPECT_STREQ(small, "");
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 
@@ -44,6 +47,15 @@ TEST(RegularFile, ReadsRegularFilesOnlyAndNeverWaits)
     juce::MemoryBlock data;
     EXPECT_TRUE(RegularFile::readData(text, 7, data));
     EXPECT_EQ(data.getSize(), 7u);
+
+    // A text of the system's, which tells no size, whole or cut to the buffer.
+    char line[1024];
+    ASSERT_GT(RegularFile::readSystemText("/proc/self/stat", line, sizeof line), 0);
+    EXPECT_EQ(juce::String(line).getIntValue(), static_cast<int>(::getpid()));
+    char cut[5];
+    EXPECT_EQ(RegularFile::readSystemText(text.getFullPathName().toRawUTF8(), cut, sizeof cut), 4);
+    EXPECT_STREQ(cut, "\xef\xbb\xbf"
+                      "a");
     folder.deleteRecursively();
 }
 } // namespace

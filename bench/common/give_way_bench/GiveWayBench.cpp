@@ -1,14 +1,23 @@
 // One core, ordinary priority: an audio thread (the short slice the program asks for its own)
-// wakes for a block of 64 frames at 48 kHz every 1.333 ms and works 40 us; beside it a thread does
-// what a message thread does when its work runs long: 4 ms of work, then a 2 ms rest, in steps of
-// 5 us, with a give-way point after each step ("giveway:1") or none ("giveway:0"). Three seconds
-// of blocks.
+// wakes for a block of 64 frames at 48 kHz every 1.333 ms and works 40 us, telling its blocks as
+// the program's audio thread does; beside it a thread does what a message thread does when its
+// work runs long: 4 ms of work, then a 2 ms rest, in steps of 5 us, with a give-way point after
+// each step ("giveway:1") or none ("giveway:0"). Three seconds of blocks. With "rendered:1" the
+// work's thread first renders a block itself, as a host's message thread that renders does.
 //
 // Counters: late_p99_us and late_max_us (how late a block started, on the monotonic clock),
 // blocks_over_quarter (started more than a quarter of the block's time late), work_share (the
 // share of the core the work got).
 //
+// GiveWayBesideLoops: 20 ms of such work (steps of 5 us) on one core beside busy loops at the
+// same priority ("loops": 0, 1 or 2), with give-way points or none, and no audio thread: the
+// work's wall time in milliseconds ("work_ms"; the work's fair share beside n loops is 1 / (n + 1)
+// of the core, so about 20 * (n + 1) ms).
+//
 //   build/bench/common/tessaly_give_way_bench   (TESSALY_BENCH_CORE: the core, default the last)
+//
+// TESSALY_BENCH_TIDS=1: the thread ids of the audio thread and of the work go to the error
+// stream, to follow them in a scheduler trace (scripts/audio-thread-waits.py).
 
 #include "common/GiveWay.h"
 #include "common/ThreadPriority.h"
@@ -17,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
 #include <string>
@@ -60,6 +70,7 @@ int benchCore()
 void GiveWayOneCore(benchmark::State& state)
 {
     const bool giveWay = state.range(0) != 0;
+    const bool rendered = state.range(1) != 0;
     cpu_set_t before, one;
     sched_getaffinity(0, sizeof before, &before);
     CPU_ZERO(&one);
@@ -72,7 +83,16 @@ void GiveWayOneCore(benchmark::State& state)
     {
         std::atomic<bool> stop{false};
         std::atomic<int64_t> workNs{0};
+        const bool tids = std::getenv("TESSALY_BENCH_TIDS") != nullptr;
         std::thread work([&] {
+            if (tids)
+                std::fprintf(stderr, "work %ld\n", static_cast<long>(syscall(SYS_gettid)));
+            if (rendered)
+            {
+                GiveWay::audioBlockBegins(periodNs);
+                spinNs(blockWorkNs);
+                GiveWay::audioBlockEnds();
+            }
             while (!stop.load())
             {
                 const int64_t start = nowNs();
@@ -91,6 +111,8 @@ void GiveWayOneCore(benchmark::State& state)
         late.reserve(blocks);
         std::thread audio([&] {
             std::string reason;
+            if (tids)
+                std::fprintf(stderr, "audio %ld\n", static_cast<long>(syscall(SYS_gettid)));
             ThreadPriority::setSlice(static_cast<long>(syscall(SYS_gettid)), 500, reason);
             int64_t next = nowNs() + periodNs;
             for (int i = 0; i < blocks; ++i)
@@ -98,7 +120,9 @@ void GiveWayOneCore(benchmark::State& state)
                 const timespec due{static_cast<time_t>(next / 1000000000), static_cast<long>(next % 1000000000)};
                 clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
                 late.push_back(static_cast<double>(nowNs() - next) / 1000.0);
+                GiveWay::audioBlockBegins(periodNs);
                 spinNs(blockWorkNs);
+                GiveWay::audioBlockEnds();
                 next += periodNs;
             }
         });
@@ -116,6 +140,73 @@ void GiveWayOneCore(benchmark::State& state)
     }
     sched_setaffinity(0, sizeof before, &before);
 }
+
+void GiveWayBesideLoops(benchmark::State& state)
+{
+    const bool giveWay = state.range(0) != 0;
+    const int loops = static_cast<int>(state.range(1));
+    cpu_set_t before, one;
+    sched_getaffinity(0, sizeof before, &before);
+    CPU_ZERO(&one);
+    CPU_SET(benchCore(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+    constexpr int64_t workNs = 20000000, stepNs = 5000;
+
+    for (auto _ : state)
+    {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> busy;
+        for (int i = 0; i < loops; ++i)
+            busy.emplace_back([&] {
+                while (!stop.load(std::memory_order_relaxed))
+                {
+                }
+            });
+        // The loops settle on the core first.
+        timespec settle{0, 50000000};
+        nanosleep(&settle, nullptr);
+        int64_t wall = 0;
+        std::thread work([&] {
+            const int64_t began = nowNs();
+            timespec cpu{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+            const int64_t cpuStart = static_cast<int64_t>(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
+            for (;;)
+            {
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                if (static_cast<int64_t>(cpu.tv_sec) * 1000000000 + cpu.tv_nsec - cpuStart >= workNs)
+                    break;
+                for (int i = 0; i < 20; ++i)
+                {
+                    const int64_t end = nowNs() + stepNs;
+                    while (nowNs() < end)
+                    {
+                    }
+                    if (giveWay)
+                        GiveWay::point();
+                }
+            }
+            wall = nowNs() - began;
+        });
+        work.join();
+        stop.store(true);
+        for (auto& t : busy)
+            t.join();
+        state.counters["work_ms"] = static_cast<double>(wall) / 1.0e6;
+    }
+    sched_setaffinity(0, sizeof before, &before);
+}
 } // namespace
 
-BENCHMARK(GiveWayOneCore)->ArgNames({"giveway"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(GiveWayOneCore)
+    ->ArgNames({"giveway", "rendered"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(GiveWayBesideLoops)
+    ->ArgNames({"giveway", "loops"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -32,6 +32,10 @@ namespace
 constexpr int heardEvaluationDelayMs = 150;
 constexpr int gapTicksAfterHeard = 60;
 constexpr int noteLimit = 75;
+// An answer counts once the output is seen going on after it: this many blocks delivered since,
+// looked for this often while they have not come.
+constexpr std::int64_t blocksAfterAnswer = 2;
+constexpr int outputWaitMs = 10;
 constexpr double fallbackSampleRate = 48000.0;
 constexpr int firstPartTwoSample = 33;
 /** The step code of a test concluded from the end-of-part-one view. */
@@ -322,12 +326,17 @@ int HearingTestSession::clampSampleNumber()
 
 void HearingTestSession::stop()
 {
+    // What the loop had delayed (a press's evaluation, the gap after it, an answer waiting for the
+    // output) belongs to the windows a stop ends: a quick start after it must not meet them.
+    ++loopGeneration;
     looping = false;
     resetPresentationControl();
     test.active.setQuietly(false);
     presentationTick = 0;
     pendingGapTicks = 0;
     toneWindowOpen = false;
+    waitingForOutput = false;
+    answerMark = -1;
     notify(Notice::paused);
 }
 
@@ -406,6 +415,15 @@ void HearingTestSession::step()
             outputLost();
             return;
         }
+        // Nor is one whose answer came after the output stopped, before its loss is told: the
+        // answer waits until the output is seen going on after it, or its loss leaves it out.
+        if (!outputWentOnAfterAnswer())
+        {
+            waitForOutput();
+            return;
+        }
+        answerMark = -1;
+        waitingForOutput = false;
         toneWindowOpen = false;
         if (heardAnswer)
         {
@@ -462,6 +480,7 @@ void HearingTestSession::handleCompletion()
     if (!processor.completed.exchange(false))
         return;
     processor.completionNotified.store(false, std::memory_order_release);
+    markAnswer(); // the window ran out: its answer is that nothing was pressed
     if (test.active.get())
         endWindow();
 }
@@ -472,6 +491,8 @@ void HearingTestSession::endWindow()
         return;
     presentationTick = windowTicks();
     step();
+    if (waitingForOutput)
+        return; // the answer waits for the output (waitForOutput goes on from here)
 
     const int gap = pendingGapTicks;
     if (gap <= 0)
@@ -496,6 +517,7 @@ bool HearingTestSession::heard()
         return false;
 
     heardAnswer = true;
+    markAnswer();
     pendingGapTicks = gapTicksAfterHeard;
     presentationTick = windowTicks();
     toneWindowOpen = false;
@@ -512,13 +534,13 @@ bool HearingTestSession::outputLost()
 {
     if (!test.active.get() || !looping || test.transitioning.get() || test.breakShowing.get())
         return false;
-    // A window under way, or a Heard answer that waits for its evaluation, is no answer: stop()
-    // closes it, the procedure stays at that tone, and what was delayed for it does nothing.
-    if (toneWindowOpen || heardAnswer)
+    // A window under way, a Heard answer that waits for its evaluation, or an answer that waits
+    // for the output to go on, is no answer: stop() closes it, the procedure stays at that tone,
+    // and what was delayed for it does nothing.
+    if (toneWindowOpen || heardAnswer || waitingForOutput)
         lastCut = presentations.load();
     cutStimuli = {test.frequencySelectionIndex.get(), test.toneType.get()};
     heardAnswer = false;
-    ++loopGeneration;
     stop();
     pausedForLostOutput = true;
     notify(Notice::problem, Problem::outputLost);
@@ -545,12 +567,40 @@ void HearingTestSession::stimuliLoaded()
         outputBack();
 }
 
+void HearingTestSession::markAnswer()
+{
+    answerMark = outputBlocks ? outputBlocks() : -1;
+}
+
+bool HearingTestSession::outputWentOnAfterAnswer() const
+{
+    if (answerMark < 0 || !outputBlocks)
+        return true;
+    const auto delivered = outputBlocks();
+    return delivered < 0 || delivered >= answerMark + blocksAfterAnswer;
+}
+
+void HearingTestSession::waitForOutput()
+{
+    // The window is over: a press now answers nothing, and the evaluation comes with the output.
+    toneWindowOpen = false;
+    presentationTick = windowTicks();
+    waitingForOutput = true;
+    notify(Notice::stepped);
+    timing.callAfterDelay(outputWaitMs, [this, flag = alive.watch(), generation = loopGeneration] {
+        // Still waiting while it looks: a loss it meets leaves the answer out as a waiting one.
+        if (flag.isAlive() && generation == loopGeneration && test.active.get() && waitingForOutput)
+            endWindow();
+    });
+}
+
 bool HearingTestSession::pauseWithoutOutput()
 {
     if (!outputAvailable || outputAvailable())
         return false;
     stop();
-    notify(Notice::problem, Problem::noOutput);
+    // A play pressed while the tone a lost output cut waits: that tone still waits, as told.
+    notify(Notice::problem, pausedForLostOutput ? Problem::outputLost : Problem::noOutput);
     return true;
 }
 
@@ -578,6 +628,8 @@ void HearingTestSession::start()
     pendingGapTicks = 0;
     toneWindowOpen = false;
     heardAnswer = false;
+    waitingForOutput = false;
+    answerMark = -1;
     answersKept = store.heardEntries().size();
     test.active.setQuietly(true);
     clearBreakFlags(false);
@@ -1140,4 +1192,9 @@ void HearingTestSession::showStandingBreak(int type)
 {
     test.breakType.announce(type);
     test.breakShowing.announce(true);
+}
+
+void HearingTestSession::showNoOutput()
+{
+    notify(Notice::problem, Problem::noOutput);
 }

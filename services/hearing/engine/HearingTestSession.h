@@ -41,6 +41,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -189,6 +190,14 @@ public:
         break is left as it is: no tone sounds there, and the tone after it meets the lost output
         at its start. True when it paused a running test. */
     bool outputLost();
+    /** Blocks the output has delivered so far (its device's callbacks, counted on from device to
+        device); negative while nothing is known of them (a host that owns the output). A window's
+        answer (a press, or the window running out) counts only once the output is seen going on
+        after it, two blocks at least: the output may have stopped a moment before its loss is
+        told (a press after the sound went, a window processed after the cut), and such an answer
+        waits, to be left out by the loss as the rest of the tone it cut. Empty: answers count at
+        once. */
+    std::function<std::int64_t()> outputBlocks;
     /** The output plays again: a test paused by its loss goes on from the tone it cut, once the
         stimuli are loaded again too (a device that closed took them; stimuliLoaded comes after). */
     void outputBack();
@@ -422,6 +431,8 @@ public:
     /** A picture's break: the break of the type (BreakpointModal's) stands, as the engine leaves it
         at a progress checkpoint. */
     void showStandingBreak(int type);
+    /** A picture's message: the test paused before a tone, for no output plays. */
+    void showNoOutput();
 
 private:
     void notify(Notice notice, Problem problem = Problem::none, const juce::String& text = {});
@@ -432,6 +443,13 @@ private:
     void startTone();
     void handleCompletion();
     bool pauseWithoutOutput();
+    /** Notes where the output stood when the window's answer was given. */
+    void markAnswer();
+    bool outputWentOnAfterAnswer() const;
+    /** The window's answer waits for the output to go on; looked at again shortly. */
+    void waitForOutput();
+    std::int64_t answerMark = -1;
+    bool waitingForOutput = false;
     bool pausedForLostOutput = false;
     int lastCut = 0;
     /** The stimulus row and tone type when the output was lost. */

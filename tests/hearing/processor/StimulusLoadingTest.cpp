@@ -20,13 +20,18 @@ namespace
 {
 namespace stimuli = hearingtest::stimuli;
 
-const juce::String reinstallLine = "Required audio is missing from the installation. Reinstall the application.";
+// Each names the command that mends it: a set missing is installed, a set that does not read is
+// written afresh.
+const juce::String installLine =
+    "Required audio is missing from the installation. Run this in a terminal, then start Tessaly again:\n"
+    "tessaly-install-stimuli";
+const juce::String reinstallLine =
+    "Run this in a terminal to install it afresh, then start Tessaly again:\ntessaly-install-stimuli --replace";
 const juce::String highRateLine = "Download the required high-rate sample set before starting the test.";
 
 juce::String missingSetsMessage(const juce::String& sets)
 {
-    return "The hearing-test audio installation is incomplete.\n\nMissing sample sets: " + sets + "\n\n"
-           + reinstallLine;
+    return "The hearing-test audio installation is incomplete.\n\nMissing sample sets: " + sets + "\n\n" + installLine;
 }
 
 juce::String loadFailureMessage(const juce::String& displayName, int rate)
@@ -406,7 +411,7 @@ TEST_F(StimulusLoading, AFolderInTheWayOfTheStimuliIsNamedWithItsMendAndNoReinst
         load(48000, 0, 0);
         ASSERT_EQ(::chmod(c.folder.getFullPathName().toRawUTF8(), 0755), 0);
         const auto message = storedError();
-        EXPECT_FALSE(message.contains(reinstallLine)) << message;
+        EXPECT_FALSE(message.contains(installLine) || message.contains(reinstallLine)) << message;
         EXPECT_TRUE(message.contains(LocaleManager::getInstance()
                                          .getString("sample_load_error_folder_refuses")
                                          .upToFirstOccurrenceOf("{folder}", false, false)))

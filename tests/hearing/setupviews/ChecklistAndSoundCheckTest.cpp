@@ -237,10 +237,11 @@ TEST_F(SoundCheckTest, TheClipIsHeardForOverTwelveSecondsRisingToItsFullLevelWit
 TEST_F(SoundCheckTest, WithoutAnOutputNothingPlaysNorContinuesUntilADeviceOpens)
 {
     // The device manager's change message is what tells the panel that an output came or went.
-    bool open = false;
+    bool open = false, returning = false;
     juce::ChangeBroadcaster devices;
     TYSoundCheckPanel panel(&processor);
     panel.outputAvailable = [&] { return open; };
+    panel.outputReturning = [&] { return returning; };
     panel.deviceChanges = [&] { return &devices; };
     panel.setVisible(false);
     host.addChildComponent(panel);
@@ -266,7 +267,9 @@ TEST_F(SoundCheckTest, WithoutAnOutputNothingPlaysNorContinuesUntilADeviceOpens)
         EXPECT_EQ(continued, 0);
     }
 
-    // An output opens: ready, and the clip plays; it closes while playing: the clip stops.
+    // An output opens: ready, and the clip plays; it is lost while playing (its sound server went
+    // away): the clip stops, and the status sends the listener to no device choice, whatever is
+    // pressed, for the output comes back by itself.
     open = true;
     devices.sendSynchronousChangeMessage();
     EXPECT_EQ(panel.statusLabel.getText(),
@@ -274,21 +277,35 @@ TEST_F(SoundCheckTest, WithoutAnOutputNothingPlaysNorContinuesUntilADeviceOpens)
     click(*panel.playButton);
     EXPECT_TRUE(processor.soundCheckPlayer.playing.load());
     open = false;
+    returning = true;
     devices.sendSynchronousChangeMessage();
     EXPECT_FALSE(processor.soundCheckPlayer.playing.load());
     EXPECT_EQ(panel.playButton->getButtonText(), "PLAY AUDIO");
-    EXPECT_EQ(panel.statusLabel.getText(), noOutput);
+    const juce::String lost = "No sound for now: the audio output stopped (its sound server went away). Tessaly "
+                              "opens it again by itself as soon as it is back.";
+    EXPECT_EQ(panel.statusLabel.getText(), lost);
+    click(*panel.continueButton);
+    EXPECT_EQ(panel.statusLabel.getText(), lost);
+    EXPECT_EQ(continued, 0);
 
     // It comes back (the sound server returned): the clip that played then plays again, and says
     // so; one stopped by hand stays stopped.
     open = true;
+    returning = false;
     devices.sendSynchronousChangeMessage();
     EXPECT_TRUE(processor.soundCheckPlayer.playing.load());
     EXPECT_EQ(panel.statusLabel.getText(), LocaleManager::getInstance().getString("ty_sound_check_status_playing"));
     click(*panel.playButton);
     EXPECT_FALSE(processor.soundCheckPlayer.playing.load());
+    // Lost again, and then given up (the listener closed the device): the status follows.
     open = false;
+    returning = true;
     devices.sendSynchronousChangeMessage();
+    click(*panel.playButton);
+    EXPECT_EQ(panel.statusLabel.getText(), lost);
+    returning = false;
+    devices.sendSynchronousChangeMessage();
+    EXPECT_EQ(panel.statusLabel.getText(), noOutput);
     open = true;
     devices.sendSynchronousChangeMessage();
     EXPECT_FALSE(processor.soundCheckPlayer.playing.load());

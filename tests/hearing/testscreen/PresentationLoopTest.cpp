@@ -22,6 +22,20 @@ protected:
         start();
         ASSERT_EQ(screen->getPresentationsStarted(), 1);
     }
+
+    /** Where the level procedure stands: level, held answers, triggers, steps, position, answers. */
+    std::vector<float> procedure()
+    {
+        return {raw(Ids::currentDb),
+                static_cast<float>(integer(Ids::currentHeardDbCount)),
+                raw(Ids::currentHeardDb1),
+                static_cast<float>(flag(Ids::willTriggerTooLow)),
+                static_cast<float>(flag(Ids::willTriggerTooHigh)),
+                static_cast<float>(integer(Ids::nonHeardStep)),
+                static_cast<float>(flag(Ids::maxDbReached)),
+                raw(Ids::currentFDSampleNum),
+                static_cast<float>(heardData().size())};
+    }
 };
 
 TEST_F(PresentationLoop, AMissIsFollowedByTheNextToneWithinTheCallThatEvaluatedIt)
@@ -88,6 +102,44 @@ TEST_F(PresentationLoop, ACompletionAfterAPressOrAStopDoesNothing)
             EXPECT_EQ(screen->getPresentationsStarted(), started + 1) << "only the press's own evaluation ran";
         }
         screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
+        clock.pending.clear();
+    }
+}
+
+// The listener's pause ends whatever the loop had waiting: a press's evaluation, the gap after it
+// or an answer waiting for the output does nothing in the tone a quick resume presents.
+TEST_F(PresentationLoop, APauseAndAQuickResumeLeaveNothingWaitingToAnswerTheNewTone)
+{
+    std::int64_t blocks = 1000;
+    screen->outputBlocks = [&] { return blocks; };
+    const struct
+    {
+        const char* moment;
+        int pausedAfterMs; // after the press
+        bool outputGoesOn; // two blocks follow the press
+    } cases[] = {{"in the press's evaluation delay", 50, true},
+                 {"in the gap before the next tone", 300, true},
+                 {"while the answer waits for the output", 400, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.moment);
+        pressHeard();
+        if (c.outputGoesOn)
+            blocks += 2;
+        clock.advance(c.pausedAfterMs);
+        screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
+        start();
+        ASSERT_TRUE(flag(Ids::isTestActive));
+        const int started = screen->getPresentationsStarted();
+        const auto presented = procedure();
+        blocks += 2;
+        clock.advance(800);
+        EXPECT_EQ(procedure(), presented) << "the new tone answered by what waited before the pause";
+        EXPECT_EQ(screen->getPresentationsStarted(), started);
+        EXPECT_TRUE(screen->isToneWindowOpen());
+        runWindowOut();
+        processor->handleAsyncUpdate();
+        clock.advance(800);
         clock.pending.clear();
     }
 }
@@ -227,14 +279,25 @@ TEST_F(PresentationLoop, WithoutAnOutputTheTestDoesNotStartAndARunningTestPauses
     screen->outputAvailable = [&] { return open; };
     const juce::String message = "No audio output device is open, so no tone can be played and the test is paused. "
                                  "Choose an output device in AUDIO SETTINGS, then press play to go on.";
+    // An output that was lost and comes back by itself (its sound server went away) sends the
+    // listener to no device choice.
+    bool returning = false;
+    screen->outputReturning = [&] { return returning; };
+    const juce::String whileLost = "The audio output stopped (its sound server went away), so no tone can be played "
+                                   "and the test is paused. Tessaly opens it again by itself as soon as it is back; "
+                                   "then press play to go on.";
     screen->getTransportBar().setCenterToggleState(false, juce::sendNotification);
     const int before = screen->getPresentationsStarted();
-    start();
-    EXPECT_FALSE(flag(Ids::isTestActive));
-    EXPECT_EQ(screen->getPresentationsStarted(), before);
-    ASSERT_NE(screen->getErrorDialog(), nullptr);
-    EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
-    EXPECT_EQ(screen->getErrorDialog()->getMessage(), message);
+    for (const bool lost : {true, false})
+    {
+        returning = lost;
+        start();
+        EXPECT_FALSE(flag(Ids::isTestActive));
+        EXPECT_EQ(screen->getPresentationsStarted(), before);
+        ASSERT_NE(screen->getErrorDialog(), nullptr);
+        EXPECT_EQ(screen->getErrorDialog()->getTitle(), "No audio output");
+        EXPECT_EQ(screen->getErrorDialog()->getMessage(), lost ? whileLost : message);
+    }
 
     // With an output the test runs; the output goes away: the next tone does not start.
     open = true;
@@ -287,6 +350,11 @@ TEST_F(PresentationLoop, AToneCutByALostOutputIsNotCountedAndTheTestGoesOnFromIt
         for (int tick = 0; tick < 2 * screen->windowTicks(); ++tick)
             screen->incrementProgress();
         EXPECT_EQ(screen->getPresentationsStarted(), started) << "a window ran without an output";
+        // Play pressed meanwhile: the cut tone still waits, and the message says so again.
+        start();
+        EXPECT_FALSE(flag(Ids::isTestActive));
+        ASSERT_NE(screen->getErrorDialog(), nullptr);
+        EXPECT_EQ(screen->getErrorDialog()->getMessage(), message);
 
         // Back: the same tone again, at once, and the message gone.
         open = true;
@@ -314,17 +382,6 @@ TEST_F(PresentationLoop, AToneCutMidwayThroughItsSearchGoesOnAsItStoodWhereTheLi
 {
     bool open = true;
     screen->outputAvailable = [&] { return open; };
-    const auto procedure = [this] {
-        return std::vector<float>{raw(Ids::currentDb),
-                                  static_cast<float>(integer(Ids::currentHeardDbCount)),
-                                  raw(Ids::currentHeardDb1),
-                                  static_cast<float>(flag(Ids::willTriggerTooLow)),
-                                  static_cast<float>(flag(Ids::willTriggerTooHigh)),
-                                  static_cast<float>(integer(Ids::nonHeardStep)),
-                                  static_cast<float>(flag(Ids::maxDbReached)),
-                                  raw(Ids::currentFDSampleNum),
-                                  static_cast<float>(heardData().size())};
-    };
     const auto loadedAgain = [this] { return pumpUntil([this] { return processor->sampler.hasSamples(); }); };
 
     // Heard at the start level: one answer held, 5 dB lower, the large steps over.
@@ -408,6 +465,99 @@ TEST_F(PresentationLoop, AToneCutMidwayThroughItsSearchGoesOnAsItStoodWhereTheLi
     EXPECT_FLOAT_EQ(raw(Ids::currentDb), 40.0f);
     EXPECT_EQ(integer(Ids::currentHeardDbCount), 0);
     EXPECT_TRUE(flag(Ids::willTriggerTooLow));
+}
+
+// The output may stop a moment before its loss is told (its device's thread waits, the watch looks
+// on its beat): an answer given in that moment, a press after the sound went or a window processed
+// after it, waits until the output is seen going on after it, two blocks, and the loss then leaves
+// it out with the rest of the tone it cut. Output that only paused a while lets it count.
+TEST_F(PresentationLoop, AnAnswerCountsOnlyOnceTheOutputIsSeenGoingOnAfterIt)
+{
+    bool open = true;
+    std::int64_t blocks = 1000;
+    screen->outputAvailable = [&] { return open; };
+    screen->outputBlocks = [&] { return blocks; };
+
+    // Going on: a press counts 150 ms after it, a window that ran out once two blocks followed it.
+    const float startLevel = raw(Ids::currentDb);
+    pressHeard();
+    blocks += 2;
+    clock.advance(150);
+    EXPECT_LT(raw(Ids::currentDb), startLevel) << "heard";
+    clock.advance(600);
+    ASSERT_EQ(screen->getPresentationsStarted(), 2);
+    const auto heardOnce = procedure();
+    runWindowOut();
+    processor->handleAsyncUpdate();
+    EXPECT_EQ(procedure(), heardOnce) << "taken before the output went on";
+    EXPECT_FALSE(screen->isToneWindowOpen()) << "the window is over";
+    ++blocks;
+    clock.advance(10);
+    EXPECT_EQ(screen->getPresentationsStarted(), 2);
+    ++blocks;
+    clock.advance(10);
+    EXPECT_NE(procedure(), heardOnce) << "not heard: evaluated once the output went on";
+    EXPECT_EQ(screen->getPresentationsStarted(), 3) << "the next tone follows the evaluation";
+
+    // Stopped before its loss is told: each of these answers waits, whatever else is pressed, and
+    // the loss leaves it out; the same tone, cut again and again, goes on as it stood.
+    const struct
+    {
+        const char* moment;
+        bool press;      // the listener pressed after the sound went
+        bool runsOut;    // the window ran out, processed after the sound went
+        bool seenByLook; // the answer's own look meets the loss before the device's change tells it
+    } cases[] = {{"a press after the sound went", true, false, false},
+                 {"a window processed after the sound went", false, true, false},
+                 {"a press at the window's edge, as it ran out", true, true, false},
+                 {"a press, the loss met by its look", true, false, true},
+                 {"a window run out, the loss met by its look", false, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.moment);
+        ASSERT_TRUE(flag(Ids::isTestActive));
+        const auto before = procedure();
+        const int started = screen->getPresentationsStarted();
+        takeNotes();
+        if (c.runsOut)
+            runWindowOut();
+        if (c.press)
+            pressHeard();
+        processor->handleAsyncUpdate();
+        clock.advance(1000);
+        pressHeard();
+        clock.advance(1000);
+        EXPECT_EQ(procedure(), before) << "counted before the output went on";
+        EXPECT_EQ(screen->getPresentationsStarted(), started);
+
+        open = false;
+        if (c.seenByLook)
+            clock.advance(10);
+        else
+            screen->outputChanged();
+        EXPECT_FALSE(flag(Ids::isTestActive));
+        EXPECT_EQ(screen->getLastCutPresentation(), started) << "the tone cut";
+        clock.advance(1000);
+        EXPECT_EQ(procedure(), before);
+
+        open = true;
+        blocks += 50;
+        screen->outputChanged();
+        EXPECT_TRUE(flag(Ids::isTestActive));
+        EXPECT_EQ(screen->getPresentationsStarted(), started + 1);
+        EXPECT_EQ(procedure(), before) << "not as it stood";
+        EXPECT_EQ(takeNotes().back(), (std::pair<int, int>{noteOn, 1}));
+    }
+
+    // Output that stalled and goes on (no loss): the waiting answer counts then.
+    const auto before = procedure();
+    pressHeard();
+    clock.advance(2000);
+    EXPECT_EQ(procedure(), before);
+    blocks += 2;
+    clock.advance(10);
+    EXPECT_NE(procedure(), before) << "heard once the output went on";
+    EXPECT_TRUE(flag(Ids::isTestActive));
 }
 
 // A break has no tone to cut: it stands through the loss, and the tone after it, met without an

@@ -2,8 +2,9 @@
 // blocks at 48 kHz while a scripted listener presses Heard whenever the sounding level reaches its
 // threshold, answers the breaks with resume, picks choice 0 at the end of part one and plays part
 // two to its conclusion. The heard levels must equal those of the same listener answering the
-// engine directly, also when the output is lost twice on the way (the device stops calling back
-// and is released, then opens again and reloads the stimuli), and the test's file holds them.
+// engine directly, also when the output is lost on the way (the device stops calling back
+// and is released, then opens again and reloads the stimuli), told at once or a moment after the
+// sound went (a press, or a window that ran out, in between), and the test's file holds them.
 
 #include "hearing/testscreen/StandaloneSuccessPartOneView.h"
 #include "tests/hearing/engine/TestRunHarness.h"
@@ -48,11 +49,23 @@ protected:
                 {
                     const std::lock_guard<std::mutex> block(deviceLock);
                     if (delivering)
+                    {
                         processor->processBlock(buffer, none);
+                        blocks.fetch_add(1);
+                        // The sound goes as this window runs out.
+                        if (stopAsTheWindowRunsOut && !processor->playing.load())
+                            delivering = stopAsTheWindowRunsOut = false;
+                    }
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
             }
         });
+    }
+
+    bool soundGone()
+    {
+        const std::lock_guard<std::mutex> block(deviceLock);
+        return !delivering;
     }
 
     void stopAudio()
@@ -76,24 +89,30 @@ protected:
     std::atomic<int> looked{0};
     std::mutex deviceLock;
     bool delivering = true;
+    bool stopAsTheWindowRunsOut = false;
+    std::atomic<std::int64_t> blocks{0};
 };
 
-TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectlyAlsoThroughTwoOutputLosses)
+TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectlyAlsoThroughOutputLosses)
 {
     // The losses: after the listener's look at a tone past the given presentation, one where the
     // listener did not press (the window cut) and one where it did (the answer cut before its
-    // evaluation); each output comes back 30 turns of the loop later.
+    // evaluation); each output comes back 30 turns of the loop later. A loss told late is told
+    // some turns after the sound went: the press came after it, or the window ran out with it.
     struct Loss
     {
         int after;
         bool pressed;
+        bool toldLate = false;
     };
     struct Run
     {
         const char* name;
         std::vector<Loss> losses;
     };
-    const Run runs[] = {{"no loss", {}}, {"two losses", {{40, false}, {250, true}}}};
+    const Run runs[] = {
+        {"no loss", {}},
+        {"four losses, two told late", {{40, false}, {120, true, true}, {250, true}, {330, false, true}}}};
 
     std::vector<juce::String> heardOnScreen;
     std::vector<int> tonesCounted; // the tones presented, the cut ones aside: the procedure's own path
@@ -105,10 +124,11 @@ TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectlyAlsoTh
         const auto file = localTest();
         processor->prepareToPlay(48000.0, 480);
         waitForLoad(69);
-        // The continuations run on the next turn of the message loop.
+        // The continuations run a moment later, on a later turn of the message loop (one that
+        // looks again while the output has not gone on must leave the loop room to tell its loss).
         HearingTestFlowView::Timing immediate;
         immediate.callAfterDelay = [](int, std::function<void()> call) {
-            juce::MessageManager::callAsync(std::move(call));
+            juce::Timer::callAfterDelay(1, std::move(call));
         };
         immediate.nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; };
         immediate.concludeDelayMs = 0;
@@ -116,6 +136,7 @@ TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectlyAlsoTh
                                                        immediate);
         bool open = true;
         screen->outputAvailable = [&open] { return open; };
+        screen->outputBlocks = [this] { return blocks.load(); };
         host.addAndMakeVisible(*screen);
         screen->setBounds(host.getLocalBounds());
         auto& view = *screen;
@@ -129,9 +150,22 @@ TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectlyAlsoTh
         size_t nextLoss = 0;
         int turnsAway = -1;
         int cut = 0;
+        int toldIn = -1, cutTone = 0; // a loss told late: turns until it is told, the tone it cut
         start();
+        const auto tellTheLoss = [&](int tone) {
+            // Gone: the device stops calling back and releases the stimuli as it closes.
+            deliver(false);
+            open = false;
+            processor->releaseResources();
+            view.outputChanged();
+            EXPECT_EQ(view.getLastCutPresentation(), tone);
+            cut += view.getLastCutPresentation() == tone ? 1 : 0;
+            turnsAway = 30;
+        };
         const bool finished = pumpUntil(
             [&] {
+                if (toldIn >= 0 && soundGone() && --toldIn < 0)
+                    tellTheLoss(cutTone);
                 if (turnsAway >= 0 && --turnsAway < 0)
                 {
                     // Back: the device opens again, prepared, and reloads the stimuli it released.
@@ -149,20 +183,30 @@ TEST_F(WholeTestRun, TheScreenGivesTheHeardLevelsOfTheEngineDrivenDirectlyAlsoTh
                     // The button's own listener call, so that the press lands before the window can end.
                     const bool press =
                         view.isToneWindowOpen() && raw(Ids::currentDb) >= listenerThreshold(frequencyOf(fd), rightEar);
+                    const bool losing = nextLoss < run.losses.size() && count > run.losses[nextLoss].after
+                                        && press == run.losses[nextLoss].pressed && toldIn < 0 && turnsAway < 0;
+                    const bool late = losing && run.losses[nextLoss].toldLate;
+                    if (late && press)
+                        deliver(false); // the sound went before the press came
+                    if (late && !press)
+                    {
+                        const std::lock_guard<std::mutex> block(deviceLock);
+                        stopAsTheWindowRunsOut = true;
+                    }
                     if (press)
                         view.buttonClicked(&view.getHeardButton());
-                    if (nextLoss < run.losses.size() && count > run.losses[nextLoss].after
-                        && press == run.losses[nextLoss].pressed)
+                    if (losing)
                     {
-                        // Gone: the device stops calling back and releases the stimuli as it closes.
                         ++nextLoss;
-                        deliver(false);
-                        open = false;
-                        processor->releaseResources();
-                        view.outputChanged();
-                        EXPECT_EQ(view.getLastCutPresentation(), count);
-                        cut += view.getLastCutPresentation() == count ? 1 : 0;
-                        turnsAway = 30;
+                        if (late)
+                        {
+                            cutTone = count;
+                            toldIn = 5;
+                        }
+                        else
+                        {
+                            tellTheLoss(count);
+                        }
                     }
                     looked.store(count);
                 }

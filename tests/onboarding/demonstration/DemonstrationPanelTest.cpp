@@ -408,9 +408,10 @@ TEST_F(DemonstrationPanelTest, AResetReturnsEveryField)
 
 TEST_F(DemonstrationPanelTest, WithNoAudioOutputNothingSeemsToPlayAndAnOutputThatOpensBringsItBack)
 {
-    bool outputOpen = false;
+    bool outputOpen = false, returning = false;
     juce::ChangeBroadcaster devices;
     panel->outputAvailable = [&outputOpen] { return outputOpen; };
+    panel->outputReturning = [&returning] { return returning; };
     panel->deviceChanges = [&devices] { return &devices; };
     show();
     EXPECT_EQ(panel->getStatusCard().status, english("demo_select_age")) << "a line that asks stays as it is";
@@ -442,18 +443,23 @@ TEST_F(DemonstrationPanelTest, WithNoAudioOutputNothingSeemsToPlayAndAnOutputTha
         {"the guide's play", [&] { embeddedPlay->mouseDown(tessaly::test::mouseAt(*embeddedPlay, {})); }},
         {"PERSONAL", [&] { toggle.getToggle().onUserToggled(true); }},
     };
-    for (const auto& [what, press] : presses)
-    {
-        SCOPED_TRACE(what);
-        guide->calls.clear();
-        press();
-        pumpFor(40);
-        EXPECT_FALSE(player.isTransportPlaying());
-        EXPECT_FALSE(card.isShowingPauseIcon());
-        EXPECT_FALSE(embeddedPlay->showsPause());
-        EXPECT_EQ(guide->calls, std::vector<std::string>{"notice demo_no_output_notice"})
-            << "said why, and taken neither for a play nor for a comparison";
-    }
+    // A lost output that comes back by itself sends the listener to no device choice.
+    for (const bool lost : {false, true})
+        for (const auto& [what, press] : presses)
+        {
+            SCOPED_TRACE(testing::Message() << what << (lost ? ", the output lost" : ", none open"));
+            returning = lost;
+            guide->calls.clear();
+            press();
+            pumpFor(40);
+            EXPECT_FALSE(player.isTransportPlaying());
+            EXPECT_FALSE(card.isShowingPauseIcon());
+            EXPECT_FALSE(embeddedPlay->showsPause());
+            EXPECT_EQ(guide->calls, std::vector<std::string>{lost ? "notice demo_output_returning_notice"
+                                                                  : "notice demo_no_output_notice"})
+                << "said why, and taken neither for a play nor for a comparison";
+        }
+    returning = false;
     panel->setDemoStep(DemonstrationPanel::assistantFirst);
     EXPECT_EQ(panel->getStatusCard().status, english("demo_no_output_status"));
     panel->setDemoStep(DemonstrationPanel::readyToPlay);

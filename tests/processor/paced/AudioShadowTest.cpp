@@ -23,7 +23,9 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -428,20 +430,50 @@ TEST(AudioShadow, WithoutAClockOrWhenAwaitedTheWorkGoesOnAtOnce)
 
 TEST(AudioShadow, ACancelledShadowThrowsAtItsNextPausePointAndOutsideAShadowAPointGivesWay)
 {
-    // Outside a shadow (the work done at once on the message thread) the points, the design
-    // kernels' too, give the core away once a slice; in a shadow they are the shadow's.
-    int64_t fakeNow = 0;
-    int yields = 0;
-    GiveWay::useForTesting([&] { return fakeNow; }, [&] { ++yields; });
+    // Outside a shadow (the work done at once on the message thread) a pause point makes room for
+    // the audio thread the processor's clock tells of, once its next block is due and it waits on
+    // this core, also on a thread that has rendered blocks itself; in a shadow the points are the
+    // shadow's.
+    int64_t fakeNow = 1'000'000'000;
+    int steps = 0;
+    GiveWay::System system;
+    system.clock = [&] { return fakeNow; };
+    system.cpu = [] { return 0; };
+    long audioThread = 0;
+    system.waits = [&](long thread, int) { return thread == audioThread; };
+    system.step = [&] { ++steps; };
+    GiveWay::useForTesting(std::move(system));
+    AudioClock clock;
+    std::thread audio([&] {
+        audioThread = static_cast<long>(syscall(SYS_gettid));
+        for (int block = 0; block < 2; ++block) // two blocks, the host's pace kept
+        {
+            clock.blockStarts(64, 48000.0);
+            fakeNow += 40'000;
+            clock.blockEnds();
+            fakeNow += block == 0 ? 1'333'333 - 40'000 : 0;
+        }
+    });
+    audio.join();
+    // This thread renders a block of another processor's itself (a host's message thread that
+    // renders): its points still give way after it.
+    AudioClock own;
+    own.blockStarts(64, 48000.0);
+    own.blockEnds();
     for (int i = 0; i < 10; ++i)
     {
         fakeNow += 60000;
-        if (i % 2 == 0)
-            AudioShadow::pausePoint();
-        else
-            genfir_pause_point();
+        AudioShadow::pausePoint();
     }
-    EXPECT_EQ(yields, 4);
+    EXPECT_EQ(steps, 0) << "its next block is not due yet";
+    fakeNow += 1'333'333;
+    for (int i = 0; i < 10; ++i)
+    {
+        fakeNow += 60000;
+        AudioShadow::pausePoint();
+    }
+    EXPECT_GT(steps, 0) << "due and waiting";
+    const int stepsOutside = steps;
     bool cancelled = false;
     std::atomic<const AudioClock*> none{nullptr};
     const AudioShadow shadow(&none, nullptr, [&] { return cancelled; });
@@ -450,8 +482,8 @@ TEST(AudioShadow, ACancelledShadowThrowsAtItsNextPausePointAndOutsideAShadowAPoi
         fakeNow += 60000;
         AudioShadow::pausePoint();
     }
-    EXPECT_EQ(yields, 4);
-    GiveWay::useForTesting(nullptr, nullptr);
+    EXPECT_EQ(steps, stepsOutside) << "in a shadow: the shadow's points";
+    GiveWay::useForTesting({});
     AudioShadow::pausePoint();
     cancelled = true;
     EXPECT_THROW(AudioShadow::pausePoint(), AudioShadow::Cancelled);
