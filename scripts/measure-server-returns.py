@@ -316,7 +316,10 @@ def build_steps(args, folder):
     if args.output:
         steps = steps.replace("mark start\n", CHOOSE_OUTPUT.replace("@output@", args.output) + "mark start\n")
     if args.pauses:
-        pauses_ms = int(args.pauses * (args.pause_seconds + args.pause_gap + 4.5) * 1000)
+        # Each pause takes its stop, its gap, the 4.5 s the recording is read past it and the reading
+        # itself, which a loaded machine makes seconds longer: the walk waits for them all, or it
+        # would quit the program under the pauses still to come.
+        pauses_ms = int(args.pauses * (args.pause_seconds + args.pause_gap + 4.5 + 2.0) * 1000)
         steps += f"mark pauses\nwait {pauses_ms + 4000}\ntexts\nnotices 300\nmark pauses-end\n"
     cycle_ms = int(args.away * 1000) + int(args.settle * 1000)
     for index in range(args.restarts):
@@ -654,13 +657,14 @@ def main():
             block = output.split("Tessaly driver: mark cycle-0", 1)[-1].split("Tessaly driver: mark cycle-1", 1)[0]
             with open(os.path.join(args.pictures, f"texts-{args.scenario}-{args.language or 'en'}.txt"), "w") as f:
                 f.write(block)
+        return 0 if ok else 1
+    finally:
+        # The logs are kept however the run ended (a program that ended in the middle is read there).
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
             for name in os.listdir(folder):
                 if name.endswith(".log"):
                     shutil.copy(os.path.join(folder, name), args.keep)
-        return 0 if ok else 1
-    finally:
         for recorder in recorders:
             recorder.stop()
         for child in children:
