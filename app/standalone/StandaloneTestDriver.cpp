@@ -13,6 +13,7 @@
 #include "common/media/DemoTrack.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
+#include "services/hearing/engine/HearingTestModel.h"
 #include "common/LocaleStrings.h"
 #include "common/RealtimeAudioState.h"
 #include "common/RegularFile.h"
@@ -1124,8 +1125,8 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         // The answers the test holds now, as its state keeps them (its file follows on a thread).
         if (auto* processor = mainProcessor(); processor != nullptr && processor->models().hearingTest() != nullptr)
             std::cout << "Tessaly driver: heard data "
-                      << juce::JSON::toString(
-                             processor->models().hearingTest()->getTree().state.getProperty("user_heard_data"), true)
+                      << juce::JSON::toString(HearingTestModel(*processor->models().hearingTest()).store().heardData(),
+                                              true)
                       << std::endl;
         answersByTone.clear();
         tonesAnswered = tonesHeard = tonesCut = 0;
