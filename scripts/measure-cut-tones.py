@@ -21,7 +21,8 @@ those lines to end the server (SIGTERM, as `pulseaudio --kill`) in the chosen to
                    a little more, and goes on to the halfway break; so does the --baseline walk);
   --cut none       no end: the walk to set the others beside.
 
-The server comes back --away seconds later; with --twice it is ended once more in the same way in
+With --stall S the server is not ended but stopped (SIGSTOP) for S seconds and continued: a stall
+that is no loss, whose tone counts as without it. The server comes back --away seconds later; with --twice it is ended once more in the same way in
 the next tone of the kind, the one it cut presented again (two losses in one tone). At the walk's end the driver prints the answers the test holds
 (its state: the file follows on a thread of its own, and is kept beside the log with --keep):
 frequency, ear and heard level of each, in order. Every
@@ -190,13 +191,22 @@ def walk(args, index, user, folder):
                     continue
                 time.sleep(wait)
                 lateness = time.monotonic() * 1000.0 - at
-                server.process.send_signal(signal.SIGTERM)
-                server.process.wait()
-                told = (f"server ended {what} of tone {m.group(1)} ({m.group(2)} Hz, {m.group(3)} dB), "
+                if args.stall:
+                    # No end: the server stands still for a while, as one starved or stopped.
+                    server.process.send_signal(signal.SIGSTOP)
+                    time.sleep(args.stall)
+                    server.process.send_signal(signal.SIGCONT)
+                    verb = f"server stopped {args.stall:.1f} s"
+                else:
+                    server.process.send_signal(signal.SIGTERM)
+                    server.process.wait()
+                    verb = "server ended"
+                told = (f"{verb} {what} of tone {m.group(1)} ({m.group(2)} Hz, {m.group(3)} dB), "
                         f"{lateness:.1f} ms late")
                 description = told if ends == (2 if args.twice else 1) else description + "; then " + told
-                time.sleep(args.away)
-                server = soundserver.start(run, RATE, user, "measure-cut-tones", True, "0-10")
+                if not args.stall:
+                    time.sleep(args.away)
+                    server = soundserver.start(run, RATE, user, "measure-cut-tones", True, "0-10")
                 ends -= 1
                 ended = ends == 0
                 seen, k = 0, 1  # the next of the kind: the tone cut, presented again
@@ -246,6 +256,9 @@ def main():
     parser.add_argument("--first", type=int, default=4, help="the first walk's tone of the kind to cut")
     parser.add_argument("--spread", type=int, default=3, help="how many tones of the kind later each next walk cuts")
     parser.add_argument("--away", type=float, default=3.0)
+    parser.add_argument("--stall", type=float, default=0.0,
+                        help="pressed or unpressed: stop the server (SIGSTOP) this many seconds and let it go on, "
+                             "where it is ended: a stall that is no loss, its answer kept")
     parser.add_argument("--twice", action="store_true", help="end it again in the next tone of the kind")
     parser.add_argument("--timeout", type=float, default=900.0, help="seconds a walk may take")
     parser.add_argument("--display", default=os.environ.get("DISPLAY", ":0"))
