@@ -14,7 +14,6 @@
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "services/hearing/engine/HearingTestModel.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
-#include "services/hearing/engine/HearingTestModel.h"
 #include "common/LocaleStrings.h"
 #include "common/RealtimeAudioState.h"
 #include "common/RegularFile.h"
