@@ -56,6 +56,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
             lowestOffsetMs = highestOffsetMs = offset;
             filledMs = aheadMs;
             filling = true;
+            afterHole = false;
             waitsWhileFilling = 0;
             haveOffset = true;
         }
@@ -81,9 +82,14 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 else if (filledMs >= aheadMs - leewayMs)
                 {
                     // Full: it plays from here. (A sound server that starts a stream plays nothing
-                    // before it is full: the wait for that is no dropout.)
+                    // before it is full: the wait for that is no dropout.) Full again after a hole,
+                    // it played on from before it was full: a wait longer than what it held is
+                    // another hole.
                     filling = false;
-                    lowestOffsetMs = std::min(lowestOffsetMs, offset);
+                    if (afterHole && rise > std::max(0.0, filledMs - lastBlockMs) - reachMs)
+                        ranDry(offset);
+                    else
+                        lowestOffsetMs = std::min(lowestOffsetMs, offset);
                 }
                 else if (rise > filledMs - lastBlockMs + leewayMs)
                     ranDry(offset);
@@ -122,6 +128,7 @@ void HeardDropouts::startsAgain(double offset) noexcept
     lowestOffsetMs = highestOffsetMs = offset;
     filledMs = lastBlockMs;
     filling = true;
+    afterHole = true;
     waitsWhileFilling = 0;
 }
 
