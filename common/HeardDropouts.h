@@ -99,6 +99,10 @@ public:
     bool isResetPending() const noexcept { return resetRequested.load(); }
 
 private:
+    // The audio thread stores and reads these at every callback: none of them may take a lock.
+    static_assert(std::atomic<uint64_t>::is_always_lock_free && std::atomic<double>::is_always_lock_free
+                  && std::atomic<uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free
+                  && std::atomic<bool>::is_always_lock_free);
     std::atomic<uint64_t> underruns{0}, lateCallbacks{0}, outputGaps{0};
     std::atomic<bool> fed{false};
     std::atomic<bool> resetRequested{false};
@@ -118,6 +122,8 @@ private:
         callback after it). */
     double firstWaitMs = 0.0;
     bool haveOffset = false, filling = false;
+    /** Filling after a hole, where the first start's filling is the device's start. */
+    bool afterHole = false;
 
     /** reportedNow: the device reported an underrun with this callback that no late callback
         before it awaited. */

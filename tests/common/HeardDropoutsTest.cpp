@@ -6,6 +6,7 @@
 // dry where its writer stalls too long, one that holds all it reports and one that holds less.
 
 #include "common/HeardDropouts.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,11 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         // (it holds 20 ms), 25 ms late again, and so once more, before it is full again.
         {"late again before the device is full again", buffer,
          steady(100) + std::vector<Callback>{{60.0}, {0.0}, {25.0}, {0.0}, {25.0}} + steady(100), 0, 3},
+        // Full again after a hole (three blocks at once on top of the one before), the device
+        // plays on: 45 ms later it ran dry again, though its writer then fills it at once again.
+        {"late again just after the device is full again", buffer,
+         steady(100) + std::vector<Callback>{{46.0}, {0.0}, {0.0}, {0.0}, {45.0}, {0.0}, {0.0}, {0.0}} + steady(100), 0,
+         2},
         // Its callbacks coming a little uneven (up to 3 ms either way) while it is full is no dropout.
         {"uneven callbacks", buffer, uneven(6000, 3.0), 0, 0},
         {"late three times", buffer,
@@ -152,7 +158,10 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         EXPECT_FALSE(heard.isFed());
         heard.deviceStarting(rate, c.framesAhead);
         double clock = 1.0e6;
+        // The audio thread's side allocates and frees nothing, whatever it counts.
+        tessaly::test::AllocationScope scope;
         const auto counts = play(heard, c.callbacks, clock);
+        EXPECT_EQ(scope.count() + scope.frees(), 0u);
         EXPECT_TRUE(heard.isFed());
         EXPECT_EQ(counts.underruns, c.underruns);
         EXPECT_EQ(counts.lateCallbacks, c.late);
