@@ -62,7 +62,6 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
             filledMs = aheadMs;
             filling = true;
             firstWaitMs = 0.0;
-            afterHole = false;
             waitsWhileFilling = 0;
             haveOffset = true;
         }
@@ -89,18 +88,12 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 {
                     // Full: it plays from here. (A sound server that starts a stream plays nothing
                     // before it is full, and may take a while to begin: the wait for that is no
-                    // dropout, and its callbacks keep the pace of this one from now on.) Full again
-                    // after a hole, it played on from before it was full: a wait longer than what it
-                    // held is another hole. Otherwise what comes next tells whether it waited for the
-                    // device or was kept from running.
+                    // dropout, and its callbacks keep the pace of this one from now on.) What comes
+                    // next tells whether it waited for the device or was kept from running (a
+                    // device with room at once after that wait played on and ran dry again).
                     filling = false;
-                    if (afterHole && rise > std::max(0.0, filledMs - lastBlockMs) - reachMs)
-                        ranDry(offset, reportedNow);
-                    else
-                    {
-                        firstWaitMs = rise;
-                        lowestOffsetMs = offset;
-                    }
+                    firstWaitMs = rise;
+                    lowestOffsetMs = offset;
                 }
                 else if (rise > filledMs - lastBlockMs + leewayMs)
                     ranDry(offset, reportedNow);
@@ -151,7 +144,6 @@ void HeardDropouts::startsAgain(double offset) noexcept
     filledMs = lastBlockMs;
     filling = true;
     firstWaitMs = 0.0;
-    afterHole = true;
     waitsWhileFilling = 0;
 }
 

@@ -122,8 +122,6 @@ private:
         callback after it). */
     double firstWaitMs = 0.0;
     bool haveOffset = false, filling = false;
-    /** Filling after a hole, where the first start's filling is the device's start. */
-    bool afterHole = false;
 
     /** reportedNow: the device reported an underrun with this callback that no late callback
         before it awaited. */
