@@ -7,6 +7,8 @@
 
 #include "common/GiveWay.h"
 
+#include "tests/support/ThreadCores.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -372,19 +374,8 @@ TEST(GiveWay, AStepLeavesTheThreadsOwnTimerSlackAsItWas)
 // one looks; asleep, or spinning on another core since its last block, it does not.
 TEST(GiveWay, TheSystemShowsAThreadThatWaitsOnThisCore)
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::vector<int> cores;
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &allowed))
-            cores.push_back(c);
-    const auto pin = [](int core) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(core, &one);
-        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-    };
+    const std::vector<int> cores = tessaly::test::allowedCores();
+    const auto pin = [](int core) { tessaly::test::pinTo({core}); };
     int steps = 0;
     GiveWay::System system;
     system.step = [&] { ++steps; };
