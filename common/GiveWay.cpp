@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -75,7 +76,10 @@ bool waits(long thread, int cpu) noexcept
 }
 
 /** Off the core for a moment: whoever the scheduler lets on meanwhile runs, and the work is back
-    as soon as the core is free again, without pre-empting the audio thread it let on. */
+    as soon as the core is free again, without pre-empting the audio thread it let on. The moment
+    ends on time (no timer slack), so that the work waits for the core again while the audio
+    thread's block still runs: the core is the work's once the block is over, not a busy program's
+    that the scheduler would let on in the meantime and leave there for a whole slice. */
 void stepOff() noexcept
 {
     if (const System* t = testSystem(); t != nullptr && t->step)
@@ -83,9 +87,15 @@ void stepOff() noexcept
         t->step();
         return;
     }
-    const ThreadPriority::WakeWithoutPreempting aside;
-    const timespec moment{0, 1000};
-    nanosleep(&moment, nullptr);
+    const int slack = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    {
+        const ThreadPriority::WakeWithoutPreempting aside;
+        const timespec moment{0, 1000};
+        nanosleep(&moment, nullptr);
+    }
+    // (0: the thread's default, where its own could not be read)
+    prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack > 0 ? slack : 0), 0UL, 0UL, 0UL);
 }
 
 long currentThread() noexcept

@@ -7,10 +7,13 @@
 
 #include "common/GiveWay.h"
 
+#include "tests/support/ThreadCores.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -332,23 +335,47 @@ TEST(GiveWay, ManyAudioThreadsAreWatchedAndAFreshOneTakesTheRecordOfOneLongGone)
     EXPECT_EQ(system.steps.size(), before + 1);
 }
 
+// A real step off the core ends on time whatever the thread's timer slack, and leaves the thread's
+// own slack as it found it: the plug-in's message thread rests with a slack of 10 ms, the default is
+// 50 us, and a thread may have set none.
+TEST(GiveWay, AStepLeavesTheThreadsOwnTimerSlackAsItWas)
+{
+    std::atomic<int64_t> now{1'000'000'000};
+    int looks = 0;
+    GiveWay::System system;
+    system.clock = [&] { return now.load(); };
+    system.cpu = [] { return 0; };
+    system.waits = [&](long, int) {
+        ++looks;
+        return true;
+    };
+    GiveWay::useForTesting(std::move(system)); // the step is the system's own
+
+    StandInAudio audio(0);
+    const int before = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
+    for (const unsigned long slack : {10'000'000UL, 50'000UL, 1UL})
+    {
+        prctl(PR_SET_TIMERSLACK, slack, 0UL, 0UL, 0UL);
+        audio.run([&] {
+            GiveWay::audioBlockBegins(period);
+            GiveWay::audioBlockEnds();
+        });
+        const int looked = looks;
+        now += 2 * GiveWay::sliceNs;
+        GiveWay::point();
+        EXPECT_EQ(looks, looked + 1) << slack;
+        EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL), static_cast<int>(slack));
+    }
+    prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(before), 0UL, 0UL, 0UL);
+    GiveWay::useForTesting({});
+}
+
 // The system's reading: a thread that spins on this thread's only core waits for it while this
 // one looks; asleep, or spinning on another core since its last block, it does not.
 TEST(GiveWay, TheSystemShowsAThreadThatWaitsOnThisCore)
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::vector<int> cores;
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &allowed))
-            cores.push_back(c);
-    const auto pin = [](int core) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(core, &one);
-        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-    };
+    const std::vector<int> cores = tessaly::test::allowedCores();
+    const auto pin = [](int core) { tessaly::test::pinTo({core}); };
     int steps = 0;
     GiveWay::System system;
     system.step = [&] { ++steps; };

@@ -18,6 +18,7 @@
 #include "processor/ConvolutionParameterManager.h"
 
 #include "engine/kernels/design_pauses.h"
+#include "tests/support/ThreadCores.h"
 
 #include <gtest/gtest.h>
 
@@ -37,26 +38,8 @@
 
 namespace
 {
-std::vector<int> allowedCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    sched_getaffinity(0, sizeof set, &set);
-    std::vector<int> cores;
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &set))
-            cores.push_back(c);
-    return cores;
-}
-
-void pinTo(const std::vector<int>& cores)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (const int c : cores)
-        CPU_SET(c, &set);
-    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
-}
+using tessaly::test::allowedCores;
+using tessaly::test::pinTo;
 
 void spinFor(int64_t ns)
 {
