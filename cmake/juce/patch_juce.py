@@ -56,7 +56,11 @@ something else, on a still page for ever:
     check that the FD's reader may give it says the reader holds input read ahead; the copy of the
     X window system (gui_basics native/x11/juce_linux_XWindowSystem.cpp) gives its connection the
     check that Xlib's queue holds events (XEventsQueued, QueuedAlready: no reading, no request).
-    The two copies go together: when either cannot be made, neither is.
+    The two copies go together: when either cannot be made, neither is. With them an embedded
+    window's events (the manual's browser) are handled while its owner closes, not after it has
+    gone; the copy of the embedding component (gui_extra native/juce_linux_XEmbedComponent.cpp)
+    therefore lets the resize it posts on a client's ConfigureNotify do nothing once its owner is
+    deleted, where it called into the deleted component. It goes with the two.
 
 The resting beat is the one the application's own resting timers keep to (common/RestingBeat.h):
 every 500 ms of the millisecond counter, so that whatever rests wakes the thread together; a look
@@ -540,6 +544,15 @@ void setLinuxFdHeldInputCheck (int fd, std::function<bool()> holdsInput);
 """),
 ]
 
+XEMBED = [
+    ("""                        MessageManager::callAsync ([this] {componentMovedOrResized (owner, true, true);});""",
+     """                        MessageManager::callAsync ([this, alive = Component::SafePointer<Component> (&owner)]
+                        {
+                            if (alive != nullptr)
+                                componentMovedOrResized (owner, true, true);
+                        });"""),
+]
+
 PATCHES = [
     ("juce_events", "timers/juce_Timer.cpp", TIMERS),
     ("juce_events", "native/juce_linux_Messaging.cpp", MESSAGING, "held input"),
@@ -549,6 +562,7 @@ PATCHES = [
     ("juce_gui_basics", "desktop/juce_Desktop.cpp", DESKTOP),
     ("juce_audio_processors", "utilities/juce_AudioProcessorValueTreeState.cpp", PARAMETER_TREE),
     ("juce_gui_extra", "native/juce_linux_X11_WebBrowserComponent.cpp", WEB_BROWSER),
+    ("juce_gui_extra", "native/juce_linux_XEmbedComponent.cpp", XEMBED, "held input"),
 ]
 
 
