@@ -78,6 +78,8 @@ void OnboardingEditor::buildAccountViews()
                 safe->hideAccountSheets();
                 safe->refresh();
             }
+            else // the sheet stays open as the tab: it says signed out, as the session now is
+                safe->accountContentView->refreshAccountData();
         };
         page->onSignIn = [safe] {
             if (safe == nullptr)

@@ -201,8 +201,10 @@ public:
 
     /** The saves kept on this computer for the web service (UnsentSaves) in the list: a listed
         test of a kept save says that it waits to be sent; a kept save whose test is not listed
-        is a card of its own (one a test, the latest). The names of the kept saves it showed. */
-    static juce::StringArray addKeptSaves(std::vector<ReportItemCard::Props>& records);
+        is a card of its own (one a test, the latest). The names of the kept saves it showed;
+        withheld says whether it left out kept saves of a signed-in account the service has not
+        named yet. */
+    static juce::StringArray addKeptSaves(std::vector<ReportItemCard::Props>& records, bool& withheld);
     /** Records sorted by sort key, newest first (code-point order of the texts). */
     static void sortNewestFirst(std::vector<ReportItemCard::Props>& records);
     /** The card of one saved test, a local test file's or an element of the web service's list
@@ -329,12 +331,15 @@ public:
         explicit ListWatch(TessalyEditor& e);
         ~ListWatch() override;
         void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-        /** While the list shows kept saves: lists again once the saves kept are others. */
+        /** While the list shows kept saves: lists again once the saves kept are others; while it
+            withholds them for an account the service has not named yet: once it has. */
         void timerCallback() override;
-        /** The names of the kept saves the list now shows (none: nothing to watch). */
-        void watchKept(const juce::StringArray& names);
+        /** The names of the kept saves the list now shows, and whether it withholds others (neither:
+            nothing to watch). */
+        void watchKept(const juce::StringArray& names, bool withheld);
         TessalyEditor& editor;
         juce::StringArray keptShown;
+        bool keptWithheld = false;
     };
     std::unique_ptr<ListWatch> listWatch;
     /** Told, on the message thread, when an editor has deleted or renamed a saved test: the

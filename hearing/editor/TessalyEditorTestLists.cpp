@@ -129,24 +129,36 @@ void TessalyEditor::showListWaiting()
 namespace
 {
 /** The kept saves of tests the list shows: those still to be sent (a refused one never will be; it
-    is told once and kept as its file), and, while an account is signed in and named by the
-    service, only that account's. */
-std::vector<UnsentSaves::Entry> keptTestSavesToShow()
+    is told once and kept as its file), and, while an account is signed in, only that account's,
+    as the service names it: none while it has not named the account yet (withheld counts them). */
+struct KeptTestSaves
 {
     std::vector<UnsentSaves::Entry> shown;
+    int withheld = 0;
+};
+
+KeptTestSaves keptTestSavesToShow()
+{
+    KeptTestSaves kept;
     const auto token = TempSession::getToken();
     const auto account = token.isNotEmpty() ? AccountIdentity::noted(token) : std::nullopt;
     for (auto& entry : UnsentSaves::list())
-        if (entry.testId != 0 && !entry.refused && (!account.has_value() || UnsentSaves::belongsTo(entry, *account)))
-            shown.push_back(std::move(entry));
-    return shown;
+        if (entry.testId != 0 && !entry.refused)
+        {
+            if (token.isNotEmpty() && !account.has_value())
+                ++kept.withheld;
+            else if (!account.has_value() || UnsentSaves::belongsTo(entry, *account))
+                kept.shown.push_back(std::move(entry));
+        }
+    return kept;
 }
 } // namespace
 
-juce::StringArray TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>& records)
+juce::StringArray TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>& records, bool& withheld)
 {
     juce::StringArray shown;
-    for (const auto& kept : keptTestSavesToShow())
+    const auto keptSaves = keptTestSavesToShow();
+    for (const auto& kept : keptSaves.shown)
     {
         shown.add(kept.name);
         // A test listed already (the account's) says that a save of it waits to be sent.
@@ -177,14 +189,16 @@ juce::StringArray TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>
         else
             listed->waitingToBeSent = true;
     }
+    withheld = keptSaves.withheld > 0;
     return shown;
 }
 
 void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
 {
-    const auto kept = addKeptSaves(records);
+    bool withheld = false;
+    const auto kept = addKeptSaves(records, withheld);
     if (listWatch != nullptr)
-        listWatch->watchKept(kept);
+        listWatch->watchKept(kept, withheld);
     sortNewestFirst(records);
     savedTestItems = std::move(records);
     for (auto* view : listViews())
@@ -286,12 +300,15 @@ void TessalyEditor::ListWatch::changeListenerCallback(juce::ChangeBroadcaster* s
         editor.fetchUserTestsAsync();
 }
 
-void TessalyEditor::ListWatch::watchKept(const juce::StringArray& names)
+void TessalyEditor::ListWatch::watchKept(const juce::StringArray& names, bool withheld)
 {
     keptShown = names;
-    // A kept save goes on a thread of its own, which tells nobody: the folder is looked at.
+    keptWithheld = withheld;
+    // A kept save goes on a thread of its own, which tells nobody, and the service's naming of the
+    // signed-in account comes with a profile answer, which tells nobody either: the folder and the
+    // account are looked at.
     constexpr int lookEveryMs = 1000;
-    if (keptShown.isEmpty())
+    if (keptShown.isEmpty() && !keptWithheld)
         stopTimer();
     else if (!isTimerRunning())
         startTimer(lookEveryMs);
@@ -302,19 +319,28 @@ void TessalyEditor::ListWatch::timerCallback()
     if (!editor.isAlive || editor.listRefreshInProgress)
         return;
     // The saves the list shows as kept, as addKeptSaves reads them (not what else the folder holds).
+    const auto kept = keptTestSavesToShow();
     juce::StringArray now;
-    for (const auto& kept : keptTestSavesToShow())
-        now.add(kept.name);
+    for (const auto& entry : kept.shown)
+        now.add(entry.name);
+    const auto listAgain = [this](bool testsChanged) {
+        stopTimer();
+        keptShown.clear();
+        keptWithheld = false;
+        if (testsChanged)
+            SavedTestListRequest::changed();
+        editor.fetchUserTestsAsync(testsChanged);
+    };
     for (const auto& name : keptShown)
         if (!now.contains(name))
         {
             // Sent (its test's record changed with it) or refused: the list as it is now.
-            stopTimer();
-            keptShown.clear();
-            SavedTestListRequest::changed();
-            editor.fetchUserTestsAsync(true);
+            listAgain(true);
             return;
         }
+    // The service has named the signed-in account since: its own kept saves are shown.
+    if (keptWithheld && kept.withheld == 0)
+        listAgain(false);
 }
 
 void TessalyEditor::fetchAndSaveProfileToVTS()

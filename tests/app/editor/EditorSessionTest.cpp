@@ -278,9 +278,20 @@ TEST_F(EditorSessionTest, TheAccountSheetsLogoutEndsTheSessionAsThePanelsDoes)
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->onLogout);
 
+    // The sheet shown as the ACCOUNT tab of the narrow layout, which stays open after the logout.
+    e.setSize(420, 800);
+    onboarding->selectTessalyProductTab(TYTabBarComponent::Account);
+    onboarding->accountContentView->switchSubView(MobileAccountContentView::account); // as its bar shows it
+    pumpFor(100);
+    ASSERT_TRUE(onboarding->accountContentView->isVisible());
+    ASSERT_TRUE(sheet->isLoggedIn);
     sheet->onLogout();
     EXPECT_TRUE(TempSession::getToken().isEmpty()) << "the session ends, not the flag alone";
     EXPECT_FALSE(AppState::getInstance().isLoggedIn());
     LoginUtilities stored;
     EXPECT_FALSE(stored.loadTokenData()) << "nor does the next start sign in again";
+    pumpFor(100);
+    EXPECT_TRUE(onboarding->accountContentView->isVisible());
+    EXPECT_FALSE(sheet->isLoggedIn) << "the open sheet says signed out";
+    EXPECT_TRUE(sheet->accountEmail.isEmpty());
 }

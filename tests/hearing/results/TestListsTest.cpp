@@ -409,6 +409,44 @@ TEST_F(TestLists, AKeptSaveIsShownOnlyToItsOwnAccountOrToNobodySignedIn)
     EXPECT_EQ(list().getCards()[0]->getProps().id, 12);
 }
 
+// An account signed in whose profile the service has not answered yet is nobody known: no kept
+// save is shown as its own until the service names it, and then its own are.
+TEST_F(TestLists, AKeptSaveWaitsUnshownUntilTheServiceNamesTheSignedInAccount)
+{
+    const auto profileOf = [](int id, const char* email) {
+        return juce::JSON::parse("{\"id\": " + juce::String(id) + ", \"email\": \"" + email + "\"}");
+    };
+    AccountIdentity::note("a-token", profileOf(11, "a@example.org"));
+    AccountIdentity::note("b-earlier-token", profileOf(22, "b@example.org"));
+    server.on("GET", listPath, HttpReply::json(200, "[]"));
+    const auto keepFor = [](int testId, const juce::String& token) {
+        UnsentSaves::Save save;
+        save.what = "quit_finishing_test_progress";
+        save.key = "hearing-test:" + juce::String(testId);
+        save.steps.push_back(
+            {"PUT", "api/v1/hearing-test/test/" + juce::String(testId) + "/", "{\"current_step\": 403}", 1000});
+        ASSERT_TRUE(UnsentSaves::keep(save, token).name.isNotEmpty());
+    };
+    keepFor(12, "a-token");
+    keepFor(13, "b-earlier-token");
+
+    // B signs in again; the list answers before the profile does.
+    TempSession::setToken("b-token");
+    editor->handleRefresh();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress && !server.requestsTo("GET", listPath).empty(); },
+                          10000));
+    pumpFor(100);
+    EXPECT_TRUE(list().getCards().empty()) << names(list()).joinIntoString(", ");
+
+    // The service names B: B's own save is shown, A's never.
+    AccountIdentity::note("b-token", profileOf(22, "b@example.org"));
+    ASSERT_TRUE(pumpUntil([&] { return list().getCards().size() == 1 && !editor->listRefreshInProgress; }, 10000))
+        << names(list()).joinIntoString(", ");
+    pumpFor(100);
+    ASSERT_EQ(list().getCards().size(), 1u);
+    EXPECT_EQ(list().getCards()[0]->getProps().id, 13);
+}
+
 TEST_F(TestLists, AKeptSaveThatIsSentMeanwhileNoLongerSaysItWaits)
 {
     server.on("GET", listPath,
