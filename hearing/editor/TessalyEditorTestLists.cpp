@@ -130,11 +130,11 @@ namespace
 {
 /** The kept saves of tests the list shows: those still to be sent (a refused one never will be; it
     is told once and kept as its file), and, while an account is signed in, only that account's,
-    as the service names it: none while it has not named the account yet (withheld counts them). */
+    as the service names it: none while it has not named the account yet (withheld says so). */
 struct KeptTestSaves
 {
     std::vector<UnsentSaves::Entry> shown;
-    int withheld = 0;
+    bool withheld = false;
 };
 
 KeptTestSaves keptTestSavesToShow()
@@ -146,7 +146,7 @@ KeptTestSaves keptTestSavesToShow()
         if (entry.testId != 0 && !entry.refused)
         {
             if (token.isNotEmpty() && !account.has_value())
-                ++kept.withheld;
+                kept.withheld = true;
             else if (!account.has_value() || UnsentSaves::belongsTo(entry, *account))
                 kept.shown.push_back(std::move(entry));
         }
@@ -165,7 +165,8 @@ juce::StringArray TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>
         const auto listed = std::find_if(records.begin(), records.end(), [&kept](const ReportItemCard::Props& p) {
             return p.id == kept.testId && !p.offline && !p.unreadable.is;
         });
-        const auto what = kept.what == "quit_finishing_test_results" ? kept.what : "quit_finishing_test_progress";
+        const bool results = kept.what == "quit_finishing_test_results";
+        const auto what = results ? kept.what : "quit_finishing_test_progress";
         if (listed == records.end())
         {
             // Otherwise the kept save is the card: the test it holds, when it was kept, and that
@@ -173,7 +174,7 @@ juce::StringArray TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>
             ReportItemCard::Props card;
             card.id = kept.testId;
             card.keptSaveWhat = what;
-            card.completed = what == "quit_finishing_test_results";
+            card.completed = results;
             card.creationDate = kept.keptAt.toISO8601(true);
             card.sortKey = card.creationDate;
             records.push_back(std::move(card));
@@ -182,14 +183,14 @@ juce::StringArray TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>
         {
             // A later save of the same test: one card, of the latest.
             listed->keptSaveWhat = what;
-            listed->completed = what == "quit_finishing_test_results";
+            listed->completed = results;
             listed->creationDate = kept.keptAt.toISO8601(true);
             listed->sortKey = listed->creationDate;
         }
         else
             listed->waitingToBeSent = true;
     }
-    withheld = keptSaves.withheld > 0;
+    withheld = keptSaves.withheld;
     return shown;
 }
 
@@ -339,7 +340,7 @@ void TessalyEditor::ListWatch::timerCallback()
             return;
         }
     // The service has named the signed-in account since: its own kept saves are shown.
-    if (keptWithheld && kept.withheld == 0)
+    if (keptWithheld && !kept.withheld)
         listAgain(false);
 }
 
