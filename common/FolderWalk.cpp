@@ -5,11 +5,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -21,9 +26,9 @@ namespace
 std::atomic<int> onMessageThread{0};
 }
 
-Budget::Budget(int entries, int timeMs, int depth, std::function<bool()> stopWhen, juce::int64 bytesAllowed)
-    : maxEntries(entries), maxDepth(depth), maxBytes(bytesAllowed),
-      deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeMs)), stop(std::move(stopWhen))
+Budget::Budget(int entries, int time, int depth, std::function<bool()> stopWhen, juce::int64 bytesAllowed)
+    : maxEntries(entries), timeMs(time), maxDepth(depth), maxBytes(bytesAllowed),
+      deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(time)), stop(std::move(stopWhen))
 {
 }
 
@@ -32,24 +37,46 @@ Budget Budget::standard(std::function<bool()> stopWhen)
     return Budget(standardEntries, standardTimeMs, standardDepth, std::move(stopWhen));
 }
 
-Budget Budget::oneFolderWithin(Budget& shared)
+Budget Budget::oneFolder(std::function<bool()> stopWhen)
 {
-    return Budget(
-        std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0, [&shared] { return !shared.take(); },
-        std::numeric_limits<juce::int64>::max());
+    return Budget(standardEntries, standardTimeMs, 0, std::move(stopWhen));
+}
+
+Budget Budget::oneFolderWithin(Budget& sharedBudget)
+{
+    Budget listing(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0, {},
+                   std::numeric_limits<juce::int64>::max());
+    listing.shared = &sharedBudget;
+    return listing;
+}
+
+bool Budget::refuse(Refusal reason)
+{
+    exhausted = true;
+    why = reason;
+    return false;
 }
 
 bool Budget::take()
 {
     if (exhausted)
         return false;
-    // The clock is read every 64 entries: a folder of many names costs no system call each.
-    if (taken >= maxEntries || ((taken & 63) == 0 && std::chrono::steady_clock::now() >= deadline) || (stop && stop())
-        || WorkerStop::requested())
+    if (shared != nullptr)
     {
-        exhausted = true;
-        return false;
+        if (!shared->take())
+            return refuse(shared->refusal());
+        ++taken;
+        return true;
     }
+    // The clock is read every 64 entries: a folder of many names costs no system call each.
+    if (taken >= maxEntries)
+        return refuse(Refusal::entries);
+    if ((taken & 63) == 0 && std::chrono::steady_clock::now() >= deadline)
+        return refuse(Refusal::time);
+    if (stop && stop())
+        return refuse(Refusal::stop);
+    if (WorkerStop::requested())
+        return refuse(Refusal::quit);
     ++taken;
     return true;
 }
@@ -58,13 +85,22 @@ bool Budget::takeBytes(juce::int64 count)
 {
     if (exhausted)
         return false;
-    // A read is dearer than an entry: the clock and the stop are asked before each one.
-    if (count < 0 || count > maxBytes - bytes || std::chrono::steady_clock::now() >= deadline || (stop && stop())
-        || WorkerStop::requested())
+    if (shared != nullptr)
     {
-        exhausted = true;
-        return false;
+        if (!shared->takeBytes(count))
+            return refuse(shared->refusal());
+        bytes += count;
+        return true;
     }
+    // A read is dearer than an entry: the clock and the stop are asked before each one.
+    if (count < 0 || count > maxBytes - bytes)
+        return refuse(Refusal::bytes);
+    if (std::chrono::steady_clock::now() >= deadline)
+        return refuse(Refusal::time);
+    if (stop && stop())
+        return refuse(Refusal::stop);
+    if (WorkerStop::requested())
+        return refuse(Refusal::quit);
     bytes += count;
     return true;
 }
@@ -84,6 +120,79 @@ int walksOnMessageThread()
 
 namespace
 {
+/** The cuts of this process, once for each folder and reason, and who is told of them. */
+struct Cuts
+{
+    std::mutex lock;
+    std::vector<std::pair<Cut, bool>> recorded; // and whether it was told
+    std::set<std::pair<juce::String, int>> seen;
+    std::map<int, std::function<void(const Cut&)>> listeners;
+    int nextId = 1;
+};
+
+Cuts& cuts()
+{
+    // Never destroyed: a walk beside the message thread may end while the program does.
+    static auto* all = new Cuts();
+    return *all;
+}
+
+/** At most this many cuts are kept: the first ones of a process say what a listener must know. */
+constexpr size_t keptCuts = 64;
+
+void record(Cut cut)
+{
+    auto& all = cuts();
+    std::vector<std::function<void(const Cut&)>> told;
+    {
+        const std::lock_guard<std::mutex> guard(all.lock);
+        if (all.recorded.size() >= keptCuts
+            || !all.seen.insert({cut.folder.getFullPathName(), static_cast<int>(cut.why)}).second)
+            return;
+        all.recorded.emplace_back(cut, false);
+        for (const auto& [id, listener] : all.listeners)
+            told.push_back(listener);
+    }
+    for (const auto& listener : told)
+        listener(cut);
+}
+
+/** The cut a walk that ended early reports, or none: a walk its stop or the quit ended is
+    no cut, nor one whose folder could not be opened. */
+void reportCut(const juce::File& folder, const Budget& budget, const juce::File& stoppedIn, const juce::File& tooDeep)
+{
+    Cut cut;
+    cut.folder = folder;
+    switch (budget.refusal())
+    {
+        case Refusal::entries:
+            cut.why = Cut::Why::entries;
+            cut.limit = budget.entryLimit();
+            break;
+        case Refusal::time:
+            cut.why = Cut::Why::time;
+            cut.limit = (budget.timeLimitMs() + 999) / 1000;
+            break;
+        case Refusal::bytes:
+            cut.why = Cut::Why::bytes;
+            cut.limit = budget.byteLimit() / (1024 * 1024);
+            break;
+        case Refusal::stop:
+        case Refusal::quit: return;
+        case Refusal::none:
+            // A listing of one folder means to see that folder alone.
+            if (tooDeep == juce::File() || budget.depthLimit() == 0)
+                return;
+            cut.why = Cut::Why::depth;
+            cut.limit = budget.depthLimit();
+            cut.leftOut = tooDeep;
+            record(std::move(cut));
+            return;
+    }
+    cut.leftOut = stoppedIn;
+    record(std::move(cut));
+}
+
 bool isDotOrDotDot(const char* name)
 {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
@@ -108,9 +217,67 @@ struct Open
     DIR* folder;
     juce::File path;
     int depth;
+    dev_t device;
+    bool beyond; // reached through a link or a mount, or below one
 };
 
 using FolderId = std::pair<dev_t, ino_t>;
+
+/** The real place of the folder open at fd, links resolved (the kernel's name for it), or of
+    path where the kernel does not say (no /proc); empty when neither can be told. */
+std::string realPlaceOf(int fd, const juce::File& path)
+{
+    char place[PATH_MAX];
+    const auto link = "/proc/self/fd/" + std::to_string(fd);
+    const auto length = ::readlink(link.c_str(), place, sizeof place - 1);
+    if (length > 0 && place[0] == '/')
+        return std::string(place, static_cast<size_t>(length));
+    if (::realpath(path.getFullPathName().toRawUTF8(), place) != nullptr)
+        return place;
+    return {};
+}
+
+bool liesIn(const std::string& place, const std::string& folder)
+{
+    if (folder == "/")
+        return !place.empty() && place[0] == '/';
+    return place.size() >= folder.size() && place.compare(0, folder.size(), folder) == 0
+           && (place.size() == folder.size() || place[folder.size()] == '/');
+}
+
+/** What the system shows of itself: /proc, /sys and /dev and what lies in them, and the kernel's
+    own file systems wherever they are mounted (a task's root and cwd in /proc lead to the whole
+    file system, other users' homes included; /sys and /dev are as endless and change as they
+    are read). */
+bool isSystemView(int fd, const std::string& place)
+{
+    struct statfs system
+    {};
+    if (::fstatfs(fd, &system) == 0)
+        switch (static_cast<unsigned long>(system.f_type))
+        {
+            case PROC_SUPER_MAGIC:
+            case SYSFS_MAGIC:
+            case DEVPTS_SUPER_MAGIC:
+            case CGROUP_SUPER_MAGIC:
+            case 0x63677270: // cgroup2
+            case DEBUGFS_MAGIC:
+            case TRACEFS_MAGIC:
+            case SECURITYFS_MAGIC:
+            case SELINUX_MAGIC:
+            case SMACK_MAGIC:
+            case BPF_FS_MAGIC:
+            case PSTOREFS_MAGIC:
+            case EFIVARFS_MAGIC:
+            case BINFMTFS_MAGIC:
+            case NSFS_MAGIC:
+            case 0x65735543: // fusectl
+            case 0x62656570: // configfs
+                return true;
+            default: break;
+        }
+    return place.empty() || liesIn(place, "/proc") || liesIn(place, "/sys") || liesIn(place, "/dev");
+}
 } // namespace
 
 bool walk(const juce::File& root, Budget& budget, const std::function<void(const Entry&)>& visit, Links links)
@@ -130,11 +297,15 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         ::closedir(first);
         return false;
     }
-    const bool follow = links == Links::followOnce;
+    const bool follow = links != Links::stay;
+    // A walk that stays inside its folder needs the folder's real place to tell where a link leads.
+    const auto rootPlace = links == Links::inside ? realPlaceOf(::dirfd(first), root) : std::string();
+    const auto user = ::geteuid();
     // The folders entered (followOnce): none is entered twice, so no loop is ever walked round.
     std::set<FolderId> entered{{rootInfo.st_dev, rootInfo.st_ino}};
-    std::vector<Open> open{{first, root, 0}};
+    std::vector<Open> open{{first, root, 0, rootInfo.st_dev, false}};
     bool complete = true;
+    juce::File tooDeep; // the first folder the depth kept the walk out of
     while (!open.empty())
     {
         auto& top = open.back();
@@ -162,6 +333,8 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         const juce::String name(juce::CharPointer_UTF8(item->d_name));
         const auto file = top.path.getChildFile(name);
         const int depth = top.depth;
+        const bool beyond = top.beyond;
+        const dev_t device = top.device;
         visit(Entry{folderFd, item->d_name, info, file, depth});
 
         const bool isLink = S_ISLNK(info.st_mode);
@@ -172,9 +345,15 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
             continue;
         if (follow && entered.count({target.st_dev, target.st_ino}) != 0)
             continue; // met already: a loop, or a second way to the same folder
+        // A folder another user owns is not entered through a link or a mount, nor below one.
+        const bool crossing = isLink || target.st_dev != device;
+        if (follow && (crossing || beyond) && target.st_uid != user)
+            continue;
         if (depth >= budget.depthLimit())
         {
             complete = false;
+            if (tooDeep == juce::File())
+                tooDeep = file;
             continue;
         }
         // A real folder is opened without following a link: one swapped for a link since it was
@@ -185,17 +364,31 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
             continue;
         struct stat opened
         {};
+        const int innerFd = ::dirfd(inner);
         if (follow
-            && (::fstat(::dirfd(inner), &opened) != 0 || opened.st_dev != target.st_dev
-                || opened.st_ino != target.st_ino || !entered.insert({opened.st_dev, opened.st_ino}).second))
+            && (::fstat(innerFd, &opened) != 0 || opened.st_dev != target.st_dev || opened.st_ino != target.st_ino
+                || !entered.insert({opened.st_dev, opened.st_ino}).second))
         {
             ::closedir(inner);
             continue;
         }
-        open.push_back({inner, file, depth + 1});
+        if (follow && crossing)
+        {
+            // Where the link or the mount leads, as the kernel names what was opened.
+            const auto place = realPlaceOf(innerFd, file);
+            if (isSystemView(innerFd, place) || (links == Links::inside && !liesIn(place, rootPlace)))
+            {
+                ::closedir(inner);
+                continue;
+            }
+        }
+        open.push_back({inner, file, depth + 1, target.st_dev, beyond || (follow && crossing)});
     }
+    const auto stoppedIn = open.empty() ? root : open.back().path;
     for (auto& left : open)
         ::closedir(left.folder);
+    if (!complete)
+        reportCut(root, budget, stoppedIn, tooDeep);
     return complete;
 }
 
@@ -207,14 +400,30 @@ bool eachFile(const juce::File& folder, const juce::String& wildcards, Budget& b
     patterns.trim();
     patterns.removeEmptyStrings();
     const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    // Where only what lies inside the folder is read, a link to a file elsewhere is as no file.
+    std::string place;
+    if (links == Links::inside)
+    {
+        char real[PATH_MAX];
+        if (::realpath(folder.getFullPathName().toRawUTF8(), real) != nullptr)
+            place = real;
+    }
     return walk(
         folder, budget,
         [&](const Entry& entry) {
             // What is no folder, as JUCE lists files: a link that leads to none, or nowhere, too.
             struct stat target = entry.info;
-            const bool leads = !S_ISLNK(entry.info.st_mode) || ::fstatat(entry.folderFd, entry.name, &target, 0) == 0;
+            const bool isLink = S_ISLNK(entry.info.st_mode);
+            const bool leads = !isLink || ::fstatat(entry.folderFd, entry.name, &target, 0) == 0;
             if (leads && S_ISDIR(target.st_mode))
                 return;
+            if (isLink && links == Links::inside)
+            {
+                char real[PATH_MAX];
+                if (!leads || place.empty() || ::realpath(entry.file.getFullPathName().toRawUTF8(), real) == nullptr
+                    || !liesIn(real, place))
+                    return;
+            }
             const auto name = entry.file.getFileName();
             for (const auto& pattern : patterns)
                 if (name.matchesWildcard(pattern, ignoreCase))
@@ -235,6 +444,49 @@ juce::Array<juce::File> files(const juce::File& folder, const juce::String& wild
     if (complete != nullptr)
         *complete = whole;
     return found;
+}
+
+juce::Array<juce::File> folders(const juce::File& folder, const juce::String& wildcards, Budget& budget, bool* complete)
+{
+    juce::StringArray patterns;
+    patterns.addTokens(wildcards, ";", {});
+    patterns.trim();
+    patterns.removeEmptyStrings();
+    const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    juce::Array<juce::File> found;
+    // One folder: a budget deeper than that is not used, so no folder below is entered.
+    Budget listing = Budget::oneFolderWithin(budget);
+    const bool whole = walk(folder, listing, [&](const Entry& entry) {
+        struct stat target = entry.info;
+        if (S_ISLNK(entry.info.st_mode) && ::fstatat(entry.folderFd, entry.name, &target, 0) != 0)
+            return;
+        if (!S_ISDIR(target.st_mode))
+            return;
+        const auto name = entry.file.getFileName();
+        for (const auto& pattern : patterns)
+            if (name.matchesWildcard(pattern, ignoreCase))
+            {
+                found.add(entry.file);
+                return;
+            }
+    });
+    if (complete != nullptr)
+        *complete = whole;
+    return found;
+}
+
+bool remove(const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty() || file == juce::File("/"))
+        return false;
+    const int parent = RegularFile::openFolderAt(AT_FDCWD, file.getParentDirectory().getFullPathName().toRawUTF8());
+    if (parent < 0)
+        return errno == ENOENT;
+    auto budget = Budget::standard();
+    const bool removed = removeTree(parent, file.getFileName().toRawUTF8(), budget);
+    ::close(parent);
+    return removed;
 }
 
 bool readHead(const juce::File& file, size_t maxBytes, Budget& budget, juce::MemoryBlock& head, bool* whole)
@@ -305,5 +557,40 @@ bool removeTree(int folderFd, const char* name, Budget& budget)
     for (auto& left : levels)
         ::closedir(left.folder);
     return removed;
+}
+int addCutListener(std::function<void(const Cut&)> listener)
+{
+    auto& all = cuts();
+    const std::lock_guard<std::mutex> guard(all.lock);
+    const int id = all.nextId++;
+    all.listeners[id] = std::move(listener);
+    return id;
+}
+
+void removeCutListener(int id)
+{
+    auto& all = cuts();
+    const std::lock_guard<std::mutex> guard(all.lock);
+    all.listeners.erase(id);
+}
+
+std::vector<Cut> untoldCuts()
+{
+    auto& all = cuts();
+    const std::lock_guard<std::mutex> guard(all.lock);
+    std::vector<Cut> untold;
+    for (const auto& [cut, told] : all.recorded)
+        if (!told)
+            untold.push_back(cut);
+    return untold;
+}
+
+void markTold(const Cut& cut)
+{
+    auto& all = cuts();
+    const std::lock_guard<std::mutex> guard(all.lock);
+    for (auto& [recorded, told] : all.recorded)
+        if (recorded.folder == cut.folder && recorded.why == cut.why)
+            told = true;
 }
 } // namespace FolderWalk

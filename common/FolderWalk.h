@@ -7,10 +7,17 @@
 // every folder is opened relative to its parent without following one), so it never leaves the
 // folder it starts from. Where a listener links folders in on purpose (a music folder linked into
 // the library), a walk may follow links to folders, each folder once however many links and
-// mounts lead to it, so that it never goes round a loop. Every walk stops at a depth, a count of
-// entries and a time, when asked to, and at once when its worker is asked to stop (the program
-// quitting, a plug-in removed: WorkerStop). The folder it starts from is opened as its path names
-// it, links in that path included: that is where the program keeps its files.
+// mounts lead to it, so that it never goes round a loop; and never into what the system shows of
+// itself (/proc, /sys, /dev, the kernel's own file systems) nor into a folder of another user. A
+// walk that reads only what lies inside its folder follows the links that stay inside it alone.
+// Every walk stops at a depth, a count of entries and a time, when asked to, and at once when its
+// worker is asked to stop (the program quitting, a plug-in removed: WorkerStop). A walk its
+// budget cut short is told (cuts(), addCutListener): once for each folder, with where it stopped.
+// The folder it starts from is opened as its path names it, links in that path included: that is
+// where the program keeps its files.
+//
+// A listing of one folder is a walk too, with a budget of depth 0 (Budget::oneFolder, or
+// Budget::oneFolderWithin for one listing of many that share an allowance).
 //
 // A walk never runs on the message thread, nor on the thread a host makes a plug-in on
 // (mustWalkBeside): what a window or an editor needs from one is walked beside it (beside()) and
@@ -29,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace FolderWalk
 {
@@ -39,6 +47,18 @@ inline constexpr int standardEntries = 200000;
 inline constexpr int standardTimeMs = 10000;
 inline constexpr int standardDepth = 12;
 inline constexpr juce::int64 standardBytes = 16 * 1024 * 1024;
+
+/** Why a budget refused: its entries, its time or its bytes were spent, its stop said so, or the
+    worker was asked to stop (the program quitting, a plug-in removed). */
+enum class Refusal
+{
+    none,
+    entries,
+    time,
+    bytes,
+    stop,
+    quit
+};
 
 /** What one walk, or several sharing it, may spend: entries looked at, time, depth, bytes read. */
 class Budget
@@ -52,8 +72,13 @@ public:
     /** The standard allowance (standardEntries, standardTimeMs, standardDepth, standardBytes). */
     static Budget standard(std::function<bool()> stop = {});
 
-    /** A budget for a walk of one folder alone (no folder below it entered) whose entries are
-        counted in shared: spent when shared is, and only then. */
+    /** A listing of one folder alone (no folder below it entered), with the standard entries,
+        time and bytes. */
+    static Budget oneFolder(std::function<bool()> stop = {});
+
+    /** A budget for a walk of one folder alone (no folder below it entered) whose entries and
+        bytes are counted in shared: spent when shared is, and only then, for shared's reason.
+        shared outlives it. */
     static Budget oneFolderWithin(Budget& shared);
 
     /** Counts one entry; false (and nothing counted) once the entries or the time are spent, stop
@@ -64,23 +89,36 @@ public:
     bool takeBytes(juce::int64 bytes);
     /** True once take() or takeBytes() has refused. */
     bool spent() const noexcept { return exhausted; }
+    /** Why it refused (none while it has not). */
+    Refusal refusal() const noexcept { return why; }
     int depthLimit() const noexcept { return maxDepth; }
     int entriesTaken() const noexcept { return taken; }
     juce::int64 bytesTaken() const noexcept { return bytes; }
+    /** The allowance: entries, time in ms, bytes (those of the shared budget for a listing within
+        one). */
+    int entryLimit() const noexcept { return shared != nullptr ? shared->entryLimit() : maxEntries; }
+    int timeLimitMs() const noexcept { return shared != nullptr ? shared->timeLimitMs() : timeMs; }
+    juce::int64 byteLimit() const noexcept { return shared != nullptr ? shared->byteLimit() : maxBytes; }
 
 private:
-    int maxEntries, maxDepth, taken = 0;
+    bool refuse(Refusal reason);
+
+    int maxEntries, timeMs, maxDepth, taken = 0;
     juce::int64 maxBytes, bytes = 0;
     std::chrono::steady_clock::time_point deadline;
     std::function<bool()> stop;
+    Budget* shared = nullptr;
     bool exhausted = false;
+    Refusal why = Refusal::none;
 };
 
 /** How a walk treats a link to a folder. */
 enum class Links
 {
-    stay,      // never entered: the walk stays inside its folder, and on its device
-    followOnce // entered, and so is a mount: each folder once, however many links lead to it
+    stay,       // never entered: the walk stays inside its folder, and on its device
+    followOnce, // entered, and so is a mount: each folder once, however many links lead to it
+    inside      // as followOnce, but only where the link leads to a folder inside the walk's folder
+                // (its real place, links resolved); a link to a file elsewhere is as no file
 };
 
 /** One entry of a folder met by the walk: its name in the folder open at folderFd, its status
@@ -99,10 +137,14 @@ struct Entry
     depth, a folder (or a link to one) before what it holds. With Links::stay it never enters a
     link, nor a folder on another device than the walk's folder (a mount inside it is none of it);
     with Links::followOnce it enters links to folders and mounts too, but no folder twice (the
-    walk's folder included). visit may remove the entry it is given (unlinkat on folderFd), never
-    another. True when the walk met every entry; false when the budget ran out, the depth hid
-    something, or the folder could not be opened (nothing visited; a missing folder is a complete
-    walk of nothing). */
+    walk's folder included); with Links::inside only those whose real place lies inside the walk's
+    folder. A folder reached through a link or a mount, and every folder below it, is entered
+    only when it is the walking user's own, and never when it is /proc, /sys or /dev, lies in
+    them, or is one of the kernel's own file systems (its tasks' links would lead anywhere).
+    visit may remove the entry it is given (unlinkat on folderFd), never another. True when the
+    walk met every entry; false when the budget ran out, the depth hid something, or the folder
+    could not be opened (nothing visited; a missing folder is a complete walk of nothing). A walk
+    cut by its entries, time, bytes or depth is recorded as a Cut. */
 bool walk(const juce::File& folder, Budget& budget, const std::function<void(const Entry&)>& visit,
           Links links = Links::stay);
 
@@ -114,6 +156,12 @@ bool walk(const juce::File& folder, Budget& budget, const std::function<void(con
     given, complete receives what the walk returned. */
 juce::Array<juce::File> files(const juce::File& folder, const juce::String& wildcards, Budget& budget,
                               Links links = Links::stay, bool* complete = nullptr);
+
+/** The folders directly in the folder (a listing of one folder: budget's depth is not used) whose
+    names match one of the wildcards, as files() matches them: real folders and links to folders
+    (as JUCE lists folders), hidden ones included, in the folder's order. */
+juce::Array<juce::File> folders(const juce::File& folder, const juce::String& wildcards, Budget& budget,
+                                bool* complete = nullptr);
 
 /** The same files handed to found as the walk meets them, each with its status (a link followed;
     null for one that leads nowhere), for a listing that needs no second look at each (names, times
@@ -127,11 +175,44 @@ bool eachFile(const juce::File& folder, const juce::String& wildcards, Budget& b
     is the whole file. */
 bool readHead(const juce::File& file, size_t maxBytes, Budget& budget, juce::MemoryBlock& head, bool* whole = nullptr);
 
+/** Removes what stands at file: the file, a link (not what it leads to), or a folder with all it
+    holds, as removeTree removes it, within the standard budget. True when nothing stands there
+    afterwards. */
+bool remove(const juce::File& file);
+
 /** Removes the entry name of the folder open at folderFd and, when it is a real folder, everything
     in it, never following a link (a link goes, what it leads to stays), within the budget (its depth
     does not apply: the tree goes whole or, once the budget is spent, stays in part). True when
     nothing stands at the name afterwards. */
 bool removeTree(int folderFd, const char* name, Budget& budget);
+
+/** A walk its budget cut short: what it left out is not in what it returned. */
+struct Cut
+{
+    enum class Why
+    {
+        entries, // more entries than the budget's
+        time,    // it took longer than the budget's time
+        bytes,   // its kind checks would have read more than the budget's bytes
+        depth    // folders deeper than the budget's depth
+    };
+    juce::File folder; // the walk's folder
+    Why why = Why::entries;
+    /** entries, time, bytes: the folder the walk was listing when it stopped (the rest of it, and
+        what the walk would have met after it, were left out); depth: the first folder not entered. */
+    juce::File leftOut;
+    /** The budget's allowance for why: entries, seconds, megabytes, or folders deep. */
+    juce::int64 limit = 0;
+};
+
+/** Told of each cut walk, once for each folder and reason (the first cut of it), on the thread of
+    the walk; returns an id for removeCutListener. Any thread. */
+int addCutListener(std::function<void(const Cut&)> listener);
+void removeCutListener(int id);
+/** The cuts recorded in this process (once for each folder and reason) not yet told. */
+std::vector<Cut> untoldCuts();
+/** The listener was told of the cut: untoldCuts() no longer gives it. */
+void markTold(const Cut& cut);
 
 /** Walks beside the message thread: work runs on a thread of its own (DetachedThread, so that it
     is asked to stop with every worker when the program or the plug-in ends) and what it returns

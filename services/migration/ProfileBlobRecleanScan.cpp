@@ -193,8 +193,11 @@ void appendFileStamp(juce::MemoryOutputStream& text, const juce::File& file, con
     text << file.getFileName() << "|" << ms << "|" << size << "\n";
 }
 
-/** The stamps of every "*.csv" below the profile library, walked on the calling thread: a linked
-    folder once, no loop, within the walk's allowance and ending with its worker (FolderWalk). */
+/** The stamps of every "*.csv" below the profile library that a slot's path can name (its real
+    place inside the library, as resolveProfileCsv asks), walked on the calling thread: a link
+    inside the library once, no loop, none that leads out of it, within the walk's allowance and
+    ending with its worker (FolderWalk). What a link to a folder elsewhere holds is read by no
+    scan, so its changes never make the library's stamps differ. */
 juce::String stampsOfLibrary()
 {
     const auto library = profileLibrary();
@@ -203,7 +206,7 @@ juce::String stampsOfLibrary()
     juce::MemoryOutputStream text;
     auto budget = FolderWalk::Budget::standard();
     (void) FolderWalk::eachFile(
-        library, "*.csv", budget, FolderWalk::Links::followOnce,
+        library, "*.csv", budget, FolderWalk::Links::inside,
         [&text](const juce::File& file, const struct stat* status) { appendFileStamp(text, file, status); });
     return text.toString();
 }
@@ -225,6 +228,11 @@ struct LibraryStamps
     std::vector<std::function<bool()>> listeners;
     FolderWalk::InTurn<juce::String> walks{stampsOfLibrary, libraryArrived};
 };
+
+/** True on the message thread while the listeners of a walk that found the library changed are
+    told: the detections they make read what that walk found, and ask for no walk after it, so
+    that a chain of walks ends with the walk whose news they answer, whatever the library holds. */
+thread_local bool answeringWalk = false;
 
 LibraryStamps& libraryStamps()
 {
@@ -266,9 +274,12 @@ void libraryArrived(juce::String stamps)
         state.listeners.clear();
     }
     std::vector<std::function<bool()>> staying;
-    for (auto& listener : listeners)
-        if (listener && listener())
-            staying.push_back(std::move(listener));
+    {
+        const juce::ScopedValueSetter<bool> answering(answeringWalk, true);
+        for (auto& listener : listeners)
+            if (listener && listener())
+                staying.push_back(std::move(listener));
+    }
     const std::lock_guard<std::mutex> guard(state.lock);
     for (auto& listener : staying)
         state.listeners.push_back(std::move(listener));
@@ -318,7 +329,7 @@ juce::String folderFingerprint()
             continue;
         text << root.dir.getFullPathName() << "\n";
         // The root alone, no folder below it.
-        FolderWalk::Budget oneFolder(FolderWalk::standardEntries, FolderWalk::standardTimeMs, 0);
+        auto oneFolder = FolderWalk::Budget::oneFolder();
         (void) FolderWalk::eachFile(
             root.dir, "*.xml", oneFolder, FolderWalk::Links::stay,
             [&text](const juce::File& file, const struct stat* status) { appendFileStamp(text, file, status); });
@@ -332,7 +343,9 @@ juce::String folderFingerprint()
             const std::lock_guard<std::mutex> guard(state.lock);
             text << (state.known ? state.stamps : pendingLibrary);
         }
-        state.walks.ask();
+        // A detection that answers a walk's news reads that walk's stamps: no walk after it.
+        if (!answeringWalk)
+            state.walks.ask();
     }
     else
         text << stampsOfLibrary();
@@ -370,7 +383,8 @@ std::vector<Entry> scanUncached()
     {
         if (!root.dir.isDirectory())
             continue;
-        for (const auto& file : root.dir.findChildFiles(juce::File::findFiles, false, "*.xml"))
+        auto oneFolder = FolderWalk::Budget::oneFolder();
+        for (const auto& file : FolderWalk::files(root.dir, "*.xml", oneFolder))
         {
             const auto xml = PresetService::parsePresetFile(file);
             if (xml == nullptr)

@@ -2,8 +2,11 @@
 // the folder itself, a link to a large folder elsewhere, a link to a file), stays inside the
 // folder, stops at its depth, entries, time or when asked, and removes a tree without touching
 // what its links lead to. Where links are followed (a music folder linked into the library), each
-// folder is walked once, never round a loop; a kind check reads a file's head alone, within the
-// walk's bytes; a walk ends with its worker; and a walk for the message thread runs beside it.
+// folder is walked once, never round a loop, never into what the system shows of itself nor into
+// another user's folder, and, for a walk that reads its own folder alone, never out of it; a kind
+// check reads a file's head alone, within the walk's bytes; a walk its budget cut short is told
+// once, with where it stopped; a walk ends with its worker; and a walk for the message thread runs
+// beside it.
 
 #include "common/DetachedThread.h"
 #include "common/FolderWalk.h"
@@ -16,8 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -41,12 +46,13 @@ protected:
     }
 
     /** Every path the walk visits, relative to the walk's folder. */
-    std::set<juce::String> visited(const juce::File& folder, FolderWalk::Budget& budget, bool* complete = nullptr)
+    std::set<juce::String> visited(const juce::File& folder, FolderWalk::Budget& budget, bool* complete = nullptr,
+                                   FolderWalk::Links links = FolderWalk::Links::stay)
     {
         std::set<juce::String> paths;
-        const bool whole = FolderWalk::walk(folder, budget, [&](const FolderWalk::Entry& entry) {
-            paths.insert(entry.file.getRelativePathFrom(folder));
-        });
+        const bool whole = FolderWalk::walk(
+            folder, budget,
+            [&](const FolderWalk::Entry& entry) { paths.insert(entry.file.getRelativePathFrom(folder)); }, links);
         if (complete != nullptr)
             *complete = whole;
         return paths;
@@ -152,6 +158,15 @@ TEST_F(FolderWalkTest, ATreeGoesWholeAndWhatItsLinksLeadToStays)
     EXPECT_FALSE(tree.exists());
     EXPECT_EQ(outside.getChildFile("chapter.txt").loadFileAsString(), "x");
 
+    // By its path, and what stands there is a link: the link goes, its folder stays.
+    link(outside, root.getChildFile("thesis-link"));
+    put(root.getChildFile("old/a/b.txt"));
+    EXPECT_TRUE(FolderWalk::remove(root.getChildFile("thesis-link")));
+    EXPECT_TRUE(FolderWalk::remove(root.getChildFile("old")));
+    EXPECT_TRUE(FolderWalk::remove(root.getChildFile("never there")));
+    EXPECT_FALSE(root.getChildFile("old").exists());
+    EXPECT_TRUE(outside.getChildFile("chapter.txt").existsAsFile());
+
     // A tree larger than the budget stays in part, and says so.
     for (int i = 0; i < 20; ++i)
         put(tree.getChildFile(juce::String(i)));
@@ -201,6 +216,126 @@ TEST_F(FolderWalkTest, LinkedFoldersAreWalkedOnceAndNoLoopIsWalkedRound)
         own.add(file.getFileName());
     own.sort(false);
     EXPECT_EQ(own, juce::StringArray({"gone.wav", "own.flac", "single.wav"}));
+
+    // Its folders, as JUCE lists them: real ones and links to folders, matched by name.
+    auto oneFolder = FolderWalk::Budget::oneFolder();
+    juce::StringArray folders;
+    for (const auto& folder : FolderWalk::folders(library, "*;l*", oneFolder))
+        folders.add(folder.getFileName());
+    folders.sort(false);
+    EXPECT_EQ(folders, juce::StringArray({"again", "linked", "loop1", "loop2"}));
+}
+
+// A followed link leads nowhere the system shows of itself (/proc's tasks link to the whole file
+// system, /sys and /dev have no end and change as they are read) nor into a folder of another
+// user, also below a folder it leads to; a walk that reads only its own folder follows only the
+// links that stay in it.
+TEST_F(FolderWalkTest, AFollowedLinkNeverLeadsIntoTheSystemsViewsNorAnotherUsersFolderNorOutOfAnInsideWalk)
+{
+    const auto library = root.getChildFile("library"), mine = root.getChildFile("mine");
+    put(library.getChildFile("own.csv"));
+    put(mine.getChildFile("kept.csv"));
+    for (const auto* system : {"/proc", "/sys", "/dev"})
+        link(juce::File(system), library.getChildFile(juce::File(system).getFileName()));
+    link(mine, library.getChildFile("mine"));
+    // Another user's folder: one made here and given away when the test may, else the system's.
+    auto theirs = juce::File("/etc");
+    if (::geteuid() == 0)
+    {
+        theirs = root.getChildFile("theirs");
+        put(theirs.getChildFile("private.csv"));
+        put(mine.getChildFile("given/away.csv"));
+        for (const auto& given : {theirs, theirs.getChildFile("private.csv"), mine.getChildFile("given")})
+            ASSERT_EQ(::chown(given.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    }
+    link(theirs, library.getChildFile("theirs"));
+
+    FolderWalk::Budget budget(100000, 10000, 16);
+    bool complete = false;
+    const auto paths = visited(library, budget, &complete, FolderWalk::Links::followOnce);
+    std::set<juce::String> expected{"own.csv", "proc", "sys", "dev", "mine", "mine/kept.csv", "theirs"};
+    if (::geteuid() == 0)
+        expected.insert("mine/given");
+    EXPECT_EQ(paths, expected);
+    EXPECT_TRUE(complete);
+
+    // Inside the folder alone: a link to a folder or a file of it is followed, one out of it is not.
+    put(library.getChildFile("Server/synced/a.csv"));
+    link(library.getChildFile("Server/synced"), library.getChildFile("User/synced"));
+    link(library.getChildFile("Server/synced/a.csv"), library.getChildFile("User/a.csv"));
+    link(mine.getChildFile("kept.csv"), library.getChildFile("User/kept.csv"));
+    FolderWalk::Budget inside(100000, 10000, 16);
+    juce::StringArray found;
+    for (const auto& file : FolderWalk::files(library, "*.csv", inside, FolderWalk::Links::inside))
+        found.add(file.getRelativePathFrom(library));
+    found.sort(false);
+    EXPECT_EQ(found.joinIntoString(" "), "Server/synced/a.csv User/a.csv own.csv");
+}
+
+// A walk its entries, time, bytes or depth cut short is recorded once for its folder, with what
+// it left out and the allowance it met; one its stop or the quit ended, or a listing of one folder
+// that holds folders, is no cut.
+TEST_F(FolderWalkTest, AWalkItsBudgetCutShortIsToldOnceWithWhereItStopped)
+{
+    std::vector<FolderWalk::Cut> told;
+    const int listener = FolderWalk::addCutListener([&told](const FolderWalk::Cut& cut) { told.push_back(cut); });
+    auto deep = root.getChildFile("deep");
+    for (int i = 0; i < 6; ++i)
+        deep = deep.getChildFile("d" + juce::String(i));
+    put(deep.getChildFile("bottom.csv"));
+    for (int i = 0; i < 300; ++i)
+        put(root.getChildFile("wide/many/" + juce::String(i) + ".csv"));
+    put(root.getChildFile("wide/zz.csv"));
+
+    using Why = FolderWalk::Cut::Why;
+    struct Case
+    {
+        const char* folder;
+        int entries, timeMs, depth;
+        bool stop, shared;
+        std::optional<Why> why;
+        const char* leftOut;
+        juce::int64 limit;
+    };
+    const Case cases[] = {
+        {"wide", 100, 10000, 16, false, false, Why::entries, "wide/many", 100},
+        {"wide/many", 100000, 0, 16, false, false, Why::time, "wide/many", 0},
+        {"deep", 100000, 10000, 3, false, false, Why::depth, "deep/d0/d1/d2/d3", 3},
+        {"wide/many", 50, 10000, 0, false, true, Why::entries, "wide/many", 50},
+        {"deep/d0", 100000, 10000, 16, true, false, std::nullopt, "", 0},
+        {"wide", 100000, 10000, 0, false, false, std::nullopt, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        told.clear();
+        const auto folder = root.getChildFile(c.folder);
+        FolderWalk::Budget budget(c.entries, c.timeMs, c.depth, [&c] { return c.stop; });
+        auto listing = FolderWalk::Budget::oneFolderWithin(budget);
+        (void) visited(folder, c.shared ? listing : budget);
+        if (!c.why)
+        {
+            EXPECT_TRUE(told.empty()) << c.folder;
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << c.folder;
+        EXPECT_EQ(told[0].folder, folder) << c.folder;
+        EXPECT_EQ(told[0].why, *c.why) << c.folder;
+        EXPECT_EQ(told[0].leftOut, root.getChildFile(c.leftOut)) << c.folder;
+        EXPECT_EQ(told[0].limit, c.limit) << c.folder;
+    }
+
+    // The same cut again is not told again; once told, it is no longer among the untold.
+    told.clear();
+    FolderWalk::Budget again(100, 10000, 16);
+    (void) visited(root.getChildFile("wide"), again);
+    EXPECT_TRUE(told.empty());
+    const auto isWide = [this](const FolderWalk::Cut& cut) { return cut.folder == root.getChildFile("wide"); };
+    auto untold = FolderWalk::untoldCuts();
+    ASSERT_EQ(std::count_if(untold.begin(), untold.end(), isWide), 1);
+    FolderWalk::markTold(*std::find_if(untold.begin(), untold.end(), isWide));
+    untold = FolderWalk::untoldCuts();
+    EXPECT_EQ(std::count_if(untold.begin(), untold.end(), isWide), 0);
+    FolderWalk::removeCutListener(listener);
 }
 
 // A walk on a worker ends as soon as the worker is asked to stop (the program quitting, a plug-in

@@ -1,33 +1,37 @@
-// What the check passes over: listings of one folder, comments, literals, declarations, pointers.
-#include <filesystem>
+// What the check passes over: the one walk's listings, comments, literals, members and variables
+// of a walker's name, recursion that lists no folder, forwarding overloads, callbacks for later.
+#include "common/FolderWalk.h"
+
+#include <dirent.h>
 
 // folder.findChildFiles(juce::File::findFiles, true, "*.csv") in a comment
-/* juce::RangedDirectoryIterator(folder, true) in a block comment */
-
-class Listing
-{
-public:
-    juce::Array<juce::File> findChildFiles(int whatToLookFor, bool recursive) const;
-    juce::DirectoryIterator* current = nullptr;
-};
+/* juce::RangedDirectoryIterator(folder, true) and opendir(path) in a block comment */
 
 struct Options
 {
     int ftw = 0;
+    bool glob = false;
+    int readdirCount = 0;
 };
 
 void oneFolder(const juce::File& folder, Options& options)
 {
-    auto files = folder.findChildFiles(juce::File::findFiles, false, "*.xml");
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.json", juce::File::findFiles))
-        (void) entry;
-    juce::RangedDirectoryIterator plain(folder, false);
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        (void) entry;
-    juce::String text = "folder.findChildFiles(juce::File::findFiles, true)";
+    auto budget = FolderWalk::Budget::oneFolder();
+    auto files = FolderWalk::files(folder, "*.xml", budget);
+    juce::String text = "folder.findChildFiles(juce::File::findFiles, true) and readdir(folder)";
     options.ftw = 2;
-    const juce::DirectoryIterator& reference = *static_cast<juce::DirectoryIterator*>(nullptr);
-    (void) reference;
+    options.glob = true;
+    struct dirent* none = nullptr;
+    (void) none;
+    (void) FolderWalk::remove(folder.getChildFile("old"));
+}
+
+// The program's folders, each walked in its turn: a loop over a fixed list is no stack of folders.
+void everyRoot(const juce::Array<juce::File>& roots)
+{
+    auto shared = FolderWalk::Budget::standard();
+    for (const auto& root : roots)
+        (void) FolderWalk::walk(root, shared, [](const FolderWalk::Entry&) {});
 }
 
 // A recursive function that lists no folder, and one that lists a folder and calls another.
@@ -43,11 +47,26 @@ int countOf(const juce::File& folder);
 
 int listed(const juce::File& folder)
 {
-    return folder.findChildFiles(juce::File::findFiles, false).size() + countOf(folder);
+    auto budget = FolderWalk::Budget::oneFolder();
+    return FolderWalk::files(folder, "*", budget).size() + countOf(folder);
 }
 
-void removals(const juce::File& folder)
+// Two forms of one listing, one handing on to the other.
+juce::Array<juce::File> presetsIn(const juce::File& folder, const juce::String& pattern)
 {
-    folder.deleteRecursively();
-    folder.getChildFile("old").deleteRecursively(false);
+    auto budget = FolderWalk::Budget::oneFolder();
+    return FolderWalk::files(folder, pattern, budget);
+}
+
+juce::Array<juce::File> presetsIn(const juce::String& path, const juce::String& pattern)
+{
+    return presetsIn(juce::File(path), pattern);
+}
+
+// A listing told again later, when its answer arrives: a callback, not a walk.
+void refreshWhenReady(const juce::File& folder)
+{
+    auto budget = FolderWalk::Budget::oneFolder();
+    (void) FolderWalk::folders(folder, "*", budget);
+    juce::MessageManager::callAsync([folder] { refreshWhenReady(folder); });
 }
