@@ -475,6 +475,39 @@ juce::Array<juce::File> folders(const juce::File& folder, const juce::String& wi
     return found;
 }
 
+juce::Array<juce::File> filesIn(const juce::File& folder, const juce::String& wildcards)
+{
+    auto listing = Budget::oneFolder();
+    return files(folder, wildcards, listing);
+}
+
+juce::Array<juce::File> foldersIn(const juce::File& folder, const juce::String& wildcards)
+{
+    auto listing = Budget::oneFolder();
+    return folders(folder, wildcards, listing);
+}
+
+juce::Array<juce::File> entriesIn(const juce::File& folder, const juce::String& wildcards)
+{
+    juce::StringArray patterns;
+    patterns.addTokens(wildcards, ";", {});
+    patterns.trim();
+    patterns.removeEmptyStrings();
+    const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    juce::Array<juce::File> found;
+    auto listing = Budget::oneFolder();
+    (void) walk(folder, listing, [&](const Entry& entry) {
+        const auto name = entry.file.getFileName();
+        for (const auto& pattern : patterns)
+            if (name.matchesWildcard(pattern, ignoreCase))
+            {
+                found.add(entry.file);
+                return;
+            }
+    });
+    return found;
+}
+
 bool remove(const juce::File& file)
 {
     const auto path = file.getFullPathName();

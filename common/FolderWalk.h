@@ -163,6 +163,18 @@ juce::Array<juce::File> files(const juce::File& folder, const juce::String& wild
 juce::Array<juce::File> folders(const juce::File& folder, const juce::String& wildcards, Budget& budget,
                                 bool* complete = nullptr);
 
+/** The files directly in the folder whose names match the wildcards, as files() lists them: a
+    listing of the folder alone within Budget::oneFolder. */
+juce::Array<juce::File> filesIn(const juce::File& folder, const juce::String& wildcards = "*");
+
+/** The folders directly in the folder, as folders() lists them, within Budget::oneFolder. */
+juce::Array<juce::File> foldersIn(const juce::File& folder, const juce::String& wildcards = "*");
+
+/** Every entry directly in the folder whose name matches the wildcards (files, folders, links to
+    anything: as JUCE lists files and folders), hidden ones included, in the folder's order, within
+    Budget::oneFolder. */
+juce::Array<juce::File> entriesIn(const juce::File& folder, const juce::String& wildcards = "*");
+
 /** The same files handed to found as the walk meets them, each with its status (a link followed;
     null for one that leads nowhere), for a listing that needs no second look at each (names, times
     and sizes). Returns what the walk returned. */

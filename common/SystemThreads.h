@@ -6,10 +6,8 @@
 // the program's).
 
 #include <cstdint>
-#include <filesystem>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #if defined(__linux__)
@@ -81,20 +79,6 @@ inline ThreadState parseThreadStat(long tid, const std::string& line)
         entry.sliceUsec = static_cast<long long>(attributes.runtime / 1000);
 #endif
     return entry;
-}
-
-/** The thread ids of this process, in no particular order. */
-inline std::vector<long> threadIdsOfThisProcess()
-{
-    std::vector<long> tids;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
-    {
-        const auto name = task.path().filename().string();
-        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
-            tids.push_back(std::stol(name));
-    }
-    return tids;
 }
 
 /** "OTHER", "FIFO", "RR", "BATCH", "IDLE", "DEADLINE" or the number. */

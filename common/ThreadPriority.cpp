@@ -1,5 +1,6 @@
 #include "common/ThreadPriority.h"
 
+#include "common/FolderWalk.h"
 #include "common/RegularFile.h"
 
 #include <algorithm>
@@ -69,6 +70,22 @@ ThreadState readThread(long tid)
         return {};
     return parseThreadStat(tid, text.toStdString());
 }
+
+namespace
+{
+/** The thread ids of this process, in no particular order. */
+std::vector<long> threadIdsOfThisProcess()
+{
+    std::vector<long> tids;
+    for (const auto& task : FolderWalk::entriesIn(juce::File("/proc/self/task")))
+    {
+        const auto name = task.getFileName().toStdString();
+        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+            tids.push_back(std::stol(name));
+    }
+    return tids;
+}
+} // namespace
 
 std::vector<ThreadState> threadsOfThisProcess()
 {

@@ -3,6 +3,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 #include "common/WorkerStop.h"
@@ -265,9 +266,8 @@ juce::StringArray namesLocked()
     juce::StringArray names;
     if (!folder().isDirectory())
         return names;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder(), false, "save-*.json", juce::File::findFiles,
-                                                           juce::File::FollowSymlinks::no))
-        names.add(entry.getFile().getFileName());
+    for (const auto& file : FolderWalk::filesIn(folder(), "save-*.json"))
+        names.add(file.getFileName());
     names.sort(false);
     return names;
 }

@@ -2,6 +2,7 @@
 
 #include "common/AppConstants.h"
 #include "common/ExternalOpener.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
 #include "net/WebRequest.h"
@@ -179,7 +180,7 @@ juce::String chooseAddress(const VersionCheckService::VersionInfo& info, const j
         return info.downloadUrlMac;
 
     const auto plugIns = bundle.getChildFile("Contents/PlugIns");
-    if (plugIns.isDirectory() && plugIns.getNumberOfChildFiles(juce::File::findDirectories, "*.appex") > 0)
+    if (plugIns.isDirectory() && !FolderWalk::foldersIn(plugIns, "*.appex").isEmpty())
         return info.downloadUrlMac;
     return info.downloadUrlMacAuv2.isNotEmpty() ? info.downloadUrlMacAuv2 : info.downloadUrlMac;
 }
@@ -284,10 +285,8 @@ juce::String storedName(const juce::String& version, const juce::String& suggest
 int removeLeftoverPartials(const juce::File& folder)
 {
     int removed = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator(
-             folder, false, juce::String(partialPrefix) + "*" + partialSuffix, juce::File::findFiles))
+    for (const auto& file : FolderWalk::filesIn(folder, juce::String(partialPrefix) + "*" + partialSuffix))
     {
-        const auto& file = entry.getFile();
         // Opened for the lock alone (written to, never read); a FIFO without a reader refuses it.
         const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)

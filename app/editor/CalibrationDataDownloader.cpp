@@ -2,6 +2,7 @@
 
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
 #include "services/hearing/setup/TYTaskManager.h"
@@ -104,15 +105,14 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
 {
     const auto staging = calFolder.getChildFile(".staging");
     const auto fail = [&](const juce::String& text) {
-        staging.deleteRecursively();
+        (void) FolderWalk::remove(staging);
         message = text;
         return false;
     };
 
     if (!calFolder.isDirectory())
         (void) PathConstants::createFolder(calFolder);
-    if (staging.exists())
-        staging.deleteRecursively();
+    (void) FolderWalk::remove(staging);
     if (!staging.createDirectory())
         return fail("Cannot open temp file for write: " + staging.getFullPathName());
 
@@ -214,7 +214,7 @@ bool CalibrationDataDownloader::run(const juce::File& calFolder, const juce::Str
         post(onProgress, (float) (n + 1) / (float) fileCount);
     }
 
-    staging.deleteRecursively();
+    (void) FolderWalk::remove(staging);
     message = {};
     return true;
 }

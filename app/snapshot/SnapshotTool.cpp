@@ -4,6 +4,7 @@
 #include "app/snapshot/TextAudit.h"
 #include "app/snapshot/TextContrast.h"
 #include "common/DetachedThread.h"
+#include "common/FolderWalk.h"
 #include "common/TemplateConstantsV2.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -76,7 +77,7 @@ public:
             else
                 ::unsetenv(name.c_str());
         }
-        root.deleteRecursively();
+        (void) FolderWalk::remove(root);
     }
 
     TemporaryHome(const TemporaryHome&) = delete;

@@ -5,6 +5,7 @@
 
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 
+#include "common/FolderWalk.h"
 #include "common/StoredFile.h"
 #include "common/LocaleForms.h"
 #include "common/LocaleManager.h"
@@ -171,7 +172,7 @@ void HearingProfileBrowserPanel::renameServerTest(const ProfileEntry& row, int t
             {
                 const auto folder = PathConstants::CloudSync::getSyncedProfileDirectory();
                 const auto marker = "[id=srv-" + uuid + "]";
-                for (const auto& csv : folder.findChildFiles(juce::File::findFiles, false, "*.csv"))
+                for (const auto& csv : FolderWalk::filesIn(folder, "*.csv"))
                     if (csv.getFileNameWithoutExtension().contains(marker))
                         (void) StoredFile::moveOrHold(csv, folder.getChildFile(csvFileName), StoredFile::Kind::item);
             }

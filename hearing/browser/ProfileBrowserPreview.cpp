@@ -1,5 +1,6 @@
 #include "hearing/browser/ProfileBrowserPreview.h"
 
+#include "common/FolderWalk.h"
 #include "common/StateKeys.h"
 
 #include "common/LocaleManager.h"
@@ -35,7 +36,7 @@ public:
     ~Preview() override
     {
         browser.reset();
-        folder.getFile().deleteRecursively();
+        (void) FolderWalk::remove(folder.getFile());
     }
 
     /** Selects a row of table 1 as a click does. */

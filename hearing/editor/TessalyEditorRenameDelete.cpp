@@ -5,6 +5,7 @@
 #include "hearing/editor/TessalyEditor.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/FolderWalk.h"
 #include "common/StoredFile.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -57,7 +58,7 @@ juce::Array<juce::File> csvsIn(const juce::File& folder)
 {
     if (!folder.isDirectory())
         return {};
-    return folder.findChildFiles(juce::File::findFiles, false, "*.csv");
+    return FolderWalk::filesIn(folder, "*.csv");
 }
 
 /** Those of the CSVs whose name without extension contains the tag. */

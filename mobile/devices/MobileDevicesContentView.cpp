@@ -2,6 +2,7 @@
 
 #include "account/signin/CustomErrorDialog.h"
 #include "common/BoundedParse.h"
+#include "common/FolderWalk.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/PathConstants.h"
@@ -62,7 +63,7 @@ NetworkTaskDispatcher& network()
 std::unique_ptr<juce::XmlElement> findPreset(const juce::File& folder, const juce::String& presetUuid,
                                              juce::String* textOut)
 {
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
+    for (const auto& file : FolderWalk::filesIn(folder, "*.xml"))
     {
         // One bounded read of a regular file, opened without waiting; the text handed on is the
         // text parsed.

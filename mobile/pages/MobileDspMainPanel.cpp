@@ -1,5 +1,6 @@
 #include "mobile/pages/MobileDspMainPanel.h"
 
+#include "common/FolderWalk.h"
 #include "common/LocaleNumbers.h"
 #include "common/StoredFile.h"
 #include "common/BoundedParse.h"
@@ -101,7 +102,7 @@ MobileDspMainPanel::SlotPresets MobileDspMainPanel::readSlotPresets(const juce::
         return result;
     result.readable = true;
 
-    const auto listed = fullStateFolder.findChildFiles(juce::File::findFiles, false, "*.xml");
+    const auto listed = FolderWalk::filesIn(fullStateFolder, "*.xml");
     std::array<juce::File, 12> slotFiles;
     for (const auto& element : *object->getProperty("slots").getArray())
     {

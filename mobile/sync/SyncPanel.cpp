@@ -1,6 +1,7 @@
 #include "mobile/sync/SyncPanel.h"
 
 #include "account/signin/CustomErrorDialog.h"
+#include "common/FolderWalk.h"
 #include "common/LegacyDemoTargetIds.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
@@ -676,7 +677,7 @@ juce::Array<SyncProfileItem> SyncPanel::compareProfiles(const juce::File& synced
     juce::Array<SyncProfileItem> rows;
     juce::Array<juce::File> files;
     if (syncedFolder.isDirectory())
-        files = syncedFolder.findChildFiles(juce::File::findFiles, false, "*.csv");
+        files = FolderWalk::filesIn(syncedFolder, "*.csv");
 
     if (!fetched)
     {
@@ -765,7 +766,7 @@ void SyncPanel::scanPresetFolder(const juce::File& folder, const juce::String& g
 {
     if (!folder.isDirectory())
         return;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
+    for (const auto& file : FolderWalk::filesIn(folder, "*.xml"))
     {
         const auto base = file.getFileNameWithoutExtension();
         SyncPresetItem item;
@@ -801,7 +802,7 @@ juce::Array<SyncPresetItem> SyncPanel::scanLocalPresets()
         const auto user = PathConstants::getSharedDirectory().getChildFile(child).getChildFile("USER");
         if (!user.isDirectory())
             continue;
-        for (const auto& sub : user.findChildFiles(juce::File::findDirectories, false, "*"))
+        for (const auto& sub : FolderWalk::foldersIn(user))
             scanPresetFolder(sub, group, sub.getFileName(), out);
     }
     return out;

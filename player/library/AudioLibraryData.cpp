@@ -3,6 +3,7 @@
 #include "player/library/AudioLibraryComponent.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "processor/player/MacSecurityScopedBookmarks.h"
 #include "processor/player/MobileAudioFileManager.h"
@@ -257,8 +258,8 @@ void AudioLibraryComponent::listFolderContents()
     if (folderStack.empty())
         return;
     const auto top = folderStack.back();
-    auto folders = top.findChildFiles(juce::File::findDirectories, false, "*");
-    auto files = top.findChildFiles(juce::File::findFiles, false, "*");
+    auto folders = FolderWalk::foldersIn(top);
+    auto files = FolderWalk::filesIn(top);
     sortByFileName(folders);
     sortByFileName(files);
     for (const auto& folder : folders)

@@ -1,6 +1,7 @@
 #include "player/mobile/MobilePlaylistView.h"
 
 #include "common/DetachedThread.h"
+#include "common/FolderWalk.h"
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -164,7 +165,7 @@ void MobilePlaylistView::scanForPlaylists()
             manager->notifyPlaylistsChanged();
             const auto folder = manager->getPlaylistsDirectory();
             if (folder.isDirectory())
-                files = folder.findChildFiles(juce::File::findFiles, false, "*.json");
+                files = FolderWalk::filesIn(folder, "*.json");
         }
         juce::MessageManager::callAsync([safe, number, files] {
             if (auto* live = safe.getComponent())

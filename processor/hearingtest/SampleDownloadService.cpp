@@ -2,6 +2,7 @@
 
 #include "common/AppConstants.h"
 #include "common/AtomicTextFile.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 
 #include <cstdlib>
@@ -46,7 +47,7 @@ bool SampleDownloadService::setIsComplete(const juce::File& folder, int setRate)
     if (setRate == 44100 || setRate == 48000)
     {
         const auto pattern = setRate == 44100 ? "mono44_*.wav" : "mono_*.wav";
-        return folder.getNumberOfChildFiles(juce::File::findFiles, pattern) == 200;
+        return FolderWalk::filesIn(folder, pattern).size() == 200;
     }
     return folder.getChildFile("lfdsample1_1000.wav").existsAsFile();
 }

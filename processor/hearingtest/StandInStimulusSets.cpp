@@ -1,4 +1,5 @@
 #include "processor/hearingtest/StandInStimulusSets.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 
 #include "processor/hearingtest/SimpleHearingTestSampler.h"
@@ -149,7 +150,7 @@ Outcome install(const Options& options)
         }
         // Built beside the set and swapped in whole.
         const auto building = SampleDownloadService::synthFolder().getChildFile(".building_" + juce::String(rate));
-        building.deleteRecursively();
+        (void) FolderWalk::remove(building);
         bool ok = building.createDirectory();
         if (rate == 44100 || rate == 48000)
             ok = ok && writeMonoSet(building, rate, 200, options.seconds, fade);
@@ -157,8 +158,8 @@ Outcome install(const Options& options)
             for (const auto& name : stereoResourceNames())
                 ok = ok && writeStereoFile(building, rate, name, stimulusAmplitude, options.seconds, fade);
         ok = ok && SampleDownloadService::writeVersionFile(building);
-        ok = ok && (!target.exists() || target.deleteRecursively()) && building.moveFileTo(target);
-        building.deleteRecursively();
+        ok = ok && FolderWalk::remove(target) && building.moveFileTo(target);
+        (void) FolderWalk::remove(building);
         if (ok)
             outcome.written.add(juce::String(rate));
         outcome.ok = outcome.ok && ok;

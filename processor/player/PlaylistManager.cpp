@@ -1,6 +1,7 @@
 #include "processor/player/PlaylistManager.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
 #include "processor/player/MacSecurityScopedBookmarks.h"
@@ -98,7 +99,7 @@ void PlaylistManager::loadPlaylistList()
     };
     std::vector<Found> found;
     if (folder != juce::File())
-        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
+        for (const auto& file : FolderWalk::filesIn(folder, "*.json"))
         {
             if (!RegularFile::isRegular(file))
                 continue;

@@ -6,12 +6,12 @@
 #include "services/cloud/AiPresetRequestRunner.h"
 
 #include "common/BoundedParse.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "services/presets/PresetFilenameUtils.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,32 +53,20 @@ void clearOldSessions(juce::int64 nowMs)
     if (!isPrivateFolder(folder))
         return;
 
-    DIR* listing = ::opendir(folder.getFullPathName().toRawUTF8());
-    if (listing == nullptr)
-        return;
-
     juce::Array<juce::File> old;
-    while (const auto* entry = ::readdir(listing))
-    {
-        const juce::String name = juce::String::fromUTF8(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const auto child = folder.getChildFile(name);
-
-        struct stat status
-        {};
-        const bool readable = ::lstat(child.getFullPathName().toRawUTF8(), &status) == 0;
-        if (readable && !S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode))
-            continue;
+    auto listing = FolderWalk::Budget::oneFolder();
+    (void) FolderWalk::walk(folder, listing, [&](const FolderWalk::Entry& entry) {
+        const auto& status = entry.info;
+        if (!S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode))
+            return;
         const auto modifiedMs =
             static_cast<juce::int64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
-        if (!readable || nowMs - modifiedMs > sessionMaxAgeMs)
-            old.add(child);
-    }
-    ::closedir(listing);
+        if (nowMs - modifiedMs > sessionMaxAgeMs)
+            old.add(entry.file);
+    });
 
     for (const auto& child : old)
-        child.deleteRecursively(false);
+        (void) FolderWalk::remove(child);
 }
 
 // The session's folder in the work folder (made when missing); the empty File when it cannot be.

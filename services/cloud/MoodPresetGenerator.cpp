@@ -1,4 +1,5 @@
 #include "services/cloud/MoodPresetGenerator.h"
+#include "common/FolderWalk.h"
 #include "common/ParameterTreeAccess.h"
 
 #include "common/PathConstants.h"
@@ -276,7 +277,7 @@ bool MoodPresetGenerator::needsGeneration()
     const auto folder = PathConstants::getSharedMobileUserDirectory();
     if (!folder.isDirectory())
         return true;
-    return folder.getNumberOfChildFiles(juce::File::findFiles, "*.xml") == 0;
+    return FolderWalk::filesIn(folder, "*.xml").isEmpty();
 }
 
 juce::File MoodPresetGenerator::findFactoryPreset(int entry)

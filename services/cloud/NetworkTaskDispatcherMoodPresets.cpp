@@ -4,6 +4,7 @@
 
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/FolderWalk.h"
 #include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
@@ -106,7 +107,7 @@ Outcome runMoodPresetDownload(NetworkTaskDispatcher& dispatcher, const juce::Str
         if (slot >= 1 && slot <= 3 && deviceUuid.isNotEmpty())
             MoodSlotCache::setDeviceSlot(deviceUuid, slot, uuid, MoodPresetXml::slotName(slot));
 
-    for (const auto& old : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
+    for (const auto& old : FolderWalk::filesIn(folder, "*.xml"))
         if (written.count(old.getFileName()) == 0)
             (void) StoredFile::removeOrHold(old, StoredFile::Kind::item);
 

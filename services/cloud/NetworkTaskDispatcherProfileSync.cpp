@@ -7,6 +7,7 @@
 
 #include "net/NetworkTaskDispatcher.h"
 
+#include "common/FolderWalk.h"
 #include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
@@ -133,7 +134,7 @@ bool replaceSyncedProfiles(const juce::File& syncedFolder, const juce::Array<juc
     if (!allMoved)
         return false;
 
-    for (const auto& old : syncedFolder.findChildFiles(juce::File::findFiles, false, "*.csv"))
+    for (const auto& old : FolderWalk::filesIn(syncedFolder, "*.csv"))
         if (movedIn.count(old.getFileName()) == 0)
             (void) StoredFile::removeOrHold(old, StoredFile::Kind::item);
     return true;
@@ -182,8 +183,7 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
     const auto tempFolder = serverFolder.getChildFile(tempFolderName);
     (void) PathConstants::createFolder(serverFolder);
     (void) PathConstants::createFolder(syncedFolder);
-    if (tempFolder.exists())
-        tempFolder.deleteRecursively();
+    (void) FolderWalk::remove(tempFolder);
     (void) PathConstants::createFolder(tempFolder);
 
     std::map<juce::String, double> drives;
@@ -300,8 +300,7 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
             result.warnings.add("Failed to write server profile drive store");
     }
 
-    if (tempFolder.exists())
-        tempFolder.deleteRecursively();
+    (void) FolderWalk::remove(tempFolder);
 
     result.success = result.profilesFailed == 0;
     result.message = "Synced " + juce::String(result.profilesDownloaded) + " profile(s)";

@@ -4,6 +4,7 @@
 
 #include "services/cloud/PresetNetworkService.h"
 
+#include "common/FolderWalk.h"
 #include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
@@ -32,7 +33,7 @@ juce::String presetUuidOf(const juce::File& file)
 void takeOverEarlierFile(const juce::File& folder, const juce::File& target, const juce::String& uuid)
 {
     juce::File earlier;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
+    for (const auto& file : FolderWalk::filesIn(folder, "*.xml"))
         if (file != target && presetUuidOf(file) == uuid)
         {
             earlier = file;

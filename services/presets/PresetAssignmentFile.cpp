@@ -3,6 +3,7 @@
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/DefaultPresetSlots.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/RegularFile.h"
 #include "common/StoredFile.h"
@@ -45,9 +46,9 @@ juce::File findFactorySlotPreset(const juce::File& folder, std::size_t index)
 
     // The token keeps slot 12 ("Big_Bottoms_4X") from standing in for slot 4 ("Big_Bottoms").
     const auto prefix = juce::String(SLOT_BASE_NAMES[index]) + " [id=";
-    for (const auto& found : juce::RangedDirectoryIterator(folder, false, "*.xml", juce::File::findFiles))
-        if (found.getFile().getFileName().startsWith(prefix))
-            return found.getFile();
+    for (const auto& found : FolderWalk::filesIn(folder, "*.xml"))
+        if (found.getFileName().startsWith(prefix))
+            return found;
     return {};
 }
 

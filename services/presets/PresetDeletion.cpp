@@ -1,5 +1,6 @@
 #include "services/presets/PresetDeletion.h"
 
+#include "common/FolderWalk.h"
 #include "common/StoredFile.h"
 
 #include "services/presets/PresetDeletions.h"
@@ -44,15 +45,15 @@ juce::File findPartnerFile(const juce::File& presetFile, const juce::String& fol
         return {};
 
     const auto name = matchingName(presetFile);
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.xml", juce::File::findFiles))
+    for (const auto& file : FolderWalk::filesIn(folder, "*.xml"))
     {
-        const auto root = PresetService::parsePresetFile(entry.getFile());
+        const auto root = PresetService::parsePresetFile(file);
         if (root == nullptr)
             continue;
-        const auto candidate = root->hasAttribute("name") ? root->getStringAttribute("name")
-                                                          : entry.getFile().getFileNameWithoutExtension();
+        const auto candidate =
+            root->hasAttribute("name") ? root->getStringAttribute("name") : file.getFileNameWithoutExtension();
         if (candidate == name)
-            return entry.getFile();
+            return file;
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "services/presets/PresetIdentity.h"
 
 #include "services/presets/PresetService.h"
+#include "common/FolderWalk.h"
 #include "common/StoredFile.h"
 #include "common/UuidUtils.h"
 #include "services/presets/PresetFilenameUtils.h"
@@ -15,9 +16,8 @@ juce::File findPresetFileByXmlNameInDirectory(const juce::File& folder, const ju
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
         return {};
 
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.xml", juce::File::findFiles))
+    for (const auto& file : FolderWalk::filesIn(folder, "*.xml"))
     {
-        const auto file = entry.getFile();
         const auto root = PresetService::parsePresetFile(file);
         if (root == nullptr)
             continue;
@@ -32,10 +32,10 @@ juce::File findPresetFileByUuidInDirectory(const juce::File& folder, const juce:
     if (uuid.isEmpty() || folder.getFullPathName().isEmpty() || !folder.isDirectory())
         return {};
 
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.xml", juce::File::findFiles))
-        if (const auto root = PresetService::parsePresetFile(entry.getFile()))
+    for (const auto& file : FolderWalk::filesIn(folder, "*.xml"))
+        if (const auto root = PresetService::parsePresetFile(file))
             if (root->hasAttribute("preset_uuid") && root->getStringAttribute("preset_uuid") == uuid)
-                return entry.getFile();
+                return file;
     return {};
 }
 

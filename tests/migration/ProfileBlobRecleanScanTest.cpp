@@ -3,6 +3,7 @@
 
 #include "services/migration/ProfileBlobReclean.h"
 #include "common/DetachedThread.h"
+#include "common/FileTimes.h"
 #include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "tests/migration/MigrationFixtures.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <unistd.h>
@@ -364,6 +366,82 @@ TEST(ProfileBlobRecleanScan, OnTheMessageThreadTheLibraryIsWalkedBesideItAndACha
     EXPECT_FALSE(Reclean::scan()[0].csvMissing[0]);
     EXPECT_EQ(FolderWalk::walksOnMessageThread(), walksBefore);
     *listening = false;
+    Reclean::scanCache() = {};
+}
+
+// What makes the library walk again is what a scan reads: a CSV of the library. A folder linked
+// in from elsewhere, whose files change between any two walks, never counts; and a library whose
+// CSVs change between any two walks makes one more detection, which walks no more: the chain
+// ends with the walk whose news it answers.
+TEST(ProfileBlobRecleanScan, AChainOfWalksEndsWithTheDetectionThatAnswersItWhateverTheLibraryHolds)
+{
+    tessaly::test::TempHome home;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    Reclean::scanCache() = {};
+    writeFullPreset("Warm.xml", presetIdentity, {"User/a.csv", blobOf(rawPoints())});
+    writeCsv("User/a.csv", cleanPoints());
+    const auto library = PathConstants::getSharedDirectory().getChildFile("lib/profile");
+    const auto elsewhere = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                               .getChildFile("reclean_elsewhere_" + juce::Uuid().toString());
+    ASSERT_TRUE(elsewhere.createDirectory().wasOk());
+    const auto changing = elsewhere.getChildFile("changing.csv");
+    ASSERT_TRUE(changing.replaceWithText("freqReducedClean,rightResultsClean,leftResultsClean\n"));
+    ASSERT_EQ(::symlink(elsewhere.getFullPathName().toRawUTF8(),
+                        library.getChildFile("User/linked").getFullPathName().toRawUTF8()),
+              0);
+    ASSERT_EQ(::symlink(changing.getFullPathName().toRawUTF8(),
+                        library.getChildFile("User/changing.csv").getFullPathName().toRawUTF8()),
+              0);
+    auto told = std::make_shared<int>(0);
+    auto listening = std::make_shared<bool>(true);
+    // As the processor's: each news makes a detection, which scans.
+    Reclean::whenLibraryChanges([told, listening] {
+        if (!*listening)
+            return false;
+        ++*told;
+        (void) Reclean::scan();
+        return true;
+    });
+    const auto walked = [] {
+        EXPECT_TRUE(DetachedThread::waitUntilIdle(20000));
+        tessaly::test::pumpFor(20);
+    };
+    (void) Reclean::scan();
+    walked();
+    EXPECT_FALSE(Reclean::folderFingerprint().contains("changing.csv")) << "read by no scan";
+    walked();
+    *told = 0; // the library of an earlier test in this process was news
+
+    // Between any two walks the linked folder's file changes: nothing is news.
+    std::atomic<bool> done{false};
+    const auto keepChanging = [&done](juce::File file) {
+        for (juce::int64 t = 1000000; !done; t += 1000)
+        {
+            (void) FileTimes::setModificationTimeMs(file, t);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    std::thread outside(keepChanging, changing);
+    for (int i = 0; i < 5; ++i)
+    {
+        (void) Reclean::scan();
+        walked();
+    }
+    EXPECT_EQ(*told, 0);
+
+    // The library's own CSV changes as often: one scan, one walk, one detection, and no more.
+    std::thread inside(keepChanging, library.getChildFile("User/a.csv"));
+    (void) Reclean::scan();
+    walked();
+    EXPECT_EQ(*told, 1);
+    for (int i = 0; i < 5; ++i)
+        walked();
+    EXPECT_EQ(*told, 1) << "the detection that answered the walk asked for no walk after it";
+    done = true;
+    outside.join();
+    inside.join();
+    *listening = false;
+    elsewhere.deleteRecursively();
     Reclean::scanCache() = {};
 }
 

@@ -10,9 +10,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tessaly::test
@@ -32,7 +34,13 @@ inline ThreadEntry readThread(long tid)
 inline std::vector<ThreadEntry> processThreads()
 {
     std::vector<ThreadEntry> threads;
-    for (const auto tid : ThreadPriority::threadIdsOfThisProcess())
+    std::error_code error;
+    std::vector<long> tids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+        if (const auto name = task.path().filename().string();
+            !name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+            tids.push_back(std::stol(name));
+    for (const auto tid : tids)
         if (const auto entry = readThread(tid); entry.tid != 0)
             threads.push_back(entry);
     return threads;

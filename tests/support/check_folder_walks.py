@@ -29,13 +29,14 @@ undone, as the file-read check does):
     call of syscall whose number is written as a number; these by any use but a member's of that
     name (a.glob) or a variable declared of it (int glob);
 - a walk made by hand around the one walk's listings: a function, or a lambda kept under a name,
-  that lists a folder (any listing above, or FolderWalk's walk, files, eachFile and folders) or
+  that lists a folder (any listing above, or FolderWalk's walk, files, eachFile, folders, filesIn,
+  foldersIn and entriesIn) or
   calls one that does, and that calls itself again: directly, through other functions (mutual
   recursion, across files: the program's functions are matched by name), through another object
   of its class (other.visit(...)), or, for a generic lambda, by being handed itself
   (walk(walk, folder)); its finding is the line of its name;
 - an explicit stack or queue of folders over the one walk's listing of one folder: a call of
-  FolderWalk's walk or folders inside a loop whose body takes its next folder from a container
+  FolderWalk's walk, folders, foldersIn or entriesIn inside a loop whose body takes its next folder from a container
   (pop_back, pop_front, pop, removeLast, front, back, getLast, top).
 
 Each finding names the file (relative to DIR), the line the name starts on and that line whole,
@@ -61,8 +62,8 @@ C_LISTINGS = {"opendir", "fdopendir", "readdir", "readdir64", "readdir_r", "read
               "nftw64", "fts_open", "fts_read", "fts_children"}
 SYSCALL_NUMBERS = {"SYS_getdents", "SYS_getdents64", "__NR_getdents", "__NR_getdents64"}
 # The one walk's listings, and those of them that hand on folders.
-WALK_LISTINGS = {"walk", "files", "eachFile", "folders"}
-WALK_FOLDER_LISTINGS = {"walk", "folders"}
+WALK_LISTINGS = {"walk", "files", "eachFile", "folders", "filesIn", "foldersIn", "entriesIn"}
+WALK_FOLDER_LISTINGS = {"walk", "folders", "foldersIn", "entriesIn"}
 TAKES_NEXT = {"pop_back", "pop_front", "pop", "removeLast", "front", "back", "getLast", "top"}
 RAW = LIBRARY_LISTINGS | C_LISTINGS | SYSCALL_NUMBERS
 MAYBE = re.compile("|".join(sorted(RAW | {"FolderWalk", "syscall"})) + r"|##|\\[ \t\r]*\n")
@@ -561,8 +562,10 @@ def findings_of_tree(files, functions_by_path):
     return findings
 
 
-USE = ("list them through FolderWalk (common/FolderWalk.h): FolderWalk::files, eachFile, folders or walk, with "
-       "FolderWalk::Budget::oneFolder (or oneFolderWithin) for one folder and Budget::standard for a tree, which "
+USE = ("list them through FolderWalk (common/FolderWalk.h): FolderWalk::filesIn, foldersIn or entriesIn for one "
+       "folder, "
+       "FolderWalk::files, eachFile, folders or walk with FolderWalk::Budget::oneFolder (or oneFolderWithin) for one "
+       "folder and Budget::standard for a tree, which "
        "follow no loop, stop at their budget and when the program ends, and tell when a budget cut them short; "
        "FolderWalk::remove for a tree that goes; and, for the message thread, FolderWalk::beside")
 

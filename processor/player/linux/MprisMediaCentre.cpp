@@ -1,5 +1,6 @@
 #include "processor/player/linux/MprisMediaCentre.h"
 
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/linux/SessionBus.h"
 
@@ -171,16 +172,13 @@ bool writePrivateFile(const juce::File& target, const juce::MemoryBlock& bytes)
 /** Removes the artwork files of processes that are no longer running. */
 void sweepLeftovers(const juce::File& folder)
 {
-    for (const auto& entry :
-         juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
+    for (const auto& file : FolderWalk::filesIn(folder, "cover-*"))
     {
-        const auto name = entry.getFile().getFileName();
-        if (!name.startsWith("cover-"))
-            continue;
+        const auto name = file.getFileName();
         const auto pid =
             name.fromFirstOccurrenceOf("cover-", false, false).upToFirstOccurrenceOf("-", false, false).getIntValue();
         if (pid > 0 && pid != (int) ::getpid() && ::kill((pid_t) pid, 0) != 0 && errno == ESRCH)
-            entry.getFile().deleteFile();
+            file.deleteFile();
     }
 }
 } // namespace

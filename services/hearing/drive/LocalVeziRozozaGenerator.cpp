@@ -4,6 +4,7 @@
 #include "services/hearing/results/HearingTestResult.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 #include "common/HearingJsonFile.h"
@@ -94,7 +95,7 @@ ProfileCsvChoice findOrWriteProfileCsv(const juce::String& testName, const std::
 
     if (folder.isDirectory())
     {
-        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.csv"))
+        for (const auto& file : FolderWalk::filesIn(folder, "*.csv"))
         {
             if (file.getFileNameWithoutExtension().startsWith(t) && file.existsAsFile())
             {
@@ -254,7 +255,7 @@ std::unique_ptr<juce::XmlElement> LocalVeziRozozaGenerator::loadBasePreset()
     const auto folder = PathConstants::getSharedQuozFullFactoryDirectory();
     if (!folder.isDirectory())
         return nullptr;
-    const auto matches = folder.findChildFiles(juce::File::findFiles, false, "0_START*.xml");
+    const auto matches = FolderWalk::filesIn(folder, "0_START*.xml");
     if (matches.isEmpty())
         return nullptr;
     return PresetService::parsePresetFile(matches.getReference(0));
@@ -303,8 +304,7 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
     {
         // Says what was not found, where, and how the factory presets come back.
         const auto folder = PathConstants::getSharedQuozFullFactoryDirectory();
-        const bool present =
-            folder.isDirectory() && !folder.findChildFiles(juce::File::findFiles, false, "0_START*.xml").isEmpty();
+        const bool present = folder.isDirectory() && !FolderWalk::filesIn(folder, "0_START*.xml").isEmpty();
         result.errorMessage = juce::String(baseTemplateError) + ": "
                               + (present ? "the factory preset matching \"0_START*.xml\" in " + folder.getFullPathName()
                                                + " cannot be read"

@@ -1,5 +1,7 @@
 #include "services/hearing/drive/SessionPresetFolder.h"
 
+#include "common/FolderWalk.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,15 +9,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace SessionPresetFolder
 {
 namespace
 {
-namespace fs = std::filesystem;
 
 const juce::String sessionPrefix = "session-";
 
@@ -35,16 +34,12 @@ juce::File privateFolderPath()
 int removeFilesIn(const juce::File& folder)
 {
     int removed = 0;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder.getFullPathName().toStdString(), error), end; !error && entry != end;
-         entry.increment(error))
-    {
-        const auto kind = entry->symlink_status(error).type();
-        if (error || (kind != fs::file_type::regular && kind != fs::file_type::symlink))
-            continue;
-        if (::unlink(entry->path().c_str()) == 0)
+    auto listing = FolderWalk::Budget::oneFolder();
+    (void) FolderWalk::walk(folder, listing, [&removed](const FolderWalk::Entry& entry) {
+        if ((S_ISREG(entry.info.st_mode) || S_ISLNK(entry.info.st_mode))
+            && ::unlinkat(entry.folderFd, entry.name, 0) == 0)
             ++removed;
-    }
+    });
     return removed;
 }
 
@@ -197,29 +192,24 @@ int clearStale()
         return s.folder;
     }();
     int removed = 0;
-    std::error_code error;
-    for (fs::directory_iterator entry(parent.getFullPathName().toStdString(), error), end; !error && entry != end;
-         entry.increment(error))
-    {
-        const juce::File file(juce::String(entry->path().string()));
+    auto listing = FolderWalk::Budget::oneFolder();
+    (void) FolderWalk::walk(parent, listing, [&](const FolderWalk::Entry& entry) {
+        const auto& file = entry.file;
         const auto name = file.getFileName();
-        const auto kind = entry->symlink_status(error).type();
-        if (error)
-            continue;
-        if (kind == fs::file_type::directory && name.startsWith(sessionPrefix) && file != own)
+        if (S_ISDIR(entry.info.st_mode) && name.startsWith(sessionPrefix) && file != own)
         {
             // A session that still runs holds its lock: only a folder nobody holds goes.
             const int fd = openLocked(file);
             if (fd < 0)
-                continue;
+                return;
             removed += removeFilesIn(file);
-            ::rmdir(file.getFullPathName().toRawUTF8());
+            ::unlinkat(entry.folderFd, entry.name, AT_REMOVEDIR);
             ::close(fd);
         }
-        else if (kind == fs::file_type::regular && name.matchesWildcard("* [id=*].xml", false)
-                 && ::unlink(entry->path().c_str()) == 0)
+        else if (S_ISREG(entry.info.st_mode) && name.matchesWildcard("* [id=*].xml", false)
+                 && ::unlinkat(entry.folderFd, entry.name, 0) == 0)
             ++removed; // a personal preset an earlier version left here
-    }
+    });
     return removed;
 }
 } // namespace SessionPresetFolder

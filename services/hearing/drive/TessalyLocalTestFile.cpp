@@ -2,6 +2,7 @@
 
 #include "services/hearing/engine/HearingTestStore.h"
 #include "common/AtomicTextFile.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
 #include "common/StoredFile.h"
@@ -16,26 +17,25 @@ juce::File TessalyLocalTestFile::folder()
 
 namespace
 {
-juce::Array<juce::File> jsonEntries(int whatToLookFor)
+/** The "*.json" entries of the folder in its order: files alone, or folders (and links to them)
+    too. */
+juce::Array<juce::File> jsonEntries(bool foldersToo)
 {
     const auto dir = TessalyLocalTestFile::folder();
     if (dir.getFullPathName().isEmpty() || !dir.isDirectory())
         return {};
-    juce::Array<juce::File> entries;
-    for (const auto& entry : juce::RangedDirectoryIterator(dir, false, "*.json", whatToLookFor))
-        entries.add(entry.getFile());
-    return entries;
+    return foldersToo ? FolderWalk::entriesIn(dir, "*.json") : FolderWalk::filesIn(dir, "*.json");
 }
 } // namespace
 
 juce::Array<juce::File> TessalyLocalTestFile::listFiles()
 {
-    return jsonEntries(juce::File::findFiles);
+    return jsonEntries(false);
 }
 
 juce::Array<juce::File> TessalyLocalTestFile::listEntries()
 {
-    return jsonEntries(juce::File::findFilesAndDirectories);
+    return jsonEntries(true);
 }
 
 int TessalyLocalTestFile::Progress::stepCode() const

@@ -1,5 +1,6 @@
 #include "services/hearing/results/HearingProfileCsv.h"
 
+#include "common/FolderWalk.h"
 #include "common/StoredFile.h"
 
 #include <cmath>
@@ -129,7 +130,7 @@ bool HearingProfileCsv::folderHoldsProfileOf(const juce::File& folder, const juc
     if (profileId.isEmpty())
         return false;
     const auto marker = "[id=" + profileId + "]";
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.csv"))
+    for (const auto& file : FolderWalk::filesIn(folder, "*.csv"))
         if (file.getFileNameWithoutExtension().contains(marker))
             return true;
     return false;

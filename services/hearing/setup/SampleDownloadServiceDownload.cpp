@@ -379,7 +379,7 @@ Unpacked measure(const juce::File& folder)
 juce::Array<juce::File> regularWavFiles(const juce::File& folder)
 {
     juce::Array<juce::File> wavs;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.wav"))
+    for (const auto& file : FolderWalk::filesIn(folder, "*.wav"))
         if (file.existsAsFile() && !file.isSymbolicLink())
             wavs.add(file);
     return wavs;
@@ -388,7 +388,7 @@ juce::Array<juce::File> regularWavFiles(const juce::File& folder)
 /** The first sub-folder (by name) whose name contains "distribution", else the folder itself. */
 juce::File sourceFolderOf(const juce::File& extracted)
 {
-    auto folders = extracted.findChildFiles(juce::File::findDirectories, false);
+    auto folders = FolderWalk::foldersIn(extracted);
     folders.sort();
     for (const auto& folder : folders)
         if (folder.getFileName().contains("distribution") && !folder.isSymbolicLink())

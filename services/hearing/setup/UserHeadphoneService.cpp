@@ -1,6 +1,7 @@
 #include "services/hearing/setup/UserHeadphoneService.h"
 
 #include "common/AtomicTextFile.h"
+#include "common/FolderWalk.h"
 #include "common/StoredFile.h"
 #include "common/PathConstants.h"
 #include "common/HearingJsonFile.h"
@@ -119,14 +120,14 @@ bool Cache::writeResponse(const juce::String& uuid, const juce::var& frequencies
 void Cache::prune(const juce::StringArray& keptUuids)
 {
     // What cannot be read is left in place (StoredFile): a cache is only ever done without.
-    for (const auto& file : dir().findChildFiles(juce::File::findFilesAndDirectories, false, "*.json"))
+    for (const auto& file : FolderWalk::entriesIn(dir(), "*.json"))
         if (!keptUuids.contains(file.getFileNameWithoutExtension(), false))
             (void) StoredFile::removeOrHold(file, StoredFile::Kind::cache);
 }
 
 void Cache::clear()
 {
-    for (const auto& file : dir().findChildFiles(juce::File::findFilesAndDirectories, false))
+    for (const auto& file : FolderWalk::entriesIn(dir()))
         (void) StoredFile::removeOrHold(file, StoredFile::Kind::cache);
     (void) dir().deleteFile(); // only once nothing is left in it
     (void) StoredFile::removeOrHold(indexFile(), StoredFile::Kind::cache);
