@@ -287,6 +287,8 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         return true;
     if (budget.depthLimit() > 0 && mustWalkBeside())
         onMessageThread.fetch_add(1);
+    // A budget spent before the walk began was cut by the walk that spent it, and told there.
+    const bool spentBefore = budget.spent();
     DIR* first = ::opendir(rootPath.toRawUTF8());
     if (first == nullptr)
         return errno == ENOENT || errno == ENOTDIR;
@@ -387,7 +389,7 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
     const auto stoppedIn = open.empty() ? root : open.back().path;
     for (auto& left : open)
         ::closedir(left.folder);
-    if (!complete)
+    if (!complete && !spentBefore)
         reportCut(root, budget, stoppedIn, tooDeep);
     return complete;
 }

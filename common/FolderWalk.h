@@ -87,8 +87,9 @@ public:
     /** Counts bytes about to be read for the walk (a kind check's head): false, and nothing to be
         read, once the bytes are spent or take() would refuse. */
     bool takeBytes(juce::int64 bytes);
-    /** True once take() or takeBytes() has refused. */
-    bool spent() const noexcept { return exhausted; }
+    /** True once take() or takeBytes() has refused (or, for a listing within a shared budget,
+        once the shared one is spent). */
+    bool spent() const noexcept { return exhausted || (shared != nullptr && shared->spent()); }
     /** Why it refused (none while it has not). */
     Refusal refusal() const noexcept { return why; }
     int depthLimit() const noexcept { return maxDepth; }

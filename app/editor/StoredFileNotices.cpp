@@ -1,5 +1,6 @@
 #include "app/editor/StoredFileNotices.h"
 
+#include "app/editor/WalkCutNotice.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/PathText.h"
@@ -130,6 +131,7 @@ StoredFileNotices::StoredFileNotices(std::function<juce::Component*()> parent, s
 StoredFileNotices::~StoredFileNotices()
 {
     UnsentSaves::removeRefusalListener(refusalListener);
+    FolderWalk::removeCutListener(cutListener);
     StoredFile::removeListener(listener);
     StoredFile::removeCopyListener(copyListener);
     *alive = nullptr;
@@ -172,6 +174,18 @@ void StoredFileNotices::start()
             });
     for (const auto& entry : UnsentSaves::untold())
         tellRefusal(entry);
+    // The walks their allowance cut short: those before, and each one from now on, on the thread
+    // of the walk.
+    if (cutListener == 0)
+        cutListener =
+            FolderWalk::addCutListener([weak = std::weak_ptr<StoredFileNotices*>(alive)](const FolderWalk::Cut& cut) {
+                juce::MessageManager::callAsync([weak, cut] {
+                    if (const auto notices = weak.lock(); notices != nullptr && *notices != nullptr)
+                        (*notices)->tellCut(cut);
+                });
+            });
+    for (const auto& cut : FolderWalk::untoldCuts())
+        tellCut(cut);
     if (shown == nullptr)
         showNext();
 }
@@ -189,6 +203,12 @@ void StoredFileNotices::tellRefusal(const UnsentSaves::Entry& entry)
 {
     const auto [title, message] = refusalTexts(entry);
     tell(title, message, entry.file, [name = entry.name] { UnsentSaves::markTold(name); });
+}
+
+void StoredFileNotices::tellCut(const FolderWalk::Cut& cut)
+{
+    const auto [title, message] = WalkCutNotice::textsOf(cut);
+    tell(title, message, cut.leftOut, [cut] { FolderWalk::markTold(cut); });
 }
 
 void StoredFileNotices::clear()

@@ -13,10 +13,13 @@
 // user's is not told again on its own. And every save the web service refused for good, which
 // stays on this computer (UnsentSaves): those refused before the notices started (in an earlier
 // run too) and each one refused from then on, with the path of its file, until its OK is pressed.
+// And every walk of the listener's folders that its allowance cut short (FolderWalk::Cut), once
+// for each folder in a process: those cut before the notices started and each one from then on.
 // A notice lies over what parent gives when it shows (a dialog in front of the editor, where one is
 // open); once that goes, the notice shows again over what parent gives then, still untold. Message
 // thread only.
 
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 
@@ -128,6 +131,7 @@ private:
     void enqueue(const StoredFile::Hold& hold);
     void enqueueCopy(const StoredFile::KeptCopy& kept);
     void tellRefusal(const UnsentSaves::Entry& entry);
+    void tellCut(const FolderWalk::Cut& cut);
     void showNext();
     /** The window a notice lies in goes or hides (a dialog it was shown in front of closes): the
         notice is shown again, untold, over what parent gives then. */
@@ -149,5 +153,5 @@ private:
     std::set<juce::String> namedFolders;    // folders another user's, as notices queued here say
     std::set<juce::String> blockingFolders; // folders in the way of settings folders that cannot be made
     std::shared_ptr<StoredFileNotices*> alive;
-    int listener = 0, copyListener = 0, refusalListener = 0;
+    int listener = 0, copyListener = 0, refusalListener = 0, cutListener = 0;
 };

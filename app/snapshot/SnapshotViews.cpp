@@ -28,6 +28,7 @@
 #include "assistant/panel/ChatPanelPreview.h"
 #include "app/snapshot/SnapshotTool.h"
 #include "app/editor/StoredFileNotices.h"
+#include "app/editor/WalkCutNotice.h"
 #include "net/UnsentSaves.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "app/standalone/PerformanceDataWindow.h"
@@ -435,6 +436,25 @@ std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
                                     "save-0001798938184700-0001-ac6c8e66.json");
             const auto [title, message] = StoredFileNotices::refusalTexts(entry);
             return StoredFileNotices::showAboutFile(parent, title, message, entry.file, {});
+        });
+}
+
+/** The notice of a walk of the profile library that its allowance cut short: a folder linked in
+    that holds more than a walk reads (why: entries), or takes longer (why: time). */
+template <FolderWalk::Cut::Why why>
+std::unique_ptr<juce::Component> walkCutNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::heldFileNoticeWidth + 40, StoredFileNotices::heldFileNoticeHeight + 40,
+        [](juce::Component* parent) {
+            FolderWalk::Cut cut;
+            cut.folder = juce::File("/home/listener/Music/corvane/shared/lib/profile");
+            cut.why = why;
+            cut.limit =
+                why == FolderWalk::Cut::Why::time ? FolderWalk::standardTimeMs / 1000 : FolderWalk::standardEntries;
+            cut.leftOut = cut.folder.getChildFile("User/archive/measurements-2019/second-ear");
+            const auto [title, message] = WalkCutNotice::textsOf(cut);
+            return StoredFileNotices::showAboutFile(parent, title, message, cut.leftOut, {});
         });
 }
 
@@ -1079,6 +1099,8 @@ const std::vector<View>& views()
         {"quit-finishing-not-kept", 560, 380, standalone<quitFinishingPreview<true>>, nullptr},
         {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
         {"unsent-refused-notice", 560, 340, standalone<unsentRefusedNoticePreview>, nullptr},
+        {"walk-cut-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::entries>>, nullptr},
+        {"walk-cut-time-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::time>>, nullptr},
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
         {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,

@@ -5,6 +5,7 @@
 // what becomes of the session's settings, as the hold found it.
 
 #include "app/editor/StoredFileNotices.h"
+#include "common/FolderWalk.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
@@ -397,4 +398,38 @@ TEST_F(StoredFileNoticesTest, ASaveTheServiceRefusedIsToldOnceWithItsFile)
     later->start();
     EXPECT_TRUE(dismissAll(*later).isEmpty()) << "each is told once";
     AccountIdentity::forget();
+}
+
+// A walk of the listener's folders that its allowance cut short is told once, with the folder it
+// walked and where it stopped: one cut before the notices started, and one cut while they show.
+TEST_F(StoredFileNoticesTest, AWalkItsAllowanceCutShortIsToldOnceWithItsFolderAndWhereItStopped)
+{
+    auto deep = folder.getChildFile("deep");
+    for (int i = 0; i < 4; ++i)
+        deep = deep.getChildFile("level" + juce::String(i));
+    ASSERT_TRUE(deep.createDirectory().wasOk());
+    const auto wide = folder.getChildFile("wide");
+    ASSERT_TRUE(wide.createDirectory().wasOk());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(wide.getChildFile(juce::String(i) + ".csv").replaceWithText("x"));
+    const auto walk = [](const juce::File& root, FolderWalk::Budget budget) {
+        (void) FolderWalk::walk(root, budget, [](const FolderWalk::Entry&) {});
+    };
+
+    walk(folder.getChildFile("deep"), FolderWalk::Budget(1000, 10000, 2));
+    auto notices = makeNotices();
+    notices->start();
+    std::thread([&] { walk(wide, FolderWalk::Budget(5, 10000, 2)); }).join();
+
+    const auto messages = dismissAll(*notices);
+    ASSERT_EQ(messages.size(), 2) << messages.joinIntoString("\n----\n");
+    EXPECT_TRUE(names(messages[0], folder.getChildFile("deep"))
+                && names(messages[0], folder.getChildFile("deep/level0/level1/level2")))
+        << messages[0];
+    EXPECT_TRUE(messages[0].contains("2 levels")) << messages[0];
+    EXPECT_TRUE(names(messages[1], wide) && messages[1].contains("5 files and folders")) << messages[1];
+
+    auto later = makeNotices();
+    later->start();
+    EXPECT_TRUE(dismissAll(*later).isEmpty()) << "each is told once";
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The notice of a walk of the listener's folders that its allowance cut short (FolderWalk::Cut):
+// which folder, what allowance it met, where the walk stopped (or the first folder it did not
+// enter), and what to do, so that what lies beyond is never left out without a word.
+
+#include "common/FolderWalk.h"
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+
+namespace WalkCutNotice
+{
+/** The notice's title and message in the current language: the walk's folder on lines of its own
+    in the message, "{file}" standing for where it stopped (StoredFileNotices::tell puts that path
+    on lines as wide as the notice's text). */
+std::pair<juce::String, juce::String> textsOf(const FolderWalk::Cut& cut);
+} // namespace WalkCutNotice
