@@ -193,6 +193,31 @@ void reportCut(const juce::File& folder, const Budget& budget, const juce::File&
     record(std::move(cut));
 }
 
+/** Names matched as juce::File::findChildFiles matches them on this system (case counts where
+    names are case-sensitive): one of the wildcards, ";" between them. */
+class Wildcards
+{
+public:
+    explicit Wildcards(const juce::String& text)
+    {
+        patterns.addTokens(text, ";", {});
+        patterns.trim();
+        patterns.removeEmptyStrings();
+    }
+
+    bool match(const juce::String& name) const
+    {
+        for (const auto& pattern : patterns)
+            if (name.matchesWildcard(pattern, ignoreCase))
+                return true;
+        return false;
+    }
+
+private:
+    juce::StringArray patterns;
+    bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+};
+
 bool isDotOrDotDot(const char* name)
 {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
@@ -397,11 +422,7 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
 bool eachFile(const juce::File& folder, const juce::String& wildcards, Budget& budget, Links links,
               const std::function<void(const juce::File& file, const struct stat* status)>& found)
 {
-    juce::StringArray patterns;
-    patterns.addTokens(wildcards, ";", {});
-    patterns.trim();
-    patterns.removeEmptyStrings();
-    const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    const Wildcards patterns(wildcards);
     // Where only what lies inside the folder is read, a link to a file elsewhere is as no file.
     std::string place;
     if (links == Links::inside)
@@ -426,13 +447,8 @@ bool eachFile(const juce::File& folder, const juce::String& wildcards, Budget& b
                     || !liesIn(real, place))
                     return;
             }
-            const auto name = entry.file.getFileName();
-            for (const auto& pattern : patterns)
-                if (name.matchesWildcard(pattern, ignoreCase))
-                {
-                    found(entry.file, leads ? &target : nullptr);
-                    return;
-                }
+            if (patterns.match(entry.file.getFileName()))
+                found(entry.file, leads ? &target : nullptr);
         },
         links);
 }
@@ -450,11 +466,7 @@ juce::Array<juce::File> files(const juce::File& folder, const juce::String& wild
 
 juce::Array<juce::File> folders(const juce::File& folder, const juce::String& wildcards, Budget& budget, bool* complete)
 {
-    juce::StringArray patterns;
-    patterns.addTokens(wildcards, ";", {});
-    patterns.trim();
-    patterns.removeEmptyStrings();
-    const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    const Wildcards patterns(wildcards);
     juce::Array<juce::File> found;
     // One folder: a budget deeper than that is not used, so no folder below is entered.
     Budget listing = Budget::oneFolderWithin(budget);
@@ -464,13 +476,8 @@ juce::Array<juce::File> folders(const juce::File& folder, const juce::String& wi
             return;
         if (!S_ISDIR(target.st_mode))
             return;
-        const auto name = entry.file.getFileName();
-        for (const auto& pattern : patterns)
-            if (name.matchesWildcard(pattern, ignoreCase))
-            {
-                found.add(entry.file);
-                return;
-            }
+        if (patterns.match(entry.file.getFileName()))
+            found.add(entry.file);
     });
     if (complete != nullptr)
         *complete = whole;
@@ -491,21 +498,12 @@ juce::Array<juce::File> foldersIn(const juce::File& folder, const juce::String& 
 
 juce::Array<juce::File> entriesIn(const juce::File& folder, const juce::String& wildcards)
 {
-    juce::StringArray patterns;
-    patterns.addTokens(wildcards, ";", {});
-    patterns.trim();
-    patterns.removeEmptyStrings();
-    const bool ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    const Wildcards patterns(wildcards);
     juce::Array<juce::File> found;
     auto listing = Budget::oneFolder();
     (void) walk(folder, listing, [&](const Entry& entry) {
-        const auto name = entry.file.getFileName();
-        for (const auto& pattern : patterns)
-            if (name.matchesWildcard(pattern, ignoreCase))
-            {
-                found.add(entry.file);
-                return;
-            }
+        if (patterns.match(entry.file.getFileName()))
+            found.add(entry.file);
     });
     return found;
 }
@@ -593,6 +591,7 @@ bool removeTree(int folderFd, const char* name, Budget& budget)
         ::closedir(left.folder);
     return removed;
 }
+
 int addCutListener(std::function<void(const Cut&)> listener)
 {
     auto& all = cuts();

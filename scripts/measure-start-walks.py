@@ -7,7 +7,8 @@ program walks set up as a listener (or a mistake) leaves them, against the same 
         PATH=/usr/bin:/bin DISPLAY=:NN python3 scripts/measure-start-walks.py \\
         --application build/bin/Tessaly --host build/tests/app/tessaly-editor-notices \\
         --bundle build/bin/TessalyAAX.vst3/Contents/x86_64-linux/TessalyAAX.so \\
-        [--setups plain,loops,csv50k,links500] [--runs 3] [--cpu-seconds 30] [--out results.jsonl]
+        [--setups plain,loops,csv50k,links500] [--runs 3] [--cpu-seconds 30]
+        [--cpu-after-window 60] [--no-host] [--out results.jsonl]
 
 Run it as an ordinary user with a real home and a virtual display of the user's own (DISPLAY). The
 web service is a closed loopback port; the audio device is the program's simulated one. Setups:
@@ -17,11 +18,15 @@ web service is a closed loopback port; the audio device is the program's simulat
             preset folder), the music library (a library folder of the listener's, listed in
             player_library.json), the sounds and the saved tests; with a session file;
   csv50k    a link in the profile library's User folder to a folder of 50 000 ".csv" profiles;
-  links500  500 links in the product's music folder to ten 40 MB files elsewhere.
+  links500  500 links in the product's music folder to ten 40 MB files elsewhere;
+  proc      a link to /proc in the profile library's User folder;
+  system    links to /proc, /sys and /dev there;
+  root      a link to / there.
 Each run of a setup: the application started, the time until its editor shows ("Tessaly: editor
 shown", the test driver's report) from the start; for --cpu-seconds after the start, the CPU time
 of the process (every thread) and the bytes it read (/proc/PID/io rchar: every read; read_bytes:
-from the disk); then SIGTERM and the time until the process has ended (the quit). Then the host:
+from the disk); with --cpu-after-window, also its CPU time over that many seconds from the editor's
+showing (cpu_after_window_s); then SIGTERM and the time until the process has ended (the quit). Then the host:
 started, the time until the plug-in's editor shows in it ("Tessaly host: editor shown"), the
 plug-in removed at once, and the host kept alive for --linger-seconds after (its CPU time and the
 bytes it read meanwhile: what the plug-in left running). Each run prints one line; every figure
@@ -117,7 +122,31 @@ def setup_links500():
             link.symlink_to(tracks / f"track{i % 10}.wav")
 
 
-SETUPS = {"plain": setup_plain, "loops": setup_loops, "csv50k": setup_csv50k, "links500": setup_links500}
+def links_in_library(targets):
+    (LIBRARY / "User").mkdir(parents=True, exist_ok=True)
+    for name, target in targets.items():
+        link = LIBRARY / "User" / name
+        if not link.is_symlink():
+            link.symlink_to(target)
+
+
+SYSTEM_LINKS = {"proclink": "/proc", "syslink": "/sys", "devlink": "/dev", "rootlink": "/"}
+
+
+def setup_proc():
+    links_in_library({"proclink": "/proc"})
+
+
+def setup_system():
+    links_in_library({"proclink": "/proc", "syslink": "/sys", "devlink": "/dev"})
+
+
+def setup_root():
+    links_in_library({"rootlink": "/"})
+
+
+SETUPS = {"plain": setup_plain, "loops": setup_loops, "csv50k": setup_csv50k, "links500": setup_links500,
+          "proc": setup_proc, "system": setup_system, "root": setup_root}
 
 
 def undo_setups():
@@ -129,7 +158,8 @@ def undo_setups():
             for path in folder.rglob("loop*"):
                 if path.is_symlink():
                     path.unlink()
-    for path in (LIBRARY / "User/many", PRODUCT / "state/player_library.json", PRODUCT / "data/token_data.json"):
+    for path in [LIBRARY / "User/many", PRODUCT / "state/player_library.json", PRODUCT / "data/token_data.json"] + [
+            LIBRARY / "User" / name for name in SYSTEM_LINKS]:
         if path.is_symlink() or path.exists():
             path.unlink()
     if (PRODUCT / "music").exists():
@@ -169,13 +199,20 @@ class Lines:
         return self.seen.get(key)
 
 
-def run_application(binary, cpu_window, show_timeout):
+def run_application(binary, cpu_window, show_timeout, after_window=0.0):
     started = time.monotonic()
     process = subprocess.Popen([binary], env=environment(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                text=True)
     lines = Lines(process, ["Tessaly: editor shown"])
     shown = lines.wait("Tessaly: editor shown", show_timeout)
     figures = {"window_s": None if shown is None else shown - started}
+    if after_window > 0 and shown is not None and process.poll() is None:
+        # The CPU the program takes once its window is there: what a listener's fan hears.
+        at_shown = cpu_seconds(process.pid)
+        while time.monotonic() < shown + after_window and process.poll() is None:
+            time.sleep(0.05)
+        if process.poll() is None:
+            figures["cpu_after_window_s"] = cpu_seconds(process.pid) - at_shown
     until = started + cpu_window
     while time.monotonic() < until and process.poll() is None:
         time.sleep(0.05)
@@ -226,6 +263,8 @@ def main():
     parser.add_argument("--cpu-seconds", type=float, default=30.0)
     parser.add_argument("--linger-seconds", type=float, default=3.0)
     parser.add_argument("--show-timeout", type=float, default=40.0)
+    parser.add_argument("--cpu-after-window", type=float, default=0.0)
+    parser.add_argument("--no-host", action="store_true", help="start the application alone, no host")
     parser.add_argument("--label", default="")
     parser.add_argument("--out")
     options = parser.parse_args()
@@ -239,8 +278,10 @@ def main():
         undo_setups()
         SETUPS[name]()
         for run in range(options.runs):
-            app = run_application(options.application, options.cpu_seconds, options.show_timeout)
-            plugin = run_host(options.host, options.bundle, options.linger_seconds, options.show_timeout)
+            app = run_application(options.application, options.cpu_seconds, options.show_timeout,
+                                  options.cpu_after_window)
+            plugin = {} if options.no_host else run_host(options.host, options.bundle, options.linger_seconds,
+                                                          options.show_timeout)
             record = {"label": options.label, "setup": name, "run": run + 1, **app, **plugin}
             print(json.dumps(record), flush=True)
             if out:
@@ -251,7 +292,7 @@ def main():
     print("median of each setup:")
     for name, records in summary.items():
         line = [name]
-        for key in ("window_s", "cpu_s", "rchar", "read_bytes", "quit_s", "editor_s", "after_removal_cpu_s",
+        for key in ("window_s", "cpu_s", "cpu_after_window_s", "rchar", "read_bytes", "quit_s", "editor_s", "after_removal_cpu_s",
                     "after_removal_rchar"):
             values = [r[key] for r in records if r.get(key) is not None]
             missing = len(records) - len(values)
