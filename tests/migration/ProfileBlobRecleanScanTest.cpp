@@ -430,6 +430,7 @@ TEST(ProfileBlobRecleanScan, AChainOfWalksEndsWithTheDetectionThatAnswersItWhate
     EXPECT_EQ(*told, 0);
 
     // The library's own CSV changes as often: one scan, one walk, one detection, and no more.
+    ASSERT_TRUE(FileTimes::setModificationTimeMs(library.getChildFile("User/a.csv"), 999000));
     std::thread inside(keepChanging, library.getChildFile("User/a.csv"));
     (void) Reclean::scan();
     walked();
