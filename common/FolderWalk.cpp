@@ -125,7 +125,6 @@ struct Cuts
 {
     std::mutex lock;
     std::vector<std::pair<Cut, bool>> recorded; // and whether it was told
-    std::set<std::pair<juce::String, int>> seen;
     std::map<int, std::function<void(const Cut&)>> listeners;
     int nextId = 1;
 };
@@ -146,9 +145,15 @@ void record(Cut cut)
     std::vector<std::function<void(const Cut&)>> told;
     {
         const std::lock_guard<std::mutex> guard(all.lock);
-        if (all.recorded.size() >= keptCuts
-            || !all.seen.insert({cut.folder.getFullPathName(), static_cast<int>(cut.why)}).second)
+        if (all.recorded.size() >= keptCuts)
             return;
+        // Once for a tree: a walk of a folder in it, or of one it lies in, cut for the same reason
+        // leaves out what the first told of.
+        for (const auto& [earlier, told] : all.recorded)
+            if (earlier.why == cut.why
+                && (earlier.folder == cut.folder || cut.folder.isAChildOf(earlier.folder)
+                    || earlier.folder.isAChildOf(cut.folder)))
+                return;
         all.recorded.emplace_back(cut, false);
         for (const auto& [id, listener] : all.listeners)
             told.push_back(listener);

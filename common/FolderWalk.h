@@ -12,7 +12,8 @@
 // walk that reads only what lies inside its folder follows the links that stay inside it alone.
 // Every walk stops at a depth, a count of entries and a time, when asked to, and at once when its
 // worker is asked to stop (the program quitting, a plug-in removed: WorkerStop). A walk its
-// budget cut short is told (cuts(), addCutListener): once for each folder, with where it stopped.
+// budget cut short is told (untoldCuts(), addCutListener): once for each tree, with where it
+// stopped.
 // The folder it starts from is opened as its path names it, links in that path included: that is
 // where the program keeps its files.
 //
@@ -218,11 +219,12 @@ struct Cut
     juce::int64 limit = 0;
 };
 
-/** Told of each cut walk, once for each folder and reason (the first cut of it), on the thread of
-    the walk; returns an id for removeCutListener. Any thread. */
+/** Told of each cut walk, once for each tree and reason (the first cut of a folder, of a folder in
+    it or of one it lies in), on the thread of the walk; returns an id for removeCutListener. Any
+    thread. */
 int addCutListener(std::function<void(const Cut&)> listener);
 void removeCutListener(int id);
-/** The cuts recorded in this process (once for each folder and reason) not yet told. */
+/** The cuts recorded in this process (once for each tree and reason) not yet told. */
 std::vector<Cut> untoldCuts();
 /** The listener was told of the cut: untoldCuts() no longer gives it. */
 void markTold(const Cut& cut);

@@ -272,8 +272,8 @@ TEST_F(FolderWalkTest, AFollowedLinkNeverLeadsIntoTheSystemsViewsNorAnotherUsers
     EXPECT_EQ(found.joinIntoString(" "), "Server/synced/a.csv User/a.csv own.csv");
 }
 
-// A walk its entries, time, bytes or depth cut short is recorded once for its folder, with what
-// it left out and the allowance it met; one its stop or the quit ended, or a listing of one folder
+// A walk its entries, time, bytes or depth cut short is recorded once for its tree, with what it
+// left out and the allowance it met; one its stop or the quit ended, or a listing of one folder
 // that holds folders, is no cut.
 TEST_F(FolderWalkTest, AWalkItsBudgetCutShortIsToldOnceWithWhereItStopped)
 {
@@ -286,6 +286,8 @@ TEST_F(FolderWalkTest, AWalkItsBudgetCutShortIsToldOnceWithWhereItStopped)
     for (int i = 0; i < 300; ++i)
         put(root.getChildFile("wide/many/" + juce::String(i) + ".csv"));
     put(root.getChildFile("wide/zz.csv"));
+    for (int i = 0; i < 60; ++i)
+        put(root.getChildFile("shared/" + juce::String(i) + ".csv"));
 
     using Why = FolderWalk::Cut::Why;
     struct Case
@@ -301,7 +303,7 @@ TEST_F(FolderWalkTest, AWalkItsBudgetCutShortIsToldOnceWithWhereItStopped)
         {"wide", 100, 10000, 16, false, false, Why::entries, "wide/many", 100},
         {"wide/many", 100000, 0, 16, false, false, Why::time, "wide/many", 0},
         {"deep", 100000, 10000, 3, false, false, Why::depth, "deep/d0/d1/d2/d3", 3},
-        {"wide/many", 50, 10000, 0, false, true, Why::entries, "wide/many", 50},
+        {"shared", 50, 10000, 0, false, true, Why::entries, "shared", 50},
         {"deep/d0", 100000, 10000, 16, true, false, std::nullopt, "", 0},
         {"wide", 100000, 10000, 0, false, false, std::nullopt, "", 0},
     };
@@ -324,10 +326,15 @@ TEST_F(FolderWalkTest, AWalkItsBudgetCutShortIsToldOnceWithWhereItStopped)
         EXPECT_EQ(told[0].limit, c.limit) << c.folder;
     }
 
-    // The same cut again is not told again; once told, it is no longer among the untold.
+    // The same cut again is not told again, nor one of a folder in the same tree; once told, it
+    // is no longer among the untold.
     told.clear();
     FolderWalk::Budget again(100, 10000, 16);
     (void) visited(root.getChildFile("wide"), again);
+    FolderWalk::Budget within(10, 10000, 16);
+    (void) visited(root.getChildFile("wide/many"), within);
+    FolderWalk::Budget around(100, 10000, 16);
+    (void) visited(root, around);
     EXPECT_TRUE(told.empty());
     const auto isWide = [this](const FolderWalk::Cut& cut) { return cut.folder == root.getChildFile("wide"); };
     auto untold = FolderWalk::untoldCuts();
