@@ -101,7 +101,9 @@ juce::String folderFingerprint();
 
 /** changed is called on the message thread whenever a walk of the library beside it finds its
     CSVs changed since the walk before (a detection made meanwhile may be out of date), for as
-    long as it returns true. */
+    long as it returns true; but not for the walk right after one that told a change (what that
+    walk finds, the scans read: a chain of walks and detections ends there). A detection changed
+    calls itself asks for no walk. */
 void whenLibraryChanges(std::function<bool()> changed);
 
 /** The CSV a slot path names, inside lib/profile only ("Server/account/..." falling back to

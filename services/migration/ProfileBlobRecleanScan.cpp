@@ -224,14 +224,15 @@ struct LibraryStamps
 {
     std::mutex lock;
     bool known = false;
+    /** The walk that arrived last found the library changed and told it. */
+    bool told = false;
     juce::String stamps;
     std::vector<std::function<bool()>> listeners;
     FolderWalk::InTurn<juce::String> walks{stampsOfLibrary, libraryArrived};
 };
 
 /** True on the message thread while the listeners of a walk that found the library changed are
-    told: the detections they make read what that walk found, and ask for no walk after it, so
-    that a chain of walks ends with the walk whose news they answer, whatever the library holds. */
+    told: the detections they make read what that walk found, and ask for no walk after it. */
 thread_local bool answeringWalk = false;
 
 LibraryStamps& libraryStamps()
@@ -256,7 +257,12 @@ void libraryArrived(juce::String stamps)
     {
         const std::lock_guard<std::mutex> guard(state.lock);
         const bool first = !state.known;
-        const bool changed = !first && stamps != state.stamps;
+        // News is told once in a row: the walk after a told change (one its answer asked for, on
+        // the spot or later: a detection beside, the views it refreshes) keeps what it finds for
+        // the scans to read and tells nothing, so a chain of walks ends there, whatever the
+        // library holds; the walk after that tells again.
+        const bool changed = !first && stamps != state.stamps && !state.told;
+        state.told = changed;
         state.known = true;
         state.stamps = std::move(stamps);
         // The scan made before the first walk arrived read every file as it then was: it is the

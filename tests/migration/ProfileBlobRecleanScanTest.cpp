@@ -370,9 +370,10 @@ TEST(ProfileBlobRecleanScan, OnTheMessageThreadTheLibraryIsWalkedBesideItAndACha
 }
 
 // What makes the library walk again is what a scan reads: a CSV of the library. A folder linked
-// in from elsewhere, whose files change between any two walks, never counts; and a library whose
-// CSVs change between any two walks makes one more detection, which walks no more: the chain
-// ends with the walk whose news it answers.
+// in from elsewhere, whose files change between any two walks, never counts. And a library whose
+// CSVs change between any two walks makes one detection for the walk that found it changed and no
+// more: a detection made on the spot asks for no walk, and one made later (beside the message
+// thread, or by a view it refreshes) asks for a walk that tells nothing; the chain ends there.
 TEST(ProfileBlobRecleanScan, AChainOfWalksEndsWithTheDetectionThatAnswersItWhateverTheLibraryHolds)
 {
     tessaly::test::TempHome home;
@@ -394,12 +395,16 @@ TEST(ProfileBlobRecleanScan, AChainOfWalksEndsWithTheDetectionThatAnswersItWhate
               0);
     auto told = std::make_shared<int>(0);
     auto listening = std::make_shared<bool>(true);
-    // As the processor's: each news makes a detection, which scans.
-    Reclean::whenLibraryChanges([told, listening] {
+    auto later = std::make_shared<bool>(false);
+    // As the processor's: each news makes a detection, which scans, on the spot or later.
+    Reclean::whenLibraryChanges([told, listening, later] {
         if (!*listening)
             return false;
         ++*told;
-        (void) Reclean::scan();
+        if (*later)
+            juce::MessageManager::callAsync([] { (void) Reclean::scan(); });
+        else
+            (void) Reclean::scan();
         return true;
     });
     const auto walked = [] {
@@ -410,7 +415,6 @@ TEST(ProfileBlobRecleanScan, AChainOfWalksEndsWithTheDetectionThatAnswersItWhate
     walked();
     EXPECT_FALSE(Reclean::folderFingerprint().contains("changing.csv")) << "read by no scan";
     walked();
-    *told = 0; // the library of an earlier test in this process was news
 
     // Between any two walks the linked folder's file changes: nothing is news.
     std::atomic<bool> done{false};
@@ -427,9 +431,15 @@ TEST(ProfileBlobRecleanScan, AChainOfWalksEndsWithTheDetectionThatAnswersItWhate
         (void) Reclean::scan();
         walked();
     }
+    *told = 0; // the library of an earlier test in this process may have been news
+    for (int i = 0; i < 3; ++i)
+    {
+        (void) Reclean::scan();
+        walked();
+    }
     EXPECT_EQ(*told, 0);
 
-    // The library's own CSV changes as often: one scan, one walk, one detection, and no more.
+    // The library's own CSV changes as often. A detection on the spot: one walk, one detection.
     ASSERT_TRUE(FileTimes::setModificationTimeMs(library.getChildFile("User/a.csv"), 999000));
     std::thread inside(keepChanging, library.getChildFile("User/a.csv"));
     (void) Reclean::scan();
@@ -438,6 +448,18 @@ TEST(ProfileBlobRecleanScan, AChainOfWalksEndsWithTheDetectionThatAnswersItWhate
     for (int i = 0; i < 5; ++i)
         walked();
     EXPECT_EQ(*told, 1) << "the detection that answered the walk asked for no walk after it";
+
+    // A detection made later asks for a walk: what it finds is not told again.
+    *later = true;
+    (void) Reclean::scan();
+    walked();
+    EXPECT_EQ(*told, 1) << "the walk right after a told change tells nothing";
+    (void) Reclean::scan();
+    walked();
+    EXPECT_EQ(*told, 2);
+    for (int i = 0; i < 5; ++i)
+        walked();
+    EXPECT_EQ(*told, 2) << "the walk the later detection asked for told nothing";
     done = true;
     outside.join();
     inside.join();
