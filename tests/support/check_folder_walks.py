@@ -30,11 +30,14 @@ undone, as the file-read check does):
     name (a.glob) or a variable declared of it (int glob);
 - a walk made by hand around the one walk's listings: a function, or a lambda kept under a name,
   that lists a folder (any listing above, or FolderWalk's walk, files, eachFile, folders, filesIn,
-  foldersIn and entriesIn) or
-  calls one that does, and that calls itself again: directly, through other functions (mutual
-  recursion, across files: the program's functions are matched by name), through another object
-  of its class (other.visit(...)), or, for a generic lambda, by being handed itself
-  (walk(walk, folder)); its finding is the line of its name;
+  foldersIn and entriesIn), calls one that does, or calls such a caller, and that calls itself
+  again: directly, through other functions (mutual recursion, across files: the program's
+  functions are matched by name and number of arguments, and an overload calling its name calls
+  another of its overloads), through another object of its class (other.visit(...)), or, for a
+  generic lambda, by being handed itself (walk(walk, folder)); a lambda handed to a call that is
+  no listing (a callback for later: callAsync, a reply) is not part of the function's calls. Its
+  finding is the line of its name. Not seen: recursion through objects of two other classes, and a
+  listing more than two calls below the recursive function;
 - an explicit stack or queue of folders over the one walk's listing of one folder: a call of
   FolderWalk's walk, folders, foldersIn or entriesIn inside a loop whose body takes its next folder from a container
   (pop_back, pop_front, pop, removeLast, front, back, getLast, top).
