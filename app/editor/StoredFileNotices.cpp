@@ -179,8 +179,9 @@ void StoredFileNotices::start()
 std::pair<juce::String, juce::String> StoredFileNotices::refusalTexts(const UnsentSaves::Entry& entry)
 {
     auto& locale = LocaleManager::getInstance();
-    return {locale.getString("unsent_refused_title"),
-            locale.getString("unsent_refused_message")
+    // A save the service accepted whose file stays where it cannot be removed, or a refused one.
+    return {locale.getString(entry.sent ? "unsent_sent_kept_title" : "unsent_refused_title"),
+            locale.getString(entry.sent ? "unsent_sent_kept_message" : "unsent_refused_message")
                 .replace("{status}", juce::String(entry.status))
                 .replace("{items}", locale.getString(entry.what.isNotEmpty() ? entry.what : "quit_finishing_unsent"))};
 }

@@ -35,6 +35,7 @@
 #include "common/Liveness.h"
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
 #include "services/hearing/engine/TestSetting.h"
 #include "services/hearing/results/OfflineResults.h"
 
@@ -413,9 +414,11 @@ public:
         position from the stored step; each stage's localised text goes to onStatus and onReady
         follows once the test can go on, both on the message thread. Only the latest preparation of
         a test reports: asking again replaces it, and the replaced one runs to its end in silence.
-        The session does not keep a preparation alive: it lives while it runs. */
+        The session does not keep a preparation alive: it lives while it runs. Where the test would
+        go on without answers kept on this computer that the service refused, onMissing is asked
+        first (ResumeSetupCore::MissingAnswersCallback), while the preparation reports. */
     void resumeFromService(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
-                           std::function<void()> onReady);
+                           std::function<void()> onReady, ResumeSetupCore::MissingAnswersCallback onMissing = {});
     /** Every preparation stops reporting (the listener went home). */
     void silenceServiceResumes();
     /** The prepared test begins: its preparation stops reporting, the test is active and a
