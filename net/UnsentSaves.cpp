@@ -1170,6 +1170,18 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
 
 int sendKept(const juce::String& token)
 {
+    {
+        // What was sent but stayed in a folder that takes changes again goes now.
+        const std::lock_guard<std::mutex> guard(folderLock());
+        if (const auto sent = ledgerLocked(); !sent.empty())
+        {
+            for (const auto& [name, here] : sent)
+                if (isSentLocked(sent, name))
+                    if (const auto file = entryFile(name))
+                        StoredFile::remove(*file);
+            writeLedgerLocked(sent);
+        }
+    }
     if (keptNames().isEmpty())
         return 0;
     const auto proven = AccountIdentity::prove(token, proofTimeoutMs);
@@ -1185,15 +1197,6 @@ int sendKept(const juce::String& token)
     std::vector<std::pair<juce::String, Stored>> newest;
     {
         const std::lock_guard<std::mutex> guard(folderLock());
-        // What was sent but stayed in a folder that takes writes again goes now.
-        if (const auto sent = ledgerLocked(); !sent.empty())
-        {
-            for (const auto& [name, here] : sent)
-                if (isSentLocked(sent, name))
-                    if (const auto file = entryFile(name))
-                        StoredFile::remove(*file);
-            writeLedgerLocked(sent);
-        }
         for (const auto& name : namesLocked())
         {
             Stored stored;
@@ -1244,7 +1247,7 @@ int sendKept(const juce::String& token)
 void sendKeptSoon()
 {
     // A quit under way starts nothing new: what is kept stays for the next start.
-    if (WorkerStop::quitting() || keptNames().isEmpty())
+    if (WorkerStop::quitting() || (keptNames().isEmpty() && !sentLedgerFile().existsAsFile()))
         return;
     if (sendingKept.exchange(true))
     {
