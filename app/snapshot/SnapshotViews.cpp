@@ -4,6 +4,8 @@
 #include "common/SettingsFile.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
+#include "hearing/editor/TessalyEditor.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "app/snapshot/SnapshotViews.h"
@@ -435,6 +437,32 @@ std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
                                     "save-0001798938184700-0001-ac6c8e66.json");
             const auto [title, message] = StoredFileNotices::refusalTexts(entry);
             return StoredFileNotices::showAboutFile(parent, title, message, entry.file, {});
+        });
+}
+
+/** The notice of a save the service accepted whose file stays in a folder that takes no changes. */
+std::unique_ptr<juce::Component> unsentSentNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
+        [](juce::Component* parent) {
+            UnsentSaves::Entry entry;
+            entry.what = "quit_finishing_test_progress";
+            entry.sent = true;
+            entry.file = juce::File("/home/listener/Music/corvane/product/TESSALY/data/unsent/"
+                                    "save-0001798938184700-0001-ac6c8e66.json");
+            const auto [title, message] = StoredFileNotices::refusalTexts(entry);
+            return StoredFileNotices::showAboutFile(parent, title, message, entry.file, {});
+        });
+}
+
+/** The question before a resumed test goes on without answers the service refused. */
+std::unique_ptr<juce::Component> resumeMissingAnswersPreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomConfirmDialog::defaultWidth + 40,
+        CustomConfirmDialog::defaultHeight + TessalyEditor::resumeMissingExtraHeight + 40, [](juce::Component* parent) {
+            return TessalyEditor::showMissingAnswers(parent, {9, 403}, [](bool) {});
         });
 }
 
@@ -1079,6 +1107,8 @@ const std::vector<View>& views()
         {"quit-finishing-not-kept", 560, 380, standalone<quitFinishingPreview<true>>, nullptr},
         {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
         {"unsent-refused-notice", 560, 340, standalone<unsentRefusedNoticePreview>, nullptr},
+        {"unsent-sent-notice", 560, 340, standalone<unsentSentNoticePreview>, nullptr},
+        {"resume-missing-answers", 490, 420, standalone<resumeMissingAnswersPreview>, nullptr},
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
         {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,

@@ -268,6 +268,10 @@ public:
         the service refused (answer(true)), or to start afresh: a new test (answer(false)). */
     void askToGoOnWithoutAnswers(const ResumeSetupCore::MissingAnswers& missing, std::function<void(bool)> answer);
     static constexpr int resumeMissingExtraHeight = 90;
+    /** The question itself, in the parent (also drawn by the snapshot tool). */
+    static std::unique_ptr<CustomConfirmDialog> showMissingAnswers(juce::Component* parent,
+                                                                   const ResumeSetupCore::MissingAnswers& missing,
+                                                                   std::function<void(bool)> answered);
 
     // ---- export ----------------------------------------------------------------------------------
 

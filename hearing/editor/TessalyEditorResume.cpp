@@ -86,35 +86,39 @@ void TessalyEditor::startServerResume(int testId, int storedStep, std::function<
         });
 }
 
+std::unique_ptr<CustomConfirmDialog> TessalyEditor::showMissingAnswers(juce::Component* parent,
+                                                                       const ResumeSetupCore::MissingAnswers& missing,
+                                                                       std::function<void(bool)> answered)
+{
+    auto& locale = LocaleManager::getInstance();
+    return CustomConfirmDialog::show(
+        parent, locale.getString("resume_missing_answers_title"),
+        locale.getString("resume_missing_answers_message").replace("{status}", juce::String(missing.status)),
+        std::move(answered), locale.getString("resume_missing_answers_go_on"),
+        locale.getString("resume_missing_answers_afresh"), resumeMissingExtraHeight);
+}
+
 void TessalyEditor::askToGoOnWithoutAnswers(const ResumeSetupCore::MissingAnswers& missing,
                                             std::function<void(bool)> answer)
 {
     // Told before the test goes on: it would be missing answers the listener gave. Going on keeps
     // them on this computer; starting afresh begins a new test.
-    auto& locale = LocaleManager::getInstance();
     auto* top = getTopLevelComponent();
     juce::WeakReference<TessalyEditor> weak(this);
     confirmDialog.reset();
-    confirmDialog = CustomConfirmDialog::show(
-        top != nullptr ? top : this, locale.getString("resume_missing_answers_title"),
-        locale.getString("resume_missing_answers_message")
-            .replace("{count}", juce::String(missing.answers))
-            .replace("{status}", juce::String(missing.status)),
-        [weak, answer](bool goOn) {
-            answer(goOn);
-            auto* editor = weak.get();
-            if (editor == nullptr)
-                return;
-            if (!goOn && editor->getParentComponent() != nullptr)
-                editor->handleTakeNewTest();
-            juce::MessageManager::callAsync([weak] {
-                if (auto* e = weak.get();
-                    e != nullptr && e->confirmDialog != nullptr && e->confirmDialog->getParentComponent() == nullptr)
-                    e->confirmDialog.reset();
-            });
-        },
-        locale.getString("resume_missing_answers_go_on"), locale.getString("resume_missing_answers_afresh"),
-        resumeMissingExtraHeight);
+    confirmDialog = showMissingAnswers(top != nullptr ? top : this, missing, [weak, answer](bool goOn) {
+        answer(goOn);
+        auto* editor = weak.get();
+        if (editor == nullptr)
+            return;
+        if (!goOn && editor->getParentComponent() != nullptr)
+            editor->handleTakeNewTest();
+        juce::MessageManager::callAsync([weak] {
+            if (auto* e = weak.get();
+                e != nullptr && e->confirmDialog != nullptr && e->confirmDialog->getParentComponent() == nullptr)
+                e->confirmDialog.reset();
+        });
+    });
     if (confirmDialog == nullptr)
         answer(false);
 }
