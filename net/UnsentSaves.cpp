@@ -783,6 +783,32 @@ Listeners& listeners()
     return *instance;
 }
 
+struct SentListeners
+{
+    std::mutex lock;
+    int nextId = 1;
+    std::map<int, SentListener> byId;
+};
+
+SentListeners& sentListeners()
+{
+    static auto* instance = new SentListeners();
+    return *instance;
+}
+
+void tellSent(const juce::String& key)
+{
+    std::vector<SentListener> toTell;
+    {
+        auto& l = sentListeners();
+        const std::lock_guard<std::mutex> guard(l.lock);
+        for (const auto& [id, listener] : l.byId)
+            toTell.push_back(listener);
+    }
+    for (const auto& listener : toTell)
+        listener(key);
+}
+
 Entry entryOf(const juce::String& name, const Stored& stored)
 {
     Entry entry;
@@ -1094,6 +1120,8 @@ Sent sendSteps(Stored& stored, Sending& how, const juce::String& token)
     }
     for (const auto& entry : stay)
         tellRefusal(entry);
+    if (!holdsUnsent(stored.save.key))
+        tellSent(stored.save.key);
     return sent;
 }
 
@@ -1413,6 +1441,22 @@ void markTold(const juce::String& name)
         stored.told = true;
         writeLocked(name, stored);
     }
+}
+
+int addSentListener(SentListener listener)
+{
+    auto& l = sentListeners();
+    const std::lock_guard<std::mutex> guard(l.lock);
+    const int id = l.nextId++;
+    l.byId[id] = std::move(listener);
+    return id;
+}
+
+void removeSentListener(int id)
+{
+    auto& l = sentListeners();
+    const std::lock_guard<std::mutex> guard(l.lock);
+    l.byId.erase(id);
 }
 
 juce::File sentLedgerFile()

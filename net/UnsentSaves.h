@@ -229,6 +229,12 @@ std::vector<Entry> untold();
         not told again. */
 void markTold(const juce::String& name);
 
+/** Told, on the thread that sent it, once no save of the key is left unsent here after a send was
+        accepted: the key. */
+using SentListener = std::function<void(const juce::String& key)>;
+int addSentListener(SentListener listener);
+void removeSentListener(int id);
+
 /** Where the saves sent whose files could not be removed are noted: beside the folder. */
 juce::File sentLedgerFile();
 

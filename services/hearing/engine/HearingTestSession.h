@@ -265,6 +265,10 @@ public:
     /** Whether this test's progress is kept on this computer unsent, on its way to the service by
         itself (a save that did not reach it). */
     bool progressKeptUnsent() const;
+    /** Calls whenSent on the message thread once this test's progress kept here unsent has been
+        sent (by a try again, or a later save); the id to stop it with. */
+    int tellWhenProgressSent(std::function<void()> whenSent) const;
+    static void stopTellingProgressSent(int id);
     /** The break's save: as SAVE & EXIT, the break cleared (its type kept). */
     void saveAndExitFromBreak(std::function<void(bool saved)> done);
     /** The halfway break's CONCLUDE TEST NOW: saved as concluded there; onConcluded(id) once it is

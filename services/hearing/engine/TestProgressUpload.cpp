@@ -71,4 +71,18 @@ bool keptUnsent(int testId)
 {
     return testId != 0 && UnsentSaves::holdsUnsent(saveKey(testId));
 }
+
+int tellWhenSent(int testId, std::function<void()> whenSent)
+{
+    return UnsentSaves::addSentListener(
+        [key = saveKey(testId), whenSent = std::move(whenSent)](const juce::String& sent) {
+            if (sent == key && whenSent)
+                whenSent();
+        });
+}
+
+void stopTelling(int id)
+{
+    UnsentSaves::removeSentListener(id);
+}
 }

@@ -38,4 +38,9 @@ juce::String saveKey(int testId);
 /** Whether a save of the test is kept on this computer, unsent (net/UnsentSaves): on its way to
         the service by itself. */
 bool keptUnsent(int testId);
+
+/** Calls whenSent, on the thread that sent it, once no save of the test is kept unsent any more
+        after a send was accepted; the id to stop it with. */
+int tellWhenSent(int testId, std::function<void()> whenSent);
+void stopTelling(int id);
 }
