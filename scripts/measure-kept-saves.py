@@ -614,7 +614,9 @@ def case_refused_resume(args, display, folder, status, way, number):
         run.walk(mqs.SAVE + "wait 1500\n", "first")
         record["kept_after_first"] = [(k.get("refused"), k.get("next")) for k in kept_entries()]
         record["answers_refused_at_first"] = len(run.posted_answers())
-        run.set_control({} if way == "passes" else refuse)
+        # "stays": the resend at the resume is refused again (the later saves are not).
+        again = {"rules": [{"method": "POST", "path": ANSWERS, "status": status, "times": 1}]}
+        run.set_control({} if way == "passes" else again)
         resume_and_finish(run, display, record, missing_box=(way == "stays"))
         held_record(run, record)
     finally:
