@@ -369,8 +369,10 @@ StoredFileNotices::showAboutFile(juce::Component* parent, const juce::String& ti
 {
     auto notice = CustomNotificationDialog::show(parent, title, message, std::move(dismissed), nullptr,
                                                  stateResetNoticeWidth, stateResetNoticeHeight);
+    // The path on a line of its own, whole: the layout breaks it after a folder's "/" where it
+    // must, and a path copied from the notice holds no line break of its own.
     if (notice != nullptr && file != juce::File())
-        notice->setTexts(title, message.replace("{file}", pathInLines(notice.get(), file)).trimEnd());
+        notice->setTexts(title, message.replace("{file}", "\n" + file.getFullPathName()).trimEnd());
     return notice;
 }
 
