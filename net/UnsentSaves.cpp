@@ -770,43 +770,57 @@ void bindToAccountOf(const juce::String& name, const juce::String& token, int ti
 
 // ---- telling --------------------------------------------------------------------------------------
 
+// Listeners of one kind: added and removed by id, told outside their lock.
+template <typename Listener>
 struct Listeners
 {
     std::mutex lock;
     int nextId = 1;
-    std::map<int, RefusalListener> byId;
+    std::map<int, Listener> byId;
+
+    int add(Listener listener)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        const int id = nextId++;
+        byId[id] = std::move(listener);
+        return id;
+    }
+
+    void remove(int id)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        byId.erase(id);
+    }
+
+    template <typename Value>
+    void tell(const Value& value)
+    {
+        std::vector<Listener> toTell;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            for (const auto& [id, listener] : byId)
+                toTell.push_back(listener);
+        }
+        for (const auto& listener : toTell)
+            listener(value);
+    }
 };
 
-Listeners& listeners()
+Listeners<RefusalListener>& listeners()
 {
-    static auto* instance = new Listeners();
+    static auto* instance = new Listeners<RefusalListener>();
     return *instance;
 }
 
-struct SentListeners
+Listeners<SentListener>& sentListeners()
 {
-    std::mutex lock;
-    int nextId = 1;
-    std::map<int, SentListener> byId;
-};
-
-SentListeners& sentListeners()
-{
-    static auto* instance = new SentListeners();
+    static auto* instance = new Listeners<SentListener>();
     return *instance;
 }
 
 void tellSent(const juce::String& key)
 {
-    std::vector<SentListener> toTell;
-    {
-        auto& l = sentListeners();
-        const std::lock_guard<std::mutex> guard(l.lock);
-        for (const auto& [id, listener] : l.byId)
-            toTell.push_back(listener);
-    }
-    for (const auto& listener : toTell)
-        listener(key);
+    sentListeners().tell(key);
 }
 
 Entry entryOf(const juce::String& name, const Stored& stored)
@@ -835,15 +849,7 @@ Entry entryOf(const juce::String& name, const Stored& stored)
 
 void tellRefusal(const Entry& entry)
 {
-    std::vector<RefusalListener> toTell;
-    {
-        auto& l = listeners();
-        const std::lock_guard<std::mutex> guard(l.lock);
-        for (const auto& [id, listener] : l.byId)
-            toTell.push_back(listener);
-    }
-    for (const auto& listener : toTell)
-        listener(entry);
+    listeners().tell(entry);
 }
 
 // ---- the tries again ------------------------------------------------------------------------------
@@ -1393,18 +1399,12 @@ bool holdsUnsent(const juce::String& key)
 
 int addRefusalListener(RefusalListener listener)
 {
-    auto& l = listeners();
-    const std::lock_guard<std::mutex> guard(l.lock);
-    const int id = l.nextId++;
-    l.byId[id] = std::move(listener);
-    return id;
+    return listeners().add(std::move(listener));
 }
 
 void removeRefusalListener(int id)
 {
-    auto& l = listeners();
-    const std::lock_guard<std::mutex> guard(l.lock);
-    l.byId.erase(id);
+    listeners().remove(id);
 }
 
 std::vector<Entry> untold()
@@ -1445,18 +1445,12 @@ void markTold(const juce::String& name)
 
 int addSentListener(SentListener listener)
 {
-    auto& l = sentListeners();
-    const std::lock_guard<std::mutex> guard(l.lock);
-    const int id = l.nextId++;
-    l.byId[id] = std::move(listener);
-    return id;
+    return sentListeners().add(std::move(listener));
 }
 
 void removeSentListener(int id)
 {
-    auto& l = sentListeners();
-    const std::lock_guard<std::mutex> guard(l.lock);
-    l.byId.erase(id);
+    sentListeners().remove(id);
 }
 
 juce::File sentLedgerFile()

@@ -537,18 +537,10 @@ click Later
 expect-gone Later
 """
 
-FINISH_FROM_RESUME = """expect:30 {test_button_heard}
-click tessaly.test.controlsBar.centerToggle
-answer:60 500=0 1000=0 2000=20 4000=40 until {breakpoint_modal_title_50}
-click {breakpoint_modal_resume_button}
-answer:60 500=0 1000=0 2000=20 4000=40 until {breakpoint_modal_title_75}
-click {breakpoint_modal_resume_button}
-answer:60 500=0 1000=0 2000=20 4000=40 until {success_part_one_title}
-expect {success_part_one_conclude_button}
-notices 1500
-click {success_part_one_conclude_button}
-wait 4000
-"""
+# From the 25 % break to the test's end, as the quit walks finish a test (their first press of
+# the break's resume left out: the resumed test starts there).
+FINISH_FROM_RESUME = ("expect:30 {test_button_heard}\nclick tessaly.test.controlsBar.centerToggle\n"
+                      + mqs.FINISH[len(mqs.TO_BREAK):].split("\n", 1)[1] + "wait 4000\n")
 
 
 def press_where(program, display, text, timeout=120):
@@ -587,6 +579,9 @@ def resume_and_finish(run, display, record, missing_box):
     program.end_time(90)
     text = program.text()
     program.close()
+    if missing_box:
+        shown = [line[len("Tessaly driver:   "):] for line in text.splitlines() if line.startswith("Tessaly driver:   ")]
+        record["box"] = [line for line in shown if "missing" in line or "refused" in line][:2]
     record["finished"] = "Tessaly driver: FAIL" not in text and "script finished" in text
     if "Tessaly driver: FAIL" in text:
         record["error"] = text[text.index("Tessaly driver: FAIL"):][:300]

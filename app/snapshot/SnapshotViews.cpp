@@ -424,15 +424,17 @@ std::unique_ptr<juce::Component> testProgressKeptPreview()
     });
 }
 
-/** The notice of a save the service refused for good, kept on this computer. */
-std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
+/** The notice of a kept save: refused for good (status), or sent with its file left in a folder
+    that takes no changes. */
+std::unique_ptr<juce::Component> keptSaveNoticePreview(int status, bool sent)
 {
     return DialogPreviews::createDialogPreview(
         StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
-        [](juce::Component* parent) {
+        [status, sent](juce::Component* parent) {
             UnsentSaves::Entry entry;
             entry.what = "quit_finishing_test_progress";
-            entry.status = 404;
+            entry.status = status;
+            entry.sent = sent;
             entry.file = juce::File("/home/listener/Music/corvane/product/TESSALY/data/unsent/"
                                     "save-0001798938184700-0001-ac6c8e66.json");
             const auto [title, message] = StoredFileNotices::refusalTexts(entry);
@@ -440,20 +442,14 @@ std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
         });
 }
 
-/** The notice of a save the service accepted whose file stays in a folder that takes no changes. */
+std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
+{
+    return keptSaveNoticePreview(404, false);
+}
+
 std::unique_ptr<juce::Component> unsentSentNoticePreview()
 {
-    return DialogPreviews::createDialogPreview(
-        StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
-        [](juce::Component* parent) {
-            UnsentSaves::Entry entry;
-            entry.what = "quit_finishing_test_progress";
-            entry.sent = true;
-            entry.file = juce::File("/home/listener/Music/corvane/product/TESSALY/data/unsent/"
-                                    "save-0001798938184700-0001-ac6c8e66.json");
-            const auto [title, message] = StoredFileNotices::refusalTexts(entry);
-            return StoredFileNotices::showAboutFile(parent, title, message, entry.file, {});
-        });
+    return keptSaveNoticePreview(0, true);
 }
 
 /** The question before a resumed test goes on without answers the service refused. */
