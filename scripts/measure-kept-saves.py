@@ -38,7 +38,9 @@ Cases:
             service takes them now; "stays": it refuses them again, the box that says the test would
             be missing them is answered "Go on without them" by a real X click (--refusal-ways).
   stranded  the service's profile names no id, and the account's e-mail changes while the 25 % save
-            is kept; the next start, Resume (a real X click) and the finished test.
+            is kept; the next start ("same-session"; or "new-sign-in": the session ended, the
+            listener signs in with the new address through the window), Resume (a real X click)
+            and the finished test (--stranded-ways).
   readonly  the 25 % save kept, then data/unsent made read-only: three starts against a working
             service, the answers' uploads of each start, what the service holds, the home's texts
             and the notices.
@@ -564,10 +566,10 @@ def answers_by_ear(heard):
     return {ear: sorted(f) for ear, f in ears.items()}
 
 
-def resume_and_finish(run, display, record, missing_box):
+def resume_and_finish(run, display, record, missing_box, start=None):
     """The next start: Resume pressed by a real X click, the box of missing answers answered "Go
     on without them" by one when it shows, the test finished."""
-    script = RESUME_START + "expect:60 Resume\nwhere Resume\n"
+    script = (start or RESUME_START) + "expect:60 Resume\nwhere Resume\n"
     if missing_box:
         script += "expect:90 {resume_missing_answers_title}\ntexts\nwhere {resume_missing_answers_go_on}\n"
     script += "expect:90 Begin Test\nclick Begin Test\n" + FINISH_FROM_RESUME
@@ -619,19 +621,33 @@ def case_refused_resume(args, display, folder, status, way, number):
     return record
 
 
-def case_stranded(args, display, folder, number):
+def case_stranded(args, display, folder, way, number):
     clear_unsent()
     mqs.sign_in(A[0])
     run = Run(args, display, folder, {"profile_without_id": True, "rules": [absent("POST")]})
-    record = {"case": "stranded", "run": number}
+    record = {"case": "stranded", "way": way, "run": number}
+    renamed = "a.renamed@example.org"
     try:
         run.walk(mqs.SAVE + "wait 1500\n", "first")
         kept = kept_entries()
         record["kept_after_first"] = len(kept)
         record["kept_account"] = [(k.get("account"), k.get("account_id"), k.get("account_proven")) for k in kept]
         # The account's e-mail changes on the service; its profile still names no id.
-        run.set_control({"profile_without_id": True, "emails": {str(A[2]): "a.renamed@example.org"}})
-        resume_and_finish(run, display, record, missing_box=False)
+        control = {"profile_without_id": True, "emails": {str(A[2]): renamed}}
+        if way == "same-session":
+            run.set_control(control)
+            resume_and_finish(run, display, record, missing_box=False)
+        else:
+            # The session has ended meanwhile: the listener signs in again, with the new address,
+            # through the window (a new token, whose account only the service's word binds).
+            mqs.sign_in(A[0], expired=True)
+            run.set_control(dict(control, expired=["quit-token"]))
+            before = len(run.log())
+            resume_and_finish(run, display, record, missing_box=False,
+                              start=SIGNED_OUT_START + sign_in_steps((renamed, A[1], A[2])) + "key escape\nwait 1000\n")
+            record["answers_under_new_token"] = sum(
+                1 for e in run.log()[before:] if e.get("event") == "arrived" and e["method"] == "POST"
+                and ANSWERS in e["path"] and e.get("auth", "").startswith("tok-1-"))
         held_record(run, record)
     finally:
         run.close()
@@ -709,6 +725,7 @@ def main():
     parser.add_argument("--second-signals", default="TERM", help="the second signals to send, e.g. TERM,INT,HUP")
     parser.add_argument("--refusal-statuses", default="403,409")
     parser.add_argument("--refusal-ways", default="passes,stays")
+    parser.add_argument("--stranded-ways", default="same-session,new-sign-in")
     parser.add_argument("--port", type=int, default=18790)
     parser.add_argument("--display", type=int, help="the number of the virtual display to start (a free one when left out)")
     parser.add_argument("--out", default="kept-saves.jsonl")
@@ -764,7 +781,8 @@ def main():
                             continue  # a conflict that stays is not final: kept, and sent with the later saves
                         told(case_refused_resume(args, display, folder, status, way, number))
             if "stranded" in cases:
-                told(case_stranded(args, display, folder, number))
+                for way in args.stranded_ways.split(","):
+                    told(case_stranded(args, display, folder, way, number))
             if "readonly" in cases:
                 told(case_read_only(args, display, folder, number))
         if "signal" in cases:

@@ -152,8 +152,10 @@ class Service:
                 return 400, {"detail": "Invalid JSON"}, False
 
         if p == "authentication/auth/login/" and method == "POST":
+            emails = self.control().get("emails", {})
             for account in self.accounts:
-                if account["email"] == (data or {}).get("email") and account["password"] == (data or {}).get("password"):
+                email = emails.get(str(account["id"]), account["email"])
+                if email == (data or {}).get("email") and account["password"] == (data or {}).get("password"):
                     with LOCK:
                         self.issued += 1
                         access = f"tok-{account['id']}-{self.issued}"
