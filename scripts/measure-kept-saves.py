@@ -41,6 +41,8 @@ Cases:
             is kept; the next start ("same-session"; or "new-sign-in": the session ended, the
             listener signs in with the new address through the window), Resume (a real X click)
             and the finished test (--stranded-ways).
+  late      the service stores each answers' upload and answers it 8 s later, past the run's
+            time-out: the uploads of 90 s, what it holds, the tries again it told apart by their key.
   readonly  the 25 % save kept, then data/unsent made read-only: three starts against a working
             service, the answers' uploads of each start, what the service holds, the home's texts
             and the notices.
@@ -654,6 +656,27 @@ def case_stranded(args, display, folder, way, number):
     return record
 
 
+def case_late(args, display, folder, number):
+    """The service stores each answers' upload but answers it after its time-out (5 s in the run):
+    the tries of the run, what the service holds, and how many it told apart as tries again."""
+    clear_unsent()
+    mqs.sign_in(A[0])
+    run = Run(args, display, folder, {"rules": [{"method": "POST", "path": ANSWERS, "late": 8, "times": -1}]})
+    record = {"case": "late", "run": number}
+    try:
+        run.walk(mqs.SAVE + "wait 90000\n", "late", timeout=400)
+        log = run.log()
+        record["answer_uploads"] = sum(1 for e in log if e.get("event") == "arrived" and e["method"] == "POST"
+                                       and ANSWERS in e["path"])
+        record["told_apart_as_tries_again"] = sum(1 for e in log if e.get("event") == "repeat")
+        record["held"] = len(run.heard())
+        record["held_of_carried"] = every_answer_held(run)
+        record["kept_at_end"] = len(kept_entries())
+    finally:
+        run.close()
+    return record
+
+
 def case_read_only(args, display, folder, number):
     record = {"case": "readonly", "run": number}
     run = kept_save_run(args, display, folder, record)
@@ -785,6 +808,8 @@ def main():
                     told(case_stranded(args, display, folder, way, number))
             if "readonly" in cases:
                 told(case_read_only(args, display, folder, number))
+            if "late" in cases:
+                told(case_late(args, display, folder, number))
         if "signal" in cases:
             for second in args.second_signals.split(","):
                 for number in range(1, args.signal_runs + 1):

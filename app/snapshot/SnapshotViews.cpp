@@ -1104,7 +1104,7 @@ const std::vector<View>& views()
         {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
         {"unsent-refused-notice", 560, 340, standalone<unsentRefusedNoticePreview>, nullptr},
         {"unsent-sent-notice", 560, 340, standalone<unsentSentNoticePreview>, nullptr},
-        {"resume-missing-answers", 490, 420, standalone<resumeMissingAnswersPreview>, nullptr},
+        {"resume-missing-answers", 490, 350, standalone<resumeMissingAnswersPreview>, nullptr},
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
         {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,

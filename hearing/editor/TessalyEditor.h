@@ -267,7 +267,7 @@ public:
     /** Asks, before a resumed test goes on, whether to go on without the answers kept here that
         the service refused (answer(true)), or to start afresh: a new test (answer(false)). */
     void askToGoOnWithoutAnswers(const ResumeSetupCore::MissingAnswers& missing, std::function<void(bool)> answer);
-    static constexpr int resumeMissingExtraHeight = 90;
+    static constexpr int resumeMissingExtraHeight = 20;
     /** The question itself, in the parent (also drawn by the snapshot tool). */
     static std::unique_ptr<CustomConfirmDialog> showMissingAnswers(juce::Component* parent,
                                                                    const ResumeSetupCore::MissingAnswers& missing,
