@@ -409,6 +409,8 @@ std::map<juce::String, SentHere>& sentInRun()
 std::map<juce::String, SentHere> ledgerLocked()
 {
     std::map<juce::String, SentHere> sent = sentInRun();
+    if (!sentLedgerFile().existsAsFile())
+        return sent;
     const auto ledger = StoredFile::readJson(sentLedgerFile(), 1024 * 1024, StoredFile::Kind::item);
     if (const auto* lines = ledger["sent"].getArray())
         for (const auto& line : *lines)

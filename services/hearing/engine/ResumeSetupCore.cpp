@@ -89,8 +89,9 @@ void ResumeSetupCore::performSetupSteps()
 {
     // The saves of the test kept here first: sent now, or carried by its later saves, or the
     // listener asked before the test goes on without them.
+    // Signed out, nothing can go: the resume meets that at its first request.
     const auto key = TestProgressUpload::saveKey(testId);
-    if (UnsentSaves::holdsAny(key))
+    if (TempSession::getToken().isNotEmpty() && UnsentSaves::holdsAny(key))
     {
         updateStatusAsync(text("resume_setup_sending_kept"));
         const auto settled = UnsentSaves::settle(key, TempSession::getToken(), storedStep);
