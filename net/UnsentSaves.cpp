@@ -4,6 +4,7 @@
 #include "common/BoundedParse.h"
 #include "common/DetachedThread.h"
 #include "common/FolderWalk.h"
+#include "common/Md5Digest.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 #include "common/WorkerStop.h"
@@ -149,7 +150,32 @@ struct Stored
     bool refused = false;
     int status = 0;
     bool told = false;
+    bool goneOnWithout = false; // refused, and the listener chose to go on without it
+    juce::String tokenDigest;   // of the token it was made with (never the token itself)
+    juce::int64 keptAtMs = 0;   // when it was kept, by the clock (0: not written by this version)
 };
+
+// The digest that tells the very token a save was made with from any other, and says nothing of it.
+juce::String digestOf(const juce::String& token)
+{
+    return token.isEmpty() ? juce::String() : Md5Digest::hexOfUtf8("tessaly-unsent-save\n" + token);
+}
+
+// Gives each step that has none its key (at its keeping, or its send where it could not be kept).
+Save withRequestIds(Save save)
+{
+    for (auto& step : save.steps)
+        if (step.requestId.isEmpty())
+            step.requestId = juce::Uuid().toDashedString();
+    return save;
+}
+
+// The key an entry of an earlier version (which gave none) sends its request with: the same for
+// the same request at every start.
+juce::String derivedRequestId(const Step& step)
+{
+    return Md5Digest::uuidLayoutOfUtf8(step.method + " " + step.path + "\n" + step.body);
+}
 
 juce::var toJson(const Stored& stored)
 {
@@ -161,6 +187,9 @@ juce::var toJson(const Stored& stored)
         s->setProperty("path", step.path);
         s->setProperty("body", step.body);
         s->setProperty("timeout_ms", step.timeoutMs);
+        s->setProperty("request_id", step.requestId);
+        if (step.tried)
+            s->setProperty("tried", true);
         steps.add(juce::var(s));
     }
     auto* root = new juce::DynamicObject();
@@ -173,11 +202,17 @@ juce::var toJson(const Stored& stored)
         root->setProperty("account_proven", true);
         root->setProperty("account_id", stored.account.id);
     }
+    if (stored.tokenDigest.isNotEmpty())
+        root->setProperty("token_digest", stored.tokenDigest);
+    if (stored.keptAtMs > 0)
+        root->setProperty("kept_at", stored.keptAtMs);
     root->setProperty("next", stored.next);
     if (stored.refused)
     {
         root->setProperty("refused", stored.status);
         root->setProperty("told", stored.told);
+        if (stored.goneOnWithout)
+            root->setProperty("gone_on_without", true);
     }
     root->setProperty("steps", steps);
     return juce::var(root);
@@ -205,6 +240,9 @@ bool fromJson(const juce::var& root, Stored& stored)
     stored.refused = root.hasProperty("refused");
     stored.status = stored.refused ? static_cast<int>(root["refused"]) : 0;
     stored.told = static_cast<bool>(root["told"]);
+    stored.goneOnWithout = stored.refused && static_cast<bool>(root["gone_on_without"]);
+    stored.tokenDigest = root["token_digest"].toString();
+    stored.keptAtMs = static_cast<juce::int64>(root["kept_at"]);
     for (const auto& s : *root["steps"].getArray())
     {
         Step step;
@@ -212,6 +250,10 @@ bool fromJson(const juce::var& root, Stored& stored)
         step.path = s["path"].toString();
         step.body = s["body"].toString();
         step.timeoutMs = s.hasProperty("timeout_ms") ? static_cast<int>(s["timeout_ms"]) : 5000;
+        step.requestId = s["request_id"].toString();
+        if (step.requestId.isEmpty())
+            step.requestId = derivedRequestId(step);
+        step.tried = static_cast<bool>(s["tried"]);
         // A path the program never writes (an address of its own, a way out of the base address)
         // makes the whole entry unusable.
         if (step.method.isEmpty() || step.path.isEmpty() || step.path.startsWithChar('/') || step.path.contains("://")
@@ -251,17 +293,167 @@ bool belongs(const Stored& stored, const AccountIdentity::Identity& account)
     return stored.account.email.isNotEmpty() && stored.account.email.equalsIgnoreCase(account.email);
 }
 
-juce::String newName()
+// Whether the ids the service gave say that the save is another account's.
+bool idsDiffer(const Stored& stored, const AccountIdentity::Identity& account)
 {
-    // Oldest first by name: the time in milliseconds, then this process's count and a random tail
-    // against another instance naming one in the same millisecond.
-    static std::atomic<int> count{0};
-    return "save-" + juce::String(juce::Time::currentTimeMillis()).paddedLeft('0', 16) + "-"
-           + juce::String(count.fetch_add(1) % 10000).paddedLeft('0', 4) + "-"
-           + juce::String::toHexString(juce::Random::getSystemRandom().nextInt()).paddedLeft('0', 8) + ".json";
+    return stored.proven && stored.account.id.isNotEmpty() && account.id.isNotEmpty()
+           && stored.account.id != account.id;
 }
 
-juce::StringArray namesLocked()
+int testIdOf(const juce::String& key)
+{
+    const auto id = key.fromFirstOccurrenceOf("hearing-test:", false, false);
+    return key.startsWith("hearing-test:") && id.isNotEmpty() && id.containsOnly("0123456789") ? id.getIntValue() : 0;
+}
+
+// The tests the service lists for the token's account; none when it gave no list.
+std::optional<std::set<int>> testsListedFor(const juce::String& token, int timeoutMs)
+{
+    WebRequest::Request request;
+    request.address = NetworkTaskDispatcher::getApiBaseUrl() + "api/v1/hearing-test/test/";
+    request.headers = WebRequest::jsonBearerHeaders(token);
+    request.timeoutMs = timeoutMs;
+    request.redirectsAllowed = maxRedirects;
+    const auto answer = WebRequest::send(request);
+    if (!answer.connected || answer.status < 200 || answer.status > 299)
+        return std::nullopt;
+    const auto list = BoundedParse::parseJson(answer.body);
+    if (!list.isArray())
+        return std::nullopt;
+    std::set<int> ids;
+    for (const auto& test : *list.getArray())
+        if (test.getDynamicObject() != nullptr && test.hasProperty("id"))
+            ids.insert(static_cast<int>(test["id"]));
+    return ids;
+}
+
+// Whose a kept save is, for a token whose account the service has named: the account its entry
+// names (by id, else by address), or, where that cannot tell (no id on either side) or the address
+// has changed since, the account of the very token it was made with, or the account the service
+// lists its test for (asked once, and only when some save needs it). A save that belongs by the
+// last two learns the account as the service names it now (rebind).
+class Belonging
+{
+public:
+    Belonging(juce::String tokenIn, AccountIdentity::Identity identityIn, int timeoutMsIn)
+        : token(std::move(tokenIn)), identity(std::move(identityIn)), timeoutMs(timeoutMsIn)
+    {
+    }
+
+    bool operator()(const Stored& stored)
+    {
+        if (belongs(stored, identity))
+            return true;
+        if (stored.tokenDigest.isNotEmpty() && stored.tokenDigest == digestOf(token))
+            return true;
+        const int testId = testIdOf(stored.save.key);
+        if (testId == 0 || idsDiffer(stored, identity))
+            return false;
+        if (!listed.has_value() && !asked)
+        {
+            asked = true;
+            listed = testsListedFor(token, timeoutMs);
+        }
+        return listed.has_value() && listed->count(testId) > 0;
+    }
+
+    /** Whether the save belongs only by its token or its test: its entry is to learn the account. */
+    bool rebinds(const Stored& stored) { return !belongs(stored, identity) && (*this)(stored); }
+
+    const AccountIdentity::Identity& account() const { return identity; }
+
+private:
+    const juce::String token;
+    const AccountIdentity::Identity identity;
+    const int timeoutMs;
+    std::optional<std::set<int>> listed;
+    bool asked = false;
+};
+
+// The entry learns the account the service names now (folder lock held).
+void rebindLocked(const juce::String& name, const AccountIdentity::Identity& account)
+{
+    Stored now;
+    if (readLocked(name, now))
+    {
+        now.account = account;
+        now.proven = true;
+        writeLocked(name, now);
+    }
+}
+
+// The sequence of a name: its first number (an earlier version wrote the time in milliseconds
+// there, which sorts its entries as this one's do).
+juce::int64 sequenceOf(const juce::String& name)
+{
+    const auto number = name.fromFirstOccurrenceOf("save-", false, false).upToFirstOccurrenceOf("-", false, false);
+    return number.length() == 16 && number.containsOnly("0123456789") ? number.getLargeIntValue() : 0;
+}
+
+// ---- saves sent whose files stay ------------------------------------------------------------------
+
+// A save the service accepted whose file could not be removed (a folder that takes no writes): it
+// is gone for everyone but the folder. Noted in memory for this run and in the ledger beside the
+// folder for the next, by its name and size (a later entry of the same name is another save).
+struct SentHere
+{
+    juce::int64 size = 0;
+    bool told = false;
+};
+
+std::map<juce::String, SentHere>& sentInRun()
+{
+    static auto* sent = new std::map<juce::String, SentHere>();
+    return *sent;
+}
+
+std::map<juce::String, SentHere> ledgerLocked()
+{
+    std::map<juce::String, SentHere> sent = sentInRun();
+    if (!sentLedgerFile().existsAsFile())
+        return sent;
+    const auto ledger = StoredFile::readJson(sentLedgerFile(), 1024 * 1024, StoredFile::Kind::item);
+    if (const auto* lines = ledger["sent"].getArray())
+        for (const auto& line : *lines)
+            if (const auto name = line["name"].toString(); name.startsWith("save-"))
+            {
+                auto& here = sent[name];
+                here.size = static_cast<juce::int64>(line["size"]);
+                here.told = here.told || static_cast<bool>(line["told"]);
+            }
+    return sent;
+}
+
+// Writes the ledger with the entries still standing in the folder; false when it was not written.
+bool writeLedgerLocked(std::map<juce::String, SentHere> sent)
+{
+    juce::Array<juce::var> lines;
+    for (const auto& [name, here] : sent)
+    {
+        if (!folder().getChildFile(name).existsAsFile())
+            continue;
+        auto* line = new juce::DynamicObject();
+        line->setProperty("name", name);
+        line->setProperty("size", here.size);
+        line->setProperty("told", here.told);
+        lines.add(juce::var(line));
+    }
+    const auto file = sentLedgerFile();
+    if (lines.isEmpty())
+        return !file.existsAsFile() || StoredFile::remove(file);
+    auto* root = new juce::DynamicObject();
+    root->setProperty("sent", lines);
+    return AtomicTextFile::write(file, juce::JSON::toString(juce::var(root)));
+}
+
+bool isSentLocked(const std::map<juce::String, SentHere>& sent, const juce::String& name)
+{
+    const auto found = sent.find(name);
+    return found != sent.end() && folder().getChildFile(name).getSize() == found->second.size;
+}
+
+// Every name in the folder, the sent ones with them.
+juce::StringArray allNamesLocked()
 {
     juce::StringArray names;
     if (!folder().isDirectory())
@@ -271,6 +463,62 @@ juce::StringArray namesLocked()
     names.sort(false);
     return names;
 }
+
+juce::StringArray namesLocked()
+{
+    auto names = allNamesLocked();
+    const auto sent = ledgerLocked();
+    if (sent.empty())
+        return names;
+    juce::StringArray left;
+    for (const auto& name : names)
+        if (!isSentLocked(sent, name))
+            left.add(name);
+    return left;
+}
+
+// The name of a save kept now: its sequence is above every one the folder holds and every one this
+// process gave, so that saves sort in the order they were kept whatever the clock does (a clock set
+// back would otherwise sort a later save first); the clock's time where it is later still, so that
+// the names sort among those of an earlier version. Then this process's count and a random tail
+// against another instance naming one at once. Folder lock held.
+juce::String newNameLocked()
+{
+    static std::atomic<juce::int64> lastGiven{0};
+    static std::atomic<int> count{0};
+    auto sequence = juce::jmax(juce::Time::currentTimeMillis(), lastGiven.load() + 1);
+    for (const auto& name : allNamesLocked())
+        sequence = juce::jmax(sequence, sequenceOf(name) + 1);
+    lastGiven.store(sequence);
+    return "save-" + juce::String(sequence).paddedLeft('0', 16) + "-"
+           + juce::String(count.fetch_add(1) % 10000).paddedLeft('0', 4) + "-"
+           + juce::String::toHexString(juce::Random::getSystemRandom().nextInt()).paddedLeft('0', 8) + ".json";
+}
+
+// The lock across instances under which a name is chosen and its entry written, so that two
+// instances keeping saves at once never give one sequence twice.
+class NamingLock
+{
+public:
+    NamingLock()
+    {
+        if (folder().isDirectory())
+            fd = ::open(folder().getChildFile(".naming.lock").getFullPathName().toRawUTF8(),
+                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
+    }
+    ~NamingLock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    NamingLock(const NamingLock&) = delete;
+    NamingLock& operator=(const NamingLock&) = delete;
+
+private:
+    int fd = -1;
+};
 
 NotKept whyNotWritten(const juce::File& target, juce::int64 bytes)
 {
@@ -340,6 +588,12 @@ std::optional<juce::StringArray> elementsOf(const juce::String& text)
     return std::nullopt;
 }
 
+juce::String answersText(const juce::StringArray& answers)
+{
+    // The multi-line form the answers are sent in (HearingJsonFile::toText).
+    return answers.isEmpty() ? juce::String("[]") : "[\r\n  " + answers.joinIntoString(",\r\n  ") + "\r\n]";
+}
+
 // The answers of an earlier POST, then those of the later one that the earlier did not hold as
 // its beginning; none when the two bodies are not both JSON arrays. Each answer keeps its text.
 std::optional<juce::String> mergedAnswers(const juce::String& earlier, const juce::String& later)
@@ -356,12 +610,30 @@ std::optional<juce::String> mergedAnswers(const juce::String& earlier, const juc
     auto all = *first;
     for (int i = common; i < second->size(); ++i)
         all.add((*second)[i]);
-    // The multi-line form the answers are sent in (HearingJsonFile::toText).
-    return "[\r\n  " + all.joinIntoString(",\r\n  ") + "\r\n]";
+    return answersText(all);
+}
+
+// The answers of the later POST beyond those of the earlier, when the later begins with every
+// answer of the earlier (a save made without a resume between); none otherwise.
+std::optional<juce::StringArray> answersBeyond(const juce::String& earlier, const juce::String& later)
+{
+    const auto first = elementsOf(earlier);
+    const auto second = elementsOf(later);
+    if (!first.has_value() || !second.has_value() || second->size() < first->size())
+        return std::nullopt;
+    for (int i = 0; i < first->size(); ++i)
+        if ((*first)[i] != (*second)[i])
+            return std::nullopt;
+    juce::StringArray beyond;
+    for (int i = first->size(); i < second->size(); ++i)
+        beyond.add((*second)[i]);
+    return beyond;
 }
 
 // The later save with what of the earlier was not sent yet (its steps from next on), the earlier's
-// going before the later's wherever the two cannot be one request.
+// going before the later's wherever the two cannot be one request. A request that went before
+// without a final answer may be held by the service already: it goes again as it went, with its
+// own key, and the later one carries only what it did not.
 Stored merged(const Stored& earlier, Stored later)
 {
     auto& steps = later.save.steps;
@@ -379,21 +651,50 @@ Stored merged(const Stored& earlier, Stored later)
         }
         if (replaces(old.method))
             continue; // the later's request of that path says what it said, and more
-        const bool laterSent = same < later.next;
-        if (!laterSent)
+        auto& mine = steps[static_cast<size_t>(same)];
+        if (same < later.next)
         {
-            if (old.body == steps[static_cast<size_t>(same)].body)
-                continue;
-            if (const auto both = mergedAnswers(old.body, steps[static_cast<size_t>(same)].body))
+            steps.push_back(old); // the later's went without it
+            continue;
+        }
+        if (old.tried && !mine.tried)
+        {
+            if (old.body == mine.body)
             {
-                steps[static_cast<size_t>(same)].body = *both;
+                mine = old; // one request: the one that went
                 continue;
             }
-            // Two bodies that cannot be one: the earlier goes first.
+            if (const auto beyond = answersBeyond(old.body, mine.body))
+            {
+                if (beyond->isEmpty())
+                    mine = old;
+                else
+                {
+                    mine.body = answersText(*beyond);
+                    steps.insert(steps.begin() + same, old);
+                }
+                continue;
+            }
             steps.insert(steps.begin() + same, old);
             continue;
         }
-        steps.push_back(old); // the later's went without it
+        if (old.tried || mine.tried)
+        {
+            // Both went as they are, or the later went holding every answer of the earlier.
+            const bool oneOfThem = old.body == mine.body && old.requestId == mine.requestId;
+            if (!oneOfThem && (old.tried || !answersBeyond(old.body, mine.body).has_value()))
+                steps.insert(steps.begin() + same, old); // each as it went
+            continue;
+        }
+        if (old.body == mine.body)
+            continue;
+        if (const auto both = mergedAnswers(old.body, mine.body))
+        {
+            mine.body = *both;
+            continue;
+        }
+        // Two bodies that cannot be one: the earlier goes first.
+        steps.insert(steps.begin() + same, old);
     }
     return later;
 }
@@ -426,13 +727,12 @@ struct Carried
 // then do the earlier ones go. Where it has no entry, or the merge cannot be written, it is sent
 // as merged here, and the earlier entries go once it was accepted.
 Carried absorbEarlier(const juce::String& name, bool kept, bool bound,
-                      const std::vector<std::pair<juce::String, Stored>>& earlier,
-                      const AccountIdentity::Identity& account, Stored& stored)
+                      const std::vector<std::pair<juce::String, Stored>>& earlier, Belonging& belonging, Stored& stored)
 {
     Carried carried;
     auto result = stored;
     for (auto it = earlier.rbegin(); it != earlier.rend(); ++it)
-        if (belongs(it->second, account))
+        if (belonging(it->second))
         {
             result = merged(it->second, std::move(result));
             carried.absorbed.add(it->first);
@@ -472,17 +772,57 @@ void bindToAccountOf(const juce::String& name, const juce::String& token, int ti
 
 // ---- telling --------------------------------------------------------------------------------------
 
+// Listeners of one kind: added and removed by id, told outside their lock.
+template <typename Listener>
 struct Listeners
 {
     std::mutex lock;
     int nextId = 1;
-    std::map<int, RefusalListener> byId;
+    std::map<int, Listener> byId;
+
+    int add(Listener listener)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        const int id = nextId++;
+        byId[id] = std::move(listener);
+        return id;
+    }
+
+    void remove(int id)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        byId.erase(id);
+    }
+
+    template <typename Value>
+    void tell(const Value& value)
+    {
+        std::vector<Listener> toTell;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            for (const auto& [id, listener] : byId)
+                toTell.push_back(listener);
+        }
+        for (const auto& listener : toTell)
+            listener(value);
+    }
 };
 
-Listeners& listeners()
+Listeners<RefusalListener>& listeners()
 {
-    static auto* instance = new Listeners();
+    static auto* instance = new Listeners<RefusalListener>();
     return *instance;
+}
+
+Listeners<SentListener>& sentListeners()
+{
+    static auto* instance = new Listeners<SentListener>();
+    return *instance;
+}
+
+void tellSent(const juce::String& key)
+{
+    sentListeners().tell(key);
 }
 
 Entry entryOf(const juce::String& name, const Stored& stored)
@@ -502,24 +842,16 @@ Entry entryOf(const juce::String& name, const Stored& stored)
     const auto file = entryFile(name);
     if (file.has_value())
         entry.file = *file;
-    const auto millis = name.fromFirstOccurrenceOf("save-", false, false).upToFirstOccurrenceOf("-", false, false);
-    entry.keptAt = millis.length() == 16 && millis.containsOnly("0123456789")
-                       ? juce::Time(millis.getLargeIntValue())
-                       : (file.has_value() ? file->getLastModificationTime() : juce::Time());
+    // An earlier version's name holds the time it was kept.
+    const auto millis = stored.keptAtMs > 0 ? stored.keptAtMs : sequenceOf(name);
+    entry.keptAt =
+        millis > 0 ? juce::Time(millis) : (file.has_value() ? file->getLastModificationTime() : juce::Time());
     return entry;
 }
 
 void tellRefusal(const Entry& entry)
 {
-    std::vector<RefusalListener> toTell;
-    {
-        auto& l = listeners();
-        const std::lock_guard<std::mutex> guard(l.lock);
-        for (const auto& [id, listener] : l.byId)
-            toTell.push_back(listener);
-    }
-    for (const auto& listener : toTell)
-        listener(entry);
+    listeners().tell(entry);
 }
 
 // ---- the tries again ------------------------------------------------------------------------------
@@ -594,7 +926,9 @@ bool isFinal(int status)
 {
     if (status >= 200 && status <= 299)
         return true;
-    if (status == 0 || status == 401 || status == 408 || status == 429 || (status >= 500 && status <= 599))
+    // A bad request or a conflict may pass (the service's rules or the record change): not final.
+    if (status == 0 || status == 400 || status == 401 || status == 408 || status == 409 || status == 429
+        || (status >= 500 && status <= 599))
         return false;
     return true;
 }
@@ -621,7 +955,7 @@ Written keep(const Save& save, const juce::String& token)
         return written;
     }
     Stored stored;
-    stored.save = save;
+    stored.save = withRequestIds(save);
     if (const auto known = AccountIdentity::noted(token))
     {
         stored.account = *known;
@@ -631,11 +965,15 @@ Written keep(const Save& save, const juce::String& token)
     {
         stored.account.email = claimedAddress();
     }
+    stored.tokenDigest = digestOf(token);
+    stored.keptAtMs = juce::Time::currentTimeMillis();
     const auto text = juce::JSON::toString(toJson(stored));
     const std::lock_guard<std::mutex> guard(folderLock());
-    const auto name = newName();
+    const bool folderMade = PathConstants::createFolder(folder());
+    const NamingLock naming;
+    const auto name = newNameLocked();
     const auto file = entryFile(name);
-    if (!PathConstants::createFolder(folder()) || !file.has_value() || !AtomicTextFile::write(*file, text))
+    if (!folderMade || !file.has_value() || !AtomicTextFile::write(*file, text))
     {
         written.why = whyNotWritten(file.value_or(folder()), static_cast<juce::int64>(text.getNumBytesAsUTF8()));
         return written;
@@ -644,77 +982,72 @@ Written keep(const Save& save, const juce::String& token)
     return written;
 }
 
-Sent send(const Save& given, const juce::String& name, const juce::String& token, bool later)
+namespace
+{
+// The entry goes once the service has accepted what it holds. Where the folder keeps it (it takes
+// no writes), it is noted as sent (in memory and in the ledger beside the folder), never sent
+// again, and told once: the entry to tell. Folder lock held.
+std::optional<Entry> goneLocked(const juce::String& name)
+{
+    const auto file = entryFile(name);
+    if (!file.has_value() || !file->existsAsFile())
+        return std::nullopt;
+    Stored stored;
+    const bool readable = readLocked(name, stored);
+    if (StoredFile::remove(*file) && !file->existsAsFile())
+        return std::nullopt;
+    auto all = ledgerLocked();
+    auto& here = all[name];
+    here.size = file->getSize();
+    sentInRun()[name] = here;
+    writeLedgerLocked(all);
+    if (!readable)
+        return std::nullopt;
+    auto entry = entryOf(name, stored);
+    entry.sent = true;
+    return entry;
+}
+
+// How one send goes about its steps.
+struct Sending
+{
+    juce::String name;    // its entry; empty when it could not be kept
+    bool kept = false;    // its entry was there when the send began
+    bool tracked = false; // the entry holds these steps, one for one
+    bool later = false;   // a start's pass, nobody waiting
+    bool tell = true;     // a refusal is told to the listeners (a resume tells it itself)
+    Carried carried;
+};
+
+// Sends the stored save's steps from its next one on (key locks held), and ends what it ended.
+Sent sendSteps(Stored& stored, Sending& how, const juce::String& token)
 {
     Sent sent;
-    const auto lock = keyLock(given.key);
-    const std::lock_guard<std::mutex> sending(*lock);
-    // Another instance of the program may be sending the key's saves: a pass over the kept saves
-    // leaves them to it, a save of this run waits for it.
-    KeyFileLock acrossInstances(given.key);
-    if (!acrossInstances.take(!later))
-    {
-        sent.tryAgain = !later;
-        return sent;
-    }
-
-    Stored stored;
-    stored.save = given;
-    bool kept = false;
-    if (name.isNotEmpty())
-    {
-        const std::lock_guard<std::mutex> guard(folderLock());
-        kept = readLocked(name, stored);
-        // Gone meanwhile: a later save of its key took it in (and went, or keeps it).
-        if (!kept)
-            return sent;
-    }
-    if (kept && stored.refused)
-    {
-        sent.outcome = Outcome::refused;
-        sent.status = stored.status;
-        return sent;
-    }
-
-    // Earlier saves of the key go with this one only when the service names the token their
-    // account's: the save's own entry may know its account only from what a session file said.
-    Carried carried;
-    if (const auto earlier = earlierOf(name, stored.save.key); !earlier.empty())
-    {
-        const int firstTimeoutMs = stored.save.steps.empty() ? proofTimeoutMs : stored.save.steps.front().timeoutMs;
-        const auto proven =
-            AccountIdentity::prove(token, juce::jmin(proofTimeoutMs, later ? laterTimeoutMs : firstTimeoutMs));
-        if (proven.proof == AccountIdentity::Proof::proven)
-        {
-            const bool bound = !stored.proven;
-            if (bound)
-            {
-                stored.account = proven.identity; // made with this very token
-                stored.proven = true;
-            }
-            carried = absorbEarlier(name, kept, bound, earlier, proven.identity, stored);
-        }
-        else if (kept)
-        {
-            // Sent alone it could be overtaken by an earlier one of its own: it waits with them.
-            sent.outcome = Outcome::unsent;
-            sent.tryAgain = proven.proof == AccountIdentity::Proof::unanswered;
-            if (sent.tryAgain && !later)
-                scheduleRetry();
-            return sent;
-        }
-    }
-    const bool tracked = kept && carried.written; // the entry holds these steps, one for one
-    const auto& steps = stored.save.steps;
+    const bool kept = how.kept;
+    const auto& name = how.name;
+    auto& steps = stored.save.steps;
     for (int i = stored.next; i < static_cast<int>(steps.size()); ++i)
     {
-        const auto& step = steps[static_cast<size_t>(i)];
+        auto& step = steps[static_cast<size_t>(i)];
+        if (step.requestId.isEmpty())
+            step.requestId = juce::Uuid().toDashedString();
+        if (how.tracked && !step.tried)
+        {
+            // From here on its fate may be unknown: it is never merged into another request.
+            step.tried = true;
+            const std::lock_guard<std::mutex> guard(folderLock());
+            if (Stored now; readLocked(name, now) && i < static_cast<int>(now.save.steps.size()))
+            {
+                now.save.steps[static_cast<size_t>(i)].tried = true;
+                writeLocked(name, now);
+            }
+        }
         WebRequest::Request request;
         request.method = step.method;
         request.address = NetworkTaskDispatcher::getApiBaseUrl() + step.path;
-        request.headers = WebRequest::jsonBearerHeaders(token);
+        request.headers = WebRequest::jsonBearerHeaders(token) + "Idempotency-Key: " + step.requestId + "\r\n";
         request.body = step.body;
-        request.timeoutMs = later ? juce::jmax(step.timeoutMs, laterTimeoutMs) : step.timeoutMs;
+        request.timeoutMs = how.later ? juce::jmax(step.timeoutMs, laterTimeoutMs) : step.timeoutMs;
         request.redirectsAllowed = maxRedirects;
         // A save that could not be kept is lost unless it goes now: while a quit waits for it, it
         // has all the time the quit has left, and is tried again after a passing failure.
@@ -742,9 +1075,9 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
         {
             sent.outcome = Outcome::unsent; // kept from this step on
             sent.tryAgain = sent.status != 401;
-            if (tracked && !stored.proven && sent.connected && sent.tryAgain)
+            if (how.tracked && !stored.proven && sent.connected && sent.tryAgain)
                 bindToAccountOf(name, token, step.timeoutMs);
-            if (kept && sent.tryAgain && !later)
+            if (kept && sent.tryAgain && !how.later)
                 scheduleRetry(); // a pass over the kept saves tries again once for all it left
             return sent;
         }
@@ -761,16 +1094,17 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
                 {
                     now.refused = true;
                     now.status = sent.status;
-                    now.told = false;
+                    now.told = !how.tell;
+                    now.goneOnWithout = false;
                     if (writeLocked(name, now))
                         refusal = entryOf(name, now);
                 }
             }
-            if (refusal.has_value())
+            if (refusal.has_value() && how.tell)
                 tellRefusal(*refusal);
             return sent;
         }
-        if (tracked && i + 1 < static_cast<int>(steps.size()))
+        if (how.tracked && i + 1 < static_cast<int>(steps.size()))
         {
             // The entry's progress, only while it is still there.
             const std::lock_guard<std::mutex> guard(folderLock());
@@ -784,16 +1118,106 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
     }
     sent.outcome = Outcome::accepted;
     if (kept)
-        carried.absorbed.add(name);
-    const std::lock_guard<std::mutex> guard(folderLock());
-    for (const auto& done : carried.absorbed)
-        if (const auto file = entryFile(done); file.has_value() && file->existsAsFile())
-            StoredFile::remove(*file);
+        how.carried.absorbed.add(name);
+    std::vector<Entry> stay;
+    {
+        const std::lock_guard<std::mutex> guard(folderLock());
+        for (const auto& done : how.carried.absorbed)
+            if (auto entry = goneLocked(done))
+                stay.push_back(std::move(*entry));
+    }
+    for (const auto& entry : stay)
+        tellRefusal(entry);
+    if (!holdsUnsent(stored.save.key))
+        tellSent(stored.save.key);
     return sent;
+}
+
+}
+
+Sent send(const Save& given, const juce::String& name, const juce::String& token, bool later)
+{
+    Sent sent;
+    const auto lock = keyLock(given.key);
+    const std::lock_guard<std::mutex> sending(*lock);
+    // Another instance of the program may be sending the key's saves: a pass over the kept saves
+    // leaves them to it (and tries again, in case it was ended meanwhile), a save of this run
+    // waits for it.
+    KeyFileLock acrossInstances(given.key);
+    if (!acrossInstances.take(!later))
+    {
+        sent.tryAgain = true;
+        return sent;
+    }
+
+    Stored stored;
+    stored.save = withRequestIds(given);
+    bool kept = false;
+    if (name.isNotEmpty())
+    {
+        const std::lock_guard<std::mutex> guard(folderLock());
+        kept = readLocked(name, stored) && !isSentLocked(ledgerLocked(), name);
+        // Gone meanwhile: a later save of its key took it in (and went, or keeps it).
+        if (!kept)
+            return sent;
+    }
+    if (kept && stored.refused)
+    {
+        sent.outcome = Outcome::refused;
+        sent.status = stored.status;
+        return sent;
+    }
+
+    // Earlier saves of the key go with this one only when the service names the token their
+    // account's: the save's own entry may know its account only from what a session file said.
+    Sending how;
+    how.name = name;
+    how.kept = kept;
+    how.later = later;
+    if (const auto earlier = earlierOf(name, stored.save.key); !earlier.empty())
+    {
+        const int firstTimeoutMs = stored.save.steps.empty() ? proofTimeoutMs : stored.save.steps.front().timeoutMs;
+        const int proofMs = juce::jmin(proofTimeoutMs, later ? laterTimeoutMs : firstTimeoutMs);
+        const auto proven = AccountIdentity::prove(token, proofMs);
+        if (proven.proof == AccountIdentity::Proof::proven)
+        {
+            const bool bound = !stored.proven;
+            if (bound)
+            {
+                stored.account = proven.identity; // made with this very token
+                stored.proven = true;
+            }
+            Belonging belonging(token, proven.identity, proofMs);
+            how.carried = absorbEarlier(name, kept, bound, earlier, belonging, stored);
+        }
+        else if (kept)
+        {
+            // Sent alone it could be overtaken by an earlier one of its own: it waits with them.
+            sent.outcome = Outcome::unsent;
+            sent.tryAgain = proven.proof == AccountIdentity::Proof::unanswered;
+            if (sent.tryAgain && !later)
+                scheduleRetry();
+            return sent;
+        }
+    }
+    how.tracked = kept && how.carried.written;
+    return sendSteps(stored, how, token);
 }
 
 int sendKept(const juce::String& token)
 {
+    {
+        // What was sent but stayed in a folder that takes changes again goes now.
+        const std::lock_guard<std::mutex> guard(folderLock());
+        if (const auto sent = ledgerLocked(); !sent.empty())
+        {
+            for (const auto& [name, here] : sent)
+                if (isSentLocked(sent, name))
+                    if (const auto file = entryFile(name))
+                        StoredFile::remove(*file);
+            writeLedgerLocked(sent);
+        }
+    }
     if (keptNames().isEmpty())
         return 0;
     const auto proven = AccountIdentity::prove(token, proofTimeoutMs);
@@ -805,15 +1229,22 @@ int sendKept(const juce::String& token)
     }
 
     // The newest save of each key of this account, which takes the earlier ones in.
+    Belonging belonging(token, proven.identity, proofTimeoutMs);
     std::vector<std::pair<juce::String, Stored>> newest;
     {
         const std::lock_guard<std::mutex> guard(folderLock());
         for (const auto& name : namesLocked())
         {
             Stored stored;
-            if (!readLocked(name, stored) || stored.refused || !belongs(stored, proven.identity)
-                || keysInRun().count(stored.save.key) > 0)
+            if (!readLocked(name, stored) || stored.refused || keysInRun().count(stored.save.key) > 0)
                 continue;
+            if (!belonging(stored))
+                continue;
+            if (belonging.rebinds(stored))
+            {
+                rebindLocked(name, proven.identity); // the account as the service names it now
+                readLocked(name, stored);
+            }
             auto same = std::find_if(newest.begin(), newest.end(), [&](const auto& n) {
                 return n.second.save.key == stored.save.key && sameAccount(n.second, stored);
             });
@@ -852,7 +1283,7 @@ int sendKept(const juce::String& token)
 void sendKeptSoon()
 {
     // A quit under way starts nothing new: what is kept stays for the next start.
-    if (WorkerStop::quitting() || keptNames().isEmpty())
+    if (WorkerStop::quitting() || (keptNames().isEmpty() && !sentLedgerFile().existsAsFile()))
         return;
     if (sendingKept.exchange(true))
     {
@@ -970,18 +1401,12 @@ bool holdsUnsent(const juce::String& key)
 
 int addRefusalListener(RefusalListener listener)
 {
-    auto& l = listeners();
-    const std::lock_guard<std::mutex> guard(l.lock);
-    const int id = l.nextId++;
-    l.byId[id] = std::move(listener);
-    return id;
+    return listeners().add(std::move(listener));
 }
 
 void removeRefusalListener(int id)
 {
-    auto& l = listeners();
-    const std::lock_guard<std::mutex> guard(l.lock);
-    l.byId.erase(id);
+    listeners().remove(id);
 }
 
 std::vector<Entry> untold()
@@ -990,17 +1415,195 @@ std::vector<Entry> untold()
     for (auto& entry : list())
         if (entry.refused && !entry.told)
             found.push_back(std::move(entry));
+    const std::lock_guard<std::mutex> guard(folderLock());
+    const auto sent = ledgerLocked();
+    for (const auto& [name, here] : sent)
+        if (Stored stored; !here.told && isSentLocked(sent, name) && readLocked(name, stored))
+        {
+            auto entry = entryOf(name, stored);
+            entry.sent = true;
+            found.push_back(std::move(entry));
+        }
     return found;
 }
 
 void markTold(const juce::String& name)
 {
     const std::lock_guard<std::mutex> guard(folderLock());
+    if (auto sent = ledgerLocked(); isSentLocked(sent, name))
+    {
+        sent[name].told = true;
+        sentInRun()[name] = sent[name];
+        writeLedgerLocked(sent);
+        return;
+    }
     Stored stored;
     if (readLocked(name, stored) && stored.refused && !stored.told)
     {
         stored.told = true;
         writeLocked(name, stored);
     }
+}
+
+int addSentListener(SentListener listener)
+{
+    return sentListeners().add(std::move(listener));
+}
+
+void removeSentListener(int id)
+{
+    sentListeners().remove(id);
+}
+
+juce::File sentLedgerFile()
+{
+    return folder().getSiblingFile("unsent-sent.json");
+}
+
+bool holdsAny(const juce::String& key)
+{
+    const std::lock_guard<std::mutex> guard(folderLock());
+    for (const auto& name : namesLocked())
+        if (Stored stored; readLocked(name, stored) && stored.save.key == key && !stored.goneOnWithout)
+            return true;
+    return false;
+}
+
+void goOnWithout(const juce::StringArray& names)
+{
+    const std::lock_guard<std::mutex> guard(folderLock());
+    for (const auto& name : names)
+        if (Stored stored; readLocked(name, stored) && stored.refused)
+        {
+            stored.goneOnWithout = true;
+            stored.told = true;
+            writeLocked(name, stored);
+        }
+}
+
+namespace
+{
+int answersIn(const Stored& stored)
+{
+    int count = 0;
+    for (size_t i = static_cast<size_t>(stored.next); i < stored.save.steps.size(); ++i)
+        if (const auto& step = stored.save.steps[i]; step.method == "POST")
+            if (const auto answers = elementsOf(step.body))
+                count += answers->size();
+    return count;
+}
+
+// The step a record update of the save sets, -1 when it has none still to send.
+int recordStepOf(const Stored& stored)
+{
+    for (size_t i = static_cast<size_t>(stored.next); i < stored.save.steps.size(); ++i)
+        if (const auto& step = stored.save.steps[i]; step.method == "PUT")
+            if (const auto body = BoundedParse::parseJson(step.body); body.hasProperty("current_step"))
+                return static_cast<int>(body["current_step"]);
+    return -1;
+}
+}
+
+Settled settle(const juce::String& key, const juce::String& token, int listedStep)
+{
+    Settled settled;
+    const auto lock = keyLock(key);
+    const std::lock_guard<std::mutex> sending(*lock);
+    KeyFileLock acrossInstances(key);
+    if (!acrossInstances.take(true))
+        return settled;
+
+    std::vector<std::pair<juce::String, Stored>> all;
+    {
+        const std::lock_guard<std::mutex> guard(folderLock());
+        for (const auto& name : namesLocked())
+            if (Stored stored; readLocked(name, stored) && stored.save.key == key && !stored.goneOnWithout)
+                all.emplace_back(name, std::move(stored));
+    }
+    if (all.empty())
+        return settled;
+
+    // Only the account's own: by the service's word for the token (and the test it lists).
+    const auto proven = AccountIdentity::prove(token, proofTimeoutMs);
+    std::vector<std::pair<juce::String, Stored>> own;
+    if (proven.proof == AccountIdentity::Proof::proven)
+    {
+        Belonging belonging(token, proven.identity, proofTimeoutMs);
+        for (auto& entry : all)
+            if (belonging(entry.second))
+                own.push_back(std::move(entry));
+    }
+    else
+    {
+        // Nothing can go now: what is refused is missing, the rest waits for the test's later saves.
+        for (const auto& [name, stored] : all)
+            if (stored.refused && belongs(stored, AccountIdentity::Identity{{}, claimedAddress()}))
+            {
+                settled.result = Settled::Result::missing;
+                settled.status = stored.status;
+                settled.missingAnswers += answersIn(stored);
+                settled.names.add(name);
+            }
+        if (settled.result == Settled::Result::none)
+            settled.result = Settled::Result::carried;
+        return settled;
+    }
+    if (own.empty())
+        return settled;
+
+    // The newest takes every earlier one in, refused or not, each answer in the order it was given.
+    auto [newestName, result] = own.back();
+    result.refused = false;
+    result.told = false;
+    result.account = proven.identity;
+    result.proven = true;
+    Carried carried;
+    for (auto it = own.rbegin() + 1; it != own.rend(); ++it)
+    {
+        result = merged(it->second, std::move(result));
+        carried.absorbed.add(it->first);
+    }
+    // The record never goes back behind what the service lists.
+    const int keptStep = recordStepOf(result);
+    if (keptStep >= 0 && keptStep < listedStep)
+    {
+        auto& steps = result.save.steps;
+        for (size_t i = steps.size(); i-- > static_cast<size_t>(result.next);)
+            if (steps[i].method == "PUT" && BoundedParse::parseJson(steps[i].body).hasProperty("current_step"))
+                steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    settled.keptStep = keptStep >= listedStep ? keptStep : -1;
+    {
+        const std::lock_guard<std::mutex> guard(folderLock());
+        carried.written = writeLocked(newestName, result);
+        if (carried.written)
+        {
+            for (const auto& other : carried.absorbed)
+                if (const auto file = entryFile(other))
+                    StoredFile::remove(*file);
+            carried.absorbed.clear();
+        }
+    }
+    Sending how;
+    how.name = newestName;
+    how.kept = true;
+    how.tracked = carried.written;
+    how.tell = false; // the resume tells it, before the test goes on
+    how.carried = carried;
+    const auto sent = sendSteps(result, how, token);
+    switch (sent.outcome)
+    {
+        case Outcome::accepted: settled.result = Settled::Result::sent; break;
+        case Outcome::unsent: settled.result = Settled::Result::carried; break;
+        case Outcome::refused:
+            settled.result = Settled::Result::missing;
+            settled.status = sent.status;
+            settled.missingAnswers = answersIn(result);
+            settled.names.add(newestName);
+            settled.names.addArray(carried.absorbed);
+            settled.keptStep = -1;
+            break;
+    }
+    return settled;
 }
 }

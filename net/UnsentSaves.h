@@ -3,19 +3,27 @@
 // a finished test, the account profile), kept on this computer until the service has given a
 // final answer. A save is written into the folder of unsent saves
 // (PathConstants::getUnsentSavesDirectory, one JSON file each, named so that the oldest sorts
-// first) before any of it is sent. Its steps always go in their order, each only after the one
+// first by the sequence of their keeping) before any of it is sent. Its steps always go in their order, each only after the one
 // before was accepted, so the test record never goes out without the answers that follow it.
 //
-// Only a final answer ends a save. Every step accepted (a status from 200 to 299): the entry goes.
-// A refusal that asking again cannot change (another 4xx than 401, 408 and 429): the entry stays
-// on this computer, marked refused with the status, is never sent again, and is told once
-// (refusal listeners). Anything else keeps it from the step it had reached: no answer (no
-// connection, the time-out, the program quitting or killed), a 5xx, 408 or 429 are tried again
-// within the run, after a wait that grows (retryDelaysMs), a bounded number of times, and at the
-// next start; a 401 waits for a token the service accepts.
+// Only a final answer ends a save. Every step accepted (a status from 200 to 299): the entry goes;
+// where it cannot be removed (a folder that takes no writes), it is noted as sent beside the
+// folder (sentLedgerFile) and in memory, never sent again, and told once. A refusal that asking
+// again cannot change (another 4xx than 400, 401, 408, 409 and 429): the entry stays on this
+// computer, marked refused with the status, is never sent again by itself, and is told once
+// (refusal listeners); the resume of its test sends it once more (settle). Anything else keeps it
+// from the step it had reached: no answer (no connection, the time-out, the program quitting or
+// killed), a 5xx, 400, 408, 409 or 429 are tried again within the run, after a wait that grows
+// (retryDelaysMs), a bounded number of times, and at the next start; a 401 waits for a token the
+// service accepts. Every request carries an "Idempotency-Key" of its own that stays the same over
+// all its tries, so that a service can tell a try again from a new request; a request that was
+// tried once is never merged into another (its body stays as it went).
 //
 // Each save belongs to one account, as the service names it (AccountIdentity): the account of
-// the token it was made with, noted when the save is kept, or proven before its first step. A
+// the token it was made with, noted when the save is kept, or proven before its first step. Where
+// the service names no id, an account whose address changed is still the save's: a save of a test
+// belongs to the account the service lists that test for, and any save to the very token it was
+// made with (a digest of it is kept, never the token). A
 // kept save is sent at a later start only under a token that the service, asked with that very
 // token, names the same account for; whatever else is signed in meanwhile, it waits. A save kept
 // before its account was known carries the address the session file named then, learns its account
@@ -46,6 +54,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace UnsentSaves
@@ -54,10 +63,18 @@ namespace UnsentSaves
         "/"), a JSON body, and the whole exchange's time-out while the program runs. */
 struct Step
 {
+    Step() = default;
+    Step(juce::String methodIn, juce::String pathIn, juce::String bodyIn, int timeoutMsIn = 5000)
+        : method(std::move(methodIn)), path(std::move(pathIn)), body(std::move(bodyIn)), timeoutMs(timeoutMsIn)
+    {
+    }
+
     juce::String method;
     juce::String path;
     juce::String body;
     int timeoutMs = 5000;
+    juce::String requestId; // its "Idempotency-Key", the same over all its tries (given at keep)
+    bool tried = false;     // it went at least once without a final answer: never merged
 };
 
 struct Save
@@ -88,7 +105,7 @@ struct Sent
 };
 
 /** Whether an answer with this status (0: none came) ends a save for good: accepted (2xx) or
-        refused (another 4xx than 401, 408, 429; a status outside 200 to 599). */
+        refused (another 4xx than 400, 401, 408, 409, 429; a status outside 200 to 599). */
 bool isFinal(int status);
 
 /** Why a save could not be written down. */
@@ -167,7 +184,7 @@ std::vector<int> retryDelaysMs();
 /** For tests: the waits to use; empty for the program's own. */
 void setRetryDelaysMs(std::vector<int> delays);
 
-/** The names of the saves kept now, oldest first (refused ones among them). */
+/** The names of the saves kept now, oldest first (refused ones among them; none that was sent). */
 juce::StringArray keptNames();
 
 /** The save kept under the name and the index of its next step; false when there is none that
@@ -187,10 +204,11 @@ struct Entry
     bool told = false;    // the refusal was told
     juce::File file;
     int testId = 0;    // the test of a hearing test's save ("hearing-test:<id>"); 0 for any other
-    juce::Time keptAt; // when it was kept (its name's time, else its file's)
+    juce::Time keptAt; // when it was kept
+    bool sent = false; // accepted, but its file could not be removed: never sent again (told once)
 };
 
-/** Every save kept now that can be read, oldest first. Read-only. */
+/** Every save kept now that can be read, oldest first (none that was sent). Read-only. */
 std::vector<Entry> list();
 
 /** Whether the entry belongs to the account (as send decides it). */
@@ -199,13 +217,55 @@ bool belongsTo(const Entry& entry, const AccountIdentity::Identity& account);
 /** Whether a save of the key is kept, unsent, now. */
 bool holdsUnsent(const juce::String& key);
 
-/** Told of each refusal, on the thread that met it; and, through untold, of those refused before
-        anyone listened (at the start after a quit). */
+/** Told of each refusal, and of each save sent whose file could not be removed (Entry::sent), on
+        the thread that met it; and, through untold, of those met before anyone listened (at the
+        start after a quit). */
 using RefusalListener = std::function<void(const Entry&)>;
 int addRefusalListener(RefusalListener listener);
 void removeRefusalListener(int id);
-/** The refused saves kept now that were not told yet. */
+/** The refused saves kept now, and the sent ones whose files stay, that were not told yet. */
 std::vector<Entry> untold();
-/** Marks a refused save as told (its notice was shown): it is not told again. */
+/** Marks a refused save, or a sent one whose file stays, as told (its notice was shown): it is
+        not told again. */
 void markTold(const juce::String& name);
+
+/** Told, on the thread that sent it, once no save of the key is left unsent here after a send was
+        accepted: the key. */
+using SentListener = std::function<void(const juce::String& key)>;
+int addSentListener(SentListener listener);
+void removeSentListener(int id);
+
+/** Where the saves sent whose files could not be removed are noted: beside the folder. */
+juce::File sentLedgerFile();
+
+/** What the resume of a test made of the saves of it kept here (settle). */
+struct Settled
+{
+    enum class Result
+    {
+        none,    // nothing of the test is kept here for the account
+        sent,    // every one was sent now
+        carried, // not sent yet, for an answer that may change: the test's later saves carry them
+        missing  // refused: the test would go on without them unless the listener chooses
+    };
+    Result result = Result::none;
+    int keptStep = -1;       // the step the newest of them holds for the record; -1 when none
+    int missingAnswers = 0;  // missing: the answers they hold
+    int status = 0;          // missing: the refusal's status
+    juce::StringArray names; // missing: the entries that hold them
+};
+
+/** Before a resumed test goes on: every save of the key kept here for the token's account (sent
+        or not, refused or not) is merged into the newest and sent now, with the steps' own
+        time-outs; a record update of a step before listedStep (what the service lists) is not
+        sent, so the record never goes back. Blocking; never on the message thread. */
+Settled settle(const juce::String& key, const juce::String& token, int listedStep);
+
+/** The listener chose to go on without the refused saves (settle's missing): they stay here,
+        refused, and no resume asks of them again. */
+void goOnWithout(const juce::StringArray& names);
+
+/** Whether any save of the key is kept now, refused or not (not one the listener went on
+        without, nor one sent). */
+bool holdsAny(const juce::String& key);
 }

@@ -33,6 +33,19 @@ Cases:
             seconds, and how much its home's files grew meanwhile.
   signal    a second signal (SIGTERM, or each of --second-signals) while the card shows: the time to
             the program's end.
+  refusedresume  the 25 % save's answers refused (403, 409: --refusal-statuses), then at the next
+            start Resume pressed by a real X click (xdotool), and the test finished; "passes": the
+            service takes them now; "stays": it refuses them again, the box that says the test would
+            be missing them is answered "Go on without them" by a real X click (--refusal-ways).
+  stranded  the service's profile names no id, and the account's e-mail changes while the 25 % save
+            is kept; the next start ("same-session"; or "new-sign-in": the session ended, the
+            listener signs in with the new address through the window), Resume (a real X click)
+            and the finished test (--stranded-ways).
+  late      the service stores each answers' upload and answers it 8 s later, past the run's
+            time-out: the uploads of 90 s, what it holds, the tries again it told apart by their key.
+  readonly  the 25 % save kept, then data/unsent made read-only: three starts against a working
+            service, the answers' uploads of each start, what the service holds, the home's texts
+            and the notices.
 Every run prints one JSON line; a summary follows.
 """
 
@@ -518,6 +531,181 @@ def case_offline(args, display, folder, number):
     return record
 
 
+# The notices an earlier run left (a refusal) are read and answered first, as a listener does.
+RESUME_START = """pace 100
+expect:30 {top_nav_take_new_test}
+wait 2000
+notices 3000
+expect:30 Later
+click Later
+expect-gone Later
+"""
+
+# From the 25 % break to the test's end, as the quit walks finish a test (their first press of
+# the break's resume left out: the resumed test starts there).
+FINISH_FROM_RESUME = ("expect:30 {test_button_heard}\nclick tessaly.test.controlsBar.centerToggle\n"
+                      + mqs.FINISH[len(mqs.TO_BREAK):].split("\n", 1)[1] + "wait 4000\n")
+
+
+def press_where(program, display, text, timeout=120):
+    """Waits for the driver to tell where TEXT stands, then presses it there with a real X click
+    (xdotool, through the display server, as a hand does); whether it did."""
+    line = f"Tessaly driver: where {text} at "
+    if not program.wait_for(line, timeout):
+        return False
+    at = program.text().split(line, 1)[1].splitlines()[0].split()
+    env = {"DISPLAY": display.name, "PATH": "/usr/bin:/bin", "HOME": str(pathlib.Path.home())}
+    mqs.subprocess.run(["xdotool", "mousemove", "--sync", at[0], at[1]], env=env, check=False)
+    time.sleep(0.2)
+    mqs.subprocess.run(["xdotool", "click", "1"], env=env, check=False)
+    return True
+
+
+def answers_by_ear(heard):
+    ears = {}
+    for a in heard:
+        ears.setdefault(str(a.get("ear")).lower(), set()).add(a.get("frequency"))
+    return {ear: sorted(f) for ear, f in ears.items()}
+
+
+def resume_and_finish(run, display, record, missing_box, start=None):
+    """The next start: Resume pressed by a real X click, the box of missing answers answered "Go
+    on without them" by one when it shows, the test finished."""
+    script = (start or RESUME_START) + "expect:60 Resume\nwhere Resume\n"
+    if missing_box:
+        script += "expect:90 {resume_missing_answers_title}\ntexts\nwhere {resume_missing_answers_go_on}\n"
+    script += "expect:90 Begin Test\nclick Begin Test\n" + FINISH_FROM_RESUME
+    program = run.start(script + "close\n", "resumed")
+    record["resume_pressed"] = press_where(program, display, "Resume")
+    if missing_box:
+        record["told_before_going_on"] = press_where(program, display, "{resume_missing_answers_go_on}")
+    program.wait_for("Tessaly driver: script finished", 600)
+    program.end_time(90)
+    text = program.text()
+    program.close()
+    if missing_box:
+        shown = [line[len("Tessaly driver:   "):] for line in text.splitlines() if line.startswith("Tessaly driver:   ")]
+        record["box"] = [line for line in shown if "missing" in line or "refused" in line][:2]
+    record["finished"] = "Tessaly driver: FAIL" not in text and "script finished" in text
+    if "Tessaly driver: FAIL" in text:
+        record["error"] = text[text.index("Tessaly driver: FAIL"):][:300]
+    return text
+
+
+def held_record(run, record):
+    test = run.service.tests().get("1001", {})
+    record["completed"] = test.get("record", {}).get("is_completed")
+    record["held_of_carried"] = every_answer_held(run)
+    record["answers_on_service"] = len(run.heard())
+    record["by_ear"] = answers_by_ear(run.heard())
+    record["kept_at_end"] = len(kept_entries())
+    record["kept_refused_at_end"] = [k.get("refused") for k in kept_entries()]
+
+
+def case_refused_resume(args, display, folder, status, way, number):
+    clear_unsent()
+    mqs.sign_in(A[0])
+    run = Run(args, display, folder)
+    record = {"case": "refusedresume", "status": status, "way": way, "run": number}
+    refuse = {"rules": [{"method": "POST", "path": ANSWERS, "status": status, "times": -1}]}
+    try:
+        run.set_control(refuse)
+        run.walk(mqs.SAVE + "wait 1500\n", "first")
+        record["kept_after_first"] = [(k.get("refused"), k.get("next")) for k in kept_entries()]
+        record["answers_refused_at_first"] = len(run.posted_answers())
+        # "stays": the resend at the resume is refused again (the later saves are not).
+        again = {"rules": [{"method": "POST", "path": ANSWERS, "status": status, "times": 1}]}
+        run.set_control({} if way == "passes" else again)
+        resume_and_finish(run, display, record, missing_box=(way == "stays"))
+        held_record(run, record)
+    finally:
+        run.close()
+    return record
+
+
+def case_stranded(args, display, folder, way, number):
+    clear_unsent()
+    mqs.sign_in(A[0])
+    run = Run(args, display, folder, {"profile_without_id": True, "rules": [absent("POST")]})
+    record = {"case": "stranded", "way": way, "run": number}
+    renamed = "a.renamed@example.org"
+    try:
+        run.walk(mqs.SAVE + "wait 1500\n", "first")
+        kept = kept_entries()
+        record["kept_after_first"] = len(kept)
+        record["kept_account"] = [(k.get("account"), k.get("account_id"), k.get("account_proven")) for k in kept]
+        # The account's e-mail changes on the service; its profile still names no id.
+        control = {"profile_without_id": True, "emails": {str(A[2]): renamed}}
+        if way == "same-session":
+            run.set_control(control)
+            resume_and_finish(run, display, record, missing_box=False)
+        else:
+            # The session has ended meanwhile: the listener signs in again, with the new address,
+            # through the window (a new token, whose account only the service's word binds).
+            mqs.sign_in(A[0], expired=True)
+            run.set_control(dict(control, expired=["quit-token"]))
+            before = len(run.log())
+            resume_and_finish(run, display, record, missing_box=False,
+                              start=SIGNED_OUT_START + sign_in_steps((renamed, A[1], A[2])) + "key escape\nwait 1000\n")
+            record["answers_under_new_token"] = sum(
+                1 for e in run.log()[before:] if e.get("event") == "arrived" and e["method"] == "POST"
+                and ANSWERS in e["path"] and e.get("auth", "").startswith("tok-1-"))
+        held_record(run, record)
+    finally:
+        run.close()
+    return record
+
+
+def case_late(args, display, folder, number):
+    """The service stores each answers' upload but answers it after its time-out (5 s in the run):
+    the tries of the run, what the service holds, and how many it told apart as tries again."""
+    clear_unsent()
+    mqs.sign_in(A[0])
+    run = Run(args, display, folder, {"rules": [{"method": "POST", "path": ANSWERS, "late": 8, "times": -1}]})
+    record = {"case": "late", "run": number}
+    try:
+        run.walk(mqs.SAVE + "wait 90000\n", "late", timeout=400)
+        log = run.log()
+        record["answer_uploads"] = sum(1 for e in log if e.get("event") == "arrived" and e["method"] == "POST"
+                                       and ANSWERS in e["path"])
+        record["told_apart_as_tries_again"] = sum(1 for e in log if e.get("event") == "repeat")
+        record["held"] = len(run.heard())
+        record["held_of_carried"] = every_answer_held(run)
+        record["kept_at_end"] = len(kept_entries())
+    finally:
+        run.close()
+    return record
+
+
+def case_read_only(args, display, folder, number):
+    record = {"case": "readonly", "run": number}
+    run = kept_save_run(args, display, folder, record)
+    try:
+        os.chmod(UNSENT, 0o555)
+        run.set_control({})
+        record["starts"] = []
+        for start in (1, 2, 3):
+            before = len(run.log())
+            text = run.walk(RESUME_START + "wait 12000\ntexts\nnotices 3000\n", f"start-{start}")
+            posts = sum(1 for e in run.log()[before:]
+                        if e.get("event") == "arrived" and e["method"] == "POST" and ANSWERS in e["path"])
+            lines = [line for line in text.splitlines() if line.startswith("Tessaly driver:   ")]
+            record["starts"].append({
+                "answer_uploads": posts,
+                "held": len(run.heard()),
+                "home_says_waiting": any("waiting to be sent" in line for line in lines),
+                "home_says_not_yet_sent": any("not yet sent" in line for line in lines),
+                "notices": [line.split("notice ", 1)[1][:80] for line in text.splitlines()
+                            if line.startswith("Tessaly driver: notice ")],
+                "files_left": len(list(UNSENT.glob("save-*.json"))),
+            })
+        record["held_of_carried"] = every_answer_held(run)
+    finally:
+        run.close()
+        clear_unsent()
+    return record
+
+
 def case_signal(args, display, folder, number, second="TERM"):
     clear_unsent()
     mqs.sign_in(A[0])
@@ -558,6 +746,9 @@ def main():
     parser.add_argument("--wait-ways", default="late,fails")
     parser.add_argument("--offline-seconds", type=int, default=600)
     parser.add_argument("--second-signals", default="TERM", help="the second signals to send, e.g. TERM,INT,HUP")
+    parser.add_argument("--refusal-statuses", default="403,409")
+    parser.add_argument("--refusal-ways", default="passes,stays")
+    parser.add_argument("--stranded-ways", default="same-session,new-sign-in")
     parser.add_argument("--port", type=int, default=18790)
     parser.add_argument("--display", type=int, help="the number of the virtual display to start (a free one when left out)")
     parser.add_argument("--out", default="kept-saves.jsonl")
@@ -605,6 +796,20 @@ def main():
         if "wait" in cases:
             for way in args.wait_ways.split(","):
                 told(case_wait(args, display, folder, way, 1))
+        for number in range(1, args.runs + 1):
+            if "refusedresume" in cases:
+                for status in [int(x) for x in args.refusal_statuses.split(",")]:
+                    for way in args.refusal_ways.split(","):
+                        if way == "stays" and status == 409:
+                            continue  # a conflict that stays is not final: kept, and sent with the later saves
+                        told(case_refused_resume(args, display, folder, status, way, number))
+            if "stranded" in cases:
+                for way in args.stranded_ways.split(","):
+                    told(case_stranded(args, display, folder, way, number))
+            if "readonly" in cases:
+                told(case_read_only(args, display, folder, number))
+            if "late" in cases:
+                told(case_late(args, display, folder, number))
         if "signal" in cases:
             for second in args.second_signals.split(","):
                 for number in range(1, args.signal_runs + 1):

@@ -21,9 +21,16 @@ and each account sees and changes only its own tests (another account's test is 
 Heard answers add to the test's: a test resumed on the listener's side sends only the answers
 since, and the service holds them all, in the order they came.
 
+A request that carries an "Idempotency-Key" the service has stored already is answered as the
+first one was and stored again nowhere ("event": "repeat" in the log), as a service that tells a
+try again from a new request does.
+
 Chosen answers: --control FILE, a JSON object read again at every request, so that a measurement
 can change it while the program runs:
     {"expired": ["quit-token"],                        the tokens answered 401 everywhere
+     "profile_without_id": true,                       the profile names no id, only the e-mail
+     "emails": {"1": "a.new@example.org"},             an account's e-mail changed (by its id)
+     "no_idempotency": true,                           every request stored, keys or not
      "rules": [{"method": "POST", "path": "hearing-test-data", "status": 503, "times": 2},
                {"path": "hearing-test/test/1001/", "absent": true},
                {"path": "profile/", "late": 3}]}
@@ -58,6 +65,7 @@ class Service:
         self.issued = 0
         self.control_seen = None
         self.used = {}  # rule index -> requests it took
+        self.idempotent = {}  # Idempotency-Key -> (status, answer) of the request stored under it
 
     def account_of(self, token):
         """The account id of a token, None for one that is refused."""
@@ -144,8 +152,10 @@ class Service:
                 return 400, {"detail": "Invalid JSON"}, False
 
         if p == "authentication/auth/login/" and method == "POST":
+            emails = self.control().get("emails", {})
             for account in self.accounts:
-                if account["email"] == (data or {}).get("email") and account["password"] == (data or {}).get("password"):
+                email = emails.get(str(account["id"]), account["email"])
+                if email == (data or {}).get("email") and account["password"] == (data or {}).get("password"):
                     with LOCK:
                         self.issued += 1
                         access = f"tok-{account['id']}-{self.issued}"
@@ -159,8 +169,13 @@ class Service:
         if p == "profile/":
             if method == "GET":
                 known = next(a for a in self.accounts if a["id"] == account)
-                return 200, {"id": account, "full_name": "Listener " + str(account), "email": known["email"],
-                             "age": 40, "gender": "female"}, False
+                control = self.control()
+                email = control.get("emails", {}).get(str(account), known["email"])
+                profile = {"id": account, "full_name": "Listener " + str(account), "email": email,
+                           "age": 40, "gender": "female"}
+                if control.get("profile_without_id"):
+                    del profile["id"]
+                return 200, profile, False
             if method in ("PUT", "PATCH"):
                 return 200, data or {}, True
         if p == "hearing-test/test/":
@@ -252,6 +267,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         service = self.service
         service.log({"event": "arrived", "method": self.command, "path": self.path, "bytes": len(body),
                      "auth": token, "body": body})
+        key = self.headers.get("Idempotency-Key", "")
+        if key and not service.control().get("no_idempotency"):
+            with LOCK:
+                repeat = service.idempotent.get(key)
+            if repeat is not None:
+                service.log({"event": "repeat", "method": self.command, "path": self.path, "key": key})
+                self.reply(repeat[0], repeat[1], 0)
+                return
         rule = service.rule_for(self.command, self.path, body)
         if rule is not None and rule.get("absent"):
             service.log({"event": "absent", "method": self.command, "path": self.path})
@@ -270,12 +293,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     service.keep(self.command, self.path, json.loads(body) if body else None)
                 except ValueError:
                     pass
+                if key and self.command != "GET":
+                    with LOCK:
+                        service.idempotent[key] = (status, answer)
+        delay = 0.0
         if rule is not None and rule.get("late"):
-            time.sleep(float(rule["late"]))
+            delay = float(rule["late"])
         elif late and service.args.save_delay > 0:
-            time.sleep(service.args.save_delay)
+            delay = service.args.save_delay
         if self.command == "GET" and self.path.split("?", 1)[0] == "/api/v1/hearing-test/test/":
-            time.sleep(service.args.list_delay)
+            delay += service.args.list_delay
+        self.reply(status, answer, delay)
+
+    def reply(self, status, answer, delay):
+        service = self.service
+        if delay > 0:
+            time.sleep(delay)
         payload = b"" if answer is None else json.dumps(answer).encode("utf-8")
         try:
             self.send_response(status)

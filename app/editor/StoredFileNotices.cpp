@@ -193,8 +193,9 @@ void StoredFileNotices::start()
 std::pair<juce::String, juce::String> StoredFileNotices::refusalTexts(const UnsentSaves::Entry& entry)
 {
     auto& locale = LocaleManager::getInstance();
-    return {locale.getString("unsent_refused_title"),
-            locale.getString("unsent_refused_message")
+    // A save the service accepted whose file stays where it cannot be removed, or a refused one.
+    return {locale.getString(entry.sent ? "unsent_sent_kept_title" : "unsent_refused_title"),
+            locale.getString(entry.sent ? "unsent_sent_kept_message" : "unsent_refused_message")
                 .replace("{status}", juce::String(entry.status))
                 .replace("{items}", locale.getString(entry.what.isNotEmpty() ? entry.what : "quit_finishing_unsent"))};
 }
@@ -388,8 +389,10 @@ StoredFileNotices::showAboutFile(juce::Component* parent, const juce::String& ti
 {
     auto notice = CustomNotificationDialog::show(parent, title, message, std::move(dismissed), nullptr,
                                                  stateResetNoticeWidth, stateResetNoticeHeight);
+    // The path on a line of its own, whole: the layout breaks it after a folder's "/" where it
+    // must, and a path copied from the notice holds no line break of its own.
     if (notice != nullptr && file != juce::File())
-        notice->setTexts(title, message.replace("{file}", pathInLines(notice.get(), file)).trimEnd());
+        notice->setTexts(title, message.replace("{file}", "\n" + file.getFullPathName()).trimEnd());
     return notice;
 }
 

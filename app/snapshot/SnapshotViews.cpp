@@ -4,6 +4,8 @@
 #include "common/SettingsFile.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
+#include "hearing/editor/TessalyEditor.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "app/snapshot/SnapshotViews.h"
@@ -423,15 +425,17 @@ std::unique_ptr<juce::Component> testProgressKeptPreview()
     });
 }
 
-/** The notice of a save the service refused for good, kept on this computer. */
-std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
+/** The notice of a kept save: refused for good (status), or sent with its file left in a folder
+    that takes no changes. */
+std::unique_ptr<juce::Component> keptSaveNoticePreview(int status, bool sent)
 {
     return DialogPreviews::createDialogPreview(
         StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
-        [](juce::Component* parent) {
+        [status, sent](juce::Component* parent) {
             UnsentSaves::Entry entry;
             entry.what = "quit_finishing_test_progress";
-            entry.status = 404;
+            entry.status = status;
+            entry.sent = sent;
             entry.file = juce::File("/home/listener/Music/corvane/product/TESSALY/data/unsent/"
                                     "save-0001798938184700-0001-ac6c8e66.json");
             const auto [title, message] = StoredFileNotices::refusalTexts(entry);
@@ -455,6 +459,26 @@ std::unique_ptr<juce::Component> walkCutNoticePreview()
             cut.leftOut = cut.folder.getChildFile("User/archive/measurements-2019/second-ear");
             const auto [title, message] = WalkCutNotice::textsOf(cut);
             return StoredFileNotices::showAboutFile(parent, title, message, cut.leftOut, {});
+        });
+}
+
+std::unique_ptr<juce::Component> unsentRefusedNoticePreview()
+{
+    return keptSaveNoticePreview(404, false);
+}
+
+std::unique_ptr<juce::Component> unsentSentNoticePreview()
+{
+    return keptSaveNoticePreview(0, true);
+}
+
+/** The question before a resumed test goes on without answers the service refused. */
+std::unique_ptr<juce::Component> resumeMissingAnswersPreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomConfirmDialog::defaultWidth + 40,
+        CustomConfirmDialog::defaultHeight + TessalyEditor::resumeMissingExtraHeight + 40, [](juce::Component* parent) {
+            return TessalyEditor::showMissingAnswers(parent, {9, 403}, [](bool) {});
         });
 }
 
@@ -1101,6 +1125,8 @@ const std::vector<View>& views()
         {"unsent-refused-notice", 560, 340, standalone<unsentRefusedNoticePreview>, nullptr},
         {"walk-cut-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::entries>>, nullptr},
         {"walk-cut-time-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::time>>, nullptr},
+        {"unsent-sent-notice", 560, 340, standalone<unsentSentNoticePreview>, nullptr},
+        {"resume-missing-answers", 490, 350, standalone<resumeMissingAnswersPreview>, nullptr},
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
         {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,

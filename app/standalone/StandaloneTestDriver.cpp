@@ -424,7 +424,7 @@ void StandaloneTestDriver::noteWhatTheStepNamed(const juce::String& command, con
         namedShowing.addIfNotAlreadyThere(argument);
     else if (command == "expect-gone")
         namedGone.addIfNotAlreadyThere(argument);
-    else if (!juce::StringArray{"wait", "audit", "mark", "texts", "device", "parameter", "figures", "picture",
+    else if (!juce::StringArray{"wait", "audit", "mark", "where", "texts", "device", "parameter", "figures", "picture",
                                 "threads", "player", "pace", "response", "listen", "listen-from-click", "music"}
                   .contains(command))
     {
@@ -970,6 +970,20 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     {
         std::cout << "Tessaly driver: mark " << argument << std::endl;
         return true;
+    }
+    if (command == "where")
+    {
+        // Where a hand would press it: for a tool that presses through the display server.
+        for (auto* candidate : findShowing(argument))
+            if (candidate->isEnabled())
+            {
+                const auto centre = candidate->getScreenBounds().getCentre();
+                std::cout << "Tessaly driver: where " << argument << " at " << centre.x << " " << centre.y << std::endl;
+                return true;
+            }
+        if (late)
+            fail("nothing enabled showing reads \"" + argument + "\"");
+        return late;
     }
     if (command == "texts")
     {

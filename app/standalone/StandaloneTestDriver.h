@@ -83,6 +83,9 @@
 //   music             prints "Tessaly driver: music playing|paused at S s of L s": the music
 //                     player's transport and its place in the loaded track
 //   mark NAME         prints "Tessaly driver: mark NAME" (for tools that measure between marks)
+//   where TEXT        waits until a component with TEXT shows enabled, then prints "Tessaly driver:
+//                     where TEXT at X Y", the centre of it on the screen (for a tool that presses
+//                     it through the display server, as a hand does)
 //   resize WxH        gives the window's content this size
 //   pace N            from now on every test screen built runs its delays and clock N times
 //                     as fast, the simulated device calls back N times as often, and the driver

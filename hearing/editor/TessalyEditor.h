@@ -22,6 +22,7 @@
 #include "common/ViewModels.h"
 #include "hearing/home/ReportItemCard.h"
 #include "services/hearing/engine/HearingTestModel.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/backgrounds/HeroPainter.h"
 #include "ui/widgets/CompactLayoutProvider.h"
@@ -263,6 +264,14 @@ public:
         there. */
     void startServerResume(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                            std::function<void()> onReady);
+    /** Asks, before a resumed test goes on, whether to go on without the answers kept here that
+        the service refused (answer(true)), or to start afresh: a new test (answer(false)). */
+    void askToGoOnWithoutAnswers(const ResumeSetupCore::MissingAnswers& missing, std::function<void(bool)> answer);
+    static constexpr int resumeMissingExtraHeight = 20;
+    /** The question itself, in the parent (also drawn by the snapshot tool). */
+    static std::unique_ptr<CustomConfirmDialog> showMissingAnswers(juce::Component* parent,
+                                                                   const ResumeSetupCore::MissingAnswers& missing,
+                                                                   std::function<void(bool)> answered);
 
     // ---- export ----------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "services/hearing/engine/HearingTestSession.h"
 #include "net/AppState.h"
 #include "net/TaskManager.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
 
 bool TessalyEditor::isLocalTest(int testId)
 {
@@ -77,7 +78,49 @@ void TessalyEditor::startServerResume(int testId, int storedStep, std::function<
         [safe, onReady] {
             if (safe != nullptr && onReady)
                 onReady();
+        },
+        [safe](const ResumeSetupCore::MissingAnswers& missing, std::function<void(bool)> answer) {
+            if (safe == nullptr)
+                return answer(false);
+            safe->askToGoOnWithoutAnswers(missing, std::move(answer));
         });
+}
+
+std::unique_ptr<CustomConfirmDialog> TessalyEditor::showMissingAnswers(juce::Component* parent,
+                                                                       const ResumeSetupCore::MissingAnswers& missing,
+                                                                       std::function<void(bool)> answered)
+{
+    auto& locale = LocaleManager::getInstance();
+    return CustomConfirmDialog::show(
+        parent, locale.getString("resume_missing_answers_title"),
+        locale.getString("resume_missing_answers_message").replace("{status}", juce::String(missing.status)),
+        std::move(answered), locale.getString("resume_missing_answers_go_on"),
+        locale.getString("resume_missing_answers_afresh"), resumeMissingExtraHeight);
+}
+
+void TessalyEditor::askToGoOnWithoutAnswers(const ResumeSetupCore::MissingAnswers& missing,
+                                            std::function<void(bool)> answer)
+{
+    // Told before the test goes on: it would be missing answers the listener gave. Going on keeps
+    // them on this computer; starting afresh begins a new test.
+    auto* top = getTopLevelComponent();
+    juce::WeakReference<TessalyEditor> weak(this);
+    confirmDialog.reset();
+    confirmDialog = showMissingAnswers(top != nullptr ? top : this, missing, [weak, answer](bool goOn) {
+        answer(goOn);
+        auto* editor = weak.get();
+        if (editor == nullptr)
+            return;
+        if (!goOn && editor->getParentComponent() != nullptr)
+            editor->handleTakeNewTest();
+        juce::MessageManager::callAsync([weak] {
+            if (auto* e = weak.get();
+                e != nullptr && e->confirmDialog != nullptr && e->confirmDialog->getParentComponent() == nullptr)
+                e->confirmDialog.reset();
+        });
+    });
+    if (confirmDialog == nullptr)
+        answer(false);
 }
 
 void TessalyEditor::beginPreparedTest(int testId)

@@ -178,6 +178,7 @@ HearingTestFlowView::HearingTestFlowView(TessalyProcessor* processorIn, bool for
 HearingTestFlowView::~HearingTestFlowView()
 {
     stopTimer();
+    stopWatchingKept();
     if (watchedDevices != nullptr)
         watchedDevices->removeChangeListener(&deviceWatch);
     LocaleManager::getInstance().removeLocaleListener(this);

@@ -252,6 +252,10 @@ private:
     std::unique_ptr<BreakpointModal> breakpointModal;
     std::unique_ptr<AuditionSheet> manualAuditionPanel;
     std::unique_ptr<TYCustomErrorDialog> errorDialog;
+    /** errorDialog says the progress is kept here unsent: it goes once the save has been sent. */
+    void showKeptProgress();
+    void stopWatchingKept();
+    int keptWatch = 0;
     /** errorDialog says that no output plays (it goes once the test runs). */
     bool outputMessageShown = false;
     struct DeviceWatch : juce::ChangeListener

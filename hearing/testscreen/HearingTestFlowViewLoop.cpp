@@ -220,9 +220,7 @@ void HearingTestFlowView::showProblem(const HearingTestSession::Change& change)
             outputMessageShown = true;
             break;
         case Problem::saveFailed: showError(text("test_error_save_failed")); break;
-        case Problem::saveKept:
-            showDialog("test_progress_kept_title", text("test_progress_kept_message"), true, true);
-            break;
+        case Problem::saveKept: showKeptProgress(); break;
         case Problem::concludeFailed: showError(text("test_error_save_results_failed")); break;
         case Problem::none: break;
     }
@@ -341,6 +339,7 @@ juce::Component* HearingTestFlowView::editorForDialogs()
 void HearingTestFlowView::showDialog(const char* titleKey, const juce::String& message, bool grabFocus,
                                      bool alwaysOnTop, juce::Point<int> size, juce::Component* parent)
 {
+    stopWatchingKept(); // another box takes its place
     errorDialog.reset();
     outputMessageShown = false;
     errorDialog = TYCustomErrorDialog::show(parent != nullptr ? parent : topLevelForDialogs(), text(titleKey), message,
@@ -353,6 +352,28 @@ void HearingTestFlowView::showDialog(const char* titleKey, const juce::String& m
         if (alwaysOnTop)
             errorDialog->setAlwaysOnTop(true);
     }
+}
+
+void HearingTestFlowView::showKeptProgress()
+{
+    showDialog("test_progress_kept_title", text("test_progress_kept_message"), true, true);
+    if (session == nullptr || errorDialog == nullptr)
+        return;
+    // The box tells what holds only until the save has gone.
+    keptWatch = session->tellWhenProgressSent([safe = SafeView(this), shown = errorDialog.get()] {
+        if (safe == nullptr)
+            return;
+        if (safe->errorDialog.get() == shown)
+            safe->errorDialog.reset();
+        safe->stopWatchingKept();
+    });
+}
+
+void HearingTestFlowView::stopWatchingKept()
+{
+    if (keptWatch != 0)
+        HearingTestSession::stopTellingProgressSent(keptWatch);
+    keptWatch = 0;
 }
 
 void HearingTestFlowView::showError(const juce::String& message)

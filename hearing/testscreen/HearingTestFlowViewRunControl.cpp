@@ -168,7 +168,7 @@ void HearingTestFlowView::onSaveAndExitResult(bool saved)
     {
         // A save that did not reach the service but is kept here goes by itself: no failure.
         if (session != nullptr && session->progressKeptUnsent())
-            showDialog("test_progress_kept_title", text("test_progress_kept_message"), true, true);
+            showKeptProgress();
         else
             showError(text("test_error_save_failed"));
         return;

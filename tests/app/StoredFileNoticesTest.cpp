@@ -391,6 +391,8 @@ TEST_F(StoredFileNoticesTest, ASaveTheServiceRefusedIsToldOnceWithItsFile)
     ASSERT_EQ(messages.size(), 2) << messages.joinIntoString("\n----\n");
     EXPECT_TRUE(messages[0].contains("404") && names(messages[0], earlier)) << messages[0];
     EXPECT_TRUE(messages[1].contains("403") && names(messages[1], unsent.getChildFile(name))) << messages[1];
+    EXPECT_TRUE(messages[1].contains(unsent.getChildFile(name).getFullPathName()))
+        << "a path copied from the notice holds no line break: " << messages[1];
     EXPECT_TRUE(UnsentSaves::untold().empty());
     EXPECT_EQ(UnsentSaves::list().size(), 2u) << "both stay on this computer";
 

@@ -705,6 +705,17 @@ bool HearingTestSession::progressKeptUnsent() const
     return TestProgressUpload::keptUnsent(store.testId());
 }
 
+int HearingTestSession::tellWhenProgressSent(std::function<void()> whenSent) const
+{
+    return TestProgressUpload::tellWhenSent(
+        store.testId(), [whenSent = std::move(whenSent)] { juce::MessageManager::callAsync(whenSent); });
+}
+
+void HearingTestSession::stopTellingProgressSent(int id)
+{
+    TestProgressUpload::stopTelling(id);
+}
+
 void HearingTestSession::saveAndExit(std::function<void(bool)> done)
 {
     sendNoteOff(clampSampleNumber());

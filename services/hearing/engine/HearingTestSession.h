@@ -35,6 +35,7 @@
 #include "common/Liveness.h"
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/engine/HearingTestStore.h"
+#include "services/hearing/engine/ResumeSetupCore.h"
 #include "services/hearing/engine/TestSetting.h"
 #include "services/hearing/results/OfflineResults.h"
 
@@ -264,6 +265,10 @@ public:
     /** Whether this test's progress is kept on this computer unsent, on its way to the service by
         itself (a save that did not reach it). */
     bool progressKeptUnsent() const;
+    /** Calls whenSent on the message thread once this test's progress kept here unsent has been
+        sent (by a try again, or a later save); the id to stop it with. */
+    int tellWhenProgressSent(std::function<void()> whenSent) const;
+    static void stopTellingProgressSent(int id);
     /** The break's save: as SAVE & EXIT, the break cleared (its type kept). */
     void saveAndExitFromBreak(std::function<void(bool saved)> done);
     /** The halfway break's CONCLUDE TEST NOW: saved as concluded there; onConcluded(id) once it is
@@ -413,9 +418,11 @@ public:
         position from the stored step; each stage's localised text goes to onStatus and onReady
         follows once the test can go on, both on the message thread. Only the latest preparation of
         a test reports: asking again replaces it, and the replaced one runs to its end in silence.
-        The session does not keep a preparation alive: it lives while it runs. */
+        The session does not keep a preparation alive: it lives while it runs. Where the test would
+        go on without answers kept on this computer that the service refused, onMissing is asked
+        first (ResumeSetupCore::MissingAnswersCallback), while the preparation reports. */
     void resumeFromService(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
-                           std::function<void()> onReady);
+                           std::function<void()> onReady, ResumeSetupCore::MissingAnswersCallback onMissing = {});
     /** Every preparation stops reporting (the listener went home). */
     void silenceServiceResumes();
     /** The prepared test begins: its preparation stops reporting, the test is active and a

@@ -152,7 +152,8 @@ bool HearingTestSession::resumeLocal(const juce::File& file, int testId, int sto
 
 void HearingTestSession::resumeFromService(int testId, int storedStep,
                                            std::function<void(const juce::String&)> onStatus,
-                                           std::function<void()> onReady)
+                                           std::function<void()> onReady,
+                                           ResumeSetupCore::MissingAnswersCallback onMissing)
 {
     // A preparation reports only while it is the one the session names for its test.
     auto self = std::make_shared<const ResumeSetupCore*>(nullptr);
@@ -172,6 +173,15 @@ void HearingTestSession::resumeFromService(int testId, int storedStep,
                 onReady();
         },
         &processor, testId, storedStep);
+    if (onMissing)
+        core->setMissingAnswersCallback(
+            [current, onMissing = std::move(onMissing)](const ResumeSetupCore::MissingAnswers& missing,
+                                                        std::function<void(bool)> answer) {
+                if (current())
+                    onMissing(missing, std::move(answer));
+                else
+                    answer(false);
+            });
     *self = core.get();
     serviceResumes[testId] = core;
     core->start();

@@ -8,11 +8,13 @@
 #include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/engine/TestParameterAccess.h"
+#include "services/hearing/engine/TestProgressUpload.h"
 #include "services/hearing/engine/TestStepCode.h"
 #include "services/hearing/engine/TestTwoEngine.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/setup/HearingTestService.h"
 #include "net/TempSession.h"
+#include "net/UnsentSaves.h"
 
 #include <juce_events/juce_events.h>
 
@@ -84,6 +86,58 @@ void ResumeSetupCore::postWhileProcessorAlive(std::function<void(ResumeSetupCore
 }
 
 void ResumeSetupCore::performSetupSteps()
+{
+    // The saves of the test kept here first: sent now, or carried by its later saves, or the
+    // listener asked before the test goes on without them.
+    // Signed out, nothing can go: the resume meets that at its first request.
+    const auto key = TestProgressUpload::saveKey(testId);
+    if (TempSession::getToken().isNotEmpty() && UnsentSaves::holdsAny(key))
+    {
+        updateStatusAsync(text("resume_setup_sending_kept"));
+        const auto settled = UnsentSaves::settle(key, TempSession::getToken(), storedStep);
+        if (settled.keptStep > storedStep)
+            storedStep = settled.keptStep; // the record update that never arrived, or just did
+        if (settled.result == UnsentSaves::Settled::Result::missing)
+        {
+            const MissingAnswers missing{settled.missingAnswers, settled.status};
+            postWhileProcessorAlive(
+                [missing, names = settled.names](ResumeSetupCore& core) { core.askAboutMissing(missing, names); });
+            return;
+        }
+    }
+    performRemoteSteps();
+}
+
+void ResumeSetupCore::askAboutMissing(const MissingAnswers& missing, const juce::StringArray& names)
+{
+    if (!missingCallback)
+    {
+        if (statusCallback)
+            statusCallback(text("resume_setup_missing_answers"));
+        return;
+    }
+    ++pendingWork;
+    auto self = shared_from_this();
+    missingCallback(missing, [self, names, answered = std::make_shared<std::atomic<bool>>(false)](bool goOn) {
+        if (answered->exchange(true))
+            return;
+        if (!goOn)
+        {
+            if (self->statusCallback)
+                self->statusCallback(text("resume_setup_missing_answers"));
+            --self->pendingWork;
+            return;
+        }
+        if (!DetachedThread::launch([self, names] {
+                UnsentSaves::goOnWithout(names);
+                self->performRemoteSteps();
+                --self->pendingWork;
+            }))
+            --self->pendingWork;
+    });
+}
+
+void ResumeSetupCore::performRemoteSteps()
 {
     updateStatusAsync(text("resume_setup_checking_calibration"));
     const auto calibration = fetchCalibrationData();

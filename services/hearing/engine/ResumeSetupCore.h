@@ -5,6 +5,11 @@
 // 5000 ms), written into the hearing-test state, the position is set from the stored step, and
 // the test engine sets up the first stimulus. Each stage is reported as a localised status text.
 //
+// Before any of that, the saves of the test kept on this computer are sent (UnsentSaves::settle):
+// the test never goes on without the answers an earlier save holds. Sent, or on their way with
+// the test's later saves, they let it go on from the latest step they hold; refused, the listener
+// is asked first (the missing-answers callback) whether to go on without them.
+//
 // The test's session starts one per resume of a web-service test (HearingTestSession::
 // resumeFromService) and names the latest of each test as the one that reports.
 //
@@ -43,13 +48,27 @@ public:
     using StatusCallback = std::function<void(const juce::String&)>;
     using CompletionCallback = std::function<void()>;
 
+    /** The answers of the test that the service refused and that are kept here. */
+    struct MissingAnswers
+    {
+        int answers = 0;
+        int status = 0;
+    };
+    /** Asked on the message thread; answer(true) goes on without them, answer(false) leaves the
+        resume where it is. */
+    using MissingAnswersCallback = std::function<void(const MissingAnswers&, std::function<void(bool goOn)> answer)>;
+
     static std::shared_ptr<ResumeSetupCore> create(StatusCallback onStatus, CompletionCallback onComplete,
                                                    TessalyProcessor* processor, int testId, int storedStep);
 
+    /** Who is asked when the test would go on without answers kept here; set before start. With
+        none, the resume stops there ("resume_setup_missing_answers"). */
+    void setMissingAnswersCallback(MissingAnswersCallback callback) { missingCallback = std::move(callback); }
+
     /** Launches the core's thread running performSetupSteps; returns at once. A core runs once. */
     void start();
-    /** The background sequence: calibration status, record, preparation, then the posted
-        restoration. Stops at the first failure with its status text. */
+    /** The background sequence: the saves kept here, calibration status, record, preparation, then
+        the posted restoration. Stops at the first failure with its status text. */
     void performSetupSteps();
 
     /** The three requests; each counts as failed without a token, a 2xx answer and its wait. */
@@ -86,12 +105,19 @@ private:
     juce::var fetchJson(const juce::String& path, bool& succeeded);
     /** Posts the call with a reference to this core; it runs only while the processor exists. */
     void postWhileProcessorAlive(std::function<void(ResumeSetupCore&)> call);
+    /** The sequence from the calibration status on. */
+    void performRemoteSteps();
+    /** Message thread: asks whether to go on without the answers kept here. */
+    void askAboutMissing(const MissingAnswers& missing, const juce::StringArray& names);
 
     StatusCallback statusCallback;
     CompletionCallback completionCallback;
+    MissingAnswersCallback missingCallback;
     TessalyProcessor* processor;
     const int testId;
-    const int storedStep;
+    // The card's step, or the later one the saves kept here hold: set on the core's thread before
+    // anything is posted that reads it.
+    int storedStep;
     Liveness::Watch processorAlive;
     std::atomic<int> pendingWork{0};
     std::atomic<bool> started{false};

@@ -29,19 +29,20 @@ juce::String recordUpdateBody(const TestSettings& settings, int storedStep, bool
     return HearingJsonFile::toText(juce::var(body));
 }
 
-namespace
-{
-juce::String keyOf(int testId)
+juce::String saveKey(int testId)
 {
     return "hearing-test:" + juce::String(testId);
 }
+
+namespace
+{
 
 UnsentSaves::Save saveOf(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool completed)
 {
     const auto id = juce::String(testId);
     UnsentSaves::Save save;
     save.what = completed ? "quit_finishing_test_results" : "quit_finishing_test_progress";
-    save.key = keyOf(testId);
+    save.key = saveKey(testId);
     save.steps.push_back({"PUT", SavedTestListRequest::recordPath(id),
                           recordUpdateBody(snapshot.settings, storedStep, completed), recordUpdateConnectMs});
     const auto heard = snapshot.heardData();
@@ -68,6 +69,20 @@ bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool
 
 bool keptUnsent(int testId)
 {
-    return testId != 0 && UnsentSaves::holdsUnsent(keyOf(testId));
+    return testId != 0 && UnsentSaves::holdsUnsent(saveKey(testId));
+}
+
+int tellWhenSent(int testId, std::function<void()> whenSent)
+{
+    return UnsentSaves::addSentListener(
+        [key = saveKey(testId), whenSent = std::move(whenSent)](const juce::String& sent) {
+            if (sent == key && whenSent)
+                whenSent();
+        });
+}
+
+void stopTelling(int id)
+{
+    UnsentSaves::removeSentListener(id);
 }
 }

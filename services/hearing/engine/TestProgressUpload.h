@@ -32,7 +32,15 @@ juce::String recordUpdateBody(const TestSettings& settings, int storedStep, bool
 bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool completed,
           const juce::String& bearerToken);
 
+/** The key its saves are kept under (net/UnsentSaves). */
+juce::String saveKey(int testId);
+
 /** Whether a save of the test is kept on this computer, unsent (net/UnsentSaves): on its way to
         the service by itself. */
 bool keptUnsent(int testId);
+
+/** Calls whenSent, on the thread that sent it, once no save of the test is kept unsent any more
+        after a send was accepted; the id to stop it with. */
+int tellWhenSent(int testId, std::function<void()> whenSent);
+void stopTelling(int id);
 }

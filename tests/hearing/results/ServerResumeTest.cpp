@@ -1,7 +1,11 @@
 // Resuming a web-service test: the positions of the stored steps, the calibration status, what the
-// record and the preparation write, the failure stages, and a core that outlives its owner.
+// record and the preparation write, the failure stages, a core that outlives its owner, and the
+// saves of the test kept on this computer, which go before the test does.
 
 #include "common/LocaleManager.h"
+#include "net/UnsentSaves.h"
+
+#include <thread>
 #include "services/hearing/engine/ResumeSetupCore.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/hearing/engine/ServerResumeAnswers.h"
@@ -211,3 +215,76 @@ TEST_F(ServerResume, ACoreOutlivesItsOwnerAndDoesNothingOnceTheProcessorIsGone)
     EXPECT_EQ(statuses.strings.getLast(), "Restoring test state...");
 }
 } // namespace
+
+TEST_F(ServerResume, TheSavesOfTheTestKeptHereGoFirstOrTheListenerIsAskedBeforeItGoesOn)
+{
+    const std::string answersPath = "/api/v1/hearing-test/data/hearing-test-data/55/";
+    const auto keepSave = [&](int recordStatus, int answersStatus) {
+        // A save at index 14, step 8, as its first send left it.
+        PathConstants::getUnsentSavesDirectory().deleteRecursively();
+        UnsentSaves::Save save;
+        save.what = "quit_finishing_test_progress";
+        save.key = "hearing-test:55";
+        save.steps.push_back({"PUT", juce::String(recordPath.substr(1)), "{\"current_step\": 1408}", 1000});
+        save.steps.push_back({"POST", juce::String(answersPath.substr(1)), "[{\"frequency\": 1000}]", 1000});
+        server.on("PUT", recordPath, HttpReply::json(recordStatus, "{}"));
+        server.on("POST", answersPath, HttpReply::json(answersStatus, "{}"));
+        const auto written = UnsentSaves::keep(save, setuptest::signedInToken);
+        ASSERT_TRUE(written.name.isNotEmpty());
+        std::thread([&] { UnsentSaves::send(save, written.name, setuptest::signedInToken); }).join();
+        ASSERT_TRUE(UnsentSaves::holdsAny("hearing-test:55"));
+        server.clearRequests();
+    };
+    const auto keepRefusedSave = [&] { keepSave(200, 403); };
+
+    // Its record update never arrived (the card lists an earlier step): sent before anything else,
+    // and the test goes on from its step, not the card's.
+    keepSave(503, 201);
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    auto run = resume(4);
+    ASSERT_EQ(run.completions, 1);
+    EXPECT_EQ(run.statuses[0], "Sending the answers kept on this computer...");
+    EXPECT_EQ(server.requestsTo("POST", answersPath).size(), 1u);
+    EXPECT_FALSE(UnsentSaves::holdsAny("hearing-test:55"));
+    EXPECT_EQ(integer(Ids::frequencySelectionIndex), 14);
+    EXPECT_EQ(integer(Ids::currentFDSampleNum), 43);
+
+    // Refused when it went, taken now: sent first.
+    keepRefusedSave();
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    run = resume(1408);
+    ASSERT_EQ(run.completions, 1);
+    EXPECT_EQ(server.requestsTo("POST", answersPath).size(), 1u);
+    EXPECT_FALSE(UnsentSaves::holdsAny("hearing-test:55"));
+
+    // Refused again: the listener is asked first; going on without them goes on, and no resume asks
+    // again; with nobody to ask, the resume stops there.
+    for (const bool goOn : {true, false})
+    {
+        SCOPED_TRACE(goOn ? "go on without them" : "start afresh");
+        keepRefusedSave();
+        int asked = 0;
+        ResumeSetupCore::MissingAnswers told;
+        Run answered;
+        auto core = ResumeSetupCore::create([&](const juce::String& s) { answered.statuses.add(s); },
+                                            [&] { ++answered.completions; }, processor.get(), 55, 4);
+        core->setMissingAnswersCallback([&](const ResumeSetupCore::MissingAnswers& m, std::function<void(bool)> a) {
+            ++asked;
+            told = m;
+            EXPECT_EQ(answered.completions, 0) << "asked before the test goes on";
+            a(goOn);
+        });
+        core->start();
+        ASSERT_TRUE(pumpUntil([&] { return core->isFinished(); }, 20000));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(told.status, 403);
+        EXPECT_EQ(told.answers, 1);
+        EXPECT_EQ(answered.completions, goOn ? 1 : 0);
+        EXPECT_EQ(UnsentSaves::holdsAny("hearing-test:55"), !goOn);
+    }
+    keepRefusedSave();
+    server.on("POST", answersPath, HttpReply::json(403, "{}"));
+    run = resume(4);
+    EXPECT_EQ(run.completions, 0);
+    EXPECT_EQ(run.statuses.strings.getLast(), "Not resumed: answers kept on this computer were refused");
+}

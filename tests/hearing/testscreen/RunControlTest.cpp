@@ -1,6 +1,7 @@
 // Start, pause, save and exit, the break overlay's answers and the step codes the saves store.
 
 #include "hearing/testscreen/SettingsComponent.h"
+#include "net/UnsentSaves.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "tests/hearing/testscreen/TestScreenFixture.h"
 
@@ -248,3 +249,26 @@ TEST_F(RunControl, SettingsAndAuditionPauseARunningTestAndOpenTheirOverlay)
     EXPECT_TRUE(takeNotes().empty()) << "no stimulus of that frequency";
 }
 } // namespace
+
+TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceATryAgainHasSentIt)
+{
+    // A web-service test whose answers meet a passing server error at SAVE & EXIT.
+    localTest();
+    setProperties({{"local_test_file", juce::var()},
+                   {"currentTestId", 55},
+                   {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
+    server.on("PUT", "/api/v1/hearing-test/test/55/", HttpReply::json(200, "{}"));
+    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/55/", HttpReply::json(503, "{}"));
+    UnsentSaves::setRetryDelaysMs({300});
+    makeScreen();
+    start();
+    screen->triggerSaveAndExit();
+    ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() != nullptr; }, 10000));
+    EXPECT_EQ(screen->getErrorDialog()->getTitle(), "Kept on this computer");
+
+    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/55/", HttpReply::json(201, "{}"));
+    ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() == nullptr; }, 10000))
+        << "the box goes once the try again has sent the save";
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test/data/hearing-test-data/55/").size(), 2u);
+    EXPECT_FALSE(UnsentSaves::holdsAny("hearing-test:55"));
+}

@@ -7,6 +7,7 @@
 
 #include "common/DetachedThread.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
 #include "common/WorkerStop.h"
 #include "net/AccountIdentity.h"
 #include "net/SessionFile.h"
@@ -139,12 +140,12 @@ protected:
 
     static void forgetKept() { PathConstants::getUnsentSavesDirectory().deleteRecursively(); }
 
-    /** The requests of the saves (the profile look-ups left out): "PUT <path> <token>". */
+    /** The requests of the saves (the profile and list look-ups left out): "PUT <path> <token>". */
     std::vector<std::string> saveRequests() const
     {
         std::vector<std::string> lines;
         for (const auto& request : server.requests())
-            if (!(request.method == "GET" && request.path == profilePath))
+            if (request.method != "GET")
                 lines.push_back(request.method + " " + request.path + " "
                                 + request.header("Authorization").substr(std::string("Bearer ").size()));
         return lines;
@@ -251,6 +252,22 @@ TEST_F(UnsentSavesTest, EachStepGoesOnlyAfterTheOneBeforeWasAcceptedAndOnlyAFina
          true,
          {put, post},
          1,
+         false},
+        {"the answers met a conflict that may pass",
+         ok,
+         HttpReply::json(409, "{}"),
+         UnsentSaves::Outcome::unsent,
+         true,
+         {put, post},
+         1,
+         false},
+        {"the record called a bad request, which may pass",
+         HttpReply::json(400, "{}"),
+         ok,
+         UnsentSaves::Outcome::unsent,
+         true,
+         {put},
+         0,
          false},
         {"the record not answered in time", late, ok, UnsentSaves::Outcome::unsent, true, {put}, 0, false},
         {"the session expired: kept for a renewed token",
@@ -644,4 +661,238 @@ TEST_F(UnsentSavesTest, TheListOfKeptSavesNamesEachOnesTestKindAndAccountAndChan
     // Listing moves, sends and removes nothing.
     EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(damaged.getFileName(), test, profile));
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(UnsentSavesTest, AResumedTestFirstSendsEverySaveOfItKeptHereOrSaysWhatItWouldMiss)
+{
+    AccountIdentity::note("a-token", accountA);
+    const auto ok = HttpReply::json(200, "{}");
+    struct Case
+    {
+        const char* label;
+        bool firstRefused;   // the first save was refused for good when it went
+        HttpReply answersAt; // the answers' upload at the resume
+        int listedStep;      // the step the service lists for the test
+        UnsentSaves::Settled::Result result;
+        int keptStep;
+        std::vector<std::string> posted;
+        std::vector<std::string> put;
+        size_t keptAfter;
+    };
+    // The first save's answers went once: they go again as they went, then the later's.
+    const auto firstAnswers = canonical(answers({500, 1000})), laterAnswers = canonical(answers({4000}));
+    const std::vector<Case> cases{
+        {"a refused save and a later unsent one: both sent now, the record at the later's step",
+         true,
+         HttpReply::json(201, "{}"),
+         0,
+         UnsentSaves::Settled::Result::sent,
+         1403,
+         {firstAnswers, laterAnswers},
+         {canonical("{\"current_step\": 1403}")},
+         0},
+        {"the service still fails: kept for the test's later saves, which go on from the later step",
+         false,
+         HttpReply::json(503, "{}"),
+         0,
+         UnsentSaves::Settled::Result::carried,
+         1403,
+         {firstAnswers},
+         {canonical("{\"current_step\": 1403}")},
+         1},
+        {"refused again: the test would miss their answers",
+         false,
+         HttpReply::json(403, "{}"),
+         0,
+         UnsentSaves::Settled::Result::missing,
+         -1,
+         {firstAnswers},
+         {canonical("{\"current_step\": 1403}")},
+         1},
+        {"the service lists a later step: the record does not go back",
+         true,
+         HttpReply::json(201, "{}"),
+         1404,
+         UnsentSaves::Settled::Result::sent,
+         -1,
+         {firstAnswers, laterAnswers},
+         {},
+         0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        forgetKept();
+        server.clearRequests();
+        // The first save: its answers refused for good, or never answered.
+        server.on("PUT", recordPath, ok);
+        server.on("POST", answersPath, HttpReply::json(c.firstRefused ? 403 : 503, "{}"));
+        const auto first = testSave(903, answers({500, 1000}));
+        sendNow(first, keep(first, "a-token"), "a-token");
+        keep(testSave(1403, answers({4000})), "a-token"); // after a resume: the answers since
+        server.clearRequests();
+        server.on("POST", answersPath, c.answersAt);
+
+        UnsentSaves::Settled settled;
+        runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-token", c.listedStep); });
+        EXPECT_EQ(settled.result, c.result);
+        EXPECT_EQ(settled.keptStep, c.keptStep);
+        EXPECT_EQ(bodiesOf("POST", answersPath), c.posted);
+        EXPECT_EQ(bodiesOf("PUT", recordPath), c.put);
+        EXPECT_EQ(UnsentSaves::keptNames().size(), static_cast<int>(c.keptAfter));
+        if (c.result != UnsentSaves::Settled::Result::missing)
+            continue;
+        EXPECT_EQ(settled.missingAnswers, 3);
+        EXPECT_EQ(settled.status, 403);
+        EXPECT_TRUE(UnsentSaves::untold().empty()) << "the resume tells it, not a notice";
+        // Going on without them: no resume asks again, and no later save sends them.
+        UnsentSaves::goOnWithout(settled.names);
+        EXPECT_FALSE(UnsentSaves::holdsAny("hearing-test:7"));
+        server.clearRequests();
+        runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-token", 0); });
+        EXPECT_EQ(settled.result, UnsentSaves::Settled::Result::none);
+        EXPECT_TRUE(saveRequests().empty());
+    }
+}
+
+TEST_F(UnsentSavesTest, ASaveStaysWithItsAccountWhenTheServiceNamesNoIdAndTheAddressChanged)
+{
+    // The service's profile has no id; A's address changes while A's saves are kept.
+    auto renamed = new juce::DynamicObject();
+    renamed->setProperty("email", "a.new@example.org");
+    const juce::var profileOfA(renamed);
+    auto other = new juce::DynamicObject();
+    other->setProperty("email", "c@example.org");
+    const juce::var profileOfC(other);
+    keep(testSave(903), "a-token");
+    keep(profileSave(), "a-token");
+    server.on("GET", profilePath, [=](const RecordedRequest& request) {
+        const auto token = request.header("Authorization");
+        const auto& profile = token == "Bearer c-token" ? profileOfC : profileOfA;
+        return HttpReply::json(200, juce::JSON::toString(profile).toStdString());
+    });
+    // The service lists test 7 for A's account alone.
+    server.on("GET", "/api/v1/hearing-test/test/", [](const RecordedRequest& request) {
+        return HttpReply::json(200, request.header("Authorization") == "Bearer c-token" ? "[]" : "[{\"id\": 7}]");
+    });
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    server.on("PUT", profilePath, HttpReply::json(200, "{}"));
+
+    passWith("c-token");
+    EXPECT_TRUE(saveRequests().empty()) << "another account's token sends none of them";
+    // A's session goes on with its token: both are A's, whatever the address says now.
+    passWith("a-token");
+    EXPECT_EQ(saveRequests(),
+              (std::vector<std::string>{"PUT " + recordPath + " a-token", "POST " + answersPath + " a-token",
+                                        "PUT " + profilePath + " a-token"}));
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+
+    // The address changes again, and A signs in again (a new token): the test's save is A's by the
+    // test the service lists for the new token.
+    keep(testSave(1403), "a-token");
+    renamed->setProperty("email", "a.newer@example.org");
+    server.clearRequests();
+    passWith("a-new-sign-in");
+    EXPECT_EQ(saveRequests(), (std::vector<std::string>{"PUT " + recordPath + " a-new-sign-in",
+                                                        "POST " + answersPath + " a-new-sign-in"}));
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+}
+
+TEST_F(UnsentSavesTest, EachRequestKeepsItsKeyOverItsTriesAndOneThatWentIsNeverMergedIntoAnother)
+{
+    AccountIdentity::note("a-token", accountA);
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    // The service takes the answers but its answer comes too late.
+    server.on("POST", answersPath, HttpReply::json(201, "{}").withDelay(stepTimeoutMs + 700));
+    const auto first = testSave(903, answers({500, 1000}));
+    EXPECT_EQ(sendNow(first, keep(first, "a-token"), "a-token").outcome, UnsentSaves::Outcome::unsent);
+    // A later save of the test without a resume between: it holds those answers and one more.
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    const auto later = testSave(1403, answers({500, 1000, 2000}));
+    EXPECT_EQ(sendNow(later, keep(later, "a-token"), "a-token").outcome, UnsentSaves::Outcome::accepted);
+
+    const auto posts = server.requestsTo("POST", answersPath);
+    ASSERT_EQ(posts.size(), 3u);
+    const auto keyOf = [](const RecordedRequest& r) { return r.header("Idempotency-Key"); };
+    EXPECT_FALSE(keyOf(posts[0]).empty());
+    EXPECT_EQ(keyOf(posts[1]), keyOf(posts[0])) << "the try again of the one that went";
+    EXPECT_EQ(canonical(juce::String(posts[1].body)), canonical(answers({500, 1000})));
+    EXPECT_NE(keyOf(posts[2]), keyOf(posts[0]));
+    EXPECT_EQ(canonical(juce::String(posts[2].body)), canonical(answers({2000}))) << "only what it did not carry";
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+}
+
+TEST_F(UnsentSavesTest, SavesAreOrderedByTheirKeepingWhateverTheClockSays)
+{
+    // An entry of a clock that ran ahead (and was set back since): a later save still sorts after it,
+    // and its record is the one that stays.
+    AccountIdentity::note("a-token", accountA);
+    const auto ahead = juce::String(juce::Time::currentTimeMillis() + 3600 * 1000).paddedLeft('0', 16);
+    const auto kept = keep(testSave(903, answers({500})), "a-token");
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    const auto moved = "save-" + ahead + "-0000-00000000.json";
+    ASSERT_TRUE(folder.getChildFile(kept).moveFileTo(folder.getChildFile(moved)));
+    const auto later = testSave(1403, answers({1000}));
+    const auto name = keep(later, "a-token");
+    EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(moved, name));
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    passWith("a-token");
+    EXPECT_EQ(bodiesOf("PUT", recordPath), std::vector<std::string>{canonical("{\"current_step\": 1403}")});
+    EXPECT_EQ(bodiesOf("POST", answersPath), std::vector<std::string>{canonical(answers({500, 1000}))});
+}
+
+TEST_F(UnsentSavesTest, ASaveSentWhoseFileCannotBeRemovedIsNeverSentAgainAndIsToldOnce)
+{
+    AccountIdentity::note("a-token", accountA);
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    const auto save = testSave(903);
+    const auto name = keep(save, "a-token");
+    // From now on the folder takes no changes (as one made read-only does).
+    StoredFile::checkFolders({folder});
+    StoredFile::writeFailed(folder.getChildFile(name));
+    ASSERT_TRUE(StoredFile::refusesWrites(folder));
+    EXPECT_EQ(sendNow(save, name, "a-token").outcome, UnsentSaves::Outcome::accepted);
+    EXPECT_TRUE(folder.getChildFile(name).existsAsFile());
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty()) << "sent: no longer kept to be sent";
+    EXPECT_TRUE(UnsentSaves::list().empty());
+    EXPECT_TRUE(UnsentSaves::sentLedgerFile().loadFileAsString().contains(name));
+    const auto told = UnsentSaves::untold();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].sent);
+    UnsentSaves::markTold(name);
+    EXPECT_TRUE(UnsentSaves::untold().empty());
+
+    server.clearRequests();
+    passWith("a-token");
+    EXPECT_TRUE(saveRequests().empty()) << "never sent again";
+    // Once the folder takes changes again, the file goes.
+    StoredFile::forgetHolds();
+    passWith("a-token");
+    EXPECT_TRUE(saveRequests().empty());
+    EXPECT_FALSE(folder.getChildFile(name).existsAsFile());
+    EXPECT_FALSE(UnsentSaves::sentLedgerFile().existsAsFile());
+}
+
+TEST_F(UnsentSavesTest, AKeyThatAnotherInstanceHeldIsTriedAgainInTheRunOnceItIsLetGo)
+{
+    // The other instance is killed while it sends: its lock goes with it.
+    AccountIdentity::note("a-token", accountA);
+    TempSession::setToken("a-token");
+    keep(testSave(903, answers({500})), "a-token");
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    const auto lockFile = UnsentSaves::keyLockFile("hearing-test:7");
+    const int other = ::open(lockFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    UnsentSaves::setRetryDelaysMs({200, 400, 800});
+    runOffMessageThread([] { UnsentSaves::sendKept("a-token"); });
+    EXPECT_TRUE(saveRequests().empty());
+    ::close(other);
+    ASSERT_TRUE(pumpUntil([] { return UnsentSaves::keptNames().isEmpty(); }, 10000));
+    EXPECT_EQ(bodiesOf("POST", answersPath), std::vector<std::string>{canonical(answers({500}))});
 }
