@@ -452,8 +452,8 @@ TEST_F(EditorSessionTest, AnOpenSheetFollowsASignInAndARefusal)
     // The service refuses the token (nobody keeps a session that could renew it here).
     juce::String response, error;
     int status = 0;
-    EXPECT_FALSE(TaskManager::getInstance().network()->performGet("api/v1/profile/", "b-token", response, status,
-                                                                    error, 5000));
+    EXPECT_FALSE(
+        TaskManager::getInstance().network()->performGet("api/v1/profile/", "b-token", response, status, error, 5000));
     EXPECT_EQ(status, 401);
     ASSERT_TRUE(pumpUntil([&] { return !sheet->isLoggedIn; }, 2000)) << "the refusal reaches the open sheet";
     EXPECT_EQ(sheet->loginStatusLabel.getText(), "LOG IN STATUS: LOGGED OUT");
