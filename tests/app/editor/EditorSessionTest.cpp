@@ -341,9 +341,13 @@ TEST_F(EditorSessionTest, EachAccountPagesLogoutEndsTheSessionAndEveryPageSaysSo
         {"the landing page's account panel", 960, 840,
          [&](MasterEditor& e) -> AccountPanelComponent* {
              auto* landing = e.getLandingOverlay();
+             if (landing == nullptr)
+                 return nullptr;
              landing->setVisible(true);
              landing->toFront(false);
              auto* panel = findIn<AccountPanelComponent>(*landing);
+             if (panel == nullptr)
+                 return nullptr;
              panel->setVisible(true);
              panel->toFront(false);
              return panel;
