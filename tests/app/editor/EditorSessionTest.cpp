@@ -17,6 +17,7 @@
 #include "onboarding/TessalyProductOverlayPanel.h"
 #include "common/PathConstants.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
+#include "account/signin/CustomErrorDialog.h"
 
 #include <typeinfo>
 
@@ -283,6 +284,24 @@ T* findIn(juce::Component& root)
     return nullptr;
 }
 
+/** The answer button of the error box in front (the last shown of those on the screen), or null. */
+juce::Button* frontBoxButton(juce::Component& root)
+{
+    juce::Button* front = nullptr;
+    const std::function<void(juce::Component&)> visit = [&](juce::Component& c) {
+        if (!c.isShowing())
+            return;
+        if (auto* box = dynamic_cast<TYCustomErrorDialog*>(&c))
+            front = &box->getCloseButton();
+        else if (auto* card = dynamic_cast<CustomErrorDialog*>(&c))
+            front = &card->getOkButton();
+        for (auto* child : c.getChildren())
+            visit(*child);
+    };
+    visit(root);
+    return front;
+}
+
 /** A press of the left button at the centre of `target` through its window's peer: the click
     reaches whatever the window shows there, as a listener's does. */
 void pressThroughWindow(juce::Component& target)
@@ -316,6 +335,17 @@ TEST_F(EditorSessionTest, EachAccountPagesLogoutEndsTheSessionAndEveryPageSaysSo
         std::function<AccountPanelComponent*(MasterEditor&)> show;
     };
     const auto onboardingOf = [](MasterEditor& e) { return findIn<OnboardingEditor>(e); };
+    std::unique_ptr<SimpleEditorView> simple;
+    // This home has no hearing-test audio and the service no tests, which the editor tells in
+    // boxes: closed first, the one in front first, as the listener closes them.
+    const auto closeBoxes = [](MasterEditor& e) {
+        for (auto* button = frontBoxButton(e); button != nullptr; button = frontBoxButton(e))
+        {
+            const juce::Component::SafePointer<juce::Component> box(button->getParentComponent());
+            pressThroughWindow(*button);
+            ASSERT_TRUE(pumpUntil([&] { return box == nullptr || !box->isShowing(); }, 2000));
+        }
+    };
     const Page pages[] = {
         {"the wide window's ACCOUNT sheet", 960, 840,
          [&](MasterEditor& e) -> AccountPanelComponent* {
@@ -330,11 +360,18 @@ TEST_F(EditorSessionTest, EachAccountPagesLogoutEndsTheSessionAndEveryPageSaysSo
              onboarding->accountContentView->switchSubView(MobileAccountContentView::account);
              return onboarding->accountContentView->getAccountPanel();
          }},
+        // The editor builds no simple view of its own: one is shown over the whole editor.
         {"the simple view's drawer", 420, 800,
          [&](MasterEditor& e) -> AccountPanelComponent* {
-             e.performViewSwitch(View::Simple);
+             // The view the simple view replaces is hidden, as the editor's switch hides it.
+             e.getOnboardingView()->setVisible(false);
+             simple = std::make_unique<SimpleEditorView>(proc());
+             e.addAndMakeVisible(*simple);
+             simple->setBounds(e.getLocalBounds());
+             simple->toBack(); // as the editor installs one: behind its boxes and overlays
              pumpFor(200);
-             auto* mobile = e.getSimpleView()->getMobilePanel();
+             closeBoxes(e); // the drawer's sheet would cover a box shown before it
+             auto* mobile = simple->getMobilePanel();
              mobile->showAccountDrawer(MobileAccountContentView::account);
              return mobile->getAccountDrawerPanel()->getContentView()->getAccountPanel();
          }},
@@ -390,13 +427,7 @@ TEST_F(EditorSessionTest, EachAccountPagesLogoutEndsTheSessionAndEveryPageSaysSo
             viewport->setViewPosition(viewport->getLocalPoint(&logout, juce::Point<int>()) + viewport->getViewPosition()
                                       - juce::Point<int>(0, 10));
         pumpFor(50);
-        // This home has no hearing-test audio, which the wide layout tells in a box: closed first,
-        // as the listener closes it.
-        for (auto* box = findIn<TYCustomErrorDialog>(e); box != nullptr; box = findIn<TYCustomErrorDialog>(e))
-        {
-            pressThroughWindow(box->getCloseButton());
-            ASSERT_TRUE(pumpUntil([&] { return findIn<TYCustomErrorDialog>(e) != box; }, 2000));
-        }
+        closeBoxes(e);
         pressThroughWindow(logout);
         ASSERT_TRUE(pumpUntil([&] { return !shown->isLoggedIn; }, 1000)) << "signed out within a second";
         EXPECT_TRUE(TempSession::getToken().isEmpty());
@@ -419,6 +450,7 @@ TEST_F(EditorSessionTest, EachAccountPagesLogoutEndsTheSessionAndEveryPageSaysSo
                 EXPECT_TRUE(other->signInButton->isEnabled());
             }
         e.removeFromDesktop();
+        simple.reset();
         editor.reset();
         pumpFor(50);
     }
