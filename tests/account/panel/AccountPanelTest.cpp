@@ -422,6 +422,33 @@ TEST_F(AccountPanel, SignedOutThePanelShowsOnlyWhatCanBeUsedWithoutAnAccount)
     EXPECT_TRUE(p.sectionCards[1].isVisible());
 }
 
+TEST_F(AccountPanel, TheAccordionsChevronIsDrawnOnlyWhileTheAccordionShows)
+{
+    // What the chevron adds to a picture: the same panel drawn again without its header button.
+    const auto chevronDrawn = [](AccountPanelComponent& p) {
+        const auto kept = p.deleteAccountHeaderButton.getBounds();
+        const auto with = tessaly::test::render(p);
+        p.deleteAccountHeaderButton.setBounds({});
+        const auto without = tessaly::test::render(p);
+        p.deleteAccountHeaderButton.setBounds(kept);
+        return tessaly::test::differenceBounds(with, without);
+    };
+    for (const bool cards : {false, true})
+    {
+        SCOPED_TRACE(cards ? "section cards" : "dialog card");
+        auto& p = make(false);
+        p.cardStyle = cards;
+        sign(p, true, "Ann", "ann@example.org");
+        const auto header = p.getLocalArea(&p.deleteAccountAccordion, p.deleteAccountHeaderButton.getBounds());
+        const auto drawn = chevronDrawn(p);
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(header.contains(drawn)) << drawn.toString() << " outside " << header.toString();
+        // Signed out (after a LOGOUT) the accordion is hidden where it stood: nothing of it is drawn.
+        sign(p, false, {}, {});
+        EXPECT_TRUE(chevronDrawn(p).isEmpty()) << chevronDrawn(p).toString();
+    }
+}
+
 TEST_F(AccountPanel, OnALightThemeTheAccordionGainsAnOutline)
 {
     auto& p = make(false);
