@@ -194,21 +194,25 @@ void AnonymousLandingOverlay::restoreStoredSession()
     }
 }
 
+std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionEndedNotice(juce::Component* host,
+                                                                                     std::function<void()> onClose)
+{
+    auto& locale = LocaleManager::getInstance();
+    return TYCustomErrorDialog::show(host, locale.getString("session_ended_title"),
+                                     locale.getString("session_ended_message"), std::move(onClose), -1, -1);
+}
+
 void AnonymousLandingOverlay::tellSessionEnded()
 {
     auto* host = getParentComponent();
     if (host == nullptr || sessionEndedNotice != nullptr)
         return;
-    auto& locale = LocaleManager::getInstance();
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
-    sessionEndedNotice = TYCustomErrorDialog::show(
-        host, locale.getString("session_ended_title"), locale.getString("session_ended_message"),
-        [weak] {
-            // Posted by the dialog once it has closed.
-            if (auto* self = weak.get())
-                self->sessionEndedNotice.reset();
-        },
-        -1, -1);
+    sessionEndedNotice = showSessionEndedNotice(host, [weak] {
+        // Posted by the dialog once it has closed.
+        if (auto* self = weak.get())
+            self->sessionEndedNotice.reset();
+    });
 }
 
 void AnonymousLandingOverlay::persistProfileToTessalyVTS(const juce::String& fullName, const juce::String& email,

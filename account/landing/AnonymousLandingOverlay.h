@@ -151,6 +151,9 @@ public:
     LoginUtilities& getSignInState() noexcept { return signInState; }
     /** The notice that the service ended the session, while it shows. */
     TYCustomErrorDialog* getSessionEndedNotice() noexcept { return sessionEndedNotice.get(); }
+    /** That notice ("Signed out"), shown in host. */
+    static std::unique_ptr<TYCustomErrorDialog> showSessionEndedNotice(juce::Component* host,
+                                                                       std::function<void()> onClose);
     AuthSignupDialog* getSignupDialog() noexcept { return signupDialog.get(); }
     TermsClickwrapDialog* getTermsDialog() noexcept { return termsDialog.get(); }
     CustomConfirmDialog* getAnonymousNotice() noexcept { return anonymousNotice.get(); }

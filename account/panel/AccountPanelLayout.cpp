@@ -421,8 +421,9 @@ void AccountPanelComponent::paint(juce::Graphics& g)
 
     if (mobileLayout)
     {
+        // Only while it shows: signed out it is hidden where it stood.
         const auto accordion = deleteAccountAccordion.getBounds().toFloat();
-        if (!cardStyle && accordion.getWidth() > 0 && accordion.getHeight() > 0)
+        if (!cardStyle && deleteAccountAccordion.isVisible() && accordion.getWidth() > 0 && accordion.getHeight() > 0)
         {
             g.setColour(TC::MobileUI::SUB_CARD_FILL);
             g.fillRoundedRectangle(accordion, 14.0f);

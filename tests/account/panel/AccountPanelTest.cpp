@@ -422,30 +422,40 @@ TEST_F(AccountPanel, SignedOutThePanelShowsOnlyWhatCanBeUsedWithoutAnAccount)
     EXPECT_TRUE(p.sectionCards[1].isVisible());
 }
 
-TEST_F(AccountPanel, TheAccordionsChevronIsDrawnOnlyWhileTheAccordionShows)
+TEST_F(AccountPanel, TheAccordionIsDrawnOnlyWhileItShows)
 {
-    // What the chevron adds to a picture: the same panel drawn again without its header button.
-    const auto chevronDrawn = [](AccountPanelComponent& p) {
-        const auto kept = p.deleteAccountHeaderButton.getBounds();
+    // What the accordion adds to a picture, its card and chevron: the same panel drawn again with
+    // the accordion and its header button at no size.
+    const auto accordionDrawn = [](AccountPanelComponent& p) {
+        const auto kept = p.deleteAccountAccordion.getBounds();
+        const auto keptHeader = p.deleteAccountHeaderButton.getBounds();
         const auto with = tessaly::test::render(p);
         p.deleteAccountHeaderButton.setBounds({});
+        p.deleteAccountAccordion.setBounds({});
         const auto without = tessaly::test::render(p);
-        p.deleteAccountHeaderButton.setBounds(kept);
+        p.deleteAccountAccordion.setBounds(kept);
+        p.deleteAccountHeaderButton.setBounds(keptHeader);
         return tessaly::test::differenceBounds(with, without);
     };
-    for (const bool cards : {false, true})
+    struct Layout
     {
-        SCOPED_TRACE(cards ? "section cards" : "dialog card");
-        auto& p = make(false);
-        p.cardStyle = cards;
+        const char* what;
+        bool mobile, cards;
+    };
+    for (const auto& layout : {Layout{"dialog card", false, false}, Layout{"section cards", false, true},
+                               Layout{"mobile column", true, false}})
+    {
+        SCOPED_TRACE(layout.what);
+        auto& p = make(layout.mobile, layout.mobile ? 390 : 480);
+        p.cardStyle = layout.cards;
         sign(p, true, "Ann", "ann@example.org");
-        const auto header = p.getLocalArea(&p.deleteAccountAccordion, p.deleteAccountHeaderButton.getBounds());
-        const auto drawn = chevronDrawn(p);
+        const auto drawn = accordionDrawn(p);
         EXPECT_FALSE(drawn.isEmpty());
-        EXPECT_TRUE(header.contains(drawn)) << drawn.toString() << " outside " << header.toString();
+        EXPECT_TRUE(p.deleteAccountAccordion.getBounds().contains(drawn))
+            << drawn.toString() << " outside " << p.deleteAccountAccordion.getBounds().toString();
         // Signed out (after a LOGOUT) the accordion is hidden where it stood: nothing of it is drawn.
         sign(p, false, {}, {});
-        EXPECT_TRUE(chevronDrawn(p).isEmpty()) << chevronDrawn(p).toString();
+        EXPECT_TRUE(accordionDrawn(p).isEmpty()) << accordionDrawn(p).toString();
     }
 }
 
