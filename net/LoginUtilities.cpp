@@ -108,6 +108,33 @@ struct Renewals
     }
 };
 
+// The last access token the service took (answered otherwise than 401) since the latest renewal:
+// a token renewed after a refusal that the service then took may be renewed again when it is
+// refused later; one refused before it was ever taken ends the session (no loop of renewals).
+struct AcceptedToken
+{
+    std::mutex lock;
+    juce::String token;
+
+    static AcceptedToken& get()
+    {
+        static AcceptedToken instance;
+        return instance;
+    }
+
+    void set(const juce::String& accepted)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        token = accepted;
+    }
+
+    bool is(const juce::String& candidate)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return candidate.isNotEmpty() && token == candidate;
+    }
+};
+
 // A refused session ends as on any 401: no token, not signed in (message thread). A listener who
 // was signed in is told (SessionEnded).
 void endRefusedSession()
@@ -685,6 +712,7 @@ void LoginUtilities::startRefresh(std::function<void(bool)> onDone)
         if (success)
         {
             publishKeptToken();
+            AcceptedToken::get().set({});
             TempSession::setToken(token.get());
             Renewals::get().finish(token.get());
         }
@@ -713,6 +741,7 @@ void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanw
         if (success)
         {
             publishKeptToken();
+            AcceptedToken::get().set({});
             TempSession::setToken(token.get());
             Renewals::get().finish(token.get());
             if (*done)
@@ -802,7 +831,7 @@ void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool e
 
     // Only this session's own token can be renewed, and only once in a row.
     if (!AppState::getInstance().isLoggedIn() || refusedToken.isEmpty() || refusedToken != token.get()
-        || (!expired && refusedToken == tokenRenewedAfterRefusal))
+        || (!expired && refusedToken == tokenRenewedAfterRefusal && !AcceptedToken::get().is(refusedToken)))
     {
         endRefusedSession();
         return;
@@ -834,6 +863,11 @@ void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool e
                 endRefusedSession();
         },
         true);
+}
+
+void LoginUtilities::noteTokenAccepted(const juce::String& acceptedToken)
+{
+    AcceptedToken::get().set(acceptedToken);
 }
 
 juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)

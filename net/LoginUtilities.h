@@ -178,6 +178,11 @@ public:
         or is still good. On the message thread (which the renewal needs) it never waits. */
     static juce::String tokenToSend(const juce::String& token, int waitMs);
 
+    /** The service answered a request carrying acceptedToken otherwise than 401 (any thread). A
+        token renewed after a refusal that the service has taken since may be renewed again when
+        it is refused later; refused before it was ever taken, it ends the session. */
+    static void noteTokenAccepted(const juce::String& acceptedToken);
+
     /** After a 401 for refusedToken, off the message thread: hands the refusal over as
         takeOverRefusedToken does and waits (at most waitMs) for the renewal. The new token to ask
         again with, or empty when there is none (the session ended, or nobody keeps one);

@@ -234,8 +234,15 @@ NetworkTaskDispatcher::sendAsSession(const WebRequest::Request& request, const j
     }
     result.sentWith = fresh;
     result.answer = send(fresh == token ? request : withToken(fresh));
+    const auto taken = [&result] {
+        if (result.answer.connected && result.answer.status != 401)
+            LoginUtilities::noteTokenAccepted(result.sentWith);
+    };
     if (!result.answer.connected || result.answer.status != 401)
+    {
+        taken();
         return result;
+    }
 
     // Refused: the session renews its token once, and the request goes again with it.
     const auto renewed = LoginUtilities::renewedAfterRefusal(result.sentWith, renewalWaitMs, result.handedOver);
@@ -243,6 +250,10 @@ NetworkTaskDispatcher::sendAsSession(const WebRequest::Request& request, const j
         return result;
     result.sentWith = renewed;
     result.answer = send(withToken(renewed));
+    if (result.answer.connected && result.answer.status == 401)
+        LoginUtilities::takeOverRefusedToken(renewed); // refused before it was ever taken: the session ends
+    else
+        taken();
     return result;
 }
 

@@ -70,6 +70,21 @@ public: // the cases' set-up steps reach them through a reference
         return error;
     }
 
+    /** The same from a thread of its own, as the program's requests go (a refused one is sent
+        again once renewed, which the message thread never waits for). */
+    juce::String getOffTheMessageThread()
+    {
+        juce::String error;
+        std::atomic<bool> ended{false};
+        std::thread caller([&] {
+            error = getWithSessionToken();
+            ended = true;
+        });
+        tessaly::test::pumpUntil([&] { return ended.load(); });
+        caller.join();
+        return error;
+    }
+
     juce::int64 now = start;
     std::unique_ptr<LoginUtilities> live;
     std::unique_ptr<NetworkTaskDispatcher> network = std::make_unique<NetworkTaskDispatcher>();
@@ -418,12 +433,29 @@ TEST_F(SessionRefreshTest, UnauthorisedAnswerRenewsALiveSessionOnce)
     EXPECT_EQ(TempSession::getToken(), "access-2");
     EXPECT_EQ(refreshRequests(), 1u);
 
-    // The renewed token refused in its turn: the session ends, without a second refresh.
+    // The renewed token, taken since, refused later (the service ends tokens early): renewed once
+    // more, and the request sent again with the new one.
+    server.on("GET", "/api/v1/presets/", [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer access-3" ? HttpReply::json(200, "[]")
+                                                              : HttpReply::json(401, R"({"detail":"revoked"})");
+    });
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-3"})"));
+    EXPECT_EQ(getOffTheMessageThread(), "");
+    EXPECT_EQ(TempSession::getToken(), "access-3");
+    EXPECT_EQ(refreshRequests(), 2u);
+    EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+
+    // A renewed token refused on the very request sent again with it: the session ends, without
+    // another refresh (no loop of renewals).
     server.on("GET", "/api/v1/presets/", HttpReply::json(401, R"({"detail":"revoked"})"));
-    EXPECT_EQ(getWithSessionToken(), "Authentication expired");
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-4"})"));
+    EXPECT_EQ(getOffTheMessageThread(), "Authentication expired");
     ASSERT_TRUE(tessaly::test::pumpUntil([] { return !AppState::getInstance().isLoggedIn(); }));
     EXPECT_TRUE(TempSession::getToken().isEmpty());
-    EXPECT_EQ(refreshRequests(), 1u);
+    EXPECT_EQ(refreshRequests(), 3u);
+    EXPECT_EQ(server.requestsTo("GET", "/api/v1/presets/").back().header("Authorization"), "Bearer access-4");
+    EXPECT_EQ(getWithSessionToken(), "Authentication expired");
+    EXPECT_EQ(refreshRequests(), 3u);
 }
 
 TEST_F(SessionRefreshTest, UnauthorisedAnswerEndsTheSessionWhenItCannotBeRenewed)
