@@ -710,15 +710,18 @@ void LoginUtilities::startRefresh(std::function<void(bool)> onDone)
     refreshAccessToken([this, onDone = std::move(onDone)](bool success, juce::String) {
         refreshInFlight = false;
         if (success)
-        {
-            publishKeptToken();
-            AcceptedToken::get().set({});
-            TempSession::setToken(token.get());
-            Renewals::get().finish(token.get());
-        }
+            takeRenewedToken();
         if (onDone)
             onDone(success);
     });
+}
+
+void LoginUtilities::takeRenewedToken()
+{
+    publishKeptToken();
+    AcceptedToken::get().set({});
+    TempSession::setToken(token.get());
+    Renewals::get().finish(token.get());
 }
 
 void LoginUtilities::setRenewalDelaysMs(std::vector<int> delays)
@@ -740,10 +743,7 @@ void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanw
         refreshInFlight = false;
         if (success)
         {
-            publishKeptToken();
-            AcceptedToken::get().set({});
-            TempSession::setToken(token.get());
-            Renewals::get().finish(token.get());
+            takeRenewedToken();
             if (*done)
                 (*done)(true);
             return;

@@ -209,6 +209,9 @@ private:
 
     /** Posts the kept session's token and expiry for the threads that send requests. */
     void publishKeptToken();
+    /** After a refresh brought a token: published, handed to TempSession and to the requests
+        that wait for the renewal; the service has not taken it yet. */
+    void takeRenewedToken();
     void renewAttempt(size_t attempt, int chain, bool signedOutMeanwhile,
                       std::shared_ptr<std::function<void(bool)>> done);
 
