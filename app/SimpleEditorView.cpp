@@ -236,17 +236,6 @@ void SimpleEditorView::wireAccountPage()
         return;
     if (auto* page = content->getAccountPanel())
     {
-        page->onLogout = [safe = self] {
-            if (safe == nullptr)
-                return;
-            if (auto* editor = dynamic_cast<MasterEditor*>(safe->getParentComponent()))
-                if (auto* landing = editor->getLandingOverlay())
-                    landing->signOut();
-            if (safe->mobilePanel != nullptr)
-                if (auto* d = safe->mobilePanel->getAccountDrawerPanel())
-                    if (auto* c = d->getContentView())
-                        c->refreshAccountData();
-        };
         page->onCheckForUpdates = [safe = self] {
             if (safe == nullptr || safe->versionManager == nullptr)
                 return;

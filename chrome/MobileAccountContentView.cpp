@@ -3,8 +3,6 @@
 #include "common/LocaleManager.h"
 #include "common/MobileDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
-#include "net/AppState.h"
-#include "net/LoginUtilities.h"
 #include "processor/ProcessorModels.h"
 #include "common/MobileDemoTargetIds.h"
 #include "ui/demo/DemoTargetRegistration.h"
@@ -61,12 +59,7 @@ MobileAccountContentView::~MobileAccountContentView()
 
 void MobileAccountContentView::refreshAccountData()
 {
-    LoginUtilities session;
-    session.loadStoredTokens();
-    accountPage->userName = session.userFullName;
-    accountPage->accountEmail = session.userEmailAddress;
-    accountPage->isLoggedIn = AppState::getInstance().isLoggedIn();
-    accountPage->refreshInfo();
+    accountPage->showSession();
 }
 
 void MobileAccountContentView::setDrawerStyle(bool drawer)

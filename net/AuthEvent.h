@@ -8,5 +8,6 @@ enum class AuthEvent : int
     TokenInvalid = 3,         // no payload
     LoggedInStateChanged = 4, // payload: object with "isLoggedIn"
     LoginSucceeded = 5,       // payload: object with "token", "refresh_token", "needs2FA"
-    LoginFailed = 6           // payload: object with "errorMessage"
+    LoginFailed = 6,          // payload: object with "errorMessage"
+    SessionEnded = 7          // no payload: the service refused the session and it could not be renewed
 };

@@ -557,9 +557,11 @@ void AuthTaskDispatcher::refreshToken(const juce::String& refreshToken,
 
         if (!has(parsed, "token"))
         {
+            const int status = answer.connected ? answer.status : 0;
+            const bool passing = status == 0 || status == 408 || status == 429 || (status >= 500 && status <= 599);
             dispatchEvent(AuthEvent::TokenRefreshFailed);
             if (callback)
-                callback(false, "Failed to refresh token");
+                callback(false, passing ? refreshNotAnswered : "Failed to refresh token");
             return;
         }
 

@@ -124,9 +124,15 @@ public:
     void login(const juce::String& email, const juce::String& password,
                std::function<void(bool, juce::String)> callback);
 
-    /** callback(true, token answer) or (false, "Failed to refresh token"); TokenRefreshed or
-        TokenRefreshFailed is broadcast first. */
+    /** callback(true, token answer) or (false, "Failed to refresh token"); a failure that asking
+        again may mend (no answer, a 5xx, 408 or 429) says so after those words
+        (refreshFailureIsPassing). TokenRefreshed or TokenRefreshFailed is broadcast first. */
     void refreshToken(const juce::String& refreshToken, std::function<void(bool, juce::String)> callback);
+
+    /** The failure text of refreshToken whose cause may pass (the service did not answer, or
+        answered 5xx, 408 or 429): the refresh token may still be good. */
+    static constexpr const char* refreshNotAnswered = "Failed to refresh token: the service did not answer";
+    static bool refreshFailureIsPassing(const juce::String& failure) { return failure == refreshNotAnswered; }
 
     /** The contact kind named for the current two-factor sign-in (for example "email"). */
     juce::String getTwoFactorContactType() const;

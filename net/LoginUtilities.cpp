@@ -12,6 +12,9 @@
 #include "net/TempSession.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <optional>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -64,11 +67,97 @@ void onMessageThread(std::function<void()> step)
         juce::MessageManager::callAsync(std::move(step));
 }
 
-// A refused session ends as on any 401: no token, not signed in (message thread).
+// The outcome of the latest renewal after a refusal or an expiry, for the request threads that
+// wait for it (LoginUtilities::tokenToSend, renewedAfterRefusal).
+struct Renewals
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    juce::uint64 generation = 0;
+    juce::String latest; // the renewed token, empty when the session ended
+
+    static Renewals& get()
+    {
+        static Renewals instance;
+        return instance;
+    }
+
+    juce::uint64 now()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return generation;
+    }
+
+    void finish(const juce::String& token)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ++generation;
+            latest = token;
+        }
+        changed.notify_all();
+    }
+
+    /** The outcome of the first renewal that finishes after `since`, or nothing in waitMs. */
+    std::optional<juce::String> waitAfter(juce::uint64 since, int waitMs)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!changed.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return generation != since; }))
+            return std::nullopt;
+        return latest;
+    }
+};
+
+// The last access token the service took (answered otherwise than 401) since the latest renewal:
+// a token renewed after a refusal that the service then took may be renewed again when it is
+// refused later; one refused before it was ever taken ends the session (no loop of renewals).
+struct AcceptedToken
+{
+    std::mutex lock;
+    juce::String token;
+
+    static AcceptedToken& get()
+    {
+        static AcceptedToken instance;
+        return instance;
+    }
+
+    void set(const juce::String& accepted)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        token = accepted;
+    }
+
+    bool is(const juce::String& candidate)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return candidate.isNotEmpty() && token == candidate;
+    }
+};
+
+// A refused session ends as on any 401: no token, not signed in (message thread). A listener who
+// was signed in is told (SessionEnded).
 void endRefusedSession()
 {
+    const bool wasSignedIn = TempSession::getToken().isNotEmpty();
     TempSession::setToken({});
     AppState::getInstance().setLoggedIn(false);
+    Renewals::get().finish({});
+    if (wasSignedIn)
+        TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionEnded, {});
+}
+
+std::vector<int>& renewalDelays()
+{
+    static std::vector<int> delays;
+    return delays;
+}
+
+int renewalDelayMs(size_t attempt)
+{
+    static const std::vector<int> standard{5000, 10000, 20000, 40000, 80000, 160000, 300000};
+    const auto& delays = renewalDelays().empty() ? standard : renewalDelays();
+    return delays[std::min(attempt, delays.size() - 1)];
 }
 
 // The instances whose refresh timer runs, most recently started last.
@@ -396,6 +485,50 @@ void LoginUtilities::setLoggedInState(bool loggedIn)
     TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::LoggedInStateChanged, juce::var(payload));
 }
 
+void LoginUtilities::signOut()
+{
+    const auto forget = [](LoginUtilities& session) {
+        session.token.set({});
+        session.refreshToken.set({});
+        session.expirationTime = 0;
+        session.refreshTokenExpirationTime = 0;
+        session.tokenRenewedAfterRefusal.clear();
+        session.refreshInFlight = false;
+        ++session.renewalChain;
+        session.expiryForSenders.store(0, std::memory_order_release);
+    };
+    forget(*this);
+
+    // Every other instance whose timer keeps a session alive holds the same account's tokens: left
+    // running, its next refresh would bring the account back after the sign-out.
+    std::vector<juce::WeakReference<LoginUtilities>> others;
+    {
+        auto& keepers = Keepers::get();
+        std::lock_guard<std::mutex> guard(keepers.lock);
+        for (const auto& entry : keepers.list)
+            if (entry.first != this)
+                others.push_back(entry.second);
+    }
+    for (auto& other : others)
+        if (auto* session = other.get())
+        {
+            forget(*session);
+            session->stopTimer();
+            session->unregisterAsKeeper();
+        }
+
+    TempSession::setToken({});
+    SessionKeychain::storeTokens({}, {});
+
+    // Only the sync-mode choice survives; the file is replaced in one step, never deleted first.
+    auto* object = new juce::DynamicObject();
+    const juce::var kept(object);
+    object->setProperty("cloudSyncMode", cloudSyncMode);
+    writeSessionFile(kept);
+
+    setLoggedInState(false);
+}
+
 void LoginUtilities::startAutoRefreshTimer()
 {
     juce::WeakReference<LoginUtilities> weak(this);
@@ -422,10 +555,16 @@ void LoginUtilities::stopAutoRefreshTimer()
 
 void LoginUtilities::registerAsKeeper()
 {
+    publishKeptToken();
     auto& keepers = Keepers::get();
     keepers.remove(this);
     std::lock_guard<std::mutex> guard(keepers.lock);
     keepers.list.emplace_back(this, juce::WeakReference<LoginUtilities>(this));
+}
+
+void LoginUtilities::publishKeptToken()
+{
+    expiryForSenders.store(expirationTime, std::memory_order_release);
 }
 
 void LoginUtilities::unregisterAsKeeper()
@@ -571,9 +710,67 @@ void LoginUtilities::startRefresh(std::function<void(bool)> onDone)
     refreshAccessToken([this, onDone = std::move(onDone)](bool success, juce::String) {
         refreshInFlight = false;
         if (success)
-            TempSession::setToken(token.get());
+            takeRenewedToken();
         if (onDone)
             onDone(success);
+    });
+}
+
+void LoginUtilities::takeRenewedToken()
+{
+    publishKeptToken();
+    AcceptedToken::get().set({});
+    TempSession::setToken(token.get());
+    Renewals::get().finish(token.get());
+}
+
+void LoginUtilities::setRenewalDelaysMs(std::vector<int> delays)
+{
+    renewalDelays() = std::move(delays);
+}
+
+void LoginUtilities::renewSession(std::function<void(bool)> done, bool signedOutMeanwhile)
+{
+    renewAttempt(0, ++renewalChain, signedOutMeanwhile, std::make_shared<std::function<void(bool)>>(std::move(done)));
+}
+
+void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanwhile,
+                                  std::shared_ptr<std::function<void(bool)>> done)
+{
+    refreshInFlight = true;
+    // The completion runs only while this object exists.
+    refreshAccessToken([this, attempt, chain, signedOutMeanwhile, done](bool success, juce::String answer) {
+        refreshInFlight = false;
+        if (success)
+        {
+            takeRenewedToken();
+            if (*done)
+                (*done)(true);
+            return;
+        }
+        const bool stillRenewable = refreshToken.get().isNotEmpty() && now() < refreshTokenExpirationTime;
+        if (!AuthTaskDispatcher::refreshFailureIsPassing(answer) || !stillRenewable)
+        {
+            if (*done)
+                (*done)(false);
+            return;
+        }
+        // Meanwhile the request that waited is given up.
+        if (signedOutMeanwhile)
+        {
+            TempSession::setToken({});
+            AppState::getInstance().setLoggedIn(false);
+        }
+        Renewals::get().finish({});
+        juce::WeakReference<LoginUtilities> weak(this);
+        juce::Timer::callAfterDelay(renewalDelayMs(attempt), [weak, attempt, chain, signedOutMeanwhile, done] {
+            auto* self = weak.get();
+            // A sign-in, a sign-out or another renewal meanwhile has settled the session.
+            if (self == nullptr || self->refreshToken.get().isEmpty() || self->refreshInFlight
+                || self->renewalChain != chain)
+                return;
+            self->renewAttempt(attempt + 1, chain, signedOutMeanwhile, done);
+        });
     });
 }
 
@@ -598,7 +795,7 @@ void LoginUtilities::timerCallback()
 
 // ---- the 401 hand-off ----------------------------------------------------------------------------------------
 
-bool LoginUtilities::takeOverRefusedToken(const juce::String& refusedToken)
+bool LoginUtilities::takeOverRefusedToken(const juce::String& refusedToken, bool expired)
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
@@ -613,25 +810,28 @@ bool LoginUtilities::takeOverRefusedToken(const juce::String& refusedToken)
         keeper = keepers.list.back().second;
     }
 
-    juce::MessageManager::callAsync([keeper, refusedToken] {
+    juce::MessageManager::callAsync([keeper, refusedToken, expired] {
         if (auto* self = keeper.get())
-            self->handleRefusedToken(refusedToken);
+            self->handleRefusedToken(refusedToken, expired);
         else
             endRefusedSession();
     });
     return true;
 }
 
-void LoginUtilities::handleRefusedToken(const juce::String& refusedToken)
+void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool expired)
 {
     // An answer to a request that still carried an older token: the session has moved on.
     const auto current = TempSession::getToken();
     if (refusedToken.isNotEmpty() && current.isNotEmpty() && current != refusedToken)
+    {
+        Renewals::get().finish(current);
         return;
+    }
 
     // Only this session's own token can be renewed, and only once in a row.
     if (!AppState::getInstance().isLoggedIn() || refusedToken.isEmpty() || refusedToken != token.get()
-        || refusedToken == tokenRenewedAfterRefusal)
+        || (!expired && refusedToken == tokenRenewedAfterRefusal && !AcceptedToken::get().is(refusedToken)))
     {
         endRefusedSession();
         return;
@@ -646,10 +846,69 @@ void LoginUtilities::handleRefusedToken(const juce::String& refusedToken)
         return;
     }
 
-    startRefresh([this](bool success) {
-        if (success)
-            tokenRenewedAfterRefusal = token.get();
-        else
-            endRefusedSession();
-    });
+    // Renewed, or signed out once the service refuses the refresh token. A refresh the service
+    // did not answer is asked again (renewSession) and leaves the listener signed out meanwhile,
+    // as the refused token does.
+    renewSession(
+        [this, expired](bool renewed) {
+            if (renewed)
+            {
+                // A renewed token refused in its turn ends the session: no loop of renewals.
+                if (!expired)
+                    tokenRenewedAfterRefusal = token.get();
+                if (!AppState::getInstance().isLoggedIn())
+                    setLoggedInState(true);
+            }
+            else
+                endRefusedSession();
+        },
+        true);
+}
+
+void LoginUtilities::noteTokenAccepted(const juce::String& acceptedToken)
+{
+    AcceptedToken::get().set(acceptedToken);
+}
+
+juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
+{
+    if (token.isEmpty())
+        return token;
+    bool expired = false;
+    {
+        auto& keepers = Keepers::get();
+        std::lock_guard<std::mutex> guard(keepers.lock);
+        if (keepers.list.empty())
+            return token;
+        // The keeper unregisters under this lock before it goes, so it is alive here.
+        auto* keeper = keepers.list.back().first;
+        if (keeper->token.get() != token)
+            return token;
+        auto expiry = keeper->expiryForSenders.load(std::memory_order_acquire);
+        if (juce::Time fromToken; expiry < 1 && readJwtExpiry(token, fromToken))
+            expiry = fromToken.toMilliseconds();
+        expired = expiry >= 1 && keeper->now() >= expiry;
+    }
+    if (!expired)
+        return token;
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        return token;
+    // Renewed as a refused token is, before anything is sent with it.
+    bool handedOver = false;
+    return renewedAfterRefusal(token, waitMs, handedOver, true);
+}
+
+juce::String LoginUtilities::renewedAfterRefusal(const juce::String& refusedToken, int waitMs, bool& handedOver,
+                                                 bool expired)
+{
+    auto& renewals = Renewals::get();
+    const auto since = renewals.now();
+    handedOver = takeOverRefusedToken(refusedToken, expired);
+    if (!handedOver)
+        return {};
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        return {};
+    return renewals.waitAfter(since, waitMs).value_or(juce::String());
 }

@@ -29,7 +29,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class LoginUtilities : public juce::Timer
 {
@@ -98,6 +101,13 @@ public:
         False when the file could not be written. */
     bool saveTermsAccepted();
 
+    /** Ends the session (message thread): both tokens and their expiry times emptied here, in
+        TempSession and in the keychain, the session file replaced by one that keeps only
+        "cloudSyncMode" (this object's), every other instance that keeps a session alive emptied
+        and stopped the same way, and then setLoggedInState(false). The name and address stay in
+        the fields. */
+    void signOut();
+
     /** Sets the signed-in flag of AppState, starts (signed in) or stops the refresh timer
         (signed out, also emptying TempSession) and posts LoggedInStateChanged with
         {"isLoggedIn": loggedIn}, every time. Without a message manager only the flag is set. */
@@ -136,6 +146,19 @@ public:
         (false, the answer text). The signed-in state and TempSession are left as they are. */
     void refreshAccessToken(std::function<void(bool, juce::String)> callback);
 
+    /** Renews the access token as refreshAccessToken does, and after a failure that may pass (the
+        service did not answer, or answered 5xx, 408 or 429) asks again after each of the
+        renewal delays in turn (the last one repeating) while this object exists and its refresh
+        token has not expired. done(true) once renewed (TempSession then holds the new token),
+        done(false) once the service refused the refresh token or it expired. With
+        signedOutMeanwhile the session's token is set aside (TempSession emptied, the flag
+        cleared) from the first such failure until it is renewed. */
+    void renewSession(std::function<void(bool renewed)> done, bool signedOutMeanwhile = false);
+
+    /** The waits between renewals asked again: 5, 10, 20, 40, 80, 160 s, then every 300 s. Tests
+        set shorter ones; an empty list restores these. */
+    static void setRenewalDelaysMs(std::vector<int> delays);
+
     /** The refresh step, every refreshTimerPeriodMs while signed in: renews the access token when
         it expires within refreshThresholdMs (or has expired), signs out once the refresh token
         has expired. */
@@ -146,7 +169,27 @@ public:
     /** Called by the HTTP verbs after a 401 for refusedToken, on any thread. True when a live
         instance with a running refresh timer takes the refusal over (the caller then leaves the
         session alone); false when there is none. */
-    static bool takeOverRefusedToken(const juce::String& refusedToken);
+    static bool takeOverRefusedToken(const juce::String& refusedToken, bool expired = false);
+
+    /** The token to send in place of token, off the message thread: a token that the session
+        keeping it alive knows to be refused or past its own expiry is renewed first, and the call
+        waits (at most waitMs) for the renewal's outcome. The renewed token, or an empty text when
+        the session ended or nothing came in time; token itself when it is not the kept session's
+        or is still good. On the message thread (which the renewal needs) it never waits. */
+    static juce::String tokenToSend(const juce::String& token, int waitMs);
+
+    /** The service answered a request carrying acceptedToken otherwise than 401 (any thread). A
+        token renewed after a refusal that the service has taken since may be renewed again when
+        it is refused later; refused before it was ever taken, it ends the session. */
+    static void noteTokenAccepted(const juce::String& acceptedToken);
+
+    /** After a 401 for refusedToken, off the message thread: hands the refusal over as
+        takeOverRefusedToken does and waits (at most waitMs) for the renewal. The new token to ask
+        again with, or empty when there is none (the session ended, or nobody keeps one);
+        handedOver says whether a session took the refusal. expired: the token was not sent,
+        being past its own expiry (renewed whatever renewed it). */
+    static juce::String renewedAfterRefusal(const juce::String& refusedToken, int waitMs, bool& handedOver,
+                                            bool expired = false);
 
 private:
     juce::int64 now() const;
@@ -155,7 +198,7 @@ private:
 
     /** One refresh, marked by refreshInFlight; afterwards TempSession holds the new token. */
     void startRefresh(std::function<void(bool)> onDone);
-    void handleRefusedToken(const juce::String& refusedToken);
+    void handleRefusedToken(const juce::String& refusedToken, bool expired);
     void registerAsKeeper();
     /** Hearing data found here after a session was read (the walk of the profile library arrives
         beside the message thread): the switch to working offline that loadTokenData makes, for
@@ -164,8 +207,18 @@ private:
     static void workOfflineForLocalData();
     void unregisterAsKeeper();
 
+    /** Posts the kept session's token and expiry for the threads that send requests. */
+    void publishKeptToken();
+    /** After a refresh brought a token: published, handed to TempSession and to the requests
+        that wait for the renewal; the service has not taken it yet. */
+    void takeRenewedToken();
+    void renewAttempt(size_t attempt, int chain, bool signedOutMeanwhile,
+                      std::shared_ptr<std::function<void(bool)>> done);
+
     Clock clock;
-    juce::String tokenRenewedAfterRefusal; // the token a 401-started refresh brought
+    int renewalChain = 0;                         // the renewSession whose asking again is the live one
+    std::atomic<juce::int64> expiryForSenders{0}; // expirationTime as published (publishKeptToken)
+    juce::String tokenRenewedAfterRefusal;        // the token a 401-started refresh brought
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(LoginUtilities)
 };

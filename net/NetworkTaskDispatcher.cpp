@@ -130,7 +130,8 @@ bool NetworkTaskDispatcher::performRequest(
     statusCode = 0;
     errorText = {};
 
-    const auto answer = sendRequest ? sendRequest(request) : WebRequest::send(request);
+    const auto exchanged = sendAsSession(request, token, sendRequest);
+    const auto& answer = exchanged.answer;
     if (!answer.connected)
     {
         errorText = "Network connect failed";
@@ -141,7 +142,9 @@ bool NetworkTaskDispatcher::performRequest(
 
     if (statusCode == 401)
     {
-        handleTokenExpiredFromServer(token);
+        // The session that keeps the token alive has had the refusal; without one, the session ends.
+        if (!exchanged.handedOver)
+            handleTokenExpiredFromServer(exchanged.sentWith);
         dispatchEvent(NetworkEvent::AuthenticationExpired, juce::var());
         errorText = "Authentication expired";
         return false;
@@ -185,6 +188,73 @@ bool NetworkTaskDispatcher::performDelete(const juce::String& path, const juce::
                                           int& statusCode, juce::String& errorText, int timeoutMs)
 {
     return perform(Method::del, path, token, nullptr, response, statusCode, errorText, timeoutMs);
+}
+
+juce::String NetworkTaskDispatcher::bearerOf(const juce::String& headers)
+{
+    for (const auto& line : juce::StringArray::fromLines(headers))
+        if (line.startsWithIgnoreCase("Authorization: Bearer "))
+            return line.substring(juce::String("Authorization: Bearer ").length()).trim();
+    return {};
+}
+
+NetworkTaskDispatcher::SessionAnswer
+NetworkTaskDispatcher::sendAsSession(const WebRequest::Request& request, const juce::String& token,
+                                     const std::function<WebRequest::Response(const WebRequest::Request&)>& sendRequest)
+{
+    const auto send = [&sendRequest](const WebRequest::Request& r) {
+        return sendRequest ? sendRequest(r) : WebRequest::send(r);
+    };
+    const auto sentToken = headerSafeToken(token);
+    const auto withToken = [&request, &sentToken](const juce::String& renewed) {
+        auto again = request;
+        again.headers = request.headers.replace("Bearer " + sentToken, "Bearer " + headerSafeToken(renewed));
+        return again;
+    };
+
+    SessionAnswer result;
+    result.sentWith = token;
+    if (sentToken.isEmpty() || !request.headers.contains("Bearer " + sentToken))
+    {
+        result.answer = send(request);
+        return result;
+    }
+
+    // A token past its own expiry is not sent: it is renewed first.
+    const auto fresh = LoginUtilities::tokenToSend(token, renewalWaitMs);
+    if (fresh.isEmpty())
+    {
+        // The session ended (or is not renewed yet): nothing is sent with the dead token, and the
+        // request ends as the service answers one without a session.
+        result.handedOver = true;
+        result.answer.connected = true;
+        result.answer.status = 401;
+        result.answer.ending = WebRequest::Ending::answered;
+        return result;
+    }
+    result.sentWith = fresh;
+    result.answer = send(fresh == token ? request : withToken(fresh));
+    const auto taken = [&result] {
+        if (result.answer.connected && result.answer.status != 401)
+            LoginUtilities::noteTokenAccepted(result.sentWith);
+    };
+    if (!result.answer.connected || result.answer.status != 401)
+    {
+        taken();
+        return result;
+    }
+
+    // Refused: the session renews its token once, and the request goes again with it.
+    const auto renewed = LoginUtilities::renewedAfterRefusal(result.sentWith, renewalWaitMs, result.handedOver);
+    if (renewed.isEmpty() || renewed == result.sentWith)
+        return result;
+    result.sentWith = renewed;
+    result.answer = send(withToken(renewed));
+    if (result.answer.connected && result.answer.status == 401)
+        LoginUtilities::takeOverRefusedToken(renewed); // refused before it was ever taken: the session ends
+    else
+        taken();
+    return result;
 }
 
 juce::String NetworkTaskDispatcher::headerSafeToken(const juce::String& token)

@@ -90,6 +90,30 @@ public:
         an offline placeholder (TempSession::isOfflineToken). */
     static juce::String headerSafeToken(const juce::String& token);
 
+    /** How an exchange on the session's behalf ended (sendAsSession). */
+    struct SessionAnswer
+    {
+        WebRequest::Response answer;
+        juce::String sentWith;   // the token of the last request sent
+        bool handedOver = false; // a 401 went to the session that keeps the token alive
+    };
+
+    /** Sends request, whose header block carries token after "Authorization: Bearer ", on the
+        session's behalf, off the message thread: a token the session keeping it alive knows to
+        be past its own expiry is renewed first; a 401 is handed to that session, which renews
+        the token once (or ends the session), and the request is sent once more with the renewed
+        token. The session is otherwise left alone: a 401 that nobody keeps a session for is the
+        caller's to handle. sendRequest is WebRequest::send when empty. */
+    static SessionAnswer
+    sendAsSession(const WebRequest::Request& request, const juce::String& token,
+                  const std::function<WebRequest::Response(const WebRequest::Request&)>& sendRequest = {});
+
+    /** The token of a header block's "Authorization: Bearer " line, empty without one. */
+    static juce::String bearerOf(const juce::String& headers);
+
+    /** How long a request thread waits for the session's renewal. */
+    static constexpr int renewalWaitMs = 20000;
+
     bool performGet(const juce::String& path, const juce::String& token, juce::String& response, int& statusCode,
                     juce::String& errorText, int timeoutMs);
     bool performPost(const juce::String& path, const juce::String& token, const juce::String& jsonBody,

@@ -10,6 +10,16 @@ AtomicText& gToken()
     static AtomicText instance;
     return instance;
 }
+
+// Each change is its own posted call: a broadcaster's pending flag would stay set for good once a
+// message loop ended with its message unsent, and every later change would go untold.
+void tellSignInChange()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
+        return;
+    juce::MessageManager::callAsync([] { TempSession::signInChanges().sendSynchronousChangeMessage(); });
+}
 }
 
 void TempSession::setToken(const juce::String& token)
@@ -18,7 +28,7 @@ void TempSession::setToken(const juce::String& token)
     gToken().set(token);
     const auto ofAnAccount = [](const juce::String& t) { return t.isNotEmpty() && !isOfflineToken(t); };
     if (ofAnAccount(previous) != ofAnAccount(token))
-        signInChanges().sendChangeMessage();
+        tellSignInChange();
     // A session that gets a token (the start that restores it, a sign-in, a renewal) sends what
     // an earlier run of the program had kept unsent.
     if (token.isNotEmpty() && !isOfflineToken(token) && token != previous)

@@ -1055,7 +1055,8 @@ Sent sendSteps(Stored& stored, Sending& how, const juce::String& token)
         if (quitWaits())
             request.timeoutMs = juce::jmax(request.timeoutMs, WorkerStop::finishingMsLeft());
         auto tried = juce::Time::getMillisecondCounter();
-        auto answer = WebRequest::send(request);
+        // On the session's behalf: a refused or expired token is renewed once and sent again.
+        auto answer = NetworkTaskDispatcher::sendAsSession(request, token).answer;
         const auto passing = [](const WebRequest::Response& a) {
             const int status = a.connected ? a.status : 0;
             return !isFinal(status) && status != 401;

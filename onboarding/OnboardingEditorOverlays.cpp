@@ -64,15 +64,10 @@ void OnboardingEditor::buildAccountViews()
         page->showCloseInMobileLayout = true;
         page->resized();
         page->repaint();
+        // LOGOUT has ended the session; the sheet over the page goes, the tab stays.
         page->onLogout = [safe] {
             if (safe == nullptr)
                 return;
-            // A sign-out as the account panel's: the session ends (its token and file), which every
-            // list and status follows; the flag alone left the listener signed in.
-            if (auto* master = safe->findViewHost())
-                if (auto* landing = master->getLandingOverlay())
-                    landing->signOut();
-            AppState::getInstance().setLoggedIn(false);
             if (safe->selectedProductTab != TYTabBarComponent::Account)
             {
                 safe->hideAccountSheets();
@@ -147,21 +142,7 @@ void OnboardingEditor::setupAccountPanelOverlay()
         safe->accountPanel->setVisible(false);
         safe->triggerAsyncUpdate();
     };
-    accountPanel->onLogout = [safe] {
-        if (safe == nullptr || safe->getParentComponent() == nullptr)
-            return;
-        if (auto* master = safe->findViewHost())
-            if (auto* landing = master->getLandingOverlay())
-                landing->signOut();
-        auto& panel = *safe->accountPanel;
-        panel.isLoggedIn = false;
-        panel.refreshInfo();
-        panel.userName.clear();
-        panel.refreshInfo();
-        panel.accountEmail.clear();
-        panel.refreshInfo();
-        panel.repaint();
-    };
+    // LOGOUT has ended the session, which the panel shows by itself.
     accountPanel->onSignIn = [safe] {
         if (safe == nullptr || safe->getParentComponent() == nullptr)
             return;
@@ -237,7 +218,6 @@ void OnboardingEditor::releaseAccountViews()
     if (colorPanel != nullptr)
         colorPanel->onCloseRequested = nullptr;
     accountPanel->onClose = nullptr;
-    accountPanel->onLogout = nullptr;
     accountPanel->onSignIn = nullptr;
     accountPanel->onCheckForUpdates = nullptr;
     if (accountOverlay != nullptr && accountOverlay->accountContent != nullptr)

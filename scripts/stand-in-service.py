@@ -25,12 +25,20 @@ A request that carries an "Idempotency-Key" the service has stored already is an
 first one was and stored again nowhere ("event": "repeat" in the log), as a service that tells a
 try again from a new request does.
 
+Tokens: a login hands out an access token and a refresh token, each a JWT whose "exp" is
+--access-lifetime (3600 s) and --refresh-lifetime (90 days) from now; POST
+authentication/auth/refresh/ with the refresh token in its cookie "refresh_token" hands out a new
+access token of the same account (a refresh token that is expired, unknown or named "expired" is
+answered 401). An access token past its "exp" is answered 401 everywhere, as one named in the
+control file's "expired".
+
 Chosen answers: --control FILE, a JSON object read again at every request, so that a measurement
 can change it while the program runs:
     {"expired": ["quit-token"],                        the tokens answered 401 everywhere
      "profile_without_id": true,                       the profile names no id, only the e-mail
      "emails": {"1": "a.new@example.org"},             an account's e-mail changed (by its id)
      "no_idempotency": true,                           every request stored, keys or not
+     "expired_refreshed": true,                        also every access token a refresh handed out
      "rules": [{"method": "POST", "path": "hearing-test-data", "status": 503, "times": 2},
                {"path": "hearing-test/test/1001/", "absent": true},
                {"path": "profile/", "late": 3}]}
@@ -41,6 +49,7 @@ many seconds. The rules' counts start again when the file changes.
 """
 
 import argparse
+import base64
 import http.server
 import json
 import os
@@ -62,15 +71,44 @@ class Service:
             email, password, number = text.rsplit(":", 2)
             self.accounts.append({"email": email, "password": password, "id": int(number)})
         self.tokens = {}  # token handed out -> account id
+        self.refreshed = set()  # access tokens handed out by a refresh
         self.issued = 0
         self.control_seen = None
         self.used = {}  # rule index -> requests it took
         self.idempotent = {}  # Idempotency-Key -> (status, answer) of the request stored under it
 
+    def jwt(self, kind, account, lifetime):
+        """A token of the account that expires lifetime seconds from now (signature not checked)."""
+        with LOCK:
+            self.issued += 1
+            number = self.issued
+        def part(value):
+            return base64.urlsafe_b64encode(json.dumps(value).encode()).rstrip(b"=").decode()
+        token = ".".join([part({"alg": "HS256", "typ": "JWT"}),
+                          part({"exp": int(time.time() + lifetime), "account": account, "kind": kind,
+                                "n": number}), "stand-in"])
+        with LOCK:
+            self.tokens[token] = account
+        return token
+
+    @staticmethod
+    def claims(token):
+        try:
+            payload = token.split(".")[1]
+            return json.loads(base64.urlsafe_b64decode(payload + "=" * (-len(payload) % 4)))
+        except (IndexError, ValueError):
+            return None
+
     def account_of(self, token):
         """The account id of a token, None for one that is refused."""
-        if token in self.control().get("expired", []):
+        control = self.control()
+        if token in control.get("expired", []) or (control.get("expired_refreshed") and token in self.refreshed):
             return None
+        claims = self.claims(token)
+        if claims is not None:
+            if claims.get("kind") != "access" or claims.get("exp", 0) <= time.time():
+                return None
+            return self.tokens.get(token)
         return self.tokens.get(token, self.accounts[0]["id"])
 
     def control(self):
@@ -138,7 +176,7 @@ class Service:
             "adjustment_factors": [{"frequency": f, "adjustment_factor": 0.0} for f in self.frequencies],
         }
 
-    def answer(self, method, path, body, token):
+    def answer(self, method, path, body, token, refresh_cookie=""):
         """(status, answer, late): late answers wait --save-delay seconds."""
         p = path.split("?", 1)[0]
         if not p.startswith("/api/v1/"):
@@ -156,12 +194,20 @@ class Service:
             for account in self.accounts:
                 email = emails.get(str(account["id"]), account["email"])
                 if email == (data or {}).get("email") and account["password"] == (data or {}).get("password"):
-                    with LOCK:
-                        self.issued += 1
-                        access = f"tok-{account['id']}-{self.issued}"
-                        self.tokens[access] = account["id"]
-                    return 200, {"token": access, "refresh_token": f"refresh-{account['id']}-{self.issued}"}, False
+                    access = self.jwt("access", account["id"], self.args.access_lifetime)
+                    refresh = self.jwt("refresh", account["id"], self.args.refresh_lifetime)
+                    return 200, {"token": access, "refresh_token": refresh}, False
             return 401, {"detail": "No active account found with the given credentials"}, False
+        if p == "authentication/auth/refresh/" and method == "POST":
+            refresh = refresh_cookie or (data or {}).get("refresh", "")
+            claims = self.claims(refresh)
+            if refresh == "expired" or claims is None or claims.get("kind") != "refresh" \
+                    or claims.get("exp", 0) <= time.time() or refresh not in self.tokens:
+                return 401, {"detail": "Token is invalid or expired", "code": "token_not_valid"}, False
+            access = self.jwt("access", self.tokens[refresh], self.args.access_lifetime)
+            with LOCK:
+                self.refreshed.add(access)
+            return 200, {"token": access}, False
         account = self.account_of(token)
         if account is None:
             return 401, {"detail": "Given token not valid for any token type", "code": "token_not_valid"}, False
@@ -265,6 +311,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         auth = self.headers.get("Authorization", "")
         token = auth[len("Bearer "):] if auth.startswith("Bearer ") else auth
         service = self.service
+        cookies = self.headers.get("Cookie", "")
+        match = re.search(r"refresh_token=([^;\s]+)", cookies)
+        refresh_cookie = match.group(1) if match else ""
         service.log({"event": "arrived", "method": self.command, "path": self.path, "bytes": len(body),
                      "auth": token, "body": body})
         key = self.headers.get("Idempotency-Key", "")
@@ -287,7 +336,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if rule is not None and "status" in rule:
             status, answer, late = int(rule["status"]), {"detail": "Chosen answer"}, False
         else:
-            status, answer, late = service.answer(self.command, self.path, body, token)
+            status, answer, late = service.answer(self.command, self.path, body, token, refresh_cookie)
             if 200 <= status <= 299:
                 try:
                     service.keep(self.command, self.path, json.loads(body) if body else None)
@@ -337,6 +386,8 @@ def main():
     parser.add_argument("--state", help="the tests held, written after every change")
     parser.add_argument("--account", action="append", help="EMAIL:PASSWORD:ID of an account (again for more)")
     parser.add_argument("--control", help="a JSON file of chosen answers, read at every request")
+    parser.add_argument("--access-lifetime", type=float, default=3600.0, help="seconds an access token lasts")
+    parser.add_argument("--refresh-lifetime", type=float, default=90 * 86400.0, help="seconds a refresh token lasts")
     args = parser.parse_args()
     Handler.service = Service(args)
     Handler.service.write_state()

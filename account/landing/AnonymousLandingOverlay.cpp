@@ -8,6 +8,8 @@
 #include "common/TemplateConstantsV2.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "net/AppState.h"
+#include "net/TaskManager.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
@@ -58,6 +60,11 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
     : heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave()), models(modelsToUse)
 {
     restoreStoredSession();
+    TaskManager::getInstance().auth()->events.addListener(
+        this, [weak = juce::WeakReference<AnonymousLandingOverlay>(this)](AuthEvent event, juce::var) {
+            if (auto* self = weak.get(); self != nullptr && event == AuthEvent::SessionEnded)
+                self->tellSessionEnded();
+        });
     setupHero();
     ensureSignupDialog();
     if (!signInState.termsAccepted)
@@ -102,6 +109,8 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
 
 AnonymousLandingOverlay::~AnonymousLandingOverlay()
 {
+    TaskManager::getInstance().auth()->events.removeListener(this);
+    sessionEndedNotice.reset();
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     if (signupDialog != nullptr)
     {
@@ -161,22 +170,49 @@ void AnonymousLandingOverlay::restoreStoredSession()
     if ((access.isEmpty() || now > signInState.expirationTime) && signInState.refreshToken.get().isNotEmpty()
         && now < signInState.refreshTokenExpirationTime)
     {
-        signInState.refreshAccessToken([weak](bool ok, juce::String newToken) {
-            juce::MessageManager::callAsync([weak, ok, newToken] {
-                auto* self = weak.get();
-                if (self == nullptr || !ok)
-                    return;
-                auto& state = self->signInState;
-                // Trusted for seven days at most, and never past the token's own expiry.
-                state.token.set(newToken);
-                state.expirationTime = trustedAccessExpiry(newToken, juce::Time::currentTimeMillis());
-                state.setLoggedInState(true);
-                state.saveTokenData(state.userFullName, state.userEmailAddress);
-                TempSession::setToken(newToken);
-                self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, {});
-            });
+        // Asked again within the run while the service does not answer; a refused refresh token
+        // leaves the listener signed out, and told so.
+        signInState.renewSession([weak](bool renewed) {
+            auto* self = weak.get();
+            if (self == nullptr)
+                return;
+            if (!renewed)
+            {
+                self->tellSessionEnded();
+                return;
+            }
+            auto& state = self->signInState;
+            // Trusted for seven days at most, and never past the token's own expiry.
+            const auto newToken = state.token.get();
+            state.expirationTime = trustedAccessExpiry(newToken, juce::Time::currentTimeMillis());
+            state.setLoggedInState(true);
+            state.saveTokenData(state.userFullName, state.userEmailAddress);
+            TempSession::setToken(newToken);
+            AccountSession::tell();
+            self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, {});
         });
     }
+}
+
+std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionEndedNotice(juce::Component* host,
+                                                                                     std::function<void()> onClose)
+{
+    auto& locale = LocaleManager::getInstance();
+    return TYCustomErrorDialog::show(host, locale.getString("session_ended_title"),
+                                     locale.getString("session_ended_message"), std::move(onClose), -1, -1);
+}
+
+void AnonymousLandingOverlay::tellSessionEnded()
+{
+    auto* host = getParentComponent();
+    if (host == nullptr || sessionEndedNotice != nullptr)
+        return;
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    sessionEndedNotice = showSessionEndedNotice(host, [weak] {
+        // Posted by the dialog once it has closed.
+        if (auto* self = weak.get())
+            self->sessionEndedNotice.reset();
+    });
 }
 
 void AnonymousLandingOverlay::persistProfileToTessalyVTS(const juce::String& fullName, const juce::String& email,
@@ -289,9 +325,10 @@ void AnonymousLandingOverlay::setupAccountPanel()
     accountPanel = std::make_unique<AccountPanelComponent>(false);
     addChildComponent(*accountPanel);
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    // LOGOUT has ended the session (AccountSession::signOut runs this overlay's signOut).
     accountPanel->onLogout = [weak] {
         if (auto* self = weak.get())
-            self->signOut(); // which refreshes the panel
+            self->refreshAccountPanel();
     };
     accountPanel->onSignIn = [weak] {
         auto* self = weak.get();

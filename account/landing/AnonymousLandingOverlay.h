@@ -22,6 +22,7 @@
 #include "account/landing/LandingLooks.h"
 #include "account/landing/TermsClickwrapDialog.h"
 #include "account/panel/AccountPanelComponent.h"
+#include "account/panel/AccountSession.h"
 #include "account/signin/AuthSignupDialog.h"
 #include "account/signin/SyncModeInfoPanel.h"
 #include "account/signin/TwoFactorAuthDialog.h"
@@ -30,6 +31,7 @@
 #include "net/LoginUtilities.h"
 #include "ui/backgrounds/HeroPainter.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -147,6 +149,11 @@ public:
 
     // ---- parts (for the owner's and the tests' checks) ---------------------------------------------
     LoginUtilities& getSignInState() noexcept { return signInState; }
+    /** The notice that the service ended the session, while it shows. */
+    TYCustomErrorDialog* getSessionEndedNotice() noexcept { return sessionEndedNotice.get(); }
+    /** That notice ("Signed out"), shown in host. */
+    static std::unique_ptr<TYCustomErrorDialog> showSessionEndedNotice(juce::Component* host,
+                                                                       std::function<void()> onClose);
     AuthSignupDialog* getSignupDialog() noexcept { return signupDialog.get(); }
     TermsClickwrapDialog* getTermsDialog() noexcept { return termsDialog.get(); }
     CustomConfirmDialog* getAnonymousNotice() noexcept { return anonymousNotice.get(); }
@@ -172,6 +179,8 @@ public:
 
 private:
     void restoreStoredSession();
+    /** Once at a time: the service refused the session and it could not be renewed. */
+    void tellSessionEnded();
     void setupHero();
     void createTermsDialog(bool termsUpdated);
     void acceptTerms();
@@ -227,7 +236,10 @@ private:
     juce::Rectangle<int> heroArea;
     const ViewModels models;
     LoginUtilities signInState;
+    /** LOGOUT on any account page ends this overlay's session too. */
+    AccountSession::SignOutOwner sessionOwner{[this] { signOut(); }};
     std::unique_ptr<CustomConfirmDialog> anonymousNotice;
+    std::unique_ptr<TYCustomErrorDialog> sessionEndedNotice;
     std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
     std::unique_ptr<AccountPanelComponent> accountPanel;
     std::unique_ptr<SyncModeInfoPanel> syncModeInfoPanel;

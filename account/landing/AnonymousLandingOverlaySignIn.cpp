@@ -243,6 +243,7 @@ void AnonymousLandingOverlay::fetchUserProfileAndPersist()
         else if (first.isNotEmpty() || last.isNotEmpty())
             state.userFullName = (first + " " + last).trim();
         state.saveTokenData(state.userFullName, state.userEmailAddress);
+        AccountSession::tell(); // every account page names the account now
         self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, profile);
         self->refreshAccountPanel();
         self->registerDeviceWithBackend();
@@ -273,24 +274,7 @@ void AnonymousLandingOverlay::refreshAccountPanel()
 
 void AnonymousLandingOverlay::signOut()
 {
-    auto& state = signInState;
-    const bool syncMode = state.cloudSyncMode;
-    state.token.set({});
-    state.refreshToken.set({});
-    state.expirationTime = 0;
-    state.refreshTokenExpirationTime = 0;
-    TempSession::setToken({});
-    state.saveTokenData(state.userFullName, state.userEmailAddress);
-    // Saving fills unknown expiries in from the default lifetimes; a signed-out session has none.
-    state.expirationTime = 0;
-    state.refreshTokenExpirationTime = 0;
-
-    // Only the sync-mode choice survives; the file is replaced in one step, never deleted first.
-    auto* object = new juce::DynamicObject();
-    const juce::var kept(object);
-    object->setProperty("cloudSyncMode", syncMode);
-    SessionFile::write(kept);
-
-    state.setLoggedInState(false);
+    // Tokens, keychain, the session file (which keeps only the sync-mode choice) and the flag.
+    signInState.signOut();
     refreshAccountPanel();
 }

@@ -1,5 +1,6 @@
 #include "account/landing/LandingPreviews.h"
 
+#include "ui/dialogs/DialogPreviews.h"
 #include "ui/widgets/PreviewBackdrop.h"
 
 namespace LandingPreviews
@@ -76,5 +77,11 @@ std::unique_ptr<juce::Component> createTermsDialog()
     auto preview = std::make_unique<PreviewBackdrop>(480, 640);
     preview->place(std::make_unique<TermsClickwrapDialog>(options, [](const juce::String&) {}));
     return preview;
+}
+
+std::unique_ptr<juce::Component> createSessionEndedNotice()
+{
+    return DialogPreviews::createDialogPreview(
+        450, 250, [](juce::Component* parent) { return AnonymousLandingOverlay::showSessionEndedNotice(parent, {}); });
 }
 } // namespace LandingPreviews

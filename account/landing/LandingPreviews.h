@@ -1,5 +1,6 @@
 #pragma once
-// The landing page and the terms card as tessaly-snapshot draws them. The landing page shows the
+// The landing page, the terms card and the notice of a session the service ended as
+// tessaly-snapshot draws them. The landing page shows the
 // asked page whatever session the machine has stored (nothing is written), in its phone-sized
 // layout when the picture is 600 px wide or less.
 
@@ -15,4 +16,6 @@ bool isLandingReady(juce::Component& preview);
 /** The sign-up form of a landing preview with a name and an address typed in. */
 void typeDemoSignup(juce::Component& preview);
 std::unique_ptr<juce::Component> createTermsDialog();
+/** The notice that the service ended the session, at the size it shows in the window. */
+std::unique_ptr<juce::Component> createSessionEndedNotice();
 } // namespace LandingPreviews

@@ -3,6 +3,7 @@
 #include "ui/theme/ThemeContrast.h"
 
 #include "account/panel/MarketingConsentService.h"
+#include "account/panel/AccountSession.h"
 #include "account/signin/SocialTypes.h"
 #include "common/AppConstants.h"
 #include "common/LocaleManager.h"
@@ -85,9 +86,11 @@ AccountPanelComponent::AccountPanelComponent(bool mobile) : mobileLayout(mobile)
         addAndMakeVisible(*button);
         return button;
     };
+    // LOGOUT ends the session on every page, whoever owns it; the owner's onLogout follows.
     logoutButton = makeAction(
         "accountpanel_logout",
         [weak] {
+            AccountSession::signOut();
             if (auto* self = weak.get(); self != nullptr && self->onLogout)
                 self->onLogout();
         },
@@ -208,6 +211,16 @@ AccountPanelComponent::~AccountPanelComponent()
 }
 
 // ---- the account lines ------------------------------------------------------------------------------
+
+void AccountPanelComponent::showSession()
+{
+    const auto shown = AccountSession::current();
+    userName = shown.name;
+    accountEmail = shown.email;
+    isLoggedIn = shown.signedIn;
+    refreshInfo();
+    repaint();
+}
 
 bool AccountPanelComponent::isHiddenRelayAddress(const juce::String& address)
 {

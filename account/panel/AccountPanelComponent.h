@@ -4,12 +4,16 @@
 // delete-account accordion behind its confirmation toggle (these two only while signed in), the
 // contact links, CHECK FOR UPDATES, the version and legal lines and a close button.
 //
-// The panel keeps no session of its own: owners write userName, accountEmail and isLoggedIn and
-// call refreshInfo; every action button only calls the owner's callback. Three layouts: the
+// The panel keeps no session of its own. It shows the session as it is (showSession, which it
+// also runs at every change of the session: a sign-in, a sign-out, an expiry, a renewal); owners
+// may still write userName, accountEmail and isLoggedIn and call refreshInfo. LOGOUT ends the
+// session (AccountSession::signOut) on every page, whoever owns it, and then calls the owner's
+// onLogout; every other action button only calls the owner's callback. Three layouts: the
 // desktop dialog card (480 by 735 by default), the desktop section cards (cardStyle) and the
 // one-column mobile layout, which reports the height it needs in contentHeight. Message thread
 // only; posted calls and demonstration triggers hold weak references.
 
+#include "account/panel/AccountSession.h"
 #include "common/LocaleListener.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
 #include "ui/theme/ThemeRefreshable.h"
@@ -74,6 +78,10 @@ public:
     juce::String userName;
     juce::String accountEmail;
     bool isLoggedIn = false;
+
+    /** Writes the three fields from the session as it is (AccountSession::current) and refreshes
+        the account lines; runs by itself at every change of the session. */
+    void showSession();
 
     /** Rewrites the two account lines and the enabled state of LOGOUT and SIGN IN from the fields,
         and shows the e-mail updates and the delete-account accordion only while signed in (a
@@ -162,6 +170,7 @@ private:
     int mobilePickerWidth = 0; // the mobile column's picker width, also DELETE ACCOUNT's widest
     std::array<int, 5> dividerY{-1, -1, -1, -1, -1};
     std::unique_ptr<CustomNoticeDialog> deleteAccountNotice;
+    AccountSession::Listener sessionChanges{[this] { showSession(); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(AccountPanelComponent)
     JUCE_DECLARE_NON_COPYABLE(AccountPanelComponent)

@@ -421,8 +421,9 @@ void AccountPanelComponent::paint(juce::Graphics& g)
 
     if (mobileLayout)
     {
+        // Only while it shows: signed out it is hidden where it stood.
         const auto accordion = deleteAccountAccordion.getBounds().toFloat();
-        if (!cardStyle && accordion.getWidth() > 0 && accordion.getHeight() > 0)
+        if (!cardStyle && deleteAccountAccordion.isVisible() && accordion.getWidth() > 0 && accordion.getHeight() > 0)
         {
             g.setColour(TC::MobileUI::SUB_CARD_FILL);
             g.fillRoundedRectangle(accordion, 14.0f);
@@ -440,9 +441,10 @@ void AccountPanelComponent::paint(juce::Graphics& g)
 
 void AccountPanelComponent::paintOverChildren(juce::Graphics& g)
 {
-    // The chevron at the right end of the accordion's header.
+    // The chevron at the right end of the accordion's header, while the accordion shows (signed
+    // out it is hidden, though it keeps its place from the signed-in layout).
     const auto button = getLocalArea(&deleteAccountAccordion, deleteAccountHeaderButton.getBounds()).toFloat();
-    if (button.getWidth() <= 0 || button.getHeight() <= 0)
+    if (!deleteAccountAccordion.isVisible() || button.getWidth() <= 0 || button.getHeight() <= 0)
         return;
     const float cx = button.getRight() - 14.0f, cy = button.getCentreY();
     const float dy = deleteAccountExpanded ? -2.8f : 2.8f;

@@ -1,7 +1,5 @@
 #include "hearing/home/TYTopBarPanel.h"
 
-#include <cmath>
-
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -10,6 +8,8 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "common/TextCase.h"
+
+#include <cmath>
 
 namespace
 {
@@ -100,16 +100,34 @@ void TYTopBarPanel::handleNativeAudioSettingsClick()
                                                        dialogTargetIds());
 }
 
+namespace
+{
+/** Runs step once pressedLookMs have passed since pressedAtMs. The framework's timer may call
+    early: one started while its thread waited for a busy message loop is charged for that wait. */
+void afterPressedLook(double pressedAtMs, std::function<void()> step)
+{
+    const auto left = TYTopBarPanel::pressedLookMs - (juce::Time::getMillisecondCounterHiRes() - pressedAtMs);
+    if (left <= 0.0)
+    {
+        step();
+        return;
+    }
+    juce::Timer::callAfterDelay(juce::jmax(1, static_cast<int>(std::ceil(left))),
+                                [pressedAtMs, step = std::move(step)] { afterPressedLook(pressedAtMs, step); });
+}
+} // namespace
+
 void TYTopBarPanel::handleRadioButtonClick(std::function<void()> action)
 {
     audioSettingsButton.setToggleState(false, juce::dontSendNotification);
     audioSettingsButton.setToggleState(true, juce::dontSendNotification);
     juce::Component::SafePointer<TYTopBarPanel> safe(this);
-    juce::MessageManager::callAsync([safe, action] {
+    const auto pressedAt = juce::Time::getMillisecondCounterHiRes();
+    juce::MessageManager::callAsync([safe, action, pressedAt] {
         auto* bar = safe.getComponent();
         if (bar == nullptr || bar->getParentComponent() == nullptr)
             return;
-        juce::Timer::callAfterDelay(pressedLookMs, [safe, action] {
+        afterPressedLook(pressedAt, [safe, action] {
             auto* target = safe.getComponent();
             if (target == nullptr)
                 return;

@@ -152,8 +152,9 @@ WebRequest::Response exchange(const juce::URL& url, const juce::String& method, 
     request.timeoutMs = timeoutMs;
     request.redirectsAllowed = maxRedirects;
     // The worker is asked to stop when its dispatcher goes: the request then ends at once
-    // (WorkerStop, which every request of a dispatcher's job heeds).
-    return WebRequest::send(request);
+    // (WorkerStop, which every request of a dispatcher's job heeds). Sent on the session's behalf:
+    // a refused or expired token is renewed by the session and the request sent once more.
+    return NetworkTaskDispatcher::sendAsSession(request, NetworkTaskDispatcher::bearerOf(headers)).answer;
 }
 
 std::optional<Reply> keepAndSend(UnsentSaves::Save save, const juce::String& token, int waitMs)

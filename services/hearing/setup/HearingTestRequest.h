@@ -5,8 +5,11 @@
 // background threads, never the message thread and never a dispatcher job.
 //
 // Every request goes out through WebRequest::send, the one transport: a redirect that leaves the
-// first origin no longer carries the bearer line. No call here clears or renews the token on a
-// 401 answer; the caller gets the usual error text with the status.
+// first origin no longer carries the bearer line. It is sent on the session's behalf
+// (NetworkTaskDispatcher::sendAsSession): a token past its own expiry is renewed before it goes,
+// and a 401 is handed to the signed-in session, which renews the token once (the request is then
+// sent again with it) or ends the session. What still ends in a 401 reaches the caller with the
+// usual error text and the status.
 //
 // The call and its job own the request state jointly: a job that ends after its caller stopped
 // waiting still sends its request (a late PUT still changes the record on the service), but its

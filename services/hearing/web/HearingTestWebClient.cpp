@@ -17,6 +17,7 @@
 #include "services/hearing/setup/TYTaskDispatcher.h"
 #include "services/hearing/setup/TYTaskManager.h"
 #include "net/AppState.h"
+#include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
 
 #include <juce_events/juce_events.h>
@@ -99,6 +100,16 @@ juce::var object(std::initializer_list<std::pair<const char*, juce::var>> member
     return juce::var(o);
 }
 
+/** The list request on the session's behalf (the requests that ask the same share one answer,
+    SavedTestListRequest::send): a token past its own expiry is renewed before it goes, and a
+    refused one is renewed once and the list asked again. */
+WebRequest::Response sendListAsSession(const WebRequest::Request& request)
+{
+    return NetworkTaskDispatcher::sendAsSession(request, NetworkTaskDispatcher::bearerOf(request.headers),
+                                                SavedTestListRequest::send)
+        .answer;
+}
+
 /** The typed list of an answer to the list request. */
 SavedTestList savedTestListFrom(const WebRequest::Response& answer)
 {
@@ -148,7 +159,7 @@ void fetchSavedTests(const juce::String& token, std::function<void(const SavedTe
     // The address is read now, on the caller's thread; the job sends it as it was.
     const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), savedTestListOptions());
     queueSavedTestsJob([request, done = std::move(done)] {
-        postToMessageThread(done, savedTestListFrom(SavedTestListRequest::send(request)));
+        postToMessageThread(done, savedTestListFrom(sendListAsSession(request)));
     });
 }
 
@@ -159,7 +170,7 @@ void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::func
     options.stopRequested = [stop = options.stopRequested, owner] { return !owner.isAlive() || (stop && stop()); };
     const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
     TYTaskManager::getInstance().getDispatcher().queueTask(owner, [request, owner, done = std::move(done)] {
-        auto list = savedTestListFrom(SavedTestListRequest::send(request));
+        auto list = savedTestListFrom(sendListAsSession(request));
         if (owner.isAlive())
             postToMessageThread(done, std::move(list));
     });
@@ -167,8 +178,7 @@ void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::func
 
 SavedTestList fetchSavedTestsNow(const juce::String& token, const SavedTestListRequest::Options& options)
 {
-    return savedTestListFrom(
-        SavedTestListRequest::send(SavedTestListRequest::make(WebRequest::headerSafe(token), options)));
+    return savedTestListFrom(sendListAsSession(SavedTestListRequest::make(WebRequest::headerSafe(token), options)));
 }
 
 TestRecord fetchRecordForExportNow(const juce::String& testId, const juce::String& token)

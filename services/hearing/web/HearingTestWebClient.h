@@ -15,7 +15,10 @@
 //  - a call ending in Now waits for its answer on the calling thread: a background thread, except
 //    where it says otherwise.
 // The bearer token is read when the call is made unless the caller hands it over; it is never
-// logged. An answer outside 200 to 299 is a failure with its status; no call here signs out.
+// logged. An answer outside 200 to 299 is a failure with its status. Every request is sent on the
+// signed-in session's behalf (NetworkTaskDispatcher::sendAsSession): a token past its own expiry is
+// renewed before it goes, and a 401 has the session renew its token once (the request is then sent
+// again) or end; no call here signs out otherwise.
 
 #include "common/Liveness.h"
 #include "services/cloud/SavedTestListRequest.h"

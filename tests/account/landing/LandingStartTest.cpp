@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using tessaly::test::HttpReply;
@@ -72,12 +74,17 @@ TEST_F(LandingStart, TheTermsCardOverTheSignInHoldsTheKeyboardAndLeavesTheLangua
     ASSERT_TRUE(terms->isShowing());
     auto& signIn = *o.getSignupDialog();
     auto* peer = window.root.getPeer();
-    const auto press = [peer](const juce::KeyPress& key) {
+    // Each press waits for what it does (a focus moves, a box ticks), however late the loop gets to it.
+    const auto press = [peer](const juce::KeyPress& key, const std::function<bool()>& done = {}) {
         peer->handleKeyUpOrDown(true);
         peer->handleKeyPress(key);
         peer->handleKeyUpOrDown(false);
-        tessaly::test::pumpFor(10);
+        if (done)
+            EXPECT_TRUE(tessaly::test::pumpUntil(done, 5000)) << key.getTextDescription();
+        else
+            tessaly::test::pumpFor(10); // a press that must change nothing
     };
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
     const juce::KeyPress tab(juce::KeyPress::tabKey),
         backTab(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), space(juce::KeyPress::spaceKey),
         enter(juce::KeyPress::returnKey);
@@ -90,13 +97,14 @@ TEST_F(LandingStart, TheTermsCardOverTheSignInHoldsTheKeyboardAndLeavesTheLangua
     // the one the keyboard is at.
     press(enter);
     EXPECT_EQ(o.getView(), View::LogIn);
-    press(tab);
-    press(enter);
+    const auto* atBox = focused();
+    press(tab, [&] { return focused() != atBox && focused() != nullptr; });
+    press(enter, [&] { return opener.urls.size() == 1u; });
     EXPECT_EQ(opener.urls.size(), 1u);
     EXPECT_FALSE(terms->agreeBox.getToggleState());
     // Back at "I agree": Space ticks it and Return answers with Continue.
-    press(backTab);
-    press(space);
+    press(backTab, [&] { return focused() == &terms->agreeBox; });
+    press(space, [&] { return terms->agreeBox.getToggleState(); });
     EXPECT_TRUE(terms->agreeBox.getToggleState());
     EXPECT_TRUE(signIn.loginEmailField.isEmpty());
 
@@ -107,9 +115,9 @@ TEST_F(LandingStart, TheTermsCardOverTheSignInHoldsTheKeyboardAndLeavesTheLangua
     EXPECT_TRUE(hit == picker || picker->isParentOf(hit)) << (hit != nullptr ? hit->getName() : "nothing");
 
     // Escape leaves the page, as from the sign-in card.
-    press(juce::KeyPress(juce::KeyPress::escapeKey));
+    press(juce::KeyPress(juce::KeyPress::escapeKey), [&] { return dismissed == 1; });
     EXPECT_EQ(dismissed, 1);
-    press(enter);
+    press(enter, [&] { return o.getView() == View::Choice; });
     EXPECT_EQ(o.getView(), View::Choice) << "Return answers with Continue";
     EXPECT_TRUE((bool) sessionFile()["termsAccepted"]);
 }

@@ -422,6 +422,43 @@ TEST_F(AccountPanel, SignedOutThePanelShowsOnlyWhatCanBeUsedWithoutAnAccount)
     EXPECT_TRUE(p.sectionCards[1].isVisible());
 }
 
+TEST_F(AccountPanel, TheAccordionIsDrawnOnlyWhileItShows)
+{
+    // What the accordion adds to a picture, its card and chevron: the same panel drawn again with
+    // the accordion and its header button at no size.
+    const auto accordionDrawn = [](AccountPanelComponent& p) {
+        const auto kept = p.deleteAccountAccordion.getBounds();
+        const auto keptHeader = p.deleteAccountHeaderButton.getBounds();
+        const auto with = tessaly::test::render(p);
+        p.deleteAccountHeaderButton.setBounds({});
+        p.deleteAccountAccordion.setBounds({});
+        const auto without = tessaly::test::render(p);
+        p.deleteAccountAccordion.setBounds(kept);
+        p.deleteAccountHeaderButton.setBounds(keptHeader);
+        return tessaly::test::differenceBounds(with, without);
+    };
+    struct Layout
+    {
+        const char* what;
+        bool mobile, cards;
+    };
+    for (const auto& layout : {Layout{"dialog card", false, false}, Layout{"section cards", false, true},
+                               Layout{"mobile column", true, false}})
+    {
+        SCOPED_TRACE(layout.what);
+        auto& p = make(layout.mobile, layout.mobile ? 390 : 480);
+        p.cardStyle = layout.cards;
+        sign(p, true, "Ann", "ann@example.org");
+        const auto drawn = accordionDrawn(p);
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(p.deleteAccountAccordion.getBounds().contains(drawn))
+            << drawn.toString() << " outside " << p.deleteAccountAccordion.getBounds().toString();
+        // Signed out (after a LOGOUT) the accordion is hidden where it stood: nothing of it is drawn.
+        sign(p, false, {}, {});
+        EXPECT_TRUE(accordionDrawn(p).isEmpty()) << accordionDrawn(p).toString();
+    }
+}
+
 TEST_F(AccountPanel, OnALightThemeTheAccordionGainsAnOutline)
 {
     auto& p = make(false);

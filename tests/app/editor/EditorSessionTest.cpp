@@ -10,6 +10,16 @@
 #include "onboarding/OnboardingEditorView.h"
 #include "chrome/MobileAccountContentView.h"
 #include "account/panel/AccountPanelComponent.h"
+#include "account/landing/AnonymousLandingOverlay.h"
+#include "app/SimpleEditorView.h"
+#include "mobile/MobilePanel.h"
+#include "mobile/MobileAccountDrawerPanel.h"
+#include "onboarding/TessalyProductOverlayPanel.h"
+#include "common/PathConstants.h"
+#include "ui/dialogs/TYCustomErrorDialog.h"
+#include "account/signin/CustomErrorDialog.h"
+
+#include <typeinfo>
 
 using namespace tessaly::test;
 using namespace tessaly::test::editor;
@@ -36,6 +46,7 @@ protected:
         login.cloudSyncMode = cloudSync;
         login.cloudSyncModeStored = true;
         login.autoSyncEnabled = autoSync;
+        login.termsAccepted = true; // as every signed-in listener has
         ASSERT_TRUE(login.saveTokenData("A", "a@example.com"));
     }
 
@@ -253,45 +264,233 @@ TEST_F(EditorSessionTest, AnExpiredTokenPreventsTheCalibrationCheckAndAnonymousS
     EXPECT_FALSE(e.hasAutoSyncStarted());
 }
 
-TEST_F(EditorSessionTest, TheAccountSheetsLogoutEndsTheSessionAsThePanelsDoes)
+namespace
 {
-    OnboardingEditorView::install(); // the onboarding view the product's editor shows
-    storeSession(3600000);
+/** The onboarding view the product's editor shows, for one test: the plain start page again after. */
+struct ProductOnboardingView
+{
+    ProductOnboardingView() { OnboardingEditorView::install(); }
+    ~ProductOnboardingView() { OnboardingView::setFactory({}); }
+};
+
+template <typename T>
+T* findIn(juce::Component& root)
+{
+    if (auto* found = dynamic_cast<T*>(&root))
+        return found;
+    for (auto* child : root.getChildren())
+        if (auto* found = findIn<T>(*child))
+            return found;
+    return nullptr;
+}
+
+/** The answer button of the error box in front (the last shown of those on the screen), or null. */
+juce::Button* frontBoxButton(juce::Component& root)
+{
+    juce::Button* front = nullptr;
+    const std::function<void(juce::Component&)> visit = [&](juce::Component& c) {
+        if (!c.isShowing())
+            return;
+        if (auto* box = dynamic_cast<TYCustomErrorDialog*>(&c))
+            front = &box->getCloseButton();
+        else if (auto* card = dynamic_cast<CustomErrorDialog*>(&c))
+            front = &card->getOkButton();
+        for (auto* child : c.getChildren())
+            visit(*child);
+    };
+    visit(root);
+    return front;
+}
+
+/** A press of the left button at the centre of `target` through its window's peer: the click
+    reaches whatever the window shows there, as a listener's does. */
+void pressThroughWindow(juce::Component& target)
+{
+    auto* peer = target.getPeer();
+    ASSERT_NE(peer, nullptr);
+    auto& window = peer->getComponent();
+    const auto at = window.getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat();
+    auto* hit = window.getComponentAt(at.roundToInt());
+    ASSERT_TRUE(hit == &target || target.isParentOf(hit))
+        << "something covers the button: " << (hit != nullptr ? typeid(*hit).name() : "nothing") << " at "
+        << at.toString() << " in " << window.getLocalBounds().toString();
+    const auto now = juce::Time::currentTimeMillis();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent(mouse, at, {}, 0.0f, 0.0f, now);
+    peer->handleMouseEvent(mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now + 1);
+    peer->handleMouseEvent(mouse, at, {}, 0.0f, 0.0f, now + 2);
+}
+} // namespace
+
+// LOGOUT of each account page, pressed as a listener presses it: the session ends as the landing
+// page's sign-out ends it, and every page says so at once.
+TEST_F(EditorSessionTest, EachAccountPagesLogoutEndsTheSessionAndEveryPageSaysSo)
+{
+    const ProductOnboardingView productView;
     server.on("GET", profilePath, acceptedProfile);
+    struct Page
+    {
+        const char* what;
+        int width, height; // the narrow ones in the phone layout
+        std::function<AccountPanelComponent*(MasterEditor&)> show;
+    };
+    const auto onboardingOf = [](MasterEditor& e) { return findIn<OnboardingEditor>(e); };
+    std::unique_ptr<SimpleEditorView> simple;
+    // This home has no hearing-test audio and the service no tests, which the editor tells in
+    // boxes: closed first, the one in front first, as the listener closes them.
+    const auto closeBoxes = [](MasterEditor& e) {
+        for (auto* button = frontBoxButton(e); button != nullptr; button = frontBoxButton(e))
+        {
+            const juce::Component::SafePointer<juce::Component> box(button->getParentComponent());
+            pressThroughWindow(*button);
+            ASSERT_TRUE(pumpUntil([&] { return box == nullptr || !box->isShowing(); }, 2000));
+        }
+    };
+    const Page pages[] = {
+        {"the wide window's ACCOUNT sheet", 960, 840,
+         [&](MasterEditor& e) -> AccountPanelComponent* {
+             auto* onboarding = onboardingOf(e);
+             onboarding->selectTessalyProductTab(TYTabBarComponent::Account);
+             return onboarding->accountOverlay->accountContent->getAccountPanel();
+         }},
+        {"the narrow layout's sheet", 420, 800,
+         [&](MasterEditor& e) -> AccountPanelComponent* {
+             auto* onboarding = onboardingOf(e);
+             onboarding->selectTessalyProductTab(TYTabBarComponent::Account);
+             onboarding->accountContentView->switchSubView(MobileAccountContentView::account);
+             return onboarding->accountContentView->getAccountPanel();
+         }},
+        // The editor builds no simple view of its own: one is shown over the whole editor.
+        {"the simple view's drawer", 420, 800,
+         [&](MasterEditor& e) -> AccountPanelComponent* {
+             // The view the simple view replaces is hidden, as the editor's switch hides it.
+             e.getOnboardingView()->setVisible(false);
+             simple = std::make_unique<SimpleEditorView>(proc());
+             e.addAndMakeVisible(*simple);
+             simple->setBounds(e.getLocalBounds());
+             simple->toBack(); // as the editor installs one: behind its boxes and overlays
+             pumpFor(200);
+             closeBoxes(e); // the drawer's sheet would cover a box shown before it
+             auto* mobile = simple->getMobilePanel();
+             mobile->showAccountDrawer(MobileAccountContentView::account);
+             return mobile->getAccountDrawerPanel()->getContentView()->getAccountPanel();
+         }},
+        {"the landing page's account panel", 960, 840,
+         [&](MasterEditor& e) -> AccountPanelComponent* {
+             auto* landing = e.getLandingOverlay();
+             if (landing == nullptr)
+                 return nullptr;
+             landing->setVisible(true);
+             landing->toFront(false);
+             auto* panel = findIn<AccountPanelComponent>(*landing);
+             if (panel == nullptr)
+                 return nullptr;
+             panel->setVisible(true);
+             panel->toFront(false);
+             return panel;
+         }},
+    };
+    for (const auto& page : pages)
+    {
+        SCOPED_TRACE(page.what);
+        storeSession(3600000, true, false); // no automatic sync, whose failure here would be told
+        auto& e = open();
+        e.addToDesktop(0);
+        e.setVisible(true);
+        e.performViewSwitch(View::Onboarding);
+        setEditorMode(page.width < 500 ? 1.0f : 0.0f);
+        e.setSize(page.width, page.height);
+        ASSERT_TRUE(pumpUntil([&] { return e.getWidth() == page.width && e.getHeight() == page.height; }))
+            << e.getBounds().toString();
+        ASSERT_TRUE(pumpUntil([] { return TempSession::getToken() == "stored-token"; }));
+        auto* shown = page.show(e);
+        ASSERT_NE(shown, nullptr);
+        pumpFor(300); // a sheet slides in
+        ASSERT_TRUE(pumpUntil([&] { return shown->isShowing() && shown->isLoggedIn; }))
+            << "the page names the session before the press: showing " << shown->isShowing() << ", signed in "
+            << shown->isLoggedIn << ", editor " << e.getBounds().toString();
+        EXPECT_EQ(shown->accountEmail, "a@example.com");
+        // Every page the editor holds, shown or not, follows the session.
+        std::vector<juce::Component::SafePointer<AccountPanelComponent>> all;
+        const std::function<void(juce::Component&)> collect = [&](juce::Component& c) {
+            if (auto* p = dynamic_cast<AccountPanelComponent*>(&c))
+                all.emplace_back(p);
+            for (auto* child : c.getChildren())
+                collect(*child);
+        };
+        collect(e);
+        ASSERT_GE(all.size(), 2u);
+
+        auto& logout = *shown->logoutButton;
+        // Laid out where the page shows it: the viewport of a sheet may need scrolling first.
+        if (auto* viewport = shown->findParentComponentOfClass<juce::Viewport>())
+            viewport->setViewPosition(viewport->getLocalPoint(&logout, juce::Point<int>()) + viewport->getViewPosition()
+                                      - juce::Point<int>(0, 10));
+        pumpFor(50);
+        closeBoxes(e);
+        pressThroughWindow(logout);
+        ASSERT_TRUE(pumpUntil([&] { return !shown->isLoggedIn; }, 1000)) << "signed out within a second";
+        EXPECT_TRUE(TempSession::getToken().isEmpty());
+        EXPECT_FALSE(AppState::getInstance().isLoggedIn());
+        juce::String access, refresh;
+        EXPECT_FALSE(keychain->read(access, refresh)) << "the stored tokens are gone";
+        const auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
+        ASSERT_NE(file.getDynamicObject(), nullptr);
+        EXPECT_EQ(file.getDynamicObject()->getProperties().size(), 1) << "only the sync-mode choice stays";
+        EXPECT_TRUE(static_cast<bool>(file["cloudSyncMode"]));
+        LoginUtilities stored;
+        EXPECT_FALSE(stored.loadTokenData()) << "nor does the next start sign in again";
+        pumpFor(100);
+        for (auto& other : all)
+            if (other != nullptr)
+            {
+                EXPECT_FALSE(other->isLoggedIn);
+                EXPECT_TRUE(other->accountEmail.isEmpty());
+                EXPECT_EQ(other->loginStatusLabel.getText(), "LOG IN STATUS: LOGGED OUT");
+                EXPECT_TRUE(other->signInButton->isEnabled());
+            }
+        e.removeFromDesktop();
+        simple.reset();
+        editor.reset();
+        pumpFor(50);
+    }
+}
+
+// A session that begins while the sheet is open (a sign-in as another account) and ends by a
+// refusal: the open sheet follows both at once.
+TEST_F(EditorSessionTest, AnOpenSheetFollowsASignInAndARefusal)
+{
+    const ProductOnboardingView productView;
+    server.on("GET", profilePath, HttpReply::json(401, R"({"detail": "Invalid token"})"));
     auto& e = open();
-    e.setSize(1200, 800);
+    e.setSize(420, 800);
     e.performViewSwitch(View::Onboarding);
     pumpFor(200);
-    signIn();
-    const std::function<OnboardingEditor*(juce::Component&)> find = [&find](juce::Component& c) -> OnboardingEditor* {
-        if (auto* onboarding = dynamic_cast<OnboardingEditor*>(&c))
-            return onboarding;
-        for (auto* child : c.getChildren())
-            if (auto* found = find(*child))
-                return found;
-        return nullptr;
-    };
-    auto* onboarding = find(e);
+    auto* onboarding = findIn<OnboardingEditor>(e);
     ASSERT_NE(onboarding, nullptr);
-    ASSERT_NE(onboarding->accountContentView, nullptr);
-    auto* sheet = onboarding->accountContentView->getAccountPanel();
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(sheet->onLogout);
-
-    // The sheet shown as the ACCOUNT tab of the narrow layout, which stays open after the logout.
-    e.setSize(420, 800);
     onboarding->selectTessalyProductTab(TYTabBarComponent::Account);
-    onboarding->accountContentView->switchSubView(MobileAccountContentView::account); // as its bar shows it
-    pumpFor(100);
-    ASSERT_TRUE(onboarding->accountContentView->isVisible());
-    ASSERT_TRUE(sheet->isLoggedIn);
-    sheet->onLogout();
-    EXPECT_TRUE(TempSession::getToken().isEmpty()) << "the session ends, not the flag alone";
-    EXPECT_FALSE(AppState::getInstance().isLoggedIn());
-    LoginUtilities stored;
-    EXPECT_FALSE(stored.loadTokenData()) << "nor does the next start sign in again";
-    pumpFor(100);
-    EXPECT_TRUE(onboarding->accountContentView->isVisible());
-    EXPECT_FALSE(sheet->isLoggedIn) << "the open sheet says signed out";
-    EXPECT_TRUE(sheet->accountEmail.isEmpty());
+    onboarding->accountContentView->switchSubView(MobileAccountContentView::account);
+    auto* sheet = onboarding->accountContentView->getAccountPanel();
+    EXPECT_FALSE(sheet->isLoggedIn);
+
+    // Signed in as B, as the landing page completes a sign-in: the session file, then the token.
+    LoginUtilities b;
+    b.token.set("b-token");
+    b.refreshToken.set("b-refresh");
+    ASSERT_TRUE(b.saveTokenData("B", "b@example.com"));
+    AppState::getInstance().setLoggedIn(true);
+    TempSession::setToken("b-token");
+    ASSERT_TRUE(pumpUntil([&] { return sheet->isLoggedIn && sheet->accountEmail == "b@example.com"; }, 2000))
+        << sheet->loginStatusLabel.getText();
+    EXPECT_EQ(sheet->loginStatusLabel.getText(), "LOG IN STATUS: LOGGED IN");
+    EXPECT_FALSE(sheet->signInButton->isEnabled());
+
+    // The service refuses the token (nobody keeps a session that could renew it here).
+    juce::String response, error;
+    int status = 0;
+    EXPECT_FALSE(
+        TaskManager::getInstance().network()->performGet("api/v1/profile/", "b-token", response, status, error, 5000));
+    EXPECT_EQ(status, 401);
+    ASSERT_TRUE(pumpUntil([&] { return !sheet->isLoggedIn; }, 2000)) << "the refusal reaches the open sheet";
+    EXPECT_EQ(sheet->loginStatusLabel.getText(), "LOG IN STATUS: LOGGED OUT");
 }

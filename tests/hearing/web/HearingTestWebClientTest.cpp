@@ -6,11 +6,13 @@
 #include "common/HearingJsonFile.h"
 #include "common/PathConstants.h"
 #include "net/AppState.h"
+#include "net/LoginUtilities.h"
 #include "services/hearing/setup/UserHeadphoneService.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"
 #include "tests/support/Gate.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -196,6 +198,105 @@ TEST_F(HearingTestWebClientTest, EveryCallSendsTheRequestOfItsView)
         EXPECT_TRUE(drainWorker());
         EXPECT_EQ(sentRequests(), c.requests);
     }
+}
+
+// The hearing test's own requests go on the signed-in session's behalf: a token the service
+// refuses (401) is renewed once by the session and the request sent again with the renewed one,
+// and a token past its own expiry is renewed before anything is sent with it.
+TEST_F(HearingTestWebClientTest, ARefusedOrExpiredTokenIsRenewedAndTheRequestSentAgain)
+{
+    const std::string refreshPath = "/api/v1/authentication/auth/refresh/";
+    const std::string listPath = "/api/v1/hearing-test/test/";
+    const std::string preparationPath = "/api/v1/hearing-test/test/test-preparation/42/";
+    const std::string recordPath = "/api/v1/hearing-test/test/42/";
+    const auto onlyTheRenewed = [](const std::string& body) {
+        return [body](const RecordedRequest& r) {
+            return r.header("Authorization") == "Bearer new-token" ? HttpReply::json(200, body)
+                                                                   : HttpReply::json(401, R"({"detail":"expired"})");
+        };
+    };
+    server.on("GET", listPath, onlyTheRenewed(R"([{"id": 42, "name": "Morning"}])"));
+    server.on("GET", preparationPath, onlyTheRenewed(R"({"id": 7})"));
+    server.on("PUT", recordPath, onlyTheRenewed("{}"));
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token": "new-token"})"));
+    for (const auto* token : {"old-token", "new-token"})
+        AccountIdentity::note(token, signedInProfile());
+
+    /** Runs a blocking call on a thread of its own (never the message thread, which the renewal
+        needs) and pumps until it ends. */
+    const auto offTheMessageThread = [](std::function<void()> call) {
+        std::atomic<bool> ended{false};
+        std::thread worker([&] {
+            call();
+            ended = true;
+        });
+        const bool inTime = pumpUntil([&] { return ended.load(); }, 30000);
+        worker.join();
+        return inTime;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string request;        // method and path
+        std::function<bool()> call; // true when the call says it succeeded
+    };
+    const Case cases[] = {
+        {"the saved-test list", "GET " + listPath,
+         [] {
+             Handed<Client::SavedTestList> list;
+             Client::fetchSavedTests(TempSession::getToken(), list.callback());
+             return list.arrive() && (*list).status == 200 && (*list).tests.size() == 1;
+         }},
+        {"the test's preparation", "GET " + preparationPath,
+         [&] {
+             bool prepared = false;
+             EXPECT_TRUE(offTheMessageThread([&] {
+                 juce::var preparation;
+                 juce::String error;
+                 prepared = Client::fetchTestPreparationNow(42, preparation, error);
+             }));
+             return prepared;
+         }},
+        {"a save of the test's progress", "PUT " + recordPath,
+         [&] {
+             UnsentSaves::Save save{
+                 "quit_saving_progress", "record 42", {{"PUT", "api/v1/hearing-test/test/42/", "{}"}}};
+             std::optional<HearingTestRequest::Reply> reply;
+             EXPECT_TRUE(offTheMessageThread(
+                 [&] { reply = HearingTestRequest::keepAndSend(save, TempSession::getToken(), 20000); }));
+             return reply.has_value() && reply->success && UnsentSaves::list().empty();
+         }},
+    };
+    for (const bool expired : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (expired ? ", the token past its own expiry" : ", the token refused"));
+            LoginUtilities live;
+            live.token.set("old-token");
+            live.refreshToken.set("refresh-1");
+            live.expirationTime = juce::Time::currentTimeMillis() + (expired ? -1000 : 3600000);
+            live.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+            live.setLoggedInState(true);
+            TempSession::setToken("old-token");
+            pumpFor(20);
+            server.clearRequests();
+
+            EXPECT_TRUE(c.call());
+            std::vector<std::string> sent;
+            for (const auto& request : server.requests())
+                sent.push_back(request.method + " " + request.path + " " + request.header("Authorization"));
+            const auto refresh = "POST " + refreshPath + " ";
+            const auto with = [&c](const char* token) { return c.request + " Bearer " + token; };
+            if (expired)
+                EXPECT_EQ(sent, (std::vector<std::string>{refresh, with("new-token")}))
+                    << "nothing goes with the expired token";
+            else
+                EXPECT_EQ(sent, (std::vector<std::string>{with("old-token"), refresh, with("new-token")}));
+            EXPECT_EQ(TempSession::getToken(), "new-token");
+            EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+            EXPECT_TRUE(drainWorker());
+            live.setLoggedInState(false);
+        }
 }
 
 TEST_F(HearingTestWebClientTest, TheCatalogueAsksInItsOrderAndCachesTheOwnHeadphones)

@@ -246,6 +246,8 @@ TEST_F(AccountOutcomesTest, RefreshNeedsATokenInTheAnswer)
         {200, R"({"token":"new"})", true, tokenAnswer("new", "")},
         {200, R"({"access":"new"})", false, "Failed to refresh token"},
         {401, R"({"detail":"Token is blacklisted"})", false, "Failed to refresh token"},
+        {503, R"({"detail":"Service unavailable"})", false, AuthTaskDispatcher::refreshNotAnswered},
+        {429, "{}", false, AuthTaskDispatcher::refreshNotAnswered},
         {200, "[]", false, "Failed to refresh token"},
     };
     for (const auto& c : cases)
@@ -399,7 +401,8 @@ TEST_F(AccountOutcomesTest, NoConnectionGivesTheNetworkFailureOfEachCall)
 
     r = call([this](auto done) { auth.refreshToken("r", done); });
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.text, "Failed to refresh token");
+    EXPECT_EQ(r.text, AuthTaskDispatcher::refreshNotAnswered) << "no answer may pass: the refresh token may be good";
+    EXPECT_TRUE(AuthTaskDispatcher::refreshFailureIsPassing(r.text));
     EXPECT_EQ(eventKinds(), std::vector<AuthEvent>{AuthEvent::TokenRefreshFailed});
 }
 }

@@ -70,6 +70,21 @@ public: // the cases' set-up steps reach them through a reference
         return error;
     }
 
+    /** The same from a thread of its own, as the program's requests go (a refused one is sent
+        again once renewed, which the message thread never waits for). */
+    juce::String getOffTheMessageThread()
+    {
+        juce::String error;
+        std::atomic<bool> ended{false};
+        std::thread caller([&] {
+            error = getWithSessionToken();
+            ended = true;
+        });
+        tessaly::test::pumpUntil([&] { return ended.load(); });
+        caller.join();
+        return error;
+    }
+
     juce::int64 now = start;
     std::unique_ptr<LoginUtilities> live;
     std::unique_ptr<NetworkTaskDispatcher> network = std::make_unique<NetworkTaskDispatcher>();
@@ -387,22 +402,24 @@ TEST_F(SessionRefreshTest, UnauthorisedAnswerRenewsALiveSessionOnce)
     server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-2"})").withDelay(150));
     signIn();
 
-    // Two refusals while the refresh is under way: one refresh, and the session goes on.
+    // Two refusals while the refresh is under way: one refresh, the session goes on, and each
+    // refused request is sent again with the renewed token.
     std::vector<std::thread> callers;
-    std::atomic<int> expired{0};
+    std::atomic<int> answered{0};
     for (int i = 0; i < 2; ++i)
         callers.emplace_back([&] {
             juce::String response, error;
             int status = 0;
-            network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
-            if (error == "Authentication expired")
-                ++expired;
+            if (network->performGet("api/v1/presets/", "access-1", response, status, error, 5000) && status == 200)
+                ++answered;
         });
-    tessaly::test::pumpUntil([&] { return expired.load() == 2; });
+    tessaly::test::pumpUntil([&] { return answered.load() == 2; });
     for (auto& t : callers)
         t.join();
-    EXPECT_EQ(expired.load(), 2); // the refused requests still report it
-    ASSERT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "access-2"; }));
+    EXPECT_EQ(answered.load(), 2);
+    const auto presets = server.requestsTo("GET", "/api/v1/presets/");
+    EXPECT_EQ(presets.size(), 4u) << "each refused once and answered once";
+    EXPECT_EQ(TempSession::getToken(), "access-2");
     tessaly::test::pumpFor(100);
     EXPECT_EQ(refreshRequests(), 1u);
     EXPECT_TRUE(AppState::getInstance().isLoggedIn());
@@ -416,12 +433,29 @@ TEST_F(SessionRefreshTest, UnauthorisedAnswerRenewsALiveSessionOnce)
     EXPECT_EQ(TempSession::getToken(), "access-2");
     EXPECT_EQ(refreshRequests(), 1u);
 
-    // The renewed token refused in its turn: the session ends, without a second refresh.
+    // The renewed token, taken since, refused later (the service ends tokens early): renewed once
+    // more, and the request sent again with the new one.
+    server.on("GET", "/api/v1/presets/", [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer access-3" ? HttpReply::json(200, "[]")
+                                                              : HttpReply::json(401, R"({"detail":"revoked"})");
+    });
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-3"})"));
+    EXPECT_EQ(getOffTheMessageThread(), "");
+    EXPECT_EQ(TempSession::getToken(), "access-3");
+    EXPECT_EQ(refreshRequests(), 2u);
+    EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+
+    // A renewed token refused on the very request sent again with it: the session ends, without
+    // another refresh (no loop of renewals).
     server.on("GET", "/api/v1/presets/", HttpReply::json(401, R"({"detail":"revoked"})"));
-    EXPECT_EQ(getWithSessionToken(), "Authentication expired");
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-4"})"));
+    EXPECT_EQ(getOffTheMessageThread(), "Authentication expired");
     ASSERT_TRUE(tessaly::test::pumpUntil([] { return !AppState::getInstance().isLoggedIn(); }));
     EXPECT_TRUE(TempSession::getToken().isEmpty());
-    EXPECT_EQ(refreshRequests(), 1u);
+    EXPECT_EQ(refreshRequests(), 3u);
+    EXPECT_EQ(server.requestsTo("GET", "/api/v1/presets/").back().header("Authorization"), "Bearer access-4");
+    EXPECT_EQ(getWithSessionToken(), "Authentication expired");
+    EXPECT_EQ(refreshRequests(), 3u);
 }
 
 TEST_F(SessionRefreshTest, UnauthorisedAnswerEndsTheSessionWhenItCannotBeRenewed)
@@ -465,5 +499,67 @@ TEST_F(SessionRefreshTest, UnauthorisedAnswerEndsTheSessionWhenItCannotBeRenewed
         EXPECT_FALSE(AppState::getInstance().isLoggedIn());
         EXPECT_EQ(refreshRequests(), c.refreshes);
     }
+}
+
+// A token past its own expiry is not sent: the session renews it first. A refresh the service does
+// not answer is asked again within the run, the listener signed out meanwhile; a refused one ends
+// the session and tells.
+TEST_F(SessionRefreshTest, AnExpiredTokenIsRenewedBeforeItIsSentAndAnUnansweredRefreshIsAskedAgain)
+{
+    LoginUtilities::setRenewalDelaysMs({100});
+    server.on("GET", "/api/v1/presets/", [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer access-2" ? HttpReply::json(200, "[]")
+                                                              : HttpReply::json(401, R"({"detail":"expired"})");
+    });
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-2"})"));
+    signIn(-1000); // expired a second ago, the timer's next look minutes away
+    std::atomic<bool> ok{false};
+    std::thread caller([&] {
+        juce::String response, error;
+        int status = 0;
+        ok = network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
+    });
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return ok.load(); }));
+    caller.join();
+    for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
+        EXPECT_EQ(request.header("Authorization"), "Bearer access-2") << "nothing sent with the expired token";
+    EXPECT_EQ(refreshRequests(), 1u);
+
+    // A 401 while the service cannot renew (503 twice): given up, signed out meanwhile, and
+    // renewed within the run once the service answers.
+    int refreshes = 0;
+    server.on("POST", refreshPath, [&refreshes](const tessaly::test::RecordedRequest&) {
+        return ++refreshes <= 2 ? HttpReply::json(503, "{}") : HttpReply::json(200, R"({"token":"access-3"})");
+    });
+    server.on("GET", "/api/v1/presets/", [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer access-3" ? HttpReply::json(200, "[]")
+                                                              : HttpReply::json(401, R"({"detail":"revoked"})");
+    });
+    std::atomic<int> status{-1};
+    std::thread refused([&] {
+        juce::String response, error;
+        int s = 0;
+        network->performGet("api/v1/presets/", "access-2", response, s, error, 5000);
+        status = s;
+    });
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return status.load() >= 0; }));
+    refused.join();
+    EXPECT_EQ(status.load(), 401);
+    ASSERT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "access-3"; }, 5000));
+    EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+    EXPECT_EQ(getWithSessionToken(), "");
+    events.clear();
+
+    // The renewed token refused in its turn: signed out for good, and told once.
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"blacklisted"})"));
+    server.on("GET", "/api/v1/presets/", HttpReply::json(401, R"({"detail":"revoked"})"));
+    EXPECT_EQ(getWithSessionToken(), "Authentication expired");
+    ASSERT_TRUE(tessaly::test::pumpUntil([] { return !AppState::getInstance().isLoggedIn(); }));
+    tessaly::test::pumpFor(100);
+    EXPECT_TRUE(TempSession::getToken().isEmpty());
+    EXPECT_EQ(
+        std::count_if(events.begin(), events.end(), [](const auto& e) { return e.event == AuthEvent::SessionEnded; }),
+        1);
+    LoginUtilities::setRenewalDelaysMs({});
 }
 }

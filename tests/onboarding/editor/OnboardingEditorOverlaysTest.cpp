@@ -287,7 +287,8 @@ TEST_F(OnboardingEditorOverlaysTest, TheAccountPopUpIsCentredInTheWideLayoutOnly
     popup.isLoggedIn = true;
     popup.userName = "Ada";
     popup.accountEmail = "ada@example.com";
-    popup.onLogout();
+    popup.logoutButton->triggerClick(); // its LOGOUT ends the session by itself
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return !popup.isLoggedIn; }, 2000));
     EXPECT_FALSE(popup.isLoggedIn);
     EXPECT_TRUE(popup.userName.isEmpty());
     EXPECT_TRUE(popup.accountEmail.isEmpty());
