@@ -2,10 +2,18 @@
 
 #include "app/standalone/LeftDevices.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
 {
+/** Numbers the input attempts of every device of the process (message thread). */
+int nextInputAttempt()
+{
+    static std::atomic<int> last{0};
+    return ++last;
+}
+
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
@@ -192,16 +200,14 @@ juce::String SplitDuplexDevice::open(const juce::BigInteger& inputChannels, cons
     openedOutputChannels = outputChannels;
     openedRate = output->getCurrentSampleRate();
     openedBlock = output->getCurrentBufferSizeSamples();
+    requestedInput = inputChannels;
+    inputError.clear();
     if (inputChannels.isZero())
         return {};
 
-    lastError = inputError = openInput(inputChannels);
-    if (lastError.isNotEmpty())
-    {
-        const auto error = lastError;
-        close();
-        return lastError = error;
-    }
+    // The output plays on without an input that does not open: the program tells it and mutes it.
+    inputAttempt = nextInputAttempt();
+    inputError = openInput(inputChannels);
     return {};
 }
 
@@ -217,14 +223,23 @@ juce::String SplitDuplexDevice::switchInput(const juce::BigInteger& inputChannel
 {
     if (!opened)
         return "The device is not open.";
-    if (inputChannels.isZero() ? !inputOpen : (inputOpen && inputChannels == requestedInput))
+    if (inputChannels.isZero() && !inputOpen)
+    {
+        // None asked for and none open: an input that failed before is no longer asked for.
+        requestedInput.clear();
+        inputError.clear();
+        return {};
+    }
+    if (inputOpen && inputChannels == requestedInput)
         return {};
     ++switchesBeside;
     if (inputOpen)
         closeInput();
     inputError.clear();
+    requestedInput = inputChannels;
     if (inputChannels.isZero())
         return {};
+    inputAttempt = nextInputAttempt();
     return inputError = openInput(inputChannels);
 }
 
@@ -235,7 +250,6 @@ juce::String SplitDuplexDevice::openInput(const juce::BigInteger& inputChannels)
         input = makeInput();
     if (input == nullptr)
         return "The input device is no longer available.";
-    requestedInput = inputChannels;
     // The input runs at the rate and block size the output took.
     auto error = input->open(inputChannels, {}, openedRate, openedBlock);
     if (error.isNotEmpty())

@@ -68,8 +68,10 @@ public:
     juce::Array<int> getAvailableBufferSizes() override;
     int getDefaultBufferSize() override;
 
-    /** Opens the output, then the input at the output's rate and block size; an input that does
-        not open closes the output again and gives its error (as the driver's one device would). */
+    /** Opens the output, then the input at the output's rate and block size. An input that does
+        not open leaves the output open, playing without it: the open succeeds, no input channel is
+        active and getInputError gives the input's error (a rate or an output chosen while the
+        listener's input is gone still plays). Only an output that does not open fails the open. */
     juce::String open(const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double sampleRate,
                       int bufferSizeSamples) override;
     void close() override;
@@ -86,6 +88,18 @@ public:
     /** The error of the last input that did not open, at an open or a switch (empty once one
         opens). */
     const juce::String& getInputError() const noexcept { return inputError; }
+    /** The input channels the last open or switch asked for (none: it asked for no input),
+        whether or not they opened. */
+    const juce::BigInteger& getRequestedInputChannels() const noexcept { return requestedInput; }
+    /** The last open or switch that asked for input channels, by a number no other attempt of
+        any device of the process has (0: none yet), so that a watcher tells one attempt from the
+        next. */
+    int getInputAttempt() const noexcept { return inputAttempt; }
+    /** Whether the last attempt asked for input channels and none opened. */
+    bool inputFailedToOpen() const noexcept
+    {
+        return inputError.isNotEmpty() && !requestedInput.isZero() && !inputOpen;
+    }
     /** Started, and its output's thread has not ended. */
     bool isPlaying() override;
     juce::String getLastError() override { return lastError; }
@@ -156,7 +170,7 @@ private:
     double openedRate = 0.0;
     int openedBlock = 0;
     juce::String lastError, inputError;
-    int switchesBeside = 0, sidesLeft = 0;
+    int switchesBeside = 0, sidesLeft = 0, inputAttempt = 0;
     // Whether each side's thread had stopped delivering when the device was stopped.
     bool outputStalledAtStop = false, inputStalledAtStop = false;
 

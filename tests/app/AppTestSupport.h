@@ -158,8 +158,9 @@ private:
 };
 
 /** A driver's device type of a given name ("ALSA": run as the system's ALSA devices are) that
-    lists one "Card" for both sides, makes DriverDevices of `device`'s kind (inputs only for an
-    input, outputs only for an output) and notes what it was asked and made. */
+    lists the cards of `names` (one "Card" unless told) for both sides, makes DriverDevices of
+    `device`'s kind (inputs only for an input, outputs only for an output) and notes what it was
+    asked and made. */
 class DriverLikeType : public juce::AudioIODeviceType
 {
 public:
@@ -168,14 +169,14 @@ public:
     {
     }
     void scanForDevices() override {}
-    juce::StringArray getDeviceNames(bool) const override { return {"Card"}; }
+    juce::StringArray getDeviceNames(bool) const override { return names; }
     int getDefaultDeviceIndex(bool) const override { return 0; }
     int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
     {
         // The side asked for is told apart by the device it was made as.
         for (size_t i = 0; i < made.size(); ++i)
             if (made[i] == device)
-                return asInput == madeAsInput[i] ? 0 : -1;
+                return asInput == madeAsInput[i] ? names.indexOf(madeAs[i]) : -1;
         return -1;
     }
     bool hasSeparateInputsAndOutputs() const override { return true; }
@@ -189,14 +190,18 @@ public:
         device->failsNow = [this, isInput = outputName.isEmpty()] { return isInput ? inputFails : outputFails; };
         made.push_back(device);
         madeAsInput.push_back(outputName.isEmpty());
+        madeAs.add(outputName.isEmpty() ? inputName : outputName);
         return device;
     }
+
+    juce::StringArray names{"Card"};
 
     /** Set: its input (output) devices do not open (the device is gone). */
     bool inputFails = false, outputFails = false;
     juce::StringArray asked;
     std::vector<DriverDevice*> made;
     std::vector<bool> madeAsInput;
+    juce::StringArray madeAs;
 
 private:
     SimulatedAudioDeviceConfig base;

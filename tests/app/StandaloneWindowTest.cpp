@@ -784,3 +784,227 @@ TEST_F(StandaloneWindow, AnUnmuteWhoseInputDoesNotOpenIsToldOnceAndTheSettingsSh
     EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told once";
 }
 } // namespace
+
+namespace
+{
+/** The parts of the audio-settings dialog a listener works with: the controls of JUCE's device
+    panel by their captions, the mute switch and the advanced-settings button. */
+struct SettingsParts
+{
+    juce::ComboBox* output = nullptr;
+    juce::ComboBox* rate = nullptr;
+    juce::ComboBox* buffer = nullptr;
+    juce::ListBox* inputChannels = nullptr;
+    juce::ToggleButton* mute = nullptr;
+    juce::TextButton* advanced = nullptr;
+};
+
+SettingsParts partsOf(juce::Component& root)
+{
+    SettingsParts parts;
+    std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
+        if (auto* caption = dynamic_cast<juce::Label*>(&c); caption != nullptr)
+        {
+            auto* attached = caption->getAttachedComponent();
+            const auto text = caption->getText();
+            if (text == TRANS("Output:"))
+                parts.output = dynamic_cast<juce::ComboBox*>(attached);
+            else if (text == TRANS("Sample rate:"))
+                parts.rate = dynamic_cast<juce::ComboBox*>(attached);
+            else if (text == TRANS("Audio buffer size:"))
+                parts.buffer = dynamic_cast<juce::ComboBox*>(attached);
+            else if (text == TRANS("Active input channels:"))
+                parts.inputChannels = dynamic_cast<juce::ListBox*>(attached);
+        }
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*>(&c);
+            toggle != nullptr && c.getComponentID() == "demo.nativeAudio.muteInput")
+            parts.mute = toggle;
+        if (auto* button = dynamic_cast<juce::TextButton*>(&c);
+            button != nullptr && button->getButtonText() == TRANS("Show advanced settings..."))
+            parts.advanced = button;
+        for (auto* child : c.getChildren())
+            walk(*child);
+    };
+    walk(root);
+    return parts;
+}
+
+/** A window on an ALSA-like driver (its input runs apart from its output), its input unmuted. */
+std::pair<CustomStandalonePluginHolder::Options, tessaly::test::DriverLikeType*> alsaLikeOptions()
+{
+    CustomStandalonePluginHolder::Options options;
+    auto type = std::make_unique<tessaly::test::DriverLikeType>("ALSA");
+    auto* driver = type.get();
+    driver->names = {"Card", "Card 2"};
+    options.deviceType = std::move(type);
+    options.deviceTypeIsDrivers = true;
+    return {std::move(options), driver};
+}
+
+// JUCE's device panel rebuilds its rate and buffer boxes at every change of the device beneath the
+// advanced settings, destroying them with no device open: the dialog's own layout never reads
+// one in the middle of its destruction (a drop-down that has deleted its text), and once the
+// change is whole the dialog shows the device as it is: none open while the output is lost, the
+// one that comes back named in the device list, and its rate once it plays again.
+TEST_F(StandaloneWindow, TheAdvancedAudioSettingsOutliveEveryChangeOfTheDeviceAndShowItAsItIs)
+{
+    auto [options, driver] = alsaLikeOptions();
+    auto window = makeWindow(std::move(options));
+    auto& manager = window->pluginHolder->deviceManager;
+    window->setMuteInput(false);
+    ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+    ASSERT_FALSE(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
+    const auto playing = manager.getAudioDeviceSetup();
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(partsOf(*dialog).advanced, nullptr);
+    partsOf(*dialog).advanced->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return partsOf(*dialog).rate != nullptr; }));
+
+    const auto lose = [&] {
+        // As the watch over the output closes a device that stopped delivering.
+        manager.showAsChosenWhileClosed(playing.outputDeviceName, playing.inputDeviceName);
+        manager.closeAudioDevice();
+        manager.sendChangeMessage();
+    };
+    const auto comeBack = [&] {
+        manager.showAsChosenWhileClosed({}, {});
+        manager.setAudioDeviceSetup(playing, true);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* output; // what the output's list shows
+        int rate;           // what the rate box shows (0: no box, no device open)
+    };
+    const Case cases[] = {
+        {"the output lost (its sound server ended or froze)", lose, "Card", 0},
+        {"the output back", comeBack, "Card", 48000},
+        {"a rate change with the input's source gone",
+         [&] {
+             driver->inputFails = true;
+             partsOf(*dialog).rate->setSelectedId(96000, juce::sendNotificationSync);
+         },
+         "Card", 96000},
+        {"the output lost again", lose, "Card", 0},
+        {"nothing to come back to",
+         [&] {
+             manager.showAsChosenWhileClosed({}, {});
+             manager.sendChangeMessage();
+         },
+         "<< none >>", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_TRUE(pumpUntil([&] {
+            if (dialog == nullptr)
+                return false;
+            const auto parts = partsOf(*dialog);
+            return parts.output != nullptr && parts.output->getText() == c.output
+                   && (c.rate == 0 ? parts.rate == nullptr
+                                   : parts.rate != nullptr && parts.rate->getSelectedId() == c.rate);
+        })) << "the output's list reads \""
+            << (dialog != nullptr && partsOf(*dialog).output != nullptr ? partsOf(*dialog).output->getText() : "-")
+            << "\"";
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isShowing());
+        EXPECT_EQ(manager.getCurrentAudioDevice() != nullptr, c.rate != 0);
+        if (auto* notice = window->getStateResetNotice())
+            notice->getOkButton().triggerClick();
+    }
+}
+} // namespace
+
+namespace
+{
+// The input's source gone, every way the settings open the input again (a channel, a rate, a
+// buffer, another output) tells it once, in front of the dialog, and shows it muted, as an unmute
+// does: the output plays on, the input's choice is kept for the next unmute, and the program never
+// takes itself for unmuted with no channel open. A start that opens the stored input finds it gone
+// and tells it too.
+TEST_F(StandaloneWindow, AnInputThatDoesNotOpenIsToldOnceOnEveryPathThatOpensItAndTheSettingsShowItMuted)
+{
+    auto [options, driver] = alsaLikeOptions();
+    auto window = makeWindow(std::move(options));
+    auto& manager = window->pluginHolder->deviceManager;
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
+    ASSERT_NE(dialog, nullptr);
+    partsOf(*dialog).advanced->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return partsOf(*dialog).rate != nullptr; }));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(const SettingsParts&)> change;
+    };
+    const Case cases[] = {
+        {"an input channel unticked",
+         [](const SettingsParts& parts) {
+             ASSERT_NE(parts.inputChannels, nullptr);
+             // As Return on its row, or a click on its tick, flips it.
+             parts.inputChannels->getModel()->returnKeyPressed(1);
+         }},
+        {"a rate chosen",
+         [](const SettingsParts& parts) { parts.rate->setSelectedId(96000, juce::sendNotificationSync); }},
+        {"a buffer chosen",
+         [](const SettingsParts& parts) { parts.buffer->setSelectedId(1024, juce::sendNotificationSync); }},
+        {"another output chosen",
+         [](const SettingsParts& parts) { parts.output->setSelectedId(2, juce::sendNotificationSync); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        driver->inputFails = false;
+        window->setMuteInput(false);
+        ASSERT_TRUE(pumpUntil([&] {
+            return !partsOf(*dialog).mute->getToggleState() && manager.getCurrentAudioDevice() != nullptr
+                   && !manager.getCurrentAudioDevice()->getActiveInputChannels().isZero();
+        })) << "toggle "
+            << partsOf(*dialog).mute->getToggleState() << " muted " << window->isInputMuted() << " device "
+            << (manager.getCurrentAudioDevice() != nullptr) << " inputs "
+            << (manager.getCurrentAudioDevice() != nullptr
+                    ? manager.getCurrentAudioDevice()->getActiveInputChannels().toString(2)
+                    : juce::String("-"))
+            << " choice " << window->pluginHolder->getInputChoice().channels.toString(2);
+        driver->inputFails = true; // the input's source went away
+        c.change(partsOf(*dialog));
+        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; })) << "not told";
+        auto* notice = window->getStateResetNotice();
+        EXPECT_EQ(notice->getTitle(), text("audio_input_failed_title"));
+        EXPECT_TRUE(notice->getMessage().contains("Input/output error")) << notice->getMessage();
+        EXPECT_EQ(notice->getTopLevelComponent(), dialog.getComponent()) << "the notice lies behind the dialog";
+        EXPECT_TRUE(window->isInputMuted());
+        EXPECT_TRUE(pumpUntil([&] { return partsOf(*dialog).mute->getToggleState(); })) << "the settings show it open";
+        auto* device = manager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr) << "the output went with the input";
+        EXPECT_FALSE(device->getActiveOutputChannels().isZero());
+        EXPECT_FALSE(window->pluginHolder->getInputChoice().channels.isZero()) << "the choice became none";
+        notice->getOkButton().triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+        pumpFor(200);
+        EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told more than once";
+    }
+    driver->inputFails = false;
+    window->setMuteInput(false);
+    window.reset();
+
+    // The next start opens the stored input, which is gone by then.
+    auto [again, gone] = alsaLikeOptions();
+    gone->inputFails = true;
+    window = makeWindow(std::move(again));
+    auto* notice = window->getStateResetNotice();
+    ASSERT_NE(notice, nullptr) << "not told at the start";
+    EXPECT_EQ(notice->getTitle(), text("audio_input_failed_title"));
+    EXPECT_TRUE(window->isInputMuted());
+    ASSERT_NE(window->pluginHolder->deviceManager.getCurrentAudioDevice(), nullptr);
+    notice->getOkButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+    pumpFor(200);
+    EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told more than once";
+}
+} // namespace
