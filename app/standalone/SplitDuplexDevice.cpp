@@ -1,5 +1,6 @@
 #include "app/standalone/SplitDuplexDevice.h"
 
+#include "app/standalone/DriverCallBeside.h"
 #include "app/standalone/LeftDevices.h"
 
 #include <atomic>
@@ -189,11 +190,17 @@ juce::String SplitDuplexDevice::open(const juce::BigInteger& inputChannels, cons
                                      double sampleRate, int bufferSizeSamples)
 {
     close();
-    if (output == nullptr && makeOutput)
-        output = makeOutput();
-    if (output == nullptr)
-        return lastError = "The output device is no longer available.";
-    lastError = output->open({}, outputChannels, sampleRate, bufferSizeSamples);
+    // Made afresh where it was given up (its driver asks the device what it offers as it makes it).
+    lastError = DriverCallBeside::run(
+        output,
+        [make = makeOutput, outputChannels, sampleRate, bufferSizeSamples](std::unique_ptr<juce::AudioIODevice>& side) {
+            if (side == nullptr && make)
+                side = make();
+            if (side == nullptr)
+                return juce::String("The output device is no longer available.");
+            return side->open({}, outputChannels, sampleRate, bufferSizeSamples);
+        },
+        [](double waitedMs) { return waitedMs < CallbackThreadWatch::waitingMs; }, true);
     if (lastError.isNotEmpty())
         return lastError;
     opened = true;
@@ -246,15 +253,28 @@ juce::String SplitDuplexDevice::switchInput(const juce::BigInteger& inputChannel
 juce::String SplitDuplexDevice::openInput(const juce::BigInteger& inputChannels)
 {
     jassert(!inputOpen && !inputFeeds.load());
-    if (input == nullptr && makeInput)
-        input = makeInput();
-    if (input == nullptr)
-        return "The input device is no longer available.";
-    // The input runs at the rate and block size the output took.
-    auto error = input->open(inputChannels, {}, openedRate, openedBlock);
+    // The input runs at the rate and block size the output took (made afresh where it was given
+    // up). Beside an output that plays, its blocks tell whether the driver answers; before its
+    // start, or before its first block, the open has as long as a driver may wait.
+    const bool beside = started && outputThread.calledBack();
+    auto error = DriverCallBeside::run(
+        input,
+        [make = makeInput, inputChannels, rate = openedRate,
+         block = openedBlock](std::unique_ptr<juce::AudioIODevice>& side) {
+            if (side == nullptr && make)
+                side = make();
+            if (side == nullptr)
+                return juce::String("The input device is no longer available.");
+            return side->open(inputChannels, {}, rate, block);
+        },
+        [this, beside, from = nowMs()](double waitedMs) {
+            return beside ? outputAnswersSince(from) : waitedMs < CallbackThreadWatch::waitingMs;
+        },
+        true);
     if (error.isNotEmpty())
     {
-        input->close();
+        if (input != nullptr)
+            input->close();
         return error;
     }
     inputOpen = true;
@@ -336,7 +356,30 @@ void SplitDuplexDevice::closeSide(std::unique_ptr<juce::AudioIODevice>& side, co
         ++sidesLeft;
         return;
     }
-    side->close();
+    // A driver that stopped answering a moment ago (its sound server frozen for less than a
+    // stall's time) would hold the close: it is made beside, and given up once the output's blocks
+    // say the driver no longer answers.
+    const auto answered = DriverCallBeside::run(
+        side,
+        [](std::unique_ptr<juce::AudioIODevice>& device) {
+            device->close();
+            return juce::String();
+        },
+        [this, from = nowMs()](double waitedMs) {
+            return outputThread.calledBack() ? outputAnswersSince(from) : waitedMs < closePatienceMs;
+        },
+        false);
+    if (answered.isNotEmpty())
+        ++sidesLeft;
+}
+
+bool SplitDuplexDevice::outputAnswersSince(double fromMs) const
+{
+    // Its blocks come as its driver lets them: none for longer than a stall's time, counted from
+    // the call's start too (the output may have been stopped for it), and the driver does not
+    // answer.
+    const double stallMs = CallbackThreadWatch::stallMsFor(openedRate, openedBlock);
+    return nowMs() - juce::jmax(outputThread.lastMs(), fromMs) <= stallMs;
 }
 
 void SplitDuplexDevice::close()

@@ -19,6 +19,12 @@
 // The input opens and closes beside the output while it plays (switchInput: a mute switch), so the
 // program's blocks go on without a gap.
 //
+// A call into the driver that opens or closes a side is made beside the message thread
+// (DriverCallBeside) and waited for only as long as the driver answers: while the output plays, as
+// long as its blocks keep coming (a sound server frozen a moment ago holds its driver's close and
+// open until it goes on); a side so given up is closed there once the driver lets it, and made
+// afresh at the next open.
+//
 // A side whose driver thread no longer delivers (it has waited in its driver far longer than its
 // blocks take, or ended: its sound server went away) is never waited for at a close: it is handed
 // to the left devices (LeftDevices: its driver device is not closed while its thread waits, so the
@@ -157,6 +163,11 @@ private:
     /** Stops and closes a side's driver device, or gives it up when its thread no longer
         delivers (the side is then null until an open makes it afresh). */
     void closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch, bool wasStalled);
+    /** Whether the output's driver still answers a call made since fromMs: the output has called
+        back within a stall's time of now, or of the call's start. */
+    bool outputAnswersSince(double fromMs) const;
+    /** How long a close waits for a driver where no output block tells whether it answers. */
+    static constexpr double closePatienceMs = 1000.0;
     bool stalledNow(const CallbackThreadWatch& watch) const;
 
     std::unique_ptr<juce::AudioIODevice> output, input;

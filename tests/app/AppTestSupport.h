@@ -131,9 +131,17 @@ public:
     }
     juce::String open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int size) override
     {
+        if (driverCall)
+            driverCall();
         if (failsNow && failsNow())
             return "Input/output error";
         return SimulatedAudioIODevice::open(inputs, outputs, rate, size);
+    }
+    void close() override
+    {
+        if (driverCall)
+            driverCall();
+        SimulatedAudioIODevice::close();
     }
     bool isPlaying() override
     {
@@ -148,6 +156,9 @@ public:
     std::atomic<int> readsWhileOpen{0};
     /** Whether an open now fails (the device is gone); none: it opens. */
     std::function<bool()> failsNow;
+    /** Runs at the start of each open and close, on the thread that makes it (a driver that
+        holds its caller: a sound server that stopped answering); none: nothing. */
+    std::function<void()> driverCall;
 
 private:
     void noteRead()
@@ -188,6 +199,10 @@ public:
         config.numOutputs = outputName.isNotEmpty() ? base.numOutputs : 0;
         auto* device = new DriverDevice(config, getTypeName());
         device->failsNow = [this, isInput = outputName.isEmpty()] { return isInput ? inputFails : outputFails; };
+        device->driverCall = [this] {
+            if (driverCalls)
+                driverCalls();
+        };
         made.push_back(device);
         madeAsInput.push_back(outputName.isEmpty());
         madeAs.add(outputName.isEmpty() ? inputName : outputName);
@@ -198,6 +213,8 @@ public:
 
     /** Set: its input (output) devices do not open (the device is gone). */
     bool inputFails = false, outputFails = false;
+    /** Runs at the start of every open and close of its devices (DriverDevice::driverCall). */
+    std::function<void()> driverCalls;
     juce::StringArray asked;
     std::vector<DriverDevice*> made;
     std::vector<bool> madeAsInput;

@@ -5,6 +5,9 @@
 #include "app/MasterEditor.h"
 #include "onboarding/OnboardingView.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "app/standalone/DriverCallBeside.h"
+#include "app/standalone/NamedChannelsDeviceManager.h"
+#include "app/standalone/SplitDuplexDevice.h"
 #include "app/standalone/WindowPlacement.h"
 #include "app/editor/StoredFileNotices.h"
 #include "hearing/editor/TessalyEditor.h"
@@ -23,6 +26,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MenuItems.h"
+#include "tests/support/Gate.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XErrorHandling.h"
 #include "tests/ui/dialogs/BoxKeyboardCheck.h"
@@ -1006,5 +1010,71 @@ TEST_F(StandaloneWindow, AnInputThatDoesNotOpenIsToldOnceOnEveryPathThatOpensItA
     ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
     pumpFor(200);
     EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told more than once";
+}
+} // namespace
+
+namespace
+{
+// A sound server frozen a moment ago holds its driver's close and open until it goes on, which
+// may be never: a mute or an unmute made then never waits for the driver on the message thread.
+// The input's driver device is given up beside it (closed there once the driver lets it go); an
+// unmute whose input the driver does not open is told as any input that does not open, and the
+// settings show it muted. The output stays the watch's to close once it has been silent long
+// enough.
+TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
+{
+    for (const bool muting : {true, false})
+    {
+        SCOPED_TRACE(muting ? "a mute" : "an unmute");
+        auto [options, driver] = alsaLikeOptions();
+        auto window = makeWindow(std::move(options));
+        auto& manager = window->pluginHolder->deviceManager;
+        window->setMuteInput(!muting);
+        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+        ASSERT_EQ(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero(), !muting);
+        // The output plays a few blocks (its driver answers), then its server freezes.
+        auto* split = NamedChannelsDeviceManager::splitDeviceOf(manager.getCurrentAudioDevice());
+        ASSERT_NE(split, nullptr);
+        auto* output = dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice());
+        ASSERT_NE(output, nullptr);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(output->renderNextBlock());
+        tessaly::test::Gate server;
+        driver->driverCalls = [&server] { server.enterAndWait(); };
+        // Should the switch wait for the driver after all, the server goes on after a while, and the
+        // test says so.
+        std::atomic<bool> waitedForTheDriver{false}, switched{false};
+        std::thread later([&] {
+            for (int i = 0; i < 2000 && !switched.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!switched.load())
+            {
+                waitedForTheDriver = true;
+                server.openNow();
+            }
+        });
+        const int left = DriverCallBeside::leftEndedSoFar();
+        window->setMuteInput(muting);
+        switched = true;
+        later.join();
+        EXPECT_FALSE(waitedForTheDriver.load()) << "the switch waited for the driver";
+        EXPECT_TRUE(window->isInputMuted());
+        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+        EXPECT_TRUE(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
+        if (muting)
+            EXPECT_EQ(window->getStateResetNotice(), nullptr);
+        else
+        {
+            ASSERT_NE(window->getStateResetNotice(), nullptr) << "the input that did not open went untold";
+            EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_input_failed_title"));
+            EXPECT_TRUE(window->getStateResetNotice()->getMessage().contains(DriverCallBeside::noAnswer));
+        }
+
+        // The server goes on: the driver device given up is closed where it was left.
+        server.openNow();
+        EXPECT_TRUE(pumpUntil([&] { return DriverCallBeside::leftEndedSoFar() > left; }));
+        driver->driverCalls = nullptr;
+        window.reset();
+    }
 }
 } // namespace
