@@ -21,6 +21,9 @@ Scenarios (--scenario, comma-separated; each runs its own program):
   paths      The input unmuted and its source removed, then one of: an input channel unticked, a
              sample rate chosen, a buffer size chosen, another output chosen; --times each. After
              each: the notices told, and whether the settings show the input muted.
+  chosen     The server ended, and while it is away another output chosen in the settings: the
+             output list reads it, the notice of the loss names it, and it is the device that
+             opens once the server is back; --times cycles.
   freeze     The input unmuted, the server frozen --long-freeze seconds; --mute-at seconds into it
              the mute switch is clicked: the time until the window draws the switch's new state,
              and until the driver answers a step (the message thread's turn); then SIGTERM,
@@ -508,6 +511,44 @@ def paths(args, folder):
     return results
 
 
+def chosen(args, folder):
+    """While the server is away, another output is chosen in the settings: what the lists read,
+    what the notice says, and what opens once the server is back."""
+    walk = Walk(args, folder, "walk-device-changes")
+    results = []
+    try:
+        open_settings(walk, advanced=True, unmuted=False)
+        for index in range(args.times):
+            current = walk.where("Output:")["reads"]
+            other = OUTPUTS[1] if current == OUTPUTS[0] else OUTPUTS[0]
+            walk.recorder.kill()
+            walk.server.process.send_signal(signal.SIGTERM)
+            walk.server.process.wait()
+            told = walk.answer_notices(6.0)
+            walk.choose("Output:", other)
+            time.sleep(1.0)
+            # The device error box of a device that does not open, or the notice naming it.
+            shown = [t for t in walk.texts()]
+            names = any(other in t and "Tessaly opens it by itself" in t for t in shown)
+            told += walk.answer_notices(3.0)
+            output, rate = dialog_reads(walk)
+            walk.server = soundserver.start(os.path.join(walk.folder, "pulse"), RATE, walk.user, walk.name, True,
+                                            "0-10")
+            walk.recorder = walk.record()
+            device = settle(walk, 10.0)
+            told += walk.answer_notices(2.0)
+            back = device != "none" and f'"{other}"' in device
+            good = told == [LOST, LOST] and names and output == other and rate is None and back
+            results.append(good)
+            log(f"  chosen {index + 1}: notices {told}; while away the list reads \"{output}\" (rate box "
+                f"{'none' if rate is None else rate}), the notice names the chosen device: {names}; back: {device}"
+                f" -> {'ok' if good else 'NOT ok'}")
+    finally:
+        keep(args, walk, "chosen")
+        walk.close()
+    return results
+
+
 def grab(walk, place):
     """The pixels of a small area of the screen (ImageMagick's import of the root window)."""
     crop = f"{place['w']}x{place['h']}+{place['x']}+{place['y']}"
@@ -612,6 +653,12 @@ def main():
                 log(f"walk-device-changes: the input's source gone, then each of {', '.join(PATHS)}, {args.times} "
                     f"times: {good} of {len(results)} told once with the settings muted")
                 ok = ok and good == len(PATHS) * args.times
+            elif scenario == "chosen":
+                results = chosen(args, folder)
+                good = sum(results)
+                log(f"walk-device-changes: another output chosen while the server is away, {args.times} times: "
+                    f"{good} of {len(results)} shown and told as the device that comes back, and opened once it is")
+                ok = ok and good == args.times
             elif scenario == "freeze":
                 drawn, answered, ended = freeze(args, folder)
                 within = [d for d in drawn if d is not None]

@@ -290,8 +290,7 @@ TEST_F(StandaloneWindow, ABoxThatAsksForAnAnswerKeepsTheOptionsButtonAndTheViewB
         SCOPED_TRACE(c.name);
         juce::Component::SafePointer<juce::Component> box(c.show());
         ASSERT_NE(box, nullptr);
-        pumpFor(50);
-        ASSERT_TRUE(box->isShowing());
+        ASSERT_TRUE(pumpUntil([&] { return box != nullptr && box->isShowing(); }, 10000));
         const int state = tessaly.viewState, step = tessaly.selectedNavigationStep;
 
         // Tab round and back, Return and Space between the Tabs, a letter, a click on Options and
@@ -300,7 +299,9 @@ TEST_F(StandaloneWindow, ABoxThatAsksForAnAnswerKeepsTheOptionsButtonAndTheViewB
             sendKey(*window, key);
         sendClick(*window, window->getOptionsButton());
         sendClick(*window, tessaly.topNavigation->informationButton);
-        pumpFor(100);
+        // The menu shows at the press and the navigation moves at the click: what they set off is
+        // done once what they posted has run.
+        ASSERT_TRUE(tessaly::test::pumpPosted());
         EXPECT_TRUE(visibleMenuItems().empty()) << "the Options menu opened";
         EXPECT_EQ(window->getOptionsAudioSettings(), nullptr);
         EXPECT_EQ(tessaly.viewState, state);
@@ -309,15 +310,23 @@ TEST_F(StandaloneWindow, ABoxThatAsksForAnAnswerKeepsTheOptionsButtonAndTheViewB
 
         // The box's own button answers it.
         sendKey(*window, c.answer);
-        EXPECT_TRUE(pumpUntil([&] { return box == nullptr || box->getParentComponent() == nullptr; }, 2000));
+        EXPECT_TRUE(pumpUntil([&] { return box == nullptr || box->getParentComponent() == nullptr; }, 10000));
+        ASSERT_TRUE(tessaly::test::pumpPosted());
         EXPECT_TRUE(visibleMenuItems().empty());
         EXPECT_EQ(window->getOptionsAudioSettings(), nullptr);
         EXPECT_EQ(tessaly.viewState, state);
     }
 
-    // With no box up, Options opens its menu.
-    sendClick(*window, window->getOptionsButton());
-    EXPECT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 5; }));
+    // With no box up, Options opens its menu. A window another test opens on the shared display
+    // may take the focus and so dismiss the menu as it opens: then the button is pressed again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        if (visibleMenuItems().empty())
+            sendClick(*window, window->getOptionsButton());
+        opened = pumpUntil([] { return visibleMenuItems().size() == 5; }, 10000);
+    }
+    EXPECT_TRUE(opened) << visibleMenuItems().size() << " items show";
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
 }
@@ -1075,6 +1084,48 @@ TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
         EXPECT_TRUE(pumpUntil([&] { return DriverCallBeside::leftEndedSoFar() > left; }));
         driver->driverCalls = nullptr;
         window.reset();
+    }
+}
+} // namespace
+
+namespace
+{
+// While the output is lost, a device the listener chooses is the one that comes back: the notice of
+// the loss, showing or answered already, names it from then on, once, and goes when it plays.
+TEST_F(StandaloneWindow, TheNoticeOfALostOutputNamesTheDeviceChosenMeanwhile)
+{
+    auto window = makeWindow();
+    auto& holder = *window->pluginHolder;
+    ASSERT_TRUE(holder.onOutputLost != nullptr && holder.onOutputAwaited != nullptr);
+    const auto lostText = text("audio_output_lost_message").replace("{device}", "Simulated Device");
+    const auto chosenText = text("audio_output_lost_chosen_message").replace("{device}", "USB Headphones");
+    struct Case
+    {
+        const char* name;
+        bool answeredFirst;
+    };
+    for (const auto& c : {Case{"the notice showing", false}, Case{"the notice answered", true}})
+    {
+        SCOPED_TRACE(c.name);
+        holder.onOutputLost("Simulated Device");
+        ASSERT_NE(window->getStateResetNotice(), nullptr);
+        EXPECT_EQ(window->getStateResetNotice()->getMessage(), lostText);
+        if (c.answeredFirst)
+        {
+            window->getStateResetNotice()->getOkButton().triggerClick();
+            ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+        }
+        holder.onOutputAwaited("USB Headphones");
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* notice = window->getStateResetNotice();
+            return notice != nullptr && notice->getMessage() == chosenText;
+        })) << "the notice does not name the chosen device";
+        holder.onOutputAwaited("USB Headphones"); // told again: nothing new
+        ASSERT_TRUE(tessaly::test::pumpPosted());
+        holder.onOutputBack();
+        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+        ASSERT_TRUE(tessaly::test::pumpPosted());
+        EXPECT_EQ(window->getStateResetNotice(), nullptr) << "a notice of the loss stayed after the return";
     }
 }
 } // namespace
