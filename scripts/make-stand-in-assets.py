@@ -1331,9 +1331,11 @@ def manual_section_body(text):
 # "設 / 定"): the Japanese page breaks only between phrases, where a line-break hint of the texts
 # stands after punctuation or after the kana that end a phrase and before the next one's first
 # character (a kanji, katakana or Latin word, an opening bracket): a word and the kana that belong
-# to it ("痛み、", "動作します") stay on one line. The hints kept become <wbr>; a phrase wider than
-# the line, which no hint parts, still breaks.
+# to it ("痛み、", "動作します") stay on one line. The hints kept become zero-width spaces (which
+# the page's search reads past, and the program's own painted page takes as its breaks); a phrase
+# wider than the line, which no hint parts, still breaks.
 MANUAL_STYLE_WORDS_WHOLE = "body { word-break: keep-all; overflow-wrap: anywhere; }"
+MANUAL_PHRASE_BREAK = "\u200b"
 
 
 def is_hiragana(ch):
@@ -1369,7 +1371,7 @@ def manual_page(code, title, sections):
             "    <ol>\n%s\n    </ol>\n  </nav>\n  <main class=\"docs-content\">\n    <h1>%s</h1>\n%s\n  </main>\n"
             "</body>\n</html>\n" % (code, manual_inline(plain_hints(title)), style, manual_inline(title), contents,
                                       manual_inline(title), body))
-    return page.replace(LINE_BREAK_HINT, "<wbr>")
+    return page.replace(LINE_BREAK_HINT, MANUAL_PHRASE_BREAK)
 
 
 def plain_hints(text):

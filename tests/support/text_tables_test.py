@@ -177,9 +177,9 @@ class ManualPageTest(unittest.TestCase):
         hint = generator.LINE_BREAK_HINT
         cases = [
             # (the text with its hints, "|", the paragraph on the page)
-            ("普段|お使いの|ヘッドホン", "<p>普段お使いの<wbr>ヘッドホン</p>"),
-            ("耳|鳴|り、|痛|み、|め|ま|い|に|気|づ|い|た|ら", "<p>耳鳴り、<wbr>痛み、<wbr>めまいに<wbr>気づいたら</p>"),
-            ("「続ける」|で|進|め|て|ください", "<p>「続ける」で<wbr>進めてください</p>"),
+            ("普段|お使いの|ヘッドホン", "<p>普段お使いの\u200bヘッドホン</p>"),
+            ("耳|鳴|り、|痛|み、|め|ま|い|に|気|づ|い|た|ら", "<p>耳鳴り、\u200b痛み、\u200bめまいに\u200b気づいたら</p>"),
+            ("「続ける」|で|進|め|て|ください", "<p>「続ける」で\u200b進めてください</p>"),
         ]
         for text, paragraph in cases:
             with self.subTest(text=text):
