@@ -42,6 +42,7 @@ within 2 s of SIGTERM.
 """
 
 import argparse
+import contextlib
 import os
 import pwd
 import re
@@ -304,13 +305,20 @@ class Walk:
                    f"rate={RATE}", "channels=2")
         self.pactl("set-default-source", soundserver.SOURCE)
 
-    def end_server(self, away):
+    def stop_server(self):
+        """Ends the server as `pulseaudio --kill` ends it."""
         self.recorder.kill()
         self.server.process.send_signal(signal.SIGTERM)
         self.server.process.wait()
-        time.sleep(away)
+
+    def start_server(self):
         self.server = soundserver.start(os.path.join(self.folder, "pulse"), RATE, self.user, self.name, True, "0-10")
         self.recorder = self.record()
+
+    def end_server(self, away):
+        self.stop_server()
+        time.sleep(away)
+        self.start_server()
 
     def freeze_server(self, seconds):
         self.server.process.send_signal(signal.SIGSTOP)
@@ -378,6 +386,28 @@ class Headset:
 OUTPUTS = ("Playback/recording through the PulseAudio sound server", "PulseAudio Sound Server")
 
 
+def other_output(current):
+    return OUTPUTS[1] if current == OUTPUTS[0] else OUTPUTS[0]
+
+
+def judged(results, good, line):
+    """A cycle's verdict, kept and printed with what it saw."""
+    results.append(good)
+    log(line + f" -> {'ok' if good else 'NOT ok'}")
+
+
+@contextlib.contextmanager
+def walked(args, folder, name):
+    """A Walk for one scenario: its log kept (--keep) and everything it started ended, however the
+    scenario ends."""
+    walk = Walk(args, folder, "walk-device-changes")
+    try:
+        yield walk
+    finally:
+        keep(args, walk, name)
+        walk.close()
+
+
 def open_settings(walk, advanced, unmuted):
     walk.click("AUDIO SETTINGS")
     if walk.where("Mute Audio Input") is None:
@@ -431,9 +461,8 @@ def as_it_is(device, output, rate):
 
 
 def advanced(args, folder):
-    walk = Walk(args, folder, "walk-device-changes")
     results = []
-    try:
+    with walked(args, folder, "advanced") as walk:
         open_settings(walk, advanced=True, unmuted=True)
         for index in range(args.times):
             for kind in ("ended", "frozen", "rate"):
@@ -455,19 +484,15 @@ def advanced(args, folder):
                 muted = walk.where("Mute Audio Input")["on"] if alive else None
                 expected = [INPUT_FAILED] if kind == "rate" else [LOST]
                 good = alive and notices == expected and as_it_is(device, output, rate)
-                results.append(good)
-                log(f"  {kind} {index + 1}: {'alive' if alive else 'ENDED'}; notices {notices}; device {device}; "
-                    f"the dialog reads output \"{output}\", rate \"{rate}\"; input {'muted' if muted else 'unmuted'}"
-                    f" -> {'ok' if good else 'NOT ok'}")
+                judged(results, good, f"  {kind} {index + 1}: {'alive' if alive else 'ENDED'}; notices {notices}; "
+                       f"device {device}; the dialog reads output \"{output}\", rate \"{rate}\"; input "
+                       f"{'muted' if muted else 'unmuted'}")
                 if not alive:
                     return results
                 if kind == "rate":
                     walk.restore_source()
                     time.sleep(0.5)
                     set_muted(walk, False)
-    finally:
-        keep(args, walk, "advanced")
-        walk.close()
     return results
 
 
@@ -475,9 +500,8 @@ PATHS = ("channel", "rate", "buffer", "output")
 
 
 def paths(args, folder):
-    walk = Walk(args, folder, "walk-device-changes")
     results = []
-    try:
+    with walked(args, folder, "paths") as walk:
         open_settings(walk, advanced=True, unmuted=True)
         for index in range(args.times):
             for kind in PATHS:
@@ -494,58 +518,41 @@ def paths(args, folder):
                 elif kind == "buffer":
                     walk.choose_next("Audio buffer size:", 1)
                 else:
-                    current = walk.where("Output:")["reads"]
-                    walk.choose("Output:", OUTPUTS[1] if current == OUTPUTS[0] else OUTPUTS[0])
+                    walk.choose("Output:", other_output(walk.where("Output:")["reads"]))
                 notices = walk.answer_notices(3.0)
                 muted = walk.where("Mute Audio Input")["on"]
                 state = walk.input()
                 device = walk.device()
                 good = notices == [INPUT_FAILED] and muted and state.startswith("muted") and device != "none"
-                results.append(good)
-                log(f"  {kind} {index + 1}: before: input {before}; notices {notices}; the settings show the input "
-                    f"{'muted' if muted else 'UNMUTED'}; the program: input {state}; device {device} "
-                    f"-> {'ok' if good else 'NOT ok'}")
-    finally:
-        keep(args, walk, "paths")
-        walk.close()
+                judged(results, good, f"  {kind} {index + 1}: before: input {before}; notices {notices}; the settings "
+                       f"show the input {'muted' if muted else 'UNMUTED'}; the program: input {state}; device {device}")
     return results
 
 
 def chosen(args, folder):
     """While the server is away, another output is chosen in the settings: what the lists read,
     what the notice says, and what opens once the server is back."""
-    walk = Walk(args, folder, "walk-device-changes")
     results = []
-    try:
+    with walked(args, folder, "chosen") as walk:
         open_settings(walk, advanced=True, unmuted=False)
         for index in range(args.times):
-            current = walk.where("Output:")["reads"]
-            other = OUTPUTS[1] if current == OUTPUTS[0] else OUTPUTS[0]
-            walk.recorder.kill()
-            walk.server.process.send_signal(signal.SIGTERM)
-            walk.server.process.wait()
+            other = other_output(walk.where("Output:")["reads"])
+            walk.stop_server()
             told = walk.answer_notices(6.0)
             walk.choose("Output:", other)
             time.sleep(1.0)
             # The device error box of a device that does not open, or the notice naming it.
-            shown = [t for t in walk.texts()]
-            names = any(other in t and "Tessaly opens it by itself" in t for t in shown)
+            names = any(other in t and "Tessaly opens it by itself" in t for t in walk.texts())
             told += walk.answer_notices(3.0)
             output, rate = dialog_reads(walk)
-            walk.server = soundserver.start(os.path.join(walk.folder, "pulse"), RATE, walk.user, walk.name, True,
-                                            "0-10")
-            walk.recorder = walk.record()
+            walk.start_server()
             device = settle(walk, 10.0)
             told += walk.answer_notices(2.0)
             back = device != "none" and f'"{other}"' in device
             good = told == [LOST, LOST] and names and output == other and rate is None and back
-            results.append(good)
-            log(f"  chosen {index + 1}: notices {told}; while away the list reads \"{output}\" (rate box "
-                f"{'none' if rate is None else rate}), the notice names the chosen device: {names}; back: {device}"
-                f" -> {'ok' if good else 'NOT ok'}")
-    finally:
-        keep(args, walk, "chosen")
-        walk.close()
+            judged(results, good, f"  chosen {index + 1}: notices {told}; while away the list reads \"{output}\" "
+                   f"(rate box {'none' if rate is None else rate}), the notice names the chosen device: {names}; "
+                   f"back: {device}")
     return results
 
 
@@ -557,10 +564,9 @@ def grab(walk, place):
 
 
 def freeze(args, folder):
-    answered, drawn, ended = [], [], []
+    answered, drawn, ended, statuses = [], [], [], []
     for index in range(args.times):
-        walk = Walk(args, os.path.join(folder, f"freeze-{index}"), "walk-device-changes")
-        try:
+        with walked(args, os.path.join(folder, f"freeze-{index}"), f"freeze-{index}") as walk:
             open_settings(walk, advanced=False, unmuted=True)
             toggle = walk.where("Mute Audio Input")
             tick = {"x": toggle["x"], "y": toggle["y"], "w": min(toggle["w"], 30), "h": toggle["h"]}
@@ -593,7 +599,12 @@ def freeze(args, folder):
                     gone = time.monotonic() - termed
                     break
                 time.sleep(0.005)
+            try:
+                status = walk.app.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                status = None
             walk.server.process.send_signal(signal.SIGCONT)
+            statuses.append(status)
             drawn.append(seen)
             answered.append(turn)
             ended.append(gone)
@@ -601,12 +612,9 @@ def freeze(args, folder):
                 f"it after " + (f"{seen:.3f} s" if seen is not None else "more than 5 s") + ", the message thread "
                 f"answered after " + (f"{turn:.3f} s" if turn is not None else "more than 10 s")
                 + f"; SIGTERM {args.term_at:g} s into the freeze: ended after "
-                + (f"{gone:.3f} s" if gone is not None else "more than 10 s"))
+                + (f"{gone:.3f} s" if gone is not None else "more than 10 s") + f", exit status {status}")
             time.sleep(max(0.0, frozen_at + args.long_freeze - time.monotonic()))
-        finally:
-            keep(args, walk, f"freeze-{index}")
-            walk.close()
-    return drawn, answered, ended
+    return drawn, answered, ended, statuses
 
 
 def keep(args, walk, name):
@@ -660,7 +668,7 @@ def main():
                     f"{good} of {len(results)} shown and told as the device that comes back, and opened once it is")
                 ok = ok and good == args.times
             elif scenario == "freeze":
-                drawn, answered, ended = freeze(args, folder)
+                drawn, answered, ended, statuses = freeze(args, folder)
                 within = [d for d in drawn if d is not None]
                 turned = [a for a in answered if a is not None]
                 gone = [e for e in ended if e is not None]
@@ -670,9 +678,11 @@ def main():
                     + ", the message thread answered after median "
                     + (f"{statistics.median(turned):.3f} s (at most {max(turned):.3f} s)" if turned else "-")
                     + "; SIGTERM ended it after median "
-                    + (f"{statistics.median(gone):.3f} s (at most {max(gone):.3f} s)" if gone else "-"))
+                    + (f"{statistics.median(gone):.3f} s (at most {max(gone):.3f} s)" if gone else "-")
+                    + f", exit statuses {statuses}")
                 ok = (ok and len(within) == args.times and max(within) <= 0.5 and len(turned) == args.times
-                      and max(turned) <= 0.5 and len(gone) == args.times and max(gone) <= 2.0)
+                      and max(turned) <= 0.5 and len(gone) == args.times and max(gone) <= 2.0
+                      and all(status == 0 for status in statuses))
             else:
                 sys.exit(f"walk-device-changes: no scenario {scenario}")
         except RuntimeError as error:

@@ -816,7 +816,10 @@ SettingsParts partsOf(juce::Component& root)
 {
     SettingsParts parts;
     std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
-        if (auto* caption = dynamic_cast<juce::Label*>(&c); caption != nullptr)
+        // The controls that show (the simple view holds the rate and buffer boxes hidden).
+        if (auto* caption = dynamic_cast<juce::Label*>(&c); caption != nullptr
+                                                            && caption->getAttachedComponent() != nullptr
+                                                            && caption->getAttachedComponent()->isShowing())
         {
             auto* attached = caption->getAttachedComponent();
             const auto text = caption->getText();
@@ -854,80 +857,99 @@ std::pair<CustomStandalonePluginHolder::Options, tessaly::test::DriverLikeType*>
     return {std::move(options), driver};
 }
 
-// JUCE's device panel rebuilds its rate and buffer boxes at every change of the device beneath the
-// advanced settings, destroying them with no device open: the dialog's own layout never reads
-// one in the middle of its destruction (a drop-down that has deleted its text), and once the
-// change is whole the dialog shows the device as it is: none open while the output is lost, the
-// one that comes back named in the device list, and its rate once it plays again.
-TEST_F(StandaloneWindow, TheAdvancedAudioSettingsOutliveEveryChangeOfTheDeviceAndShowItAsItIs)
+// JUCE's device panel rebuilds its rate and buffer boxes and its channel lists at every change of the
+// device beneath the settings, destroying them with no device open: the dialog's own layout never
+// reads one in the middle of its destruction (a drop-down that has deleted its text, a list its
+// viewport), in the simple view and in the advanced one, and once the change is whole the dialog
+// shows the device as it is: none open while the output is lost, the one that comes back named in
+// the device list, and its rate once it plays again.
+TEST_F(StandaloneWindow, TheAudioSettingsOutliveEveryChangeOfTheDeviceAndShowItAsItIs)
 {
-    auto [options, driver] = alsaLikeOptions();
-    auto window = makeWindow(std::move(options));
-    auto& manager = window->pluginHolder->deviceManager;
-    window->setMuteInput(false);
-    ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
-    ASSERT_FALSE(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
-    const auto playing = manager.getAudioDeviceSetup();
-    openMenuAndPress(*window, "Audio/MIDI Settings...");
-    juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(partsOf(*dialog).advanced, nullptr);
-    partsOf(*dialog).advanced->triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return partsOf(*dialog).rate != nullptr; }));
-
-    const auto lose = [&] {
-        // As the watch over the output closes a device that stopped delivering.
-        manager.showAsChosenWhileClosed(playing.outputDeviceName, playing.inputDeviceName);
-        manager.closeAudioDevice();
-        manager.sendChangeMessage();
-    };
-    const auto comeBack = [&] {
-        manager.showAsChosenWhileClosed({}, {});
-        manager.setAudioDeviceSetup(playing, true);
-    };
-    struct Case
+    for (const bool advanced : {false, true})
     {
-        const char* name;
-        std::function<void()> change;
-        const char* output; // what the output's list shows
-        int rate;           // what the rate box shows (0: no box, no device open)
-    };
-    const Case cases[] = {
-        {"the output lost (its sound server ended or froze)", lose, "Card", 0},
-        {"the output back", comeBack, "Card", 48000},
-        {"a rate change with the input's source gone",
-         [&] {
-             driver->inputFails = true;
-             partsOf(*dialog).rate->setSelectedId(96000, juce::sendNotificationSync);
-         },
-         "Card", 96000},
-        {"the output lost again", lose, "Card", 0},
-        {"nothing to come back to",
-         [&] {
-             manager.showAsChosenWhileClosed({}, {});
-             manager.sendChangeMessage();
-         },
-         "<< none >>", 0},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        c.change();
-        EXPECT_TRUE(pumpUntil([&] {
-            if (dialog == nullptr)
-                return false;
-            const auto parts = partsOf(*dialog);
-            return parts.output != nullptr && parts.output->getText() == c.output
-                   && (c.rate == 0 ? parts.rate == nullptr
-                                   : parts.rate != nullptr && parts.rate->getSelectedId() == c.rate);
-        })) << "the output's list reads \""
-            << (dialog != nullptr && partsOf(*dialog).output != nullptr ? partsOf(*dialog).output->getText() : "-")
-            << "\"";
+        SCOPED_TRACE(advanced ? "the advanced settings" : "the simple settings");
+        auto [options, driver] = alsaLikeOptions();
+        auto window = makeWindow(std::move(options));
+        auto& manager = window->pluginHolder->deviceManager;
+        window->setMuteInput(false);
+        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+        ASSERT_FALSE(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
+        const auto playing = manager.getAudioDeviceSetup();
+        openMenuAndPress(*window, "Audio/MIDI Settings...");
+        juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(dialog->isShowing());
-        EXPECT_EQ(manager.getCurrentAudioDevice() != nullptr, c.rate != 0);
-        if (auto* notice = window->getStateResetNotice())
-            notice->getOkButton().triggerClick();
+        ASSERT_NE(partsOf(*dialog).advanced, nullptr);
+        if (advanced)
+        {
+            partsOf(*dialog).advanced->triggerClick();
+            ASSERT_TRUE(pumpUntil([&] { return partsOf(*dialog).rate != nullptr; }));
+        }
+
+        const auto lose = [&] {
+            // As the watch over the output closes a device that stopped delivering.
+            manager.showAsChosenWhileClosed(playing.outputDeviceName, playing.inputDeviceName);
+            manager.closeAudioDevice();
+            manager.sendChangeMessage();
+        };
+        const auto comeBack = [&] {
+            manager.showAsChosenWhileClosed({}, {});
+            manager.setAudioDeviceSetup(playing, true);
+        };
+        // A start may find the rate the last pass chose: the change is to the other one.
+        const int before = juce::roundToInt(playing.sampleRate), other = before == 96000 ? 48000 : 96000;
+        const auto chooseRate = [&] {
+            driver->inputFails = true;
+            if (auto* rate = partsOf(*dialog).rate)
+                rate->setSelectedId(other, juce::sendNotificationSync);
+            else // the simple view has no rate box: the rate comes as another device's would
+            {
+                auto setup = manager.getAudioDeviceSetup();
+                setup.sampleRate = other;
+                manager.setAudioDeviceSetup(setup, true);
+            }
+        };
+        struct Case
+        {
+            const char* name;
+            std::function<void()> change;
+            const char* output; // what the output's list shows
+            int rate;           // the rate of the device open (0: none open)
+        };
+        const Case cases[] = {
+            {"the output lost (its sound server ended or froze)", lose, "Card", 0},
+            {"the output back", comeBack, "Card", before},
+            {"a rate change with the input's source gone", chooseRate, "Card", other},
+            {"the output lost again", lose, "Card", 0},
+            {"nothing to come back to",
+             [&] {
+                 manager.showAsChosenWhileClosed({}, {});
+                 manager.sendChangeMessage();
+             },
+             "<< none >>", 0},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            c.change();
+            // The rate box shows the device's rate in the advanced view, and nothing without a device.
+            EXPECT_TRUE(pumpUntil([&] {
+                if (dialog == nullptr)
+                    return false;
+                const auto parts = partsOf(*dialog);
+                return parts.output != nullptr && parts.output->getText() == c.output
+                       && (c.rate == 0 || !advanced ? parts.rate == nullptr
+                                                    : parts.rate != nullptr && parts.rate->getSelectedId() == c.rate);
+            })) << "the output's list reads \""
+                << (dialog != nullptr && partsOf(*dialog).output != nullptr ? partsOf(*dialog).output->getText() : "-")
+                << "\"";
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->isShowing());
+            auto* device = manager.getCurrentAudioDevice();
+            EXPECT_EQ(device != nullptr ? juce::roundToInt(device->getCurrentSampleRate()) : 0, c.rate);
+            if (auto* notice = window->getStateResetNotice())
+                notice->getOkButton().triggerClick();
+        }
+        window.reset();
     }
 }
 } // namespace
