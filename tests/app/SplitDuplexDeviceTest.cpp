@@ -74,10 +74,11 @@ struct Program : juce::AudioIODeviceCallback
 class SplitDuplexDeviceTest : public ::testing::Test
 {
 protected:
+    // The program outlives the device, whose end stops it and tells the program.
+    Program program;
     SimulatedAudioIODevice* output = nullptr;
     SimulatedAudioIODevice* input = nullptr;
     std::unique_ptr<SplitDuplexDevice> device;
-    Program program;
 
     void SetUp() override { make(side(false), side(true)); }
 
