@@ -199,9 +199,11 @@ public:
         config.numOutputs = outputName.isNotEmpty() ? base.numOutputs : 0;
         auto* device = new DriverDevice(config, getTypeName());
         device->failsNow = [this, isInput = outputName.isEmpty()] { return isInput ? inputFails : outputFails; };
-        device->driverCall = [this] {
-            if (driverCalls)
-                driverCalls();
+        // Held with the type's hook, not through the type: a device left to the program's left
+        // devices may close after the type has gone.
+        device->driverCall = [hook = driverCallsHook] {
+            if (*hook)
+                (*hook)();
         };
         made.push_back(device);
         madeAsInput.push_back(outputName.isEmpty());
@@ -214,7 +216,7 @@ public:
     /** Set: its input (output) devices do not open (the device is gone). */
     bool inputFails = false, outputFails = false;
     /** Runs at the start of every open and close of its devices (DriverDevice::driverCall). */
-    std::function<void()> driverCalls;
+    void setDriverCalls(std::function<void()> calls) { *driverCallsHook = std::move(calls); }
     juce::StringArray asked;
     std::vector<DriverDevice*> made;
     std::vector<bool> madeAsInput;
@@ -222,6 +224,7 @@ public:
 
 private:
     SimulatedAudioDeviceConfig base;
+    std::shared_ptr<std::function<void()>> driverCallsHook = std::make_shared<std::function<void()>>();
 };
 
 inline SimulatedAudioIODevice* simulatedDevice(CustomStandalonePluginHolder& holder)

@@ -1071,7 +1071,7 @@ TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
         for (int i = 0; i < 4; ++i)
             ASSERT_TRUE(output->renderNextBlock());
         tessaly::test::Gate server;
-        driver->driverCalls = [&server] { server.enterAndWait(); };
+        driver->setDriverCalls([&server] { server.enterAndWait(); });
         // Should the switch wait for the driver after all, the server goes on after a while, and the
         // test says so.
         std::atomic<bool> waitedForTheDriver{false}, switched{false};
@@ -1104,7 +1104,7 @@ TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
         // The server goes on: the driver device given up is closed where it was left.
         server.openNow();
         EXPECT_TRUE(pumpUntil([&] { return DriverCallBeside::leftEndedSoFar() > left; }));
-        driver->driverCalls = nullptr;
+        driver->setDriverCalls(nullptr);
         window.reset();
     }
 }
