@@ -329,7 +329,10 @@ void CompactAudioSettingsPanel::relabelSelectorTextsLater()
     // they are there to be written in the language.
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<CompactAudioSettingsPanel>(this)] {
         if (safe != nullptr && safe->deviceSelector != nullptr)
+        {
             NativeAudioSettingsDialog::relabelJuceTexts(*safe->deviceSelector);
+            NativeAudioSettingsDialog::showAwaitedDevices(*safe->deviceSelector);
+        }
     });
 }
 

@@ -232,16 +232,27 @@ def finish_texts(defined):
 
     hinted = {key: [finished(i, t) for i, t in enumerate(texts)] for key, (where, texts) in defined.items()}
 
-    def referenced(where, kind, key, i):
+    def referenced(where, match, i, text):
+        kind, key = match.group(1), match.group(2)
         if key not in defined:
             raise TextDataError("%s: {%s:%s} names no row with texts" % (where, kind, key))
-        text = hinted[key][i]
-        if text is None or REFERENCE.search(text):
+        quoted = hinted[key][i]
+        if quoted is None or REFERENCE.search(quoted):
             raise TextDataError("%s: {%s:%s} names a text that is missing or names another" % (where, kind, key))
-        return text.upper() if kind == "caps" else text
+        # Japanese sets no space between its own words: a label quoted in Japanese that a space
+        # parts from the Japanese beside it reads with a gap ("オーディオ設定 で").
+        if i == japanese:
+            shown = plain(quoted)
+            before, after = plain(text[:match.start()]), plain(text[match.end():])
+            if ((shown and is_japanese(shown[0]) and before.endswith(" ") and before.rstrip(" ")[-1:]
+                 and is_japanese(before.rstrip(" ")[-1]))
+                    or (shown and is_japanese(shown[-1]) and after.startswith(" ") and after.lstrip(" ")[:1]
+                        and is_japanese(after.lstrip(" ")[0]))):
+                raise TextDataError("%s: jp: a space between {%s:%s} and the Japanese beside it" % (where, kind, key))
+        return quoted.upper() if kind == "caps" else quoted
 
     for key, (where, texts) in defined.items():
-        texts[:] = [None if t is None else REFERENCE.sub(lambda m: referenced(where, m.group(1), m.group(2), i), t)
+        texts[:] = [None if t is None else REFERENCE.sub(lambda m: referenced(where, m, i, t), t)
                     for i, t in enumerate(hinted[key])]
 
 
@@ -1316,16 +1327,55 @@ def manual_section_body(text):
     return "\n".join(out)
 
 
+# The browser breaks a Japanese line between any two characters, splitting words ("痛 / み",
+# "設 / 定"): the Japanese page breaks only between phrases, where a line-break hint of the texts
+# stands after punctuation or after the kana that end a phrase and before the next one's first
+# character (a kanji, katakana or Latin word, an opening bracket): a word and the kana that belong
+# to it ("痛み、", "動作します") stay on one line. The hints kept become zero-width spaces (which
+# the page's search reads past, and the program's own painted page takes as its breaks); a phrase
+# wider than the line, which no hint parts, still breaks.
+MANUAL_STYLE_WORDS_WHOLE = "body { word-break: keep-all; overflow-wrap: anywhere; }"
+MANUAL_PHRASE_BREAK = "\u200b"
+
+
+def is_hiragana(ch):
+    return 0x3041 <= ord(ch) <= 0x309F
+
+
+def manual_phrase_breaks(text):
+    """The text with only the line-break hints that part two phrases (see above)."""
+    out = []
+    for i, ch in enumerate(text):
+        if ch == LINE_BREAK_HINT:
+            before = next((c for c in reversed(text[:i]) if c != LINE_BREAK_HINT), "")
+            after = next((c for c in text[i + 1:] if c != LINE_BREAK_HINT), "")
+            if not (before in BREAK_AFTER or (is_hiragana(before) and after and not is_hiragana(after))):
+                continue
+            if out and out[-1] == LINE_BREAK_HINT:
+                continue
+        out.append(ch)
+    return "".join(out)
+
+
 def manual_page(code, title, sections):
+    title = manual_phrase_breaks(title)
+    sections = [(manual_phrase_breaks(heading), manual_phrase_breaks(text)) for heading, text in sections]
     contents = "\n".join('      <li><a href="#section-%d">%s</a></li>' % (n, manual_inline(heading))
                          for n, (heading, _) in enumerate(sections, 1))
     body = "\n".join('    <h2 id="section-%d">%s</h2>\n%s' % (n, manual_inline(heading), manual_section_body(text))
                      for n, (heading, text) in enumerate(sections, 1))
-    title = manual_inline(title)
-    return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head>\n<meta charset=\"utf-8\">\n<title>%s</title>\n"
+    hinted = any(LINE_BREAK_HINT in text for text in [title] + [t for section in sections for t in section])
+    style = MANUAL_STYLE + ("\n" + MANUAL_STYLE_WORDS_WHOLE if hinted else "")
+    page = ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head>\n<meta charset=\"utf-8\">\n<title>%s</title>\n"
             "<style>\n%s\n</style>\n</head>\n<body>\n  <nav class=\"docs-nav\">\n    <strong>%s</strong>\n"
             "    <ol>\n%s\n    </ol>\n  </nav>\n  <main class=\"docs-content\">\n    <h1>%s</h1>\n%s\n  </main>\n"
-            "</body>\n</html>\n" % (code, title, MANUAL_STYLE, title, contents, title, body))
+            "</body>\n</html>\n" % (code, manual_inline(plain_hints(title)), style, manual_inline(title), contents,
+                                      manual_inline(title), body))
+    return page.replace(LINE_BREAK_HINT, MANUAL_PHRASE_BREAK)
+
+
+def plain_hints(text):
+    return text.replace(LINE_BREAK_HINT, "")
 
 
 def manual_pages(rows):
@@ -1340,7 +1390,6 @@ def manual_pages(rows):
         texts = [row[i] for _, row in rows]
         if None in texts:
             raise TextDataError("manual: every language needs every text of its page")
-        texts = [text.replace(LINE_BREAK_HINT, "") for text in texts]
         yield code, manual_page(code, texts[0], list(zip(texts[1::2], texts[2::2])))
 
 

@@ -550,10 +550,14 @@ FINISH_FROM_RESUME = ("expect:30 {test_button_heard}\nclick tessaly.test.control
 def press_where(program, display, text, timeout=120):
     """Waits for the driver to tell where TEXT stands, then presses it there with a real X click
     (xdotool, through the display server, as a hand does); whether it did."""
-    line = f"Tessaly driver: where {text} at "
+    line = f"Tessaly driver: where {text} = "
     if not program.wait_for(line, timeout):
         return False
-    at = program.text().split(line, 1)[1].splitlines()[0].split()
+    area = program.text().split(line, 1)[1].splitlines()[0].split()
+    if area[0] == "none":
+        return False
+    x, y, w, h = (int(v) for v in area[:4])
+    at = [str(x + w // 2), str(y + h // 2)]
     env = {"DISPLAY": display.name, "PATH": "/usr/bin:/bin", "HOME": str(pathlib.Path.home())}
     mqs.subprocess.run(["xdotool", "mousemove", "--sync", at[0], at[1]], env=env, check=False)
     time.sleep(0.2)

@@ -196,20 +196,31 @@ const char* const searchScript = R"JS(<script>
     var pattern = new RegExp(term, 'gi');
     var count = 0;
     nodes.forEach(function (node) {
+      // The page marks where a Japanese line may break with a zero-width space: a term is matched
+      // in the text as it reads, without them, and marked where it stands.
       var text = node.nodeValue;
+      var read = '';
+      var at = [];
+      for (var i = 0; i < text.length; ++i) {
+        if (text.charCodeAt(i) === 0x200B) continue;
+        at.push(i);
+        read += text.charAt(i);
+      }
       pattern.lastIndex = 0;
-      if (!pattern.test(text)) return;
+      if (!pattern.test(read)) return;
       pattern.lastIndex = 0;
       var span = document.createElement('span');
       var last = 0;
       var match;
-      while ((match = pattern.exec(text)) !== null) {
+      while ((match = pattern.exec(read)) !== null) {
         if (match[0].length === 0) { pattern.lastIndex++; continue; }
-        span.appendChild(document.createTextNode(text.slice(last, match.index)));
+        var start = at[match.index];
+        var end = at[match.index + match[0].length - 1] + 1;
+        span.appendChild(document.createTextNode(text.slice(last, start)));
         var mark = document.createElement('mark');
-        mark.textContent = match[0];
+        mark.textContent = text.slice(start, end);
         span.appendChild(mark);
-        last = match.index + match[0].length;
+        last = end;
       }
       span.appendChild(document.createTextNode(text.slice(last)));
       node.parentNode.replaceChild(span, node);

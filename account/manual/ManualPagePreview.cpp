@@ -207,7 +207,7 @@ struct Display
     std::vector<int> source;
 };
 
-Display displayOf(const juce::String& text)
+Display displayOf(const juce::String& text, const std::vector<int>& pageBreaks)
 {
     constexpr juce::juce_wchar hint = 0x200A;
     std::vector<juce::juce_wchar> characters;
@@ -228,7 +228,18 @@ Display displayOf(const juce::String& text)
                 ++counted;
         }
     }
-    const auto breaks = japaneseBreaks(characters);
+    // The program's rule for Japanese, and where the page marks its breaks (its generator's rule
+    // keeps each phrase whole), only those of them.
+    auto breaks = japaneseBreaks(characters);
+    if (!pageBreaks.empty())
+    {
+        std::vector<bool> marked(characters.size(), false);
+        for (const int at : pageBreaks)
+            if (at > 0 && at < (int) characters.size())
+                marked[(size_t) at] = true;
+        for (size_t i = 0; i < breaks.size(); ++i)
+            breaks[i] = breaks[i] && marked[i];
+    }
     Display display;
     for (size_t i = 0; i < characters.size(); ++i)
     {
@@ -273,7 +284,7 @@ public:
         {
             const auto& block = blocks[i];
             Laid item;
-            item.display = displayOf(block.text);
+            item.display = displayOf(block.text, block.breaks);
             const float indent = block.marker.isNotEmpty() ? markerWidth : 0.0f;
             const juce::Font font(fontSizeOf(block.level), block.level > 0 ? juce::Font::bold : juce::Font::plain);
             // No word alone on a paragraph's last line: its last two words kept together where they
@@ -423,8 +434,17 @@ std::vector<ManualPagePreview::Block> ManualPagePreview::readBlocks(const juce::
 
     std::vector<Block> result;
     Block current;
+    // The page marks where a Japanese line may break with a zero-width space: once the text is
+    // whole, each becomes a break of the block.
+    constexpr juce::juce_wchar breakMark = 0x200B;
     const auto flush = [&] {
-        current.text = collapsedBlanks(decodedEntities(current.text));
+        const auto marked = collapsedBlanks(decodedEntities(current.text));
+        current.text.clear();
+        for (auto p = marked.getCharPointer(); !p.isEmpty(); ++p)
+            if (*p == breakMark)
+                current.breaks.push_back(current.text.length());
+            else
+                current.text += juce::String::charToString(*p);
         if (current.text.isNotEmpty())
             result.push_back(current);
         current = {};
@@ -543,9 +563,9 @@ void ManualPagePreview::resized()
     page->layOut(viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
 }
 
-juce::String ManualPagePreview::laidOutText(const juce::String& blockText)
+juce::String ManualPagePreview::laidOutText(const Block& block)
 {
-    return displayOf(blockText).text;
+    return displayOf(block.text, block.breaks).text;
 }
 
 juce::Rectangle<int> ManualPagePreview::getBlockBounds(int index) const

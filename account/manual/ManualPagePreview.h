@@ -21,6 +21,9 @@ public:
         int level = 0;
         juce::String text;
         juce::String marker;
+        /** Where the page lets a line break inside the text (its zero-width spaces: before these
+            characters); none: where the program's rule for Japanese lets it. */
+        std::vector<int> breaks;
     };
 
     /** Where a search found its term: a block and the characters of its text. */
@@ -54,8 +57,9 @@ public:
     /** The block's place in the page at the present width (page coordinates). */
     juce::Rectangle<int> getBlockBounds(int index) const;
     /** A block's text as it is laid out: a hair space (U+200A) wherever a line may break between
-        two Japanese characters, a no-break space wherever a space must not break one. */
-    static juce::String laidOutText(const juce::String& blockText);
+        two Japanese characters (where the page marks its breaks, only there: a word and the kana
+        that belong to it stay on one line), a no-break space wherever a space must not break one. */
+    static juce::String laidOutText(const Block& block);
 
 private:
     class Page;

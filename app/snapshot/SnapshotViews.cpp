@@ -398,17 +398,17 @@ std::unique_ptr<juce::Component> quitFinishingPreview()
     return notice;
 }
 
-/** A notice the standalone window tells of its device ("<stem>_title", "<stem>_message"), its fills
-    those of a sound server's device. */
-std::unique_ptr<juce::Component> deviceNoticePreview(const juce::String& stem)
+/** A notice the standalone window tells of its device ("<stem>_title", "<stem>_message" or the
+    message key given), its fills those of a sound server's device. */
+std::unique_ptr<juce::Component> deviceNoticePreview(const juce::String& stem, const juce::String& messageKey = {})
 {
     return DialogPreviews::createDialogPreview(
         StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
-        [stem](juce::Component* parent) {
+        [stem, message = messageKey.isNotEmpty() ? messageKey : stem + "_message"](juce::Component* parent) {
             return CustomNotificationDialog::show(
                 parent, LocaleManager::getInstance().getString(stem + "_title"),
                 LocaleManager::getInstance()
-                    .getString(stem + "_message")
+                    .getString(message)
                     .replace("{device}", "Playback/recording through the PulseAudio sound server")
                     .replace("{reason}", "Input/output error"),
                 {}, nullptr, StoredFileNotices::stateResetNoticeWidth, StoredFileNotices::stateResetNoticeHeight);
@@ -486,6 +486,13 @@ std::unique_ptr<juce::Component> resumeMissingAnswersPreview()
 std::unique_ptr<juce::Component> outputLostNoticePreview()
 {
     return deviceNoticePreview("audio_output_lost");
+}
+
+/** The same notice once the listener chose another device while the output is lost: it names the
+    one that comes back. */
+std::unique_ptr<juce::Component> outputChosenNoticePreview()
+{
+    return deviceNoticePreview("audio_output_lost", "audio_output_lost_chosen_message");
 }
 
 /** The notice of an unmuted input that did not open (the input gone), with the system's reason. */
@@ -1122,6 +1129,7 @@ const std::vector<View>& views()
         {"quit-finishing", 560, 380, standalone<quitFinishingPreview<false>>, nullptr},
         {"quit-finishing-not-kept", 560, 380, standalone<quitFinishingPreview<true>>, nullptr},
         {"output-lost-notice", 560, 340, standalone<outputLostNoticePreview>, nullptr},
+        {"output-chosen-notice", 560, 340, standalone<outputChosenNoticePreview>, nullptr},
         {"unsent-refused-notice", 560, 340, standalone<unsentRefusedNoticePreview>, nullptr},
         {"walk-cut-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::entries>>, nullptr},
         {"walk-cut-time-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::time>>, nullptr},

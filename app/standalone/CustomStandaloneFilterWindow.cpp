@@ -111,10 +111,23 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     // Once it is back the notice, if still there, goes: it no longer holds, and it would lie over a
     // test that goes on.
     pluginHolder->onOutputLost = [this](const juce::String& device) {
+        lostDevice = device;
         lostNotice = {text("audio_output_lost_title"), text("audio_output_lost_message").replace("{device}", device)};
         notices->tell(lostNotice.first, lostNotice.second);
     };
     pluginHolder->onOutputBack = [this] { notices->withdraw(lostNotice.first, lostNotice.second); };
+    // A device chosen in the settings while the output is lost is the one that comes back: the
+    // notice of the loss, showing or answered, names it from then on.
+    pluginHolder->onOutputAwaited = [this](const juce::String& device) {
+        const auto told = lostNotice;
+        lostNotice = {text("audio_output_lost_title"),
+                      device == lostDevice ? text("audio_output_lost_message").replace("{device}", device)
+                                           : text("audio_output_lost_chosen_message").replace("{device}", device)};
+        if (lostNotice == told)
+            return;
+        notices->withdraw(told.first, told.second);
+        notices->tell(lostNotice.first, lostNotice.second);
+    };
     // An unmuted input that does not open is told once; the input is muted again meanwhile.
     pluginHolder->onInputFailed = [this](const juce::String& input, const juce::String& reason) {
         notices->tell(text("audio_input_failed_title"),
@@ -122,6 +135,9 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
         if (!settingMute)
             notifyMuteInputListeners(true);
     };
+    // The stored input, when it did not open at this start.
+    if (const auto failed = pluginHolder->takeUntoldInputFailure())
+        pluginHolder->onInputFailed(failed->first, failed->second);
     if (const auto& missing = pluginHolder->getMissingStoredDevice())
         notices->tell(
             text("audio_device_missing_title"),
@@ -148,6 +164,7 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 
     pluginHolder->onOutputLost = nullptr;
     pluginHolder->onOutputBack = nullptr;
+    pluginHolder->onOutputAwaited = nullptr;
     pluginHolder->onInputFailed = nullptr;
     pluginHolder->savePluginState();
     pluginHolder->stopPlaying();

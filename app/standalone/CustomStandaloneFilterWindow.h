@@ -178,6 +178,7 @@ private:
     std::unique_ptr<StoredFileNotices> notices;
     /** The title and message of the last notice of a lost output (taken away when it is back). */
     std::pair<juce::String, juce::String> lostNotice;
+    juce::String lostDevice; // the output the notice of the loss told of
     /** The themed report of a device the device selector could not open. */
     std::unique_ptr<TYCustomErrorDialog> deviceErrorDialog;
     /** The output device last picked in a device selector of this window's dialogs (the selector

@@ -109,6 +109,10 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
         if (onOutputBack)
             onOutputBack();
     };
+    outputRecovery->onChosen = [this](const juce::String& device) {
+        if (onOutputAwaited)
+            onOutputAwaited(device);
+    };
     deviceManager.addAudioCallback(this);
     // Through a switch of the input, the device plays this holder's blocks itself while its
     // manager believes it stopped (NamedChannelsDeviceManager).
@@ -211,6 +215,9 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         openedInputName = opened.inputDeviceName;
         openedInputChannels = opened.inputChannels;
         requestedInputChannels = inputChannelsToOpen();
+        // The stored input may not open at this start (it is gone): the output plays without it,
+        // and that is told once the window shows.
+        applyInputMuteToDevice();
     }
     else if (inputRunsApart())
     {
@@ -652,18 +659,25 @@ CustomStandalonePluginHolder::InputChoice CustomStandalonePluginHolder::inputCho
 
 void CustomStandalonePluginHolder::noteInputChoice()
 {
-    if (deviceManager.getCurrentAudioDevice() == nullptr)
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
         return;
     const auto setup = deviceManager.getAudioDeviceSetup();
+    // An input that did not open beside the output runs no channel: the listener asked for the
+    // channels it was opened with, not for none.
+    auto asked = setup.inputChannels;
+    if (auto* split = NamedChannelsDeviceManager::splitDeviceOf(device);
+        split != nullptr && split->inputFailedToOpen() && split->getInputAttempt() != toldInputAttempt)
+        asked = split->getRequestedInputChannels();
     // What this holder opened (or closed) is no choice of the listener's.
-    const bool asOpened = setup.inputDeviceName == openedInputName
-                          && (setup.inputDeviceName.isEmpty() || setup.inputChannels == openedInputChannels);
+    const bool asOpened =
+        setup.inputDeviceName == openedInputName && (setup.inputDeviceName.isEmpty() || asked == openedInputChannels);
     if (asOpened || (isInputMuted() && setup.inputDeviceName.isEmpty()))
         return;
     inputChoice.known = true;
     inputChoice.deviceName = setup.inputDeviceName;
-    inputChoice.channels = setup.inputChannels;
-    inputChoice.useDefaultChannels = setup.useDefaultInputChannels;
+    inputChoice.channels = asked;
+    inputChoice.useDefaultChannels = setup.useDefaultInputChannels && asked == setup.inputChannels;
     if (!isInputMuted())
     {
         // The device runs the choice already: it stands for what this holder opens from now on.
@@ -731,8 +745,19 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
         && (wanted.inputDeviceName.isEmpty()
             || (wanted.inputChannels == requestedInputChannels && current.inputChannels == openedInputChannels));
     std::optional<juce::String> inputFailure;
-    const auto inputName = wanted.inputDeviceName;
-    if (!matches)
+    auto inputName = wanted.inputDeviceName;
+    // The input asked for at the device's last open did not open (a channel, a rate, a buffer or an
+    // output chosen in a device selector while the input is gone, or the device opened again by
+    // itself): the output plays without it, and that is told as an unmute's failure is, once.
+    if (auto* split = NamedChannelsDeviceManager::splitDeviceOf(deviceManager.getCurrentAudioDevice());
+        split != nullptr && !isInputMuted() && split->inputFailedToOpen()
+        && split->getInputAttempt() != toldInputAttempt)
+    {
+        inputFailure = split->getInputError();
+        inputName = current.inputDeviceName;
+        toldInputAttempt = split->getInputAttempt();
+    }
+    else if (!matches)
     {
         auto error = deviceManager.setAudioDeviceSetup(wanted, false);
         if (error.isNotEmpty() && wanted.inputDeviceName.isNotEmpty())
@@ -748,7 +773,10 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
             // An input that runs apart and did not open beside the output: the output plays on.
             auto* split = NamedChannelsDeviceManager::splitDeviceOf(deviceManager.getCurrentAudioDevice());
             if (split != nullptr && split->getActiveInputChannels().isZero())
+            {
                 inputFailure = split->getInputError();
+                toldInputAttempt = split->getInputAttempt();
+            }
         }
         requestedInputChannels = wanted.inputChannels;
     }
@@ -764,6 +792,8 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
         setShouldMuteInput(true);
         if (onInputFailed)
             onInputFailed(inputName, *inputFailure);
+        else
+            untoldInputFailure = std::make_pair(inputName, *inputFailure); // at the start, before the window listens
     }
 }
 

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AudioPlayerProcessor;
@@ -138,9 +139,18 @@ public:
     std::function<void(const juce::String& deviceName)> onOutputLost;
     /** Told when the lost output plays again (its players go on first). */
     std::function<void()> onOutputBack;
+    /** Told while the output is lost, when a device the listener chose becomes the one it comes
+        back to (its name). */
+    std::function<void(const juce::String& deviceName)> onOutputAwaited;
     /** Told once when an unmuted input does not open (its name and the driver's reason): the
         output plays on without it and the input is muted again, its choice kept. */
     std::function<void(const juce::String& inputName, const juce::String& reason)> onInputFailed;
+    /** An input that did not open while nobody listened to onInputFailed (at the start, before the
+        window did): its name and reason, once; none when there was none. */
+    std::optional<std::pair<juce::String, juce::String>> takeUntoldInputFailure()
+    {
+        return std::exchange(untoldInputFailure, std::nullopt);
+    }
 
     // ---- state files ---------------------------------------------------------------------------
     static juce::File getStateFolder();
@@ -380,6 +390,9 @@ private:
     juce::BigInteger openedInputChannels;
     /** The channels this holder last asked the device for (it may open fewer). */
     juce::BigInteger requestedInputChannels;
+    /** The input attempt of the device whose failure was told last (SplitDuplexDevice). */
+    int toldInputAttempt = 0;
+    std::optional<std::pair<juce::String, juce::String>> untoldInputFailure;
 
     /** Keeps the device the listener chooses at once: each change of the device manager writes
         its setup (when one was chosen or restored and it differs from the file), so the choice

@@ -10,6 +10,14 @@ double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
 }
+
+/** What is left to the process stays known to it until it ends (a leak check finds it held, not
+    lost): a thread may still call it. */
+void keepForTheProcess(void* leftObject)
+{
+    static auto* kept = new std::vector<void*>();
+    kept->push_back(leftObject);
+}
 } // namespace
 
 // One held device and the silent callback that tells whether its thread delivers again.
@@ -50,11 +58,11 @@ LeftDevices::~LeftDevices()
     {
         juce::Logger::writeToLog("Tessaly: an audio device's thread still does not deliver; it is left to end with "
                                  "the program");
-        (void) left->device.release();
+        keepForTheProcess(left->device.release());
     }
     // The callbacks stay for the threads that may still call them.
     for (auto& left : devices)
-        (void) left.release();
+        keepForTheProcess(left.release());
 }
 
 void LeftDevices::leave(std::unique_ptr<juce::AudioIODevice> device, const CallbackThreadWatch& watch)

@@ -302,6 +302,8 @@ void OutputRecovery::takeListenersChoice()
     if (prober != nullptr)
         prober->probe(awaitedType, awaited.outputDeviceName);
     manager.sendChangeMessage();
+    if (onChosen)
+        onChosen(awaited.outputDeviceName);
 }
 
 void OutputRecovery::lose()

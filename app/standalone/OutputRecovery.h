@@ -88,6 +88,9 @@ public:
     /** Told once at each loss, after the device closed (its name), and at each return. */
     std::function<void(const juce::String& deviceName)> onLost;
     std::function<void()> onBack;
+    /** Told while lost, each time the listener's choice becomes the device to come back to (its
+        name). */
+    std::function<void(const juce::String& deviceName)> onChosen;
 
 private:
     void timerCallback() override;

@@ -1,11 +1,20 @@
 #include "app/standalone/SplitDuplexDevice.h"
 
+#include "app/standalone/DriverCallBeside.h"
 #include "app/standalone/LeftDevices.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
 {
+/** Numbers the input attempts of every device of the process (message thread). */
+int nextInputAttempt()
+{
+    static std::atomic<int> last{0};
+    return ++last;
+}
+
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
@@ -181,27 +190,31 @@ juce::String SplitDuplexDevice::open(const juce::BigInteger& inputChannels, cons
                                      double sampleRate, int bufferSizeSamples)
 {
     close();
-    if (output == nullptr && makeOutput)
-        output = makeOutput();
-    if (output == nullptr)
-        return lastError = "The output device is no longer available.";
-    lastError = output->open({}, outputChannels, sampleRate, bufferSizeSamples);
+    // Made afresh where it was given up (its driver asks the device what it offers as it makes it).
+    lastError = DriverCallBeside::run(
+        output,
+        [make = makeOutput, outputChannels, sampleRate, bufferSizeSamples](std::unique_ptr<juce::AudioIODevice>& side) {
+            if (side == nullptr && make)
+                side = make();
+            if (side == nullptr)
+                return juce::String("The output device is no longer available.");
+            return side->open({}, outputChannels, sampleRate, bufferSizeSamples);
+        },
+        [](double waitedMs) { return waitedMs < CallbackThreadWatch::waitingMs; }, true);
     if (lastError.isNotEmpty())
         return lastError;
     opened = true;
     openedOutputChannels = outputChannels;
     openedRate = output->getCurrentSampleRate();
     openedBlock = output->getCurrentBufferSizeSamples();
+    requestedInput = inputChannels;
+    inputError.clear();
     if (inputChannels.isZero())
         return {};
 
-    lastError = inputError = openInput(inputChannels);
-    if (lastError.isNotEmpty())
-    {
-        const auto error = lastError;
-        close();
-        return lastError = error;
-    }
+    // The output plays on without an input that does not open: the program tells it and mutes it.
+    inputAttempt = nextInputAttempt();
+    inputError = openInput(inputChannels);
     return {};
 }
 
@@ -217,30 +230,51 @@ juce::String SplitDuplexDevice::switchInput(const juce::BigInteger& inputChannel
 {
     if (!opened)
         return "The device is not open.";
-    if (inputChannels.isZero() ? !inputOpen : (inputOpen && inputChannels == requestedInput))
+    if (inputChannels.isZero() && !inputOpen)
+    {
+        // None asked for and none open: an input that failed before is no longer asked for.
+        requestedInput.clear();
+        inputError.clear();
+        return {};
+    }
+    if (inputOpen && inputChannels == requestedInput)
         return {};
     ++switchesBeside;
     if (inputOpen)
         closeInput();
     inputError.clear();
+    requestedInput = inputChannels;
     if (inputChannels.isZero())
         return {};
+    inputAttempt = nextInputAttempt();
     return inputError = openInput(inputChannels);
 }
 
 juce::String SplitDuplexDevice::openInput(const juce::BigInteger& inputChannels)
 {
     jassert(!inputOpen && !inputFeeds.load());
-    if (input == nullptr && makeInput)
-        input = makeInput();
-    if (input == nullptr)
-        return "The input device is no longer available.";
-    requestedInput = inputChannels;
-    // The input runs at the rate and block size the output took.
-    auto error = input->open(inputChannels, {}, openedRate, openedBlock);
+    // The input runs at the rate and block size the output took (made afresh where it was given
+    // up). Beside an output that plays, its blocks tell whether the driver answers; before its
+    // start, or before its first block, the open has as long as a driver may wait.
+    const bool beside = started && outputThread.calledBack();
+    auto error = DriverCallBeside::run(
+        input,
+        [make = makeInput, inputChannels, rate = openedRate,
+         block = openedBlock](std::unique_ptr<juce::AudioIODevice>& side) {
+            if (side == nullptr && make)
+                side = make();
+            if (side == nullptr)
+                return juce::String("The input device is no longer available.");
+            return side->open(inputChannels, {}, rate, block);
+        },
+        [this, beside, from = nowMs()](double waitedMs) {
+            return beside ? outputAnswersSince(from) : waitedMs < CallbackThreadWatch::waitingMs;
+        },
+        true);
     if (error.isNotEmpty())
     {
-        input->close();
+        if (input != nullptr)
+            input->close();
         return error;
     }
     inputOpen = true;
@@ -322,7 +356,30 @@ void SplitDuplexDevice::closeSide(std::unique_ptr<juce::AudioIODevice>& side, co
         ++sidesLeft;
         return;
     }
-    side->close();
+    // A driver that stopped answering a moment ago (its sound server frozen for less than a
+    // stall's time) would hold the close: it is made beside, and given up once the output's blocks
+    // say the driver no longer answers.
+    const auto answered = DriverCallBeside::run(
+        side,
+        [](std::unique_ptr<juce::AudioIODevice>& device) {
+            device->close();
+            return juce::String();
+        },
+        [this, from = nowMs()](double waitedMs) {
+            return outputThread.calledBack() ? outputAnswersSince(from) : waitedMs < closePatienceMs;
+        },
+        false);
+    if (answered.isNotEmpty())
+        ++sidesLeft;
+}
+
+bool SplitDuplexDevice::outputAnswersSince(double fromMs) const
+{
+    // Its blocks come as its driver lets them: none for longer than a stall's time, counted from
+    // the call's start too (the output may have been stopped for it), and the driver does not
+    // answer.
+    const double stallMs = CallbackThreadWatch::stallMsFor(openedRate, openedBlock);
+    return nowMs() - juce::jmax(outputThread.lastMs(), fromMs) <= stallMs;
 }
 
 void SplitDuplexDevice::close()

@@ -19,6 +19,12 @@
 // The input opens and closes beside the output while it plays (switchInput: a mute switch), so the
 // program's blocks go on without a gap.
 //
+// A call into the driver that opens or closes a side is made beside the message thread
+// (DriverCallBeside) and waited for only as long as the driver answers: while the output plays, as
+// long as its blocks keep coming (a sound server frozen a moment ago holds its driver's close and
+// open until it goes on); a side so given up is closed there once the driver lets it, and made
+// afresh at the next open.
+//
 // A side whose driver thread no longer delivers (it has waited in its driver far longer than its
 // blocks take, or ended: its sound server went away) is never waited for at a close: it is handed
 // to the left devices (LeftDevices: its driver device is not closed while its thread waits, so the
@@ -68,8 +74,10 @@ public:
     juce::Array<int> getAvailableBufferSizes() override;
     int getDefaultBufferSize() override;
 
-    /** Opens the output, then the input at the output's rate and block size; an input that does
-        not open closes the output again and gives its error (as the driver's one device would). */
+    /** Opens the output, then the input at the output's rate and block size. An input that does
+        not open leaves the output open, playing without it: the open succeeds, no input channel is
+        active and getInputError gives the input's error (a rate or an output chosen while the
+        listener's input is gone still plays). Only an output that does not open fails the open. */
     juce::String open(const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double sampleRate,
                       int bufferSizeSamples) override;
     void close() override;
@@ -86,6 +94,18 @@ public:
     /** The error of the last input that did not open, at an open or a switch (empty once one
         opens). */
     const juce::String& getInputError() const noexcept { return inputError; }
+    /** The input channels the last open or switch asked for (none: it asked for no input),
+        whether or not they opened. */
+    const juce::BigInteger& getRequestedInputChannels() const noexcept { return requestedInput; }
+    /** The last open or switch that asked for input channels, by a number no other attempt of
+        any device of the process has (0: none yet), so that a watcher tells one attempt from the
+        next. */
+    int getInputAttempt() const noexcept { return inputAttempt; }
+    /** Whether the last attempt asked for input channels and none opened. */
+    bool inputFailedToOpen() const noexcept
+    {
+        return inputError.isNotEmpty() && !requestedInput.isZero() && !inputOpen;
+    }
     /** Started, and its output's thread has not ended. */
     bool isPlaying() override;
     juce::String getLastError() override { return lastError; }
@@ -143,6 +163,11 @@ private:
     /** Stops and closes a side's driver device, or gives it up when its thread no longer
         delivers (the side is then null until an open makes it afresh). */
     void closeSide(std::unique_ptr<juce::AudioIODevice>& side, const CallbackThreadWatch& watch, bool wasStalled);
+    /** Whether the output's driver still answers a call made since fromMs: the output has called
+        back within a stall's time of now, or of the call's start. */
+    bool outputAnswersSince(double fromMs) const;
+    /** How long a close waits for a driver where no output block tells whether it answers. */
+    static constexpr double closePatienceMs = 1000.0;
     bool stalledNow(const CallbackThreadWatch& watch) const;
 
     std::unique_ptr<juce::AudioIODevice> output, input;
@@ -156,7 +181,7 @@ private:
     double openedRate = 0.0;
     int openedBlock = 0;
     juce::String lastError, inputError;
-    int switchesBeside = 0, sidesLeft = 0;
+    int switchesBeside = 0, sidesLeft = 0, inputAttempt = 0;
     // Whether each side's thread had stopped delivering when the device was stopped.
     bool outputStalledAtStop = false, inputStalledAtStop = false;
 

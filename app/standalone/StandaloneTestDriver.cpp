@@ -506,6 +506,21 @@ void StandaloneTestDriver::runScriptStep()
 {
     while (!finished)
     {
+        if (nextLine >= script.size() && followed != juce::File())
+        {
+            // The lines a tool has written to the followed file since: the next look reads on.
+            // Only whole lines: the one being written waits for its end.
+            juce::String written;
+            if (RegularFile::readText(followed, maxScriptBytes, written) && written.containsChar('\n'))
+            {
+                const auto lines = juce::StringArray::fromLines(written.upToLastOccurrenceOf("\n", false, false));
+                for (int i = followedLines; i < lines.size(); ++i)
+                    script.add(lines[i]);
+                followedLines = juce::jmax(followedLines, lines.size());
+            }
+            if (nextLine >= script.size())
+                return; // nothing new yet
+        }
         if (nextLine >= script.size())
         {
             std::cout << "Tessaly driver: script finished" << std::endl;
@@ -966,24 +981,65 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             installedAuditor()(window, argument, LocaleManager::getInstance().getCurrentLanguage());
         return true;
     }
-    if (command == "mark")
+    if (command == "follow")
     {
-        std::cout << "Tessaly driver: mark " << argument << std::endl;
+        // From the end of the script on, the lines a tool writes to the file, as they come.
+        followed = juce::File::isAbsolutePath(argument) ? juce::File(argument) : juce::File();
+        followedLines = 0;
+        if (followed == juce::File())
+            fail("follow needs an absolute path");
         return true;
     }
     if (command == "where")
     {
-        // Where a hand would press it: for a tool that presses through the display server.
+        // Where a hand would find TEXT on the screen (the first that shows enabled), in the
+        // display's pixels; a caption's control too, a list's row height, a switch's state.
+        juce::Component* found = nullptr;
         for (auto* candidate : findShowing(argument))
-            if (candidate->isEnabled())
+            if (candidate->isEnabled() && !shownArea(*candidate).isEmpty())
             {
-                const auto centre = candidate->getScreenBounds().getCentre();
-                std::cout << "Tessaly driver: where " << argument << " at " << centre.x << " " << centre.y << std::endl;
+                found = candidate;
+                break;
+            }
+        if (found == nullptr && !late)
+            return false;
+        const auto pixels = [](const juce::Rectangle<int>& area) {
+            const auto physical = juce::Desktop::getInstance().getDisplays().logicalToPhysical(area);
+            return juce::String(physical.getX()) + " " + juce::String(physical.getY()) + " "
+                   + juce::String(physical.getWidth()) + " " + juce::String(physical.getHeight());
+        };
+        std::cout << "Tessaly driver: where " << argument << " = ";
+        if (found == nullptr)
+        {
+            std::cout << "none" << std::endl;
+            return true;
+        }
+        std::cout << pixels(shownArea(*found));
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*>(found))
+            std::cout << (toggle->getToggleState() ? " on" : " off");
+        if (auto* caption = dynamic_cast<juce::Label*>(found); caption != nullptr && caption->getAttachedComponent())
+        {
+            auto& control = *caption->getAttachedComponent();
+            std::cout << " control " << pixels(shownArea(control));
+            if (auto* list = dynamic_cast<juce::ListBox*>(&control))
+                std::cout << " rows " << list->getRowHeight() << " of "
+                          << (list->getModel() != nullptr ? list->getModel()->getNumRows() : 0);
+            else if (auto* box = dynamic_cast<juce::ComboBox*>(&control))
+            {
+                std::cout << " reads \"" << box->getText() << "\" item " << box->getSelectedItemIndex() << " of "
+                          << box->getNumItems() << std::endl;
+                for (int i = 0; i < box->getNumItems(); ++i)
+                    std::cout << "Tessaly driver: where item " << i << " " << box->getItemText(i) << std::endl;
                 return true;
             }
-        if (late)
-            fail("nothing enabled showing reads \"" + argument + "\"");
-        return late;
+        }
+        std::cout << std::endl;
+        return true;
+    }
+    if (command == "mark")
+    {
+        std::cout << "Tessaly driver: mark " << argument << std::endl;
+        return true;
     }
     if (command == "texts")
     {

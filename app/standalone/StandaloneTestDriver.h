@@ -83,9 +83,17 @@
 //   music             prints "Tessaly driver: music playing|paused at S s of L s": the music
 //                     player's transport and its place in the loaded track
 //   mark NAME         prints "Tessaly driver: mark NAME" (for tools that measure between marks)
-//   where TEXT        waits until a component with TEXT shows enabled, then prints "Tessaly driver:
-//                     where TEXT at X Y", the centre of it on the screen (for a tool that presses
-//                     it through the display server, as a hand does)
+//   follow FILE       from the end of the script on, runs the lines a tool writes to FILE (an
+//                     absolute path), as they come, one step after the other: a tool outside the
+//                     program (one that gives it real X input) takes its turn between the steps,
+//                     seeing each one's "ok" line; "quit" or "close" ends it
+//   where TEXT        waits until TEXT shows enabled (as expect does; none after the wait) and
+//                     prints "Tessaly driver: where TEXT = X Y W H" (its area on the screen, in the
+//                     display's pixels), then " on" or " off" for a switch, and for a caption the
+//                     control it names: " control X Y W H", with " rows H of N" for a list and
+//                     ' reads "CHOICE" item I of N' for a drop-down, followed by a line for each
+//                     of its items ("Tessaly driver: where item I TEXT"); "= none" when nothing
+//                     showed
 //   resize WxH        gives the window's content this size
 //   pace N            from now on every test screen built runs its delays and clock N times
 //                     as fast, the simulated device calls back N times as often, and the driver
@@ -221,6 +229,8 @@ private:
     juce::JUCEApplication& app;
     CustomStandaloneFilterWindow& window;
     juce::StringArray script;
+    juce::File followed; // of the follow step: its lines join the script as they are written
+    int followedLines = 0;
     juce::Component::SafePointer<juce::Component> lastClicked;
     juce::Component::SafePointer<juce::Component> seenWindow; // of click-seen, while it waits
     juce::Rectangle<int> seenArea;

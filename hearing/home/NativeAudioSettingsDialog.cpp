@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -83,6 +84,44 @@ void NativeAudioSettingsDialog::relabelJuceTexts(juce::AudioDeviceSelectorCompon
 {
     for (auto* panel : selector.getChildren())
         relabelPanel(*panel);
+}
+
+void NativeAudioSettingsDialog::showAwaitedDevices(juce::AudioDeviceSelectorComponent& selector)
+{
+    auto& manager = selector.deviceManager;
+    auto* type = manager.getCurrentDeviceTypeObject();
+    if (type == nullptr || manager.getCurrentAudioDevice() != nullptr)
+        return;
+    // JUCE's panel fills a device list with the type's names, ids from 1, and "<< none >>" last;
+    // the output's list comes first, the input's is the one whose caption reads as JUCE writes it.
+    const auto listsNames = [](juce::ComboBox& box, const juce::StringArray& names) {
+        if (box.getNumItems() != names.size() + 1)
+            return false;
+        for (int i = 0; i < names.size(); ++i)
+            if (box.getItemId(i) != i + 1 || box.getItemText(i) != names[i])
+                return false;
+        return true;
+    };
+    for (const bool asInput : {false, true})
+    {
+        if (asInput && !type->hasSeparateInputsAndOutputs())
+            continue; // one list for both
+        const int index = type->getIndexOfDevice(nullptr, asInput);
+        const auto names = type->getDeviceNames(asInput);
+        if (index < 0 || index >= names.size())
+            continue;
+        for (auto* panel : selector.getChildren())
+            for (auto* child : panel->getChildren())
+            {
+                auto* caption = dynamic_cast<juce::Label*>(child);
+                auto* box =
+                    caption != nullptr ? dynamic_cast<juce::ComboBox*>(caption->getAttachedComponent()) : nullptr;
+                if (box == nullptr || !listsNames(*box, names) || (caption->getText() == TRANS("Input:")) != asInput)
+                    continue;
+                if (box->getSelectedId() != index + 1)
+                    box->setSelectedId(index + 1, juce::dontSendNotification);
+            }
+    }
 }
 
 // ---- caption column ---------------------------------------------------------------------------
@@ -202,20 +241,26 @@ void NativeAudioSettingsDialog::CaptionColumn::fit()
 {
     if (selector == nullptr || fitting)
         return;
-    {
-        const juce::ScopedValueSetter<bool> guard(fitting, true);
-        for (auto* panel : selector->getChildren())
-            if (dynamic_cast<juce::ComboBox*>(panel) == nullptr) // the device type's drop-down
-                fitPanel(*panel);
-    }
+    fitColumns();
     // The rows once JUCE has laid the panel out whole (it moves its controls one by one).
     triggerAsyncUpdate();
+}
+
+void NativeAudioSettingsDialog::CaptionColumn::fitColumns()
+{
+    const juce::ScopedValueSetter<bool> guard(fitting, true);
+    for (auto* panel : selector->getChildren())
+        if (dynamic_cast<juce::ComboBox*>(panel) == nullptr) // the device type's drop-down
+            fitPanel(*panel);
 }
 
 void NativeAudioSettingsDialog::CaptionColumn::handleAsyncUpdate()
 {
     if (selector == nullptr || fitting)
         return;
+    // The panels were rebuilt since: their column is set for what they hold now.
+    if (std::exchange(childrenChanged, false))
+        fitColumns();
     int tallest = standardItemHeight;
     {
         const juce::ScopedValueSetter<bool> guard(fitting, true);
@@ -427,8 +472,15 @@ void NativeAudioSettingsDialog::CaptionColumn::componentChildrenChanged(juce::Co
 {
     if (fitting)
         return;
+    // A child comes or goes while JUCE rebuilds a panel (a device gone, a rate or a channel
+    // changed): the one that tells may be in the middle of its own destruction (a drop-down
+    // deletes its text before it leaves the panel, a list its viewport), and so may its siblings.
+    // Only the new children are followed now (their moves lay the column out as JUCE lays the
+    // panel out); nothing is read or moved: the column follows once the rebuild is whole, on the
+    // next message.
     listen();
-    fit();
+    childrenChanged = true;
+    triggerAsyncUpdate();
 }
 
 void NativeAudioSettingsDialog::CaptionColumn::componentBeingDeleted(juce::Component& component)
@@ -469,8 +521,14 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
 void NativeAudioSettingsDialog::AudioSettingsContent::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     juce::MessageManager::callAsync([safe = juce::Component::SafePointer<AudioSettingsContent>(this)] {
-        if (safe != nullptr)
-            NativeAudioSettingsDialog::relabelJuceTexts(*safe->deviceSelector);
+        if (safe == nullptr)
+            return;
+        NativeAudioSettingsDialog::relabelJuceTexts(*safe->deviceSelector);
+        NativeAudioSettingsDialog::showAwaitedDevices(*safe->deviceSelector);
+        // An input the change asked for that did not open is muted again by then: the switch
+        // shows what holds.
+        if (auto* access = StandaloneAudioAccess::current())
+            safe->muteInputToggle.setToggleState(access->isInputMuted(), juce::dontSendNotification);
     });
 }
 

@@ -86,7 +86,10 @@ public:
         where the panel has the room for its words. A drop-down whose choice does not read whole
         on one line at its size (a device's own long name) is made as tall as two or three lines
         of it need, and the rows below it move down. JUCE lays the panel out again at every device
-        change and on every layout of the selector; each time the column follows. */
+        change and on every layout of the selector; each time the column follows. A panel that
+        gains or loses controls (JUCE rebuilds it at a device change, destroying some of them) has
+        its column set on the next message, never while the change is under way: no control is
+        read or moved in the middle of its destruction. */
     class CaptionColumn : private juce::ComponentListener, private juce::AsyncUpdater
     {
     public:
@@ -103,6 +106,8 @@ public:
         void componentChildrenChanged(juce::Component& component) override;
         void componentBeingDeleted(juce::Component& component) override;
         void listen();
+        /** Each panel's caption column, at once (fitPanel). */
+        void fitColumns();
         void fitPanel(juce::Component& panel);
         /** The rows, laid out once JUCE has laid the panel out whole, and the item height they
             need. */
@@ -124,6 +129,8 @@ public:
         };
         std::map<juce::Component*, Placed> placed;
         bool fitting = false;
+        /** A panel gained or lost a child since the last update: its column is set afresh. */
+        bool childrenChanged = false;
     };
 
     /** The mute toggle above the device selector, which it owns. It is at least minimumHeight
@@ -193,6 +200,11 @@ public:
     /** Writes the few texts JUCE's device panels set in English past TRANS (the advanced-settings
         button, the buffer sizes) in the current language, in every panel of the selector. */
     static void relabelJuceTexts(juce::AudioDeviceSelectorComponent& selector);
+    /** While no device is open, selects in the selector's device lists the output and input its
+        device type names for none (the ones the program waits to open again, chosen or lost),
+        where JUCE's panel shows "<< none >>"; nothing while a device is open, or where the type
+        names none. */
+    static void showAwaitedDevices(juce::AudioDeviceSelectorComponent& selector);
     static void deleteLookAndFeelAfterModalCleanup(std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel);
 
     static constexpr int lookAndFeelDeleteDelayMs = 250;

@@ -131,9 +131,17 @@ public:
     }
     juce::String open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int size) override
     {
+        if (driverCall)
+            driverCall();
         if (failsNow && failsNow())
             return "Input/output error";
         return SimulatedAudioIODevice::open(inputs, outputs, rate, size);
+    }
+    void close() override
+    {
+        if (driverCall)
+            driverCall();
+        SimulatedAudioIODevice::close();
     }
     bool isPlaying() override
     {
@@ -148,6 +156,9 @@ public:
     std::atomic<int> readsWhileOpen{0};
     /** Whether an open now fails (the device is gone); none: it opens. */
     std::function<bool()> failsNow;
+    /** Runs at the start of each open and close, on the thread that makes it (a driver that
+        holds its caller: a sound server that stopped answering); none: nothing. */
+    std::function<void()> driverCall;
 
 private:
     void noteRead()
@@ -158,8 +169,9 @@ private:
 };
 
 /** A driver's device type of a given name ("ALSA": run as the system's ALSA devices are) that
-    lists one "Card" for both sides, makes DriverDevices of `device`'s kind (inputs only for an
-    input, outputs only for an output) and notes what it was asked and made. */
+    lists the cards of `names` (one "Card" unless told) for both sides, makes DriverDevices of
+    `device`'s kind (inputs only for an input, outputs only for an output) and notes what it was
+    asked and made. */
 class DriverLikeType : public juce::AudioIODeviceType
 {
 public:
@@ -168,14 +180,14 @@ public:
     {
     }
     void scanForDevices() override {}
-    juce::StringArray getDeviceNames(bool) const override { return {"Card"}; }
+    juce::StringArray getDeviceNames(bool) const override { return names; }
     int getDefaultDeviceIndex(bool) const override { return 0; }
     int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
     {
         // The side asked for is told apart by the device it was made as.
         for (size_t i = 0; i < made.size(); ++i)
             if (made[i] == device)
-                return asInput == madeAsInput[i] ? 0 : -1;
+                return asInput == madeAsInput[i] ? names.indexOf(madeAs[i]) : -1;
         return -1;
     }
     bool hasSeparateInputsAndOutputs() const override { return true; }
@@ -187,19 +199,32 @@ public:
         config.numOutputs = outputName.isNotEmpty() ? base.numOutputs : 0;
         auto* device = new DriverDevice(config, getTypeName());
         device->failsNow = [this, isInput = outputName.isEmpty()] { return isInput ? inputFails : outputFails; };
+        // Held with the type's hook, not through the type: a device left to the program's left
+        // devices may close after the type has gone.
+        device->driverCall = [hook = driverCallsHook] {
+            if (*hook)
+                (*hook)();
+        };
         made.push_back(device);
         madeAsInput.push_back(outputName.isEmpty());
+        madeAs.add(outputName.isEmpty() ? inputName : outputName);
         return device;
     }
 
+    juce::StringArray names{"Card"};
+
     /** Set: its input (output) devices do not open (the device is gone). */
     bool inputFails = false, outputFails = false;
+    /** Runs at the start of every open and close of its devices (DriverDevice::driverCall). */
+    void setDriverCalls(std::function<void()> calls) { *driverCallsHook = std::move(calls); }
     juce::StringArray asked;
     std::vector<DriverDevice*> made;
     std::vector<bool> madeAsInput;
+    juce::StringArray madeAs;
 
 private:
     SimulatedAudioDeviceConfig base;
+    std::shared_ptr<std::function<void()>> driverCallsHook = std::make_shared<std::function<void()>>();
 };
 
 inline SimulatedAudioIODevice* simulatedDevice(CustomStandalonePluginHolder& holder)

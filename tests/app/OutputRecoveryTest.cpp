@@ -188,6 +188,8 @@ TEST_F(OutputRecoveryTest, ADeviceThatStopsDeliveringWhileTheProgramRunsIsLostAn
     EXPECT_EQ(recovery->awaitedSetup().sampleRate, 48000.0);
 
     // The listener chooses the card at another rate; it does not open while the output is lost.
+    juce::StringArray chosen;
+    recovery->onChosen = [&chosen](const juce::String& device) { chosen.add(device); };
     driver->outputFails = true;
     EXPECT_NE(manager.setAudioDeviceSetup(card(96000.0), true), juce::String());
     recovery->takeListenersChoice();
@@ -201,5 +203,15 @@ TEST_F(OutputRecoveryTest, ADeviceThatStopsDeliveringWhileTheProgramRunsIsLostAn
     recovery->look();
     EXPECT_EQ(recovery->awaitedSetup().sampleRate, 96000.0);
     EXPECT_EQ(told, 1);
+
+    // Another card chosen is the one that comes back, and it is told (for the notice to name it).
+    driver->names = {"Card", "Card 2"};
+    auto other = card(48000.0);
+    other.outputDeviceName = "Card 2";
+    EXPECT_NE(manager.setAudioDeviceSetup(other, true), juce::String());
+    recovery->takeListenersChoice();
+    EXPECT_EQ(recovery->awaitedSetup().outputDeviceName, "Card 2");
+    EXPECT_EQ(type->getIndexOfDevice(nullptr, false), 1);
+    EXPECT_EQ(chosen, juce::StringArray({"Card", "Card 2"}));
 }
 } // namespace

@@ -1,8 +1,8 @@
 // The device whose input and output run as two devices of their driver: driven block by block
 // (two simulated devices that call back only when told), it plays every output block whatever the
 // input does, hands the input on in order once one block of each is held, plays silence in where
-// the input comes late or stops, keeps the input's delay bounded where it runs ahead, and fails as
-// one device where its input does not open. The standalone's device manager runs the devices of
+// the input comes late or stops, keeps the input's delay bounded where it runs ahead, and plays its
+// output on where its input does not open. The standalone's device manager runs the devices of
 // ALSA's types so, and every other driver's as they are.
 
 #include "app/standalone/NamedChannelsDeviceManager.h"
@@ -74,10 +74,11 @@ struct Program : juce::AudioIODeviceCallback
 class SplitDuplexDeviceTest : public ::testing::Test
 {
 protected:
+    // The program outlives the device, whose end stops it and tells the program.
+    Program program;
     SimulatedAudioIODevice* output = nullptr;
     SimulatedAudioIODevice* input = nullptr;
     std::unique_ptr<SplitDuplexDevice> device;
-    Program program;
 
     void SetUp() override { make(side(false), side(true)); }
 
@@ -273,17 +274,38 @@ TEST_F(SplitDuplexDeviceTest, AnInputSwitchedWhileTheOutputPlaysOpensAndClosesBe
     EXPECT_EQ(program.stops, 1);
 }
 
-TEST_F(SplitDuplexDeviceTest, AnInputThatDoesNotOpenLeavesNothingOpenAndGivesItsError)
+// A rate or an output chosen while the listener's input is gone still plays: the output opens and
+// plays, and the input's error is kept for the program to tell, once for each attempt.
+TEST_F(SplitDuplexDeviceTest, AnInputThatDoesNotOpenLeavesTheOutputPlayingAndGivesItsError)
 {
     auto broken = side(true);
     broken.failsToOpen = true;
     broken.busyError = "input held by another program";
     make(side(false), broken);
-    EXPECT_EQ(device->open(0b11, 0b11, 48000.0, blockSize), "input held by another program");
-    EXPECT_FALSE(device->isOpen());
-    EXPECT_FALSE(output->isOpen());
+    EXPECT_EQ(device->open(0b11, 0b11, 48000.0, blockSize), juce::String());
+    EXPECT_TRUE(device->isOpen());
+    EXPECT_TRUE(output->isOpen());
+    EXPECT_FALSE(input->isOpen());
+    EXPECT_TRUE(device->getActiveInputChannels().isZero());
+    EXPECT_EQ(device->getInputError(), "input held by another program");
+    EXPECT_TRUE(device->inputFailedToOpen());
+    EXPECT_EQ(device->getRequestedInputChannels(), juce::BigInteger(0b11));
+    const int attempt = device->getInputAttempt();
+    EXPECT_GT(attempt, 0);
     device->start(&program);
-    EXPECT_EQ(program.starts, 0);
+    EXPECT_EQ(program.starts, 1);
+    run("ooo");
+    EXPECT_EQ(program.blocks.size(), 3u);
+
+    // Each try of the input is an attempt of its own; one that asks for none is none.
+    EXPECT_EQ(device->switchInput(0b01), "input held by another program");
+    const int next = device->getInputAttempt();
+    EXPECT_GT(next, attempt);
+    EXPECT_EQ(device->switchInput({}), juce::String());
+    EXPECT_FALSE(device->inputFailedToOpen());
+    EXPECT_EQ(device->getInputAttempt(), next);
+    run("oo");
+    EXPECT_EQ(program.blocks.size(), 5u) << "a block went silent";
 }
 
 /** A driver's devices as the split side() ones, but with both sides' channels (the type gives

@@ -5,6 +5,9 @@
 #include "app/MasterEditor.h"
 #include "onboarding/OnboardingView.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
+#include "app/standalone/DriverCallBeside.h"
+#include "app/standalone/NamedChannelsDeviceManager.h"
+#include "app/standalone/SplitDuplexDevice.h"
 #include "app/standalone/WindowPlacement.h"
 #include "app/editor/StoredFileNotices.h"
 #include "hearing/editor/TessalyEditor.h"
@@ -23,6 +26,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MenuItems.h"
+#include "tests/support/Gate.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XErrorHandling.h"
 #include "tests/ui/dialogs/BoxKeyboardCheck.h"
@@ -286,8 +290,7 @@ TEST_F(StandaloneWindow, ABoxThatAsksForAnAnswerKeepsTheOptionsButtonAndTheViewB
         SCOPED_TRACE(c.name);
         juce::Component::SafePointer<juce::Component> box(c.show());
         ASSERT_NE(box, nullptr);
-        pumpFor(50);
-        ASSERT_TRUE(box->isShowing());
+        ASSERT_TRUE(pumpUntil([&] { return box != nullptr && box->isShowing(); }, 10000));
         const int state = tessaly.viewState, step = tessaly.selectedNavigationStep;
 
         // Tab round and back, Return and Space between the Tabs, a letter, a click on Options and
@@ -296,7 +299,9 @@ TEST_F(StandaloneWindow, ABoxThatAsksForAnAnswerKeepsTheOptionsButtonAndTheViewB
             sendKey(*window, key);
         sendClick(*window, window->getOptionsButton());
         sendClick(*window, tessaly.topNavigation->informationButton);
-        pumpFor(100);
+        // The menu shows at the press and the navigation moves at the click: what they set off is
+        // done once what they posted has run.
+        ASSERT_TRUE(tessaly::test::pumpPosted());
         EXPECT_TRUE(visibleMenuItems().empty()) << "the Options menu opened";
         EXPECT_EQ(window->getOptionsAudioSettings(), nullptr);
         EXPECT_EQ(tessaly.viewState, state);
@@ -305,15 +310,23 @@ TEST_F(StandaloneWindow, ABoxThatAsksForAnAnswerKeepsTheOptionsButtonAndTheViewB
 
         // The box's own button answers it.
         sendKey(*window, c.answer);
-        EXPECT_TRUE(pumpUntil([&] { return box == nullptr || box->getParentComponent() == nullptr; }, 2000));
+        EXPECT_TRUE(pumpUntil([&] { return box == nullptr || box->getParentComponent() == nullptr; }, 10000));
+        ASSERT_TRUE(tessaly::test::pumpPosted());
         EXPECT_TRUE(visibleMenuItems().empty());
         EXPECT_EQ(window->getOptionsAudioSettings(), nullptr);
         EXPECT_EQ(tessaly.viewState, state);
     }
 
-    // With no box up, Options opens its menu.
-    sendClick(*window, window->getOptionsButton());
-    EXPECT_TRUE(pumpUntil([] { return visibleMenuItems().size() == 5; }));
+    // With no box up, Options opens its menu. A window another test opens on the shared display
+    // may take the focus and so dismiss the menu as it opens: then the button is pressed again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        if (visibleMenuItems().empty())
+            sendClick(*window, window->getOptionsButton());
+        opened = pumpUntil([] { return visibleMenuItems().size() == 5; }, 10000);
+    }
+    EXPECT_TRUE(opened) << visibleMenuItems().size() << " items show";
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(pumpUntil([] { return visibleMenuItems().empty(); }));
 }
@@ -782,5 +795,359 @@ TEST_F(StandaloneWindow, AnUnmuteWhoseInputDoesNotOpenIsToldOnceAndTheSettingsSh
     ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
     pumpFor(200);
     EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told once";
+}
+} // namespace
+
+namespace
+{
+/** The parts of the audio-settings dialog a listener works with: the controls of JUCE's device
+    panel by their captions, the mute switch and the advanced-settings button. */
+struct SettingsParts
+{
+    juce::ComboBox* output = nullptr;
+    juce::ComboBox* rate = nullptr;
+    juce::ComboBox* buffer = nullptr;
+    juce::ListBox* inputChannels = nullptr;
+    juce::ToggleButton* mute = nullptr;
+    juce::TextButton* advanced = nullptr;
+};
+
+SettingsParts partsOf(juce::Component& root)
+{
+    SettingsParts parts;
+    std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
+        // The controls that show (the simple view holds the rate and buffer boxes hidden).
+        if (auto* caption = dynamic_cast<juce::Label*>(&c); caption != nullptr
+                                                            && caption->getAttachedComponent() != nullptr
+                                                            && caption->getAttachedComponent()->isShowing())
+        {
+            auto* attached = caption->getAttachedComponent();
+            const auto text = caption->getText();
+            if (text == TRANS("Output:"))
+                parts.output = dynamic_cast<juce::ComboBox*>(attached);
+            else if (text == TRANS("Sample rate:"))
+                parts.rate = dynamic_cast<juce::ComboBox*>(attached);
+            else if (text == TRANS("Audio buffer size:"))
+                parts.buffer = dynamic_cast<juce::ComboBox*>(attached);
+            else if (text == TRANS("Active input channels:"))
+                parts.inputChannels = dynamic_cast<juce::ListBox*>(attached);
+        }
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*>(&c);
+            toggle != nullptr && c.getComponentID() == "demo.nativeAudio.muteInput")
+            parts.mute = toggle;
+        if (auto* button = dynamic_cast<juce::TextButton*>(&c);
+            button != nullptr && button->getButtonText() == TRANS("Show advanced settings..."))
+            parts.advanced = button;
+        for (auto* child : c.getChildren())
+            walk(*child);
+    };
+    walk(root);
+    return parts;
+}
+
+/** A window on an ALSA-like driver (its input runs apart from its output), its input unmuted. */
+std::pair<CustomStandalonePluginHolder::Options, tessaly::test::DriverLikeType*> alsaLikeOptions()
+{
+    CustomStandalonePluginHolder::Options options;
+    auto type = std::make_unique<tessaly::test::DriverLikeType>("ALSA");
+    auto* driver = type.get();
+    driver->names = {"Card", "Card 2"};
+    options.deviceType = std::move(type);
+    options.deviceTypeIsDrivers = true;
+    return {std::move(options), driver};
+}
+
+// JUCE's device panel rebuilds its rate and buffer boxes and its channel lists at every change of the
+// device beneath the settings, destroying them with no device open: the dialog's own layout never
+// reads one in the middle of its destruction (a drop-down that has deleted its text, a list its
+// viewport), in the simple view and in the advanced one, and once the change is whole the dialog
+// shows the device as it is: none open while the output is lost, the one that comes back named in
+// the device list, and its rate once it plays again.
+TEST_F(StandaloneWindow, TheAudioSettingsOutliveEveryChangeOfTheDeviceAndShowItAsItIs)
+{
+    for (const bool advanced : {false, true})
+    {
+        SCOPED_TRACE(advanced ? "the advanced settings" : "the simple settings");
+        auto [options, driver] = alsaLikeOptions();
+        auto window = makeWindow(std::move(options));
+        auto& manager = window->pluginHolder->deviceManager;
+        window->setMuteInput(false);
+        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+        ASSERT_FALSE(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
+        const auto playing = manager.getAudioDeviceSetup();
+        openMenuAndPress(*window, "Audio/MIDI Settings...");
+        juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(partsOf(*dialog).advanced, nullptr);
+        if (advanced)
+        {
+            partsOf(*dialog).advanced->triggerClick();
+            ASSERT_TRUE(pumpUntil([&] { return partsOf(*dialog).rate != nullptr; }));
+        }
+
+        const auto lose = [&] {
+            // As the watch over the output closes a device that stopped delivering.
+            manager.showAsChosenWhileClosed(playing.outputDeviceName, playing.inputDeviceName);
+            manager.closeAudioDevice();
+            manager.sendChangeMessage();
+        };
+        const auto comeBack = [&] {
+            manager.showAsChosenWhileClosed({}, {});
+            manager.setAudioDeviceSetup(playing, true);
+        };
+        // A start may find the rate the last pass chose: the change is to the other one.
+        const int before = juce::roundToInt(playing.sampleRate), other = before == 96000 ? 48000 : 96000;
+        const auto chooseRate = [&] {
+            driver->inputFails = true;
+            if (auto* rate = partsOf(*dialog).rate)
+                rate->setSelectedId(other, juce::sendNotificationSync);
+            else // the simple view has no rate box: the rate comes as another device's would
+            {
+                auto setup = manager.getAudioDeviceSetup();
+                setup.sampleRate = other;
+                manager.setAudioDeviceSetup(setup, true);
+            }
+        };
+        struct Case
+        {
+            const char* name;
+            std::function<void()> change;
+            const char* output; // what the output's list shows
+            int rate;           // the rate of the device open (0: none open)
+        };
+        const Case cases[] = {
+            {"the output lost (its sound server ended or froze)", lose, "Card", 0},
+            {"the output back", comeBack, "Card", before},
+            {"a rate change with the input's source gone", chooseRate, "Card", other},
+            {"the output lost again", lose, "Card", 0},
+            {"nothing to come back to",
+             [&] {
+                 manager.showAsChosenWhileClosed({}, {});
+                 manager.sendChangeMessage();
+             },
+             "<< none >>", 0},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            c.change();
+            // The rate box shows the device's rate in the advanced view, and nothing without a device.
+            EXPECT_TRUE(pumpUntil([&] {
+                if (dialog == nullptr)
+                    return false;
+                const auto parts = partsOf(*dialog);
+                return parts.output != nullptr && parts.output->getText() == c.output
+                       && (c.rate == 0 || !advanced ? parts.rate == nullptr
+                                                    : parts.rate != nullptr && parts.rate->getSelectedId() == c.rate);
+            })) << "the output's list reads \""
+                << (dialog != nullptr && partsOf(*dialog).output != nullptr ? partsOf(*dialog).output->getText() : "-")
+                << "\"";
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->isShowing());
+            auto* device = manager.getCurrentAudioDevice();
+            EXPECT_EQ(device != nullptr ? juce::roundToInt(device->getCurrentSampleRate()) : 0, c.rate);
+            if (auto* notice = window->getStateResetNotice())
+                notice->getOkButton().triggerClick();
+        }
+        window.reset();
+    }
+}
+} // namespace
+
+namespace
+{
+// The input's source gone, every way the settings open the input again (a channel, a rate, a
+// buffer, another output) tells it once, in front of the dialog, and shows it muted, as an unmute
+// does: the output plays on, the input's choice is kept for the next unmute, and the program never
+// takes itself for unmuted with no channel open. A start that opens the stored input finds it gone
+// and tells it too.
+TEST_F(StandaloneWindow, AnInputThatDoesNotOpenIsToldOnceOnEveryPathThatOpensItAndTheSettingsShowItMuted)
+{
+    auto [options, driver] = alsaLikeOptions();
+    auto window = makeWindow(std::move(options));
+    auto& manager = window->pluginHolder->deviceManager;
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
+    ASSERT_NE(dialog, nullptr);
+    partsOf(*dialog).advanced->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return partsOf(*dialog).rate != nullptr; }));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(const SettingsParts&)> change;
+    };
+    const Case cases[] = {
+        {"an input channel unticked",
+         [](const SettingsParts& parts) {
+             ASSERT_NE(parts.inputChannels, nullptr);
+             // As Return on its row, or a click on its tick, flips it.
+             parts.inputChannels->getModel()->returnKeyPressed(1);
+         }},
+        {"a rate chosen",
+         [](const SettingsParts& parts) { parts.rate->setSelectedId(96000, juce::sendNotificationSync); }},
+        {"a buffer chosen",
+         [](const SettingsParts& parts) { parts.buffer->setSelectedId(1024, juce::sendNotificationSync); }},
+        {"another output chosen",
+         [](const SettingsParts& parts) { parts.output->setSelectedId(2, juce::sendNotificationSync); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        driver->inputFails = false;
+        window->setMuteInput(false);
+        ASSERT_TRUE(pumpUntil([&] {
+            return !partsOf(*dialog).mute->getToggleState() && manager.getCurrentAudioDevice() != nullptr
+                   && !manager.getCurrentAudioDevice()->getActiveInputChannels().isZero();
+        })) << "toggle "
+            << partsOf(*dialog).mute->getToggleState() << " muted " << window->isInputMuted() << " device "
+            << (manager.getCurrentAudioDevice() != nullptr) << " inputs "
+            << (manager.getCurrentAudioDevice() != nullptr
+                    ? manager.getCurrentAudioDevice()->getActiveInputChannels().toString(2)
+                    : juce::String("-"))
+            << " choice " << window->pluginHolder->getInputChoice().channels.toString(2);
+        driver->inputFails = true; // the input's source went away
+        c.change(partsOf(*dialog));
+        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; })) << "not told";
+        auto* notice = window->getStateResetNotice();
+        EXPECT_EQ(notice->getTitle(), text("audio_input_failed_title"));
+        EXPECT_TRUE(notice->getMessage().contains("Input/output error")) << notice->getMessage();
+        EXPECT_EQ(notice->getTopLevelComponent(), dialog.getComponent()) << "the notice lies behind the dialog";
+        EXPECT_TRUE(window->isInputMuted());
+        EXPECT_TRUE(pumpUntil([&] { return partsOf(*dialog).mute->getToggleState(); })) << "the settings show it open";
+        auto* device = manager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr) << "the output went with the input";
+        EXPECT_FALSE(device->getActiveOutputChannels().isZero());
+        EXPECT_FALSE(window->pluginHolder->getInputChoice().channels.isZero()) << "the choice became none";
+        notice->getOkButton().triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+        pumpFor(200);
+        EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told more than once";
+    }
+    driver->inputFails = false;
+    window->setMuteInput(false);
+    window.reset();
+
+    // The next start opens the stored input, which is gone by then.
+    auto [again, gone] = alsaLikeOptions();
+    gone->inputFails = true;
+    window = makeWindow(std::move(again));
+    auto* notice = window->getStateResetNotice();
+    ASSERT_NE(notice, nullptr) << "not told at the start";
+    EXPECT_EQ(notice->getTitle(), text("audio_input_failed_title"));
+    EXPECT_TRUE(window->isInputMuted());
+    ASSERT_NE(window->pluginHolder->deviceManager.getCurrentAudioDevice(), nullptr);
+    notice->getOkButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+    pumpFor(200);
+    EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told more than once";
+}
+} // namespace
+
+namespace
+{
+// A sound server frozen a moment ago holds its driver's close and open until it goes on, which
+// may be never: a mute or an unmute made then never waits for the driver on the message thread.
+// The input's driver device is given up beside it (closed there once the driver lets it go); an
+// unmute whose input the driver does not open is told as any input that does not open, and the
+// settings show it muted. The output stays the watch's to close once it has been silent long
+// enough.
+TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
+{
+    for (const bool muting : {true, false})
+    {
+        SCOPED_TRACE(muting ? "a mute" : "an unmute");
+        auto [options, driver] = alsaLikeOptions();
+        auto window = makeWindow(std::move(options));
+        auto& manager = window->pluginHolder->deviceManager;
+        window->setMuteInput(!muting);
+        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+        ASSERT_EQ(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero(), !muting);
+        // The output plays a few blocks (its driver answers), then its server freezes.
+        auto* split = NamedChannelsDeviceManager::splitDeviceOf(manager.getCurrentAudioDevice());
+        ASSERT_NE(split, nullptr);
+        auto* output = dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice());
+        ASSERT_NE(output, nullptr);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(output->renderNextBlock());
+        tessaly::test::Gate server;
+        driver->setDriverCalls([&server] { server.enterAndWait(); });
+        // Should the switch wait for the driver after all, the server goes on after a while, and the
+        // test says so.
+        std::atomic<bool> waitedForTheDriver{false}, switched{false};
+        std::thread later([&] {
+            for (int i = 0; i < 2000 && !switched.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!switched.load())
+            {
+                waitedForTheDriver = true;
+                server.openNow();
+            }
+        });
+        const int left = DriverCallBeside::leftEndedSoFar();
+        window->setMuteInput(muting);
+        switched = true;
+        later.join();
+        EXPECT_FALSE(waitedForTheDriver.load()) << "the switch waited for the driver";
+        EXPECT_TRUE(window->isInputMuted());
+        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+        EXPECT_TRUE(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
+        if (muting)
+            EXPECT_EQ(window->getStateResetNotice(), nullptr);
+        else
+        {
+            ASSERT_NE(window->getStateResetNotice(), nullptr) << "the input that did not open went untold";
+            EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_input_failed_title"));
+            EXPECT_TRUE(window->getStateResetNotice()->getMessage().contains(DriverCallBeside::noAnswer));
+        }
+
+        // The server goes on: the driver device given up is closed where it was left.
+        server.openNow();
+        EXPECT_TRUE(pumpUntil([&] { return DriverCallBeside::leftEndedSoFar() > left; }));
+        driver->setDriverCalls(nullptr);
+        window.reset();
+    }
+}
+} // namespace
+
+namespace
+{
+// While the output is lost, a device the listener chooses is the one that comes back: the notice of
+// the loss, showing or answered already, names it from then on, once, and goes when it plays.
+TEST_F(StandaloneWindow, TheNoticeOfALostOutputNamesTheDeviceChosenMeanwhile)
+{
+    auto window = makeWindow();
+    auto& holder = *window->pluginHolder;
+    ASSERT_TRUE(holder.onOutputLost != nullptr && holder.onOutputAwaited != nullptr);
+    const auto lostText = text("audio_output_lost_message").replace("{device}", "Simulated Device");
+    const auto chosenText = text("audio_output_lost_chosen_message").replace("{device}", "USB Headphones");
+    struct Case
+    {
+        const char* name;
+        bool answeredFirst;
+    };
+    for (const auto& c : {Case{"the notice showing", false}, Case{"the notice answered", true}})
+    {
+        SCOPED_TRACE(c.name);
+        holder.onOutputLost("Simulated Device");
+        ASSERT_NE(window->getStateResetNotice(), nullptr);
+        EXPECT_EQ(window->getStateResetNotice()->getMessage(), lostText);
+        if (c.answeredFirst)
+        {
+            window->getStateResetNotice()->getOkButton().triggerClick();
+            ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+        }
+        holder.onOutputAwaited("USB Headphones");
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* notice = window->getStateResetNotice();
+            return notice != nullptr && notice->getMessage() == chosenText;
+        })) << "the notice does not name the chosen device";
+        holder.onOutputAwaited("USB Headphones"); // told again: nothing new
+        ASSERT_TRUE(tessaly::test::pumpPosted());
+        holder.onOutputBack();
+        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
+        ASSERT_TRUE(tessaly::test::pumpPosted());
+        EXPECT_EQ(window->getStateResetNotice(), nullptr) << "a notice of the loss stayed after the return";
+    }
 }
 } // namespace

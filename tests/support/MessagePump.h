@@ -5,8 +5,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace juce
@@ -39,5 +41,16 @@ inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 inline void pumpFor(int ms)
 {
     pumpUntil([] { return false; }, ms);
+}
+
+/** Handles every message posted so far, and what they post before a message posted now: returns
+    once a message posted after them has run (false when it has not within timeoutMs). What the
+    events sent just before have set off on the message thread is then done, however slowly the
+    loop turns; a timer's later message is not waited for. */
+inline bool pumpPosted(int timeoutMs = 10000)
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([ran] { ran->store(true); });
+    return pumpUntil([ran] { return ran->load(); }, timeoutMs);
 }
 } // namespace tessaly::test

@@ -72,12 +72,29 @@ class TextTablesTest(unittest.TestCase):
             ("main/30-bad.tsv", COLUMNS + row("other", *[""] * 7), "other has no text"),
             ("main/30-bad.tsv", COLUMNS + row("bad key", *SEVEN), "'bad key' is not a key"),
             ("main/30-bad.tsv", row("first", *SEVEN), "30-bad.tsv:1: the first line must be the column line"),
+            # a Japanese label quoted with a space between it and the Japanese beside it
+            ("main/30-bad.tsv", COLUMNS + row("label", "Settings", "b", "オーディオ設定", *SEVEN[3:])
+             + row("other", "in {caps:label}", "b", "{caps:label} で選びます", *SEVEN[3:]),
+             "30-bad.tsv:3: jp: a space between {caps:label} and the Japanese beside it"),
+            ("main/30-bad.tsv", COLUMNS + row("label", "Settings", "b", "設定", *SEVEN[3:])
+             + row("other", "open {text:label}", "b", "開く {text:label}", *SEVEN[3:]),
+             "30-bad.tsv:3: jp: a space between {text:label} and the Japanese beside it"),
         ]
         for name, text, message in cases:
             with self.subTest(message), folder_with(dict(VALID, **{name: text})) as folder:
                 with self.assertRaises(generator.TextDataError) as caught:
                     generator.read_texts(folder)
                 self.assertIn(message, str(caught.exception))
+
+    def test_a_japanese_label_sits_in_its_sentence_without_a_gap_and_a_latin_one_keeps_its_spaces(self):
+        files = dict(VALID, **{"main/30-labels.tsv": COLUMNS
+                               + row("label", "Settings", "b", "オーディオ設定", *SEVEN[3:])
+                               + row("brand", "Corvane", *SEVEN[1:])
+                               + row("other", "in {caps:label}", "b", "{caps:label}で {text:brand} を選びます",
+                                     *SEVEN[3:])})
+        with folder_with(files) as folder:
+            texts = dict(generator.read_texts(folder)["main"])["other"]
+        self.assertEqual(texts[2].replace(generator.LINE_BREAK_HINT, ""), "オーディオ設定で c を選びます")
 
     def test_tables_the_generator_does_not_write_stop_it(self):
         with folder_with(dict(VALID, **{"mian/10-typo.tsv": COLUMNS + row("x", *SEVEN)})) as folder:
@@ -154,11 +171,24 @@ class ManualPageTest(unittest.TestCase):
         self.assertIn('<li><a href="#section-1">Start &amp; go</a></li>', page[:page.index("docs-content")])
         self.assertIn("</head>", page)
 
-    def test_japanese_carries_no_line_break_hints(self):
+    def test_japanese_carries_no_line_break_hints_and_breaks_only_between_phrases(self):
+        # The browser would break between any two characters ("痛 / み"): the page lets it break only
+        # where a hint of the texts parts two phrases, and keeps the rest of each phrase together.
         hint = generator.LINE_BREAK_HINT
-        rows = [("manual_title", ["Manual"] * 7), ("manual_1_heading", ["見出し"] * 7),
-                ("manual_1_text", ["普段%sお使いの%sヘッドホン" % (hint, hint)] * 7)]
-        self.assertIn("<p>普段お使いのヘッドホン</p>", dict(generator.manual_pages(rows))["jp"])
+        cases = [
+            # (the text with its hints, "|", the paragraph on the page)
+            ("普段|お使いの|ヘッドホン", "<p>普段お使いの\u200bヘッドホン</p>"),
+            ("耳|鳴|り、|痛|み、|め|ま|い|に|気|づ|い|た|ら", "<p>耳鳴り、\u200b痛み、\u200bめまいに\u200b気づいたら</p>"),
+            ("「続ける」|で|進|め|て|ください", "<p>「続ける」で\u200b進めてください</p>"),
+        ]
+        for text, paragraph in cases:
+            with self.subTest(text=text):
+                rows = [("manual_title", ["Manual"] * 7), ("manual_1_heading", ["見出し"] * 7),
+                        ("manual_1_text", [text.replace("|", hint)] * 7)]
+                page = dict(generator.manual_pages(rows))["jp"]
+                self.assertIn(paragraph, page)
+                self.assertNotIn(generator.LINE_BREAK_HINT, page)
+                self.assertIn("word-break: keep-all", page)
 
     def test_the_manual_names_only_labels_the_programs_texts_of_its_language_have(self):
         tables = {"": [("language_name", list(SEVEN))], "main": [

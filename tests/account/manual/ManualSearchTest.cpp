@@ -117,7 +117,7 @@ TEST(ManualPage, NoJapaneseParagraphEndsOnAWordAloneOnThePaintedPage)
     int paragraphs = 0;
     for (const auto& block : ManualPagePreview::readBlocks(installedPage("jp")))
     {
-        const auto text = ManualPagePreview::laidOutText(block.text);
+        const auto text = ManualPagePreview::laidOutText(block);
         if (text.length() <= 12)
             continue;
         ++paragraphs;
@@ -131,6 +131,30 @@ TEST(ManualPage, NoJapaneseParagraphEndsOnAWordAloneOnThePaintedPage)
         }
     }
     EXPECT_GT(paragraphs, 40);
+}
+
+TEST(ManualPage, TheJapanesePageKeepsEachWordWholeOnThePaintedPage)
+{
+    // The browser and the painted page break the Japanese page only between its phrases: never
+    // between two kanji of a word, nor between a kanji and the kana that follow it ("痛 / み").
+    const auto isKanji = [](juce::juce_wchar c) { return c >= 0x4E00 && c <= 0x9FFF; };
+    const auto isHiragana = [](juce::juce_wchar c) { return c >= 0x3041 && c <= 0x309F; };
+    int hints = 0;
+    bool painMarked = false;
+    for (const auto& block : ManualPagePreview::readBlocks(installedPage("jp")))
+    {
+        const auto text = ManualPagePreview::laidOutText(block);
+        painMarked = painMarked || text.contains(juce::String::fromUTF8("\xe7\x97\x9b\xe3\x81\xbf")); // 痛み
+        for (int i = 1; i + 1 < text.length(); ++i)
+            if (text[i] == 0x200A)
+            {
+                ++hints;
+                EXPECT_FALSE(isKanji(text[i - 1]) && (isKanji(text[i + 1]) || isHiragana(text[i + 1])))
+                    << "a word split in: " << text.substring(juce::jmax(0, i - 8), i + 8);
+            }
+    }
+    EXPECT_TRUE(painMarked) << "痛み is not whole on the page";
+    EXPECT_GT(hints, 100) << "the page breaks nowhere";
 }
 
 TEST(ManualSearch, ASearchThatFindsNothingSaysSoOnThePaintedPageAndInWebKit)
