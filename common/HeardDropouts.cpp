@@ -5,6 +5,7 @@
 
 void HeardDropouts::deviceStarting(double sampleRate, int framesAhead) noexcept
 {
+    lostSinceStart.store(false, std::memory_order_relaxed);
     startRate.store(sampleRate);
     startAhead.store(std::max(0, framesAhead));
     startGeneration.fetch_add(1, std::memory_order_release);
@@ -17,6 +18,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         underruns.store(0, std::memory_order_relaxed);
         lateCallbacks.store(0, std::memory_order_relaxed);
         outputGaps.store(0, std::memory_order_relaxed);
+        stops.store(0, std::memory_order_relaxed);
         resetRequested.store(false, std::memory_order_release);
     }
     fed.store(true, std::memory_order_relaxed);
@@ -33,22 +35,14 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         underrunsSeen = deviceUnderruns;
     }
 
-    // An underrun reported now that no late callback before this one awaits.
-    bool reportedNow = false;
-    if (deviceUnderruns > underrunsSeen)
-    {
-        // The device tells of an underrun after the write that met it, a callback or two after
-        // the late one that caused it: that one is told as the underrun.
-        if (lateAwaitingReport > 0 && lateCallbacks.load(std::memory_order_relaxed) > 0)
-            lateCallbacks.fetch_sub(1, std::memory_order_relaxed);
-        else
-            reportedNow = true;
-        lateAwaitingReport = 0;
+    // An underrun reported with this callback: the write just before it met the underrun. Where
+    // this callback is late too, that is the one hole it shows (below). An underrun reported after
+    // a late callback is a hole of its own: the stream that played part of that callback's block
+    // was made again.
+    const bool reportedNow = deviceUnderruns > underrunsSeen;
+    if (reportedNow)
         underruns.fetch_add(static_cast<uint64_t>(deviceUnderruns - underrunsSeen), std::memory_order_relaxed);
-    }
     underrunsSeen = deviceUnderruns;
-    if (lateAwaitingReport > 0)
-        --lateAwaitingReport;
 
     if (aheadMs > 0.0)
     {
@@ -130,10 +124,7 @@ void HeardDropouts::ranDry(double offset, bool reportedNow) noexcept
     // An underrun the device reports with this very callback was met by the write just before
     // it, in the stall that made this callback late: the one hole is told as the underrun.
     if (!reportedNow)
-    {
         lateCallbacks.fetch_add(1, std::memory_order_relaxed);
-        lateAwaitingReport = reportWithinCallbacks;
-    }
     startsAgain(offset);
 }
 
@@ -147,10 +138,17 @@ void HeardDropouts::startsAgain(double offset) noexcept
     waitsWhileFilling = 0;
 }
 
+void HeardDropouts::deviceStopped() noexcept
+{
+    const bool sounded = lastSounded.exchange(false, std::memory_order_relaxed);
+    if (sounded && !lostSinceStart.load(std::memory_order_relaxed))
+        stops.fetch_add(1, std::memory_order_relaxed);
+}
+
 HeardDropouts::Counts HeardDropouts::counts() const noexcept
 {
     if (resetRequested.load())
         return {};
     return {underruns.load(std::memory_order_relaxed), lateCallbacks.load(std::memory_order_relaxed),
-            outputGaps.load(std::memory_order_relaxed)};
+            outputGaps.load(std::memory_order_relaxed), stops.load(std::memory_order_relaxed)};
 }

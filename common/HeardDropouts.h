@@ -6,7 +6,16 @@
 // late for what the device held ahead to cover them. The processor's own figures cannot see any
 // of them: its blocks take their usual time while the device plays nothing between them.
 //
-// A late callback that the device then reports as an underrun is counted once, as the underrun.
+// A late callback that the device reports as an underrun with that very callback is counted once,
+// as the underrun. One it reports a callback or two later is a second hole: the write that met it
+// had handed the old stream the late callback's block, which the sound server may have begun to
+// play (a millisecond or two of sound) before the recovery made the stream again and dropped the
+// rest; the new stream then plays only once it is full.
+//
+// A device that stops while it sounds (the listener changes its rate, its block, its channels or
+// the device itself, and the device manager closes it and opens it again) leaves a hole until the
+// next start plays: one dropout, counted as it stops. One that stops while it plays silence leaves
+// none; an output lost is counted as lost, not once more as it is closed.
 //
 // Late callbacks: the device plays numSamples frames for each callback, at its rate. Each
 // callback's time less the playing time of the frames handed over before it is its offset; while
@@ -59,7 +68,9 @@ public:
         /** Times the output stopped working and was closed until it opened again: the silence
             between counts as one dropout. */
         uint64_t outputGaps = 0;
-        uint64_t total() const noexcept { return underruns + lateCallbacks + outputGaps; }
+        /** Times the device stopped while it sounded (to start again, changed). */
+        uint64_t stops = 0;
+        uint64_t total() const noexcept { return underruns + lateCallbacks + outputGaps + stops; }
     };
 
     /** How fast the lowest offset may rise and the highest fall: a device clock this much slower
@@ -86,8 +97,20 @@ public:
         clock), the frames it hands over, and the underruns the device reports so far. */
     void callback(double nowMs, int numSamples, int deviceUnderruns) noexcept;
 
+    /** Audio thread, once a callback's block is written: whether it holds any sound (a block
+        of exact zeros holds none). */
+    void blockPlayed(bool sounded) noexcept { lastSounded.store(sounded, std::memory_order_relaxed); }
+
+    /** Any thread, as the device stops (its callbacks have ended): a dropout where its last
+        block sounded, unless the output was lost meanwhile (counted then). */
+    void deviceStopped() noexcept;
+
     /** Any thread: the output stopped working (its device is closed until it opens again). */
-    void outputLost() noexcept { outputGaps.fetch_add(1, std::memory_order_relaxed); }
+    void outputLost() noexcept
+    {
+        lostSinceStart.store(true, std::memory_order_relaxed);
+        outputGaps.fetch_add(1, std::memory_order_relaxed);
+    }
     /** Any thread. */
     Counts counts() const noexcept;
     /** True once a device has called back through it (in the plug-in nothing does). */
@@ -103,8 +126,9 @@ private:
     static_assert(std::atomic<uint64_t>::is_always_lock_free && std::atomic<double>::is_always_lock_free
                   && std::atomic<uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free
                   && std::atomic<bool>::is_always_lock_free);
-    std::atomic<uint64_t> underruns{0}, lateCallbacks{0}, outputGaps{0};
+    std::atomic<uint64_t> underruns{0}, lateCallbacks{0}, outputGaps{0}, stops{0};
     std::atomic<bool> fed{false};
+    std::atomic<bool> lastSounded{false}, lostSinceStart{false};
     std::atomic<bool> resetRequested{false};
     std::atomic<uint32_t> startGeneration{0};
     std::atomic<double> startRate{0.0};
@@ -129,7 +153,4 @@ private:
     /** The device starts again from this callback, holding only the block written before it. */
     void startsAgain(double offset) noexcept;
     int underrunsSeen = 0;
-    /** Callbacks left in which an underrun the device reports is the last late callback's. */
-    int lateAwaitingReport = 0;
-    static constexpr int reportWithinCallbacks = 2;
 };

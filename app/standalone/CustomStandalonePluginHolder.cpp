@@ -552,12 +552,18 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
     // processor, the block stays silent.
     const juce::ScopedTryLock sl(processLock);
     if (!sl.isLocked() || processor == nullptr || numSamples <= 0 || numOutputChannels <= 0 || !prepared)
+    {
+        heardDropouts.blockPlayed(false);
         return;
+    }
 
     // The processor's own suspension (suspendProcessing) is honoured the way hosts honour it.
     const juce::ScopedTryLock processorLock(processor->getCallbackLock());
     if (!processorLock.isLocked() || processor->isSuspended())
+    {
+        heardDropouts.blockPlayed(false);
         return;
+    }
 
     processBuffer.setSize(processChannels, numSamples, false, false, true);
     processBuffer.clear();
@@ -577,9 +583,17 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
     processor->processBlock(processBuffer, incomingMidi);
 
     const int copiedOut = juce::jmin(processChannels, numOutputChannels);
+    bool sounded = false;
     for (int i = 0; i < copiedOut; ++i)
         if (outputChannelData[i] != nullptr)
+        {
             juce::FloatVectorOperations::copy(outputChannelData[i], processBuffer.getReadPointer(i), numSamples);
+            // Whether the listener hears anything of it: sound stops at its first sample most often.
+            const float* out = outputChannelData[i];
+            for (int n = 0; n < numSamples && !sounded; ++n)
+                sounded = out[n] != 0.0f;
+        }
+    heardDropouts.blockPlayed(sounded);
 }
 
 void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* device)
@@ -607,6 +621,8 @@ void CustomStandalonePluginHolder::audioDeviceError(const juce::String&)
 
 void CustomStandalonePluginHolder::audioDeviceStopped()
 {
+    // Its callbacks have ended: where it sounded, the listener hears nothing until the next start.
+    heardDropouts.deviceStopped();
     outputRecovery->deviceStopped();
     runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);

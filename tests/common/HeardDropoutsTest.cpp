@@ -130,8 +130,11 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         // one where it started again, then again (with the next five blocks taken at once).
         {"more taken than the device holds", buffer,
          steady(100) + std::vector<Callback>(20, Callback{1.0}) + steady(100), 3, 0},
+        // The late callback's block went to the stream the recovery then made again: the sound
+        // server may have played a little of it before (a hole, a moment of sound, a hole), so
+        // the stream made again is a hole of its own.
         {"an underrun reported after the late callback", buffer,
-         reported(steady(100) + std::vector<Callback>{{60.0}} + steady(100), 102, 1), 1, 0},
+         reported(steady(100) + std::vector<Callback>{{60.0}} + steady(100), 102, 1), 1, 1},
         {"an underrun with no late callback", buffer, reported(steady(200), 120, 2), 2, 0},
         // The program held a second (stopped, then continued): the write after it met the underrun,
         // reported with the late callback itself; then the sound server makes the stream again,
@@ -177,7 +180,7 @@ TEST(HeardDropouts, ANewStartKeepsTheCountsAndStartsTheDevicesOwnAgainAndAResetC
     play(heard, steady(100) + std::vector<Callback>{{100.0, 0}} + std::vector<Callback>{{10.0, 3}} + steady(10), clock);
     auto counts = heard.counts();
     EXPECT_EQ(counts.underruns, 3u);
-    EXPECT_EQ(counts.lateCallbacks, 0u);
+    EXPECT_EQ(counts.lateCallbacks, 1u);
 
     // The device is opened again (its count starts from 0), a second later: the pause between the
     // two is no late callback, and the new device's count adds to what was counted.
@@ -188,14 +191,14 @@ TEST(HeardDropouts, ANewStartKeepsTheCountsAndStartsTheDevicesOwnAgainAndAResetC
         again[i].underruns = 1;
     counts = play(heard, again, clock);
     EXPECT_EQ(counts.underruns, 4u);
-    EXPECT_EQ(counts.lateCallbacks, 0u);
+    EXPECT_EQ(counts.lateCallbacks, 1u);
 
     // An output that stopped working and was closed until it opened again: its silence is one
     // dropout of its own, whatever the device reported.
     heard.outputLost();
     counts = heard.counts();
     EXPECT_EQ(counts.outputGaps, 1u);
-    EXPECT_EQ(counts.total(), 5u);
+    EXPECT_EQ(counts.total(), 6u);
 
     // A reset reads as done at once and is served by the next callback; counting goes on after it.
     heard.requestReset();
@@ -207,6 +210,47 @@ TEST(HeardDropouts, ANewStartKeepsTheCountsAndStartsTheDevicesOwnAgainAndAResetC
     counts = play(heard, std::vector<Callback>{{500.0, 1}} + std::vector<Callback>{{10.0, 1}} + steady(10), clock);
     EXPECT_EQ(counts.lateCallbacks, 1u);
     EXPECT_EQ(counts.underruns, 0u);
+}
+
+// A device that stops while it sounds (a change of its rate, block, channels or the device) is one
+// dropout, counted as it stops; one that stops while it plays silence is none, nor is the close of
+// an output already counted as lost. A reset clears these too.
+TEST(HeardDropouts, ADeviceThatStopsWhileItSoundsIsOneDropoutAndNoneWhileSilentOrLost)
+{
+    HeardDropouts heard;
+    double clock = 0.0;
+    const auto start = [&](bool sounding) {
+        heard.deviceStarting(rate, buffer);
+        const auto callbacks = steady(20);
+        tessaly::test::AllocationScope scope;
+        play(heard, callbacks, clock);
+        heard.blockPlayed(sounding);
+        EXPECT_EQ(scope.count() + scope.frees(), 0u);
+    };
+    start(true);
+    heard.deviceStopped();
+    EXPECT_EQ(heard.counts().stops, 1u);
+    EXPECT_EQ(heard.counts().total(), 1u);
+    heard.deviceStopped(); // told again before any block: nothing sounded since
+    EXPECT_EQ(heard.counts().stops, 1u);
+
+    start(false);
+    heard.deviceStopped();
+    EXPECT_EQ(heard.counts().stops, 1u) << "stopped while silent";
+
+    start(true);
+    heard.outputLost();
+    heard.deviceStopped();
+    EXPECT_EQ(heard.counts().outputGaps, 1u);
+    EXPECT_EQ(heard.counts().stops, 1u) << "the lost output's close is its loss";
+
+    start(true);
+    heard.deviceStopped();
+    EXPECT_EQ(heard.counts().stops, 2u) << "a start after the loss counts its stop again";
+
+    heard.requestReset();
+    play(heard, steady(1), clock);
+    EXPECT_EQ(heard.counts().total(), 0u);
 }
 } // namespace
 
