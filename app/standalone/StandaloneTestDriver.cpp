@@ -424,7 +424,7 @@ void StandaloneTestDriver::noteWhatTheStepNamed(const juce::String& command, con
         namedShowing.addIfNotAlreadyThere(argument);
     else if (command == "expect-gone")
         namedGone.addIfNotAlreadyThere(argument);
-    else if (!juce::StringArray{"wait", "audit", "mark", "texts", "device", "parameter", "figures", "picture",
+    else if (!juce::StringArray{"wait", "audit", "mark", "texts", "device", "parameter", "figures", "picture", "where",
                                 "threads", "player", "pace", "response", "listen", "listen-from-click", "music"}
                   .contains(command))
     {
@@ -684,6 +684,32 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         if (late)
             fail(found.isEmpty() ? "nothing showing reads \"" + argument + "\"" : "\"" + argument + "\" is disabled");
         return late;
+    }
+    if (command == "where")
+    {
+        // Where a hand finds it on the screen (for a tool that moves the system's own pointer).
+        auto found = findShowing(argument);
+        if (found.isEmpty())
+        {
+            if (late)
+                fail("nothing showing reads \"" + argument + "\"");
+            return late;
+        }
+        const auto text = [](juce::Rectangle<int> r) {
+            return juce::String(r.getX()) + " " + juce::String(r.getY()) + " " + juce::String(r.getWidth()) + " "
+                   + juce::String(r.getHeight());
+        };
+        auto* shown = found.getFirst();
+        juce::String line = "Tessaly driver: where " + argument + " at " + text(shown->getScreenBounds());
+        if (auto* label = dynamic_cast<juce::Label*>(shown))
+            if (auto* beside = label->getAttachedComponent())
+            {
+                line << " beside " << text(beside->getScreenBounds());
+                if (auto* list = dynamic_cast<juce::ListBox*>(beside))
+                    line << " rows " << list->getRowHeight();
+            }
+        std::cout << line << std::endl;
+        return true;
     }
     if (command == "expect-gone")
     {
