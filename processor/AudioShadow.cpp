@@ -73,7 +73,11 @@ int64_t AudioClock::nowNs() noexcept
     return CycleStamp::monotonicNs();
 }
 
-AudioClock::AudioClock() noexcept : counter(CycleStamp::isCounter()) {}
+AudioClock::AudioClock() noexcept : counter(CycleStamp::isCounter())
+{
+    // The counter's rate is measured here, off the audio thread, before any block asks for it.
+    (void) CycleStamp::nanosecondsPerStamp();
+}
 
 // The sequence moves through four states a block: 4k between blocks, 4k + 1 while the start is
 // written, 4k + 2 inside block k + 1, 4k + 3 while its end is written. A reader takes the fields

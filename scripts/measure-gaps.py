@@ -829,6 +829,7 @@ def main():
             # taken as the moment its track was started (a little early, so the holes a little late):
             # a hole is counted once its late block has come, which is before the recording shows it.
             holes_at = [marks.play_clicked + (start - first_sound[0]) / args.rate for start, _ in runs]
+            print("measure-gaps: the holes on the monotonic clock (s): " + " ".join(f"{h:.3f}" for h in holes_at))
             lagging = [(when, count, sum(1 for h in holes_at if h + 0.5 <= when)) for when, count in marks.readings]
             lagging = [r for r in lagging if r[1] < r[2]]
             first = marks.readings[0][0] if marks.readings else 0.0
