@@ -97,6 +97,9 @@ bool waits(long thread, int cpu) noexcept
     return systemSaysWaits(thread, cpu);
 }
 
+/** The moments a step sleeps, each 4 times the one before, until the thread has left its core. */
+constexpr long firstMomentNs = 2'000, lastMomentNs = 128'000;
+
 /** Off the core for a moment: whoever the scheduler lets on meanwhile runs, and the work is back
     as soon as the core is free again, without pre-empting the audio thread it let on. The moment
     ends on time (no timer slack), so that the work waits for the core again while the audio
@@ -105,8 +108,6 @@ bool waits(long thread, int cpu) noexcept
     that ends before the thread has left its core (its timer ran out on the way to the sleep: a
     virtual machine's timers take microseconds to set) is no step at all: the next one is longer,
     until the thread has left its core once. */
-constexpr long firstMomentNs = 2'000, lastMomentNs = 128'000;
-
 void stepOff() noexcept
 {
     if (const System* t = testSystem(); t != nullptr && t->step)
