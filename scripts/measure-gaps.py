@@ -392,9 +392,13 @@ class MarkWatch:
                 if "Tessaly driver: " in line:
                     line = "Tessaly driver: " + line.split("Tessaly driver: ", 1)[1]
                 if line.startswith("Tessaly driver: FAIL") and self.hand and self.hand.display:
-                    subprocess.run(["import", "-window", "root", os.path.join(os.path.dirname(self.log_path),
-                                                                             "failed.png")],
-                                   env=dict(os.environ, DISPLAY=self.hand.display), check=False)
+                    # A picture of the screen the step failed on (ImageMagick's import, where installed).
+                    try:
+                        subprocess.run(["import", "-window", "root",
+                                        os.path.join(os.path.dirname(self.log_path), "failed.png")],
+                                       env=dict(os.environ, DISPLAY=self.hand.display), check=False, timeout=20)
+                    except (OSError, subprocess.TimeoutExpired):
+                        pass
                 if line.startswith("Tessaly driver: where ") and self.hand:
                     threading.Thread(target=self.hand.click_where, args=(line.strip(),), daemon=True).start()
                 if line.startswith("Tessaly driver: figures") and "| Dropouts = " in line:
