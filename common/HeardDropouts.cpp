@@ -78,9 +78,11 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                     filledMs = std::min(aheadMs, filledMs - rise);
                     lowestOffsetMs = offset;
                 }
-                else if (filledMs >= aheadMs - leewayMs)
+                else if (filledMs >= aheadMs - lastBlockMs / 2.0)
                 {
-                    // Full: it plays from here. (A sound server that starts a stream plays nothing
+                    // Full (it fills a block at a time: within half a block of its buffer it is full,
+                    // what played while its writer's callbacks came falling a little short of it):
+                    // it plays from here. (A sound server that starts a stream plays nothing
                     // before it is full, and may take a while to begin: the wait for that is no
                     // dropout, and its callbacks keep the pace of this one from now on.) What comes
                     // next tells whether it waited for the device or was kept from running (a

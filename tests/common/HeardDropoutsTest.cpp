@@ -151,6 +151,14 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         // (it has room at once after it) and ran dry a second time.
         {"kept from running at the first wait after a hole", buffer,
          steady(100) + std::vector<Callback>{{60.0}, {0.0}, {0.0}, {0.0}, {70.0}, {0.0}, {0.0}} + paced(100), 0, 2},
+        // A refill whose callbacks take a moment each (the device plays meanwhile) falls a little
+        // short of the buffer, and is full all the same: the wait after it that empties the buffer
+        // (29.6 ms late, where 29.5 run a full device dry) is a second hole. (As a sound server's
+        // stream played it, beside busy programs of a higher priority.)
+        {"a refill a little short of the buffer, then a wait that empties it", buffer,
+         steady(100) + std::vector<Callback>{{44.0}, {0.39}, {0.09}, {0.08}, {39.6}, {0.9}, {0.05}, {0.05}}
+             + paced(100),
+         0, 2},
         // Without a buffer it reports, a device is not judged by its callbacks' times.
         {"no buffer reported", 0, reported(steady(100) + std::vector<Callback>{{500.0}} + steady(100), 150, 1), 1, 0},
     };
