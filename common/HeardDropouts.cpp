@@ -46,7 +46,8 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
 
     if (aheadMs > 0.0)
     {
-        const double offset = nowMs - 1000.0 * framesPlayed / rate;
+        playedMs = 1000.0 * framesPlayed / rate;
+        const double offset = nowMs - playedMs;
         const double blockMs = 1000.0 * numSamples / rate;
         if (!haveOffset)
         {
@@ -58,6 +59,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
             firstWaitMs = 0.0;
             waitsWhileFilling = 0;
             haveOffset = true;
+            startFilling = true;
         }
         else
         {
@@ -89,6 +91,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                     // device with room at once after that wait played on and ran dry again).
                     filling = false;
                     firstWaitMs = rise;
+                    firstWaitAfterStart = std::exchange(startFilling, false);
                     lowestOffsetMs = offset;
                 }
                 else if (rise > filledMs - lastBlockMs + leewayMs)
@@ -97,6 +100,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 {
                     // Its writer waited for it again and again: it is full.
                     filling = false;
+                    startFilling = false;
                     lowestOffsetMs = std::min(lowestOffsetMs, offset);
                 }
             }
@@ -106,9 +110,19 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 const double covered = std::max(0.0, aheadMs - lastBlockMs) - reachMs;
                 // A device that had room at once after its first wait played on through that wait:
                 // the writer was kept from running, and a wait longer than the buffer covers ran it
-                // dry.
-                if (std::exchange(firstWaitMs, 0.0) > covered && rise < -leewayMs)
+                // dry. One refilled after a hole plays from its first block (a sound server makes a
+                // stream again with a start threshold of one block), so a callback late again after
+                // such a wait tells the same: the wait ran it dry, and the block written at its end
+                // was all it held when this one came too late for it. Only one that waited at its
+                // pace after the wait was waiting for the device to begin.
+                const double firstWait = std::exchange(firstWaitMs, 0.0);
+                if (firstWait > covered && rise < -leewayMs)
                     ranDry(offset, reportedNow);
+                else if (firstWait > covered && !firstWaitAfterStart && rise > leewayMs)
+                {
+                    lateCallbacks.fetch_add(1, std::memory_order_relaxed);
+                    ranDry(offset, reportedNow);
+                }
                 // Kept full, the device held its buffer when the last block came; it has played that
                 // block's time since, and what it held besides covers the rest.
                 else if (rise > covered)
@@ -130,6 +144,23 @@ void HeardDropouts::ranDry(double offset, bool reportedNow) noexcept
     startsAgain(offset);
 }
 
+void HeardDropouts::callbackEnds(double nowMs) noexcept
+{
+    // A callback that ended at once was judged as it came; what a device that has just started
+    // holds is not known before its first wait.
+    if (!haveOffset || aheadMs <= 0.0 || startFilling || nowMs - lastCallbackMs <= leewayMs)
+        return;
+    const double offset = nowMs - playedMs;
+    const double rise = offset - lowestOffsetMs;
+    const bool full = !filling || filledMs >= aheadMs - lastBlockMs / 2.0;
+    const double covers = full ? std::max(0.0, aheadMs - lastBlockMs) - reachMs : filledMs - lastBlockMs + leewayMs;
+    if (rise > covers)
+    {
+        lateCallbacks.fetch_add(1, std::memory_order_relaxed);
+        startsAgain(offset);
+    }
+}
+
 void HeardDropouts::startsAgain(double offset) noexcept
 {
     // With the block written just before this callback and what its writer hands it at once after.
@@ -138,6 +169,7 @@ void HeardDropouts::startsAgain(double offset) noexcept
     filling = true;
     firstWaitMs = 0.0;
     waitsWhileFilling = 0;
+    startFilling = false;
 }
 
 void HeardDropouts::deviceStopped() noexcept

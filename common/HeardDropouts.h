@@ -97,6 +97,13 @@ public:
         clock), the frames it hands over, and the underruns the device reports so far. */
     void callback(double nowMs, int numSamples, int deviceUnderruns) noexcept;
 
+    /** Audio thread, as a callback ends (its block goes to the device next): the time, on the
+        clock of callback(). A writer kept from its core during the callback kept the block before
+        it from the device too (a sound server's client sends what was written from a thread of
+        the program's own, which waits beside it): the device is judged once more as if the
+        callback had come now. */
+    void callbackEnds(double nowMs) noexcept;
+
     /** Audio thread, once a callback's block is written: whether it holds any sound (a block
         of exact zeros holds none). */
     void blockPlayed(bool sounded) noexcept { lastSounded.store(sounded, std::memory_order_relaxed); }
@@ -139,6 +146,8 @@ private:
     double rate = 0.0, aheadMs = 0.0;
     double framesPlayed = 0.0;
     double lowestOffsetMs = 0.0, highestOffsetMs = 0.0, lastCallbackMs = 0.0, lastBlockMs = 0.0;
+    /** The playing time of the frames handed over before the last callback. */
+    double playedMs = 0.0;
     /** While the device fills after a start: what it held at the lowest offset. */
     double filledMs = 0.0;
     int waitsWhileFilling = 0;
@@ -146,6 +155,8 @@ private:
         callback after it). */
     double firstWaitMs = 0.0;
     bool haveOffset = false, filling = false;
+    /** Filling since the device started (not after a hole); the first wait after it was so. */
+    bool startFilling = false, firstWaitAfterStart = false;
 
     /** reportedNow: the device reported an underrun with this callback that no late callback
         before it awaited. */

@@ -541,8 +541,19 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
         realtimeRequest->audioThreadRunning();
     const double now = juce::Time::getMillisecondCounterHiRes();
     const auto watched = outputRecovery->callback(now);
-    if (auto* device = runningDevice.load(std::memory_order_acquire))
+    auto* device = runningDevice.load(std::memory_order_acquire);
+    if (device != nullptr)
         heardDropouts.callback(now, numSamples, juce::jmax(0, device->getXRunCount()));
+    // However the block ends, the count hears when it goes to the device.
+    struct Ends
+    {
+        HeardDropouts* heard;
+        ~Ends()
+        {
+            if (heard != nullptr)
+                heard->callbackEnds(juce::Time::getMillisecondCounterHiRes());
+        }
+    } const ends{device != nullptr ? &heardDropouts : nullptr};
 
     for (int i = 0; i < numOutputChannels; ++i)
         if (outputChannelData[i] != nullptr)

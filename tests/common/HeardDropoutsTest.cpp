@@ -21,11 +21,13 @@ constexpr double rate = 48000.0;
 constexpr int block = 480; // 10 ms
 constexpr int buffer = 4 * block;
 
-/** One callback: how long after the previous one it came (ms), and the device's underrun count. */
+/** One callback: how long after the previous one it came (ms), the device's underrun count, and
+    how long it took (its writer kept from running meanwhile). */
 struct Callback
 {
     double gapMs;
     int underruns = 0;
+    double takesMs = 0.05;
 };
 
 /** What a device that keeps its buffer full shows: five callbacks at once (its driver writes each
@@ -74,6 +76,7 @@ HeardDropouts::Counts play(HeardDropouts& heard, const std::vector<Callback>& ca
     {
         clock += c.gapMs;
         heard.callback(clock, block, c.underruns);
+        heard.callbackEnds(clock + c.takesMs);
     }
     return heard.counts();
 }
@@ -151,6 +154,19 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         // (it has room at once after it) and ran dry a second time.
         {"kept from running at the first wait after a hole", buffer,
          steady(100) + std::vector<Callback>{{60.0}, {0.0}, {0.0}, {0.0}, {70.0}, {0.0}, {0.0}} + paced(100), 0, 2},
+        // The same, and the callback after that wait late again (17 ms): the refill played from
+        // its first block, the wait emptied it, and the one block written at its end was all the
+        // device held when this callback came. (A stream made again beside programs of a higher
+        // priority.)
+        {"kept from running at the first wait after a hole and once more after it", buffer,
+         steady(100) + std::vector<Callback>{{60.0}, {0.0}, {0.0}, {0.0}, {50.0}, {17.0}, {0.0}, {0.0}, {0.0}}
+             + paced(100),
+         0, 3},
+        // After a hole, a callback with room at once (1.7 ms after it) that its writer was kept
+        // from for 12.3 ms: the block written before it reached the device only as it ended, after
+        // the one block the device had was played.
+        {"kept from running during the callback after a hole", buffer,
+         steady(100) + std::vector<Callback>{{60.0}, {1.7, 0, 12.3}, {12.3}, {0.0}, {0.0}} + paced(100), 0, 2},
         // A refill whose callbacks take a moment each (the device plays meanwhile) falls a little
         // short of the buffer, and is full all the same: the wait after it that empties the buffer
         // (29.6 ms late, where 29.5 run a full device dry) is a second hole. (As a sound server's
