@@ -97,8 +97,11 @@ bool waits(long thread, int cpu) noexcept
     return systemSaysWaits(thread, cpu);
 }
 
-/** The moments a step sleeps, each 4 times the one before, until the thread has left its core. */
-constexpr long firstMomentNs = 2'000, lastMomentNs = 128'000;
+/** The moments a step sleeps, each 4 times the one before, until the thread has left its core. A
+    shorter first one is no step where timers take longer than it to set, and costs that time: on a
+    virtual machine a sleep of 2 us never left the core and took 28 us, one of 8 us left it one time
+    in five, one of 16 us 998 times in 1000, in 39 us. */
+constexpr long firstMomentNs = 16'000, lastMomentNs = 128'000;
 
 /** Off the core for a moment: whoever the scheduler lets on meanwhile runs, and the work is back
     as soon as the core is free again, without pre-empting the audio thread it let on. The moment
