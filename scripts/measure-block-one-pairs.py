@@ -3,15 +3,17 @@
 taken in turns in one run: a figure of each build each round, so that the load of the machine
 falls on both alike. Prints every round and the median of each build.
 
-    python3 scripts/measure-block-one-pairs.py --other ../df20/build [--rounds 5]
-        [--rates 48000,192000] [--give-way] [--busy N] [--cores 12-14]
+    python3 scripts/measure-block-one-pairs.py --other ../df20/build [--other ../../main/build]
+        [--rounds 5] [--rates 48000,192000] [--give-way] [--no-block-one] [--busy N] [--cores 12-14]
 
 For each round and rate, build/bench/app/tessaly_plugin_block_bench's PluginBlockOneCalls times
-this build's bundle, then the other build's (TESSALY_VST3_BUNDLE), the order turning each round;
+this build's bundle, then each other build's (TESSALY_VST3_BUNDLE), the order turning each round;
 its work_mean_us and mean_us are kept. With --give-way, each round also runs each build's own
 bench/common/tessaly_give_way_bench (GiveWayOneCore, on the last of the cores) and keeps each
-case's late_p99_us. With --busy N, each command runs beside N busy loops on each core
-(../shared/tools/beside-busy-loops). Run it under the measuring lock:
+case's late_p99_us (a bench without a slice argument runs the standalone's, slice:500). Another
+build is named by its checkout's folder (../df20/build: df20). With --busy N, each command runs
+beside N busy loops on each core (../shared/tools/beside-busy-loops). Run it under the measuring
+lock:
 
     flock /work/measure.lock taskset -c 12-14 python3 scripts/measure-block-one-pairs.py --other ../df20/build
 """
@@ -61,7 +63,8 @@ def counters(line):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--other", required=True, help="the other build's folder (its bin/ and bench/)")
+    parser.add_argument("--other", required=True, action="append",
+                        help="another build's folder (its bin/ and bench/); again for more")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--rates", default="48000,192000")
     parser.add_argument("--give-way", action="store_true")
@@ -69,10 +72,13 @@ def main():
     parser.add_argument("--busy", type=int, default=0)
     parser.add_argument("--cores", default="12-14")
     args = parser.parse_args()
-    builds = {"this": os.path.join(REPO, "build"), "other": os.path.abspath(args.other)}
+    builds = {"this": os.path.join(REPO, "build")}
+    for other in args.other:
+        folder = os.path.abspath(other)
+        builds[os.path.basename(os.path.dirname(folder)) if len(args.other) > 1 else "other"] = folder
     figures = {}
     for r in range(args.rounds):
-        order = ["this", "other"] if r % 2 == 0 else ["other", "this"]
+        order = list(builds) if r % 2 == 0 else list(reversed(builds))
         for rate in ([] if args.no_block_one else [int(x) for x in args.rates.split(",") if x]):
             for name in order:
                 env = dict(os.environ, TESSALY_VST3_BUNDLE=os.path.join(builds[name], "bin", "TessalyAAX.vst3"))
@@ -92,6 +98,8 @@ def main():
                 for line in out.splitlines():
                     if line.startswith("GiveWayOneCore/"):
                         case = line.split()[0].replace("/iterations:1", "")
+                        if "/slice:" not in case:
+                            case += "/slice:500"
                         c = counters(line)
                         figures.setdefault((f"{case} late_p99_us", name), []).append(c.get("late_p99_us", float("nan")))
                         print(f"round {r + 1} {name} {case}: late_p99_us {c.get('late_p99_us')}", flush=True)
@@ -99,9 +107,10 @@ def main():
         load = f.read().split()[0]
     print(f"medians of {args.rounds} rounds (load average at the end {load}):")
     for key in sorted({k for k, _ in figures}):
-        this = statistics.median(figures.get((key, "this"), [float("nan")]))
-        other = statistics.median(figures.get((key, "other"), [float("nan")]))
-        print(f"  {key}: this {this:.4g}, other {other:.4g}, this/other {this / other:.4f}")
+        medians = {name: statistics.median(figures.get((key, name), [float("nan")])) for name in builds}
+        print(f"  {key}: " + ", ".join(f"{name} {value:.4g}" for name, value in medians.items()) + ", "
+              + ", ".join(f"this/{name} {medians['this'] / value:.4f}" for name, value in medians.items()
+                          if name != "this"))
     return 0
 
 
