@@ -84,11 +84,9 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 {
                     // Full (it fills a block at a time: within half a block of its buffer it is full,
                     // what played while its writer's callbacks came falling a little short of it):
-                    // it plays from here. (A sound server that starts a stream plays nothing
-                    // before it is full, and may take a while to begin: the wait for that is no
-                    // dropout, and its callbacks keep the pace of this one from now on.) What comes
-                    // next tells whether it waited for the device or was kept from running (a
-                    // device with room at once after that wait played on and ran dry again).
+                    // it is judged as full from here. The wait that follows may be for a stream
+                    // that has not begun yet, or the writer kept from running while the device
+                    // played on: what comes after it tells (below).
                     filling = false;
                     firstWaitMs = rise;
                     firstWaitAfterStart = std::exchange(startFilling, false);

@@ -10,7 +10,7 @@
 // as the underrun. One it reports a callback or two later is a second hole: the write that met it
 // had handed the old stream the late callback's block, which the sound server may have begun to
 // play (a millisecond or two of sound) before the recovery made the stream again and dropped the
-// rest; the new stream then plays only once it is full.
+// rest; the new stream plays from the first block written to it after that.
 //
 // A device that stops while it sounds (the listener changes its rate, its block, its channels or
 // the device itself, and the device manager closes it and opens it again) leaves a hole until the
@@ -35,11 +35,14 @@
 // After a dropout the device starts again with only the block written before the callback that
 // found it dry: it holds what its writer hands it at once after that (the offset falls), and a
 // callback that comes later than that covers is another dropout. Once it is full again, or its
-// writer has waited for it a few times, it is judged as full again. A device that has just started
-// is taken as full (its driver may have filled it before the first callback); the first wait after
-// it is full is no dropout either (the sound server plays a stream only once it is full, and its
-// writer waits until it does). A device that reports no buffer is judged by the underruns it
-// reports alone.
+// writer has waited for it a few times, it is judged as full again. A stream made again plays from
+// its first block (the sound server starts it at one block), so the first wait after the refill,
+// where longer than the buffer covers, ran it dry too: the callback after that wait tells, one with
+// room at once or late again showing the hole, one at its pace showing a stream that waited to begin
+// (nothing played meanwhile, and its writer waited for it). A device that has just started is taken
+// as full (its driver may have filled it before the first callback), and the first wait after that
+// start is no dropout either (a stream opened may take a while to begin, its writer waiting for it).
+// A device that reports no buffer is judged by the underruns it reports alone.
 //
 // Underruns it does not report: JUCE's ALSA device counts one only where its write meets it; one
 // it meets while it waits for room it recovers from without a count, and the sound server's plug-in
