@@ -1,5 +1,6 @@
 #include "common/GiveWay.h"
 
+#include "common/CycleStamp.h"
 #include "common/RegularFile.h"
 #include "common/ThreadPriority.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,13 +25,33 @@ const System* testSystem() noexcept
     return testing.load(std::memory_order_acquire);
 }
 
-int64_t nowNs() noexcept
+// Every time here is a stamp of the audio threads' own (common/CycleStamp.h), or the test's clock.
+int64_t nowStamp() noexcept
 {
     if (const System* t = testSystem(); t != nullptr && t->clock)
         return t->clock();
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    return CycleStamp::now();
+}
+
+/** Stamps a nanosecond, as a point reads it (the rate measured once). */
+double stampsPerNs() noexcept
+{
+    if (const System* t = testSystem(); t != nullptr && t->clock)
+        return 1.0;
+    return 1.0 / CycleStamp::nanosecondsPerStamp();
+}
+
+/** The same, as the audio side reads it (never waits for the measurement). */
+double audioStampsPerNs() noexcept
+{
+    if (const System* t = testSystem(); t != nullptr && t->clock)
+        return 1.0;
+    return CycleStamp::stampsPerNanosecond();
+}
+
+int64_t stamps(int64_t ns, double perNs) noexcept
+{
+    return static_cast<int64_t>(static_cast<double>(ns) * perNs);
 }
 
 int currentCpu() noexcept
@@ -75,11 +97,20 @@ bool waits(long thread, int cpu) noexcept
     return systemSaysWaits(thread, cpu);
 }
 
+/** The moments a step sleeps, each 4 times the one before, until the thread has left its core. A
+    shorter first one is no step where timers take longer than it to set, and costs that time: on a
+    virtual machine a sleep of 2 us never left the core and took 28 us, one of 8 us left it one time
+    in five, one of 16 us 998 times in 1000, in 39 us. */
+constexpr long firstMomentNs = 16'000, lastMomentNs = 128'000;
+
 /** Off the core for a moment: whoever the scheduler lets on meanwhile runs, and the work is back
     as soon as the core is free again, without pre-empting the audio thread it let on. The moment
     ends on time (no timer slack), so that the work waits for the core again while the audio
     thread's block still runs: the core is the work's once the block is over, not a busy program's
-    that the scheduler would let on in the meantime and leave there for a whole slice. */
+    that the scheduler would let on in the meantime and leave there for a whole slice. A moment
+    that ends before the thread has left its core (its timer ran out on the way to the sleep: a
+    virtual machine's timers take microseconds to set) is no step at all: the next one is longer,
+    until the thread has left its core once. */
 void stepOff() noexcept
 {
     if (const System* t = testSystem(); t != nullptr && t->step)
@@ -91,8 +122,16 @@ void stepOff() noexcept
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     {
         const ThreadPriority::WakeWithoutPreempting aside;
-        const timespec moment{0, 1000};
-        nanosleep(&moment, nullptr);
+        rusage before{};
+        const bool counted = getrusage(RUSAGE_THREAD, &before) == 0;
+        for (long ns = firstMomentNs; ns <= lastMomentNs; ns *= 4)
+        {
+            const timespec moment{0, ns};
+            nanosleep(&moment, nullptr);
+            rusage after{};
+            if (!counted || getrusage(RUSAGE_THREAD, &after) != 0 || after.ru_nvcsw != before.ru_nvcsw)
+                break;
+        }
     }
     // (0: the thread's default, where its own could not be read)
     prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack > 0 ? slack : 0), 0UL, 0UL, 0UL);
@@ -112,8 +151,8 @@ struct Watched
     std::atomic<long> thread{0}; // 0: free
     std::atomic<bool> inBlock{false};
     std::atomic<int> cpu{-1};       // the core its current (or last) block began on
-    std::atomic<int64_t> signNs{0}; // when its last block began or ended
-    std::atomic<int64_t> dueNs{0};  // when its next block is meant to begin
+    std::atomic<int64_t> sign{0};   // when its last block began or ended
+    std::atomic<int64_t> due{0};    // when its next block is meant to begin
     std::atomic<bool> paced{false}; // its blocks keep a pace (else: due from the last one's end)
 };
 Watched watched[watchedThreads];
@@ -121,7 +160,7 @@ Watched watched[watchedThreads];
 /** A record whose thread told nothing for this long is taken by another that finds none free. */
 constexpr int64_t abandonedNs = 10 * stoppedNs;
 
-Watched* claim(long thread, int64_t now) noexcept
+Watched* claim(long thread, int64_t now, double perNs) noexcept
 {
     for (auto& w : watched)
         if (w.thread.load(std::memory_order_relaxed) == thread)
@@ -135,7 +174,7 @@ Watched* claim(long thread, int64_t now) noexcept
     for (auto& w : watched)
     {
         long owner = w.thread.load(std::memory_order_relaxed);
-        if (now - w.signNs.load(std::memory_order_relaxed) > abandonedNs
+        if (now - w.sign.load(std::memory_order_relaxed) > stamps(abandonedNs, perNs)
             && w.thread.compare_exchange_strong(owner, thread))
             return &w;
     }
@@ -146,75 +185,99 @@ Watched* claim(long thread, int64_t now) noexcept
 struct AudioSide
 {
     Watched* record = nullptr;
-    int depth = 0;         // blocks begun and not ended (nested ones)
-    int64_t meantNs = 0;   // when the host meant the current round of blocks to begin
-    int64_t periodNs = 0;  // the audio time of that round's first block
-    bool onPace = false;   // that round kept the pace of the one before
-    int64_t lastEndNs = 0; // when its last block ended
+    int depth = 0;       // blocks begun and not ended (nested ones)
+    int64_t meant = 0;   // when the host meant the current round of blocks to begin
+    int64_t period = 0;  // the audio time of that round's first block (in stamps)
+    bool onPace = false; // that round kept the pace of the one before
+    int64_t lastEnd = 0; // when its last block ended
 };
 thread_local AudioSide audioSide;
 
-thread_local int64_t lastLookNs = 0;      // when the calling thread last looked at the audio threads
-thread_local int64_t lastCloseLookNs = 0; // at those due on its core
+thread_local int64_t lastLook = 0;      // when the calling thread last looked at the audio threads
+thread_local int64_t lastCloseLook = 0; // at those due on its core
 } // namespace
 
-void audioBlockBegins(int64_t periodNs) noexcept
+void audioBlockBegins(int64_t periodNs, int64_t stamp, int cpu) noexcept
 {
     auto& a = audioSide;
     if (a.depth++ > 0)
         return;
-    const int64_t now = nowNs();
+    int64_t now = stamp;
+    if (const System* t = testSystem(); t != nullptr)
+    {
+        if (t->clock)
+            now = t->clock();
+        if (t->cpu)
+            cpu = t->cpu();
+    }
+    const double perNs = audioStampsPerNs();
+    const int64_t period = stamps(periodNs, perNs);
     const long self = currentThread();
     if (a.record == nullptr || a.record->thread.load(std::memory_order_relaxed) != self)
-        a.record = claim(self, now);
+        a.record = claim(self, now, perNs);
     // A block that begins right after the last one ended (another instance's, in the same call of
     // the host) belongs to the same round. A round that begins later than the host's pace by less
     // than a period keeps the pace (it waited for the core), one a little early moves it there;
     // any other (the first, one after a pause or a burst, a host that calls when it likes) sets
     // a new pace that the next round has yet to keep.
-    if (a.lastEndNs == 0 || now - a.lastEndNs >= a.periodNs / 8)
+    if (a.lastEnd == 0 || now - a.lastEnd >= a.period / 8)
     {
-        const int64_t paced = a.meantNs + a.periodNs;
-        const bool late = now >= paced && now - paced < periodNs;
-        a.onPace = a.meantNs != 0 && (late || (now < paced && paced - now < periodNs / 4));
-        a.meantNs = a.onPace && late ? paced : now;
-        a.periodNs = periodNs;
+        const int64_t paced = a.meant + a.period;
+        const bool late = now >= paced && now - paced < period;
+        a.onPace = a.meant != 0 && (late || (now < paced && paced - now < period / 4));
+        a.meant = a.onPace && late ? paced : now;
+        a.period = period;
     }
     if (Watched* w = a.record)
     {
-        w->cpu.store(currentCpu(), std::memory_order_relaxed);
-        w->signNs.store(now, std::memory_order_relaxed);
+        w->cpu.store(cpu, std::memory_order_relaxed);
+        w->sign.store(now, std::memory_order_relaxed);
         w->inBlock.store(true, std::memory_order_release);
+    }
+}
+
+void audioBlockBegins(int64_t periodNs) noexcept
+{
+    int cpu = -1;
+    const int64_t stamp = CycleStamp::nowAndCpu(cpu);
+    audioBlockBegins(periodNs, stamp, cpu);
+}
+
+void audioBlockEnds(int64_t stamp) noexcept
+{
+    auto& a = audioSide;
+    if (a.depth == 0 || --a.depth > 0)
+        return;
+    int64_t now = stamp;
+    if (const System* t = testSystem(); t != nullptr && t->clock)
+        now = t->clock();
+    a.lastEnd = now;
+    if (Watched* w = a.record; w != nullptr && w->thread.load(std::memory_order_relaxed) == currentThread())
+    {
+        w->due.store(a.onPace ? a.meant + a.period : now, std::memory_order_relaxed);
+        w->paced.store(a.onPace, std::memory_order_relaxed);
+        w->sign.store(now, std::memory_order_relaxed);
+        w->inBlock.store(false, std::memory_order_release);
     }
 }
 
 void audioBlockEnds() noexcept
 {
-    auto& a = audioSide;
-    if (a.depth == 0 || --a.depth > 0)
-        return;
-    const int64_t now = nowNs();
-    a.lastEndNs = now;
-    if (Watched* w = a.record; w != nullptr && w->thread.load(std::memory_order_relaxed) == currentThread())
-    {
-        w->dueNs.store(a.onPace ? a.meantNs + a.periodNs : now, std::memory_order_relaxed);
-        w->paced.store(a.onPace, std::memory_order_relaxed);
-        w->signNs.store(now, std::memory_order_relaxed);
-        w->inBlock.store(false, std::memory_order_release);
-    }
+    audioBlockEnds(CycleStamp::now());
 }
 
 void point() noexcept
 {
     if (audioSide.depth > 0)
         return; // inside a block of this thread's own: it never waits for anybody
-    const int64_t now = nowNs();
-    if (now - lastCloseLookNs < closeSliceNs)
+    const int64_t now = nowStamp();
+    const double perNs = stampsPerNs();
+    if (now - lastCloseLook < stamps(closeSliceNs, perNs))
         return;
-    lastCloseLookNs = now;
-    const bool whole = now - lastLookNs >= sliceNs;
+    lastCloseLook = now;
+    const bool whole = now - lastLook >= stamps(sliceNs, perNs);
     if (whole)
-        lastLookNs = now;
+        lastLook = now;
     const long self = currentThread();
     int cpu = -2; // asked only once some audio thread is due
     for (auto& w : watched)
@@ -223,9 +286,9 @@ void point() noexcept
         if (thread == 0 || thread == self)
             continue;
         const bool inBlock = w.inBlock.load(std::memory_order_acquire);
-        if (now - w.signNs.load(std::memory_order_relaxed) > stoppedNs)
+        if (now - w.sign.load(std::memory_order_relaxed) > stamps(stoppedNs, perNs))
             continue;
-        const int64_t due = w.dueNs.load(std::memory_order_relaxed);
+        const int64_t due = w.due.load(std::memory_order_relaxed);
         if (!inBlock && now < due)
             continue; // asleep until its next block
         if (cpu == -2)
@@ -236,13 +299,14 @@ void point() noexcept
         // the block) is looked at, and one due here at its pace, for a while.
         if (w.cpu.load(std::memory_order_relaxed) != cpu)
             continue;
-        const bool close = inBlock || (w.paced.load(std::memory_order_relaxed) && now - due < closeForNs);
+        const bool close =
+            inBlock || (w.paced.load(std::memory_order_relaxed) && now - due < stamps(closeForNs, perNs));
         if (!whole && !close)
             continue;
         if (cpu < 0 || !waits(thread, cpu))
             continue;
         stepOff();
-        lastLookNs = lastCloseLookNs = nowNs();
+        lastLook = lastCloseLook = nowStamp();
         return;
     }
 }
@@ -259,11 +323,11 @@ void useForTesting(System system)
         w.thread.store(0);
         w.inBlock.store(false);
         w.cpu.store(-1);
-        w.signNs.store(0);
-        w.dueNs.store(0);
+        w.sign.store(0);
+        w.due.store(0);
         w.paced.store(false);
     }
     audioSide = AudioSide{};
-    lastLookNs = lastCloseLookNs = 0;
+    lastLook = lastCloseLook = 0;
 }
 } // namespace GiveWay

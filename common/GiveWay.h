@@ -13,7 +13,10 @@
 // its own core (where they wake) and whose next block is due and has not begun, or that sit inside
 // a block there; at those inside a block, and for a while at one due at its pace, it looks more
 // often. One that the system shows ready and waiting on that very core is let on, the work
-// stepping off the core for a moment (a sleep whose wake-up pre-empts nobody). Nothing else is ever
+// stepping off the core for a moment (a sleep whose wake-up pre-empts nobody, as long as it takes
+// the thread to leave its core), whatever the slice the scheduler gives the audio thread (the short
+// one the standalone asks for its own, or a host's thread at the system's default, which a busy
+// thread beside it keeps from its core for a whole slice of its own). Nothing else is ever
 // given the core: no yield, so that busy programs beside the work get no more of it than their
 // share, and the work loses nothing of its own. A thread never gives way to itself, and never
 // inside a block of its own (the audio thread's points there do nothing); between its blocks it
@@ -44,15 +47,19 @@ constexpr int watchedThreads = 16;
 void point() noexcept;
 
 /** The audio side, on the thread that runs a block of periodNs of audio, as the block begins and
-    as it ends (nested pairs count once: the outermost tells). Lock-free stores, the clock and the
-    core asked of the system's fast path, and on a thread's first block the claim of a record. */
+    as it ends (nested pairs count once: the outermost tells), with the stamp (common/CycleStamp.h)
+    and the core the block's own clock read: lock-free stores, and on a thread's first block the
+    claim of a record. Nothing read of the system. */
+void audioBlockBegins(int64_t periodNs, int64_t stamp, int cpu) noexcept;
+void audioBlockEnds(int64_t stamp) noexcept;
+/** The same, reading the stamp and the core itself. */
 void audioBlockBegins(int64_t periodNs) noexcept;
 void audioBlockEnds() noexcept;
 
 /** Tests: what a point and the audio side take from the system. Every member null: the system's. */
 struct System
 {
-    std::function<int64_t()> clock;                  // the monotonic clock, in nanoseconds
+    std::function<int64_t()> clock;                  // the clock, in nanoseconds (also in place of the stamps told)
     std::function<int()> cpu;                        // the calling thread's core
     std::function<bool(long thread, int cpu)> waits; // the thread is ready and waits on that core
     std::function<void()> step;                      // stepping off the core for a moment

@@ -6,7 +6,16 @@
 // late for what the device held ahead to cover them. The processor's own figures cannot see any
 // of them: its blocks take their usual time while the device plays nothing between them.
 //
-// A late callback that the device then reports as an underrun is counted once, as the underrun.
+// A late callback that the device reports as an underrun with that very callback is counted once,
+// as the underrun. One it reports a callback or two later is a second hole: the write that met it
+// had handed the old stream the late callback's block, which the sound server may have begun to
+// play (a millisecond or two of sound) before the recovery made the stream again and dropped the
+// rest; the new stream plays from the first block written to it after that.
+//
+// A device that stops while it sounds (the listener changes its rate, its block, its channels or
+// the device itself, and the device manager closes it and opens it again) leaves a hole until the
+// next start plays: one dropout, counted as it stops. One that stops while it plays silence leaves
+// none; an output lost is counted as lost, not once more as it is closed.
 //
 // Late callbacks: the device plays numSamples frames for each callback, at its rate. Each
 // callback's time less the playing time of the frames handed over before it is its offset; while
@@ -26,11 +35,14 @@
 // After a dropout the device starts again with only the block written before the callback that
 // found it dry: it holds what its writer hands it at once after that (the offset falls), and a
 // callback that comes later than that covers is another dropout. Once it is full again, or its
-// writer has waited for it a few times, it is judged as full again. A device that has just started
-// is taken as full (its driver may have filled it before the first callback); the first wait after
-// it is full is no dropout either (the sound server plays a stream only once it is full, and its
-// writer waits until it does). A device that reports no buffer is judged by the underruns it
-// reports alone.
+// writer has waited for it a few times, it is judged as full again. A stream made again plays from
+// its first block (the sound server starts it at one block), so the first wait after the refill,
+// where longer than the buffer covers, ran it dry too: the callback after that wait tells, one with
+// room at once or late again showing the hole, one at its pace showing a stream that waited to begin
+// (nothing played meanwhile, and its writer waited for it). A device that has just started is taken
+// as full (its driver may have filled it before the first callback), and the first wait after that
+// start is no dropout either (a stream opened may take a while to begin, its writer waiting for it).
+// A device that reports no buffer is judged by the underruns it reports alone.
 //
 // Underruns it does not report: JUCE's ALSA device counts one only where its write meets it; one
 // it meets while it waits for room it recovers from without a count, and the sound server's plug-in
@@ -59,7 +71,9 @@ public:
         /** Times the output stopped working and was closed until it opened again: the silence
             between counts as one dropout. */
         uint64_t outputGaps = 0;
-        uint64_t total() const noexcept { return underruns + lateCallbacks + outputGaps; }
+        /** Times the device stopped while it sounded (to start again, changed). */
+        uint64_t stops = 0;
+        uint64_t total() const noexcept { return underruns + lateCallbacks + outputGaps + stops; }
     };
 
     /** How fast the lowest offset may rise and the highest fall: a device clock this much slower
@@ -86,8 +100,27 @@ public:
         clock), the frames it hands over, and the underruns the device reports so far. */
     void callback(double nowMs, int numSamples, int deviceUnderruns) noexcept;
 
+    /** Audio thread, as a callback ends (its block goes to the device next): the time, on the
+        clock of callback(). A writer kept from its core during the callback kept the block before
+        it from the device too (a sound server's client sends what was written from a thread of
+        the program's own, which waits beside it): the device is judged once more as if the
+        callback had come now. */
+    void callbackEnds(double nowMs) noexcept;
+
+    /** Audio thread, once a callback's block is written: whether it holds any sound (a block
+        of exact zeros holds none). */
+    void blockPlayed(bool sounded) noexcept { lastSounded.store(sounded, std::memory_order_relaxed); }
+
+    /** Any thread, as the device stops (its callbacks have ended): a dropout where its last
+        block sounded, unless the output was lost meanwhile (counted then). */
+    void deviceStopped() noexcept;
+
     /** Any thread: the output stopped working (its device is closed until it opens again). */
-    void outputLost() noexcept { outputGaps.fetch_add(1, std::memory_order_relaxed); }
+    void outputLost() noexcept
+    {
+        lostSinceStart.store(true, std::memory_order_relaxed);
+        outputGaps.fetch_add(1, std::memory_order_relaxed);
+    }
     /** Any thread. */
     Counts counts() const noexcept;
     /** True once a device has called back through it (in the plug-in nothing does). */
@@ -103,8 +136,9 @@ private:
     static_assert(std::atomic<uint64_t>::is_always_lock_free && std::atomic<double>::is_always_lock_free
                   && std::atomic<uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free
                   && std::atomic<bool>::is_always_lock_free);
-    std::atomic<uint64_t> underruns{0}, lateCallbacks{0}, outputGaps{0};
+    std::atomic<uint64_t> underruns{0}, lateCallbacks{0}, outputGaps{0}, stops{0};
     std::atomic<bool> fed{false};
+    std::atomic<bool> lastSounded{false}, lostSinceStart{false};
     std::atomic<bool> resetRequested{false};
     std::atomic<uint32_t> startGeneration{0};
     std::atomic<double> startRate{0.0};
@@ -115,6 +149,8 @@ private:
     double rate = 0.0, aheadMs = 0.0;
     double framesPlayed = 0.0;
     double lowestOffsetMs = 0.0, highestOffsetMs = 0.0, lastCallbackMs = 0.0, lastBlockMs = 0.0;
+    /** The playing time of the frames handed over before the last callback. */
+    double playedMs = 0.0;
     /** While the device fills after a start: what it held at the lowest offset. */
     double filledMs = 0.0;
     int waitsWhileFilling = 0;
@@ -122,6 +158,8 @@ private:
         callback after it). */
     double firstWaitMs = 0.0;
     bool haveOffset = false, filling = false;
+    /** Filling since the device started (not after a hole); the first wait after it was so. */
+    bool startFilling = false, firstWaitAfterStart = false;
 
     /** reportedNow: the device reported an underrun with this callback that no late callback
         before it awaited. */
@@ -129,7 +167,4 @@ private:
     /** The device starts again from this callback, holding only the block written before it. */
     void startsAgain(double offset) noexcept;
     int underrunsSeen = 0;
-    /** Callbacks left in which an underrun the device reports is the last late callback's. */
-    int lateAwaitingReport = 0;
-    static constexpr int reportWithinCallbacks = 2;
 };

@@ -1,8 +1,8 @@
 #include "processor/AudioShadow.h"
 
+#include "common/CycleStamp.h"
 #include "common/GiveWay.h"
 
-#include "common/RegularFile.h"
 #include "common/ThreadPriority.h"
 #include "engine/kernels/design_pauses.h"
 
@@ -16,7 +16,7 @@
 #include <cerrno>
 
 #if defined(__x86_64__)
-#include <x86intrin.h>
+#include <immintrin.h>
 #endif
 
 namespace
@@ -42,80 +42,6 @@ int64_t threadCpuNs() noexcept
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// --------------------------------------------------------------------------------------- stamps
-
-#if defined(__x86_64__)
-/** The time-stamp counter serves as the audio clock's stamp where the system's own clock runs on
-    it (so the kernel keeps it in step on every core) and its auxiliary word names the core. */
-bool counterServes() noexcept
-{
-    juce::String source;
-    if (!RegularFile::readText(juce::File("/sys/devices/system/clocksource/clocksource0/current_clocksource"), 4096,
-                               source)
-        || source.trim() != "tsc")
-        return false;
-    for (int attempt = 0; attempt < 8; ++attempt)
-    {
-        unsigned aux = 0;
-        const int before = sched_getcpu();
-        (void) __rdtscp(&aux);
-        if (sched_getcpu() == before)
-            return static_cast<int>(aux & 0xfff) == before;
-    }
-    return false;
-}
-
-/** Nanoseconds per tick of the counter, measured once against the monotonic clock. */
-double nanosecondsPerTick() noexcept
-{
-    static const double value = [] {
-        auto pair = [](uint64_t& ticks, int64_t& ns) {
-            for (int attempt = 0; attempt < 16; ++attempt)
-            {
-                const int64_t a = AudioClock::nowNs();
-                ticks = __rdtsc();
-                const int64_t b = AudioClock::nowNs();
-                ns = a + (b - a) / 2;
-                if (b - a < 2'000)
-                    return;
-            }
-        };
-        uint64_t t0 = 0, t1 = 0;
-        int64_t n0 = 0, n1 = 0;
-        pair(t0, n0);
-        sleepUntilNs(n0 + 10'000'000);
-        pair(t1, n1);
-        return t1 > t0 ? static_cast<double>(n1 - n0) / static_cast<double>(t1 - t0) : 1.0;
-    }();
-    return value;
-}
-#endif
-
-/** A block's stamp, and the core it is read on. */
-inline int64_t stampAndCpu([[maybe_unused]] bool counter, int& cpu) noexcept
-{
-#if defined(__x86_64__)
-    if (counter)
-    {
-        unsigned aux = 0;
-        const uint64_t ticks = __rdtscp(&aux);
-        cpu = static_cast<int>(aux & 0xfff);
-        return static_cast<int64_t>(ticks);
-    }
-#endif
-    cpu = sched_getcpu();
-    return AudioClock::nowNs();
-}
-
-inline int64_t stamp([[maybe_unused]] bool counter) noexcept
-{
-#if defined(__x86_64__)
-    if (counter)
-        return static_cast<int64_t>(__rdtsc());
-#endif
-    return AudioClock::nowNs();
 }
 
 // ------------------------------------------------------------------------- the worker's cores
@@ -144,17 +70,13 @@ thread_local ThreadShadowState threadState;
 
 int64_t AudioClock::nowNs() noexcept
 {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    return CycleStamp::monotonicNs();
 }
 
-AudioClock::AudioClock() noexcept
+AudioClock::AudioClock() noexcept : counter(CycleStamp::isCounter())
 {
-#if defined(__x86_64__)
-    static const bool serves = counterServes();
-    counter = serves;
-#endif
+    // The counter's rate is measured here, off the audio thread, before any block asks for it.
+    (void) CycleStamp::nanosecondsPerStamp();
 }
 
 // The sequence moves through four states a block: 4k between blocks, 4k + 1 while the start is
@@ -167,14 +89,16 @@ void AudioClock::blockStarts(int frames, double rate) noexcept
     if ((s & 3) != 0)
         return; // inside a block already (a slice of it)
     const int64_t periodNs = rate > 0.0 ? static_cast<int64_t>(1.0e9 * frames / rate) : 0;
-    GiveWay::audioBlockBegins(periodNs);
+    int core = -1;
+    const int64_t stamp = CycleStamp::nowAndCpu(core);
+    // The give-way's record of the block takes the same stamp and core.
+    GiveWay::audioBlockBegins(periodNs, stamp, core);
     sequence.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     // The thread's id, asked of the system once per thread.
     static thread_local const long threadId = static_cast<long>(syscall(SYS_gettid));
     thread.store(threadId, std::memory_order_relaxed);
-    int core = -1;
-    start.store(stampAndCpu(counter, core), std::memory_order_relaxed);
+    start.store(stamp, std::memory_order_relaxed);
     period.store(periodNs, std::memory_order_relaxed);
     cpu.store(core, std::memory_order_relaxed);
     sequence.store(s + 2, std::memory_order_release);
@@ -185,13 +109,13 @@ void AudioClock::blockEnds() noexcept
     const uint64_t s = sequence.load(std::memory_order_relaxed);
     if ((s & 3) != 2)
         return;
-    const int64_t now = stamp(counter);
+    const int64_t now = CycleStamp::now();
     sequence.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     end.store(now, std::memory_order_relaxed);
     duration.store(now - start.load(std::memory_order_relaxed), std::memory_order_relaxed);
     sequence.store(s + 2, std::memory_order_release);
-    GiveWay::audioBlockEnds();
+    GiveWay::audioBlockEnds(now);
 }
 
 AudioClock::Reading AudioClock::read() const noexcept
@@ -233,12 +157,11 @@ AudioClock::Reading AudioClock::read() const noexcept
         r.position = before;
         break;
     }
-#if defined(__x86_64__)
     if (counter)
     {
         // Stamps to the monotonic clock: back from now by the ticks since each.
-        const double perTick = nanosecondsPerTick();
-        const int64_t nowTicks = static_cast<int64_t>(__rdtsc());
+        const double perTick = CycleStamp::nanosecondsPerStamp();
+        const int64_t nowTicks = CycleStamp::now();
         const int64_t now = nowNs();
         const auto at = [&](int64_t s) {
             return s == 0 ? 0 : now - static_cast<int64_t>(static_cast<double>(nowTicks - s) * perTick);
@@ -248,7 +171,6 @@ AudioClock::Reading AudioClock::read() const noexcept
         r.durationNs = static_cast<int64_t>(static_cast<double>(durationStamps) * perTick);
         return r;
     }
-#endif
     r.startNs = startStamp;
     r.endNs = endStamp;
     r.durationNs = durationStamps;

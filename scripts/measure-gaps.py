@@ -47,6 +47,19 @@ application's log must say that real-time scheduling was not granted, or the run
         [--server-priority realtime|normal]
         [--server-cores 0-10] [--rate 48000] [--device-rate 48000] [--min-zeros 480]
         [--binary build/bin/Tessaly] [--keep FOLDER]
+        [--throughout] [--display :N] [--changes rate,buffer,channel] [--real-home]
+
+With --throughout the performance data opens before the play begins and is read every second of
+the whole play; each reading is set against the holes the recording held by then (its monotonic
+time less half a second), and the readings that counted fewer are told. With --display :N the
+application runs on a virtual display of the script's own (Xvfb :N), which --changes needs: the
+listener's own changes of the device while the track plays (rate, buffer, channel: each made and
+made back, so two changes each), made with the system's own pointer (xdotool) in the Options menu's
+audio settings, which open before the play with their advanced settings shown; the application's
+test driver only tells where each control shows ("where" steps). Each change's holes (the recording's
+within 2 s after it) are set against what the performance data counted between the readings before
+and after it. With --real-home the application runs in the user's own home (--user), its product
+folder emptied first, in place of a fresh folder.
 
 It prints the load, the threads of the application with their nice values and classes, the
 silences the application itself told of (blocks its player's reading thread had not filled, blocks
@@ -92,7 +105,7 @@ click onboarding.demo.audioPlayer.playPauseBtn
 wait 300
 {personal}wait 200
 parameter bypass
-click onboarding.demo.audioPlayer.restartBtn
+{before}click onboarding.demo.audioPlayer.restartBtn
 mark start
 {during}mark end
 {threads}quit
@@ -136,6 +149,85 @@ wait 3000
 mark performance-start
 """ + "wait 1000\nfigures\n" * PERFORMANCE_READS + """mark performance-end
 """
+
+
+# The performance data opens before the play (--throughout).
+PERFORMANCE_BEFORE = """click Options
+menu Performance data...
+wait 1000
+"""
+
+# The audio settings open with the system's pointer, their advanced settings shown (--changes): the
+# driver only tells where each control shows, and the script's hand clicks there.
+SETTINGS_BY_HAND = """where Options
+where Audio/MIDI Settings...
+where Show advanced settings...
+wait 1500
+"""
+
+# Each change of the device, made and made back: what the hand clicks, in order.
+CHANGES = {
+    "rate": [["{rate} Hz", "{other_rate} Hz"], ["{other_rate} Hz", "{rate} Hz"]],
+    "buffer": [["*{buffer} samples*", "*{other_buffer} samples*"], ["*{other_buffer} samples*", "*{buffer} samples*"]],
+    # The first channel unticked (the input runs on with the second), then the last: the change;
+    # made back by ticking the last again, then the first.
+    "channel": [["Active input channels:", "Active input channels:"], ["Active input channels:", "Active input channels:"]],
+}
+# The rows of the input channel list clicked in turn (its tick boxes, from the top).
+CHANNEL_ROWS = [0, 1, 1, 0]
+
+
+def during_steps(seconds, changes, values):
+    """A reading every second of the play, the changes spread evenly through it."""
+    steps = []
+    made = [(kind, i, clicks) for kind in changes for i, clicks in enumerate(CHANGES[kind])]
+    at = {int(seconds * (k + 1) / (len(made) + 1)): change for k, change in enumerate(made)}
+    for second in range(int(seconds)):
+        if second in at:
+            kind, i, clicks = at[second]
+            steps.append(f"mark change {kind} {i + 1}")
+            steps += ["where " + c.format(**values) for c in clicks]
+            steps.append("wait 300")
+            steps.append("device")
+            steps.append("input")
+        steps += ["wait 1000", "figures"]
+    return "\n".join(steps) + "\n"
+
+
+class Hand:
+    """The system's pointer on the display: where the driver tells a control shows, it clicks."""
+
+    def __init__(self, display):
+        self.display = display
+        self.clicks = []  # (when, text) of each click (time.monotonic)
+        self.rows_clicked = 0
+
+    def click_where(self, line):
+        # "Tessaly driver: where TEXT = X Y W H[ on|off][ control X Y W H[ rows R of N| reads ...]]"
+        text, rest = line.split("Tessaly driver: where ", 1)[1].rsplit(" = ", 1)
+        numbers = rest.split()
+        if numbers[0] == "none":
+            print(f"measure-gaps: {text.strip()} did not show", flush=True)
+            return
+        x, y, w, h = (int(v) for v in numbers[:4])
+        if "control" in numbers and "rows" in numbers:
+            c = numbers.index("control")
+            bx, by = int(numbers[c + 1]), int(numbers[c + 2])
+            rows = int(numbers[numbers.index("rows") + 1])
+            # The tick box of the row's turn, at its left.
+            row = CHANNEL_ROWS[self.rows_clicked % len(CHANNEL_ROWS)]
+            self.rows_clicked += 1
+            px, py = bx + int(rows * 0.55), by + row * rows + rows // 2
+        else:
+            px, py = x + w // 2, y + h // 2
+        env = dict(os.environ, DISPLAY=self.display)
+        print(f"measure-gaps: the hand clicks {text.strip()} at {px},{py}", flush=True)
+        # A hand reaches what it sees some moments after it shows (a menu takes no click in its first
+        # quarter of a second), and rests on it before it presses.
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "mousemove", str(px), str(py), "sleep", "0.2", "click", "1"], env=env, check=False,
+                       timeout=10)
+        self.clicks.append((time.monotonic(), text.strip()))
 
 
 def busy_loops_tool():
@@ -268,8 +360,12 @@ def find_application(session):
 class MarkWatch:
     """Follows the application's log; at each "mark NAME" it reads its threads' CPU time."""
 
-    def __init__(self, log_path, app, freeze_ms=0, freeze_after=20.0, bursts=None):
+    def __init__(self, log_path, app, freeze_ms=0, freeze_after=20.0, bursts=None, hand=None):
         self.log_path = log_path
+        self.hand = hand
+        self.readings = []  # (when, dropouts) of each performance reading
+        self.change_marks = []  # (when, name) of each "mark change ..."
+        self.play_clicked = None  # when the track was started (its first sound in the recording)
         self.bursts = bursts  # (count, loops, seconds, nice, core, seconds played) or None
         self.burst_times = []  # when each burst began and ended (time.monotonic)
         self.app = app
@@ -284,11 +380,37 @@ class MarkWatch:
     def follow(self):
         pid = None
         with open(self.log_path) as f:
+            partial = ""
             while not self.stop.is_set():
                 line = f.readline()
                 if not line:
                     time.sleep(0.02)
                     continue
+                # A line the application is still writing is read whole once its end has come.
+                if not line.endswith("\n"):
+                    partial += line
+                    continue
+                line, partial = partial + line, ""
+                # (another writer's line may lack its end: the driver's starts anywhere in a line)
+                if "Tessaly driver: " in line:
+                    line = "Tessaly driver: " + line.split("Tessaly driver: ", 1)[1]
+                if line.startswith("Tessaly driver: FAIL") and self.hand and self.hand.display:
+                    # A picture of the screen the step failed on (ImageMagick's import, where installed).
+                    try:
+                        subprocess.run(["import", "-window", "root",
+                                        os.path.join(os.path.dirname(self.log_path), "failed.png")],
+                                       env=dict(os.environ, DISPLAY=self.hand.display), check=False, timeout=20)
+                    except (OSError, subprocess.TimeoutExpired):
+                        pass
+                if line.startswith("Tessaly driver: where ") and not line.startswith("Tessaly driver: where item ") \
+                        and self.hand:
+                    threading.Thread(target=self.hand.click_where, args=(line.strip(),), daemon=True).start()
+                if line.startswith("Tessaly driver: figures") and "| Dropouts = " in line:
+                    self.readings.append((time.monotonic(), int(line.split("| Dropouts = ", 1)[1].split(" ", 1)[0])))
+                if "click onboarding.demo.audioPlayer.playPauseBtn" in line and self.play_clicked is None:
+                    self.play_clicked = time.monotonic()
+                if line.startswith("Tessaly driver: mark change "):
+                    self.change_marks.append((time.monotonic(), line.split("mark change ", 1)[1].strip()))
                 if "Tessaly driver: mark " in line:
                     pid = pid or find_application(self.app.pid)
                     if pid:
@@ -409,7 +531,7 @@ def find_lag(samples, at, expected, window, reach, tolerance=1.0e-5):
     return None
 
 
-def analyse(path, rate, min_zeros, seconds_played):
+def analyse(path, rate, min_zeros, seconds_played, runs_out=None, first_sound=None):
     left, right = read_recording(path)
     n = len(left)
     nonzero = [i for i in range(0, n, 64) if left[i] != 0.0 or right[i] != 0.0]
@@ -417,11 +539,15 @@ def analyse(path, rate, min_zeros, seconds_played):
         print("measure-gaps: the recording holds no sound")
         return 1
     begin = max(0, nonzero[0] - 64)
+    if first_sound is not None:
+        first_sound.append(next(i for i in range(begin, n) if left[i] != 0.0 or right[i] != 0.0))
     end = min(n, nonzero[-1] + 64)
     # The first and last blocks of the music fade and are cut by the start and the end of the play.
     begin += rate // 2
     end -= rate // 2
     runs = zero_runs(left, right, begin, end, min_zeros)
+    if runs_out is not None:
+        runs_out.extend(runs)
     longest = max((length for _, length in runs), default=0)
     for start, length in runs:
         print(f"  hole: {length} samples of exact zeros at {(start - begin) / rate:.3f} s "
@@ -502,6 +628,12 @@ def main():
     parser.add_argument("--no-threads", action="store_true",
                         help="for a build whose driver cannot list its threads and its player's silences")
     parser.add_argument("--analyse", help="only analyse this raw recording (float32, 2 channels)")
+    parser.add_argument("--throughout", action="store_true",
+                        help="the performance data opens before the play and is read every second of it")
+    parser.add_argument("--display", help="run the application on this virtual display of the script's own (:N)")
+    parser.add_argument("--changes", default="", help="changes of the device made by hand while it plays: "
+                        "rate, buffer, channel (each made and made back)")
+    parser.add_argument("--real-home", action="store_true", help="the user's own home (with --user)")
     args = parser.parse_args()
     # This script, the recorder and the virtual display keep off the measured cores.
     os.sched_setaffinity(0, set(range(0, 11)))
@@ -513,8 +645,18 @@ def main():
     folder = tempfile.mkdtemp(prefix="tessaly-gaps-")
     os.chmod(folder, 0o755)
     home = os.path.join(folder, "home")
-    os.makedirs(home)
     user = pwd.getpwnam(args.user) if args.user else None
+    if args.real_home:
+        if not user:
+            sys.exit("measure-gaps: --real-home needs --user")
+        # The user's own home, as a listener's: the program's folders emptied, the rest left.
+        home = user.pw_dir
+        shutil.rmtree(os.path.join(home, "Music", "corvane"), ignore_errors=True)
+    else:
+        os.makedirs(home)
+    changes = [c for c in args.changes.split(",") if c]
+    if changes and not (args.display and args.throughout):
+        sys.exit("measure-gaps: --changes needs --display and --throughout")
     children = []
     try:
         pulse = soundserver.start(folder, args.rate, user, "measure-gaps", args.server_priority == "realtime",
@@ -529,22 +671,30 @@ def main():
         script = os.path.join(folder, "steps.txt")
         play_ms = int(args.seconds * 1000)
         during = f"wait {play_ms}\n"
-        if args.performance:
+        before = ""
+        if args.throughout:
+            rate_now = args.device_rate or 44100
+            values = {"rate": rate_now, "other_rate": 44100 if rate_now != 44100 else 48000, "buffer": 512,
+                      "other_buffer": 1024}
+            before = PERFORMANCE_BEFORE + (SETTINGS_BY_HAND if changes else "")
+            during = during_steps(args.seconds, changes, values) + "figures\n"
+        elif args.performance:
             rest = max(0, play_ms - 3000 - 1000 * PERFORMANCE_READS)
             # And once more at the end: what it counted over the whole play (a dropout stays told
             # until its reset).
             during = PERFORMANCE + (f"wait {rest}\n" if rest else "") + "figures\n"
         with open(script, "w") as f:
-            f.write(STEPS.format(rate=DEVICE_RATE.format(hz=args.device_rate) if args.device_rate else "",
+            f.write(STEPS.format(before=before, rate=DEVICE_RATE.format(hz=args.device_rate) if args.device_rate else "",
                                  unmute=UNMUTE if args.unmuted else "", personal="" if args.original else PERSONAL,
                                  during=during,
                                  threads=("input\n" if args.unmuted else "")
                                  + ("" if args.no_threads else "player\nthreads\n")))
         if user:
-            for root, dirs, files in os.walk(folder):
-                for name in dirs + files:
-                    os.lchown(os.path.join(root, name), user.pw_uid, user.pw_gid)
-            os.chown(folder, user.pw_uid, user.pw_gid)
+            for tree in [folder] + ([home] if args.real_home else []):
+                for root, dirs, files in os.walk(tree):
+                    for name in dirs + files:
+                        os.lchown(os.path.join(root, name), user.pw_uid, user.pw_gid)
+                os.chown(tree, user.pw_uid, user.pw_gid)
 
         capture = CaptureWatch(client_env)
         children.append(capture.events)
@@ -562,11 +712,24 @@ def main():
         app_env = dict(os.environ, HOME=home, TESSALY_TEST_SCRIPT=script, PULSE_SERVER=server,
                        TESSALY_API_BASE_URL="http://127.0.0.1:9/", TESSALY_REAL_HOME_PARENT=os.path.join(home, "Users"),
                        DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(folder, "no-system-bus"))
+        if args.real_home:
+            app_env.pop("TESSALY_REAL_HOME_PARENT")
         for name in ("TESSALY_TEST_AUDIO_INPUTS", "TESSALY_TEST_CLOSE", "DBUS_SESSION_BUS_ADDRESS"):
             app_env.pop(name, None)
         pinned = ([busy_loops_tool(), "-n", str(args.busy), args.cores, "--"] if args.busy > 0
                   else ["taskset", "-c", args.cores])
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24"] + pinned
+        if args.display:
+            # A display of the script's own, which its hand reaches too.
+            xvfb = subprocess.Popen(["Xvfb", args.display, "-ac", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            children.append(xvfb)
+            display_env = dict(os.environ, DISPLAY=args.display)
+            soundserver.wait_for(lambda: subprocess.run(["xdotool", "getmouselocation"], env=display_env,
+                                                        capture_output=True).returncode == 0, 10)
+            app_env["DISPLAY"] = args.display
+            command = list(pinned)
+        else:
+            command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24"] + pinned
         if user:
             app_env.update(USER=user.pw_name, LOGNAME=user.pw_name)
             command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"] + command
@@ -587,7 +750,7 @@ def main():
                                                              args.burst_nice, args.burst_fifo,
                                                              [float(v) for v in args.burst_duty.split(",")]
                                                              if args.burst_duty else None, cores[0], args.seconds)
-                          if args.bursts else None)
+                          if args.bursts else None, hand=Hand(args.display) if args.display else None)
         deadline = time.monotonic() + args.seconds + 240
         while app.poll() is None and time.monotonic() < deadline:
             time.sleep(5)
@@ -618,6 +781,13 @@ def main():
                   f"{args.busy} busy loops on each of cores {args.cores}; time the machine's host took from the "
                   "cores (steal): " + ", ".join(f"core {c} {1000 * v // ticks} ms" for c, v in steal.items()))
         if "Tessaly driver: script finished" not in output:
+            if args.display and args.keep:
+                os.makedirs(args.keep, exist_ok=True)
+                shutil.copy(log_path, args.keep)
+                if os.path.exists(os.path.join(folder, "failed.png")):
+                    shutil.copy(os.path.join(folder, "failed.png"), args.keep)
+                if marks.hand:
+                    print("measure-gaps: clicks " + ", ".join(f"{t:.1f} {x}" for t, x in marks.hand.clicks))
             print(output[-4000:])
             sys.exit("measure-gaps: the script did not finish")
         if "real-time scheduling was not granted" not in output:
@@ -660,7 +830,30 @@ def main():
                   + f" on core {cores[0]}, at " + ", ".join(
                       f"{b - marks.marks['start'][0]:.1f}-{e - marks.marks['start'][0]:.1f} s"
                       for b, e in marks.burst_times) + " after the play's start")
-        result = analyse(recording, args.rate, args.min_zeros, args.seconds)
+        runs, first_sound = [], []
+        result = analyse(recording, args.rate, args.min_zeros, args.seconds, runs, first_sound)
+        if args.throughout and first_sound and marks.play_clicked is not None:
+            # Each reading against the holes the recording held by then, the recording's first sound
+            # taken as the moment its track was started (a little early, so the holes a little late):
+            # a hole is counted once its late block has come, which is before the recording shows it.
+            holes_at = [marks.play_clicked + (start - first_sound[0]) / args.rate for start, _ in runs]
+            print("measure-gaps: the holes on the monotonic clock (s): " + " ".join(f"{h:.3f}" for h in holes_at))
+            lagging = [(when, count, sum(1 for h in holes_at if h + 0.5 <= when)) for when, count in marks.readings]
+            lagging = [r for r in lagging if r[1] < r[2]]
+            first = marks.readings[0][0] if marks.readings else 0.0
+            print(f"measure-gaps: {len(marks.readings)} readings through the play, {len(lagging)} counted fewer than "
+                  "the holes heard before them" + "".join(f"; at {w - first:.1f} s {c} of {h}" for w, c, h in lagging[:5]))
+            for k, (when, name) in enumerate(marks.change_marks):
+                until = marks.change_marks[k + 1][0] if k + 1 < len(marks.change_marks) else float("inf")
+                clicked = [t for t, _ in marks.hand.clicks if when <= t < until]
+                made = clicked[-1] if clicked else when
+                heard = [(h, length) for h, (_, length) in zip(holes_at, runs) if made - 0.3 <= h <= made + 2.0]
+                before = [c for t, c in marks.readings if t <= when]
+                after = [c for t, c in marks.readings if made + 2.5 <= t < until]
+                counted = (after[0] if after else -1) - (before[-1] if before else 0)
+                print(f"measure-gaps: change {name}: {len(clicked)} clicks, holes heard "
+                      + (", ".join(f"{1000.0 * length / args.rate:.1f} ms" for _, length in heard) or "none")
+                      + f", counted {counted}" + (" FEWER" if counted < len(heard) else ""))
         # A muted input records nothing; an unmuted one holds one capture stream while it plays.
         if args.unmuted:
             if capture.most != 1:
@@ -673,7 +866,9 @@ def main():
                 result = 1
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
-            for name in ("recording.raw", "application.log", "pulseaudio.log"):
+            for name in ("recording.raw", "application.log", "pulseaudio.log", "failed.png"):
+                if not os.path.exists(os.path.join(folder, name)):
+                    continue
                 shutil.copy(os.path.join(folder, name), args.keep)
         return result
     finally:

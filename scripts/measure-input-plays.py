@@ -22,6 +22,12 @@ performance data counted, play by play:
     python3 scripts/measure-input-plays.py --user lrt --plays 6 --cores 12 --busy 0 --muted \
         -- --bursts 4 --burst-fifo 1 --burst-duty 10,20 --min-zeros 441
 
+With the measure-gaps arguments --throughout --display :N the performance data is read every second
+of the whole play, and each row tells how many of those readings counted fewer than the holes the
+recording held by then ("lagging"); with --changes too (rate, buffer, channel), each change made by
+hand in the audio settings while the track plays is a line of its own: its holes and what was
+counted across it.
+
 The measurements want quiet cores: the cores given are kept for timing work (see the README's notes
 on figures), and the run prints the load of each play.
 """
@@ -71,7 +77,11 @@ def one_play(args, source, busy, index, extra):
                                                                     r"\(([0-9.]+) ms\)", out)) or "-",
         "readings": figure(r"median of (\d+) readings", out),
         "load": figure(r"load during the run ([0-9.]+-[0-9.]+)", out, "?", str),
+        "through": figure(r"(\d+) readings through the play", out),
+        "lagging": figure(r"readings through the play, (\d+) counted fewer", out),
     }
+    for line in re.findall(r"measure-gaps: change .*", out):
+        print("  " + line, flush=True)
     # What the performance data showed once the play was over: every hole heard must be counted
     # by then, and its status must not read OK after one.
     final = re.findall(r"Tessaly driver: figures .*\| Dropouts = (\d+) \| Spikes = \d+ \| Overruns = \d+ \| (.*)", out)
@@ -101,7 +111,7 @@ def main():
     rows = []
     header = ("input", "busy", "play", "load", "played", "holes", "jumps", "longest", "playback", "capture",
               "readings", "dropout_lines", "stall_lines", "dropouts", "counted", "ok_at_end", "short", "dropped",
-              "status", "holes_ms")
+              "through", "lagging", "status", "holes_ms")
     print("\t".join(header), flush=True)
     for busy in [int(b) for b in args.busy.split(",") if b]:
         for source in ["source"] if args.muted else [s for s in args.inputs.split(",") if s]:
@@ -122,7 +132,8 @@ def main():
     print(f"measure-input-plays: heard/counted play by play: "
           + ", ".join(f"{r['holes']}/{r['counted']}" for r in rows)
           + f"; {len(undercounted)} plays counted fewer than were heard, {len(ok_over_hole)} read OK after a "
-          f"heard hole, {sum(r['counted'] or 0 for r in rows if not r['holes'])} counted in plays without one")
+          f"heard hole, {sum(r['counted'] or 0 for r in rows if not r['holes'])} counted in plays without one, "
+          f"{sum(1 for r in rows if r['lagging'])} plays with a reading that counted fewer than the holes before it")
     return 0 if not failed and holes == 0 else 1
 
 

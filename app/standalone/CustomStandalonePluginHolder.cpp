@@ -548,8 +548,19 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
         realtimeRequest->audioThreadRunning();
     const double now = juce::Time::getMillisecondCounterHiRes();
     const auto watched = outputRecovery->callback(now);
-    if (auto* device = runningDevice.load(std::memory_order_acquire))
+    auto* device = runningDevice.load(std::memory_order_acquire);
+    if (device != nullptr)
         heardDropouts.callback(now, numSamples, juce::jmax(0, device->getXRunCount()));
+    // However the block ends, the count hears when it goes to the device.
+    struct Ends
+    {
+        HeardDropouts* heard;
+        ~Ends()
+        {
+            if (heard != nullptr)
+                heard->callbackEnds(juce::Time::getMillisecondCounterHiRes());
+        }
+    } const ends{device != nullptr ? &heardDropouts : nullptr};
 
     for (int i = 0; i < numOutputChannels; ++i)
         if (outputChannelData[i] != nullptr)
@@ -559,12 +570,18 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
     // processor, the block stays silent.
     const juce::ScopedTryLock sl(processLock);
     if (!sl.isLocked() || processor == nullptr || numSamples <= 0 || numOutputChannels <= 0 || !prepared)
+    {
+        heardDropouts.blockPlayed(false);
         return;
+    }
 
     // The processor's own suspension (suspendProcessing) is honoured the way hosts honour it.
     const juce::ScopedTryLock processorLock(processor->getCallbackLock());
     if (!processorLock.isLocked() || processor->isSuspended())
+    {
+        heardDropouts.blockPlayed(false);
         return;
+    }
 
     processBuffer.setSize(processChannels, numSamples, false, false, true);
     processBuffer.clear();
@@ -584,9 +601,17 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
     processor->processBlock(processBuffer, incomingMidi);
 
     const int copiedOut = juce::jmin(processChannels, numOutputChannels);
+    bool sounded = false;
     for (int i = 0; i < copiedOut; ++i)
         if (outputChannelData[i] != nullptr)
+        {
             juce::FloatVectorOperations::copy(outputChannelData[i], processBuffer.getReadPointer(i), numSamples);
+            // Whether the listener hears anything of it: sound stops at its first sample most often.
+            const float* out = outputChannelData[i];
+            for (int n = 0; n < numSamples && !sounded; ++n)
+                sounded = out[n] != 0.0f;
+        }
+    heardDropouts.blockPlayed(sounded);
 }
 
 void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* device)
@@ -614,6 +639,8 @@ void CustomStandalonePluginHolder::audioDeviceError(const juce::String&)
 
 void CustomStandalonePluginHolder::audioDeviceStopped()
 {
+    // Its callbacks have ended: where it sounded, the listener hears nothing until the next start.
+    heardDropouts.deviceStopped();
     outputRecovery->deviceStopped();
     runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);

@@ -41,6 +41,9 @@ public:
         firstInput[1] = buffer.getNumChannels() > 1 ? buffer.getSample(1, 0) : -1.0f;
         channels = buffer.getNumChannels();
         buffer.applyGain(0.5f); // the output shows the processor ran
+        if (const float level = soundLevel.load(); level != 0.0f)
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                juce::FloatVectorOperations::add(buffer.getWritePointer(c), level, buffer.getNumSamples());
         ++blocks;
         if (const int ms = stallOnceMs.exchange(0); ms > 0)
             juce::Thread::sleep(ms); // a block that takes far longer than its time
@@ -54,6 +57,8 @@ public:
     std::atomic<float> firstInput[2]{};
     /** The next block takes this long (once). */
     std::atomic<int> stallOnceMs{0};
+    /** Added to every output sample: the blocks sound (0: what the input gave, halved). */
+    std::atomic<float> soundLevel{0.0f};
     juce::MemoryBlock state{"probe-state", 11};
     /** Runs at the start of each preparation (for tests that hold a preparation open). */
     std::function<void()> onPrepare;

@@ -285,7 +285,54 @@ TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlayba
     EXPECT_GE(streamsMade(watch.log(), "source-output"), 6) << watch.log();
     EXPECT_EQ(probe->prepares.load(), prepares);
     EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), device) << "the device was made anew";
+    EXPECT_EQ(holder.getHeardDropouts().counts().stops, 0u) << "a switch of the input stops no output";
     watch.stop();
+}
+
+// The listener's own changes: a new rate or block makes the device manager close the device and
+// open it again, and what sounded stops until the new one plays: one dropout each. Changed while
+// the program plays silence, the device leaves no hole.
+TEST_F(PluginHolderOnASoundServer, AChangeOfTheDevicesBlockOrRateWhileItSoundsIsOneDropoutAndNoneWhileItIsSilent)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    const auto rates = device->getAvailableSampleRates();
+    const auto sizes = device->getAvailableBufferSizes();
+    ASSERT_GT(rates.size(), 1);
+    ASSERT_GT(sizes.size(), 1);
+    // The neighbour of the one it runs at (the ends of the lists may not play).
+    const auto other = [](const auto& list, auto now) {
+        const int at = juce::jmax(0, list.indexOf(now));
+        return list[at + 1 < list.size() ? at + 1 : at - 1];
+    };
+    const auto& heard = holder.getHeardDropouts();
+    const auto change = [&](bool rate) {
+        auto setup = holder.deviceManager.getAudioDeviceSetup();
+        if (rate)
+            setup.sampleRate = other(rates, setup.sampleRate);
+        else
+            setup.bufferSize = other(sizes, setup.bufferSize);
+        EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 10000)) << "it does not play again";
+    };
+
+    probe->soundLevel = 0.25f;
+    pumpFor(100);
+    const auto before = heard.counts();
+    change(false);
+    EXPECT_EQ(heard.counts().stops, before.stops + 1) << "a new block while it sounds";
+    change(true);
+    EXPECT_EQ(heard.counts().stops, before.stops + 2) << "a new rate while it sounds";
+
+    probe->soundLevel = 0.0f;
+    pumpFor(100);
+    change(false);
+    change(true);
+    EXPECT_EQ(heard.counts().stops, before.stops + 2) << "changed while silent";
 }
 
 TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsClosedToldOnceAndOpenedAgainAsItWasWhenItComesBack)

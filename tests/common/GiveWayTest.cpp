@@ -14,6 +14,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -337,8 +338,9 @@ TEST(GiveWay, ManyAudioThreadsAreWatchedAndAFreshOneTakesTheRecordOfOneLongGone)
 
 // A real step off the core ends on time whatever the thread's timer slack, and leaves the thread's
 // own slack as it found it: the plug-in's message thread rests with a slack of 10 ms, the default is
-// 50 us, and a thread may have set none.
-TEST(GiveWay, AStepLeavesTheThreadsOwnTimerSlackAsItWas)
+// 50 us, and a thread may have set none. Each step leaves the core (the thread waits once at least),
+// where a sleep that ended on its way in would have let nobody on.
+TEST(GiveWay, AStepLeavesTheCoreAndTheThreadsOwnTimerSlackAsItWas)
 {
     std::atomic<int64_t> now{1'000'000'000};
     int looks = 0;
@@ -362,8 +364,12 @@ TEST(GiveWay, AStepLeavesTheThreadsOwnTimerSlackAsItWas)
         });
         const int looked = looks;
         now += 2 * GiveWay::sliceNs;
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
         GiveWay::point();
+        getrusage(RUSAGE_THREAD, &after);
         EXPECT_EQ(looks, looked + 1) << slack;
+        EXPECT_GT(after.ru_nvcsw, before.ru_nvcsw) << "the step left the core: " << slack;
         EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL), static_cast<int>(slack));
     }
     prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(before), 0UL, 0UL, 0UL);

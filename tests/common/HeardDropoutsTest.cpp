@@ -21,11 +21,13 @@ constexpr double rate = 48000.0;
 constexpr int block = 480; // 10 ms
 constexpr int buffer = 4 * block;
 
-/** One callback: how long after the previous one it came (ms), and the device's underrun count. */
+/** One callback: how long after the previous one it came (ms), the device's underrun count, and
+    how long it took (its writer kept from running meanwhile). */
 struct Callback
 {
     double gapMs;
     int underruns = 0;
+    double takesMs = 0.05;
 };
 
 /** What a device that keeps its buffer full shows: five callbacks at once (its driver writes each
@@ -74,6 +76,7 @@ HeardDropouts::Counts play(HeardDropouts& heard, const std::vector<Callback>& ca
     {
         clock += c.gapMs;
         heard.callback(clock, block, c.underruns);
+        heard.callbackEnds(clock + c.takesMs);
     }
     return heard.counts();
 }
@@ -130,8 +133,11 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         // one where it started again, then again (with the next five blocks taken at once).
         {"more taken than the device holds", buffer,
          steady(100) + std::vector<Callback>(20, Callback{1.0}) + steady(100), 3, 0},
+        // The late callback's block went to the stream the recovery then made again: the sound
+        // server may have played a little of it before (a hole, a moment of sound, a hole), so
+        // the stream made again is a hole of its own.
         {"an underrun reported after the late callback", buffer,
-         reported(steady(100) + std::vector<Callback>{{60.0}} + steady(100), 102, 1), 1, 0},
+         reported(steady(100) + std::vector<Callback>{{60.0}} + steady(100), 102, 1), 1, 1},
         {"an underrun with no late callback", buffer, reported(steady(200), 120, 2), 2, 0},
         // The program held a second (stopped, then continued): the write after it met the underrun,
         // reported with the late callback itself; then the sound server makes the stream again,
@@ -148,6 +154,27 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         // (it has room at once after it) and ran dry a second time.
         {"kept from running at the first wait after a hole", buffer,
          steady(100) + std::vector<Callback>{{60.0}, {0.0}, {0.0}, {0.0}, {70.0}, {0.0}, {0.0}} + paced(100), 0, 2},
+        // The same, and the callback after that wait late again (17 ms): the refill played from
+        // its first block, the wait emptied it, and the one block written at its end was all the
+        // device held when this callback came. (A stream made again beside programs of a higher
+        // priority.)
+        {"kept from running at the first wait after a hole and once more after it", buffer,
+         steady(100) + std::vector<Callback>{{60.0}, {0.0}, {0.0}, {0.0}, {50.0}, {17.0}, {0.0}, {0.0}, {0.0}}
+             + paced(100),
+         0, 3},
+        // After a hole, a callback with room at once (1.7 ms after it) that its writer was kept
+        // from for 12.3 ms: the block written before it reached the device only as it ended, after
+        // the one block the device had was played.
+        {"kept from running during the callback after a hole", buffer,
+         steady(100) + std::vector<Callback>{{60.0}, {1.7, 0, 12.3}, {12.3}, {0.0}, {0.0}} + paced(100), 0, 2},
+        // A refill whose callbacks take a moment each (the device plays meanwhile) falls a little
+        // short of the buffer, and is full all the same: the wait after it that empties the buffer
+        // (29.6 ms late, where 29.5 run a full device dry) is a second hole. (As a sound server's
+        // stream played it, beside busy programs of a higher priority.)
+        {"a refill a little short of the buffer, then a wait that empties it", buffer,
+         steady(100) + std::vector<Callback>{{44.0}, {0.39}, {0.09}, {0.08}, {39.6}, {0.9}, {0.05}, {0.05}}
+             + paced(100),
+         0, 2},
         // Without a buffer it reports, a device is not judged by its callbacks' times.
         {"no buffer reported", 0, reported(steady(100) + std::vector<Callback>{{500.0}} + steady(100), 150, 1), 1, 0},
     };
@@ -177,7 +204,7 @@ TEST(HeardDropouts, ANewStartKeepsTheCountsAndStartsTheDevicesOwnAgainAndAResetC
     play(heard, steady(100) + std::vector<Callback>{{100.0, 0}} + std::vector<Callback>{{10.0, 3}} + steady(10), clock);
     auto counts = heard.counts();
     EXPECT_EQ(counts.underruns, 3u);
-    EXPECT_EQ(counts.lateCallbacks, 0u);
+    EXPECT_EQ(counts.lateCallbacks, 1u);
 
     // The device is opened again (its count starts from 0), a second later: the pause between the
     // two is no late callback, and the new device's count adds to what was counted.
@@ -188,14 +215,14 @@ TEST(HeardDropouts, ANewStartKeepsTheCountsAndStartsTheDevicesOwnAgainAndAResetC
         again[i].underruns = 1;
     counts = play(heard, again, clock);
     EXPECT_EQ(counts.underruns, 4u);
-    EXPECT_EQ(counts.lateCallbacks, 0u);
+    EXPECT_EQ(counts.lateCallbacks, 1u);
 
     // An output that stopped working and was closed until it opened again: its silence is one
     // dropout of its own, whatever the device reported.
     heard.outputLost();
     counts = heard.counts();
     EXPECT_EQ(counts.outputGaps, 1u);
-    EXPECT_EQ(counts.total(), 5u);
+    EXPECT_EQ(counts.total(), 6u);
 
     // A reset reads as done at once and is served by the next callback; counting goes on after it.
     heard.requestReset();
@@ -207,6 +234,47 @@ TEST(HeardDropouts, ANewStartKeepsTheCountsAndStartsTheDevicesOwnAgainAndAResetC
     counts = play(heard, std::vector<Callback>{{500.0, 1}} + std::vector<Callback>{{10.0, 1}} + steady(10), clock);
     EXPECT_EQ(counts.lateCallbacks, 1u);
     EXPECT_EQ(counts.underruns, 0u);
+}
+
+// A device that stops while it sounds (a change of its rate, block, channels or the device) is one
+// dropout, counted as it stops; one that stops while it plays silence is none, nor is the close of
+// an output already counted as lost. A reset clears these too.
+TEST(HeardDropouts, ADeviceThatStopsWhileItSoundsIsOneDropoutAndNoneWhileSilentOrLost)
+{
+    HeardDropouts heard;
+    double clock = 0.0;
+    const auto start = [&](bool sounding) {
+        heard.deviceStarting(rate, buffer);
+        const auto callbacks = steady(20);
+        tessaly::test::AllocationScope scope;
+        play(heard, callbacks, clock);
+        heard.blockPlayed(sounding);
+        EXPECT_EQ(scope.count() + scope.frees(), 0u);
+    };
+    start(true);
+    heard.deviceStopped();
+    EXPECT_EQ(heard.counts().stops, 1u);
+    EXPECT_EQ(heard.counts().total(), 1u);
+    heard.deviceStopped(); // told again before any block: nothing sounded since
+    EXPECT_EQ(heard.counts().stops, 1u);
+
+    start(false);
+    heard.deviceStopped();
+    EXPECT_EQ(heard.counts().stops, 1u) << "stopped while silent";
+
+    start(true);
+    heard.outputLost();
+    heard.deviceStopped();
+    EXPECT_EQ(heard.counts().outputGaps, 1u);
+    EXPECT_EQ(heard.counts().stops, 1u) << "the lost output's close is its loss";
+
+    start(true);
+    heard.deviceStopped();
+    EXPECT_EQ(heard.counts().stops, 2u) << "a start after the loss counts its stop again";
+
+    heard.requestReset();
+    play(heard, steady(1), clock);
+    EXPECT_EQ(heard.counts().total(), 0u);
 }
 } // namespace
 

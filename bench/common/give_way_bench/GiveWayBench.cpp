@@ -1,5 +1,6 @@
-// One core, ordinary priority: an audio thread (the short slice the program asks for its own)
-// wakes for a block of 64 frames at 48 kHz every 1.333 ms and works 40 us, telling its blocks as
+// One core, ordinary priority: an audio thread (with "slice:500" the short slice the program asks
+// for its own; with "slice:0" the system's default, as a host's audio thread at ordinary priority
+// runs) wakes for a block of 64 frames at 48 kHz every 1.333 ms and works 40 us, telling its blocks as
 // the program's audio thread does; beside it a thread does what a message thread does when its
 // work runs long: 4 ms of work, then a 2 ms rest, in steps of 5 us, with a give-way point after
 // each step ("giveway:1") or none ("giveway:0"). Three seconds of blocks. With "rendered:1" the
@@ -71,6 +72,7 @@ void GiveWayOneCore(benchmark::State& state)
 {
     const bool giveWay = state.range(0) != 0;
     const bool rendered = state.range(1) != 0;
+    const long sliceUs = static_cast<long>(state.range(2));
     cpu_set_t before, one;
     sched_getaffinity(0, sizeof before, &before);
     CPU_ZERO(&one);
@@ -113,7 +115,8 @@ void GiveWayOneCore(benchmark::State& state)
             std::string reason;
             if (tids)
                 std::fprintf(stderr, "audio %ld\n", static_cast<long>(syscall(SYS_gettid)));
-            ThreadPriority::setSlice(static_cast<long>(syscall(SYS_gettid)), 500, reason);
+            if (sliceUs > 0)
+                ThreadPriority::setSlice(static_cast<long>(syscall(SYS_gettid)), sliceUs, reason);
             int64_t next = nowNs() + periodNs;
             for (int i = 0; i < blocks; ++i)
             {
@@ -199,10 +202,13 @@ void GiveWayBesideLoops(benchmark::State& state)
 } // namespace
 
 BENCHMARK(GiveWayOneCore)
-    ->ArgNames({"giveway", "rendered"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"giveway", "rendered", "slice"})
+    ->Args({0, 0, 500})
+    ->Args({1, 0, 500})
+    ->Args({1, 1, 500})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK(GiveWayBesideLoops)
