@@ -22,10 +22,6 @@
 //   expect TEXT       waits until a component with TEXT (or the demo target of that id) shows
 //   expect-enabled TEXT   the same, and it must be enabled
 //   expect-gone TEXT  waits until no component with TEXT shows
-//   where TEXT        waits until a component with TEXT shows, then prints "Tessaly driver: where
-//                     TEXT at X Y W H", its area on the screen (for a tool that moves the system's
-//                     own pointer there), and for a label attached to a component " beside X Y W
-//                     H" that one's, with " rows H" the height of its rows where it is a list
 //   type TEXT         types TEXT into the text editor that has the keyboard focus (or, when none
 //                     has, the one last clicked); fails when that one is read-only or disabled
 //   click-at FX FY TEXT   the same click at the point FX, FY of the component's area (0 to 1
