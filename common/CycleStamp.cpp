@@ -3,6 +3,7 @@
 #include "common/RegularFile.h"
 
 #include <atomic>
+#include <cstring>
 #include <sched.h>
 #include <time.h>
 
@@ -17,10 +18,13 @@ namespace
 #if defined(__x86_64__)
 bool counterServes() noexcept
 {
-    juce::String source;
-    if (!RegularFile::readText(juce::File("/sys/devices/system/clocksource/clocksource0/current_clocksource"), 4096,
-                               source)
-        || source.trim() != "tsc")
+    // Read into a buffer of its own: the first reader may be an audio thread, which never allocates.
+    char source[64] = {};
+    if (RegularFile::readSystemText("/sys/devices/system/clocksource/clocksource0/current_clocksource", source,
+                                    sizeof(source))
+        < 3)
+        return false;
+    if (std::strncmp(source, "tsc", 3) != 0 || (source[3] != '\0' && source[3] != '\n'))
         return false;
     for (int attempt = 0; attempt < 8; ++attempt)
     {
@@ -64,6 +68,10 @@ bool counter() noexcept
     static const bool serves = counterServes();
     return serves;
 }
+
+/** Answered as this code is loaded, so that no audio thread is the first to ask (and waits on the
+    answer's guard, or on the file). */
+[[maybe_unused]] const bool answeredAtLoad = counter();
 #else
 constexpr bool counter() noexcept
 {
