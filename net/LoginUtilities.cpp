@@ -13,6 +13,7 @@
 #include "common/WorkerStop.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <optional>
@@ -21,6 +22,8 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -654,8 +657,46 @@ void LoginUtilities::stopAutoRefreshTimer()
     });
 }
 
+// While an instance keeps a session alive it looks, every homeWatchMs, whether another writer has
+// replaced the session file (every sign-in, sign-out and renewal writes it); then it reads the
+// stored tokens again and follows them should they have moved on.
+class LoginUtilities::HomeWatch : public juce::Timer
+{
+public:
+    explicit HomeWatch(LoginUtilities& ownerIn) : owner(ownerIn)
+    {
+        seen = identity();
+        startTimer(homeWatchMs);
+    }
+    ~HomeWatch() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        const auto now = identity();
+        if (now == seen)
+            return;
+        seen = now;
+        owner.followHomeIfMoved();
+    }
+
+private:
+    static std::array<juce::int64, 4> identity()
+    {
+        struct stat info = {};
+        if (::stat(PathConstants::getFreeTokenDataFile().getFullPathName().toRawUTF8(), &info) != 0)
+            return {0, 0, 0, 0};
+        return {static_cast<juce::int64>(info.st_ino), static_cast<juce::int64>(info.st_size),
+                static_cast<juce::int64>(info.st_mtim.tv_sec), static_cast<juce::int64>(info.st_mtim.tv_nsec)};
+    }
+
+    LoginUtilities& owner;
+    std::array<juce::int64, 4> seen{};
+};
+
 void LoginUtilities::registerAsKeeper()
 {
+    if (homeWatch == nullptr)
+        homeWatch = std::make_unique<HomeWatch>(*this);
     publishKeptToken();
     auto& keepers = Keepers::get();
     keepers.remove(this);
@@ -671,6 +712,9 @@ void LoginUtilities::publishKeptToken()
 void LoginUtilities::unregisterAsKeeper()
 {
     Keepers::get().remove(this);
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        homeWatch.reset();
 }
 
 void LoginUtilities::workOfflineForLocalData()

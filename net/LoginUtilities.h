@@ -52,6 +52,9 @@ public:
     static constexpr juce::int64 defaultAccessTokenLifetimeMs = 2592000000LL;  // 30 days
     static constexpr juce::int64 defaultRefreshTokenLifetimeMs = 7776000000LL; // 90 days
     static constexpr juce::int64 refreshThresholdMs = 120000;
+    /** How often an instance keeping a session alive looks whether another instance sharing the
+        home has replaced the session file. */
+    static constexpr int homeWatchMs = 1000;
 
     LoginUtilities();
     explicit LoginUtilities(Clock clock);
@@ -264,6 +267,8 @@ private:
     juce::String tokenRenewedAfterRefusal;        // the token a 401-started refresh brought
     AtomicText homeAccess, homeRefresh;           // the keychain's tokens as last read or written here
     std::atomic<bool> homeKnown{false};           // they were read or written here at least once
+    class HomeWatch;
+    std::unique_ptr<HomeWatch> homeWatch; // while this instance keeps a session alive
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(LoginUtilities)
 };

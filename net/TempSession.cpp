@@ -34,6 +34,7 @@ struct SignIn
     std::mutex lock;
     juce::uint64 number = 1;
     std::vector<juce::String> tokens;
+    std::vector<juce::String> ended; // of the sign-ins before, the latest last
 
     static SignIn& get()
     {
@@ -94,9 +95,16 @@ void TempSession::setToken(const juce::String& token)
         if (!signIn.holds(token) && (token.isNotEmpty() || !signIn.tokens.empty() || gToken().get().isNotEmpty()))
         {
             ++signIn.number;
+            for (const auto& old : signIn.tokens)
+                signIn.ended.push_back(old);
             signIn.tokens.clear();
             signIn.add(token);
         }
+        // A token held again is no longer one of an ended sign-in.
+        signIn.ended.erase(std::remove(signIn.ended.begin(), signIn.ended.end(), token), signIn.ended.end());
+        if (signIn.ended.size() > 2 * SignIn::tokensKept)
+            signIn.ended.erase(signIn.ended.begin(),
+                               signIn.ended.end() - static_cast<std::ptrdiff_t>(2 * SignIn::tokensKept));
         change = hold(token);
     }
     change.tell();
@@ -130,6 +138,13 @@ juce::uint64 TempSession::signIn()
     auto& signIn = SignIn::get();
     const std::lock_guard<std::mutex> guard(signIn.lock);
     return signIn.number;
+}
+
+bool TempSession::ofAnEndedSignIn(const juce::String& token)
+{
+    auto& signIn = SignIn::get();
+    const std::lock_guard<std::mutex> guard(signIn.lock);
+    return token.isNotEmpty() && std::find(signIn.ended.begin(), signIn.ended.end(), token) != signIn.ended.end();
 }
 
 juce::uint64 TempSession::signInOf(const juce::String& token)

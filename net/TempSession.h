@@ -38,6 +38,10 @@ public:
         it, set aside or not), else 0: a token of an earlier sign-in, of another account, or none. */
     static juce::uint64 signInOf(const juce::String& token);
 
+    /** Whether token was held by a sign-in that has ended since (a sign-out, another account, a
+        session another instance sharing the home ended): nothing is to be sent with it. */
+    static bool ofAnEndedSignIn(const juce::String& token);
+
     /** A copy of the held token for web requests: empty when signed out or when the held token is
         an offline placeholder. */
     static juce::String getToken();

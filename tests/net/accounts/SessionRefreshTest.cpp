@@ -640,7 +640,7 @@ TEST_F(SessionRefreshTest, ARenewalAnsweredAfterTheSessionEndedIsDropped)
 
 // Instances sharing the home share one session: once another instance has signed out, or signed
 // in as another account, this one sends nothing with the old tokens and never writes them back;
-// it follows the home.
+// it follows the home, at its next request or by itself soon after.
 TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUndone)
 {
     server.on("GET", "/api/v1/presets/", HttpReply::json(200, "[]"));
@@ -653,47 +653,61 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
     } cases[] = {{"signed out there", {}, {}, {}},
                  {"another account signed in there", accessB, "refresh-B", "b@example.org"}};
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        server.clearRequests();
-        signIn();
-        live->saveTokenData("Ann", "a@example.org");
-
-        // The other instance's files, as its sign-out or sign-in leaves them.
-        keychain->write(c.storedAccess, c.storedRefresh);
-        auto* other = new juce::DynamicObject();
-        const juce::var otherFile(other);
-        other->setProperty("cloudSyncMode", true);
-        if (c.storedEmail.isNotEmpty())
+        for (const bool byRequest : {true, false})
         {
-            other->setProperty("userEmailAddress", c.storedEmail);
-            other->setProperty("expirationTime", start + 3600000);
+            SCOPED_TRACE(juce::String(c.name) + (byRequest ? ", a request first" : ", no request"));
+            server.clearRequests();
+            signIn();
+            live->saveTokenData("Ann", "a@example.org");
+
+            // The other instance's files, as its sign-out or sign-in leaves them.
+            keychain->write(c.storedAccess, c.storedRefresh);
+            auto* other = new juce::DynamicObject();
+            const juce::var otherFile(other);
+            other->setProperty("cloudSyncMode", true);
+            if (c.storedEmail.isNotEmpty())
+            {
+                other->setProperty("userEmailAddress", c.storedEmail);
+                other->setProperty("expirationTime", start + 3600000);
+            }
+            ASSERT_TRUE(PathConstants::getFreeTokenDataFile().replaceWithText(juce::JSON::toString(otherFile)));
+
+            if (byRequest)
+            {
+                juce::String error;
+                std::atomic<bool> ended{false};
+                std::thread caller([&] {
+                    juce::String response;
+                    int status = 0;
+                    network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
+                    ended = true;
+                });
+                tessaly::test::pumpUntil([&] { return ended.load(); });
+                caller.join();
+                EXPECT_EQ(error, "Authentication expired");
+            }
+            ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == c.storedAccess; }, 5000));
+            EXPECT_EQ(live->token.get(), c.storedAccess);
+            EXPECT_EQ(AppState::getInstance().isLoggedIn(), c.storedAccess.isNotEmpty());
+            EXPECT_EQ(getOffTheMessageThread(), "") << "the session followed is the one sent with";
+            for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
+                EXPECT_NE(request.header("Authorization"), "Bearer access-1")
+                    << "sent with a session the home no longer holds";
+
+            // Past its expiry, the refresh step renews nothing of the old session and writes nothing.
+            now += 7200000;
+            live->timerCallback();
+            tessaly::test::pumpFor(200);
+            EXPECT_EQ(refreshRequests(), 0u);
+            juce::String access, refresh;
+            keychain->read(access, refresh);
+            EXPECT_EQ(access, c.storedAccess);
+            EXPECT_EQ(refresh, c.storedRefresh);
+            const auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
+            EXPECT_EQ(file["userEmailAddress"].toString(), c.storedEmail);
+            now = start;
+            live->signOut();
         }
-        ASSERT_TRUE(PathConstants::getFreeTokenDataFile().replaceWithText(juce::JSON::toString(otherFile)));
-
-        const auto error = getOffTheMessageThread();
-        EXPECT_EQ(error, "Authentication expired");
-        for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
-            EXPECT_NE(request.header("Authorization"), "Bearer access-1")
-                << "sent with a session the home no longer holds";
-        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == c.storedAccess; }));
-        EXPECT_EQ(live->token.get(), c.storedAccess);
-        EXPECT_EQ(AppState::getInstance().isLoggedIn(), c.storedAccess.isNotEmpty());
-
-        // Past its expiry, the refresh step renews nothing of the old session and writes nothing.
-        now += 7200000;
-        live->timerCallback();
-        tessaly::test::pumpFor(200);
-        EXPECT_EQ(refreshRequests(), 0u);
-        juce::String access, refresh;
-        keychain->read(access, refresh);
-        EXPECT_EQ(access, c.storedAccess);
-        EXPECT_EQ(refresh, c.storedRefresh);
-        const auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
-        EXPECT_EQ(file["userEmailAddress"].toString(), c.storedEmail);
-        now = start;
-        live->signOut();
-    }
 }
 
 // A request waiting for the session's renewal ends once its worker is asked to stop (the program
