@@ -562,7 +562,7 @@ void LoginUtilities::endSessionHere()
             session->unregisterAsKeeper();
         }
 
-    TempSession::setToken({});
+    TempSession::endSignIn();
 }
 
 void LoginUtilities::signOut()
@@ -622,8 +622,20 @@ void LoginUtilities::followHome()
         setLoggedInState(false);
         return;
     }
-    // Another account signed in there (or this one's tokens renewed there): followed, as a new
-    // sign-in here.
+    // This account's tokens renewed there (the session file names the account held here): taken as
+    // this sign-in's renewal, and the requests waiting for one go on with them.
+    const auto storedEmail = readSessionFile()["userEmailAddress"].toString();
+    if (userEmailAddress.isNotEmpty() && storedEmail.equalsIgnoreCase(userEmailAddress)
+        && TempSession::getToken().isNotEmpty() && holdsTheSessionNowHeld())
+    {
+        loadStoredTokens();
+        if (juce::Time refreshExpiry; readJwtExpiry(refreshToken.get(), refreshExpiry))
+            refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
+        tokenRenewedAfterRefusal.clear();
+        takeRenewedToken();
+        return;
+    }
+    // Another account signed in there: followed, as a new sign-in here.
     endSessionHere();
     loadStoredTokens();
     if (juce::Time refreshExpiry; readJwtExpiry(refreshToken.get(), refreshExpiry))
@@ -1094,11 +1106,17 @@ juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
         SessionKeychain::readTokens(storedAccess, storedRefresh),
         homeMovedOn(storedAccess, storedRefresh, ownRefresh, leftAccess, leftRefresh))
     {
+        auto& renewals = Renewals::get();
+        const auto since = renewals.now();
+        const auto signIn = TempSession::signInOf(token);
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        const bool here = messageManager != nullptr && messageManager->isThisTheMessageThread();
         onMessageThread([kept] {
             if (auto* self = kept.get())
                 self->followHomeIfMoved();
         });
-        return {};
+        // Sent with this sign-in's tokens as the home renewed them, or not at all.
+        return here ? juce::String() : renewals.waitAfter(since, signIn, waitMs).value_or(juce::String());
     }
 
     if (!expired)

@@ -49,11 +49,20 @@ struct SignIn
 
     void add(const juce::String& token)
     {
+        keepEnded(token);
         if (token.isEmpty() || holds(token))
             return;
         tokens.push_back(token);
         if (tokens.size() > tokensKept)
             tokens.erase(tokens.begin());
+    }
+
+    // The tokens of ended sign-ins but the one held now, the latest few.
+    void keepEnded(const juce::String& held)
+    {
+        ended.erase(std::remove(ended.begin(), ended.end(), held), ended.end());
+        if (ended.size() > 2 * tokensKept)
+            ended.erase(ended.begin(), ended.end() - static_cast<std::ptrdiff_t>(2 * tokensKept));
     }
 };
 
@@ -95,16 +104,10 @@ void TempSession::setToken(const juce::String& token)
         if (!signIn.holds(token) && (token.isNotEmpty() || !signIn.tokens.empty() || gToken().get().isNotEmpty()))
         {
             ++signIn.number;
-            for (const auto& old : signIn.tokens)
-                signIn.ended.push_back(old);
             signIn.tokens.clear();
             signIn.add(token);
         }
-        // A token held again is no longer one of an ended sign-in.
-        signIn.ended.erase(std::remove(signIn.ended.begin(), signIn.ended.end(), token), signIn.ended.end());
-        if (signIn.ended.size() > 2 * SignIn::tokensKept)
-            signIn.ended.erase(signIn.ended.begin(),
-                               signIn.ended.end() - static_cast<std::ptrdiff_t>(2 * SignIn::tokensKept));
+        signIn.keepEnded(token);
         change = hold(token);
     }
     change.tell();
@@ -118,6 +121,22 @@ void TempSession::renewToken(const juce::String& token)
         const std::lock_guard<std::mutex> guard(signIn.lock);
         signIn.add(token);
         change = hold(token);
+    }
+    change.tell();
+}
+
+void TempSession::endSignIn()
+{
+    Change change;
+    {
+        auto& signIn = SignIn::get();
+        const std::lock_guard<std::mutex> guard(signIn.lock);
+        ++signIn.number;
+        for (const auto& old : signIn.tokens)
+            signIn.ended.push_back(old);
+        signIn.tokens.clear();
+        signIn.keepEnded({});
+        change = hold({});
     }
     change.tell();
 }

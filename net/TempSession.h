@@ -31,6 +31,11 @@ public:
         empty, a sign-out to the listeners), but the sign-in stays, and renewToken brings it back. */
     static void setAside();
 
+    /** The sign-in now held ends for good (the listener signed out, here or in another instance
+        sharing the home): nothing is held, and none of its tokens is sent again
+        (ofAnEndedSignIn). */
+    static void endSignIn();
+
     /** The number of the sign-in now held; every new sign-in (setToken) gets the next one. */
     static juce::uint64 signIn();
 
@@ -38,8 +43,7 @@ public:
         it, set aside or not), else 0: a token of an earlier sign-in, of another account, or none. */
     static juce::uint64 signInOf(const juce::String& token);
 
-    /** Whether token was held by a sign-in that has ended since (a sign-out, another account, a
-        session another instance sharing the home ended): nothing is to be sent with it. */
+    /** Whether token was held by a sign-in that endSignIn ended: nothing is to be sent with it. */
     static bool ofAnEndedSignIn(const juce::String& token);
 
     /** A copy of the held token for web requests: empty when signed out or when the held token is

@@ -650,15 +650,19 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
     {
         const char* name;
         juce::String storedAccess, storedRefresh, storedEmail;
-    } cases[] = {{"signed out there", {}, {}, {}},
-                 {"another account signed in there", accessB, "refresh-B", "b@example.org"}};
+        bool sameAccount;
+    } cases[] = {{"signed out there", {}, {}, {}, false},
+                 {"another account signed in there", accessB, "refresh-B", "b@example.org", false},
+                 {"this account's tokens renewed there", accessB, "refresh-9", "a@example.org", true}};
     for (const auto& c : cases)
         for (const bool byRequest : {true, false})
         {
             SCOPED_TRACE(juce::String(c.name) + (byRequest ? ", a request first" : ", no request"));
             server.clearRequests();
             signIn();
+            live->userEmailAddress = "a@example.org";
             live->saveTokenData("Ann", "a@example.org");
+            const auto signInBefore = TempSession::signIn();
 
             // The other instance's files, as its sign-out or sign-in leaves them.
             keychain->write(c.storedAccess, c.storedRefresh);
@@ -684,11 +688,12 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
                 });
                 tessaly::test::pumpUntil([&] { return ended.load(); });
                 caller.join();
-                EXPECT_EQ(error, "Authentication expired");
+                EXPECT_EQ(error, c.sameAccount ? "" : "Authentication expired");
             }
             ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == c.storedAccess; }, 5000));
             EXPECT_EQ(live->token.get(), c.storedAccess);
             EXPECT_EQ(AppState::getInstance().isLoggedIn(), c.storedAccess.isNotEmpty());
+            EXPECT_EQ(TempSession::signIn() == signInBefore, c.sameAccount) << "a renewal, not a new sign-in";
             EXPECT_EQ(getOffTheMessageThread(), "") << "the session followed is the one sent with";
             for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
                 EXPECT_NE(request.header("Authorization"), "Bearer access-1")
@@ -698,11 +703,22 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
             now += 7200000;
             live->timerCallback();
             tessaly::test::pumpFor(200);
-            EXPECT_EQ(refreshRequests(), 0u);
             juce::String access, refresh;
             keychain->read(access, refresh);
-            EXPECT_EQ(access, c.storedAccess);
-            EXPECT_EQ(refresh, c.storedRefresh);
+            if (c.sameAccount)
+            {
+                // The session renewed there goes on here, renewed with the home's refresh token.
+                ASSERT_EQ(refreshRequests(), 1u);
+                EXPECT_EQ(server.requestsTo("POST", refreshPath)[0].header("Cookie"), "refresh_token=refresh-9");
+                EXPECT_EQ(access, "access-2");
+                EXPECT_EQ(refresh, "refresh-9");
+            }
+            else
+            {
+                EXPECT_EQ(refreshRequests(), 0u);
+                EXPECT_EQ(access, c.storedAccess);
+                EXPECT_EQ(refresh, c.storedRefresh);
+            }
             const auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
             EXPECT_EQ(file["userEmailAddress"].toString(), c.storedEmail);
             now = start;
