@@ -605,9 +605,24 @@ bool LoginUtilities::followHomeIfMoved()
     juce::String access, refresh;
     SessionKeychain::readTokens(access, refresh);
     if (!homeMovedOn(access, refresh, refreshToken.get(), homeAccess.get(), homeRefresh.get()))
+    {
+        // This session's access token renewed by another instance: taken here too.
+        if (access.isNotEmpty() && access != token.get() && access != homeAccess.get() && refresh == refreshToken.get()
+            && TempSession::getToken().isNotEmpty() && holdsTheSessionNowHeld())
+            takeHomeRenewal();
         return false;
+    }
     followHome();
     return true;
+}
+
+void LoginUtilities::takeHomeRenewal()
+{
+    loadStoredTokens();
+    if (juce::Time refreshExpiry; readJwtExpiry(refreshToken.get(), refreshExpiry))
+        refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
+    tokenRenewedAfterRefusal.clear();
+    takeRenewedToken();
 }
 
 void LoginUtilities::followHome()
@@ -628,11 +643,7 @@ void LoginUtilities::followHome()
     if (userEmailAddress.isNotEmpty() && storedEmail.equalsIgnoreCase(userEmailAddress)
         && TempSession::getToken().isNotEmpty() && holdsTheSessionNowHeld())
     {
-        loadStoredTokens();
-        if (juce::Time refreshExpiry; readJwtExpiry(refreshToken.get(), refreshExpiry))
-            refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
-        tokenRenewedAfterRefusal.clear();
-        takeRenewedToken();
+        takeHomeRenewal();
         return;
     }
     // Another account signed in there: followed, as a new sign-in here.

@@ -241,6 +241,8 @@ private:
     /** The stored session taken here: none stored, signed out (nothing written); another, that
         one signed in here as a new sign-in. Message thread. */
     void followHome();
+    /** This sign-in's tokens as another instance renewed them, taken as this sign-in's renewal. */
+    void takeHomeRenewal();
 
     /** One refresh, marked by refreshInFlight; afterwards TempSession holds the new token. */
     void startRefresh(std::function<void(bool)> onDone);

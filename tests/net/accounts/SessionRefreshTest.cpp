@@ -653,7 +653,10 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
         bool sameAccount;
     } cases[] = {{"signed out there", {}, {}, {}, false},
                  {"another account signed in there", accessB, "refresh-B", "b@example.org", false},
-                 {"this account's tokens renewed there", accessB, "refresh-9", "a@example.org", true}};
+                 {"this account's tokens renewed there", accessB, "refresh-9", "a@example.org", true},
+                 {"this account's access token renewed there", accessB, "refresh-1", "a@example.org", true}};
+    // Its own refresh token kept there: the old access token may still go until the home is read.
+    const auto oldTokenMayGo = [](const auto& c) { return c.storedRefresh == "refresh-1"; };
     for (const auto& c : cases)
         for (const bool byRequest : {true, false})
         {
@@ -696,8 +699,9 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
             EXPECT_EQ(TempSession::signIn() == signInBefore, c.sameAccount) << "a renewal, not a new sign-in";
             EXPECT_EQ(getOffTheMessageThread(), "") << "the session followed is the one sent with";
             for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
-                EXPECT_NE(request.header("Authorization"), "Bearer access-1")
-                    << "sent with a session the home no longer holds";
+                if (!oldTokenMayGo(c))
+                    EXPECT_NE(request.header("Authorization"), "Bearer access-1")
+                        << "sent with a session the home no longer holds";
 
             // Past its expiry, the refresh step renews nothing of the old session and writes nothing.
             now += 7200000;
@@ -709,9 +713,10 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
             {
                 // The session renewed there goes on here, renewed with the home's refresh token.
                 ASSERT_EQ(refreshRequests(), 1u);
-                EXPECT_EQ(server.requestsTo("POST", refreshPath)[0].header("Cookie"), "refresh_token=refresh-9");
+                EXPECT_EQ(server.requestsTo("POST", refreshPath)[0].header("Cookie"),
+                          "refresh_token=" + c.storedRefresh.toStdString());
                 EXPECT_EQ(access, "access-2");
-                EXPECT_EQ(refresh, "refresh-9");
+                EXPECT_EQ(refresh, c.storedRefresh);
             }
             else
             {
