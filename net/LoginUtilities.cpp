@@ -10,8 +10,10 @@
 #include "net/SessionKeychain.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
+#include "common/WorkerStop.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <optional>
@@ -20,6 +22,8 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -68,13 +72,17 @@ void onMessageThread(std::function<void()> step)
 }
 
 // The outcome of the latest renewal after a refusal or an expiry, for the request threads that
-// wait for it (LoginUtilities::tokenToSend, renewedAfterRefusal).
+// wait for it (LoginUtilities::tokenToSend, renewedAfterRefusal), with the sign-in it belongs to
+// (TempSession::signIn): a request is sent again only with a newer token of its own sign-in.
 struct Renewals
 {
+    static constexpr int lookMs = 50; // how often a waiter looks whether its wait is over
+
     std::mutex lock;
     std::condition_variable changed;
     juce::uint64 generation = 0;
-    juce::String latest; // the renewed token, empty when the session ended
+    juce::String latest;       // the renewed token, empty when the session ended
+    juce::uint64 latestOf = 0; // the sign-in of that outcome
 
     static Renewals& get()
     {
@@ -88,23 +96,43 @@ struct Renewals
         return generation;
     }
 
-    void finish(const juce::String& token)
+    void finish(const juce::String& token, juce::uint64 signIn)
     {
         {
             std::lock_guard<std::mutex> guard(lock);
             ++generation;
             latest = token;
+            latestOf = signIn;
         }
         changed.notify_all();
     }
 
-    /** The outcome of the first renewal that finishes after `since`, or nothing in waitMs. */
-    std::optional<juce::String> waitAfter(juce::uint64 since, int waitMs)
+    /** The outcome of the first renewal of signIn that finishes after `since`; nothing once that
+        sign-in is no longer held, once this thread's worker is asked to stop (the program quits),
+        or after waitMs. */
+    std::optional<juce::String> waitAfter(juce::uint64 since, juce::uint64 signIn, int waitMs)
     {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         std::unique_lock<std::mutex> guard(lock);
-        if (!changed.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return generation != since; }))
-            return std::nullopt;
-        return latest;
+        for (;;)
+        {
+            if (generation != since)
+            {
+                if (latestOf == signIn)
+                    return latest;
+                since = generation; // another sign-in's outcome
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until)
+                return std::nullopt;
+            guard.unlock();
+            const bool over = WorkerStop::requested() || TempSession::signIn() != signIn;
+            guard.lock();
+            if (over)
+                return std::nullopt;
+            changed.wait_for(
+                guard, std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(lookMs)));
+        }
     }
 };
 
@@ -140,9 +168,10 @@ struct AcceptedToken
 void endRefusedSession()
 {
     const bool wasSignedIn = TempSession::getToken().isNotEmpty();
+    const auto signIn = TempSession::signIn();
     TempSession::setToken({});
     AppState::getInstance().setLoggedIn(false);
-    Renewals::get().finish({});
+    Renewals::get().finish({}, signIn);
     if (wasSignedIn)
         TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionEnded, {});
 }
@@ -284,10 +313,13 @@ bool LoginUtilities::loadStoredTokens(juce::var& root)
         if (has(root, "refreshToken"))
             refreshToken.set(root["refreshToken"].toString());
         if (SessionKeychain::storeTokens(token.get(), refreshToken.get()))
+        {
             updateSessionFile([](juce::DynamicObject& file) {
                 file.removeProperty("token");
                 file.removeProperty("refreshToken");
             });
+            noteHome(token.get(), refreshToken.get());
+        }
     }
     else
     {
@@ -295,6 +327,7 @@ bool LoginUtilities::loadStoredTokens(juce::var& root)
         SessionKeychain::readTokens(access, refresh);
         token.set(access);
         refreshToken.set(refresh);
+        noteHome(access, refresh);
     }
 
     if (has(root, "expirationTime"))
@@ -369,6 +402,8 @@ bool LoginUtilities::saveTokenData(const juce::String& fullName, const juce::Str
         refreshTokenExpirationTime = expiryOr(refresh, defaultRefreshTokenLifetimeMs);
 
     const bool stored = SessionKeychain::storeTokens(access, refresh);
+    if (stored)
+        noteHome(access, refresh);
 
     const auto previous = readSessionFile();
     auto* file = new juce::DynamicObject();
@@ -471,6 +506,14 @@ void LoginUtilities::setLoggedInState(bool loggedIn)
     AppState::getInstance().setLoggedIn(loggedIn);
     if (loggedIn)
     {
+        // A session begun here without the home read (a sign-in of its own) starts from the
+        // stored tokens as they are now.
+        if (!homeKnown.load())
+        {
+            juce::String access, refresh;
+            SessionKeychain::readTokens(access, refresh);
+            noteHome(access, refresh);
+        }
         refreshInFlight = false;
         startAutoRefreshTimer();
     }
@@ -485,19 +528,21 @@ void LoginUtilities::setLoggedInState(bool loggedIn)
     TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::LoggedInStateChanged, juce::var(payload));
 }
 
-void LoginUtilities::signOut()
+void LoginUtilities::forgetSession()
 {
-    const auto forget = [](LoginUtilities& session) {
-        session.token.set({});
-        session.refreshToken.set({});
-        session.expirationTime = 0;
-        session.refreshTokenExpirationTime = 0;
-        session.tokenRenewedAfterRefusal.clear();
-        session.refreshInFlight = false;
-        ++session.renewalChain;
-        session.expiryForSenders.store(0, std::memory_order_release);
-    };
-    forget(*this);
+    token.set({});
+    refreshToken.set({});
+    expirationTime = 0;
+    refreshTokenExpirationTime = 0;
+    tokenRenewedAfterRefusal.clear();
+    refreshInFlight = false;
+    ++renewalChain;
+    expiryForSenders.store(0, std::memory_order_release);
+}
+
+void LoginUtilities::endSessionHere()
+{
+    forgetSession();
 
     // Every other instance whose timer keeps a session alive holds the same account's tokens: left
     // running, its next refresh would bring the account back after the sign-out.
@@ -512,13 +557,19 @@ void LoginUtilities::signOut()
     for (auto& other : others)
         if (auto* session = other.get())
         {
-            forget(*session);
+            session->forgetSession();
             session->stopTimer();
             session->unregisterAsKeeper();
         }
 
-    TempSession::setToken({});
+    TempSession::endSignIn();
+}
+
+void LoginUtilities::signOut()
+{
+    endSessionHere();
     SessionKeychain::storeTokens({}, {});
+    noteHome({}, {});
 
     // Only the sync-mode choice survives; the file is replaced in one step, never deleted first.
     auto* object = new juce::DynamicObject();
@@ -527,6 +578,82 @@ void LoginUtilities::signOut()
     writeSessionFile(kept);
 
     setLoggedInState(false);
+}
+
+// ---- the shared home ------------------------------------------------------------------------------------
+
+void LoginUtilities::noteHome(const juce::String& access, const juce::String& refresh)
+{
+    homeAccess.set(access);
+    homeRefresh.set(refresh);
+    homeKnown.store(true);
+}
+
+bool LoginUtilities::homeMovedOn(const juce::String& storedAccess, const juce::String& storedRefresh,
+                                 const juce::String& ownRefresh, const juce::String& leftAccess,
+                                 const juce::String& leftRefresh)
+{
+    // This session's refresh token (its access token perhaps renewed by another instance), or
+    // the tokens as this instance last read or wrote them (its sign-in not written yet).
+    if (storedRefresh.isNotEmpty() && storedRefresh == ownRefresh)
+        return false;
+    return storedAccess != leftAccess || storedRefresh != leftRefresh;
+}
+
+bool LoginUtilities::followHomeIfMoved()
+{
+    juce::String access, refresh;
+    SessionKeychain::readTokens(access, refresh);
+    if (!homeMovedOn(access, refresh, refreshToken.get(), homeAccess.get(), homeRefresh.get()))
+    {
+        // This session's access token renewed by another instance: taken here too.
+        if (access.isNotEmpty() && access != token.get() && access != homeAccess.get() && refresh == refreshToken.get()
+            && TempSession::getToken().isNotEmpty() && holdsTheSessionNowHeld())
+            takeHomeRenewal();
+        return false;
+    }
+    followHome();
+    return true;
+}
+
+void LoginUtilities::takeHomeRenewal()
+{
+    loadStoredTokens();
+    if (juce::Time refreshExpiry; readJwtExpiry(refreshToken.get(), refreshExpiry))
+        refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
+    tokenRenewedAfterRefusal.clear();
+    takeRenewedToken();
+}
+
+void LoginUtilities::followHome()
+{
+    if (juce::String access, refresh; !SessionKeychain::readTokens(access, refresh))
+    {
+        // Signed out in another instance: so here, with nothing written.
+        endSessionHere();
+        noteHome({}, {});
+        stopTimer();
+        unregisterAsKeeper();
+        setLoggedInState(false);
+        return;
+    }
+    // This account's tokens renewed there (the session file names the account held here): taken as
+    // this sign-in's renewal, and the requests waiting for one go on with them.
+    const auto storedEmail = readSessionFile()["userEmailAddress"].toString();
+    if (userEmailAddress.isNotEmpty() && storedEmail.equalsIgnoreCase(userEmailAddress)
+        && TempSession::getToken().isNotEmpty() && holdsTheSessionNowHeld())
+    {
+        takeHomeRenewal();
+        return;
+    }
+    // Another account signed in there: followed, as a new sign-in here.
+    endSessionHere();
+    loadStoredTokens();
+    if (juce::Time refreshExpiry; readJwtExpiry(refreshToken.get(), refreshExpiry))
+        refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
+    const auto access = token.get();
+    TempSession::setToken(access);
+    setLoggedInState(access.isNotEmpty());
 }
 
 void LoginUtilities::startAutoRefreshTimer()
@@ -553,8 +680,46 @@ void LoginUtilities::stopAutoRefreshTimer()
     });
 }
 
+// While an instance keeps a session alive it looks, every homeWatchMs, whether another writer has
+// replaced the session file (every sign-in, sign-out and renewal writes it); then it reads the
+// stored tokens again and follows them should they have moved on.
+class LoginUtilities::HomeWatch : public juce::Timer
+{
+public:
+    explicit HomeWatch(LoginUtilities& ownerIn) : owner(ownerIn)
+    {
+        seen = identity();
+        startTimer(homeWatchMs);
+    }
+    ~HomeWatch() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        const auto now = identity();
+        if (now == seen)
+            return;
+        seen = now;
+        owner.followHomeIfMoved();
+    }
+
+private:
+    static std::array<juce::int64, 4> identity()
+    {
+        struct stat info = {};
+        if (::stat(PathConstants::getFreeTokenDataFile().getFullPathName().toRawUTF8(), &info) != 0)
+            return {0, 0, 0, 0};
+        return {static_cast<juce::int64>(info.st_ino), static_cast<juce::int64>(info.st_size),
+                static_cast<juce::int64>(info.st_mtim.tv_sec), static_cast<juce::int64>(info.st_mtim.tv_nsec)};
+    }
+
+    LoginUtilities& owner;
+    std::array<juce::int64, 4> seen{};
+};
+
 void LoginUtilities::registerAsKeeper()
 {
+    if (homeWatch == nullptr)
+        homeWatch = std::make_unique<HomeWatch>(*this);
     publishKeptToken();
     auto& keepers = Keepers::get();
     keepers.remove(this);
@@ -570,6 +735,9 @@ void LoginUtilities::publishKeptToken()
 void LoginUtilities::unregisterAsKeeper()
 {
     Keepers::get().remove(this);
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        homeWatch.reset();
 }
 
 void LoginUtilities::workOfflineForLocalData()
@@ -667,17 +835,53 @@ void LoginUtilities::signup(const juce::String& email, const juce::String& passw
 
 void LoginUtilities::refreshAccessToken(std::function<void(bool, juce::String)> callback)
 {
+    refreshFor([callback](Refresh outcome, juce::String text) {
+        if (outcome != Refresh::superseded && callback)
+            callback(outcome == Refresh::renewed, text);
+    });
+}
+
+bool LoginUtilities::holdsTheSessionNowHeld() const
+{
+    // Nothing held (a start, a token set aside for its renewal): this session may be renewed.
+    const auto held = TempSession::getToken();
+    return held.isEmpty() || TempSession::signInOf(token.get()) == TempSession::signIn();
+}
+
+void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
+{
+    // A session that is not the one held here, or that the shared home no longer holds, is not
+    // renewed: the home's sign-out or sign-in is followed instead.
+    if (!holdsTheSessionNowHeld() || followHomeIfMoved())
+    {
+        done(Refresh::superseded, {});
+        return;
+    }
+    const auto askedWith = refreshToken.get();
+    const auto signIn = TempSession::signIn();
     juce::WeakReference<LoginUtilities> weak(this);
     TaskManager::getInstance().auth()->refreshToken(
-        refreshToken.get(), [weak, callback](bool success, juce::String answer) {
-            onMessageThread([weak, callback, success, answer] {
+        askedWith, [weak, done, askedWith, signIn](bool success, juce::String answer) {
+            onMessageThread([weak, done, askedWith, signIn, success, answer] {
                 auto* self = weak.get();
                 if (self == nullptr)
                     return;
+                // The answer belongs to the sign-in it was asked for: after a sign-out, another
+                // account's sign-in, or either in another instance sharing the home, it is
+                // dropped, and nothing of it is written or handed on.
+                if (TempSession::signIn() != signIn || self->refreshToken.get() != askedWith)
+                {
+                    done(Refresh::superseded, {});
+                    return;
+                }
                 if (!success)
                 {
-                    if (callback)
-                        callback(false, answer);
+                    done(Refresh::failed, answer);
+                    return;
+                }
+                if (self->followHomeIfMoved())
+                {
+                    done(Refresh::superseded, {});
                     return;
                 }
 
@@ -697,8 +901,7 @@ void LoginUtilities::refreshAccessToken(std::function<void(bool, juce::String)> 
                 self->token.set(accessToken);
                 self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
                 self->saveTokenData(self->userFullName, self->userEmailAddress);
-                if (callback)
-                    callback(true, accessToken);
+                done(Refresh::renewed, accessToken);
             });
         });
 }
@@ -707,12 +910,14 @@ void LoginUtilities::startRefresh(std::function<void(bool)> onDone)
 {
     refreshInFlight = true;
     // The completion runs only while this object exists.
-    refreshAccessToken([this, onDone = std::move(onDone)](bool success, juce::String) {
+    refreshFor([this, onDone = std::move(onDone)](Refresh outcome, juce::String) {
         refreshInFlight = false;
-        if (success)
+        if (outcome == Refresh::superseded)
+            return;
+        if (outcome == Refresh::renewed)
             takeRenewedToken();
         if (onDone)
-            onDone(success);
+            onDone(outcome == Refresh::renewed);
     });
 }
 
@@ -720,8 +925,8 @@ void LoginUtilities::takeRenewedToken()
 {
     publishKeptToken();
     AcceptedToken::get().set({});
-    TempSession::setToken(token.get());
-    Renewals::get().finish(token.get());
+    TempSession::renewToken(token.get());
+    Renewals::get().finish(token.get(), TempSession::signIn());
 }
 
 void LoginUtilities::setRenewalDelaysMs(std::vector<int> delays)
@@ -739,9 +944,11 @@ void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanw
 {
     refreshInFlight = true;
     // The completion runs only while this object exists.
-    refreshAccessToken([this, attempt, chain, signedOutMeanwhile, done](bool success, juce::String answer) {
+    refreshFor([this, attempt, chain, signedOutMeanwhile, done](Refresh outcome, juce::String answer) {
         refreshInFlight = false;
-        if (success)
+        if (outcome == Refresh::superseded)
+            return; // the session it renewed is no longer held: its chain ends untold
+        if (outcome == Refresh::renewed)
         {
             takeRenewedToken();
             if (*done)
@@ -755,19 +962,20 @@ void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanw
                 (*done)(false);
             return;
         }
-        // Meanwhile the request that waited is given up.
+        // Meanwhile the request that waited is given up; the sign-in stays, to be renewed.
+        const auto signIn = TempSession::signIn();
         if (signedOutMeanwhile)
         {
-            TempSession::setToken({});
+            TempSession::setAside();
             AppState::getInstance().setLoggedIn(false);
         }
-        Renewals::get().finish({});
+        Renewals::get().finish({}, signIn);
         juce::WeakReference<LoginUtilities> weak(this);
-        juce::Timer::callAfterDelay(renewalDelayMs(attempt), [weak, attempt, chain, signedOutMeanwhile, done] {
+        juce::Timer::callAfterDelay(renewalDelayMs(attempt), [weak, attempt, chain, signedOutMeanwhile, done, signIn] {
             auto* self = weak.get();
             // A sign-in, a sign-out or another renewal meanwhile has settled the session.
             if (self == nullptr || self->refreshToken.get().isEmpty() || self->refreshInFlight
-                || self->renewalChain != chain)
+                || self->renewalChain != chain || TempSession::signIn() != signIn)
                 return;
             self->renewAttempt(attempt + 1, chain, signedOutMeanwhile, done);
         });
@@ -821,11 +1029,18 @@ bool LoginUtilities::takeOverRefusedToken(const juce::String& refusedToken, bool
 
 void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool expired)
 {
-    // An answer to a request that still carried an older token: the session has moved on.
+    // A token of a sign-in no longer held (a sign-out, another account since): the session now
+    // held is none of its business, and its request is not sent again.
+    const auto signIn = TempSession::signIn();
+    if (refusedToken.isNotEmpty() && TempSession::signInOf(refusedToken) != signIn)
+        return;
+
+    // An answer to a request that still carried an older token of this sign-in: the session has
+    // moved on.
     const auto current = TempSession::getToken();
     if (refusedToken.isNotEmpty() && current.isNotEmpty() && current != refusedToken)
     {
-        Renewals::get().finish(current);
+        Renewals::get().finish(current, signIn);
         return;
     }
 
@@ -875,6 +1090,8 @@ juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
     if (token.isEmpty())
         return token;
     bool expired = false;
+    juce::WeakReference<LoginUtilities> kept;
+    juce::String ownRefresh, leftAccess, leftRefresh;
     {
         auto& keepers = Keepers::get();
         std::lock_guard<std::mutex> guard(keepers.lock);
@@ -884,11 +1101,35 @@ juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
         auto* keeper = keepers.list.back().first;
         if (keeper->token.get() != token)
             return token;
+        kept = keepers.list.back().second;
+        ownRefresh = keeper->refreshToken.get();
+        leftAccess = keeper->homeAccess.get();
+        leftRefresh = keeper->homeRefresh.get();
         auto expiry = keeper->expiryForSenders.load(std::memory_order_acquire);
         if (juce::Time fromToken; expiry < 1 && readJwtExpiry(token, fromToken))
             expiry = fromToken.toMilliseconds();
         expired = expiry >= 1 && keeper->now() >= expiry;
     }
+
+    // Nothing goes with a session the shared home no longer holds (signed out, or another account
+    // signed in, in another instance): this instance follows the home instead.
+    if (juce::String storedAccess, storedRefresh;
+        SessionKeychain::readTokens(storedAccess, storedRefresh),
+        homeMovedOn(storedAccess, storedRefresh, ownRefresh, leftAccess, leftRefresh))
+    {
+        auto& renewals = Renewals::get();
+        const auto since = renewals.now();
+        const auto signIn = TempSession::signInOf(token);
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        const bool here = messageManager != nullptr && messageManager->isThisTheMessageThread();
+        onMessageThread([kept] {
+            if (auto* self = kept.get())
+                self->followHomeIfMoved();
+        });
+        // Sent with this sign-in's tokens as the home renewed them, or not at all.
+        return here ? juce::String() : renewals.waitAfter(since, signIn, waitMs).value_or(juce::String());
+    }
+
     if (!expired)
         return token;
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
@@ -902,6 +1143,14 @@ juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
 juce::String LoginUtilities::renewedAfterRefusal(const juce::String& refusedToken, int waitMs, bool& handedOver,
                                                  bool expired)
 {
+    // Refused with a token of a sign-in no longer held: sent again with nothing, and the session
+    // now held (another account's, or none) is left as it is.
+    const auto signIn = TempSession::signInOf(refusedToken);
+    if (refusedToken.isNotEmpty() && signIn == 0)
+    {
+        handedOver = true;
+        return {};
+    }
     auto& renewals = Renewals::get();
     const auto since = renewals.now();
     handedOver = takeOverRefusedToken(refusedToken, expired);
@@ -910,5 +1159,5 @@ juce::String LoginUtilities::renewedAfterRefusal(const juce::String& refusedToke
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr || messageManager->isThisTheMessageThread())
         return {};
-    return renewals.waitAfter(since, waitMs).value_or(juce::String());
+    return renewals.waitAfter(since, signIn, waitMs).value_or(juce::String());
 }

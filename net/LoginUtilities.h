@@ -23,6 +23,15 @@
 // that refresh is in flight are merged into it) and the session goes on; when the refresh fails,
 // when the refresh token has expired, or when the renewed token is refused in its turn, the
 // session ends as on any 401 (token emptied, signed-in flag cleared).
+//
+// A renewal belongs to the sign-in it was asked for (TempSession::signIn, and the refresh token it
+// was asked with): its answer is dropped, with nothing written, once that sign-in is no longer
+// held, and a request refused with a token is sent again only with a newer token of its own
+// sign-in. Instances of the program that share the home share one session: before a renewal, before
+// its answer is written and before a request goes with the kept session's token, the stored
+// tokens are read again, and a session the home no longer holds is not renewed or sent with: the
+// instance follows the home (signed out there, signed out here; another account signed in there,
+// that account here).
 
 #include "net/AtomicText.h"
 #include "net/AuthTaskDispatcher.h"
@@ -43,6 +52,9 @@ public:
     static constexpr juce::int64 defaultAccessTokenLifetimeMs = 2592000000LL;  // 30 days
     static constexpr juce::int64 defaultRefreshTokenLifetimeMs = 7776000000LL; // 90 days
     static constexpr juce::int64 refreshThresholdMs = 120000;
+    /** How often an instance keeping a session alive looks whether another instance sharing the
+        home has replaced the session file. */
+    static constexpr int homeWatchMs = 1000;
 
     LoginUtilities();
     explicit LoginUtilities(Clock clock);
@@ -143,7 +155,9 @@ public:
 
     /** Renews the access token with refreshToken. On success the new tokens and expiry times go
         into the fields and saveTokenData runs; callback gets (true, new access token) or
-        (false, the answer text). The signed-in state and TempSession are left as they are. */
+        (false, the answer text). The signed-in state and TempSession are left as they are. An
+        answer that comes once the session it renews is no longer held (see above) is dropped:
+        nothing is written and callback is not called. */
     void refreshAccessToken(std::function<void(bool, juce::String)> callback);
 
     /** Renews the access token as refreshAccessToken does, and after a failure that may pass (the
@@ -196,6 +210,40 @@ private:
     bool loadStoredTokens(juce::var& root);
     juce::int64 expiryOr(const juce::String& jwt, juce::int64 lifetimeMs) const;
 
+    /** How a refresh ended: superseded when the session it renews is no longer the one held here
+        or in the shared home (its answer dropped, nothing written; the home's session followed). */
+    enum class Refresh
+    {
+        renewed,
+        failed,
+        superseded
+    };
+    void refreshFor(std::function<void(Refresh, juce::String)> done);
+    /** Whether this instance's token is of the sign-in TempSession holds (or nothing is held). */
+    bool holdsTheSessionNowHeld() const;
+
+    /** This instance's session emptied: tokens, expiry times, renewals under way. */
+    void forgetSession();
+    /** The session ended in this process, nothing written: this instance and every other that
+        keeps a session alive emptied, TempSession emptied. */
+    void endSessionHere();
+
+    /** The tokens this instance last read from or wrote to the keychain. */
+    void noteHome(const juce::String& access, const juce::String& refresh);
+    /** Whether the stored tokens show another session than the one ownRefresh belongs to, which
+        this instance last found or left as leftAccess and leftRefresh there. */
+    static bool homeMovedOn(const juce::String& storedAccess, const juce::String& storedRefresh,
+                            const juce::String& ownRefresh, const juce::String& leftAccess,
+                            const juce::String& leftRefresh);
+    /** Reads the stored tokens again; when they moved on, follows them (followHome) and says so.
+        Message thread. */
+    bool followHomeIfMoved();
+    /** The stored session taken here: none stored, signed out (nothing written); another, that
+        one signed in here as a new sign-in. Message thread. */
+    void followHome();
+    /** This sign-in's tokens as another instance renewed them, taken as this sign-in's renewal. */
+    void takeHomeRenewal();
+
     /** One refresh, marked by refreshInFlight; afterwards TempSession holds the new token. */
     void startRefresh(std::function<void(bool)> onDone);
     void handleRefusedToken(const juce::String& refusedToken, bool expired);
@@ -219,6 +267,10 @@ private:
     int renewalChain = 0;                         // the renewSession whose asking again is the live one
     std::atomic<juce::int64> expiryForSenders{0}; // expirationTime as published (publishKeptToken)
     juce::String tokenRenewedAfterRefusal;        // the token a 401-started refresh brought
+    AtomicText homeAccess, homeRefresh;           // the keychain's tokens as last read or written here
+    std::atomic<bool> homeKnown{false};           // they were read or written here at least once
+    class HomeWatch;
+    std::unique_ptr<HomeWatch> homeWatch; // while this instance keeps a session alive
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(LoginUtilities)
 };

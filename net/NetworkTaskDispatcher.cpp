@@ -220,8 +220,10 @@ NetworkTaskDispatcher::sendAsSession(const WebRequest::Request& request, const j
         return result;
     }
 
-    // A token past its own expiry is not sent: it is renewed first.
-    const auto fresh = LoginUtilities::tokenToSend(token, renewalWaitMs);
+    // Nothing goes with a token of a sign-in that has ended; a token past its own expiry is not
+    // sent either: it is renewed first.
+    const auto fresh =
+        TempSession::ofAnEndedSignIn(token) ? juce::String() : LoginUtilities::tokenToSend(token, renewalWaitMs);
     if (fresh.isEmpty())
     {
         // The session ended (or is not renewed yet): nothing is sent with the dead token, and the

@@ -18,8 +18,33 @@ public:
     TempSession() = delete;
 
     /** Replaces the held token by a copy of token. A new token of an account (not a placeholder)
-        starts sending the saves an earlier run kept unsent (UnsentSaves::sendKeptSoon). */
+        starts sending the saves an earlier run kept unsent (UnsentSaves::sendKeptSoon). A token
+        that the sign-in now held has not held before begins a new sign-in (signIn), and so does
+        an empty one: a sign-out, another account, an anonymous start. */
     static void setToken(const juce::String& token);
+
+    /** The sign-in's token renewed: token is held in place of the old one (or of one set aside)
+        and belongs to the same sign-in, as the tokens it held before still do. */
+    static void renewToken(const juce::String& token);
+
+    /** The sign-in's token set aside while it is renewed: nothing is sent with it (getToken is
+        empty, a sign-out to the listeners), but the sign-in stays, and renewToken brings it back. */
+    static void setAside();
+
+    /** The sign-in now held ends for good (the listener signed out, here or in another instance
+        sharing the home): nothing is held, and none of its tokens is sent again
+        (ofAnEndedSignIn). */
+    static void endSignIn();
+
+    /** The number of the sign-in now held; every new sign-in (setToken) gets the next one. */
+    static juce::uint64 signIn();
+
+    /** signIn() when token is one the sign-in now held has held (its first token or a renewal of
+        it, set aside or not), else 0: a token of an earlier sign-in, of another account, or none. */
+    static juce::uint64 signInOf(const juce::String& token);
+
+    /** Whether token was held by a sign-in that endSignIn ended: nothing is to be sent with it. */
+    static bool ofAnEndedSignIn(const juce::String& token);
 
     /** A copy of the held token for web requests: empty when signed out or when the held token is
         an offline placeholder. */

@@ -3,6 +3,7 @@
 // token check, and what a 401 or an unreachable service does to a live session.
 
 #include "common/PathConstants.h"
+#include "common/WorkerStop.h"
 #include "net/LoginUtilities.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -561,5 +563,197 @@ TEST_F(SessionRefreshTest, AnExpiredTokenIsRenewedBeforeItIsSentAndAnUnansweredR
         std::count_if(events.begin(), events.end(), [](const auto& e) { return e.event == AuthEvent::SessionEnded; }),
         1);
     LoginUtilities::setRenewalDelaysMs({});
+}
+
+// A renewal belongs to the sign-in it was asked for: its answer, arriving after a sign-out or
+// after another account signed in, writes nothing and hands nothing on, and the refused request
+// is not sent again with the other account's token.
+TEST_F(SessionRefreshTest, ARenewalAnsweredAfterTheSessionEndedIsDropped)
+{
+    const struct
+    {
+        const char* name;
+        bool signInAsB;
+    } cases[] = {{"signed out meanwhile", false}, {"another account signed in meanwhile", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.on("GET", "/api/v1/presets/", [](const tessaly::test::RecordedRequest& r) {
+            return r.header("Authorization") == "Bearer access-1" ? HttpReply::json(401, R"({"detail":"expired"})")
+                                                                  : HttpReply::json(200, "[]");
+        });
+        server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-2"})").withDelay(400));
+        signIn();
+        live->saveTokenData("Ann", "a@example.org");
+
+        std::atomic<bool> ended{false};
+        juce::String error;
+        std::thread caller([&] {
+            juce::String response;
+            int status = 0;
+            network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
+            ended = true;
+        });
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }));
+        live->signOut();
+        if (c.signInAsB)
+        {
+            live->token.set("access-B");
+            live->refreshToken.set("refresh-B");
+            live->expirationTime = now + 3600000;
+            live->refreshTokenExpirationTime = now + 86400000;
+            live->setLoggedInState(true);
+            TempSession::setToken("access-B");
+            live->saveTokenData("Bea", "b@example.org");
+        }
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return ended.load(); }));
+        caller.join();
+        tessaly::test::pumpFor(600); // the refresh's answer has come and gone
+
+        juce::String access, refresh;
+        keychain->read(access, refresh);
+        const auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
+        EXPECT_EQ(error, "Authentication expired");
+        for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
+            EXPECT_EQ(request.header("Authorization"), "Bearer access-1") << "sent again under another sign-in";
+        if (c.signInAsB)
+        {
+            EXPECT_EQ(TempSession::getToken(), "access-B");
+            EXPECT_EQ(live->token.get(), "access-B");
+            EXPECT_EQ(access, "access-B");
+            EXPECT_EQ(refresh, "refresh-B");
+            EXPECT_EQ(file["userEmailAddress"].toString(), "b@example.org");
+            EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+        }
+        else
+        {
+            EXPECT_TRUE(TempSession::getToken().isEmpty());
+            EXPECT_TRUE(live->token.get().isEmpty());
+            EXPECT_TRUE(access.isEmpty() && refresh.isEmpty()) << "the tokens written back";
+            EXPECT_FALSE(file.hasProperty("userEmailAddress")) << "the session file written back";
+            EXPECT_FALSE(AppState::getInstance().isLoggedIn());
+        }
+        live->signOut();
+    }
+}
+
+// Instances sharing the home share one session: once another instance has signed out, or signed
+// in as another account, this one sends nothing with the old tokens and never writes them back;
+// it follows the home, at its next request or by itself soon after.
+TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUndone)
+{
+    server.on("GET", "/api/v1/presets/", HttpReply::json(200, "[]"));
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-2"})"));
+    const auto accessB = jwtExpiringAt(start + 3600000);
+    const struct
+    {
+        const char* name;
+        juce::String storedAccess, storedRefresh, storedEmail;
+        bool sameAccount;
+    } cases[] = {{"signed out there", {}, {}, {}, false},
+                 {"another account signed in there", accessB, "refresh-B", "b@example.org", false},
+                 {"this account's tokens renewed there", accessB, "refresh-9", "a@example.org", true},
+                 {"this account's access token renewed there", accessB, "refresh-1", "a@example.org", true}};
+    // Its own refresh token kept there: the old access token may still go until the home is read.
+    const auto oldTokenMayGo = [](const auto& c) { return c.storedRefresh == "refresh-1"; };
+    for (const auto& c : cases)
+        for (const bool byRequest : {true, false})
+        {
+            SCOPED_TRACE(juce::String(c.name) + (byRequest ? ", a request first" : ", no request"));
+            server.clearRequests();
+            signIn();
+            live->userEmailAddress = "a@example.org";
+            live->saveTokenData("Ann", "a@example.org");
+            const auto signInBefore = TempSession::signIn();
+
+            // The other instance's files, as its sign-out or sign-in leaves them.
+            keychain->write(c.storedAccess, c.storedRefresh);
+            auto* other = new juce::DynamicObject();
+            const juce::var otherFile(other);
+            other->setProperty("cloudSyncMode", true);
+            if (c.storedEmail.isNotEmpty())
+            {
+                other->setProperty("userEmailAddress", c.storedEmail);
+                other->setProperty("expirationTime", start + 3600000);
+            }
+            ASSERT_TRUE(PathConstants::getFreeTokenDataFile().replaceWithText(juce::JSON::toString(otherFile)));
+
+            if (byRequest)
+            {
+                juce::String error;
+                std::atomic<bool> ended{false};
+                std::thread caller([&] {
+                    juce::String response;
+                    int status = 0;
+                    network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
+                    ended = true;
+                });
+                tessaly::test::pumpUntil([&] { return ended.load(); });
+                caller.join();
+                EXPECT_EQ(error, c.sameAccount ? "" : "Authentication expired");
+            }
+            ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == c.storedAccess; }, 5000));
+            EXPECT_EQ(live->token.get(), c.storedAccess);
+            EXPECT_EQ(AppState::getInstance().isLoggedIn(), c.storedAccess.isNotEmpty());
+            EXPECT_EQ(TempSession::signIn() == signInBefore, c.sameAccount) << "a renewal, not a new sign-in";
+            EXPECT_EQ(getOffTheMessageThread(), "") << "the session followed is the one sent with";
+            for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
+                if (!oldTokenMayGo(c))
+                    EXPECT_NE(request.header("Authorization"), "Bearer access-1")
+                        << "sent with a session the home no longer holds";
+
+            // Past its expiry, the refresh step renews nothing of the old session and writes nothing.
+            now += 7200000;
+            live->timerCallback();
+            tessaly::test::pumpFor(200);
+            juce::String access, refresh;
+            keychain->read(access, refresh);
+            if (c.sameAccount)
+            {
+                // The session renewed there goes on here, renewed with the home's refresh token.
+                ASSERT_EQ(refreshRequests(), 1u);
+                EXPECT_EQ(server.requestsTo("POST", refreshPath)[0].header("Cookie"),
+                          "refresh_token=" + c.storedRefresh.toStdString());
+                EXPECT_EQ(access, "access-2");
+                EXPECT_EQ(refresh, c.storedRefresh);
+            }
+            else
+            {
+                EXPECT_EQ(refreshRequests(), 0u);
+                EXPECT_EQ(access, c.storedAccess);
+                EXPECT_EQ(refresh, c.storedRefresh);
+            }
+            const auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
+            EXPECT_EQ(file["userEmailAddress"].toString(), c.storedEmail);
+            now = start;
+            live->signOut();
+        }
+}
+
+// A request waiting for the session's renewal ends once its worker is asked to stop (the program
+// quits), not when the renewal is answered or its wait runs out.
+TEST_F(SessionRefreshTest, ARequestWaitingForTheRenewalEndsWhenItsWorkerStops)
+{
+    std::atomic<bool> answerRefresh{false};
+    server.on("GET", "/api/v1/presets/", HttpReply::json(401, R"({"detail":"expired"})"));
+    server.on("POST", refreshPath, [&answerRefresh](const tessaly::test::RecordedRequest&) {
+        for (int waited = 0; !answerRefresh.load() && waited < 30000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return HttpReply::json(503, "{}");
+    });
+    signIn();
+    std::atomic<bool> stop{false}, ended{false};
+    std::thread caller([&] {
+        const WorkerStop::Scope scope([&] { return stop.load(); });
+        getWithSessionToken();
+        ended = true;
+    });
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }));
+    stop = true;
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return ended.load(); }, 3000)) << "held by the renewal's wait";
+    answerRefresh = true;
+    tessaly::test::pumpUntil([&] { return ended.load(); });
+    caller.join();
 }
 }

@@ -10,6 +10,9 @@
 #include "common/StoredFile.h"
 #include "common/WorkerStop.h"
 #include "net/AccountIdentity.h"
+#include "net/AppState.h"
+#include "net/LoginUtilities.h"
+#include "net/SessionKeychain.h"
 #include "net/SessionFile.h"
 #include "net/TempSession.h"
 #include "net/UnsentSaves.h"
@@ -21,6 +24,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -895,4 +899,65 @@ TEST_F(UnsentSavesTest, AKeyThatAnotherInstanceHeldIsTriedAgainInTheRunOnceItIsL
     ::close(other);
     ASSERT_TRUE(pumpUntil([] { return UnsentSaves::keptNames().isEmpty(); }, 10000));
     EXPECT_EQ(bodiesOf("POST", answersPath), std::vector<std::string>{canonical(answers({500}))});
+}
+
+// A save refused with its account's token after another account signed in (a sign-out, then B)
+// is not sent again under the other account's token, and stays kept for its own, unrefused.
+TEST_F(UnsentSavesTest, ASaveRefusedAfterAnotherAccountSignedInStaysKeptForItsOwn)
+{
+    const auto previousStore = SessionKeychain::useStore(std::make_shared<SessionKeychain::MemoryStore>());
+    AccountIdentity::note("a-token", accountA);
+    AccountIdentity::note("b-token", accountB);
+    const auto signInAs = [](LoginUtilities& session, const juce::String& token) {
+        session.token.set(token);
+        session.refreshToken.set(token + "-refresh");
+        session.expirationTime = juce::Time::currentTimeMillis() + 3600000;
+        session.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+        session.setLoggedInState(true);
+        TempSession::setToken(token);
+    };
+    auto session = std::make_unique<LoginUtilities>();
+    signInAs(*session, "a-token");
+    pumpFor(20);
+
+    std::atomic<bool> arrived{false}, switched{false};
+    server.on("PUT", recordPath, [&](const RecordedRequest& request) {
+        if (request.header("Authorization") != "Bearer a-token")
+            return HttpReply::json(404, "{\"detail\": \"Not found.\"}");
+        arrived = true;
+        for (int waited = 0; !switched.load() && waited < 10000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return HttpReply::json(401, "{\"detail\": \"Given token not valid\"}");
+    });
+    server.on("POST", "/api/v1/authentication/auth/refresh/", HttpReply::json(200, "{\"token\": \"a-renewed\"}"));
+    auto save = testSave(903);
+    for (auto& step : save.steps)
+        step.timeoutMs = 15000;
+    const auto name = keep(save, "a-token");
+
+    std::atomic<bool> ended{false};
+    UnsentSaves::Sent sent;
+    std::thread sender([&] {
+        sent = UnsentSaves::send(save, name, "a-token");
+        ended = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return arrived.load(); }));
+    session->signOut();
+    signInAs(*session, "b-token");
+    switched = true;
+    EXPECT_TRUE(pumpUntil([&] { return ended.load(); }, 30000));
+    sender.join();
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(20000));
+
+    EXPECT_EQ(sent.outcome, UnsentSaves::Outcome::unsent);
+    EXPECT_EQ(saveRequests(), std::vector<std::string>{"PUT " + recordPath + " a-token"});
+    const auto kept = UnsentSaves::list();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].name, name);
+    EXPECT_FALSE(kept[0].refused);
+    EXPECT_EQ(TempSession::getToken(), "b-token") << "B's session left as it is";
+    EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+    session.reset();
+    pumpFor(20);
+    SessionKeychain::useStore(previousStore);
 }
