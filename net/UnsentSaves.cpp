@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <cerrno>
 #include <fcntl.h>
@@ -340,7 +341,11 @@ public:
     {
     }
 
-    bool operator()(const Stored& stored)
+    bool operator()(const Stored& stored) { return decide(stored).value_or(false); }
+
+    /** Whether the save is the account's; none when only the service's list could tell and it gave
+        none (no answer, an error): then it may be the account's as well as another's. */
+    std::optional<bool> decide(const Stored& stored)
     {
         if (belongs(stored, identity))
             return true;
@@ -354,7 +359,9 @@ public:
             asked = true;
             listed = testsListedFor(token, timeoutMs);
         }
-        return listed.has_value() && listed->count(testId) > 0;
+        if (!listed.has_value())
+            return std::nullopt;
+        return listed->count(testId) > 0;
     }
 
     /** Whether the save belongs only by its token or its test: its entry is to learn the account. */
@@ -1523,33 +1530,54 @@ Settled settle(const juce::String& key, const juce::String& token, int listedSte
     if (all.empty())
         return settled;
 
-    // Only the account's own: by the service's word for the token (and the test it lists).
+    // Only the account's own go: by the service's word for the token (and the test it lists). A
+    // refused one that may be the account's (the service did not say: no profile answer, or no
+    // list where only the list could tell) is missing unless the listener chooses to go on; it is
+    // another account's only where the service says so.
     const auto proven = AccountIdentity::prove(token, proofTimeoutMs);
     std::vector<std::pair<juce::String, Stored>> own;
+    std::vector<std::pair<juce::String, Stored>> undecided;
     if (proven.proof == AccountIdentity::Proof::proven)
     {
         Belonging belonging(token, proven.identity, proofTimeoutMs);
         for (auto& entry : all)
-            if (belonging(entry.second))
+        {
+            const auto decided = belonging.decide(entry.second);
+            if (decided.value_or(false))
                 own.push_back(std::move(entry));
+            else if (!decided.has_value())
+                undecided.push_back(std::move(entry));
+        }
     }
     else
     {
-        // Nothing can go now: what is refused is missing, the rest waits for the test's later saves.
-        for (const auto& [name, stored] : all)
-            if (stored.refused && belongs(stored, AccountIdentity::Identity{{}, claimedAddress()}))
+        // Nothing can go now, nor can the service say whose any is: what is refused is missing,
+        // the rest waits for the test's later saves.
+        undecided = std::move(all);
+    }
+    // The refused ones among those the service did not say whose they are.
+    const auto missingAmong = [&settled](const std::vector<std::pair<juce::String, Stored>>& entries) {
+        for (const auto& [name, stored] : entries)
+            if (stored.refused)
             {
                 settled.result = Settled::Result::missing;
                 settled.status = stored.status;
                 settled.missingAnswers += answersIn(stored);
                 settled.names.add(name);
             }
+    };
+    if (proven.proof != AccountIdentity::Proof::proven)
+    {
+        missingAmong(undecided);
         if (settled.result == Settled::Result::none)
             settled.result = Settled::Result::carried;
         return settled;
     }
     if (own.empty())
+    {
+        missingAmong(undecided);
         return settled;
+    }
 
     // The newest takes every earlier one in, refused or not, each answer in the order it was given.
     auto [newestName, result] = own.back();
@@ -1604,6 +1632,7 @@ Settled settle(const juce::String& key, const juce::String& token, int listedSte
             settled.keptStep = -1;
             break;
     }
+    missingAmong(undecided);
     return settled;
 }
 }

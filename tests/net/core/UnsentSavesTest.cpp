@@ -799,6 +799,60 @@ TEST_F(UnsentSavesTest, ASaveStaysWithItsAccountWhenTheServiceNamesNoIdAndTheAdd
     EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
 }
 
+TEST_F(UnsentSavesTest, ARefusedSaveWhoseAccountTheServiceDoesNotNameAtTheResumeIsMissingNotPassedOver)
+{
+    // The profile names no id; A's save was refused, then A's address changed and A signed in
+    // again with it (a new token, whose session file names the new address). Only the service's
+    // profile, or its list of A's tests, could now say that the save is A's.
+    auto* renamed = new juce::DynamicObject();
+    renamed->setProperty("email", "a.new@example.org");
+    const auto profileOfA = juce::JSON::toString(juce::var(renamed)).toStdString();
+    auto* original = new juce::DynamicObject();
+    original->setProperty("email", "a@example.org");
+    AccountIdentity::note("a-token", juce::var(original));
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(403, "{}"));
+    const auto first = testSave(903, answers({500, 1000}));
+    ASSERT_EQ(sendNow(first, keep(first, "a-token"), "a-token").outcome, UnsentSaves::Outcome::refused);
+    nameInSessionFile("a.new@example.org");
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+
+    struct Case
+    {
+        const char* label;
+        HttpReply profile;
+        HttpReply list;
+    };
+    const std::vector<Case> cases{
+        {"the list of tests not answered", HttpReply::json(200, profileOfA), HttpReply::json(503, "{}")},
+        {"the profile not answered", HttpReply::json(503, "{}"), HttpReply::json(200, "[{\"id\": 7}]")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AccountIdentity::forget();
+        server.on("GET", profilePath, c.profile);
+        server.on("GET", "/api/v1/hearing-test/test/", c.list);
+        server.clearRequests();
+        UnsentSaves::Settled settled;
+        runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-new-sign-in", 0); });
+        EXPECT_EQ(settled.result, UnsentSaves::Settled::Result::missing) << "the listener is asked before going on";
+        EXPECT_EQ(settled.status, 403);
+        EXPECT_EQ(settled.missingAnswers, 2);
+        EXPECT_EQ(settled.names, UnsentSaves::keptNames());
+        EXPECT_TRUE(saveRequests().empty());
+    }
+    // Once the service names the account and lists its test, the resume sends the save.
+    AccountIdentity::forget();
+    server.on("GET", profilePath, HttpReply::json(200, profileOfA));
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[{\"id\": 7}]"));
+    UnsentSaves::Settled settled;
+    runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-new-sign-in", 0); });
+    EXPECT_EQ(settled.result, UnsentSaves::Settled::Result::sent);
+    EXPECT_EQ(bodiesOf("POST", answersPath), std::vector<std::string>{canonical(answers({500, 1000}))});
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+}
+
 TEST_F(UnsentSavesTest, EachRequestKeepsItsKeyOverItsTriesAndOneThatWentIsNeverMergedIntoAnother)
 {
     AccountIdentity::note("a-token", accountA);
