@@ -431,8 +431,9 @@ std::map<juce::String, SentHere> ledgerLocked()
     return sent;
 }
 
-// Writes the ledger with the entries still standing in the folder; false when it was not written.
-bool writeLedgerLocked(std::map<juce::String, SentHere> sent)
+// Writes the ledger with the entries still standing in the folder (one with none, when
+// evenEmpty, else none at all); false when it was not written.
+bool writeLedgerLocked(std::map<juce::String, SentHere> sent, bool evenEmpty = false)
 {
     juce::Array<juce::var> lines;
     for (const auto& [name, here] : sent)
@@ -446,11 +447,34 @@ bool writeLedgerLocked(std::map<juce::String, SentHere> sent)
         lines.add(juce::var(line));
     }
     const auto file = sentLedgerFile();
-    if (lines.isEmpty())
+    if (lines.isEmpty() && !evenEmpty)
         return !file.existsAsFile() || StoredFile::remove(file);
     auto* root = new juce::DynamicObject();
     root->setProperty("sent", lines);
     return AtomicTextFile::write(file, juce::JSON::toString(juce::var(root)));
+}
+
+// Whether a save kept now can be ended once the service has accepted it: its file removed, or,
+// where its folder takes no changes, its sending noted in the ledger. A save that could be neither
+// would be sent again at every start, as its own file still says it waits: it is not sent (alone
+// or merged into another) until one of them takes changes again. Folder lock held.
+bool endableLocked()
+{
+    const auto kept = folder();
+    if (!kept.isDirectory())
+        return true; // nothing is kept there to end
+    if (!StoredFile::refusesWrites(kept) && StoredFile::folderInTheWay(kept) == juce::File())
+        return true;
+    const auto ledger = sentLedgerFile();
+    if (ledger.isDirectory() || StoredFile::refusesWrites(ledger.getParentDirectory()))
+        return false;
+    // The note is written as it stands (or made, and taken away again): only a write tells.
+    const auto sent = ledgerLocked();
+    if (!writeLedgerLocked(sent, true))
+        return false;
+    if (sent.empty())
+        StoredFile::remove(ledger);
+    return true;
 }
 
 bool isSentLocked(const std::map<juce::String, SentHere>& sent, const juce::String& name)
@@ -1160,13 +1184,17 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
     Stored stored;
     stored.save = withRequestIds(given);
     bool kept = false;
-    if (name.isNotEmpty())
+    bool endable = true;
     {
         const std::lock_guard<std::mutex> guard(folderLock());
-        kept = readLocked(name, stored) && !isSentLocked(ledgerLocked(), name);
-        // Gone meanwhile: a later save of its key took it in (and went, or keeps it).
-        if (!kept)
-            return sent;
+        endable = endableLocked();
+        if (name.isNotEmpty())
+        {
+            kept = readLocked(name, stored) && !isSentLocked(ledgerLocked(), name);
+            // Gone meanwhile: a later save of its key took it in (and went, or keeps it).
+            if (!kept)
+                return sent;
+        }
     }
     if (kept && stored.refused)
     {
@@ -1174,6 +1202,9 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
         sent.status = stored.status;
         return sent;
     }
+    // Its entry could not be ended once accepted: it waits until the folder takes changes again.
+    if (kept && !endable)
+        return sent;
 
     // Earlier saves of the key go with this one only when the service names the token their
     // account's: the save's own entry may know its account only from what a session file said.
@@ -1181,7 +1212,11 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
     how.name = name;
     how.kept = kept;
     how.later = later;
-    if (const auto earlier = earlierOf(name, stored.save.key); !earlier.empty())
+    // The earlier ones go with it only where their entries can be ended once it is accepted.
+    std::vector<std::pair<juce::String, Stored>> earlier;
+    if (endable)
+        earlier = earlierOf(name, stored.save.key);
+    if (!earlier.empty())
     {
         const int firstTimeoutMs = stored.save.steps.empty() ? proofTimeoutMs : stored.save.steps.front().timeoutMs;
         const int proofMs = juce::jmin(proofTimeoutMs, later ? laterTimeoutMs : firstTimeoutMs);
@@ -1227,6 +1262,12 @@ int sendKept(const juce::String& token)
     }
     if (keptNames().isEmpty())
         return 0;
+    {
+        // None could be ended once accepted: they wait, and this start sends nothing again.
+        const std::lock_guard<std::mutex> guard(folderLock());
+        if (!endableLocked())
+            return 0;
+    }
     const auto proven = AccountIdentity::prove(token, proofTimeoutMs);
     if (proven.proof != AccountIdentity::Proof::proven)
     {
@@ -1521,8 +1562,10 @@ Settled settle(const juce::String& key, const juce::String& token, int listedSte
         return settled;
 
     std::vector<std::pair<juce::String, Stored>> all;
+    bool endable = true;
     {
         const std::lock_guard<std::mutex> guard(folderLock());
+        endable = endableLocked();
         for (const auto& name : namesLocked())
             if (Stored stored; readLocked(name, stored) && stored.save.key == key && !stored.goneOnWithout)
                 all.emplace_back(name, std::move(stored));
@@ -1534,7 +1577,8 @@ Settled settle(const juce::String& key, const juce::String& token, int listedSte
     // refused one that may be the account's (the service did not say: no profile answer, or no
     // list where only the list could tell) is missing unless the listener chooses to go on; it is
     // another account's only where the service says so.
-    const auto proven = AccountIdentity::prove(token, proofTimeoutMs);
+    // Where none could be ended once accepted, nothing goes either.
+    const auto proven = endable ? AccountIdentity::prove(token, proofTimeoutMs) : AccountIdentity::Proven{};
     std::vector<std::pair<juce::String, Stored>> own;
     std::vector<std::pair<juce::String, Stored>> undecided;
     if (proven.proof == AccountIdentity::Proof::proven)

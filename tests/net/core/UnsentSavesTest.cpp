@@ -931,6 +931,56 @@ TEST_F(UnsentSavesTest, ASaveSentWhoseFileCannotBeRemovedIsNeverSentAgainAndIsTo
     EXPECT_FALSE(UnsentSaves::sentLedgerFile().existsAsFile());
 }
 
+TEST_F(UnsentSavesTest, ASaveWhoseFileCannotBeRemovedNorItsSendingNotedWaitsUnsent)
+{
+    // Sent, it would stay in the folder with nothing to say it went: every start would send it
+    // again. It waits instead, until the folder or the note's place takes changes again.
+    AccountIdentity::note("a-token", accountA);
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    const auto ledger = UnsentSaves::sentLedgerFile();
+    struct Case
+    {
+        const char* label;
+        bool folderInLedgersPlace; // else the folder the note goes in takes no changes either
+    };
+    for (const auto& c : {Case{"the data folder takes no changes", false}, Case{"a folder in the note's place", true}})
+    {
+        SCOPED_TRACE(c.label);
+        StoredFile::forgetHolds();
+        forgetKept();
+        ledger.deleteRecursively();
+        server.clearRequests();
+        const auto save = testSave(903);
+        const auto name = keep(save, "a-token");
+        keep(testSave(1403), "a-token");
+        StoredFile::checkFolders({folder, ledger.getParentDirectory()});
+        StoredFile::writeFailed(folder.getChildFile(name));
+        if (c.folderInLedgersPlace)
+            ASSERT_TRUE(ledger.createDirectory());
+        else
+            StoredFile::writeFailed(ledger);
+        ASSERT_TRUE(StoredFile::refusesWrites(folder));
+
+        passWith("a-token");
+        EXPECT_EQ(sendNow(save, name, "a-token").outcome, UnsentSaves::Outcome::unsent);
+        UnsentSaves::Settled settled;
+        runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-token", 0); });
+        EXPECT_EQ(settled.result, UnsentSaves::Settled::Result::carried);
+        EXPECT_TRUE(saveRequests().empty()) << "nothing goes that could not be ended";
+        EXPECT_EQ(UnsentSaves::keptNames().size(), 2) << "both wait, and are shown waiting";
+
+        // The folder takes changes again: both go, once, merged, and their files with them.
+        StoredFile::forgetHolds();
+        ledger.deleteRecursively();
+        passWith("a-token");
+        EXPECT_EQ(bodiesOf("PUT", recordPath), std::vector<std::string>{canonical("{\"current_step\": 1403}")});
+        EXPECT_EQ(server.requestsTo("POST", answersPath).size(), 1u);
+        EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+    }
+}
+
 TEST_F(UnsentSavesTest, AKeyThatAnotherInstanceHeldIsTriedAgainInTheRunOnceItIsLetGo)
 {
     // The other instance is killed while it sends: its lock goes with it.
