@@ -307,8 +307,9 @@ int testIdOf(const juce::String& key)
     return key.startsWith("hearing-test:") && id.isNotEmpty() && id.containsOnly("0123456789") ? id.getIntValue() : 0;
 }
 
-// The tests the service lists for the token's account; none when it gave no list.
-std::optional<std::set<int>> testsListedFor(const juce::String& token, int timeoutMs)
+// The tests the service lists for the token's account, each with the step its record holds (-1
+// where it names none); none when it gave no list.
+std::optional<std::map<int, int>> testsListedFor(const juce::String& token, int timeoutMs)
 {
     WebRequest::Request request;
     request.address = NetworkTaskDispatcher::getApiBaseUrl() + "api/v1/hearing-test/test/";
@@ -321,11 +322,12 @@ std::optional<std::set<int>> testsListedFor(const juce::String& token, int timeo
     const auto list = BoundedParse::parseJson(answer.body);
     if (!list.isArray())
         return std::nullopt;
-    std::set<int> ids;
+    std::map<int, int> tests;
     for (const auto& test : *list.getArray())
         if (test.getDynamicObject() != nullptr && test.hasProperty("id"))
-            ids.insert(static_cast<int>(test["id"]));
-    return ids;
+            tests[static_cast<int>(test["id"])] =
+                test.hasProperty("current_step") ? static_cast<int>(test["current_step"]) : -1;
+    return tests;
 }
 
 // Whose a kept save is, for a token whose account the service has named: the account its entry
@@ -354,14 +356,21 @@ public:
         const int testId = testIdOf(stored.save.key);
         if (testId == 0 || idsDiffer(stored, identity))
             return false;
-        if (!listed.has_value() && !asked)
-        {
-            asked = true;
-            listed = testsListedFor(token, timeoutMs);
-        }
-        if (!listed.has_value())
+        if (!list().has_value())
             return std::nullopt;
-        return listed->count(testId) > 0;
+        return list()->count(testId) > 0;
+    }
+
+    /** The step the service lists the test at for the account; none when it gave no list, or
+        lists the test at no step. */
+    std::optional<int> listedStepOf(int testId)
+    {
+        if (!list().has_value())
+            return std::nullopt;
+        const auto found = list()->find(testId);
+        if (found == list()->end() || found->second < 0)
+            return std::nullopt;
+        return found->second;
     }
 
     /** Whether the save belongs only by its token or its test: its entry is to learn the account. */
@@ -373,8 +382,19 @@ private:
     const juce::String token;
     const AccountIdentity::Identity identity;
     const int timeoutMs;
-    std::optional<std::set<int>> listed;
+    std::optional<std::map<int, int>> listed;
     bool asked = false;
+
+    // The service's list for the token, asked once.
+    const std::optional<std::map<int, int>>& list()
+    {
+        if (!asked)
+        {
+            asked = true;
+            listed = testsListedFor(token, timeoutMs);
+        }
+        return listed;
+    }
 };
 
 // The entry learns the account the service names now (folder lock held).
@@ -1592,6 +1612,11 @@ Settled settle(const juce::String& key, const juce::String& token, int listedSte
             else if (!decided.has_value())
                 undecided.push_back(std::move(entry));
         }
+        // What the service lists now: the card the resume came from may have been drawn before
+        // another window (or the plug-in) saved the test further.
+        if (!own.empty())
+            if (const auto now = belonging.listedStepOf(testIdOf(key)))
+                listedStep = juce::jmax(listedStep, *now);
     }
     else
     {

@@ -678,6 +678,7 @@ TEST_F(UnsentSavesTest, AResumedTestFirstSendsEverySaveOfItKeptHereOrSaysWhatItW
         std::vector<std::string> posted;
         std::vector<std::string> put;
         size_t keptAfter;
+        const char* listNow = nullptr; // the service's list of the account's tests at the resume
     };
     // The first save's answers went once: they go again as they went, then the later's.
     const auto firstAnswers = canonical(answers({500, 1000})), laterAnswers = canonical(answers({4000}));
@@ -718,6 +719,17 @@ TEST_F(UnsentSavesTest, AResumedTestFirstSendsEverySaveOfItKeptHereOrSaysWhatItW
          {firstAnswers, laterAnswers},
          {},
          0},
+        {"the card is older than what the service lists now (another window saved the test further): the "
+         "record does not go back",
+         true,
+         HttpReply::json(201, "{}"),
+         0,
+         UnsentSaves::Settled::Result::sent,
+         -1,
+         {firstAnswers, laterAnswers},
+         {},
+         0,
+         "[{\"id\": 7, \"current_step\": 1404}]"},
     };
     for (const auto& c : cases)
     {
@@ -732,6 +744,8 @@ TEST_F(UnsentSavesTest, AResumedTestFirstSendsEverySaveOfItKeptHereOrSaysWhatItW
         keep(testSave(1403, answers({4000})), "a-token"); // after a resume: the answers since
         server.clearRequests();
         server.on("POST", answersPath, c.answersAt);
+        server.on("GET", "/api/v1/hearing-test/test/",
+                  c.listNow != nullptr ? HttpReply::json(200, c.listNow) : HttpReply::json(503, "{}"));
 
         UnsentSaves::Settled settled;
         runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-token", c.listedStep); });
