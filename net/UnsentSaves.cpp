@@ -266,10 +266,23 @@ bool fromJson(const juce::var& root, Stored& stored)
     return !stored.save.steps.empty();
 }
 
+// The keys of the requests this process sent at least once (Step::tried), for the entries whose
+// files could not be told so (a folder that takes no changes): read with them all the same.
+std::set<juce::String>& triedInRun()
+{
+    static auto* tried = new std::set<juce::String>();
+    return *tried;
+}
+
 bool readLocked(const juce::String& name, Stored& stored)
 {
     const auto file = entryFile(name);
-    return file.has_value() && fromJson(readEntry(*file), stored);
+    if (!file.has_value() || !fromJson(readEntry(*file), stored))
+        return false;
+    if (!triedInRun().empty())
+        for (auto& step : stored.save.steps)
+            step.tried = step.tried || triedInRun().count(step.requestId) > 0;
+    return true;
 }
 
 bool writeLocked(const juce::String& name, const Stored& stored)
@@ -1082,12 +1095,14 @@ Sent sendSteps(Stored& stored, Sending& how, const juce::String& token)
         auto& step = steps[static_cast<size_t>(i)];
         if (step.requestId.isEmpty())
             step.requestId = juce::Uuid().toDashedString();
-        if (how.tracked && !step.tried)
+        if (!step.tried)
         {
-            // From here on its fate may be unknown: it is never merged into another request.
+            // From here on its fate may be unknown: it is never merged into another request, by
+            // this process even where its entry cannot be told so.
             step.tried = true;
             const std::lock_guard<std::mutex> guard(folderLock());
-            if (Stored now; readLocked(name, now) && i < static_cast<int>(now.save.steps.size()))
+            triedInRun().insert(step.requestId);
+            if (Stored now; how.tracked && readLocked(name, now) && i < static_cast<int>(now.save.steps.size()))
             {
                 now.save.steps[static_cast<size_t>(i)].tried = true;
                 writeLocked(name, now);

@@ -891,6 +891,38 @@ TEST_F(UnsentSavesTest, EachRequestKeepsItsKeyOverItsTriesAndOneThatWentIsNeverM
     EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
 }
 
+TEST_F(UnsentSavesTest, ARequestThatWentWhereItsEntryCouldNotBeToldSoIsNeverMergedIntoAnother)
+{
+    // The folder takes no changes by the time the kept save goes: its entry cannot say that its
+    // answers' upload went. The service takes that upload but answers too late.
+    AccountIdentity::note("a-token", accountA);
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}").withDelay(stepTimeoutMs + 700));
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    const auto first = testSave(903, answers({500, 1000}));
+    const auto name = keep(first, "a-token");
+    StoredFile::checkFolders({folder});
+    StoredFile::writeFailed(folder.getChildFile(name));
+    ASSERT_TRUE(StoredFile::refusesWrites(folder));
+    EXPECT_EQ(sendNow(first, name, "a-token").outcome, UnsentSaves::Outcome::unsent);
+
+    // A later save after a resume (the answers since), which cannot be kept either.
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    const auto later = testSave(1403, answers({4000}));
+    const auto written = UnsentSaves::keep(later, "a-token");
+    ASSERT_TRUE(written.name.isEmpty());
+    EXPECT_EQ(sendNow(later, written.name, "a-token").outcome, UnsentSaves::Outcome::accepted);
+
+    const auto posts = server.requestsTo("POST", answersPath);
+    ASSERT_EQ(posts.size(), 3u);
+    const auto keyOf = [](const RecordedRequest& r) { return r.header("Idempotency-Key"); };
+    EXPECT_EQ(keyOf(posts[1]), keyOf(posts[0])) << "the one that went goes again as it went";
+    EXPECT_EQ(canonical(juce::String(posts[1].body)), canonical(answers({500, 1000})));
+    EXPECT_NE(keyOf(posts[2]), keyOf(posts[0]));
+    EXPECT_EQ(canonical(juce::String(posts[2].body)), canonical(answers({4000}))) << "only the later's own answers";
+    StoredFile::forgetHolds();
+}
+
 TEST_F(UnsentSavesTest, SavesAreOrderedByTheirKeepingWhateverTheClockSays)
 {
     // An entry of a clock that ran ahead (and was set back since): a later save still sorts after it,
