@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <cerrno>
 #include <fcntl.h>
@@ -265,10 +266,23 @@ bool fromJson(const juce::var& root, Stored& stored)
     return !stored.save.steps.empty();
 }
 
+// The keys of the requests this process sent at least once (Step::tried), for the entries whose
+// files could not be told so (a folder that takes no changes): read with them all the same.
+std::set<juce::String>& triedInRun()
+{
+    static auto* tried = new std::set<juce::String>();
+    return *tried;
+}
+
 bool readLocked(const juce::String& name, Stored& stored)
 {
     const auto file = entryFile(name);
-    return file.has_value() && fromJson(readEntry(*file), stored);
+    if (!file.has_value() || !fromJson(readEntry(*file), stored))
+        return false;
+    if (!triedInRun().empty())
+        for (auto& step : stored.save.steps)
+            step.tried = step.tried || triedInRun().count(step.requestId) > 0;
+    return true;
 }
 
 bool writeLocked(const juce::String& name, const Stored& stored)
@@ -306,8 +320,9 @@ int testIdOf(const juce::String& key)
     return key.startsWith("hearing-test:") && id.isNotEmpty() && id.containsOnly("0123456789") ? id.getIntValue() : 0;
 }
 
-// The tests the service lists for the token's account; none when it gave no list.
-std::optional<std::set<int>> testsListedFor(const juce::String& token, int timeoutMs)
+// The tests the service lists for the token's account, each with the step its record holds (-1
+// where it names none); none when it gave no list.
+std::optional<std::map<int, int>> testsListedFor(const juce::String& token, int timeoutMs)
 {
     WebRequest::Request request;
     request.address = NetworkTaskDispatcher::getApiBaseUrl() + "api/v1/hearing-test/test/";
@@ -320,11 +335,12 @@ std::optional<std::set<int>> testsListedFor(const juce::String& token, int timeo
     const auto list = BoundedParse::parseJson(answer.body);
     if (!list.isArray())
         return std::nullopt;
-    std::set<int> ids;
+    std::map<int, int> tests;
     for (const auto& test : *list.getArray())
         if (test.getDynamicObject() != nullptr && test.hasProperty("id"))
-            ids.insert(static_cast<int>(test["id"]));
-    return ids;
+            tests[static_cast<int>(test["id"])] =
+                test.hasProperty("current_step") ? static_cast<int>(test["current_step"]) : -1;
+    return tests;
 }
 
 // Whose a kept save is, for a token whose account the service has named: the account its entry
@@ -340,7 +356,11 @@ public:
     {
     }
 
-    bool operator()(const Stored& stored)
+    bool operator()(const Stored& stored) { return decide(stored).value_or(false); }
+
+    /** Whether the save is the account's; none when only the service's list could tell and it gave
+        none (no answer, an error): then it may be the account's as well as another's. */
+    std::optional<bool> decide(const Stored& stored)
     {
         if (belongs(stored, identity))
             return true;
@@ -349,12 +369,21 @@ public:
         const int testId = testIdOf(stored.save.key);
         if (testId == 0 || idsDiffer(stored, identity))
             return false;
-        if (!listed.has_value() && !asked)
-        {
-            asked = true;
-            listed = testsListedFor(token, timeoutMs);
-        }
-        return listed.has_value() && listed->count(testId) > 0;
+        if (!list().has_value())
+            return std::nullopt;
+        return list()->count(testId) > 0;
+    }
+
+    /** The step the service lists the test at for the account; none when it gave no list, or
+        lists the test at no step. */
+    std::optional<int> listedStepOf(int testId)
+    {
+        if (!list().has_value())
+            return std::nullopt;
+        const auto found = list()->find(testId);
+        if (found == list()->end() || found->second < 0)
+            return std::nullopt;
+        return found->second;
     }
 
     /** Whether the save belongs only by its token or its test: its entry is to learn the account. */
@@ -366,8 +395,19 @@ private:
     const juce::String token;
     const AccountIdentity::Identity identity;
     const int timeoutMs;
-    std::optional<std::set<int>> listed;
+    std::optional<std::map<int, int>> listed;
     bool asked = false;
+
+    // The service's list for the token, asked once.
+    const std::optional<std::map<int, int>>& list()
+    {
+        if (!asked)
+        {
+            asked = true;
+            listed = testsListedFor(token, timeoutMs);
+        }
+        return listed;
+    }
 };
 
 // The entry learns the account the service names now (folder lock held).
@@ -424,8 +464,9 @@ std::map<juce::String, SentHere> ledgerLocked()
     return sent;
 }
 
-// Writes the ledger with the entries still standing in the folder; false when it was not written.
-bool writeLedgerLocked(std::map<juce::String, SentHere> sent)
+// Writes the ledger with the entries still standing in the folder (one with none, when
+// evenEmpty, else none at all); false when it was not written.
+bool writeLedgerLocked(std::map<juce::String, SentHere> sent, bool evenEmpty = false)
 {
     juce::Array<juce::var> lines;
     for (const auto& [name, here] : sent)
@@ -439,11 +480,34 @@ bool writeLedgerLocked(std::map<juce::String, SentHere> sent)
         lines.add(juce::var(line));
     }
     const auto file = sentLedgerFile();
-    if (lines.isEmpty())
+    if (lines.isEmpty() && !evenEmpty)
         return !file.existsAsFile() || StoredFile::remove(file);
     auto* root = new juce::DynamicObject();
     root->setProperty("sent", lines);
     return AtomicTextFile::write(file, juce::JSON::toString(juce::var(root)));
+}
+
+// Whether a save kept now can be ended once the service has accepted it: its file removed, or,
+// where its folder takes no changes, its sending noted in the ledger. A save that could be neither
+// would be sent again at every start, as its own file still says it waits: it is not sent (alone
+// or merged into another) until one of them takes changes again. Folder lock held.
+bool endableLocked()
+{
+    const auto kept = folder();
+    if (!kept.isDirectory())
+        return true; // nothing is kept there to end
+    if (!StoredFile::refusesWrites(kept) && StoredFile::folderInTheWay(kept) == juce::File())
+        return true;
+    const auto ledger = sentLedgerFile();
+    if (ledger.isDirectory() || StoredFile::refusesWrites(ledger.getParentDirectory()))
+        return false;
+    // The note is written as it stands (or made, and taken away again): only a write tells.
+    const auto sent = ledgerLocked();
+    if (!writeLedgerLocked(sent, true))
+        return false;
+    if (sent.empty())
+        StoredFile::remove(ledger);
+    return true;
 }
 
 bool isSentLocked(const std::map<juce::String, SentHere>& sent, const juce::String& name)
@@ -1031,12 +1095,14 @@ Sent sendSteps(Stored& stored, Sending& how, const juce::String& token)
         auto& step = steps[static_cast<size_t>(i)];
         if (step.requestId.isEmpty())
             step.requestId = juce::Uuid().toDashedString();
-        if (how.tracked && !step.tried)
+        if (!step.tried)
         {
-            // From here on its fate may be unknown: it is never merged into another request.
+            // From here on its fate may be unknown: it is never merged into another request, by
+            // this process even where its entry cannot be told so.
             step.tried = true;
             const std::lock_guard<std::mutex> guard(folderLock());
-            if (Stored now; readLocked(name, now) && i < static_cast<int>(now.save.steps.size()))
+            triedInRun().insert(step.requestId);
+            if (Stored now; how.tracked && readLocked(name, now) && i < static_cast<int>(now.save.steps.size()))
             {
                 now.save.steps[static_cast<size_t>(i)].tried = true;
                 writeLocked(name, now);
@@ -1154,13 +1220,17 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
     Stored stored;
     stored.save = withRequestIds(given);
     bool kept = false;
-    if (name.isNotEmpty())
+    bool endable = true;
     {
         const std::lock_guard<std::mutex> guard(folderLock());
-        kept = readLocked(name, stored) && !isSentLocked(ledgerLocked(), name);
-        // Gone meanwhile: a later save of its key took it in (and went, or keeps it).
-        if (!kept)
-            return sent;
+        endable = endableLocked();
+        if (name.isNotEmpty())
+        {
+            kept = readLocked(name, stored) && !isSentLocked(ledgerLocked(), name);
+            // Gone meanwhile: a later save of its key took it in (and went, or keeps it).
+            if (!kept)
+                return sent;
+        }
     }
     if (kept && stored.refused)
     {
@@ -1168,6 +1238,9 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
         sent.status = stored.status;
         return sent;
     }
+    // Its entry could not be ended once accepted: it waits until the folder takes changes again.
+    if (kept && !endable)
+        return sent;
 
     // Earlier saves of the key go with this one only when the service names the token their
     // account's: the save's own entry may know its account only from what a session file said.
@@ -1175,7 +1248,11 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
     how.name = name;
     how.kept = kept;
     how.later = later;
-    if (const auto earlier = earlierOf(name, stored.save.key); !earlier.empty())
+    // The earlier ones go with it only where their entries can be ended once it is accepted.
+    std::vector<std::pair<juce::String, Stored>> earlier;
+    if (endable)
+        earlier = earlierOf(name, stored.save.key);
+    if (!earlier.empty())
     {
         const int firstTimeoutMs = stored.save.steps.empty() ? proofTimeoutMs : stored.save.steps.front().timeoutMs;
         const int proofMs = juce::jmin(proofTimeoutMs, later ? laterTimeoutMs : firstTimeoutMs);
@@ -1221,6 +1298,12 @@ int sendKept(const juce::String& token)
     }
     if (keptNames().isEmpty())
         return 0;
+    {
+        // None could be ended once accepted: they wait, and this start sends nothing again.
+        const std::lock_guard<std::mutex> guard(folderLock());
+        if (!endableLocked())
+            return 0;
+    }
     const auto proven = AccountIdentity::prove(token, proofTimeoutMs);
     if (proven.proof != AccountIdentity::Proof::proven)
     {
@@ -1515,8 +1598,10 @@ Settled settle(const juce::String& key, const juce::String& token, int listedSte
         return settled;
 
     std::vector<std::pair<juce::String, Stored>> all;
+    bool endable = true;
     {
         const std::lock_guard<std::mutex> guard(folderLock());
+        endable = endableLocked();
         for (const auto& name : namesLocked())
             if (Stored stored; readLocked(name, stored) && stored.save.key == key && !stored.goneOnWithout)
                 all.emplace_back(name, std::move(stored));
@@ -1524,33 +1609,60 @@ Settled settle(const juce::String& key, const juce::String& token, int listedSte
     if (all.empty())
         return settled;
 
-    // Only the account's own: by the service's word for the token (and the test it lists).
-    const auto proven = AccountIdentity::prove(token, proofTimeoutMs);
+    // Only the account's own go: by the service's word for the token (and the test it lists). A
+    // refused one that may be the account's (the service did not say: no profile answer, or no
+    // list where only the list could tell) is missing unless the listener chooses to go on; it is
+    // another account's only where the service says so.
+    // Where none could be ended once accepted, nothing goes either.
+    const auto proven = endable ? AccountIdentity::prove(token, proofTimeoutMs) : AccountIdentity::Proven{};
     std::vector<std::pair<juce::String, Stored>> own;
+    std::vector<std::pair<juce::String, Stored>> undecided;
     if (proven.proof == AccountIdentity::Proof::proven)
     {
         Belonging belonging(token, proven.identity, proofTimeoutMs);
         for (auto& entry : all)
-            if (belonging(entry.second))
+        {
+            const auto decided = belonging.decide(entry.second);
+            if (decided.value_or(false))
                 own.push_back(std::move(entry));
+            else if (!decided.has_value())
+                undecided.push_back(std::move(entry));
+        }
+        // What the service lists now: the card the resume came from may have been drawn before
+        // another window (or the plug-in) saved the test further.
+        if (!own.empty())
+            if (const auto now = belonging.listedStepOf(testIdOf(key)))
+                listedStep = juce::jmax(listedStep, *now);
     }
     else
     {
-        // Nothing can go now: what is refused is missing, the rest waits for the test's later saves.
-        for (const auto& [name, stored] : all)
-            if (stored.refused && belongs(stored, AccountIdentity::Identity{{}, claimedAddress()}))
+        // Nothing can go now, nor can the service say whose any is: what is refused is missing,
+        // the rest waits for the test's later saves.
+        undecided = std::move(all);
+    }
+    // The refused ones among those the service did not say whose they are.
+    const auto missingAmong = [&settled](const std::vector<std::pair<juce::String, Stored>>& entries) {
+        for (const auto& [name, stored] : entries)
+            if (stored.refused)
             {
                 settled.result = Settled::Result::missing;
                 settled.status = stored.status;
                 settled.missingAnswers += answersIn(stored);
                 settled.names.add(name);
             }
+    };
+    if (proven.proof != AccountIdentity::Proof::proven)
+    {
+        missingAmong(undecided);
         if (settled.result == Settled::Result::none)
             settled.result = Settled::Result::carried;
         return settled;
     }
     if (own.empty())
+    {
+        missingAmong(undecided);
         return settled;
+    }
 
     // The newest takes every earlier one in, refused or not, each answer in the order it was given.
     auto [newestName, result] = own.back();
@@ -1605,6 +1717,7 @@ Settled settle(const juce::String& key, const juce::String& token, int listedSte
             settled.keptStep = -1;
             break;
     }
+    missingAmong(undecided);
     return settled;
 }
 }

@@ -257,8 +257,10 @@ struct Settled
 
 /** Before a resumed test goes on: every save of the key kept here for the token's account (sent
         or not, refused or not) is merged into the newest and sent now, with the steps' own
-        time-outs; a record update of a step before listedStep (what the service lists) is not
-        sent, so the record never goes back. Blocking; never on the message thread. */
+        time-outs; a record update of a step before what the service lists (listedStep, the
+        card's, or the later step its list gives now) is not sent, so the record never goes back. A refused save of the key that the service does not
+        say is another account's (its profile or its list of tests unanswered) is missing too.
+        Blocking; never on the message thread. */
 Settled settle(const juce::String& key, const juce::String& token, int listedStep);
 
 /** The listener chose to go on without the refused saves (settle's missing): they stay here,

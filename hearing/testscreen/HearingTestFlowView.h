@@ -252,10 +252,23 @@ private:
     std::unique_ptr<BreakpointModal> breakpointModal;
     std::unique_ptr<AuditionSheet> manualAuditionPanel;
     std::unique_ptr<TYCustomErrorDialog> errorDialog;
-    /** errorDialog says the progress is kept here unsent: it goes once the save has been sent. */
+    /** errorDialog says the progress is kept here unsent: it goes once the save has been sent, by
+        this process (told at once) or by another instance sharing the folder of kept saves (which
+        tells nobody here: the folder is looked at while the box shows). */
     void showKeptProgress();
     void stopWatchingKept();
+    /** The box goes when it still shows and no save of the test is kept unsent any more. */
+    void keptProgressSent(const TYCustomErrorDialog* shown);
     int keptWatch = 0;
+    struct KeptLook : juce::Timer
+    {
+        std::function<void()> look;
+        void timerCallback() override
+        {
+            if (look)
+                look();
+        }
+    } keptLook;
     /** errorDialog says that no output plays (it goes once the test runs). */
     bool outputMessageShown = false;
     struct DeviceWatch : juce::ChangeListener

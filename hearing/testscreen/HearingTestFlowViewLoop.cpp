@@ -359,18 +359,31 @@ void HearingTestFlowView::showKeptProgress()
     showDialog("test_progress_kept_title", text("test_progress_kept_message"), true, true);
     if (session == nullptr || errorDialog == nullptr)
         return;
-    // The box tells what holds only until the save has gone.
-    keptWatch = session->tellWhenProgressSent([safe = SafeView(this), shown = errorDialog.get()] {
-        if (safe == nullptr)
-            return;
-        if (safe->errorDialog.get() == shown)
-            safe->errorDialog.reset();
-        safe->stopWatchingKept();
+    // The box tells what holds only until the save has gone: sent by this process, or by another
+    // instance of the program (the plug-in in a host, a second window) that shares the folder.
+    const auto* shown = errorDialog.get();
+    keptWatch = session->tellWhenProgressSent([safe = SafeView(this), shown] {
+        if (safe != nullptr)
+            safe->keptProgressSent(shown);
     });
+    keptLook.look = [this, shown] {
+        if (session == nullptr || !session->progressKeptUnsent())
+            keptProgressSent(shown);
+    };
+    constexpr int lookEveryMs = 1000;
+    keptLook.startTimer(lookEveryMs);
+}
+
+void HearingTestFlowView::keptProgressSent(const TYCustomErrorDialog* shown)
+{
+    if (errorDialog.get() == shown)
+        errorDialog.reset();
+    stopWatchingKept();
 }
 
 void HearingTestFlowView::stopWatchingKept()
 {
+    keptLook.stopTimer();
     if (keptWatch != 0)
         HearingTestSession::stopTellingProgressSent(keptWatch);
     keptWatch = 0;

@@ -272,3 +272,33 @@ TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceATryAgainHasSentIt
     EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test/data/hearing-test-data/55/").size(), 2u);
     EXPECT_FALSE(UnsentSaves::holdsAny("hearing-test:55"));
 }
+
+TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceAnotherInstanceHasSentIt)
+{
+    // Another instance of the program sharing the home (a second window, the plug-in in a host)
+    // sends the kept save at its start: the service takes it and the entry leaves the folder,
+    // which tells nothing to this process.
+    localTest();
+    setProperties({{"local_test_file", juce::var()},
+                   {"currentTestId", 56},
+                   {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
+    server.on("PUT", "/api/v1/hearing-test/test/56/", HttpReply::json(200, "{}"));
+    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/56/", HttpReply::json(503, "{}"));
+    // This process does not try again meanwhile.
+    struct NoTryAgain
+    {
+        NoTryAgain() { UnsentSaves::setRetryDelaysMs({600000}); }
+        ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
+    } noTryAgain;
+    makeScreen();
+    start();
+    screen->triggerSaveAndExit();
+    ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() != nullptr; }, 10000));
+    EXPECT_EQ(screen->getErrorDialog()->getTitle(), "Kept on this computer");
+
+    const auto kept = UnsentSaves::list();
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_TRUE(kept[0].file.deleteFile()); // what the other instance's accepted send leaves
+    EXPECT_TRUE(pumpUntil([&] { return screen->getErrorDialog() == nullptr; }, 10000))
+        << "the box goes once no save of the test is kept unsent, whoever sent it";
+}

@@ -682,6 +682,7 @@ TEST_F(UnsentSavesTest, AResumedTestFirstSendsEverySaveOfItKeptHereOrSaysWhatItW
         std::vector<std::string> posted;
         std::vector<std::string> put;
         size_t keptAfter;
+        const char* listNow = nullptr; // the service's list of the account's tests at the resume
     };
     // The first save's answers went once: they go again as they went, then the later's.
     const auto firstAnswers = canonical(answers({500, 1000})), laterAnswers = canonical(answers({4000}));
@@ -722,6 +723,17 @@ TEST_F(UnsentSavesTest, AResumedTestFirstSendsEverySaveOfItKeptHereOrSaysWhatItW
          {firstAnswers, laterAnswers},
          {},
          0},
+        {"the card is older than what the service lists now (another window saved the test further): the "
+         "record does not go back",
+         true,
+         HttpReply::json(201, "{}"),
+         0,
+         UnsentSaves::Settled::Result::sent,
+         -1,
+         {firstAnswers, laterAnswers},
+         {},
+         0,
+         "[{\"id\": 7, \"current_step\": 1404}]"},
     };
     for (const auto& c : cases)
     {
@@ -736,6 +748,8 @@ TEST_F(UnsentSavesTest, AResumedTestFirstSendsEverySaveOfItKeptHereOrSaysWhatItW
         keep(testSave(1403, answers({4000})), "a-token"); // after a resume: the answers since
         server.clearRequests();
         server.on("POST", answersPath, c.answersAt);
+        server.on("GET", "/api/v1/hearing-test/test/",
+                  c.listNow != nullptr ? HttpReply::json(200, c.listNow) : HttpReply::json(503, "{}"));
 
         UnsentSaves::Settled settled;
         runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-token", c.listedStep); });
@@ -803,6 +817,60 @@ TEST_F(UnsentSavesTest, ASaveStaysWithItsAccountWhenTheServiceNamesNoIdAndTheAdd
     EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
 }
 
+TEST_F(UnsentSavesTest, ARefusedSaveWhoseAccountTheServiceDoesNotNameAtTheResumeIsMissingNotPassedOver)
+{
+    // The profile names no id; A's save was refused, then A's address changed and A signed in
+    // again with it (a new token, whose session file names the new address). Only the service's
+    // profile, or its list of A's tests, could now say that the save is A's.
+    auto* renamed = new juce::DynamicObject();
+    renamed->setProperty("email", "a.new@example.org");
+    const auto profileOfA = juce::JSON::toString(juce::var(renamed)).toStdString();
+    auto* original = new juce::DynamicObject();
+    original->setProperty("email", "a@example.org");
+    AccountIdentity::note("a-token", juce::var(original));
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(403, "{}"));
+    const auto first = testSave(903, answers({500, 1000}));
+    ASSERT_EQ(sendNow(first, keep(first, "a-token"), "a-token").outcome, UnsentSaves::Outcome::refused);
+    nameInSessionFile("a.new@example.org");
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+
+    struct Case
+    {
+        const char* label;
+        HttpReply profile;
+        HttpReply list;
+    };
+    const std::vector<Case> cases{
+        {"the list of tests not answered", HttpReply::json(200, profileOfA), HttpReply::json(503, "{}")},
+        {"the profile not answered", HttpReply::json(503, "{}"), HttpReply::json(200, "[{\"id\": 7}]")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AccountIdentity::forget();
+        server.on("GET", profilePath, c.profile);
+        server.on("GET", "/api/v1/hearing-test/test/", c.list);
+        server.clearRequests();
+        UnsentSaves::Settled settled;
+        runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-new-sign-in", 0); });
+        EXPECT_EQ(settled.result, UnsentSaves::Settled::Result::missing) << "the listener is asked before going on";
+        EXPECT_EQ(settled.status, 403);
+        EXPECT_EQ(settled.missingAnswers, 2);
+        EXPECT_EQ(settled.names, UnsentSaves::keptNames());
+        EXPECT_TRUE(saveRequests().empty());
+    }
+    // Once the service names the account and lists its test, the resume sends the save.
+    AccountIdentity::forget();
+    server.on("GET", profilePath, HttpReply::json(200, profileOfA));
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[{\"id\": 7}]"));
+    UnsentSaves::Settled settled;
+    runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-new-sign-in", 0); });
+    EXPECT_EQ(settled.result, UnsentSaves::Settled::Result::sent);
+    EXPECT_EQ(bodiesOf("POST", answersPath), std::vector<std::string>{canonical(answers({500, 1000}))});
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+}
+
 TEST_F(UnsentSavesTest, EachRequestKeepsItsKeyOverItsTriesAndOneThatWentIsNeverMergedIntoAnother)
 {
     AccountIdentity::note("a-token", accountA);
@@ -825,6 +893,38 @@ TEST_F(UnsentSavesTest, EachRequestKeepsItsKeyOverItsTriesAndOneThatWentIsNeverM
     EXPECT_NE(keyOf(posts[2]), keyOf(posts[0]));
     EXPECT_EQ(canonical(juce::String(posts[2].body)), canonical(answers({2000}))) << "only what it did not carry";
     EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+}
+
+TEST_F(UnsentSavesTest, ARequestThatWentWhereItsEntryCouldNotBeToldSoIsNeverMergedIntoAnother)
+{
+    // The folder takes no changes by the time the kept save goes: its entry cannot say that its
+    // answers' upload went. The service takes that upload but answers too late.
+    AccountIdentity::note("a-token", accountA);
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}").withDelay(stepTimeoutMs + 700));
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    const auto first = testSave(903, answers({500, 1000}));
+    const auto name = keep(first, "a-token");
+    StoredFile::checkFolders({folder});
+    StoredFile::writeFailed(folder.getChildFile(name));
+    ASSERT_TRUE(StoredFile::refusesWrites(folder));
+    EXPECT_EQ(sendNow(first, name, "a-token").outcome, UnsentSaves::Outcome::unsent);
+
+    // A later save after a resume (the answers since), which cannot be kept either.
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    const auto later = testSave(1403, answers({4000}));
+    const auto written = UnsentSaves::keep(later, "a-token");
+    ASSERT_TRUE(written.name.isEmpty());
+    EXPECT_EQ(sendNow(later, written.name, "a-token").outcome, UnsentSaves::Outcome::accepted);
+
+    const auto posts = server.requestsTo("POST", answersPath);
+    ASSERT_EQ(posts.size(), 3u);
+    const auto keyOf = [](const RecordedRequest& r) { return r.header("Idempotency-Key"); };
+    EXPECT_EQ(keyOf(posts[1]), keyOf(posts[0])) << "the one that went goes again as it went";
+    EXPECT_EQ(canonical(juce::String(posts[1].body)), canonical(answers({500, 1000})));
+    EXPECT_NE(keyOf(posts[2]), keyOf(posts[0]));
+    EXPECT_EQ(canonical(juce::String(posts[2].body)), canonical(answers({4000}))) << "only the later's own answers";
+    StoredFile::forgetHolds();
 }
 
 TEST_F(UnsentSavesTest, SavesAreOrderedByTheirKeepingWhateverTheClockSays)
@@ -879,6 +979,56 @@ TEST_F(UnsentSavesTest, ASaveSentWhoseFileCannotBeRemovedIsNeverSentAgainAndIsTo
     EXPECT_TRUE(saveRequests().empty());
     EXPECT_FALSE(folder.getChildFile(name).existsAsFile());
     EXPECT_FALSE(UnsentSaves::sentLedgerFile().existsAsFile());
+}
+
+TEST_F(UnsentSavesTest, ASaveWhoseFileCannotBeRemovedNorItsSendingNotedWaitsUnsent)
+{
+    // Sent, it would stay in the folder with nothing to say it went: every start would send it
+    // again. It waits instead, until the folder or the note's place takes changes again.
+    AccountIdentity::note("a-token", accountA);
+    server.on("PUT", recordPath, HttpReply::json(200, "{}"));
+    server.on("POST", answersPath, HttpReply::json(201, "{}"));
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    const auto ledger = UnsentSaves::sentLedgerFile();
+    struct Case
+    {
+        const char* label;
+        bool folderInLedgersPlace; // else the folder the note goes in takes no changes either
+    };
+    for (const auto& c : {Case{"the data folder takes no changes", false}, Case{"a folder in the note's place", true}})
+    {
+        SCOPED_TRACE(c.label);
+        StoredFile::forgetHolds();
+        forgetKept();
+        ledger.deleteRecursively();
+        server.clearRequests();
+        const auto save = testSave(903);
+        const auto name = keep(save, "a-token");
+        keep(testSave(1403), "a-token");
+        StoredFile::checkFolders({folder, ledger.getParentDirectory()});
+        StoredFile::writeFailed(folder.getChildFile(name));
+        if (c.folderInLedgersPlace)
+            ASSERT_TRUE(ledger.createDirectory());
+        else
+            StoredFile::writeFailed(ledger);
+        ASSERT_TRUE(StoredFile::refusesWrites(folder));
+
+        passWith("a-token");
+        EXPECT_EQ(sendNow(save, name, "a-token").outcome, UnsentSaves::Outcome::unsent);
+        UnsentSaves::Settled settled;
+        runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-token", 0); });
+        EXPECT_EQ(settled.result, UnsentSaves::Settled::Result::carried);
+        EXPECT_TRUE(saveRequests().empty()) << "nothing goes that could not be ended";
+        EXPECT_EQ(UnsentSaves::keptNames().size(), 2) << "both wait, and are shown waiting";
+
+        // The folder takes changes again: both go, once, merged, and their files with them.
+        StoredFile::forgetHolds();
+        ledger.deleteRecursively();
+        passWith("a-token");
+        EXPECT_EQ(bodiesOf("PUT", recordPath), std::vector<std::string>{canonical("{\"current_step\": 1403}")});
+        EXPECT_EQ(server.requestsTo("POST", answersPath).size(), 1u);
+        EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+    }
 }
 
 TEST_F(UnsentSavesTest, AKeyThatAnotherInstanceHeldIsTriedAgainInTheRunOnceItIsLetGo)
