@@ -57,6 +57,14 @@ std::multiset<juce::String>& keysInRun()
     return *keys;
 }
 
+// The entries ended in this run with their test (endSavesOfTest), under folderLock: one that is
+// still there (its folder took no removal) reads as gone.
+std::set<juce::String>& endedNames()
+{
+    static auto* names = new std::set<juce::String>();
+    return *names;
+}
+
 juce::File folder()
 {
     return PathConstants::getUnsentSavesDirectory();
@@ -225,7 +233,7 @@ bool fromJson(const juce::var& root, Stored& stored)
 bool readLocked(const juce::String& name, Stored& stored)
 {
     const auto file = entryFile(name);
-    return file.has_value() && fromJson(readEntry(*file), stored);
+    return file.has_value() && endedNames().count(name) == 0 && fromJson(readEntry(*file), stored);
 }
 
 bool writeLocked(const juce::String& name, const Stored& stored)
@@ -873,6 +881,35 @@ void sendKeptSoon()
     });
     if (!started)
         sendingKept.store(false);
+}
+
+bool endSavesOfTest(int testId, const std::function<bool()>& deleteTest)
+{
+    const auto key = "hearing-test:" + juce::String(testId);
+    // The key's locks as a send takes them, in its order: no send of the test runs meanwhile.
+    const auto lock = keyLock(key);
+    std::unique_lock<std::mutex> sending(*lock, std::defer_lock);
+    while (!sending.try_lock())
+    {
+        if (WorkerStop::requested())
+            return false;
+        juce::Thread::sleep(20);
+    }
+    KeyFileLock acrossInstances(key);
+    if (!acrossInstances.take(true) || !deleteTest())
+        return false;
+    const std::lock_guard<std::mutex> guard(folderLock());
+    juce::StringArray ofTheTest;
+    for (const auto& name : namesLocked())
+        if (Stored stored; readLocked(name, stored) && stored.save.key == key)
+            ofTheTest.add(name);
+    for (const auto& name : ofTheTest)
+    {
+        endedNames().insert(name);
+        if (const auto file = entryFile(name))
+            StoredFile::remove(*file);
+    }
+    return true;
 }
 
 juce::File keyLockFile(const juce::String& key)

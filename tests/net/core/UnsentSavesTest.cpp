@@ -645,3 +645,127 @@ TEST_F(UnsentSavesTest, TheListOfKeptSavesNamesEachOnesTestKindAndAccountAndChan
     EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(damaged.getFileName(), test, profile));
     EXPECT_TRUE(server.requests().empty());
 }
+
+namespace
+{
+/** A progress save of another test than the fixture's. */
+UnsentSaves::Save saveOfTest(int testId, int step)
+{
+    const auto id = juce::String(testId);
+    UnsentSaves::Save save;
+    save.what = "quit_finishing_test_progress";
+    save.key = "hearing-test:" + id;
+    save.steps.push_back({"PUT", "api/v1/hearing-test/test/" + id + "/",
+                          "{\"current_step\": " + juce::String(step) + "}", stepTimeoutMs});
+    save.steps.push_back(
+        {"POST", "api/v1/hearing-test/data/hearing-test-data/" + id + "/", "[{\"frequency\": 500}]", stepTimeoutMs});
+    return save;
+}
+
+juce::StringArray keptOfTest(int testId)
+{
+    juce::StringArray names;
+    for (const auto& entry : UnsentSaves::list())
+        if (entry.testId == testId)
+            names.add(entry.name);
+    return names;
+}
+} // namespace
+
+TEST_F(UnsentSavesTest, ADeleteOfItsTestEndsEverySaveOfItWhateverElseSendsThem)
+{
+    AccountIdentity::note("a-token", accountA);
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    std::vector<UnsentSaves::Entry> told;
+    const int listener =
+        UnsentSaves::addRefusalListener([&](const UnsentSaves::Entry& entry) { told.push_back(entry); });
+    server.on("PUT", "/api/v1/hearing-test/test/41/", HttpReply::json(404, "{}"));
+    const auto refusedSave = saveOfTest(41, 903);
+    ASSERT_EQ(sendNow(refusedSave, keep(refusedSave, "a-token"), "a-token").outcome, UnsentSaves::Outcome::refused);
+    const auto waiting = keep(saveOfTest(41, 1403), "a-token");
+    const auto other = keep(saveOfTest(42, 1403), "a-token");
+    ASSERT_EQ(keptOfTest(41).size(), 2);
+
+    bool ended = true;
+    runOffMessageThread([&] { ended = UnsentSaves::endSavesOfTest(41, [] { return false; }); });
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(keptOfTest(41).size(), 2) << "a delete that did not happen ends nothing";
+
+    runOffMessageThread([&] { ended = UnsentSaves::endSavesOfTest(41, [] { return true; }); });
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(keptOfTest(41).isEmpty());
+    EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(other)) << "the saves of another test stay";
+    EXPECT_FALSE(UnsentSaves::keyLockFile("hearing-test:41").exists());
+    server.clearRequests();
+    server.on("PUT", "/api/v1/hearing-test/test/42/", HttpReply::json(200, "{}"));
+    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/42/", HttpReply::json(201, "{}"));
+    passWith("a-token");
+    EXPECT_EQ(saveRequests(),
+              (std::vector<std::string>{"PUT /api/v1/hearing-test/test/42/ a-token",
+                                        "POST /api/v1/hearing-test/data/hearing-test-data/42/ a-token"}));
+    UnsentSaves::removeRefusalListener(listener);
+    EXPECT_EQ(told.size(), 1u) << "the refusal before the delete, and nothing after it";
+    EXPECT_FALSE(folder.getChildFile(waiting).exists());
+}
+
+TEST_F(UnsentSavesTest, ADeleteOfATestWaitsForASendOfItOnItsWayHereOrInAnotherInstance)
+{
+    AccountIdentity::note("a-token", accountA);
+    // Here: a send of the test is on its way, its record's answer slow.
+    constexpr juce::uint32 answerAfterMs = 250;
+    auto receivedAt = std::make_shared<std::atomic<juce::uint32>>(0);
+    server.on("PUT", "/api/v1/hearing-test/test/43/", [receivedAt](const RecordedRequest&) {
+        receivedAt->store(juce::Time::getMillisecondCounter());
+        return HttpReply::json(503, "{}").withDelay(static_cast<int>(answerAfterMs));
+    });
+    const auto save = saveOfTest(43, 903);
+    const auto name = keep(save, "a-token");
+    std::thread sending([&] { UnsentSaves::send(save, name, "a-token"); });
+    ASSERT_TRUE(pumpUntil([&] { return receivedAt->load() != 0; }, 5000));
+    juce::uint32 deletedAfterMs = 0;
+    runOffMessageThread([&] {
+        UnsentSaves::endSavesOfTest(43, [&] {
+            deletedAfterMs = juce::Time::getMillisecondCounter() - receivedAt->load();
+            return true;
+        });
+    });
+    sending.join();
+    EXPECT_GE(deletedAfterMs, answerAfterMs - 50) << "the delete went while a save of its test was on its way";
+    EXPECT_TRUE(keptOfTest(43).isEmpty());
+
+    // Another instance of the program sends the test's saves from the same folder.
+    const auto second = keep(saveOfTest(44, 903), "a-token");
+    const auto lockFile = UnsentSaves::keyLockFile("hearing-test:44");
+    const int otherInstance = ::open(lockFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(otherInstance, 0);
+    ASSERT_EQ(::flock(otherInstance, LOCK_EX), 0);
+    std::atomic<bool> deleted{false};
+    std::thread deleting([&] { UnsentSaves::endSavesOfTest(44, [&] { return deleted = true; }); });
+    pumpFor(300);
+    EXPECT_FALSE(deleted.load()) << "the delete went while another instance sent a save of its test";
+    ::close(otherInstance);
+    deleting.join();
+    EXPECT_TRUE(deleted.load());
+    EXPECT_TRUE(keptOfTest(44).isEmpty());
+    EXPECT_FALSE(PathConstants::getUnsentSavesDirectory().getChildFile(second).exists());
+}
+
+TEST_F(UnsentSavesTest, ASaveOfADeletedTestWhoseFileCannotGoIsNeitherListedNorSent)
+{
+    AccountIdentity::note("a-token", accountA);
+    const auto name = keep(saveOfTest(45, 903), "a-token");
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    ASSERT_TRUE(folder.setReadOnly(true));
+    if (::access(folder.getFullPathName().toRawUTF8(), W_OK) == 0) // the superuser removes it anyway
+    {
+        folder.setReadOnly(false);
+        GTEST_SKIP() << "a read-only folder takes removals from this user";
+    }
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(45, [] { return true; }); });
+    EXPECT_TRUE(folder.getChildFile(name).existsAsFile());
+    EXPECT_TRUE(keptOfTest(45).isEmpty());
+    EXPECT_FALSE(UnsentSaves::holdsUnsent("hearing-test:45"));
+    passWith("a-token");
+    EXPECT_TRUE(saveRequests().empty());
+    folder.setReadOnly(false);
+}
