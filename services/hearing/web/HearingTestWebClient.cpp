@@ -18,6 +18,7 @@
 #include "services/hearing/setup/TYTaskManager.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
+#include "net/UnsentSaves.h"
 
 #include <juce_events/juce_events.h>
 
@@ -217,11 +218,17 @@ void renameTest(int testId, const juce::String& name, const juce::String& token,
 void deleteTest(int testId, const juce::String& token, std::function<void(bool, int)> done)
 {
     TYTaskManager::getInstance().getDispatcher().queueTask([testId, token, done = std::move(done)] {
-        const auto answer = HearingTestRequest::exchange(testUrl(juce::String(testId)), "DELETE",
-                                                         bearerLine(token) + "Accept: application/json\r\n",
-                                                         HearingTestRequest::defaultTimeoutMs);
-        const bool ok = succeeded(answer);
-        const int status = answer.connected ? answer.status : 0;
+        // The saves of the test kept on this computer go with it, and none is sent while it goes.
+        bool ok = false;
+        int status = 0;
+        UnsentSaves::endSavesOfTest(testId, [&] {
+            const auto answer = HearingTestRequest::exchange(testUrl(juce::String(testId)), "DELETE",
+                                                             bearerLine(token) + "Accept: application/json\r\n",
+                                                             HearingTestRequest::defaultTimeoutMs);
+            ok = succeeded(answer);
+            status = answer.connected ? answer.status : 0;
+            return ok;
+        });
         SavedTestListRequest::changed();
         juce::MessageManager::callAsync([done, ok, status] {
             if (done)
