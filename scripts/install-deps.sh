@@ -23,6 +23,7 @@ packages=(
   rtkit  # its rtkit-daemon answers the standalone's real-time request in a test, on a private bus
   dbus-daemon dbus-bin playerctl mpv mpv-mpris gnome-keyring libsecret-tools pulseaudio pulseaudio-utils
   mold  # the test executables link with it when it is installed
+  xdotool  # the walks press the running windows with it (scripts/measure-shared-list.py)
 )
 
 sudo_cmd=()
