@@ -1,5 +1,7 @@
 #include "common/FolderChangeWatch.h"
 
+#include "common/ThreadPriority.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -13,7 +15,6 @@
 
 #if JUCE_LINUX
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -130,7 +131,6 @@ private:
 
 void run(const std::shared_ptr<FolderChangeWatch::Shared>& shared)
 {
-    ::pthread_setname_np(::pthread_self(), "FolderWatch");
     const int fd = shared->notifyFd;
     std::vector<std::string> folders;
     for (const auto& folder : shared->folders)
@@ -260,7 +260,11 @@ FolderChangeWatch::FolderChangeWatch(std::vector<Folder> folders, std::function<
 #endif
     try
     {
-        shared->thread = std::thread([s = shared] { run(s); });
+        shared->thread = std::thread([s = shared] {
+            // Work nobody listens for: below the audio.
+            ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::background, "FolderWatch");
+            run(s);
+        });
         shared->running = true;
     }
     catch (const std::system_error&)
