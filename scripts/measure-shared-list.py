@@ -42,6 +42,7 @@ import subprocess
 import sys
 import threading
 import time
+import urllib.error
 import urllib.request
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -57,6 +58,7 @@ DATA = PRODUCT / "data"
 TESTS = DATA / "tests"
 UNSENT = DATA / "unsent"
 TOKEN = "walk-token"
+PICTURES = pathlib.Path("/tmp")  # set in main
 EMAIL = "listener@example.org"
 
 # Where the controls are, from a window's top left as the program reports it ("editor shown ... in a
@@ -229,6 +231,13 @@ class PluginHost:
         end(self.process)
 
 
+def picture(display, name):
+    """The display as it is now, beside the walk's other files (for a run that went wrong)."""
+    target = PICTURES / f"{name}-{now_ms()}.png"
+    subprocess.run(["import", "-display", display.name, "-window", "root", str(target)],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def xdo(display, *command):
     subprocess.run(["xdotool", *command], env={"DISPLAY": display.name, "PATH": "/usr/bin:/bin"}, check=True)
 
@@ -254,19 +263,46 @@ def key(window, name):
     xdo(window.display, "key", name)
 
 
+def pixel(display, x, y):
+    """The colour at a point of the display, as (r, g, b) of 0 to 255."""
+    text = subprocess.run(["import", "-display", display.name, "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth",
+                           "8", "txt:-"], capture_output=True, text=True).stdout
+    try:
+        values = text.splitlines()[1].split("(", 1)[1].split(")", 1)[0].split(",")
+        return tuple(int(float(v)) for v in values[:3])
+    except (IndexError, ValueError):
+        return (255, 255, 255)
+
+
+def box_shows(window, seconds=10):
+    """Waits, as an eye does, until the delete question stands over the window: its black face
+    left of its buttons, where the page behind is lit."""
+    x, y = window.middle[0] - 150, window.middle[1] + 40
+    until = time.time() + seconds
+    while time.time() < until:
+        if max(pixel(window.display, x, y)) < 24:
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def delete_card(window, k):
     press(window, card_bin(k))
-    time.sleep(0.8)
-    stamp = press(window, BOX_DELETE_FROM_MIDDLE, window.middle)
-    time.sleep(1.2)
-    key(window, "Escape")  # the "Test Deleted" notice
+    box_shows(window)
+    time.sleep(0.3)
+    return press(window, BOX_DELETE_FROM_MIDDLE, window.middle)
+
+
+def close_notice(window):
+    """The "Test Deleted" notice, closed by Escape once the delete is through."""
+    time.sleep(0.6)
+    key(window, "Escape")
     time.sleep(0.4)
-    return stamp
 
 
 def rename_card(window, k, name):
     press(window, card_rename(k))
-    time.sleep(0.8)
+    time.sleep(1.2)
     typed(window, name)
     time.sleep(0.3)
     return press(window, card_save(k))
@@ -276,9 +312,15 @@ def call(args, method, path, body=None, token=TOKEN):
     request = urllib.request.Request(f"http://127.0.0.1:{args.port}/api/v1/{path}", method=method,
                                      data=None if body is None else json.dumps(body).encode(),
                                      headers={"Authorization": f"Bearer {token}", "Content-Type": "application/json"})
-    with urllib.request.urlopen(request) as answer:
-        text = answer.read()
-    return json.loads(text) if text else None
+    for attempt in range(50):  # the stand-in may still be opening its port
+        try:
+            with urllib.request.urlopen(request) as answer:
+                text = answer.read()
+            return json.loads(text) if text else None
+        except urllib.error.URLError as error:
+            if not isinstance(error.reason, ConnectionRefusedError) or attempt == 49:
+                raise
+            time.sleep(0.1)
 
 
 def fresh_home():
@@ -350,12 +392,13 @@ mark ready
 wait 600000
 """
 
-# Each change, as (what, how it is pressed, what the watcher waits for).
+# Each change: what it is, how it is pressed (the time of its last press), what the watcher waits
+# for, and what the hand does once the watcher has seen it.
 CHANGES = [
-    ("delete of the account's test", lambda w: delete_card(w, 1), lambda names: "Evening" not in names),
-    ("rename of the test kept here", lambda w: rename_card(w, 2, "Dusk"), lambda names: "Dusk" in names),
-    ("rename of the account's test", lambda w: rename_card(w, 1, "Dawn"), lambda names: "Dawn" in names),
-    ("delete of the test kept here", lambda w: delete_card(w, 2), lambda names: "Dusk" not in names),
+    ("delete of the account's test", lambda w: delete_card(w, 1), lambda names: "Evening" not in names, close_notice),
+    ("rename of the test kept here", lambda w: rename_card(w, 2, "Dusk"), lambda names: "Dusk" in names, None),
+    ("rename of the account's test", lambda w: rename_card(w, 1, "Dawn"), lambda names: "Dawn" in names, None),
+    ("delete of the test kept here", lambda w: delete_card(w, 2), lambda names: "Dusk" not in names, close_notice),
 ]
 
 
@@ -367,11 +410,22 @@ def later(window):
     key(window, "Escape")
 
 
-def program_walk(actor, seen_by_program=None, seen_by_host=None):
-    """The four changes pressed in actor; each one's time to the other window's list (ms)."""
+def arrived_after(folder, stamp, method):
+    """When the service got the first request of that method to a test record after stamp (ms),
+    or None."""
+    for entry in service_log(folder):
+        if entry.get("event") == "arrived" and entry["method"] == method and "/hearing-test/test/10" in entry["path"] \
+                and entry.get("t", 0) >= stamp:
+            return entry["t"]
+    return None
+
+
+def program_walk(args, actor, seen_by_program=None, seen_by_host=None):
+    """The four changes pressed in actor; each one's time to the other window's list (ms), and for
+    a change of the account's test, when its request reached the service."""
     times = []
-    for index, (what, how, check) in enumerate(CHANGES, start=1):
-        since_host = len(seen_by_host.lists()) if seen_by_host else 0
+    for index, (what, how, check, then) in enumerate(CHANGES, start=1):
+        since_host = seen_by_host.output.count() if seen_by_host else 0
         pressed = how(actor)
         if seen_by_program is not None:
             found = seen_by_program.output.wait(f"Tessaly driver: mark seen-{index}", 15)
@@ -379,6 +433,13 @@ def program_walk(actor, seen_by_program=None, seen_by_host=None):
         else:
             seen = seen_by_host.wait_list(check, 15, since_host)
         times.append({"change": what, "ms": None if seen is None else seen - pressed})
+        if "account" in what:
+            arrived = arrived_after(args.folder, pressed - 2000, "DELETE" if "delete" in what else "PUT")
+            times[-1]["service_ms"] = None if arrived is None else arrived - pressed
+        if seen is None:
+            picture(actor.display, f"unseen-{index}-actor")
+        if then:
+            then(actor)
         time.sleep(1.0)
     return times
 
@@ -390,8 +451,8 @@ def case_instances(args, displays, sound, number):
     one = other = None
     try:
         seed(args)
-        one = Program(args, displays[0], ACTOR, "instance-one", sound)
-        other = Program(args, displays[1], WATCHER, "instance-two", sound)
+        one = Program(args, displays[0], ACTOR, f"instance-one-{number}", sound)
+        other = Program(args, displays[1], WATCHER, f"instance-two-{number}", sound)
         if not (one.shown() and other.shown()):
             record["error"] = "a window did not show"
             return record
@@ -403,7 +464,7 @@ def case_instances(args, displays, sound, number):
         if not (one.output.wait("mark ready", 30) and other.output.wait("mark ready", 30)):
             record["error"] = "the lists did not show the three tests"
             return record
-        record["changes"] = program_walk(one, seen_by_program=other)
+        record["changes"] = program_walk(args, one, seen_by_program=other)
         return record
     finally:
         for window in (one, other):
@@ -425,8 +486,9 @@ def case_plugin(args, displays, sound, number):
         try:
             seed(args)
             acting = direction.startswith("program")
-            program = Program(args, displays[0], ACTOR if acting else WATCHER, "program", sound)
-            host = PluginHost(args, displays[1], "plugin", sound, 240000)
+            tag = f"{number}-{'program' if acting else 'plugin'}-acts"
+            program = Program(args, displays[0], ACTOR if acting else WATCHER, f"program-{tag}", sound)
+            host = PluginHost(args, displays[1], f"plugin-{tag}", sound, 240000)
             if not (program.shown() and host.shown()):
                 record[direction] = {"error": "a window did not show"}
                 continue
@@ -442,9 +504,9 @@ def case_plugin(args, displays, sound, number):
                 record[direction] = {"error": "the program's list did not show the three tests"}
                 continue
             if acting:
-                record[direction] = program_walk(program, seen_by_host=host)
+                record[direction] = program_walk(args, program, seen_by_host=host)
             else:
-                record[direction] = program_walk(host, seen_by_program=program)
+                record[direction] = program_walk(args, host, seen_by_program=program)
         finally:
             for window in (program, host):
                 if window:
@@ -474,8 +536,7 @@ wait 600000
 """
 
 LOOK = """expect:30 {top_nav_take_new_test}
-expect:30 Later
-expect-gone:60 Later
+mark shown
 wait 20000
 texts
 mark listed
@@ -547,10 +608,13 @@ def case_kept(args, displays, sound, number):
         for signed_in, name in ((False, "signed-out"), (True, "signed-in-again")):
             session(signed_in)
             look = Program(args, displays[0], LOOK, name, sound)
-            if look.shown() and look.output.wait("ok 2: expect:30 Later", 30):
-                later(look)
-            look.output.wait("Tessaly driver: mark listed", 60)
-            seen = texts_between(look.output, "expect-gone:60 Later", "mark listed")
+            if look.shown() and look.output.wait("Tessaly driver: mark shown", 30):
+                time.sleep(2.0)
+                later(look)  # the sample offer a signed-in start makes
+            record[f"{name}_listed"] = look.output.wait("Tessaly driver: mark listed", 60) is not None
+            seen = texts_between(look.output, "mark shown", "mark listed")
+            record[f"{name}_list_says"] = [line.split("driver:", 1)[1].strip() for line in seen
+                                           if "No saved tests" in line or "Untitled" in line]
             record[f"{name}_cards"] = [line for line in seen if "not yet sent" in line or "Untitled" in line
                                        or "waiting to be sent" in line]
             record[f"{name}_notices"] = [line for line in seen if "refused" in line.lower() or "HTTP" in line]
@@ -580,6 +644,9 @@ def main():
     args.build = pathlib.Path(args.build).resolve()
     args.folder = pathlib.Path(f"/tmp/measure-shared-list-{os.getuid()}")
     args.folder.mkdir(exist_ok=True)
+    global PICTURES
+    PICTURES = args.folder / "pictures"
+    PICTURES.mkdir(exist_ok=True)
     (args.folder / "control.json").write_text("{}", encoding="utf-8")
     subprocess.run([str(args.build / "bin/tessaly-install-stimuli"), "--seconds", "1"], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=True)
@@ -621,7 +688,8 @@ def main():
                   f"{statistics.median(known) if known else '-'} max {max(known) if known else '-'}")
     kept = [r for r in results if r["case"] == "kept"]
     if kept:
-        clean = sum(1 for r in kept if r.get("deleted") and r.get("cards_before") and not r.get("cards_after") and not r.get("notices_after")
+        clean = sum(1 for r in kept if r.get("deleted") and r.get("cards_before") and r.get("found_listed")
+                    and r.get("signed-out_listed") and r.get("signed-in-again_listed") and not r.get("cards_after") and not r.get("notices_after")
                     and not r.get("kept_after") and not r.get("requests_for_the_test_after_delete")
                     and not r.get("signed-out_cards") and not r.get("signed-in-again_cards"))
         print(f"kept: no card, notice, file or request of the deleted test {clean} of {len(kept)}")
