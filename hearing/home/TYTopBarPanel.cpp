@@ -1,7 +1,5 @@
 #include "hearing/home/TYTopBarPanel.h"
 
-#include <cmath>
-
 #include "common/LocaleManager.h"
 #include "common/OnboardingDemoTargetIds.h"
 #include "common/TemplateConstantsV2.h"
@@ -10,6 +8,8 @@
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/widgets/CompactLayoutProvider.h"
 #include "common/TextCase.h"
+
+#include <cmath>
 
 namespace
 {
@@ -100,16 +100,34 @@ void TYTopBarPanel::handleNativeAudioSettingsClick()
                                                        dialogTargetIds());
 }
 
+namespace
+{
+/** Runs the action once the clock has reached the time: JUCE's timer thread counts a new timer's
+    delay from its own last tick, so a delay can end early by as much as that tick lay before it. */
+void atTime(double dueMs, std::function<void()> action)
+{
+    const auto leftMs = dueMs - juce::Time::getMillisecondCounterHiRes();
+    if (leftMs <= 0.5)
+    {
+        action();
+        return;
+    }
+    juce::Timer::callAfterDelay(juce::jmax(1, juce::roundToInt(std::ceil(leftMs))),
+                                [dueMs, action = std::move(action)]() mutable { atTime(dueMs, std::move(action)); });
+}
+} // namespace
+
 void TYTopBarPanel::handleRadioButtonClick(std::function<void()> action)
 {
     audioSettingsButton.setToggleState(false, juce::dontSendNotification);
     audioSettingsButton.setToggleState(true, juce::dontSendNotification);
+    const auto dueMs = juce::Time::getMillisecondCounterHiRes() + pressedLookMs;
     juce::Component::SafePointer<TYTopBarPanel> safe(this);
-    juce::MessageManager::callAsync([safe, action] {
+    juce::MessageManager::callAsync([safe, action, dueMs] {
         auto* bar = safe.getComponent();
         if (bar == nullptr || bar->getParentComponent() == nullptr)
             return;
-        juce::Timer::callAfterDelay(pressedLookMs, [safe, action] {
+        atTime(dueMs, [safe, action] {
             auto* target = safe.getComponent();
             if (target == nullptr)
                 return;
