@@ -59,6 +59,7 @@ TESTS = DATA / "tests"
 UNSENT = DATA / "unsent"
 TOKEN = "walk-token"
 PICTURES = pathlib.Path("/tmp")  # set in main
+ARGS = None  # set in main
 EMAIL = "listener@example.org"
 
 # Where the controls are, from a window's top left as the program reports it ("editor shown ... in a
@@ -286,11 +287,37 @@ def box_shows(window, seconds=10):
     return False
 
 
-def delete_card(window, k):
+# How many times the walk's hand pressed Delete again, nothing having been deleted 2 s after its
+# press (the question still standing), by window kind.
+PRESSED_AGAIN = {}
+
+
+def delete_card(window, k, deleted):
+    """Deletes the card's test by its bin and the question's Delete; deleted(since) tells whether the
+    test has gone (its request at the service, its file here) since the time given."""
     press(window, card_bin(k))
     box_shows(window)
     time.sleep(0.3)
-    return press(window, BOX_DELETE_FROM_MIDDLE, window.middle)
+    pressed = press(window, BOX_DELETE_FROM_MIDDLE, window.middle)
+    for _ in range(3):
+        until = time.time() + 2.0
+        while time.time() < until and not deleted(pressed):
+            time.sleep(0.05)
+        if deleted(pressed):
+            break
+        kind = type(window).__name__
+        PRESSED_AGAIN[kind] = PRESSED_AGAIN.get(kind, 0) + 1
+        picture(window.display, f"pressed-again-{kind}")
+        pressed = press(window, BOX_DELETE_FROM_MIDDLE, window.middle)
+    return pressed
+
+
+def account_test_deleted(since):
+    return arrived_after(ARGS.folder, since, "DELETE") is not None
+
+
+def local_test_deleted(since):
+    return not (TESTS / "Dusk.json").exists()
 
 
 def close_notice(window):
@@ -392,13 +419,19 @@ mark ready
 wait 600000
 """
 
-# Each change: what it is, how it is pressed (the time of its last press), what the watcher waits
-# for, and what the hand does once the watcher has seen it.
+# Each change: what it is, how it is pressed (the time of its last press), the list the plug-in's
+# watcher waits for (the program's waits for its script's step), and what the hand does once the
+# watcher has seen it.
 CHANGES = [
-    ("delete of the account's test", lambda w: delete_card(w, 1), lambda names: "Evening" not in names, close_notice),
-    ("rename of the test kept here", lambda w: rename_card(w, 2, "Dusk"), lambda names: "Dusk" in names, None),
-    ("rename of the account's test", lambda w: rename_card(w, 1, "Dawn"), lambda names: "Dawn" in names, None),
-    ("delete of the test kept here", lambda w: delete_card(w, 2), lambda names: "Dusk" not in names, close_notice),
+    ("delete of the account's test", lambda w: delete_card(w, 1, account_test_deleted),
+     lambda names: names == ["Morning", "Here"],
+     close_notice),
+    ("rename of the test kept here", lambda w: rename_card(w, 2, "Dusk"), lambda names: names == ["Morning", "Dusk"],
+     None),
+    ("rename of the account's test", lambda w: rename_card(w, 1, "Dawn"), lambda names: names == ["Dawn", "Dusk"],
+     None),
+    ("delete of the test kept here", lambda w: delete_card(w, 2, local_test_deleted), lambda names: names == ["Dawn"],
+     close_notice),
 ]
 
 
@@ -591,7 +624,7 @@ def case_kept(args, displays, sound, number):
                            and "/hearing-test/test/" in e["path"] and e["path"].rstrip("/").rsplit("/", 1)[1].isdigit()})
         record["test"] = test_ids
         record["kept_before"] = len(list(UNSENT.glob("save-*.json"))) if UNSENT.is_dir() else 0
-        pressed = delete_card(program, 1)
+        pressed = delete_card(program, 1, account_test_deleted)
         deleted_at = pressed
         # The service as it is once the test is gone: what comes for it is answered 404.
         control.write_text(json.dumps({}), encoding="utf-8")
@@ -644,7 +677,8 @@ def main():
     args.build = pathlib.Path(args.build).resolve()
     args.folder = pathlib.Path(f"/tmp/measure-shared-list-{os.getuid()}")
     args.folder.mkdir(exist_ok=True)
-    global PICTURES
+    global PICTURES, ARGS
+    ARGS = args
     PICTURES = args.folder / "pictures"
     PICTURES.mkdir(exist_ok=True)
     (args.folder / "control.json").write_text("{}", encoding="utf-8")
@@ -671,6 +705,7 @@ def main():
         out.close()
 
     print("\nsummary")
+    print(f"Delete pressed again (the question still standing 2 s after a press): {PRESSED_AGAIN or 'never'}")
     for case in ("instances", "plugin"):
         groups = {}
         for r in results:
