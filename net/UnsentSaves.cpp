@@ -230,6 +230,41 @@ bool fromJson(const juce::var& root, Stored& stored)
     return !stored.save.steps.empty();
 }
 
+// What an entry ended with its test holds where its file could not be removed: no save, so that no
+// instance and no later start reads one there. Written over the file itself, in place, as a folder
+// that takes no removal takes no new file either.
+constexpr const char* endedProperty = "ended_with_test";
+
+bool endInPlace(const juce::File& file, const juce::String& key)
+{
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    auto* ended = new juce::DynamicObject();
+    ended->setProperty(endedProperty, key);
+    const auto text = juce::JSON::toString(juce::var(ended), true).toStdString();
+    struct stat st
+    {};
+    bool done = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+    for (size_t at = 0; done && at < text.size();)
+    {
+        const auto wrote = ::write(fd, text.data() + at, text.size() - at);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        done = wrote > 0;
+        at += done ? static_cast<size_t>(wrote) : 0;
+    }
+    done = done && ::fsync(fd) == 0;
+    ::close(fd);
+    return done;
+}
+
+bool endedInPlace(const juce::File& file)
+{
+    const auto root = readEntry(file);
+    return root.isObject() && root.hasProperty(endedProperty);
+}
+
 bool readLocked(const juce::String& name, Stored& stored)
 {
     const auto file = entryFile(name);
@@ -819,8 +854,14 @@ int sendKept(const juce::String& token)
         for (const auto& name : namesLocked())
         {
             Stored stored;
-            if (!readLocked(name, stored) || stored.refused || !belongs(stored, proven.identity)
-                || keysInRun().count(stored.save.key) > 0)
+            if (!readLocked(name, stored))
+            {
+                // An entry ended with its test where its folder took no removal: it goes once it does.
+                if (const auto file = entryFile(name); file.has_value() && endedInPlace(*file))
+                    StoredFile::remove(*file);
+                continue;
+            }
+            if (stored.refused || !belongs(stored, proven.identity) || keysInRun().count(stored.save.key) > 0)
                 continue;
             auto same = std::find_if(newest.begin(), newest.end(), [&](const auto& n) {
                 return n.second.save.key == stored.save.key && sameAccount(n.second, stored);
@@ -906,8 +947,8 @@ bool endSavesOfTest(int testId, const std::function<bool()>& deleteTest)
     for (const auto& name : ofTheTest)
     {
         endedNames().insert(name);
-        if (const auto file = entryFile(name))
-            StoredFile::remove(*file);
+        if (const auto file = entryFile(name); file.has_value() && !StoredFile::remove(*file) && file->existsAsFile())
+            endInPlace(*file, key);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "common/DetachedThread.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
 #include "common/WorkerStop.h"
 #include "net/AccountIdentity.h"
 #include "net/SessionFile.h"
@@ -755,17 +756,35 @@ TEST_F(UnsentSavesTest, ASaveOfADeletedTestWhoseFileCannotGoIsNeitherListedNorSe
     AccountIdentity::note("a-token", accountA);
     const auto name = keep(saveOfTest(45, 903), "a-token");
     const auto folder = PathConstants::getUnsentSavesDirectory();
+    const auto file = folder.getChildFile(name);
+    // A folder that takes no removal: read-only, or (for the superuser, who removes from one
+    // anyway) one the program found taking no changes.
     ASSERT_TRUE(folder.setReadOnly(true));
-    if (::access(folder.getFullPathName().toRawUTF8(), W_OK) == 0) // the superuser removes it anyway
+    const bool superuser = ::access(folder.getFullPathName().toRawUTF8(), W_OK) == 0;
+    if (superuser)
     {
         folder.setReadOnly(false);
-        GTEST_SKIP() << "a read-only folder takes removals from this user";
+        StoredFile::checkFolders({folder});
+        StoredFile::writeFailed(file);
+        ASSERT_TRUE(StoredFile::refusesWrites(folder));
     }
     runOffMessageThread([] { UnsentSaves::endSavesOfTest(45, [] { return true; }); });
-    EXPECT_TRUE(folder.getChildFile(name).existsAsFile());
+    EXPECT_TRUE(file.existsAsFile());
     EXPECT_TRUE(keptOfTest(45).isEmpty());
     EXPECT_FALSE(UnsentSaves::holdsUnsent("hearing-test:45"));
     passWith("a-token");
     EXPECT_TRUE(saveRequests().empty());
-    folder.setReadOnly(false);
+
+    // Another instance sharing the home, or the next start, finds no save of the test there.
+    const auto left = juce::JSON::parse(file.loadFileAsString());
+    EXPECT_FALSE(left["steps"].isArray()) << file.loadFileAsString();
+
+    // Once the folder takes changes again, a pass over the kept saves removes what is left of it.
+    if (superuser)
+        StoredFile::forgetHolds();
+    else
+        folder.setReadOnly(false);
+    passWith("a-token");
+    EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(saveRequests().empty());
 }
