@@ -222,12 +222,22 @@ void deleteTest(int testId, const juce::String& token, std::function<void(bool, 
         bool ok = false;
         int status = 0;
         UnsentSaves::endSavesOfTest(testId, [&] {
-            const auto answer = HearingTestRequest::exchange(testUrl(juce::String(testId)), "DELETE",
-                                                             bearerLine(token) + "Accept: application/json\r\n",
+            const auto headers = bearerLine(token) + "Accept: application/json\r\n";
+            const auto answer = HearingTestRequest::exchange(testUrl(juce::String(testId)), "DELETE", headers,
                                                              HearingTestRequest::defaultTimeoutMs);
             ok = succeeded(answer);
             status = answer.connected ? answer.status : 0;
-            return ok;
+            if (status == 0)
+            {
+                // No answer: the service may have deleted it all the same, and then the saves kept
+                // of it could only be refused. Its word that the test is not there is the delete's.
+                const auto record = HearingTestRequest::exchange(testUrl(juce::String(testId)), "GET", headers,
+                                                                 HearingTestRequest::defaultTimeoutMs);
+                ok = record.connected && record.status == 404;
+            }
+            // A test the service does not have (deleted by another window, or by a delete whose
+            // answer was lost) takes its kept saves with it, though the delete is told as it went.
+            return ok || status == 404;
         });
         SavedTestListRequest::changed();
         juce::MessageManager::callAsync([done, ok, status] {

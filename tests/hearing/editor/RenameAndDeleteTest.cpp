@@ -311,6 +311,7 @@ TEST_F(RenameDelete, AServiceAnswerCutOffPartWayIsAnErrorAndChangesNothingHere)
 
     editor->errorDialog.reset();
     server.on("DELETE", path, cut);
+    server.on("GET", path, HttpReply::json(200, R"({"id": 12, "name": "Old"})")); // the service has it still
     editor->handleDeleteTest(12, "Old [id=srv-12].csv");
     ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr; }, 10000));
     EXPECT_TRUE(dialogText().contains("Unable to connect")) << dialogText();
