@@ -237,7 +237,7 @@ constexpr const char* endedProperty = "ended_with_test";
 
 bool endInPlace(const juce::File& file, const juce::String& key)
 {
-    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     auto* ended = new juce::DynamicObject();
@@ -245,7 +245,8 @@ bool endInPlace(const juce::File& file, const juce::String& key)
     const auto text = juce::JSON::toString(juce::var(ended), true).toStdString();
     struct stat st
     {};
-    bool done = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+    // Only a file of its own: never another name's file through a second link.
+    bool done = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && ::ftruncate(fd, 0) == 0;
     for (size_t at = 0; done && at < text.size();)
     {
         const auto wrote = ::write(fd, text.data() + at, text.size() - at);
