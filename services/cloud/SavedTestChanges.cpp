@@ -49,20 +49,35 @@ juce::File stampFile()
     return PathConstants::getProductDirectory().getChildFile("data").getChildFile("saved-tests.changed");
 }
 
+juce::File stateStampFile()
+{
+    return PathConstants::getProductDirectory().getChildFile("state").getChildFile("saved-tests.changed");
+}
+
+namespace
+{
+bool touch(const juce::File& stamp, const juce::String& text)
+{
+    if (!PathConstants::createFolder(stamp.getParentDirectory()))
+        return false;
+    const int fd =
+        ::open(stamp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written =
+        ::write(fd, text.toRawUTF8(), text.getNumBytesAsUTF8()) == static_cast<ssize_t>(text.getNumBytesAsUTF8());
+    ::close(fd);
+    return written;
+}
+} // namespace
+
 void tell()
 {
     // Its content says nothing (a count, for a reader by hand): its being written is the news.
     static std::atomic<int> count{0};
-    const auto stamp = stampFile();
-    if (!PathConstants::createFolder(stamp.getParentDirectory()))
-        return;
-    const int fd =
-        ::open(stamp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
     const auto text = juce::String(::getpid()) + " " + juce::String(++count) + "\n";
-    [[maybe_unused]] const auto written = ::write(fd, text.toRawUTF8(), text.getNumBytesAsUTF8());
-    ::close(fd);
+    if (!touch(stampFile(), text))
+        touch(stateStampFile(), text);
 }
 
 Watch::Watch(std::function<void()> changed) : id(watchers().nextId++)
@@ -73,10 +88,12 @@ Watch::Watch(std::function<void()> changed) : id(watchers().nextId++)
     if (all.watch == nullptr)
     {
         const auto stamp = stampFile();
+        const auto stateStamp = stateStampFile();
         all.watch = std::make_unique<FolderChangeWatch>(
             std::vector<FolderChangeWatch::Folder>{{PathConstants::TessalyData::testsDirFile(), "*.json"},
                                                    {PathConstants::getUnsentSavesDirectory(), "save-*.json"},
-                                                   {stamp.getParentDirectory(), stamp.getFileName()}},
+                                                   {stamp.getParentDirectory(), stamp.getFileName()},
+                                                   {stateStamp.getParentDirectory(), stateStamp.getFileName()}},
             [] { tellWatchers(); });
     }
 }

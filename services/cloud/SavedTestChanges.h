@@ -3,7 +3,7 @@
 // listener's home sees it: the test files kept here (data/tests), the saves kept for the service
 // (data/unsent) and a stamp (data/saved-tests.changed) that an instance touches when it has changed
 // the account's tests on the service (one made, saved, renamed or deleted), which no file here
-// shows. A watch of the three tells each window of any change, whichever instance made it (another
+// shows (or, where the data folder takes none, state/saved-tests.changed). A watch of them tells each window of any change, whichever instance made it (another
 // instance of the program, a plug-in in a host), so that every window lists the same tests.
 
 #include <juce_core/juce_core.h>
@@ -16,9 +16,13 @@ namespace SavedTestChanges
 /** product / data / saved-tests.changed. */
 juce::File stampFile();
 
+/** product / state / saved-tests.changed: the stamp where the data folder takes none. */
+juce::File stateStampFile();
+
 /** Touches the stamp: the account's tests have changed by a request of this program. Any thread;
-    a stamp that cannot be written is passed over (the windows of this instance list again by
-    themselves). */
+    where the data folder takes no stamp (read-only, something else in its place) the state
+    folder's is touched; where neither can be written it is passed over (the windows of this
+    instance list again by themselves). */
 void tell();
 
 /** While alive, calls changed on the message thread shortly after any change of what the list is

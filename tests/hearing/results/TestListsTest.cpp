@@ -435,6 +435,29 @@ TEST_F(TestLists, WhatAnotherInstanceChangesReachesTheListWithNothingPressed)
     }
 }
 
+TEST_F(TestLists, AChangeOfTheAccountsTestsReachesTheListWhereTheDataFolderTakesNoStamp)
+{
+    // Another instance changes the account's test where the data folder's stamp cannot be written
+    // (something else stands in its place, as a read-only folder that never held it would refuse it).
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 12, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])"));
+    editor->handleRefresh();
+    ASSERT_TRUE(pumpUntil([&] { return names(list()) == juce::StringArray("Morning"); }, 10000));
+    const auto stamp = SavedTestChanges::stampFile();
+    stamp.deleteFile();
+    ASSERT_TRUE(stamp.createDirectory());
+    pumpFor(600); // the list that the stamp's going makes
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 5000));
+
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 12, "name": "Evening", "created_at": "2025-04-01T00:00:00Z"}])"));
+    std::thread other([] { SavedTestChanges::tell(); });
+    other.join();
+    EXPECT_TRUE(pumpUntil(
+        [&] { return names(list()) == juce::StringArray("Evening") && !editor->listRefreshInProgress; }, 5000))
+        << names(list()).joinIntoString(", ");
+}
+
 TEST_F(TestLists, AKeptSaveIsShownOnlyToItsOwnAccountOrToNobodySignedIn)
 {
     const auto profileOf = [](int id, const char* email) {
