@@ -156,6 +156,7 @@ struct Stored
     bool refused = false;
     int status = 0;
     bool told = false;
+    bool ending = false; // its test's delete was being made: the service not having it ends it
 };
 
 juce::var toJson(const Stored& stored)
@@ -181,6 +182,8 @@ juce::var toJson(const Stored& stored)
         root->setProperty("account_id", stored.account.id);
     }
     root->setProperty("next", stored.next);
+    if (stored.ending)
+        root->setProperty("ending_with_test", true);
     if (stored.refused)
     {
         root->setProperty("refused", stored.status);
@@ -212,6 +215,7 @@ bool fromJson(const juce::var& root, Stored& stored)
     stored.refused = root.hasProperty("refused");
     stored.status = stored.refused ? static_cast<int>(root["refused"]) : 0;
     stored.told = static_cast<bool>(root["told"]);
+    stored.ending = static_cast<bool>(root["ending_with_test"]);
     for (const auto& s : *root["steps"].getArray())
     {
         Step step;
@@ -801,7 +805,16 @@ Sent send(const Save& given, const juce::String& name, const juce::String& token
             {
                 const std::lock_guard<std::mutex> guard(folderLock());
                 Stored now;
-                if (readLocked(name, now))
+                if (readLocked(name, now) && now.ending && sent.status == 404)
+                {
+                    // Its test's delete went through though the program that made it did not
+                    // live to end its saves: it ends now, as that delete would have.
+                    endedNames().insert(name);
+                    if (const auto file = entryFile(name);
+                        file.has_value() && !StoredFile::remove(*file) && file->existsAsFile())
+                        endInPlace(*file, now.save.key);
+                }
+                else if (readLocked(name, now))
                 {
                     now.refused = true;
                     now.status = sent.status;
@@ -938,7 +951,21 @@ bool endSavesOfTest(int testId, const std::function<bool()>& deleteTest)
         juce::Thread::sleep(20);
     }
     KeyFileLock acrossInstances(key);
-    if (!acrossInstances.take(true) || !deleteTest())
+    if (!acrossInstances.take(true))
+        return false;
+    // Marked first, and for good: the listener asked the test gone. Should the program end before
+    // the delete's answer, or the delete not get through, a later send that finds the test gone
+    // from the service ends them then; one that the service takes goes as before.
+    {
+        const std::lock_guard<std::mutex> guard(folderLock());
+        for (const auto& name : namesLocked())
+            if (Stored stored; readLocked(name, stored) && stored.save.key == key && !stored.ending)
+            {
+                stored.ending = true;
+                writeLocked(name, stored);
+            }
+    }
+    if (!deleteTest())
         return false;
     const std::lock_guard<std::mutex> guard(folderLock());
     juce::StringArray ofTheTest;

@@ -751,6 +751,34 @@ TEST_F(UnsentSavesTest, ADeleteOfATestWaitsForASendOfItOnItsWayHereOrInAnotherIn
     EXPECT_FALSE(PathConstants::getUnsentSavesDirectory().getChildFile(second).exists());
 }
 
+TEST_F(UnsentSavesTest, ASaveOfATestWhoseDeleteTheProgramDidNotSeeThroughEndsOnceTheServiceHasItNoMore)
+{
+    // The delete's answer never came (the program quit with it on its way, or it was lost); the
+    // service did delete the test. A later send of its save is answered 404.
+    AccountIdentity::note("a-token", accountA);
+    std::vector<UnsentSaves::Entry> told;
+    const int listener =
+        UnsentSaves::addRefusalListener([&](const UnsentSaves::Entry& entry) { told.push_back(entry); });
+    const auto file = PathConstants::getUnsentSavesDirectory().getChildFile(keep(saveOfTest(46, 903), "a-token"));
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(46, [] { return false; }); });
+    ASSERT_TRUE(file.existsAsFile()) << "a delete not seen through ends nothing yet";
+    server.on("PUT", "/api/v1/hearing-test/test/46/", HttpReply::json(404, R"({"detail": "Not found"})"));
+    passWith("a-token");
+    EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(told.empty()) << "no refusal told of a test the listener deleted";
+    EXPECT_TRUE(keptOfTest(46).isEmpty());
+
+    // Where the delete did not happen, the save goes as before.
+    const auto kept = PathConstants::getUnsentSavesDirectory().getChildFile(keep(saveOfTest(47, 903), "a-token"));
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(47, [] { return false; }); });
+    server.on("PUT", "/api/v1/hearing-test/test/47/", HttpReply::json(200, "{}"));
+    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/47/", HttpReply::json(201, "{}"));
+    passWith("a-token");
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test/data/hearing-test-data/47/").size(), 1u);
+    EXPECT_FALSE(kept.exists());
+    UnsentSaves::removeRefusalListener(listener);
+}
+
 TEST_F(UnsentSavesTest, ASaveOfADeletedTestWhoseFileCannotGoIsNeitherListedNorSent)
 {
     AccountIdentity::note("a-token", accountA);
