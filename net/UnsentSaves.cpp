@@ -60,6 +60,14 @@ std::multiset<juce::String>& keysInRun()
     return *keys;
 }
 
+// The entries ended in this run with their test (endSavesOfTest), under folderLock: one that is
+// still there (its folder took no removal) reads as gone.
+std::set<juce::String>& endedNames()
+{
+    static auto* names = new std::set<juce::String>();
+    return *names;
+}
+
 juce::File folder()
 {
     return PathConstants::getUnsentSavesDirectory();
@@ -154,6 +162,7 @@ struct Stored
     bool goneOnWithout = false; // refused, and the listener chose to go on without it
     juce::String tokenDigest;   // of the token it was made with (never the token itself)
     juce::int64 keptAtMs = 0;   // when it was kept, by the clock (0: not written by this version)
+    bool ending = false;        // its test's delete was being made: the service not having it ends it
 };
 
 // The digest that tells the very token a save was made with from any other, and says nothing of it.
@@ -208,6 +217,8 @@ juce::var toJson(const Stored& stored)
     if (stored.keptAtMs > 0)
         root->setProperty("kept_at", stored.keptAtMs);
     root->setProperty("next", stored.next);
+    if (stored.ending)
+        root->setProperty("ending_with_test", true);
     if (stored.refused)
     {
         root->setProperty("refused", stored.status);
@@ -244,6 +255,7 @@ bool fromJson(const juce::var& root, Stored& stored)
     stored.goneOnWithout = stored.refused && static_cast<bool>(root["gone_on_without"]);
     stored.tokenDigest = root["token_digest"].toString();
     stored.keptAtMs = static_cast<juce::int64>(root["kept_at"]);
+    stored.ending = static_cast<bool>(root["ending_with_test"]);
     for (const auto& s : *root["steps"].getArray())
     {
         Step step;
@@ -274,10 +286,46 @@ std::set<juce::String>& triedInRun()
     return *tried;
 }
 
+// What an entry ended with its test holds where its file could not be removed: no save, so that no
+// instance and no later start reads one there. Written over the file itself, in place, as a folder
+// that takes no removal takes no new file either.
+constexpr const char* endedProperty = "ended_with_test";
+
+bool endInPlace(const juce::File& file, const juce::String& key)
+{
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    auto* ended = new juce::DynamicObject();
+    ended->setProperty(endedProperty, key);
+    const auto text = juce::JSON::toString(juce::var(ended), true).toStdString();
+    struct stat st
+    {};
+    // Only a file of its own: never another name's file through a second link.
+    bool done = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && ::ftruncate(fd, 0) == 0;
+    for (size_t at = 0; done && at < text.size();)
+    {
+        const auto wrote = ::write(fd, text.data() + at, text.size() - at);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        done = wrote > 0;
+        at += done ? static_cast<size_t>(wrote) : 0;
+    }
+    done = done && ::fsync(fd) == 0;
+    ::close(fd);
+    return done;
+}
+
+bool endedInPlace(const juce::File& file)
+{
+    const auto root = readEntry(file);
+    return root.isObject() && root.hasProperty(endedProperty);
+}
+
 bool readLocked(const juce::String& name, Stored& stored)
 {
     const auto file = entryFile(name);
-    if (!file.has_value() || !fromJson(readEntry(*file), stored))
+    if (!file.has_value() || endedNames().count(name) > 0 || !fromJson(readEntry(*file), stored))
         return false;
     if (!triedInRun().empty())
         for (auto& step : stored.save.steps)
@@ -1157,7 +1205,16 @@ Sent sendSteps(Stored& stored, Sending& how, const juce::String& token)
             {
                 const std::lock_guard<std::mutex> guard(folderLock());
                 Stored now;
-                if (readLocked(name, now))
+                if (readLocked(name, now) && now.ending && sent.status == 404)
+                {
+                    // Its test's delete went through though the program that made it did not
+                    // live to end its saves: it ends now, as that delete would have.
+                    endedNames().insert(name);
+                    if (const auto file = entryFile(name);
+                        file.has_value() && !StoredFile::remove(*file) && file->existsAsFile())
+                        endInPlace(*file, now.save.key);
+                }
+                else if (readLocked(name, now))
                 {
                     now.refused = true;
                     now.status = sent.status;
@@ -1320,7 +1377,14 @@ int sendKept(const juce::String& token)
         for (const auto& name : namesLocked())
         {
             Stored stored;
-            if (!readLocked(name, stored) || stored.refused || keysInRun().count(stored.save.key) > 0)
+            if (!readLocked(name, stored))
+            {
+                // An entry ended with its test where its folder took no removal: it goes once it does.
+                if (const auto file = entryFile(name); file.has_value() && endedInPlace(*file))
+                    StoredFile::remove(*file);
+                continue;
+            }
+            if (stored.refused || keysInRun().count(stored.save.key) > 0)
                 continue;
             if (!belonging(stored))
                 continue;
@@ -1388,6 +1452,49 @@ void sendKeptSoon()
     });
     if (!started)
         sendingKept.store(false);
+}
+
+bool endSavesOfTest(int testId, const std::function<bool()>& deleteTest)
+{
+    const auto key = "hearing-test:" + juce::String(testId);
+    // The key's locks as a send takes them, in its order: no send of the test runs meanwhile.
+    const auto lock = keyLock(key);
+    std::unique_lock<std::mutex> sending(*lock, std::defer_lock);
+    while (!sending.try_lock())
+    {
+        if (WorkerStop::requested())
+            return false;
+        juce::Thread::sleep(20);
+    }
+    KeyFileLock acrossInstances(key);
+    if (!acrossInstances.take(true))
+        return false;
+    // Marked first, and for good: the listener asked the test gone. Should the program end before
+    // the delete's answer, or the delete not get through, a later send that finds the test gone
+    // from the service ends them then; one that the service takes goes as before.
+    {
+        const std::lock_guard<std::mutex> guard(folderLock());
+        for (const auto& name : namesLocked())
+            if (Stored stored; readLocked(name, stored) && stored.save.key == key && !stored.ending)
+            {
+                stored.ending = true;
+                writeLocked(name, stored);
+            }
+    }
+    if (!deleteTest())
+        return false;
+    const std::lock_guard<std::mutex> guard(folderLock());
+    juce::StringArray ofTheTest;
+    for (const auto& name : namesLocked())
+        if (Stored stored; readLocked(name, stored) && stored.save.key == key)
+            ofTheTest.add(name);
+    for (const auto& name : ofTheTest)
+    {
+        endedNames().insert(name);
+        if (const auto file = entryFile(name); file.has_value() && !StoredFile::remove(*file) && file->existsAsFile())
+            endInPlace(*file, key);
+    }
+    return true;
 }
 
 juce::File keyLockFile(const juce::String& key)

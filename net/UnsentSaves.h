@@ -178,6 +178,16 @@ void sendKeptSoon();
         save of this run waits for it. */
 juce::File keyLockFile(const juce::String& key);
 
+/** Ends every save of the hearing test kept here, once the request that ends the test itself
+        (its delete on the service) says so. While deleteTest runs no save of the test is sent, by
+        this process or by another instance of the program sharing the folder: a send of it on its
+        way is waited for first. When deleteTest returns true, every save of the test kept here,
+        refused ones included, goes with its file; none is sent, listed or told again in this
+        run, also where its file could not be removed. Returns what deleteTest returned, or false
+        without calling it when this thread's worker was asked to stop while it waited. Blocking;
+        never on the message thread. */
+bool endSavesOfTest(int testId, const std::function<bool()>& deleteTest);
+
 /** The waits before the tries again within a run, one after the other (the next wait each time a
         try leaves a save that may be accepted later, reset once none is left). */
 std::vector<int> retryDelaysMs();

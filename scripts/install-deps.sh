@@ -23,7 +23,8 @@ packages=(
   rtkit  # its rtkit-daemon answers the standalone's real-time request in a test, on a private bus
   dbus-daemon dbus-bin playerctl mpv mpv-mpris gnome-keyring libsecret-tools pulseaudio pulseaudio-utils
   mold  # the test executables link with it when it is installed
-  # The walks that give the running window real X input (scripts/walk-device-changes.py, scripts/measure-gaps.py --changes) and read
+  # The walks that give the running window real X input (scripts/walk-device-changes.py, scripts/measure-gaps.py --changes,
+  # scripts/measure-shared-list.py) and read
   # its pixels.
   xdotool imagemagick
 )

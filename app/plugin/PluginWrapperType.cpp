@@ -1,10 +1,13 @@
 // Reports, from inside a loaded plug-in bundle, the wrapper type its JUCE copy runs under, so a
 // host-side check can see which wrapper built the processor; and what the bundle's open editors
 // tell the listener about stored files, which a host-side check cannot see through the host's
-// own copy of JUCE, and answers it as the listener's OK does.
+// own copy of JUCE, and answers it as the listener's OK does; and the saved tests each editor's
+// home lists.
 
 #include "app/MasterEditor.h"
 #include "app/editor/StoredFileNotices.h"
+#include "hearing/editor/TessalyEditor.h"
+#include "hearing/home/HomeScrollView.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,6 +28,46 @@ void collectEditors(juce::Component& component, juce::Array<MasterEditor*>& edit
     for (auto* child : component.getChildren())
         collectEditors(*child, editors);
 }
+
+/** Every open editor of the bundle. */
+juce::Array<MasterEditor*> openEditors()
+{
+    juce::Array<MasterEditor*> editors;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* top = desktop.getComponent(i))
+            collectEditors(*top, editors);
+    return editors;
+}
+
+/** The saved tests' list the editor shows: that of the hearing-test editor on screen (the home's
+    own, or the one the onboarding holds), the one on screen of its two. */
+const HomeScrollView* listOnScreen(juce::Component& component)
+{
+    if (auto* hearing = dynamic_cast<TessalyEditor*>(&component); hearing != nullptr && hearing->isShowing())
+        for (const auto* view : hearing->listViews())
+            if (view->isShowing())
+                return view;
+    for (auto* child : component.getChildren())
+        if (const auto* found = listOnScreen(*child))
+            return found;
+    return nullptr;
+}
+
+/** The value as JSON text in the buffer (cut to its size, always terminated); the whole text's
+    length. */
+int handOver(const juce::var& value, char* buffer, int size)
+{
+    const auto text = juce::JSON::toString(value, true);
+    const auto length = static_cast<int>(text.getNumBytesAsUTF8());
+    if (buffer != nullptr && size > 0)
+    {
+        const auto copied = std::min(length, size - 1);
+        std::memcpy(buffer, text.toRawUTF8(), static_cast<size_t>(copied));
+        buffer[copied] = '\0';
+    }
+    return length;
+}
 } // namespace
 
 /** On the message thread: a JSON array with one object per open editor of the bundle, its notice
@@ -33,11 +76,7 @@ void collectEditors(juce::Component& component, juce::Array<MasterEditor*>& edit
     length of the whole text. */
 extern "C" __attribute__((visibility("default"))) int tessaly_plugin_stored_file_notices(char* buffer, int size)
 {
-    juce::Array<MasterEditor*> editors;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* top = desktop.getComponent(i))
-            collectEditors(*top, editors);
+    const auto editors = openEditors();
     juce::Array<juce::var> shown;
     for (auto* editor : editors)
     {
@@ -49,26 +88,34 @@ extern "C" __attribute__((visibility("default"))) int tessaly_plugin_stored_file
                            editor->getStoredFileNotices() != nullptr ? editor->getStoredFileNotices()->waiting() : 0);
         shown.add(juce::var(entry));
     }
-    const auto text = juce::JSON::toString(juce::var(shown), true);
-    const auto length = static_cast<int>(text.getNumBytesAsUTF8());
-    if (buffer != nullptr && size > 0)
+    return handOver(juce::var(shown), buffer, size);
+}
+
+/** On the message thread: a JSON array with one array per open editor of the bundle, the names of
+    the saved tests its home's list shows (the one on screen), in their order (a kept save's card, which has none, as
+    "kept:<test id>"), written into the buffer (cut to its size,
+    always terminated). Returns the length of the whole text. */
+extern "C" __attribute__((visibility("default"))) int tessaly_plugin_saved_tests(char* buffer, int size)
+{
+    const auto editors = openEditors();
+    juce::Array<juce::var> lists;
+    for (auto* editor : editors)
     {
-        const auto copied = std::min(length, size - 1);
-        std::memcpy(buffer, text.toRawUTF8(), static_cast<size_t>(copied));
-        buffer[copied] = '\0';
+        juce::Array<juce::var> names;
+        if (const auto* shown = listOnScreen(*editor))
+            for (const auto& card : shown->getCards())
+                names.add(card->getProps().name.isNotEmpty() ? card->getProps().name
+                                                             : "kept:" + juce::String(card->getProps().id));
+        lists.add(juce::var(names));
     }
-    return length;
+    return handOver(juce::var(lists), buffer, size);
 }
 
 /** On the message thread: presses OK on the notice about stored files that each open editor of
     the bundle shows (the next one then takes its place); returns how many it pressed. */
 extern "C" __attribute__((visibility("default"))) int tessaly_plugin_answer_stored_file_notices()
 {
-    juce::Array<MasterEditor*> editors;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* top = desktop.getComponent(i))
-            collectEditors(*top, editors);
+    const auto editors = openEditors();
     int pressed = 0;
     for (auto* editor : editors)
         if (auto* notices = editor->getStoredFileNotices())

@@ -20,7 +20,9 @@
 #include "common/Liveness.h"
 #include "common/LocaleListener.h"
 #include "common/ViewModels.h"
+#include "hearing/home/HomeScrollView.h"
 #include "hearing/home/ReportItemCard.h"
+#include "services/cloud/SavedTestChanges.h"
 #include "services/hearing/engine/HearingTestModel.h"
 #include "services/hearing/engine/ResumeSetupCore.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
@@ -181,8 +183,10 @@ public:
     /** The merged list: local records and, with a token, the web service's list fetched on the
         hearing-test dispatcher (dropped there, or ended on its way, once the editor has gone);
         only one fetch at a time. afterChange: the tests have changed since a fetch on its way was
-        asked for, which then runs again once it has answered. Returns at once. */
-    void fetchUserTestsAsync(bool afterChange = false);
+        asked for, which then runs again once it has answered. cards: whether the cards whose record
+        is unchanged stay as they stand (a change made elsewhere) or every card is made again.
+        Returns at once. */
+    void fetchUserTestsAsync(bool afterChange = false, HomeScrollView::Cards cards = HomeScrollView::Cards::anew);
     /** The refresh button: the merged list again (nothing while a rename is being saved). */
     void handleRefresh()
     {
@@ -331,32 +335,35 @@ public:
     /** A fetch was asked for under another session, or after a change of the tests, while one was
         on its way: it runs next, in place of that one's answer. */
     bool listAgain = false;
-    /** What the list holds changes with who is signed in (TempSession::signInChanges), with the
-        tests any editor of the program deleted or renamed (savedTestChanges) and with the saves
-        kept unsent that it shows, once one of them has gone (sent, or refused): each lists the
-        tests again. */
+    /** What the list on its way does with the cards shown before, and what the one asked meanwhile
+        does (anew when any asked so). */
+    HomeScrollView::Cards listCards = HomeScrollView::Cards::anew;
+    HomeScrollView::Cards listAgainCards = HomeScrollView::Cards::anew;
+    /** What the list holds changes with who is signed in (TempSession::signInChanges), with what
+        the listener's home holds of the saved tests, whichever window or instance of the program
+        changed it (SavedTestChanges::Watch: the tests kept here, the saves kept unsent, the stamp
+        of the account's tests), and with the service's naming of the signed-in account while kept
+        saves are withheld for it: each lists the tests again. */
     struct ListWatch : juce::ChangeListener, juce::Timer
     {
         explicit ListWatch(TessalyEditor& e);
         ~ListWatch() override;
         void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-        /** While the list shows kept saves: lists again once the saves kept are others; while it
-            withholds them for an account the service has not named yet: once it has. */
+        /** The home's saved tests changed (told by the watch): the list again, unless a rename is
+            on its way (its end lists again). */
+        void testsChanged();
+        /** While the list withholds kept saves for an account the service has not named yet: lists
+            again once it has. */
         void timerCallback() override;
-        /** The names of the kept saves the list now shows, and whether it withholds others (neither:
-            nothing to watch). */
-        void watchKept(const juce::StringArray& names, bool withheld);
+        /** Whether the list now withholds kept saves (false: nothing to look at). */
+        void watchKept(bool withheld);
         TessalyEditor& editor;
-        juce::StringArray keptShown;
         bool keptWithheld = false;
+        SavedTestChanges::Watch sharedHome;
     };
     std::unique_ptr<ListWatch> listWatch;
-    /** Told, on the message thread, when an editor has deleted or renamed a saved test: the
-        other editors of the program (a plug-in's instances) list theirs again. */
-    static juce::ChangeBroadcaster& savedTestChanges();
-    /** The changes of the saved tests the list last asked after (savedTestChanges). */
-    int listedChanges = 0;
-    /** A saved test was deleted or renamed: this editor's list again, and every other's. */
+    /** A saved test was deleted or renamed here: this editor's list again at once (the others, and
+        this one again, hear of it from the watch). */
     void listAfterChange();
     /** The list without a test just deleted (a local one, or the account's), at once: the
         answer of the list asked after the delete brings the rest. */
@@ -431,7 +438,8 @@ private:
     void showListWaiting();
     /** The cards, with the saves kept unsent (addKeptSaves), become the list, and every list view
         shows it. */
-    void showCards(std::vector<ReportItemCard::Props> records);
+    void showCards(std::vector<ReportItemCard::Props> records,
+                   HomeScrollView::Cards cards = HomeScrollView::Cards::anew);
     /** Sets the three "Transient" members of a publication. */
     void publish(const juce::String& userTestsJson, int count);
     /** The editor's error dialog over its top-level component. */

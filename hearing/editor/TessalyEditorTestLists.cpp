@@ -15,6 +15,7 @@
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/TempSession.h"
 #include "net/UnsentSaves.h"
+#include "services/cloud/SavedTestListRequest.h"
 
 #include <algorithm>
 #include <optional>
@@ -194,16 +195,16 @@ juce::StringArray TessalyEditor::addKeptSaves(std::vector<ReportItemCard::Props>
     return shown;
 }
 
-void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records)
+void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records, HomeScrollView::Cards cards)
 {
     bool withheld = false;
-    const auto kept = addKeptSaves(records, withheld);
+    addKeptSaves(records, withheld);
     if (listWatch != nullptr)
-        listWatch->watchKept(kept, withheld);
+        listWatch->watchKept(withheld);
     sortNewestFirst(records);
     savedTestItems = std::move(records);
     for (auto* view : listViews())
-        view->setItems(savedTestItems);
+        view->setItems(savedTestItems, cards);
 }
 
 void TessalyEditor::showWithout(int testId, bool local)
@@ -249,67 +250,54 @@ void TessalyEditor::fetchOfflineUserTests()
     updateTestViewStateUI();
 }
 
-juce::ChangeBroadcaster& TessalyEditor::savedTestChanges()
-{
-    // Made once and kept to the end of the process, as the editors that listen come and go.
-    static auto* changes = new juce::ChangeBroadcaster();
-    return *changes;
-}
-
-namespace
-{
-/** How many times an editor has changed the saved tests (message thread only). */
-int& testChanges()
-{
-    static int count = 0;
-    return count;
-}
-} // namespace
-
 void TessalyEditor::listAfterChange()
 {
-    ++testChanges();
     fetchUserTestsAsync(true);
-    savedTestChanges().sendChangeMessage();
 }
 
-TessalyEditor::ListWatch::ListWatch(TessalyEditor& e) : editor(e)
+TessalyEditor::ListWatch::ListWatch(TessalyEditor& e) : editor(e), sharedHome([this] { testsChanged(); })
 {
+    // A change told while no message loop took it (the last editor of a plug-in gone with its
+    // framework, which starts again for the next) would hold back every later one: it is handed
+    // on now, before this editor listens.
+    TempSession::signInChanges().dispatchPendingMessages();
     TempSession::signInChanges().addChangeListener(this);
-    savedTestChanges().addChangeListener(this);
 }
 
 TessalyEditor::ListWatch::~ListWatch()
 {
     stopTimer();
-    savedTestChanges().removeChangeListener(this);
     TempSession::signInChanges().removeChangeListener(this);
 }
 
-void TessalyEditor::ListWatch::changeListenerCallback(juce::ChangeBroadcaster* source)
+void TessalyEditor::ListWatch::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     if (!editor.isAlive)
         return;
-    // A test deleted or renamed (by this editor or another) is listed as it is now; with a
-    // sign-in, a sign-out or an expiry the account's tests come or go.
-    if (source == &savedTestChanges())
-    {
-        if (editor.listedChanges != testChanges())
-            editor.fetchUserTestsAsync(true);
-    }
-    else if (TempSession::getToken() != editor.listedToken)
+    // With a sign-in, a sign-out or an expiry the account's tests come or go.
+    if (TempSession::getToken() != editor.listedToken)
         editor.fetchUserTestsAsync();
 }
 
-void TessalyEditor::ListWatch::watchKept(const juce::StringArray& names, bool withheld)
+void TessalyEditor::ListWatch::testsChanged()
 {
-    keptShown = names;
+    if (!editor.isAlive)
+        return;
+    // Whoever changed them (this window, another, another instance of the program, a plug-in in a
+    // host), the list is asked for as it is now: a list request sent before may not hold it. A
+    // rename on its way lists again as it ends.
+    SavedTestListRequest::changedElsewhere();
+    if (!editor.renameInProgress)
+        editor.fetchUserTestsAsync(true, HomeScrollView::Cards::keepUnchanged);
+}
+
+void TessalyEditor::ListWatch::watchKept(bool withheld)
+{
     keptWithheld = withheld;
-    // A kept save goes on a thread of its own, which tells nobody, and the service's naming of the
-    // signed-in account comes with a profile answer, which tells nobody either: the folder and the
-    // account are looked at.
+    // The service's naming of the signed-in account comes with a profile answer, which tells
+    // nobody: while the list withholds kept saves for it, the account is looked at (no file is).
     constexpr int lookEveryMs = 1000;
-    if (keptShown.isEmpty() && !keptWithheld)
+    if (!keptWithheld)
         stopTimer();
     else if (!isTimerRunning())
         startTimer(lookEveryMs);
@@ -319,29 +307,15 @@ void TessalyEditor::ListWatch::timerCallback()
 {
     if (!editor.isAlive || editor.listRefreshInProgress)
         return;
-    // The saves the list shows as kept, as addKeptSaves reads them (not what else the folder holds).
-    const auto kept = keptTestSavesToShow();
-    juce::StringArray now;
-    for (const auto& entry : kept.shown)
-        now.add(entry.name);
-    const auto listAgain = [this](bool testsChanged) {
+    const auto token = TempSession::getToken();
+    if (token.isEmpty() || AccountIdentity::noted(token).has_value())
+    {
+        // The service has named the signed-in account since (or nobody is signed in any more):
+        // its own kept saves are shown.
         stopTimer();
-        keptShown.clear();
         keptWithheld = false;
-        if (testsChanged)
-            SavedTestListRequest::changed();
-        editor.fetchUserTestsAsync(testsChanged);
-    };
-    for (const auto& name : keptShown)
-        if (!now.contains(name))
-        {
-            // Sent (its test's record changed with it) or refused: the list as it is now.
-            listAgain(true);
-            return;
-        }
-    // The service has named the signed-in account since: its own kept saves are shown.
-    if (keptWithheld && !kept.withheld)
-        listAgain(false);
+        editor.fetchUserTestsAsync();
+    }
 }
 
 void TessalyEditor::fetchAndSaveProfileToVTS()
@@ -349,28 +323,33 @@ void TessalyEditor::fetchAndSaveProfileToVTS()
     hearingTest.fetchAccountProfile([](bool) {});
 }
 
-void TessalyEditor::fetchUserTestsAsync(bool afterChange)
+void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards cards)
 {
     const auto token = TempSession::getToken();
     if (listRefreshInProgress.exchange(true))
     {
         // One fetch at a time; one asked for under another session (a sign-in, a sign-out or an
         // expiry while the list was on its way) or after a change of the tests (a delete, a
-        // rename) runs once that one has answered, in its place.
+        // rename) runs once that one has answered, in its place. It keeps the cards only where
+        // every list asked meanwhile would have.
         if (afterChange || token != listedToken)
+        {
+            if (!listAgain || cards == HomeScrollView::Cards::anew)
+                listAgainCards = cards;
             listAgain = true;
+        }
         return;
     }
     listedToken = token;
-    listedChanges = testChanges();
     listAgain = false;
+    listCards = cards;
 
     if (token.isEmpty())
     {
         // Nobody is signed in: the tests kept on this computer are all there are, none at all
         // included (the list then says so).
         tell(listViews(), HomeScrollView::Knowledge::known);
-        showCards(getOfflineTestItems());
+        showCards(getOfflineTestItems(), cards);
         listRefreshInProgress = false;
         updateTestViewStateUI();
         return;
@@ -395,8 +374,9 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
     {
         // The session changed, or the tests did, while this answer was on its way: the list as
         // it is now.
+        const auto cards = listAgain ? listAgainCards : HomeScrollView::Cards::anew;
         listRefreshInProgress = false;
-        fetchUserTestsAsync();
+        fetchUserTestsAsync(false, cards);
         return;
     }
     // The tests kept here as they are now: one deleted while the answer was on its way is gone.
@@ -413,7 +393,7 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
     // A failed answer shows the local tests with the failure, never "no saved tests".
     tell(listViews(), list.listed() ? HomeScrollView::Knowledge::known : HomeScrollView::Knowledge::failed);
     const int count = static_cast<int>(records.size());
-    showCards(std::move(records));
+    showCards(std::move(records), listCards);
     publish(list.storedText, count);
     listRefreshInProgress = false;
     refreshViews();

@@ -5,6 +5,8 @@
 #include "ui/widgets/MobileScrollBarStyle.h"
 #include "ui/widgets/RowSize.h"
 
+#include <algorithm>
+
 HomeScrollView::ContentComponent::~ContentComponent()
 {
     while (!cards.empty())
@@ -87,22 +89,46 @@ void HomeScrollView::connect(ReportItemCard& card, const ReportItemCard::Props& 
     };
 }
 
-void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records)
+namespace
+{
+bool sameRecord(const ReportItemCard::Props& a, const ReportItemCard::Props& b)
+{
+    return a.id == b.id && a.name == b.name && a.creationDate == b.creationDate && a.sortKey == b.sortKey
+           && a.completed == b.completed && a.offline == b.offline && a.profileKeptHere == b.profileKeptHere
+           && a.imported == b.imported && a.currentStep == b.currentStep && a.profileCsvFileName == b.profileCsvFileName
+           && a.hasDrive == b.hasDrive && a.driveDb == b.driveDb && a.unreadable.is == b.unreadable.is
+           && a.unreadable.why == b.unreadable.why && a.unreadable.limit == b.unreadable.limit
+           && a.unreadable.damaged == b.unreadable.damaged && a.waitingToBeSent == b.waitingToBeSent
+           && a.keptSaveWhat == b.keptSaveWhat;
+}
+} // namespace
+
+void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records, Cards cards)
 {
     if (&records != &content->items)
         content->items = records;
-    while (!content->cards.empty())
-        content->cards.pop_back();
-    content->removeAllChildren();
-
+    auto before = std::move(content->cards);
+    content->cards.clear();
     for (const auto& record : content->items)
     {
+        const auto same = std::find_if(before.begin(), before.end(), [&](const auto& card) {
+            return cards == Cards::keepUnchanged && card != nullptr && sameRecord(card->getProps(), record);
+        });
+        if (same != before.end())
+        {
+            content->cards.push_back(std::move(*same));
+            continue;
+        }
         auto card = std::make_unique<ReportItemCard>();
         card->setProps(record);
         connect(*card, record);
         content->addAndMakeVisible(*card);
         content->cards.push_back(std::move(card));
     }
+    for (auto& card : before)
+        if (card != nullptr)
+            content->removeChildComponent(card.get());
+    before.clear();
     ++updates;
     updateStatus();
     placeStatus();

@@ -1,8 +1,9 @@
 #pragma once
 // The scrolling list of saved-test cards: one ReportItemCard per record in one column inside a
-// vertical-only viewport without visible scroll bars. setItems rebuilds every card and connects
-// its actions to the view's six callbacks, adding the record's id, name, profile CSV file name and
-// step code as they were when the list was built. A line above the cards says what the list does
+// vertical-only viewport without visible scroll bars. setItems builds a card for each record (or,
+// when asked, keeps the one whose record is unchanged as it stands) and connects its actions to the
+// view's six callbacks, adding the record's id, name, profile CSV file name and step code as they
+// were when the list was built. A line above the cards says what the list does
 // not know yet: that its first answer is on its way, or that the answer failed; only a list that is
 // known to be empty says there are no tests.
 
@@ -37,9 +38,15 @@ public:
     HomeScrollView();
     ~HomeScrollView() override;
 
-    /** Replaces the cards with one per record, in the order given, and lays them out at the
-        view's own width. */
-    void setItems(const std::vector<ReportItemCard::Props>& records);
+    /** What setItems does with the cards shown before. */
+    enum class Cards
+    {
+        anew,         // every card is made again: what any card was doing ends
+        keepUnchanged // a card whose record is the same stays as it stands (a name being typed, its
+                      // delete box, a resume under way): the list of a change made elsewhere
+    };
+    /** One card per record, in the order given, laid out at the view's own width. */
+    void setItems(const std::vector<ReportItemCard::Props>& records, Cards cards = Cards::anew);
 
     /** What the list knows of the listener's tests. */
     enum class Knowledge

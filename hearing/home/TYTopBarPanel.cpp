@@ -102,18 +102,18 @@ void TYTopBarPanel::handleNativeAudioSettingsClick()
 
 namespace
 {
-/** Runs step once pressedLookMs have passed since pressedAtMs. The framework's timer may call
-    early: one started while its thread waited for a busy message loop is charged for that wait. */
-void afterPressedLook(double pressedAtMs, std::function<void()> step)
+/** Runs the action once the clock has reached the time: JUCE's timer thread counts a new timer's
+    delay from its own last tick, so a delay can end early by as much as that tick lay before it. */
+void atTime(double dueMs, std::function<void()> action)
 {
-    const auto left = TYTopBarPanel::pressedLookMs - (juce::Time::getMillisecondCounterHiRes() - pressedAtMs);
-    if (left <= 0.0)
+    const auto leftMs = dueMs - juce::Time::getMillisecondCounterHiRes();
+    if (leftMs <= 0.5)
     {
-        step();
+        action();
         return;
     }
-    juce::Timer::callAfterDelay(juce::jmax(1, static_cast<int>(std::ceil(left))),
-                                [pressedAtMs, step = std::move(step)] { afterPressedLook(pressedAtMs, step); });
+    juce::Timer::callAfterDelay(juce::jmax(1, juce::roundToInt(std::ceil(leftMs))),
+                                [dueMs, action = std::move(action)]() mutable { atTime(dueMs, std::move(action)); });
 }
 } // namespace
 
@@ -121,13 +121,13 @@ void TYTopBarPanel::handleRadioButtonClick(std::function<void()> action)
 {
     audioSettingsButton.setToggleState(false, juce::dontSendNotification);
     audioSettingsButton.setToggleState(true, juce::dontSendNotification);
+    const auto dueMs = juce::Time::getMillisecondCounterHiRes() + pressedLookMs;
     juce::Component::SafePointer<TYTopBarPanel> safe(this);
-    const auto pressedAt = juce::Time::getMillisecondCounterHiRes();
-    juce::MessageManager::callAsync([safe, action, pressedAt] {
+    juce::MessageManager::callAsync([safe, action, dueMs] {
         auto* bar = safe.getComponent();
         if (bar == nullptr || bar->getParentComponent() == nullptr)
             return;
-        afterPressedLook(pressedAt, [safe, action] {
+        atTime(dueMs, [safe, action] {
             auto* target = safe.getComponent();
             if (target == nullptr)
                 return;

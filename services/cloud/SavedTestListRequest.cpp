@@ -1,5 +1,7 @@
 #include "services/cloud/SavedTestListRequest.h"
 
+#include "services/cloud/SavedTestChanges.h"
+
 #include "common/WorkerStop.h"
 #include "net/NetworkTaskDispatcher.h"
 
@@ -70,10 +72,16 @@ int& changesMade()
 constexpr int waitStepMs = 20;
 } // namespace
 
-void changed()
+void changedElsewhere()
 {
     const std::lock_guard<std::mutex> guard(flightsLock());
     ++changesMade();
+}
+
+void changed()
+{
+    changedElsewhere();
+    SavedTestChanges::tell();
 }
 
 WebRequest::Response send(const WebRequest::Request& request)

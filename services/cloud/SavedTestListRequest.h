@@ -50,6 +50,11 @@ WebRequest::Response send(const WebRequest::Request& request);
 
 /** The account's tests have changed by a request of this program (a test made, saved, renamed or
     deleted): a list asked from now on never takes the answer of a request sent before, which may
-    not hold the change. Any thread. */
+    not hold the change, and the other instances of the program sharing the home are told
+    (SavedTestChanges::tell). Any thread but the message thread. */
 void changed();
+
+/** The tests may have changed by another instance of the program (SavedTestChanges::Watch told
+    so): a list asked from now on never takes the answer of a request sent before. Any thread. */
+void changedElsewhere();
 }

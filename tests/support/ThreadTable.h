@@ -59,7 +59,8 @@ inline const std::map<std::string, ThreadPriority::Kind>& loweredThreadKinds()
         {"PolarProcessing", Kind::metering}, {"MeteringProcess", Kind::metering}, {"WaveformProcess", Kind::metering},
         {"thumb cache", Kind::metering},     {"Self-test", Kind::testing},        {"Library scan", Kind::scanning},
         {"Coalesced save", Kind::saving},    {"Pool", Kind::background},          {"TaskDispatcherW", Kind::background},
-        {"Detached job", Kind::background},  {"Session bus", Kind::background},   {"Pulse volume", Kind::background}};
+        {"Detached job", Kind::background},  {"Session bus", Kind::background},   {"Pulse volume", Kind::background},
+        {"FolderWatch", Kind::background}};
     return kinds;
 }
 

@@ -19,6 +19,7 @@
 #include "net/AppState.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
+#include "net/UnsentSaves.h"
 
 #include <juce_events/juce_events.h>
 
@@ -227,11 +228,27 @@ void renameTest(int testId, const juce::String& name, const juce::String& token,
 void deleteTest(int testId, const juce::String& token, std::function<void(bool, int)> done)
 {
     TYTaskManager::getInstance().getDispatcher().queueTask([testId, token, done = std::move(done)] {
-        const auto answer = HearingTestRequest::exchange(testUrl(juce::String(testId)), "DELETE",
-                                                         bearerLine(token) + "Accept: application/json\r\n",
-                                                         HearingTestRequest::defaultTimeoutMs);
-        const bool ok = succeeded(answer);
-        const int status = answer.connected ? answer.status : 0;
+        // The saves of the test kept on this computer go with it, and none is sent while it goes.
+        bool ok = false;
+        int status = 0;
+        UnsentSaves::endSavesOfTest(testId, [&] {
+            const auto headers = bearerLine(token) + "Accept: application/json\r\n";
+            const auto answer = HearingTestRequest::exchange(testUrl(juce::String(testId)), "DELETE", headers,
+                                                             HearingTestRequest::defaultTimeoutMs);
+            ok = succeeded(answer);
+            status = answer.connected ? answer.status : 0;
+            if (status == 0)
+            {
+                // No answer: the service may have deleted it all the same, and then the saves kept
+                // of it could only be refused. Its word that the test is not there is the delete's.
+                const auto record = HearingTestRequest::exchange(testUrl(juce::String(testId)), "GET", headers,
+                                                                 HearingTestRequest::defaultTimeoutMs);
+                ok = record.connected && record.status == 404;
+            }
+            // A test the service does not have (deleted by another window, or by a delete whose
+            // answer was lost) takes its kept saves with it, though the delete is told as it went.
+            return ok || status == 404;
+        });
         SavedTestListRequest::changed();
         juce::MessageManager::callAsync([done, ok, status] {
             if (done)

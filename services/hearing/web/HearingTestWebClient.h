@@ -116,7 +116,9 @@ void fetchCleanResultsForExport(const juce::String& testId, const juce::String& 
 void renameTest(int testId, const juce::String& name, const juce::String& token, std::function<void(bool ok)> done);
 
 /** DELETE of "api/v1/hearing-test/test/<id>/" with the token as bearer, on the hearing-test
-    dispatcher, 5000 ms; done(true, status) for a 2xx answer, else the status (0: no answer). */
+    dispatcher, 5000 ms; done(true, status) for a 2xx answer, else the status (0: no answer). No
+    save of the test kept on this computer is sent while it is asked (a send on its way is waited
+    for first), and an accepted delete ends every one of them (UnsentSaves::endSavesOfTest). */
 void deleteTest(int testId, const juce::String& token, std::function<void(bool ok, int status)> done);
 
 // ---- the results screen --------------------------------------------------------------------------

@@ -9,11 +9,14 @@
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "net/AppState.h"
 #include "net/TempSession.h"
+#include "net/UnsentSaves.h"
+#include "common/DetachedThread.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/ui/dialogs/BoxKeyboardCheck.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace
 {
@@ -308,6 +311,7 @@ TEST_F(RenameDelete, AServiceAnswerCutOffPartWayIsAnErrorAndChangesNothingHere)
 
     editor->errorDialog.reset();
     server.on("DELETE", path, cut);
+    server.on("GET", path, HttpReply::json(200, R"({"id": 12, "name": "Old"})")); // the service has it still
     editor->handleDeleteTest(12, "Old [id=srv-12].csv");
     ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr; }, 10000));
     EXPECT_TRUE(dialogText().contains("Unable to connect")) << dialogText();
@@ -448,5 +452,98 @@ TEST_F(RenameDelete, AfterADeleteTheListHoldsWhatIsKept)
             EXPECT_TRUE(view.getCards()[0]->resumeButton->isVisible());
         }
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenameDelete, ADeleteTakesTheKeptSavesOfItsTestWithIt)
+{
+    // Signed in, a save of the account's test kept here and waiting (its record update answered
+    // 503, a try again due soon after), beside an earlier one the service refused; and a save of
+    // another test. The test is deleted: no card of it, no notice, no file; nothing more is sent
+    // for it, also once nobody is signed in (when every kept save is shown).
+    UnsentSaves::setRetryDelaysMs({400});
+    std::vector<int> told;
+    const int listener =
+        UnsentSaves::addRefusalListener([&told](const UnsentSaves::Entry& entry) { told.push_back(entry.testId); });
+    const auto saveOf = [](int testId, int step) {
+        UnsentSaves::Save save;
+        save.what = "quit_finishing_test_progress";
+        save.key = "hearing-test:" + juce::String(testId);
+        save.steps.push_back({"PUT", "api/v1/hearing-test/test/" + juce::String(testId) + "/",
+                              "{\"current_step\": " + juce::String(step) + "}", 1000});
+        save.steps.push_back({"POST", "api/v1/hearing-test/data/hearing-test-data/" + juce::String(testId) + "/",
+                              "[{\"frequency\": 500}]", 1000});
+        return save;
+    };
+    const auto keepAndSend = [&](const UnsentSaves::Save& save) {
+        const auto name = UnsentSaves::keep(save, setuptest::signedInToken).name;
+        ASSERT_TRUE(name.isNotEmpty());
+        std::thread sending([&] { UnsentSaves::send(save, name, setuptest::signedInToken); });
+        sending.join();
+    };
+    server.on("PUT", "/api/v1/hearing-test/test/12/", HttpReply::json(404, "{}"));
+    keepAndSend(saveOf(12, 403));
+    server.on("PUT", "/api/v1/hearing-test/test/12/", HttpReply::json(503, "{}"));
+    keepAndSend(saveOf(12, 903));
+    server.on("PUT", "/api/v1/hearing-test/test/13/", HttpReply::json(503, "{}"));
+    keepAndSend(saveOf(13, 903));
+    told.clear();
+    server.on("GET", "/api/v1/hearing-test/test/",
+              HttpReply::json(200, R"([{"id": 12, "name": "Morning", "created_at": "2026-03-05T10:20:30Z"}])"));
+    server.on("DELETE", "/api/v1/hearing-test/test/12/", HttpReply::text(204, ""));
+    editor->handleRefresh();
+    const auto cards = [this] {
+        std::vector<std::pair<int, bool>> shown; // id, waiting to be sent
+        for (const auto& card : editor->hearingTestsPanel->scrollView->getCards())
+            shown.emplace_back(card->getProps().id, card->getProps().waitingToBeSent);
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return cards() == std::vector<std::pair<int, bool>>{{12, true}, {13, false}};
+        },
+        10000));
+
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    editor->handleDeleteTest(12, {});
+    ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr; }, 10000));
+    EXPECT_TRUE(dialogText().contains("deleted successfully")) << dialogText();
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return cards() == std::vector<std::pair<int, bool>>{{13, false}} && !editor->listRefreshInProgress;
+        },
+        10000));
+    juce::StringArray kept;
+    for (const auto& entry : UnsentSaves::list())
+        kept.add(juce::String(entry.testId));
+    EXPECT_EQ(kept, juce::StringArray("13")) << "the other test's save stays";
+
+    // The try again that was due, and a start's pass under the token, send nothing for it (the
+    // service would refuse it now).
+    server.on("PUT", "/api/v1/hearing-test/test/12/", HttpReply::json(404, "{}"));
+    const auto deletedAt = server.requests().size();
+    pumpFor(800);
+    TempSession::setToken({});
+    TempSession::setToken(setuptest::signedInToken);
+    pumpFor(100);
+    ASSERT_TRUE(DetachedThread::waitUntilIdle(20000));
+    pumpFor(100);
+    for (size_t i = deletedAt; i < server.requests().size(); ++i)
+        EXPECT_EQ(server.requests()[i].path.find("/12/"), std::string::npos)
+            << server.requests()[i].method << " " << server.requests()[i].path;
+    EXPECT_TRUE(told.empty()) << "a refusal was told of the deleted test";
+
+    // Nobody signed in, every kept save shown: none of the deleted test.
+    signOut();
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return cards() == std::vector<std::pair<int, bool>>{{13, false}} && !editor->listRefreshInProgress;
+        },
+        10000));
+    UnsentSaves::removeRefusalListener(listener);
+    UnsentSaves::setRetryDelaysMs({});
 }
 } // namespace

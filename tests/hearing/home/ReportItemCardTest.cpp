@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -221,6 +222,48 @@ TEST_F(ReportItemCardTest, LateProgressAndReadyAfterARebuildChangeNothing)
     EXPECT_FALSE(fresh.isShowingProgressRow());
     EXPECT_FALSE(fresh.beginTestButton.isVisible());
     EXPECT_NE(fresh.progressLabel.getText(), "Too late");
+}
+
+TEST_F(ReportItemCardTest, AListOfAChangeMadeElsewhereLeavesWhatAnUnchangedCardIsDoing)
+{
+    // One card's name is being typed, another's delete is being asked, while another window
+    // changes the tests: the list built again for that change keeps both as they stand; a card
+    // whose test changed is made anew, and one whose test went goes. A list built for any other
+    // reason makes every card anew.
+    auto parent = parentOfSize(800, 600);
+    HomeScrollView view;
+    parent->addAndMakeVisible(view);
+    view.setBounds(0, 0, 400, 600);
+    const auto begin = [&] {
+        view.setItems({savedTest(1, "Typed"), savedTest(2, "Asked"), savedTest(3, "Old"), savedTest(4, "Gone")});
+        auto& typed = *view.getCards()[0];
+        typed.buttonClicked(typed.renameButton.get());
+        typed.nameEditor.setText("Half a na", juce::dontSendNotification);
+        auto& asked = *view.getCards()[1];
+        asked.buttonClicked(asked.deleteButton.get());
+        return std::make_pair(&typed, &asked);
+    };
+    const std::vector<ReportItemCard::Props> changed{savedTest(1, "Typed"), savedTest(2, "Asked"),
+                                                     savedTest(3, "Renamed elsewhere")};
+
+    auto [typed, asked] = begin();
+    const auto* old = view.getCards()[2].get();
+    view.setItems(changed, HomeScrollView::Cards::keepUnchanged);
+    ASSERT_EQ(view.getCards().size(), 3u);
+    EXPECT_EQ(view.getCards()[0].get(), typed);
+    EXPECT_TRUE(typed->isEditingName());
+    EXPECT_EQ(typed->nameEditor.getText(), "Half a na");
+    EXPECT_EQ(view.getCards()[1].get(), asked);
+    EXPECT_NE(asked->confirmDialog, nullptr);
+    EXPECT_NE(view.getCards()[2].get(), old);
+    EXPECT_EQ(view.getCards()[2]->getProps().name, "Renamed elsewhere");
+    for (const auto& card : view.getCards())
+        EXPECT_EQ(card->getParentComponent(), view.getCards()[0]->getParentComponent());
+
+    std::tie(typed, asked) = begin();
+    view.setItems(changed);
+    EXPECT_FALSE(view.getCards()[0]->isEditingName());
+    EXPECT_EQ(view.getCards()[1]->confirmDialog, nullptr);
 }
 
 TEST_F(ReportItemCardTest, ExtendRunsOnceAndFailureRestoresTheCard)

@@ -9,6 +9,7 @@
 #include "net/AppState.h"
 #include "net/TempSession.h"
 #include "net/UnsentSaves.h"
+#include "services/cloud/SavedTestChanges.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
@@ -379,6 +380,82 @@ TEST_F(TestLists, AChangeOfTheTestsReachesEveryEditorsListEvenOneOnItsWay)
     EXPECT_TRUE(renamed);
     EXPECT_EQ(server.requestsTo("PUT", "/api/v1/hearing-test/test/12/").size(), 1u);
     other.reset();
+}
+
+TEST_F(TestLists, WhatAnotherInstanceChangesReachesTheListWithNothingPressed)
+{
+    // Another instance of the program (or a plug-in in a host) sharing the listener's home changes
+    // the tests: the account's on the service (it then touches the stamp), the ones kept here in
+    // their folder. This list follows each within seconds, told by nothing but the home.
+    hearingtest::writeLocalTestAs("mine", object({{"id", 3}, {"createdAt", "2025-02-01T00:00:00.000Z"}}));
+    const auto account = [](const std::string& list) { return HttpReply::json(200, list); };
+    server.on("GET", listPath, account(R"([{"id": 12, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])"));
+    editor->handleRefresh();
+    ASSERT_TRUE(pumpUntil([&] { return names(list()) == juce::StringArray({"Morning", "mine"}); }, 10000));
+
+    const auto stamp = SavedTestChanges::stampFile().getFullPathName();
+    const auto folder = TessalyLocalTestFile::folder().getFullPathName();
+    const auto mine = TessalyLocalTestFile::findById(3).getFullPathName();
+    struct Case
+    {
+        const char* what;
+        std::string accountList; // what the service answers from now on (empty: as before)
+        juce::String script;     // what the other instance does here
+        juce::StringArray listed;
+    };
+    const Case cases[] = {
+        {"the account's test renamed",
+         R"([{"id": 12, "name": "Evening", "created_at": "2025-04-01T00:00:00Z"}])",
+         "printf 1 > '" + stamp + "'",
+         {"Evening", "mine"}},
+        {"the test kept here deleted", "", "rm '" + mine + "'", {"Evening"}},
+        {"a test kept here saved",
+         "",
+         "printf '{\"id\": 5, \"createdAt\": \"2025-05-01T00:00:00.000Z\"}' > '" + folder + "/.new.tmp' && mv '"
+             + folder + "/.new.tmp' '" + folder + "/new.json'",
+         {"new", "Evening"}},
+        {"the account's test deleted", "[]", "printf 2 > '" + stamp + "'", {"new"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.accountList.empty())
+            server.on("GET", listPath, account(c.accountList));
+        juce::ChildProcess other;
+        ASSERT_TRUE(other.start(juce::StringArray{"/bin/sh", "-c", c.script}));
+        ASSERT_TRUE(other.waitForProcessToFinish(30000));
+        ASSERT_EQ(other.getExitCode(), 0u);
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                return names(list()) == c.listed && names(*editor->listViews().back()) == c.listed
+                       && !editor->listRefreshInProgress;
+            },
+            5000))
+            << names(list()).joinIntoString(", ");
+    }
+}
+
+TEST_F(TestLists, AChangeOfTheAccountsTestsReachesTheListWhereTheDataFolderTakesNoStamp)
+{
+    // Another instance changes the account's test where the data folder's stamp cannot be written
+    // (something else stands in its place, as a read-only folder that never held it would refuse it).
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 12, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])"));
+    editor->handleRefresh();
+    ASSERT_TRUE(pumpUntil([&] { return names(list()) == juce::StringArray("Morning"); }, 10000));
+    const auto stamp = SavedTestChanges::stampFile();
+    stamp.deleteFile();
+    ASSERT_TRUE(stamp.createDirectory());
+    pumpFor(600); // the list that the stamp's going makes
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 5000));
+
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 12, "name": "Evening", "created_at": "2025-04-01T00:00:00Z"}])"));
+    std::thread other([] { SavedTestChanges::tell(); });
+    other.join();
+    EXPECT_TRUE(pumpUntil(
+        [&] { return names(list()) == juce::StringArray("Evening") && !editor->listRefreshInProgress; }, 5000))
+        << names(list()).joinIntoString(", ");
 }
 
 TEST_F(TestLists, AKeptSaveIsShownOnlyToItsOwnAccountOrToNobodySignedIn)

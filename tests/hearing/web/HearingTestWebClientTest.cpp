@@ -7,6 +7,8 @@
 #include "common/PathConstants.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
+#include "net/UnsentSaves.h"
+#include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/setup/UserHeadphoneService.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "tests/hearing/setup/SetupServiceFixture.h"
@@ -408,6 +410,54 @@ TEST_F(HearingTestWebClientTest, TypedResultsFollowTheAnswers)
         EXPECT_EQ((*results).clean.success, c.renamed);
         EXPECT_EQ((*results).dbhl.status, c.listStatus);
         EXPECT_FALSE((*results).record.found);
+    }
+}
+
+TEST_F(HearingTestWebClientTest, ADeleteWhoseAnswerIsLostEndsTheTestsKeptSavesOnceTheServiceHasItNoMore)
+{
+    // A save of the test kept here, waiting; the delete's own answer comes after its time-out, or
+    // says the test is not there.
+    const auto lateBy = HearingTestRequest::defaultTimeoutMs + 700;
+    struct Case
+    {
+        const char* what;
+        HttpReply deleteReply;
+        HttpReply recordReply;
+        bool deleted;
+        bool savesEnded;
+    };
+    const Case cases[] = {
+        {"done, its answer lost; the record is gone", HttpReply::text(204, "").withDelay(lateBy),
+         HttpReply::json(404, R"({"detail": "Not found"})"), true, true},
+        {"not answered; the record is still there", HttpReply::text(204, "").withDelay(lateBy),
+         HttpReply::json(200, R"({"id": 5})"), false, false},
+        {"the test is not there (deleted elsewhere): told as it went",
+         HttpReply::json(404, R"({"detail": "Not found"})"), HttpReply::json(404, R"({"detail": "Not found"})"), false,
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PathConstants::getUnsentSavesDirectory().deleteRecursively();
+        UnsentSaves::Save save;
+        save.what = "quit_finishing_test_progress";
+        save.key = "hearing-test:5";
+        save.steps.push_back({"PUT", "api/v1/hearing-test/test/5/", "{\"current_step\": 903}", 1000});
+        ASSERT_TRUE(UnsentSaves::keep(save, signedInToken).name.isNotEmpty());
+        server.on("DELETE", "/api/v1/hearing-test/test/5/", c.deleteReply);
+        server.on("GET", "/api/v1/hearing-test/test/5/", c.recordReply);
+
+        Handed<std::pair<bool, int>> deleted;
+        Client::deleteTest(5, signedInToken,
+                           [value = deleted.value, on = deleted.onMessageThread](bool ok, int status) {
+                               *on = true;
+                               *value = std::make_pair(ok, status);
+                           });
+        ASSERT_TRUE(deleted.arrive());
+        EXPECT_EQ((*deleted).first, c.deleted);
+        EXPECT_EQ(UnsentSaves::keptNames().isEmpty(), c.savesEnded)
+            << "the test's kept save ends with it, and only then";
+        EXPECT_TRUE(server.requestsTo("PUT", "/api/v1/hearing-test/test/5/").empty());
     }
 }
 

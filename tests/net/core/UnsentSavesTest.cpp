@@ -1111,3 +1111,173 @@ TEST_F(UnsentSavesTest, ASaveRefusedAfterAnotherAccountSignedInStaysKeptForItsOw
     pumpFor(20);
     SessionKeychain::useStore(previousStore);
 }
+
+namespace
+{
+/** A progress save of another test than the fixture's. */
+UnsentSaves::Save saveOfTest(int testId, int step)
+{
+    const auto id = juce::String(testId);
+    UnsentSaves::Save save;
+    save.what = "quit_finishing_test_progress";
+    save.key = "hearing-test:" + id;
+    save.steps.push_back({"PUT", "api/v1/hearing-test/test/" + id + "/",
+                          "{\"current_step\": " + juce::String(step) + "}", stepTimeoutMs});
+    save.steps.push_back(
+        {"POST", "api/v1/hearing-test/data/hearing-test-data/" + id + "/", "[{\"frequency\": 500}]", stepTimeoutMs});
+    return save;
+}
+
+juce::StringArray keptOfTest(int testId)
+{
+    juce::StringArray names;
+    for (const auto& entry : UnsentSaves::list())
+        if (entry.testId == testId)
+            names.add(entry.name);
+    return names;
+}
+} // namespace
+
+TEST_F(UnsentSavesTest, ADeleteOfItsTestEndsEverySaveOfItWhateverElseSendsThem)
+{
+    AccountIdentity::note("a-token", accountA);
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    std::vector<UnsentSaves::Entry> told;
+    const int listener =
+        UnsentSaves::addRefusalListener([&](const UnsentSaves::Entry& entry) { told.push_back(entry); });
+    server.on("PUT", "/api/v1/hearing-test/test/41/", HttpReply::json(404, "{}"));
+    const auto refusedSave = saveOfTest(41, 903);
+    ASSERT_EQ(sendNow(refusedSave, keep(refusedSave, "a-token"), "a-token").outcome, UnsentSaves::Outcome::refused);
+    const auto waiting = keep(saveOfTest(41, 1403), "a-token");
+    const auto other = keep(saveOfTest(42, 1403), "a-token");
+    ASSERT_EQ(keptOfTest(41).size(), 2);
+
+    bool ended = true;
+    runOffMessageThread([&] { ended = UnsentSaves::endSavesOfTest(41, [] { return false; }); });
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(keptOfTest(41).size(), 2) << "a delete that did not happen ends nothing";
+
+    runOffMessageThread([&] { ended = UnsentSaves::endSavesOfTest(41, [] { return true; }); });
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(keptOfTest(41).isEmpty());
+    EXPECT_EQ(UnsentSaves::keptNames(), juce::StringArray(other)) << "the saves of another test stay";
+    EXPECT_FALSE(UnsentSaves::keyLockFile("hearing-test:41").exists());
+    server.clearRequests();
+    server.on("PUT", "/api/v1/hearing-test/test/42/", HttpReply::json(200, "{}"));
+    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/42/", HttpReply::json(201, "{}"));
+    passWith("a-token");
+    EXPECT_EQ(saveRequests(),
+              (std::vector<std::string>{"PUT /api/v1/hearing-test/test/42/ a-token",
+                                        "POST /api/v1/hearing-test/data/hearing-test-data/42/ a-token"}));
+    UnsentSaves::removeRefusalListener(listener);
+    EXPECT_EQ(told.size(), 1u) << "the refusal before the delete, and nothing after it";
+    EXPECT_FALSE(folder.getChildFile(waiting).exists());
+}
+
+TEST_F(UnsentSavesTest, ADeleteOfATestWaitsForASendOfItOnItsWayHereOrInAnotherInstance)
+{
+    AccountIdentity::note("a-token", accountA);
+    // Here: a send of the test is on its way, its record's answer slow.
+    constexpr juce::uint32 answerAfterMs = 250;
+    auto receivedAt = std::make_shared<std::atomic<juce::uint32>>(0);
+    server.on("PUT", "/api/v1/hearing-test/test/43/", [receivedAt](const RecordedRequest&) {
+        receivedAt->store(juce::Time::getMillisecondCounter());
+        return HttpReply::json(503, "{}").withDelay(static_cast<int>(answerAfterMs));
+    });
+    const auto save = saveOfTest(43, 903);
+    const auto name = keep(save, "a-token");
+    std::thread sending([&] { UnsentSaves::send(save, name, "a-token"); });
+    ASSERT_TRUE(pumpUntil([&] { return receivedAt->load() != 0; }, 5000));
+    juce::uint32 deletedAfterMs = 0;
+    runOffMessageThread([&] {
+        UnsentSaves::endSavesOfTest(43, [&] {
+            deletedAfterMs = juce::Time::getMillisecondCounter() - receivedAt->load();
+            return true;
+        });
+    });
+    sending.join();
+    EXPECT_GE(deletedAfterMs, answerAfterMs - 50) << "the delete went while a save of its test was on its way";
+    EXPECT_TRUE(keptOfTest(43).isEmpty());
+
+    // Another instance of the program sends the test's saves from the same folder.
+    const auto second = keep(saveOfTest(44, 903), "a-token");
+    const auto lockFile = UnsentSaves::keyLockFile("hearing-test:44");
+    const int otherInstance = ::open(lockFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(otherInstance, 0);
+    ASSERT_EQ(::flock(otherInstance, LOCK_EX), 0);
+    std::atomic<bool> deleted{false};
+    std::thread deleting([&] { UnsentSaves::endSavesOfTest(44, [&] { return deleted = true; }); });
+    pumpFor(300);
+    EXPECT_FALSE(deleted.load()) << "the delete went while another instance sent a save of its test";
+    ::close(otherInstance);
+    deleting.join();
+    EXPECT_TRUE(deleted.load());
+    EXPECT_TRUE(keptOfTest(44).isEmpty());
+    EXPECT_FALSE(PathConstants::getUnsentSavesDirectory().getChildFile(second).exists());
+}
+
+TEST_F(UnsentSavesTest, ASaveOfATestWhoseDeleteTheProgramDidNotSeeThroughEndsOnceTheServiceHasItNoMore)
+{
+    // The delete's answer never came (the program quit with it on its way, or it was lost); the
+    // service did delete the test. A later send of its save is answered 404.
+    AccountIdentity::note("a-token", accountA);
+    std::vector<UnsentSaves::Entry> told;
+    const int listener =
+        UnsentSaves::addRefusalListener([&](const UnsentSaves::Entry& entry) { told.push_back(entry); });
+    const auto file = PathConstants::getUnsentSavesDirectory().getChildFile(keep(saveOfTest(46, 903), "a-token"));
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(46, [] { return false; }); });
+    ASSERT_TRUE(file.existsAsFile()) << "a delete not seen through ends nothing yet";
+    server.on("PUT", "/api/v1/hearing-test/test/46/", HttpReply::json(404, R"({"detail": "Not found"})"));
+    passWith("a-token");
+    EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(told.empty()) << "no refusal told of a test the listener deleted";
+    EXPECT_TRUE(keptOfTest(46).isEmpty());
+
+    // Where the delete did not happen, the save goes as before.
+    const auto kept = PathConstants::getUnsentSavesDirectory().getChildFile(keep(saveOfTest(47, 903), "a-token"));
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(47, [] { return false; }); });
+    server.on("PUT", "/api/v1/hearing-test/test/47/", HttpReply::json(200, "{}"));
+    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/47/", HttpReply::json(201, "{}"));
+    passWith("a-token");
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test/data/hearing-test-data/47/").size(), 1u);
+    EXPECT_FALSE(kept.exists());
+    UnsentSaves::removeRefusalListener(listener);
+}
+
+TEST_F(UnsentSavesTest, ASaveOfADeletedTestWhoseFileCannotGoIsNeitherListedNorSent)
+{
+    AccountIdentity::note("a-token", accountA);
+    const auto name = keep(saveOfTest(45, 903), "a-token");
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    const auto file = folder.getChildFile(name);
+    // A folder that takes no removal: read-only, or (for the superuser, who removes from one
+    // anyway) one the program found taking no changes.
+    ASSERT_TRUE(folder.setReadOnly(true));
+    const bool superuser = ::access(folder.getFullPathName().toRawUTF8(), W_OK) == 0;
+    if (superuser)
+    {
+        folder.setReadOnly(false);
+        StoredFile::checkFolders({folder});
+        StoredFile::writeFailed(file);
+        ASSERT_TRUE(StoredFile::refusesWrites(folder));
+    }
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(45, [] { return true; }); });
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(keptOfTest(45).isEmpty());
+    EXPECT_FALSE(UnsentSaves::holdsUnsent("hearing-test:45"));
+    passWith("a-token");
+    EXPECT_TRUE(saveRequests().empty());
+
+    // Another instance sharing the home, or the next start, finds no save of the test there.
+    const auto left = juce::JSON::parse(file.loadFileAsString());
+    EXPECT_FALSE(left["steps"].isArray()) << file.loadFileAsString();
+
+    // Once the folder takes changes again, a pass over the kept saves removes what is left of it.
+    if (superuser)
+        StoredFile::forgetHolds();
+    else
+        folder.setReadOnly(false);
+    passWith("a-token");
+    EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(saveRequests().empty());
+}

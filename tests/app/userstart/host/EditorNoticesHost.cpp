@@ -10,8 +10,7 @@
 // bundle unloaded ("Tessaly host: removed"), as a host goes on after a plug-in was taken out of a
 // session, so that what the plug-in left running can be seen from outside.
 
-#include "tests/app/hosts/Vst3TestHost.h"
-#include "tests/support/MessagePump.h"
+#include "tests/app/userstart/host/EditorInHost.h"
 #include "tests/support/XErrorHandling.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,21 +24,6 @@ namespace
 {
 using namespace tessaly::test::vst3;
 
-/** The UI thread's loop for about ms milliseconds: the host's own messages and the run loop its
-    editor frame offers. */
-void pump(Frame& frame, int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
-        {
-        }
-        frame.serve();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 /** The notice the bundle's editor shows: title, message and how many wait behind it; empty
     title when none shows. */
 struct Shown
@@ -51,13 +35,7 @@ struct Shown
 
 Shown shownBy(void* module)
 {
-    using Notices = int (*)(char*, int);
-    const auto notices = reinterpret_cast<Notices>(dlsym(module, "tessaly_plugin_stored_file_notices"));
-    if (notices == nullptr)
-        return {};
-    std::vector<char> text(static_cast<size_t>(notices(nullptr, 0)) + 1);
-    notices(text.data(), static_cast<int>(text.size()));
-    const auto editors = juce::JSON::parse(juce::String::fromUTF8(text.data()));
+    const auto editors = juce::JSON::parse(bundleText(module, "tessaly_plugin_stored_file_notices"));
     if (editors.size() == 0)
         return {};
     return {editors[0]["title"].toString(), editors[0]["message"].toString(), static_cast<int>(editors[0]["waiting"])};
@@ -75,42 +53,15 @@ int main(int argc, char** argv)
     const int lingerMs = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
     juce::ScopedJuceInitialiser_GUI gui;
     tessaly::test::letXErrorsPassAsInAnApplication();
-    CallLog log;
-    Handler handler{log};
-    Frame frame{log};
-    HostApplication host{frame};
     int exitCode = 0;
     {
-        Module module(argv[1], &host);
-        if (module.factory() == nullptr)
-        {
-            std::cout << "Tessaly host: the bundle did not load: " << module.error << std::endl;
+        HostedEditor hosted(argv[1]);
+        if (!hosted.shown)
             return 1;
-        }
-        Instance instance(module, &host, &handler, 48000.0, 512);
-        IPlugView* view = instance.ok() ? instance.controller->createView(Vst::ViewType::kEditor) : nullptr;
-        if (view == nullptr)
-        {
-            std::cout << "Tessaly host: the plug-in has no editor" << std::endl;
-            return 1;
-        }
-        ViewRect size{};
-        view->getSize(&size);
-        juce::Component window;
-        window.setBounds(0, 0, std::max(100, size.getWidth()), std::max(100, size.getHeight()));
-        window.addToDesktop(0);
-        window.setVisible(true);
-        pump(frame, 50);
-        view->setFrame(&frame);
-        if (view->attached(window.getWindowHandle(), kPlatformTypeX11EmbedWindowID) != kResultOk)
-        {
-            std::cout << "Tessaly host: the editor did not open in the host's window" << std::endl;
-            return 1;
-        }
-        std::cout << "Tessaly host: editor shown " << size.getWidth() << "x" << size.getHeight() << std::endl;
 
         using Answer = int (*)();
-        const auto answer = reinterpret_cast<Answer>(dlsym(module.handle, "tessaly_plugin_answer_stored_file_notices"));
+        const auto answer =
+            reinterpret_cast<Answer>(dlsym(hosted.module.handle, "tessaly_plugin_answer_stored_file_notices"));
         int told = 0;
         Shown answered;
         auto quietSince = std::chrono::steady_clock::now();
@@ -122,8 +73,8 @@ int main(int argc, char** argv)
                 exitCode = 2;
                 break;
             }
-            pump(frame, 50);
-            const auto shown = shownBy(module.handle);
+            hosted.pump(50);
+            const auto shown = shownBy(hosted.module.handle);
             if (shown.title.isEmpty())
                 continue;
             quietSince = std::chrono::steady_clock::now();
@@ -138,11 +89,7 @@ int main(int argc, char** argv)
                 answer();
         }
         std::cout << "Tessaly host: notices " << told << std::endl;
-        view->removed();
-        view->setFrame(nullptr);
-        view->release();
-        window.removeFromDesktop();
-        pump(frame, 50);
+        hosted.close();
     }
     if (lingerMs > 0)
     {
