@@ -405,6 +405,9 @@ void AnonymousLandingOverlay::dismiss()
         return;
     if (signupDialog != nullptr)
         signupDialog->clearAllFields();
+    // A page shown again starts at its top, not where the listener last scrolled it.
+    if (compactViewport != nullptr)
+        compactViewport->setViewPosition(0, 0);
     onDismissed();
 }
 
@@ -465,7 +468,7 @@ void AnonymousLandingOverlay::setView(View view)
 
     const bool switchedForm =
         (previous == View::LogIn && view == View::SignUp) || (previous == View::SignUp && view == View::LogIn);
-    if (compactMode && switchedForm && compactViewport != nullptr)
+    if (laysOutCompact() && switchedForm && compactViewport != nullptr)
         compactViewport->setViewPosition(0, 0);
 
     toFront(!compactMode);
@@ -477,14 +480,15 @@ juce::Rectangle<int> AnonymousLandingOverlay::syncModeInfoTarget() const
 {
     const int W = getWidth(), H = getHeight();
     const bool dialogShown = signupDialog != nullptr && signupDialog->isVisible();
-    if (compactMode && dialogShown)
+    const bool compact = laysOutCompact();
+    if (compact && dialogShown)
     {
         const int w = std::min(signupDialog->getWidth(), 396) - 16;
         const int h = std::min(signupDialog->getHeight(), 516) - 16;
         const auto around = compactViewport != nullptr ? compactViewport->getBounds() : getLocalBounds();
         return juce::Rectangle<int>(w, h).withCentre(around.getCentre());
     }
-    if (compactMode)
+    if (compact)
     {
         const int w = std::min(W, 412) - 32;
         const int h = std::min(H, 750) - 250;

@@ -78,6 +78,12 @@ public:
     std::function<void()> onDismissed;
     bool compactMode = false;
     bool compactContentAttached = false;
+    /** The widest page that has no room for the hero beside the sign-in card's 480 px column: it
+        is laid out in the compact form whatever compactMode says. */
+    static constexpr int widestNarrowPage = 600;
+    /** Whether the compact layouts are in use: compactMode, or a page of 1 to widestNarrowPage
+        pixels wide. */
+    bool laysOutCompact() const noexcept;
 
     void setView(View view);
     View getView() const noexcept { return currentView; }
@@ -247,6 +253,8 @@ private:
     std::unique_ptr<juce::Viewport> compactViewport;
     std::unique_ptr<CompactScrollContent> compactContent;
     View currentView = View::TermsPending;
+    /** A compact layout ran for the page's narrowness alone (not for compactMode). */
+    bool narrowFormShown = false;
     int profilePersistCount = 0;
     /** Escape leaves the page; made once the owner allows it (onDismissed), at the first page shown. */
     std::unique_ptr<DialogFrame::EscapeAnswer> escapeAnswer;

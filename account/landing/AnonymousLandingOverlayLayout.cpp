@@ -54,12 +54,19 @@ juce::BorderSize<int> safeInsets()
 }
 } // namespace
 
+bool AnonymousLandingOverlay::laysOutCompact() const noexcept
+{
+    return compactMode || (getWidth() >= 1 && getWidth() <= widestNarrowPage);
+}
+
 void AnonymousLandingOverlay::resized()
 {
     // The themed wave is asked for as soon as there is a size to draw it at, not at the first
     // paint: it is usually here by the time the page shows.
     heroPainter.ensureWaveLayer();
-    if (!compactMode)
+    // A desktop window as narrow as a phone gets the phone's page: the full page would put the
+    // 480 px card past the window's right edge and the hero in slivers beside it.
+    if (!laysOutCompact())
     {
         if (isChoicePage())
         {
@@ -73,6 +80,8 @@ void AnonymousLandingOverlay::resized()
         }
         return;
     }
+    if (!compactMode)
+        narrowFormShown = true;
     layoutCompact();
 }
 
@@ -238,7 +247,8 @@ void AnonymousLandingOverlay::layoutCompact()
 
     if (compactViewport->getViewedComponent() != &content)
         compactViewport->setViewedComponent(&content, false);
-    const int notedY = compactViewport->getViewPositionY();
+    // A scroll area that was hidden (a full or a terms page before) shows its content from the top.
+    const int notedY = compactViewport->isVisible() ? compactViewport->getViewPositionY() : 0;
     compactViewport->setBounds(16, y0, uW, vh);
 
     int D = 700;
@@ -396,13 +406,20 @@ void AnonymousLandingOverlay::layoutOverlayChrome()
         languagePicker->toFront(false);
     copyrightLabel->setBounds(W - 412, H - 32, 400, 20);
     versionLabel->setBounds(12, H - 32, 200, 20);
+    if (narrowFormShown)
+    {
+        // Widened past the narrow form: the edge lines are the full page's again.
+        copyrightLabel->setJustificationType(juce::Justification::centredRight);
+        versionLabel->setVisible(true);
+        narrowFormShown = false;
+    }
 }
 
 // ---- compact focus handling -----------------------------------------------------------------------
 
 void AnonymousLandingOverlay::globalFocusChanged(juce::Component* focused)
 {
-    if (compactMode && compactViewport != nullptr && compactContent != nullptr && focused != nullptr)
+    if (laysOutCompact() && compactViewport != nullptr && compactContent != nullptr && focused != nullptr)
         if (auto* editor = dynamic_cast<juce::TextEditor*>(focused))
         {
             bool inside = false;
@@ -416,7 +433,7 @@ void AnonymousLandingOverlay::globalFocusChanged(juce::Component* focused)
                 compactViewport->setViewPosition(0, std::max(y - compactViewport->getHeight() / 3, 0));
             }
         }
-    if (compactMode && isShowing())
+    if (laysOutCompact() && isShowing())
     {
         juce::WeakReference<AnonymousLandingOverlay> weak(this);
         juce::MessageManager::callAsync([weak] {

@@ -26,15 +26,9 @@ public:
         setSize(1200, 800);
     }
 
+    // As in the program's window: a narrow page lays itself out in its compact form.
     void resized() override
     {
-        const bool compact = getWidth() <= 600;
-        if (overlay.compactMode != compact)
-        {
-            overlay.compactMode = compact;
-            if (!compact)
-                overlay.compactContentAttached = false;
-        }
         overlay.setBounds(getLocalBounds());
         overlay.setView(page);
     }

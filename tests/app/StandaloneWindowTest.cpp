@@ -62,6 +62,17 @@ protected:
 
     static juce::String text(const char* key) { return LocaleManager::getInstance().getString(key); }
 
+    /** Answers the notice shown through its OK and sees that no second one follows it. */
+    static void answerAndSeeItToldOnce(CustomStandaloneFilterWindow& window)
+    {
+        auto* notice = window.getStateResetNotice();
+        ASSERT_NE(notice, nullptr);
+        notice->getOkButton().triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return window.getStateResetNotice() == nullptr; }));
+        pumpFor(200);
+        EXPECT_EQ(window.getStateResetNotice(), nullptr) << "told more than once";
+    }
+
     static void pressMouse(juce::Component& target)
     {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -791,10 +802,7 @@ TEST_F(StandaloneWindow, AnUnmuteWhoseInputDoesNotOpenIsToldOnceAndTheSettingsSh
     EXPECT_TRUE(mute->getToggleState()) << "the settings show the input open";
     EXPECT_TRUE(window->isInputMuted());
     EXPECT_EQ(window->pluginHolder->deviceManager.getCurrentAudioDevice(), device);
-    notice->getOkButton().triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
-    pumpFor(200);
-    EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told once";
+    answerAndSeeItToldOnce(*window);
 }
 } // namespace
 
@@ -1019,10 +1027,7 @@ TEST_F(StandaloneWindow, AnInputThatDoesNotOpenIsToldOnceOnEveryPathThatOpensItA
         ASSERT_NE(device, nullptr) << "the output went with the input";
         EXPECT_FALSE(device->getActiveOutputChannels().isZero());
         EXPECT_FALSE(window->pluginHolder->getInputChoice().channels.isZero()) << "the choice became none";
-        notice->getOkButton().triggerClick();
-        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
-        pumpFor(200);
-        EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told more than once";
+        answerAndSeeItToldOnce(*window);
     }
     driver->inputFails = false;
     window->setMuteInput(false);
@@ -1037,10 +1042,7 @@ TEST_F(StandaloneWindow, AnInputThatDoesNotOpenIsToldOnceOnEveryPathThatOpensItA
     EXPECT_EQ(notice->getTitle(), text("audio_input_failed_title"));
     EXPECT_TRUE(window->isInputMuted());
     ASSERT_NE(window->pluginHolder->deviceManager.getCurrentAudioDevice(), nullptr);
-    notice->getOkButton().triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
-    pumpFor(200);
-    EXPECT_EQ(window->getStateResetNotice(), nullptr) << "told more than once";
+    answerAndSeeItToldOnce(*window);
 }
 } // namespace
 

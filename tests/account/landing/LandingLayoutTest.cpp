@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <typeinfo>
+
 namespace
 {
 using tessaly::test::mouseAt;
@@ -43,7 +46,7 @@ TEST_F(LandingLayout, TheFullPagePutsBothDialogsInTheColumnBesideTheHero)
     EXPECT_EQ(o.getSignupDialog()->getBounds(), Rect(680, 190, 480, 420));
 }
 
-TEST_F(LandingLayout, NarrowWindowsLayTheHeroOutInTheWholeOverlay)
+TEST_F(LandingLayout, TheHeroColumnNarrowsWithTheWindowUntilThePageTakesItsCompactForm)
 {
     struct Case
     {
@@ -51,16 +54,113 @@ TEST_F(LandingLayout, NarrowWindowsLayTheHeroOutInTheWholeOverlay)
         int dialogX;
         int heroWidth;
     };
-    for (const auto c :
-         {Case{1200, 680, 600}, Case{640, 120, 40}, Case{600, 80, 0}, Case{560, 40, 0}, Case{400, 40, 0}})
+    for (const auto c : {Case{1200, 680, 600}, Case{640, 120, 40}, Case{601, 81, 1}})
     {
         SCOPED_TRACE(c.width);
         auto& o = makeOverlay(c.width, 800);
         EXPECT_EQ(o.getTermsDialog()->getX(), c.dialogX);
         EXPECT_EQ(o.getHeroArea().getWidth(), c.heroWidth);
-        // The title block is centred in the hero column, or in the whole overlay without one.
-        const auto box = c.heroWidth > 0 ? o.getHeroArea() : o.getLocalBounds();
-        EXPECT_NEAR(o.getHeroTitleTop().getBounds().getCentreX(), box.getCentreX(), 1);
+        EXPECT_NEAR(o.getHeroTitleTop().getBounds().getCentreX(), o.getHeroArea().getCentreX(), 1);
+    }
+    // No room for a hero beside the card: the compact page, though the owner did not ask for it.
+    for (const int width : {600, 560, 390})
+    {
+        SCOPED_TRACE(width);
+        auto& o = makeOverlay(width, 800);
+        ASSERT_FALSE(o.compactMode);
+        EXPECT_EQ(o.getTermsDialog()->getBounds().getHorizontalRange(), juce::Range<int>(16, width - 16));
+        EXPECT_EQ(o.getCompactViewport() != nullptr && o.getCompactViewport()->isVisible(), false); // terms
+        o.getSignInState().termsAccepted = true;
+        o.setView(View::LogIn);
+        ASSERT_NE(o.getCompactViewport(), nullptr);
+        EXPECT_TRUE(o.getCompactViewport()->isVisible());
+        EXPECT_EQ(o.getSignupDialog()->getParentComponent(), o.getCompactContent());
+        EXPECT_EQ(o.getSignupDialog()->getWidth(), width - 32);
+    }
+    // Widened again: the full page, its edge lines as the full page has them.
+    overlay->setView(View::Choice);
+    overlay->setBounds(0, 0, 1200, 800);
+    overlay->setView(View::LogIn);
+    EXPECT_EQ(overlay->getSignupDialog()->getParentComponent(), overlay.get());
+    EXPECT_EQ(overlay->getSignupDialog()->getBounds().getWidth(), 480);
+    EXPECT_FALSE(overlay->getCompactViewport()->isVisible());
+    EXPECT_TRUE(overlay->getVersionLabel().isVisible());
+    EXPECT_EQ(overlay->getCopyrightLabel().getJustificationType(), juce::Justification::centredRight);
+}
+
+TEST_F(LandingLayout, InAWindowOfFourHundredAndTwentyEveryPageFitsAndTheCardHoldsItsControls)
+{
+    auto& o = makeOverlay(420, 800);
+    o.onDismissed = [] {}; // the card's close control shows, as in the program's window
+    const auto inOverlay = [&o](juce::Component& c) { return o.getLocalArea(c.getParentComponent(), c.getBounds()); };
+    // Every control that shows lies across the window's width, none past its edges (told for the
+    // outermost one that does not).
+    const std::function<void(juce::Component&)> withinWidth = [&](juce::Component& parent) {
+        for (auto* child : parent.getChildren())
+            if (child->isVisible() && !child->getBounds().isEmpty())
+            {
+                const auto area = inOverlay(*child);
+                if (area.getX() >= 0 && area.getRight() <= 420)
+                    withinWidth(*child);
+                else
+                    ADD_FAILURE() << typeid(*child).name() << " \"" << child->getName() << "\" at " << area.toString();
+            }
+    };
+    const auto card = [&o] { return o.getSignupDialog(); };
+    struct Page
+    {
+        View view;
+        const char* name;
+    };
+    for (const auto page : {Page{View::TermsPending, "terms"}, Page{View::Choice, "choice"},
+                            Page{View::SignUp, "sign-up"}, Page{View::LogIn, "log-in"}})
+    {
+        SCOPED_TRACE(page.name);
+        if (page.view != View::TermsPending)
+            o.getSignInState().termsAccepted = true;
+        o.setView(page.view);
+        withinWidth(o);
+        if (page.view != View::SignUp && page.view != View::LogIn)
+            continue;
+        ASSERT_TRUE(card()->isShowing());
+        // The card's own controls (its tabs, the fields with SHOW, its close control) lie inside it.
+        for (juce::Component* c : std::initializer_list<juce::Component*>{
+                 &card()->tabStrip, &card()->closeButton, &card()->emailField, &card()->showHideButton,
+                 &card()->loginEmailField, &card()->loginShowHideButton, &card()->signupButton, &card()->signInButton})
+        {
+            if (c->isVisible())
+            {
+                EXPECT_TRUE(card()->getLocalBounds().contains(c->getBounds())) << c->getBounds().toString();
+            }
+        }
+        EXPECT_TRUE(card()->closeButton.isVisible());
+        // The hero stands whole above the card, not in slivers beside it.
+        for (juce::Component* hero : std::initializer_list<juce::Component*>{
+                 &o.getHeroTitleTop(), &o.getHeroTitleBottom(), &o.getHeroDescription()})
+        {
+            ASSERT_TRUE(hero->isShowing());
+            EXPECT_LE(inOverlay(*hero).getBottom(), inOverlay(*card()).getY());
+        }
+    }
+
+    // Scrolled, then left and shown again, or widened and narrowed again: the page starts at its top.
+    auto& viewport = *o.getCompactViewport();
+    for (const bool widened : {false, true})
+    {
+        SCOPED_TRACE(widened ? "widened" : "left");
+        viewport.setViewPosition(0, 60);
+        ASSERT_EQ(viewport.getViewPositionY(), 60);
+        if (widened)
+        {
+            o.setBounds(0, 0, 1200, 800);
+            o.setBounds(0, 0, 420, 800);
+        }
+        else
+        {
+            o.dismiss();
+            o.setView(View::LogIn);
+        }
+        EXPECT_EQ(viewport.getViewPositionY(), 0);
     }
 }
 
@@ -163,10 +263,11 @@ TEST_F(CompactLanding, TheHeroAndTheDialogScrollTogether)
     EXPECT_EQ(overlay->getHeroArea(), Rect(0, 0, 358, 200));
     EXPECT_EQ(overlay->getVersionLabel().getBounds(), Rect(16, 758, 358, 16));
 
-    // Back to the full layout: everything returns to the overlay and the viewport hides.
+    // Back to the full layout (a wide window): everything returns to the overlay and the viewport
+    // hides.
     overlay->compactMode = false;
     overlay->compactContentAttached = false;
-    overlay->resized();
+    overlay->setBounds(0, 0, 1200, 800);
     EXPECT_EQ(overlay->getSignupDialog()->getParentComponent(), overlay.get());
     EXPECT_FALSE(viewport().isVisible());
 }
