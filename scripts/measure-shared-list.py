@@ -636,7 +636,11 @@ def case_kept(args, displays, sound, number):
         record["deleted"] = any(e.get("event") == "arrived" and e["method"] == "DELETE" for e in service_log(args.folder))
         program.close()
         program = None
-        record["kept_after"] = sorted(p.name for p in UNSENT.glob("*")) if UNSENT.is_dir() else []
+        # What is left of the test: its saves and its key's lock. The folder's naming lock, shared by
+        # every instance naming a save, is of no test and stays.
+        record["kept_after"] = sorted(p.name for p in UNSENT.glob("*") if p.name != ".naming.lock") \
+            if UNSENT.is_dir() else []
+        record["folder_after"] = sorted(p.name for p in UNSENT.glob("*")) if UNSENT.is_dir() else []
 
         for signed_in, name in ((False, "signed-out"), (True, "signed-in-again")):
             session(signed_in)

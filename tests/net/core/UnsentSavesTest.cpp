@@ -1056,7 +1056,9 @@ TEST_F(UnsentSavesTest, AKeyThatAnotherInstanceHeldIsTriedAgainInTheRunOnceItIsL
 TEST_F(UnsentSavesTest, ASaveRefusedAfterAnotherAccountSignedInStaysKeptForItsOwn)
 {
     const auto previousStore = SessionKeychain::useStore(std::make_shared<SessionKeychain::MemoryStore>());
-    AccountIdentity::note("a-token", accountA);
+    // A's sign-in ends here, and a token of an ended sign-in is never sent again in this process:
+    // its tokens are this test's own, not the "a-token" every other test signs in with.
+    AccountIdentity::note("a-ended-token", accountA);
     AccountIdentity::note("b-token", accountB);
     const auto signInAs = [](LoginUtilities& session, const juce::String& token) {
         session.token.set(token);
@@ -1067,28 +1069,28 @@ TEST_F(UnsentSavesTest, ASaveRefusedAfterAnotherAccountSignedInStaysKeptForItsOw
         TempSession::setToken(token);
     };
     auto session = std::make_unique<LoginUtilities>();
-    signInAs(*session, "a-token");
+    signInAs(*session, "a-ended-token");
     pumpFor(20);
 
     std::atomic<bool> arrived{false}, switched{false};
     server.on("PUT", recordPath, [&](const RecordedRequest& request) {
-        if (request.header("Authorization") != "Bearer a-token")
+        if (request.header("Authorization") != "Bearer a-ended-token")
             return HttpReply::json(404, "{\"detail\": \"Not found.\"}");
         arrived = true;
         for (int waited = 0; !switched.load() && waited < 10000; waited += 5)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return HttpReply::json(401, "{\"detail\": \"Given token not valid\"}");
     });
-    server.on("POST", "/api/v1/authentication/auth/refresh/", HttpReply::json(200, "{\"token\": \"a-renewed\"}"));
+    server.on("POST", "/api/v1/authentication/auth/refresh/", HttpReply::json(200, "{\"token\": \"a-ended-renewed\"}"));
     auto save = testSave(903);
     for (auto& step : save.steps)
         step.timeoutMs = 15000;
-    const auto name = keep(save, "a-token");
+    const auto name = keep(save, "a-ended-token");
 
     std::atomic<bool> ended{false};
     UnsentSaves::Sent sent;
     std::thread sender([&] {
-        sent = UnsentSaves::send(save, name, "a-token");
+        sent = UnsentSaves::send(save, name, "a-ended-token");
         ended = true;
     });
     ASSERT_TRUE(pumpUntil([&] { return arrived.load(); }));
@@ -1100,7 +1102,7 @@ TEST_F(UnsentSavesTest, ASaveRefusedAfterAnotherAccountSignedInStaysKeptForItsOw
     ASSERT_TRUE(DetachedThread::waitUntilIdle(20000));
 
     EXPECT_EQ(sent.outcome, UnsentSaves::Outcome::unsent);
-    EXPECT_EQ(saveRequests(), std::vector<std::string>{"PUT " + recordPath + " a-token"});
+    EXPECT_EQ(saveRequests(), std::vector<std::string>{"PUT " + recordPath + " a-ended-token"});
     const auto kept = UnsentSaves::list();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].name, name);
