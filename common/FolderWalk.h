@@ -137,11 +137,11 @@ struct Entry
 
 /** Calls visit for every entry of the folder and of the folders below it down to the budget's
     depth, a folder (or a link to one) before what it holds. With Links::stay it never enters a
-    link, nor a folder on another device than the walk's folder (a mount inside it is none of it);
+    link, nor a mount inside the walk's folder (another device, or a folder bound there: none of it);
     with Links::followOnce it enters links to folders and mounts too, but no folder twice (the
     walk's folder included); with Links::inside only those whose real place lies inside the walk's
-    folder. A folder reached through a link or a mount, and every folder below it, is entered
-    only when it is the walking user's own, and never when it is /proc, /sys or /dev, lies in
+    folder. A folder reached through a link or a mount (a folder of the same file system bound
+    there too), and every folder below it, is entered only when it is the walking user's own, and never when it is /proc, /sys or /dev, lies in
     them, or is one of the kernel's own file systems (its tasks' links would lead anywhere).
     visit may remove the entry it is given (unlinkat on folderFd), never another. True when the
     walk met every entry; false when the budget ran out, the depth hid something, or the folder

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,15 +250,38 @@ TEST_F(FolderWalkTest, AFollowedLinkNeverLeadsIntoTheSystemsViewsNorAnotherUsers
             ASSERT_EQ(::chown(given.getFullPathName().toRawUTF8(), 65534, 65534), 0);
     }
     link(theirs, library.getChildFile("theirs"));
+    // Their folder bound into the library where the test may mount: the same file system, so the
+    // same device, but a mount all the same. A walk that stays does not enter it either.
+    const auto bound = library.getChildFile("bound");
+    bound.createDirectory();
+    const bool mounted =
+        ::geteuid() == 0
+        && ::mount(theirs.getFullPathName().toRawUTF8(), bound.getFullPathName().toRawUTF8(), nullptr, MS_BIND, nullptr)
+               == 0;
+    struct Unmount
+    {
+        const juce::File& at;
+        bool active;
+        ~Unmount()
+        {
+            if (active)
+                (void) ::umount2(at.getFullPathName().toRawUTF8(), MNT_DETACH);
+        }
+    } unmount{bound, mounted};
 
     FolderWalk::Budget budget(100000, 10000, 16);
     bool complete = false;
     const auto paths = visited(library, budget, &complete, FolderWalk::Links::followOnce);
-    std::set<juce::String> expected{"own.csv", "proc", "sys", "dev", "mine", "mine/kept.csv", "theirs"};
+    std::set<juce::String> expected{"own.csv", "proc", "sys", "dev", "mine", "mine/kept.csv", "theirs", "bound"};
     if (::geteuid() == 0)
         expected.insert("mine/given");
     EXPECT_EQ(paths, expected);
     EXPECT_TRUE(complete);
+    if (mounted)
+    {
+        FolderWalk::Budget staying(100000, 10000, 16);
+        EXPECT_EQ(visited(library, staying).count("bound/private.csv"), 0u);
+    }
 
     // Inside the folder alone: a link to a folder or a file of it is followed, one out of it is not.
     put(library.getChildFile("Server/synced/a.csv"));
