@@ -199,6 +199,17 @@ void reportCut(const juce::File& folder, const Budget& budget, const juce::File&
     record(std::move(cut));
 }
 
+/** A walk that left out a folder reached through a link or a mount for its owner: what lay there
+    is not in what it returned, whether or not it met every other entry. */
+void reportForeign(const juce::File& folder, const juce::File& leftOut)
+{
+    Cut cut;
+    cut.folder = folder;
+    cut.why = Cut::Why::owner;
+    cut.leftOut = leftOut;
+    record(std::move(cut));
+}
+
 /** Names matched as juce::File::findChildFiles matches them on this system (case counts where
     names are case-sensitive): one of the wildcards, ";" between them. */
 class Wildcards
@@ -353,6 +364,12 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
     std::vector<Open> open{{first, root, 0, rootInfo.st_dev, mountOf(::dirfd(first)), false}};
     bool complete = true;
     juce::File tooDeep; // the first folder the depth kept the walk out of
+    juce::File foreign; // the first folder its owner kept the walk out of (none of the system's views)
+    // A folder left out for its owner is told, unless it is one of what the system shows of itself.
+    const auto leftForItsOwner = [&foreign](int innerFd, const juce::File& file) {
+        if (foreign == juce::File() && !isSystemView(innerFd, realPlaceOf(innerFd, file)))
+            foreign = file;
+    };
     while (!open.empty())
     {
         auto& top = open.back();
@@ -396,7 +413,15 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         // A folder another user owns is not entered through a link or a mount, nor below one.
         const bool crossing = isLink || target.st_dev != device;
         if (follow && (crossing || beyond) && target.st_uid != user)
+        {
+            if (foreign == juce::File())
+                if (DIR* theirs = openFolderAt(folderFd, item->d_name, isLink); theirs != nullptr)
+                {
+                    leftForItsOwner(::dirfd(theirs), file);
+                    ::closedir(theirs);
+                }
             continue;
+        }
         if (depth >= budget.depthLimit())
         {
             complete = false;
@@ -423,9 +448,18 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
             continue;
         }
         if (follow
-            && (::fstat(innerFd, &opened) != 0 || opened.st_dev != target.st_dev || opened.st_ino != target.st_ino
-                || ((mounted || beyond) && opened.st_uid != user)
-                || !entered.insert({opened.st_dev, opened.st_ino}).second))
+            && (::fstat(innerFd, &opened) != 0 || opened.st_dev != target.st_dev || opened.st_ino != target.st_ino))
+        {
+            ::closedir(inner);
+            continue;
+        }
+        if (follow && (mounted || beyond) && opened.st_uid != user)
+        {
+            leftForItsOwner(innerFd, file);
+            ::closedir(inner);
+            continue;
+        }
+        if (follow && !entered.insert({opened.st_dev, opened.st_ino}).second)
         {
             ::closedir(inner);
             continue;
@@ -447,6 +481,8 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         ::closedir(left.folder);
     if (!complete && !spentBefore)
         reportCut(root, budget, stoppedIn, tooDeep);
+    if (foreign != juce::File())
+        reportForeign(root, foreign);
     return complete;
 }
 

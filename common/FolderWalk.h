@@ -146,7 +146,8 @@ struct Entry
     visit may remove the entry it is given (unlinkat on folderFd), never another. True when the
     walk met every entry; false when the budget ran out, the depth hid something, or the folder
     could not be opened (nothing visited; a missing folder is a complete walk of nothing). A walk
-    cut by its entries, time, bytes or depth is recorded as a Cut. */
+    cut by its entries, time, bytes or depth is recorded as a Cut; so is one that left out a folder
+    for its owner (what the system shows of itself is left out without a word). */
 bool walk(const juce::File& folder, Budget& budget, const std::function<void(const Entry&)>& visit,
           Links links = Links::stay);
 
@@ -208,14 +209,16 @@ struct Cut
         entries, // more entries than the budget's
         time,    // it took longer than the budget's time
         bytes,   // its kind checks would have read more than the budget's bytes
-        depth    // folders deeper than the budget's depth
+        depth,   // folders deeper than the budget's depth
+        owner    // a folder reached through a link or a mount that is not the walking user's own
     };
     juce::File folder; // the walk's folder
     Why why = Why::entries;
     /** entries, time, bytes: the folder the walk was listing when it stopped (the rest of it, and
-        what the walk would have met after it, were left out); depth: the first folder not entered. */
+        what the walk would have met after it, were left out); depth: the first folder not entered;
+        owner: the first link or mount (or folder below one) not entered for its owner. */
     juce::File leftOut;
-    /** The budget's allowance for why: entries, seconds, megabytes, or folders deep. */
+    /** The budget's allowance for why: entries, seconds, megabytes, or folders deep (owner: none). */
     juce::int64 limit = 0;
 };
 

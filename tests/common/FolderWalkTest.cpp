@@ -3,7 +3,8 @@
 // folder, stops at its depth, entries, time or when asked, and removes a tree without touching
 // what its links lead to. Where links are followed (a music folder linked into the library), each
 // folder is walked once, never round a loop, never into what the system shows of itself nor into
-// another user's folder, and, for a walk that reads its own folder alone, never out of it; a kind
+// another user's folder (reached through a link or a mount, a folder bound there too: told as left
+// out), and, for a walk that reads its own folder alone, never out of it; a kind
 // check reads a file's head alone, within the walk's bytes; a walk its budget cut short is told
 // once, with where it stopped; a walk ends with its worker; and a walk for the message thread runs
 // beside it.
@@ -277,6 +278,23 @@ TEST_F(FolderWalkTest, AFollowedLinkNeverLeadsIntoTheSystemsViewsNorAnotherUsers
         expected.insert("mine/given");
     EXPECT_EQ(paths, expected);
     EXPECT_TRUE(complete);
+    // What another user's folder held is told as left out (the first such folder); what the system
+    // shows of itself is left out without a word.
+    const auto ownersOf = [](const juce::File& folder) {
+        juce::StringArray leftOut;
+        for (const auto& cut : FolderWalk::untoldCuts())
+            if (cut.folder == folder && cut.why == FolderWalk::Cut::Why::owner)
+                leftOut.add(cut.leftOut.getFileName());
+        return leftOut;
+    };
+    const auto told = ownersOf(library).joinIntoString(" ");
+    EXPECT_TRUE(told == "theirs" || told == "bound" || told == "given") << told;
+    const auto systemOnly = root.getChildFile("system-only");
+    for (const auto* system : {"/proc", "/sys", "/dev"})
+        link(juce::File(system), systemOnly.getChildFile(juce::File(system).getFileName()));
+    FolderWalk::Budget systems(100000, 10000, 16);
+    (void) visited(systemOnly, systems, nullptr, FolderWalk::Links::followOnce);
+    EXPECT_TRUE(ownersOf(systemOnly).isEmpty()) << ownersOf(systemOnly).joinIntoString(" ");
     if (mounted)
     {
         FolderWalk::Budget staying(100000, 10000, 16);
