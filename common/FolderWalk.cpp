@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -198,6 +199,17 @@ void reportCut(const juce::File& folder, const Budget& budget, const juce::File&
     record(std::move(cut));
 }
 
+/** A walk that left out a folder reached through a link or a mount for its owner: what lay there
+    is not in what it returned, whether or not it met every other entry. */
+void reportForeign(const juce::File& folder, const juce::File& leftOut)
+{
+    Cut cut;
+    cut.folder = folder;
+    cut.why = Cut::Why::owner;
+    cut.leftOut = leftOut;
+    record(std::move(cut));
+}
+
 /** Names matched as juce::File::findChildFiles matches them on this system (case counts where
     names are case-sensitive): one of the wildcards, ";" between them. */
 class Wildcards
@@ -248,8 +260,22 @@ struct Open
     juce::File path;
     int depth;
     dev_t device;
-    bool beyond; // reached through a link or a mount, or below one
+    std::uint64_t mount; // the kernel's id of the mount it lies on (0: not told)
+    bool beyond;         // reached through a link or a mount, or below one
 };
+
+/** The id of the mount the folder open at fd lies on, or 0 where the kernel does not tell it. A
+    folder bound onto another place of the same file system keeps its device: only this tells that
+    it is a mount of its own. */
+std::uint64_t mountOf(int fd)
+{
+    struct statx status
+    {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &status) != 0
+        || (status.stx_mask & STATX_MNT_ID) == 0)
+        return 0;
+    return status.stx_mnt_id;
+}
 
 using FolderId = std::pair<dev_t, ino_t>;
 
@@ -335,9 +361,15 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
     const auto user = ::geteuid();
     // The folders entered (followOnce): none is entered twice, so no loop is ever walked round.
     std::set<FolderId> entered{{rootInfo.st_dev, rootInfo.st_ino}};
-    std::vector<Open> open{{first, root, 0, rootInfo.st_dev, false}};
+    std::vector<Open> open{{first, root, 0, rootInfo.st_dev, mountOf(::dirfd(first)), false}};
     bool complete = true;
     juce::File tooDeep; // the first folder the depth kept the walk out of
+    juce::File foreign; // the first folder its owner kept the walk out of (none of the system's views)
+    // A folder left out for its owner is told, unless it is one of what the system shows of itself.
+    const auto leftForItsOwner = [&foreign](int innerFd, const juce::File& file) {
+        if (foreign == juce::File() && !isSystemView(innerFd, realPlaceOf(innerFd, file)))
+            foreign = file;
+    };
     while (!open.empty())
     {
         auto& top = open.back();
@@ -367,6 +399,7 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         const int depth = top.depth;
         const bool beyond = top.beyond;
         const dev_t device = top.device;
+        const auto mount = top.mount;
         visit(Entry{folderFd, item->d_name, info, file, depth});
 
         const bool isLink = S_ISLNK(info.st_mode);
@@ -380,7 +413,15 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         // A folder another user owns is not entered through a link or a mount, nor below one.
         const bool crossing = isLink || target.st_dev != device;
         if (follow && (crossing || beyond) && target.st_uid != user)
+        {
+            if (foreign == juce::File())
+                if (DIR* theirs = openFolderAt(folderFd, item->d_name, isLink); theirs != nullptr)
+                {
+                    leftForItsOwner(::dirfd(theirs), file);
+                    ::closedir(theirs);
+                }
             continue;
+        }
         if (depth >= budget.depthLimit())
         {
             complete = false;
@@ -397,14 +438,33 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         struct stat opened
         {};
         const int innerFd = ::dirfd(inner);
-        if (follow
-            && (::fstat(innerFd, &opened) != 0 || opened.st_dev != target.st_dev || opened.st_ino != target.st_ino
-                || !entered.insert({opened.st_dev, opened.st_ino}).second))
+        // A folder of the same file system bound here is a mount too: a walk that stays does not
+        // enter it, and one that follows links takes it as it takes a link.
+        const auto innerMount = mountOf(innerFd);
+        const bool mounted = crossing || (innerMount != 0 && mount != 0 && innerMount != mount);
+        if (!follow && mounted)
         {
             ::closedir(inner);
             continue;
         }
-        if (follow && crossing)
+        if (follow
+            && (::fstat(innerFd, &opened) != 0 || opened.st_dev != target.st_dev || opened.st_ino != target.st_ino))
+        {
+            ::closedir(inner);
+            continue;
+        }
+        if (follow && (mounted || beyond) && opened.st_uid != user)
+        {
+            leftForItsOwner(innerFd, file);
+            ::closedir(inner);
+            continue;
+        }
+        if (follow && !entered.insert({opened.st_dev, opened.st_ino}).second)
+        {
+            ::closedir(inner);
+            continue;
+        }
+        if (follow && mounted)
         {
             // Where the link or the mount leads, as the kernel names what was opened.
             const auto place = realPlaceOf(innerFd, file);
@@ -414,13 +474,15 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
                 continue;
             }
         }
-        open.push_back({inner, file, depth + 1, target.st_dev, beyond || (follow && crossing)});
+        open.push_back({inner, file, depth + 1, target.st_dev, innerMount, beyond || (follow && mounted)});
     }
     const auto stoppedIn = open.empty() ? root : open.back().path;
     for (auto& left : open)
         ::closedir(left.folder);
     if (!complete && !spentBefore)
         reportCut(root, budget, stoppedIn, tooDeep);
+    if (foreign != juce::File())
+        reportForeign(root, foreign);
     return complete;
 }
 

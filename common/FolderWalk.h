@@ -137,16 +137,17 @@ struct Entry
 
 /** Calls visit for every entry of the folder and of the folders below it down to the budget's
     depth, a folder (or a link to one) before what it holds. With Links::stay it never enters a
-    link, nor a folder on another device than the walk's folder (a mount inside it is none of it);
+    link, nor a mount inside the walk's folder (another device, or a folder bound there: none of it);
     with Links::followOnce it enters links to folders and mounts too, but no folder twice (the
     walk's folder included); with Links::inside only those whose real place lies inside the walk's
-    folder. A folder reached through a link or a mount, and every folder below it, is entered
-    only when it is the walking user's own, and never when it is /proc, /sys or /dev, lies in
+    folder. A folder reached through a link or a mount (a folder of the same file system bound
+    there too), and every folder below it, is entered only when it is the walking user's own, and never when it is /proc, /sys or /dev, lies in
     them, or is one of the kernel's own file systems (its tasks' links would lead anywhere).
     visit may remove the entry it is given (unlinkat on folderFd), never another. True when the
     walk met every entry; false when the budget ran out, the depth hid something, or the folder
     could not be opened (nothing visited; a missing folder is a complete walk of nothing). A walk
-    cut by its entries, time, bytes or depth is recorded as a Cut. */
+    cut by its entries, time, bytes or depth is recorded as a Cut; so is one that left out a folder
+    for its owner (what the system shows of itself is left out without a word). */
 bool walk(const juce::File& folder, Budget& budget, const std::function<void(const Entry&)>& visit,
           Links links = Links::stay);
 
@@ -208,14 +209,16 @@ struct Cut
         entries, // more entries than the budget's
         time,    // it took longer than the budget's time
         bytes,   // its kind checks would have read more than the budget's bytes
-        depth    // folders deeper than the budget's depth
+        depth,   // folders deeper than the budget's depth
+        owner    // a folder reached through a link or a mount that is not the walking user's own
     };
     juce::File folder; // the walk's folder
     Why why = Why::entries;
     /** entries, time, bytes: the folder the walk was listing when it stopped (the rest of it, and
-        what the walk would have met after it, were left out); depth: the first folder not entered. */
+        what the walk would have met after it, were left out); depth: the first folder not entered;
+        owner: the first link or mount (or folder below one) not entered for its owner. */
     juce::File leftOut;
-    /** The budget's allowance for why: entries, seconds, megabytes, or folders deep. */
+    /** The budget's allowance for why: entries, seconds, megabytes, or folders deep (owner: none). */
     juce::int64 limit = 0;
 };
 

@@ -17,6 +17,7 @@ std::pair<const char*, const char*> keysOf(FolderWalk::Cut::Why why)
         case FolderWalk::Cut::Why::time: return {"walk_cut_time_message", "count_walk_seconds"};
         case FolderWalk::Cut::Why::depth: return {"walk_cut_depth_message", "count_walk_levels"};
         case FolderWalk::Cut::Why::bytes: return {"walk_cut_bytes_message", "count_walk_megabytes"};
+        case FolderWalk::Cut::Why::owner: return {"walk_cut_owner_message", nullptr};
     }
     return {"walk_cut_entries_message", "count_walk_entries"};
 }
@@ -31,7 +32,7 @@ std::pair<juce::String, juce::String> textsOf(const FolderWalk::Cut& cut)
     const auto [message, limit] = keysOf(cut.why);
     return {locale.getString("walk_cut_title"),
             locale.getString(message)
-                .replace("{limit}", Plurals::format(limit, cut.limit))
+                .replace("{limit}", limit != nullptr ? Plurals::format(limit, cut.limit) : juce::String())
                 .replace("{folder}", "\n" + PathText::inLines(cut.folder, pathLineChars))};
 }
 } // namespace WalkCutNotice

@@ -456,7 +456,9 @@ std::unique_ptr<juce::Component> walkCutNoticePreview()
             cut.why = why;
             cut.limit =
                 why == FolderWalk::Cut::Why::time ? FolderWalk::standardTimeMs / 1000 : FolderWalk::standardEntries;
-            cut.leftOut = cut.folder.getChildFile("User/archive/measurements-2019/second-ear");
+            cut.leftOut = why == FolderWalk::Cut::Why::owner
+                              ? cut.folder.getChildFile("User/clinic-share")
+                              : cut.folder.getChildFile("User/archive/measurements-2019/second-ear");
             const auto [title, message] = WalkCutNotice::textsOf(cut);
             return StoredFileNotices::showAboutFile(parent, title, message, cut.leftOut, {});
         });
@@ -1133,6 +1135,7 @@ const std::vector<View>& views()
         {"unsent-refused-notice", 560, 340, standalone<unsentRefusedNoticePreview>, nullptr},
         {"walk-cut-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::entries>>, nullptr},
         {"walk-cut-time-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::time>>, nullptr},
+        {"walk-cut-owner-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::owner>>, nullptr},
         {"unsent-sent-notice", 560, 340, standalone<unsentSentNoticePreview>, nullptr},
         {"resume-missing-answers", 490, 350, standalone<resumeMissingAnswersPreview>, nullptr},
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},

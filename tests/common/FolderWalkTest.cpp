@@ -3,7 +3,8 @@
 // folder, stops at its depth, entries, time or when asked, and removes a tree without touching
 // what its links lead to. Where links are followed (a music folder linked into the library), each
 // folder is walked once, never round a loop, never into what the system shows of itself nor into
-// another user's folder, and, for a walk that reads its own folder alone, never out of it; a kind
+// another user's folder (reached through a link or a mount, a folder bound there too: told as left
+// out), and, for a walk that reads its own folder alone, never out of it; a kind
 // check reads a file's head alone, within the walk's bytes; a walk its budget cut short is told
 // once, with where it stopped; a walk ends with its worker; and a walk for the message thread runs
 // beside it.
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,15 +251,55 @@ TEST_F(FolderWalkTest, AFollowedLinkNeverLeadsIntoTheSystemsViewsNorAnotherUsers
             ASSERT_EQ(::chown(given.getFullPathName().toRawUTF8(), 65534, 65534), 0);
     }
     link(theirs, library.getChildFile("theirs"));
+    // Their folder bound into the library where the test may mount: the same file system, so the
+    // same device, but a mount all the same. A walk that stays does not enter it either.
+    const auto bound = library.getChildFile("bound");
+    bound.createDirectory();
+    const bool mounted =
+        ::geteuid() == 0
+        && ::mount(theirs.getFullPathName().toRawUTF8(), bound.getFullPathName().toRawUTF8(), nullptr, MS_BIND, nullptr)
+               == 0;
+    struct Unmount
+    {
+        const juce::File& at;
+        bool active;
+        ~Unmount()
+        {
+            if (active)
+                (void) ::umount2(at.getFullPathName().toRawUTF8(), MNT_DETACH);
+        }
+    } unmount{bound, mounted};
 
     FolderWalk::Budget budget(100000, 10000, 16);
     bool complete = false;
     const auto paths = visited(library, budget, &complete, FolderWalk::Links::followOnce);
-    std::set<juce::String> expected{"own.csv", "proc", "sys", "dev", "mine", "mine/kept.csv", "theirs"};
+    std::set<juce::String> expected{"own.csv", "proc", "sys", "dev", "mine", "mine/kept.csv", "theirs", "bound"};
     if (::geteuid() == 0)
         expected.insert("mine/given");
     EXPECT_EQ(paths, expected);
     EXPECT_TRUE(complete);
+    // What another user's folder held is told as left out (the first such folder); what the system
+    // shows of itself is left out without a word.
+    const auto ownersOf = [](const juce::File& folder) {
+        juce::StringArray leftOut;
+        for (const auto& cut : FolderWalk::untoldCuts())
+            if (cut.folder == folder && cut.why == FolderWalk::Cut::Why::owner)
+                leftOut.add(cut.leftOut.getFileName());
+        return leftOut;
+    };
+    const auto told = ownersOf(library).joinIntoString(" ");
+    EXPECT_TRUE(told == "theirs" || told == "bound" || told == "given") << told;
+    const auto systemOnly = root.getChildFile("system-only");
+    for (const auto* system : {"/proc", "/sys", "/dev"})
+        link(juce::File(system), systemOnly.getChildFile(juce::File(system).getFileName()));
+    FolderWalk::Budget systems(100000, 10000, 16);
+    (void) visited(systemOnly, systems, nullptr, FolderWalk::Links::followOnce);
+    EXPECT_TRUE(ownersOf(systemOnly).isEmpty()) << ownersOf(systemOnly).joinIntoString(" ");
+    if (mounted)
+    {
+        FolderWalk::Budget staying(100000, 10000, 16);
+        EXPECT_EQ(visited(library, staying).count("bound/private.csv"), 0u);
+    }
 
     // Inside the folder alone: a link to a folder or a file of it is followed, one out of it is not.
     put(library.getChildFile("Server/synced/a.csv"));

@@ -23,11 +23,17 @@ undone, as the file-read check does):
   - std::filesystem's (and any library's of those names): directory_iterator,
     recursive_directory_iterator;
   - the C library's and the kernel's: opendir, fdopendir, readdir, readdir64, readdir_r,
-    readdir64_r, scandir, scandir64, scandirat, getdents, getdents64, posix_getdents, glob,
-    glob64, ftw, ftw64, nftw, nftw64, fts_open, fts_read, fts_children, and the system call
-    numbers of getdents (SYS_getdents, SYS_getdents64, __NR_getdents, __NR_getdents64) with a
-    call of syscall whose number is written as a number; these by any use but a member's of that
-    name (a.glob) or a variable declared of it (int glob);
+    readdir64_r, scandir, scandir64, scandirat, getdents, getdents64, posix_getdents,
+    getdirentries, getdirentries64, glob, glob64, wordexp, ftw, ftw64, nftw, nftw64, fts_open,
+    fts_read, fts_children, std::filesystem's remove_all, and the system call numbers of getdents
+    (SYS_getdents, SYS_getdents64, __NR_getdents, __NR_getdents64) with a call of syscall whose
+    number no SYS_ or __NR_ name says (a number, a variable, a cast); these by any use but a
+    member's of that name (a.glob) or a variable declared of it (int glob);
+  - std::filesystem's is_empty (called), copy (named through std::filesystem or an alias of it)
+    and copy_options::recursive;
+  - a listing looked up by its name (a literal "opendir", as dlsym takes it), and another program
+    that lists (a literal command line of find, ls or locate, or one of them first of an
+    argument list: {"find", folder, ...});
 - a walk made by hand around the one walk's listings: a function, or a lambda kept under a name,
   that lists a folder (any listing above, or FolderWalk's walk, files, eachFile, folders, filesIn,
   foldersIn and entriesIn), calls one that does, or calls such a caller, and that calls itself
@@ -35,12 +41,18 @@ undone, as the file-read check does):
   functions are matched by name and number of arguments, and an overload calling its name calls
   another of its overloads), through another object of its class (other.visit(...)), or, for a
   generic lambda, by being handed itself (walk(walk, folder)); a lambda handed to a call that is
-  no listing (a callback for later: callAsync, a reply) is not part of the function's calls. Its
-  finding is the line of its name. Not seen: recursion through objects of two other classes, and a
-  listing more than two calls below the recursive function;
+  no listing (a callback for later: callAsync, a reply) is not part of the function's calls, but
+  one made for each folder of a listing (for (child : foldersIn(folder)) callAsync([child] {
+  visit(child); })) is. Calls are also the object's own call operator ((*this)(child)), a
+  constructor (std::make_unique<T>, new T, T{...}, and adding to a member of the class's own kind:
+  children.emplace_back(folder)), and a macro whose body lists. A lister any number of calls below
+  the recursion is seen. Its finding is the line of its name. Not seen: recursion through objects
+  of two other classes;
 - an explicit stack or queue of folders over the one walk's listing of one folder: a call of
-  FolderWalk's walk, folders, foldersIn or entriesIn inside a loop whose body takes its next folder from a container
-  (pop_back, pop_front, pop, removeLast, front, back, getLast, top).
+  FolderWalk's walk, folders, foldersIn or entriesIn inside a loop whose body takes its next folder
+  from a container (pop_back, pop_front, pop, removeLast, removeAndReturn, erase, remove, extract,
+  front, back, getFirst, getLast, top), or adds to a container its head reads (a work list read by
+  its index: for (i = 0; i < all.size(); ++i) all.addArray(foldersIn(all[i]))).
 
 Each finding names the file (relative to DIR), the line the name starts on and that line whole,
 trimmed.
@@ -61,15 +73,32 @@ LIBRARY_LISTINGS = {"findChildFiles", "getNumberOfChildFiles", "containsSubDirec
                     "directory_iterator", "recursive_directory_iterator"}
 # The C library's and the kernel's: refused but as a member's name or a variable declared of it.
 C_LISTINGS = {"opendir", "fdopendir", "readdir", "readdir64", "readdir_r", "readdir64_r", "scandir", "scandir64",
-              "scandirat", "getdents", "getdents64", "posix_getdents", "glob", "glob64", "ftw", "ftw64", "nftw",
-              "nftw64", "fts_open", "fts_read", "fts_children"}
+              "scandirat", "getdents", "getdents64", "posix_getdents", "getdirentries", "getdirentries64", "glob",
+              "glob64", "wordexp", "ftw", "ftw64", "nftw", "nftw64", "fts_open", "fts_read", "fts_children",
+              # std::filesystem's removal of a tree: no other library has a remove_all
+              "remove_all"}
+# std::filesystem's that list a folder under a name other libraries use too (std::is_empty<T>,
+# std::copy): refused where std::filesystem (or an alias of it) names them, and copy's recursive
+# option wherever it stands.
+FILESYSTEM_LISTINGS = {"is_empty", "copy"}
+# The names a listing is looked up by at run time (dlsym(handle, "opendir")).
+LISTING_NAMES = C_LISTINGS - {"remove_all"}
+# Programs that list a folder, named as the first word of a command line or of an argument list
+# handed to another program (popen("ls -R ..."), {"find", folder, "-name", ...}).
+LISTING_PROGRAMS = re.compile(r"^\s*(?:\S*/)?(?:find|ls|locate)(?:\s+[-./~$%'\"]|\s+$|$)")
 SYSCALL_NUMBERS = {"SYS_getdents", "SYS_getdents64", "__NR_getdents", "__NR_getdents64"}
 # The one walk's listings, and those of them that hand on folders.
 WALK_LISTINGS = {"walk", "files", "eachFile", "folders", "filesIn", "foldersIn", "entriesIn"}
 WALK_FOLDER_LISTINGS = {"walk", "folders", "foldersIn", "entriesIn"}
-TAKES_NEXT = {"pop_back", "pop_front", "pop", "removeLast", "front", "back", "getLast", "top"}
+TAKES_NEXT = {"pop_back", "pop_front", "pop", "removeLast", "front", "back", "getLast", "top", "getFirst",
+              "removeAndReturn", "erase", "remove", "extract"}
+# What adds to a container: a loop that lists folders into the container it takes them from walks
+# a tree (a work list read by its index: for (i = 0; i < all.size(); ++i) all.addArray(...(all[i]))).
+ADDS = {"add", "addArray", "addIfNotAlreadyThere", "addSorted", "insert", "push_back", "emplace_back", "push",
+        "emplace", "push_front", "emplace_front"}
 RAW = LIBRARY_LISTINGS | C_LISTINGS | SYSCALL_NUMBERS
-MAYBE = re.compile("|".join(sorted(RAW | {"FolderWalk", "syscall"})) + r"|##|\\[ \t\r]*\n")
+MAYBE = re.compile("|".join(sorted(RAW | {"FolderWalk", "syscall", "is_empty", "filesystem", "copy_options"}))
+                   + r"|##|\\[ \t\r]*\n|\"(?:\S*/)?(?:find|ls|locate)[\s\"]")
 
 NOT_FUNCTIONS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof", "noexcept",
                  "static_assert", "requires", "alignas", "__attribute__", "defined"}
@@ -125,23 +154,97 @@ def declares_variable(toks, k):
 SYSCALL_BY_NUMBER = re.compile(r"\s*\(\s*[0-9]")
 
 
-def named_listings(toks, code):
-    """The indices of the tokens that name a listing of a folder other than the walk's."""
+def filesystem_aliases(toks):
+    """How the file may name std::filesystem: filesystem itself and its namespace aliases."""
+    aliases = {"filesystem"}
+    for k in range(len(toks) - 3):
+        if toks[k][0] == "namespace" and is_name(toks[k + 1][0]) and toks[k + 2][0] == "=":
+            rest = [toks[j][0] for j in range(k + 3, min(len(toks), k + 10))]
+            if "filesystem" in (rest[:rest.index(";")] if ";" in rest else rest):
+                aliases.add(toks[k + 1][0])
+    return aliases
+
+
+def syscall_by_a_number(toks, k):
+    """toks[k] is "syscall" called with a number that no SYS_ or __NR_ name says: a literal, a
+    variable, a cast, any expression (which system call it makes cannot be told)."""
+    if k + 2 >= len(toks) or toks[k + 1][0] != "(":
+        return False
+    first = toks[k + 2][0]
+    named = (first.startswith("SYS_") or first.startswith("__NR_")) and k + 3 < len(toks) and \
+        toks[k + 3][0] in (",", ")")
+    return not named
+
+
+def named_listings(toks, code, literals=()):
+    """The indices of the tokens that name a listing of a folder other than the walk's (literals:
+    the string literals of the code, as (token index, text))."""
+    filesystem = None
     for k, (t, pos) in enumerate(toks):
         if t in LIBRARY_LISTINGS or t in SYSCALL_NUMBERS:
             yield k
         elif t in C_LISTINGS:
             if not member_access(toks, k) and not declares_variable(toks, k):
                 yield k
-        elif t == "syscall" and not member_access(toks, k) and SYSCALL_BY_NUMBER.match(code, pos + len(t)):
+        elif t == "syscall" and not member_access(toks, k) and syscall_by_a_number(toks, k):
             yield k  # a system call by its number hides which it is
+        elif t == "is_empty" and not member_access(toks, k) and k + 1 < len(toks) and toks[k + 1][0] == "(":
+            yield k  # std::filesystem's (the type trait std::is_empty<T> takes no call)
+        elif t == "copy" and k >= 2 and toks[k - 1][0] == "::":
+            filesystem = filesystem_aliases(toks) if filesystem is None else filesystem
+            if toks[k - 2][0] in filesystem:
+                yield k
+        elif t == "recursive" and k >= 2 and toks[k - 1][0] == "::" and toks[k - 2][0] == "copy_options":
+            yield k
+    for k, text in literals:
+        if text in LISTING_NAMES:
+            yield k  # looked up by its name (dlsym)
+        elif LISTING_PROGRAMS.match(text):
+            before = toks[k - 1][0] if k >= 1 else ""
+            after = toks[k + 2][0] if k + 2 < len(toks) else ""
+            # A command line (or its start, a folder added after it), or the program's name first of
+            # the arguments handed to it.
+            if text != text.strip() or re.search(r"\s", text.strip()) or (before in ("(", "{") and after == ","):
+                yield k
+
+
+def literals_of(text, code, line_of, toks):
+    """The string literals of the code (not of comments), as (index of the token of its opening
+    quote, its text as written): read from the physical line the literal starts on."""
+    found = []
+    by_line = {}
+    for k, (t, pos) in enumerate(toks):
+        if t != '"':
+            continue
+        # An opening quote: the code blanks a literal's inside, so the next token is its closing quote.
+        if k + 1 < len(toks) and toks[k + 1][0] == '"' and k not in {j + 1 for j, _ in found[-1:]}:
+            line = line_of[pos]
+            column = pos - code.rfind("\n", 0, pos) - 1
+            by_line.setdefault(line, text.split("\n")[line - 1] if line - 1 < text.count("\n") + 1 else "")
+            raw = by_line[line]
+            literal = re.match(r'"((?:[^"\\]|\\.)*)"', raw[column:]) if column < len(raw) else None
+            if literal is None:
+                literal = re.search(r'"((?:[^"\\]|\\.)*)"', raw)
+            found.append((k, literal.group(1) if literal else ""))
+    return found
 
 
 # ---- the functions of the program and what they call -----------------------------------------------
 
+_ALIASES = {}
+
+
 def walk_aliases(toks):
     """How the file may name the one walk's listings: namespace aliases of FolderWalk, and whether
     its names are brought in unqualified (using namespace FolderWalk, using FolderWalk::walk)."""
+    known = _ALIASES.get(id(toks))
+    if known is not None and known[0] is toks:
+        return known[1]
+    _ALIASES[id(toks)] = (toks, aliases_in(toks))
+    return _ALIASES[id(toks)][1]
+
+
+def aliases_in(toks):
     aliases, unqualified = {"FolderWalk"}, set()
     for k in range(len(toks) - 3):
         a, b, c, d = (toks[k + j][0] for j in range(4))
@@ -227,6 +330,8 @@ def function_name_before(toks, close):
         return None
     name_at = start - 1
     t = toks[name_at][0]
+    if t == ")" and name_at >= 2 and toks[name_at - 1][0] == "(" and toks[name_at - 2][0] == "operator":
+        return name_at - 2, start, False  # a call operator: "operator" stands for operator()
     if t == "]":  # a lambda: its name is what it is assigned to
         capture = matching(toks, name_at, -1)
         if capture is None or capture < 2 or toks[capture - 1][0] != "=":
@@ -367,11 +472,68 @@ def loops_taking_next(toks, start, end):
         if any(toks[m][0] in TAKES_NEXT and m >= 1 and toks[m - 1][0] in (".", "->") and m + 1 < len(toks)
                and toks[m + 1][0] == "(" for m in range(span[0], span[1])):
             loops.append(span)
+            continue
+        # A work list: the loop's head reads a container its body adds to.
+        head_end = j if t != "do" else span[1]
+        read = {toks[m][0] for m in range(k + 1, head_end) if is_name(toks[m][0])}
+        if t == "do":
+            read = {toks[m][0] for m in range(span[1], min(len(toks), span[1] + 16)) if is_name(toks[m][0])}
+        grown = {toks[m - 2][0] for m in range(span[0], span[1])
+                 if toks[m][0] in ADDS and m >= 2 and toks[m - 1][0] in (".", "->") and m + 1 < len(toks)
+                 and toks[m + 1][0] == "("}
+        if read & grown:
+            loops.append(span)
     return loops
 
 
-def listing_in(toks, f, aliases, unqualified):
-    return any(toks[j][0] in RAW or walk_listing_at(toks, j, aliases, unqualified) for j in range(f.body[0] + 1, f.body[1]))
+def listing_in(toks, f, aliases, unqualified, macros=frozenset()):
+    return any(toks[j][0] in RAW or toks[j][0] in macros or walk_listing_at(toks, j, aliases, unqualified)
+               for j in range(f.body[0] + 1, f.body[1]))
+
+
+def listing_macros(toks, code, aliases, unqualified):
+    """The names of the file's macros whose body lists a folder: a use of one lists as its body does."""
+    names = set()
+    for k in range(len(toks) - 2):
+        if toks[k][0] != "#" or toks[k + 1][0] != "define" or not is_name(toks[k + 2][0]):
+            continue
+        end = code.find("\n", toks[k][1])
+        end = len(code) if end < 0 else end
+        j = k + 3
+        while j < len(toks) and toks[j][1] < end:
+            if toks[j][0] in RAW or walk_listing_at(toks, j, aliases, unqualified):
+                names.add(toks[k + 2][0])
+                break
+            j += 1
+    return names
+
+
+def loops_over_listings(toks, start, end, aliases, unqualified, listers):
+    """The bodies (start, end) of the range-for loops between start and end that go over what a
+    folder's listing returned: a callback made in one for each folder is part of a walk."""
+    spans = []
+    for k in range(start, end):
+        if toks[k][0] != "for" or k + 1 >= end or toks[k + 1][0] != "(":
+            continue
+        close = matching(toks, k + 1)
+        if close is None:
+            continue
+        colon = next((m for m in range(k + 2, close) if toks[m][0] == ":"
+                      and toks[m - 1][0] != ":" and toks[m + 1][0] != ":"), None)
+        if colon is None or not any(toks[m][0] in RAW or toks[m][0] in listers
+                                    or walk_listing_at(toks, m, aliases, unqualified)
+                                    for m in range(colon + 1, close)):
+            continue
+        body = close + 1
+        if body < len(toks) and toks[body][0] == "{":
+            stop = matching(toks, body)
+        else:
+            stop = body
+            while stop < len(toks) and toks[stop][0] != ";":
+                stop += 1
+        if stop is not None:
+            spans.append((body, stop))
+    return spans
 
 
 def enclosing_call(toks, k, floor):
@@ -390,7 +552,7 @@ def enclosing_call(toks, k, floor):
     return None
 
 
-def deferred_lambdas(toks, f, listers):
+def deferred_lambdas(toks, f, listers, aliases=frozenset({"FolderWalk"}), unqualified=frozenset()):
     """The body spans of the lambdas the function hands to a call that is no listing (a callback
     for later: callAsync, a reply, a timer): what they call is not called by the function itself.
     A lambda handed to a listing (a walk's visit, a lister of the program's own) or to the standard
@@ -420,19 +582,50 @@ def deferred_lambdas(toks, f, listers):
         qualifier = toks[callee - 2][0] if callee >= 2 and toks[callee - 1][0] == "::" else None
         if name in RAW or name in WALK_LISTINGS or name in listers or qualifier == "std":
             continue
+        # One for each folder a listing returned (callAsync([child] { visit(child); })): a walk
+        # that goes on later, folder by folder, is a walk all the same.
+        if any(start < k < stop for start, stop in loops_over_listings(toks, f.body[0] + 1, f.body[1], aliases,
+                                                                       unqualified, listers)):
+            continue
         spans.append((j, end))
     return spans
 
 
-def calls_of(toks, f, listers=frozenset()):
-    """What the function's body calls: (name, how it is reached: "." "->" "::" or "", the name
-    before "::", the number of arguments), but in the callbacks it hands on for later."""
+def calls_of(toks, f, listers=frozenset(), aliases=frozenset({"FolderWalk"}), unqualified=frozenset()):
+    """What the function's body calls: (name, how it is reached: "." "->" "::", "" or "new" for a
+    constructor, the name before "::", the number of arguments), but in the callbacks it hands on
+    for later."""
     calls = []
-    deferred = deferred_lambdas(toks, f, listers)
+    deferred = deferred_lambdas(toks, f, listers, aliases, unqualified)
     for j in range(f.body[0] + 1, f.body[1]):
         if any(start < j < end for start, end in deferred):
             continue
         t = toks[j][0]
+        # The object's own call operator: (*this)(...), this->operator()(...).
+        if t == "(" and toks[j + 1][0] == "*" and toks[j + 2][0] == "this" and toks[j + 3][0] == ")" and \
+                toks[j + 4][0] == "(":
+            close = matching(toks, j + 4)
+            calls.append(("operator", "->", None, None if close is None else len(split_top(toks, j + 5, close))))
+            continue
+        if t == "operator" and toks[j + 1][0] == "(" and toks[j + 2][0] == ")" and toks[j + 3][0] == "(":
+            close = matching(toks, j + 3)
+            calls.append(("operator", "->", None, None if close is None else len(split_top(toks, j + 4, close))))
+            continue
+        # A constructor: std::make_unique<T>(...), std::make_shared<T>(...), new T(...), T{...}.
+        if t in ("make_unique", "make_shared") and toks[j + 1][0] == "<" and is_name(toks[j + 2][0]) and \
+                toks[j + 3][0] == ">" and toks[j + 4][0] == "(":
+            close = matching(toks, j + 4)
+            calls.append((toks[j + 2][0], "new", None, None if close is None else len(split_top(toks, j + 5, close))))
+            continue
+        if t == "new" and is_name(toks[j + 1][0]) and toks[j + 2][0] in ("(", "{"):
+            close = matching(toks, j + 2)
+            calls.append((toks[j + 1][0], "new", None, None if close is None else len(split_top(toks, j + 3, close))))
+            continue
+        if is_name(t) and j + 1 < len(toks) and toks[j + 1][0] == "{" and j >= 1 and \
+                toks[j - 1][0] in ("(", ",", "=", "return", "{"):
+            close = matching(toks, j + 1)
+            calls.append((t, "new", None, None if close is None else len(split_top(toks, j + 2, close))))
+            continue
         if not is_name(t) or j + 1 >= len(toks) or toks[j + 1][0] != "(":
             continue
         via = toks[j - 1][0] if j >= 1 and toks[j - 1][0] in (".", "->", "::") else ""
@@ -452,7 +645,7 @@ def findings_of_tree(files, functions_by_path):
     findings = {path: set() for path in files}
     functions = []
     for path, (_, code, line_of, toks) in files.items():
-        for k in named_listings(toks, code):
+        for k in named_listings(toks, code, literals_of(files[path][0], code, line_of, toks)):
             findings[path].add(line_of[toks[k][1]])
         aliases, unqualified = walk_aliases(toks)
         # A stack or a queue of folders over the walk's listing of one folder.
@@ -463,12 +656,47 @@ def findings_of_tree(files, functions_by_path):
                 loops = loops_taking_next(toks, 0, len(toks)) if loops is None else loops
                 if any(start < k < stop for start, stop in loops):
                     findings[path].add(line_of[toks[k][1]])
+    # Macros that list (in a header another file includes, too): a use of one lists.
+    macros = set()
+    for path, (_, code, line_of, toks) in files.items():
+        macros |= listing_macros(toks, code, *walk_aliases(toks))
+    macros = frozenset(macros)
+    names_of = {}
+    for path, (_, code, line_of, toks) in files.items():
+        aliases, unqualified = walk_aliases(toks)
+        names_of[path] = (aliases, unqualified)
         for f in functions_by_path[path]:
-            f.lists = listing_in(toks, f, aliases, unqualified)
+            f.lists = listing_in(toks, f, aliases, unqualified, macros)
             functions.append(f)
     listers = frozenset(f.name for f in functions if f.lists)
     for f in functions:
-        f.calls = calls_of(files[f.path][3], f, listers)
+        f.calls = calls_of(files[f.path][3], f, listers, *names_of[f.path])
+
+    # A constructor that fills a member of its own class's kind (std::vector<Node> children;
+    # children.emplace_back(folder)) makes another of its class: it calls itself.
+    for path, (_, code, line_of, toks) in files.items():
+        for start, end, klass in class_bodies(toks):
+            own = set()
+            for k in range(start + 1, end):
+                if toks[k][0] != klass or not any(toks[m][0] == "<" for m in range(max(start, k - 4), k)):
+                    continue
+                m = k + 1
+                while m < end and toks[m][0] in (">", "*", "&", ",", "::") or (m < end and is_name(toks[m][0])
+                                                                                  and toks[m + 1][0] in (">", ",")):
+                    m += 1
+                if m < end and is_name(toks[m][0]) and toks[m + 1][0] in (";", "{", "="):
+                    own.add(toks[m][0])
+            if not own:
+                continue
+            for f in functions_by_path[path]:
+                if f.klass != klass or f.name != klass:
+                    continue
+                for k in range(f.body[0] + 1, f.body[1] - 2):
+                    if toks[k][0] in own and toks[k + 1][0] in (".", "->") and toks[k + 2][0] in ADDS and \
+                            toks[k + 3][0] == "(":
+                        close = matching(toks, k + 3)
+                        f.calls.append((klass, "new", None,
+                                        None if close is None else len(split_top(toks, k + 4, close))))
 
     # A lambda kept under a name that calls one of its parameters, handed itself anywhere in its
     # file (walk(walk, folder)): it calls itself.
@@ -488,6 +716,9 @@ def findings_of_tree(files, functions_by_path):
         (members.setdefault((f.klass, f.name), []) if f.klass else free.setdefault(f.name, [])).append(f)
 
     def resolve(f, name, via, qualified, count):
+        if via == "new" or (via == "" and (name, name) in members):
+            # A constructor of one of the program's classes.
+            return [g for g in members.get((name, name), []) if g.takes(count)]
         if via in (".", "->"):
             # Through an object: another object of the function's own class (this one too).
             return [g for g in members.get((f.klass, name), []) if g.takes(count)] if f.klass else []
@@ -514,8 +745,11 @@ def findings_of_tree(files, functions_by_path):
 
     # Those that list, call one that does, or call one of those: a walk by hand lies among them.
     near = {f.key for f in functions if f.lists}
-    for _ in range(2):
-        near |= {f.key for f in functions if f.callees & near}
+    while True:
+        wider = near | {f.key for f in functions if f.callees & near}
+        if wider == near:
+            break
+        near = wider
 
     # The functions on a cycle among those: strongly connected components (Tarjan, iterative).
     graph = {key: sorted(c for c in by_key[key].callees if c in near) for key in near}
@@ -598,13 +832,19 @@ def check(root, exempt):
     # A walk by hand may list through a helper of another file: the files that call a function
     # that lists, and those that call one of their callers, are read too.
     named = set()
-    for _ in range(2):
+    names_in, macros_in = {}, {}
+    while True:
         callers = set()
+        for relative in files:
+            if relative not in names_in:
+                names_in[relative] = walk_aliases(files[relative][3])
+                macros_in[relative] = listing_macros(files[relative][3], files[relative][1], *names_in[relative])
+        macros = frozenset().union(*macros_in.values())
         for relative in list(files):
             toks = files[relative][3]
-            aliases, unqualified = walk_aliases(toks)
+            aliases, unqualified = names_in[relative]
             for f in functions[relative]:
-                if listing_in(toks, f, aliases, unqualified) or any(
+                if listing_in(toks, f, aliases, unqualified, macros) or any(
                         toks[j][0] in named and j + 1 < len(toks) and toks[j + 1][0] == "("
                         for j in range(f.body[0] + 1, f.body[1])):
                     callers.add(f.name)

@@ -70,3 +70,20 @@ void refreshWhenReady(const juce::File& folder)
     (void) FolderWalk::folders(folder, "*", budget);
     juce::MessageManager::callAsync([folder] { refreshWhenReady(folder); });
 }
+
+// Names other libraries share with std::filesystem's listings, a system call by its name, words
+// of a listing program in a sentence, a queue of work that lists no folder, and a callback for
+// each file of a listing that lists nothing again.
+template <typename T>
+constexpr bool emptyType = std::is_empty<T>::value;
+
+void sharedNames(std::vector<int>& from, std::vector<int>& to, std::vector<int>& work, const juce::File& folder)
+{
+    std::copy(from.begin(), from.end(), to.begin());
+    (void) ::syscall(SYS_gettid);
+    juce::Logger::writeToLog("find the device again, or ls it later");
+    while (!work.empty())
+        work.erase(work.begin());
+    for (const auto& file : FolderWalk::filesIn(folder))
+        juce::MessageManager::callAsync([file] { juce::Logger::writeToLog(file.getFileName()); });
+}
