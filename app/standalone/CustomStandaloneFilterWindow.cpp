@@ -1,5 +1,6 @@
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 
+#include "app/standalone/DriverCallBeside.h"
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -82,6 +83,11 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
             notices->tell(lostNotice.first, lostNotice.second);
             return true;
         }
+        // A device whose driver did not answer as it opened (its sound server stopped answering)
+        // is no other program's doing either: it opens by itself once the server answers again,
+        // and is told as a lost output is.
+        if (message.contains(DriverCallBeside::noAnswer) && pluginHolder->getOutputRecovery().awaitUnanswered())
+            return true;
         showDeviceOpenError(message);
         return true;
     });

@@ -846,10 +846,11 @@ SettingsParts partsOf(juce::Component& root)
 }
 
 /** A window on an ALSA-like driver (its input runs apart from its output), its input unmuted. */
-std::pair<CustomStandalonePluginHolder::Options, tessaly::test::DriverLikeType*> alsaLikeOptions()
+std::pair<CustomStandalonePluginHolder::Options, tessaly::test::DriverLikeType*>
+alsaLikeOptions(const juce::String& typeName = "ALSA")
 {
     CustomStandalonePluginHolder::Options options;
-    auto type = std::make_unique<tessaly::test::DriverLikeType>("ALSA");
+    auto type = std::make_unique<tessaly::test::DriverLikeType>(typeName);
     auto* driver = type.get();
     driver->names = {"Card", "Card 2"};
     options.deviceType = std::move(type);
@@ -1105,6 +1106,87 @@ TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
         server.openNow();
         EXPECT_TRUE(pumpUntil([&] { return DriverCallBeside::leftEndedSoFar() > left; }));
         driver->setDriverCalls(nullptr);
+        window.reset();
+    }
+}
+} // namespace
+
+namespace
+{
+// A rate or another output chosen in the settings while the driver does not answer (its sound
+// server frozen): the choice is given up beside the message thread as a switch is, told as a lost
+// output that names the device (not as one another program holds, with no name), and the device
+// opens with the choice by itself once the driver answers again.
+TEST_F(StandaloneWindow, ADeviceChosenWhileItsDriverDoesNotAnswerIsToldAsLostAndOpensWithTheChoiceOnceItAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        bool otherOutput;
+    };
+    for (const auto& c : {Case{"a rate", false}, Case{"another output", true}})
+    {
+        SCOPED_TRACE(c.name);
+        // Its outputs are opened again without a probe of the system's ALSA devices.
+        auto [options, driver] = alsaLikeOptions("ALSA HW");
+        auto window = makeWindow(std::move(options));
+        auto& manager = window->pluginHolder->deviceManager;
+        window->setMuteInput(false);
+        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+        const auto playing = manager.getAudioDeviceSetup();
+        auto* split = NamedChannelsDeviceManager::splitDeviceOf(manager.getCurrentAudioDevice());
+        ASSERT_NE(split, nullptr);
+        auto* output = dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice());
+        ASSERT_NE(output, nullptr);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(output->renderNextBlock());
+        openMenuAndPress(*window, "Audio/MIDI Settings...");
+        juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
+        ASSERT_NE(dialog, nullptr);
+        partsOf(*dialog).advanced->triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return partsOf(*dialog).rate != nullptr; }));
+
+        tessaly::test::Gate server;
+        driver->setDriverCalls([&server] { server.enterAndWait(); });
+        std::atomic<bool> waitedForTheDriver{false}, chosen{false};
+        std::thread later([&] {
+            for (int i = 0; i < 1000 && !chosen.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!chosen.load())
+            {
+                waitedForTheDriver = true;
+                server.openNow();
+            }
+        });
+        const int left = DriverCallBeside::leftSoFar(), leftEnded = DriverCallBeside::leftEndedSoFar();
+        const int rate = juce::roundToInt(playing.sampleRate) == 96000 ? 48000 : 96000;
+        const juce::String device = c.otherOutput ? "Card 2" : "Card";
+        if (c.otherOutput)
+            partsOf(*dialog).output->setSelectedId(2, juce::sendNotificationSync);
+        else
+            partsOf(*dialog).rate->setSelectedId(rate, juce::sendNotificationSync);
+        chosen = true;
+        later.join();
+        EXPECT_FALSE(waitedForTheDriver.load()) << "the choice waited for the driver";
+        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }))
+            << "the choice that did not open went untold as a lost output";
+        EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_output_lost_title"));
+        EXPECT_TRUE(window->getStateResetNotice()->getMessage().contains("\"" + device + "\""))
+            << window->getStateResetNotice()->getMessage();
+        EXPECT_TRUE(window->pluginHolder->getOutputRecovery().isLost());
+
+        // The server goes on: what was left there ends first, then the device opens as chosen.
+        server.openNow();
+        for (int i = 0;
+             i < 500 && DriverCallBeside::leftEndedSoFar() - leftEnded < DriverCallBeside::leftSoFar() - left; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        driver->setDriverCalls(nullptr);
+        EXPECT_TRUE(pumpUntil([&] {
+            auto* open = manager.getCurrentAudioDevice();
+            return open != nullptr && open->isOpen() && manager.getAudioDeviceSetup().outputDeviceName == device;
+        })) << "the device did not open once its driver answered";
+        if (!c.otherOutput && manager.getCurrentAudioDevice() != nullptr)
+            EXPECT_EQ(juce::roundToInt(manager.getCurrentAudioDevice()->getCurrentSampleRate()), rate);
         window.reset();
     }
 }
