@@ -36,6 +36,39 @@ std::unique_ptr<juce::AudioIODevice> madeBeside(const DeviceMaker& make, bool& a
     return made;
 }
 
+/** What stands in for a driver's device that is not there: one given up that cannot be made again
+    (its open says so), or one whose driver did not answer as it was made (its error says so, and
+    the manager lets it go at once). */
+struct DeviceWithoutDriver final : juce::AudioIODevice
+{
+    DeviceWithoutDriver(const juce::String& name, const juce::String& type, juce::String whyNotOpen,
+                        juce::String error = {})
+        : juce::AudioIODevice(name, type), openError(std::move(whyNotOpen)), lastError(std::move(error))
+    {
+    }
+    juce::StringArray getOutputChannelNames() override { return {}; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return {}; }
+    juce::Array<int> getAvailableBufferSizes() override { return {}; }
+    int getDefaultBufferSize() override { return 512; }
+    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override { return openError; }
+    void close() override {}
+    bool isOpen() override { return false; }
+    void start(juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return false; }
+    juce::String getLastError() override { return lastError; }
+    int getCurrentBufferSizeSamples() override { return 0; }
+    double getCurrentSampleRate() override { return 0.0; }
+    int getCurrentBitDepth() override { return 0; }
+    juce::BigInteger getActiveOutputChannels() const override { return {}; }
+    juce::BigInteger getActiveInputChannels() const override { return {}; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+    const juce::String openError, lastError;
+};
+
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
@@ -117,7 +150,8 @@ public:
             shared->left->leave(std::move(device), watch);
             stalledAtStop = false;
             openError.clear();
-            device = std::make_unique<ClosedDevice>(getName(), getTypeName());
+            device = std::make_unique<DeviceWithoutDriver>(getName(), getTypeName(),
+                                                           "The audio device is no longer available.");
             givenUp = true;
             return;
         }
@@ -234,34 +268,6 @@ private:
         client = nullptr;
         blocks = nullptr;
     }
-
-    /** What stands in for a driver device given up that cannot be made again. */
-    struct ClosedDevice final : juce::AudioIODevice
-    {
-        ClosedDevice(const juce::String& name, const juce::String& type) : juce::AudioIODevice(name, type) {}
-        juce::StringArray getOutputChannelNames() override { return {}; }
-        juce::StringArray getInputChannelNames() override { return {}; }
-        juce::Array<double> getAvailableSampleRates() override { return {}; }
-        juce::Array<int> getAvailableBufferSizes() override { return {}; }
-        int getDefaultBufferSize() override { return 512; }
-        juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override
-        {
-            return "The audio device is no longer available.";
-        }
-        void close() override {}
-        bool isOpen() override { return false; }
-        void start(juce::AudioIODeviceCallback*) override {}
-        void stop() override {}
-        bool isPlaying() override { return false; }
-        juce::String getLastError() override { return {}; }
-        int getCurrentBufferSizeSamples() override { return 0; }
-        double getCurrentSampleRate() override { return 0.0; }
-        int getCurrentBitDepth() override { return 0; }
-        juce::BigInteger getActiveOutputChannels() const override { return {}; }
-        juce::BigInteger getActiveInputChannels() const override { return {}; }
-        int getOutputLatencyInSamples() override { return 0; }
-        int getInputLatencyInSamples() override { return 0; }
-    };
 
     void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
                                           int numOutputs, int numSamples,
@@ -382,7 +388,8 @@ public:
             request.setup.outputDeviceName = outputName;
             request.setup.inputDeviceName = inputName;
             ++request.serial;
-            return new UnansweredDevice(outputName.isNotEmpty() ? outputName : inputName, getTypeName());
+            return new DeviceWithoutDriver(outputName.isNotEmpty() ? outputName : inputName, getTypeName(),
+                                           DriverCallBeside::noAnswer, DriverCallBeside::noAnswer);
         }
         return device != nullptr ? new NamedChannelsDevice(std::move(device), maker(outputName, inputName), shared,
                                                            outputName, inputName)
@@ -390,35 +397,6 @@ public:
     }
 
 private:
-    /** What the manager is given for a device whose driver did not answer as it was made: its
-        error says so, and the manager lets it go at once. */
-    struct UnansweredDevice final : juce::AudioIODevice
-    {
-        UnansweredDevice(const juce::String& name, const juce::String& type) : juce::AudioIODevice(name, type) {}
-        juce::StringArray getOutputChannelNames() override { return {}; }
-        juce::StringArray getInputChannelNames() override { return {}; }
-        juce::Array<double> getAvailableSampleRates() override { return {}; }
-        juce::Array<int> getAvailableBufferSizes() override { return {}; }
-        int getDefaultBufferSize() override { return 512; }
-        juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override
-        {
-            return DriverCallBeside::noAnswer;
-        }
-        void close() override {}
-        bool isOpen() override { return false; }
-        void start(juce::AudioIODeviceCallback*) override {}
-        void stop() override {}
-        bool isPlaying() override { return false; }
-        juce::String getLastError() override { return DriverCallBeside::noAnswer; }
-        int getCurrentBufferSizeSamples() override { return 0; }
-        double getCurrentSampleRate() override { return 0.0; }
-        int getCurrentBitDepth() override { return 0; }
-        juce::BigInteger getActiveOutputChannels() const override { return {}; }
-        juce::BigInteger getActiveInputChannels() const override { return {}; }
-        int getOutputLatencyInSamples() override { return 0; }
-        int getInputLatencyInSamples() override { return 0; }
-    };
-
     void audioDeviceListChanged() override { callDeviceChangeListeners(); }
 
     std::unique_ptr<juce::AudioIODeviceType> type;

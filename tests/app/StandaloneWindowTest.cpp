@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 using tessaly::test::pumpFor;
@@ -846,6 +848,26 @@ SettingsParts partsOf(juce::Component& root)
 }
 
 /** A window on an ALSA-like driver (its input runs apart from its output), its input unmuted. */
+/** Runs a step with the driver frozen behind `server`: should the step still wait for it after
+    patienceMs, the server goes on then and the step's wait is told (true). */
+bool waitsForTheDriver(tessaly::test::Gate& server, int patienceMs, const std::function<void()>& step)
+{
+    std::atomic<bool> waited{false}, done{false};
+    std::thread later([&] {
+        for (int i = 0; i < patienceMs / 10 && !done.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done.load())
+        {
+            waited = true;
+            server.openNow();
+        }
+    });
+    step();
+    done = true;
+    later.join();
+    return waited.load();
+}
+
 std::pair<CustomStandalonePluginHolder::Options, tessaly::test::DriverLikeType*>
 alsaLikeOptions(const juce::String& typeName = "ALSA")
 {
@@ -1075,21 +1097,9 @@ TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
         driver->setDriverCalls([&server] { server.enterAndWait(); });
         // Should the switch wait for the driver after all, the server goes on after a while, and the
         // test says so.
-        std::atomic<bool> waitedForTheDriver{false}, switched{false};
-        std::thread later([&] {
-            for (int i = 0; i < 2000 && !switched.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!switched.load())
-            {
-                waitedForTheDriver = true;
-                server.openNow();
-            }
-        });
         const int left = DriverCallBeside::leftEndedSoFar();
-        window->setMuteInput(muting);
-        switched = true;
-        later.join();
-        EXPECT_FALSE(waitedForTheDriver.load()) << "the switch waited for the driver";
+        EXPECT_FALSE(waitsForTheDriver(server, 20000, [&] { window->setMuteInput(muting); }))
+            << "the switch waited for the driver";
         EXPECT_TRUE(window->isInputMuted());
         ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
         EXPECT_TRUE(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
@@ -1148,26 +1158,15 @@ TEST_F(StandaloneWindow, ADeviceChosenWhileItsDriverDoesNotAnswerIsToldAsLostAnd
 
         tessaly::test::Gate server;
         driver->setDriverCalls([&server] { server.enterAndWait(); });
-        std::atomic<bool> waitedForTheDriver{false}, chosen{false};
-        std::thread later([&] {
-            for (int i = 0; i < 1000 && !chosen.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!chosen.load())
-            {
-                waitedForTheDriver = true;
-                server.openNow();
-            }
-        });
         const int left = DriverCallBeside::leftSoFar(), leftEnded = DriverCallBeside::leftEndedSoFar();
         const int rate = juce::roundToInt(playing.sampleRate) == 96000 ? 48000 : 96000;
         const juce::String device = c.otherOutput ? "Card 2" : "Card";
-        if (c.otherOutput)
-            partsOf(*dialog).output->setSelectedId(2, juce::sendNotificationSync);
-        else
-            partsOf(*dialog).rate->setSelectedId(rate, juce::sendNotificationSync);
-        chosen = true;
-        later.join();
-        EXPECT_FALSE(waitedForTheDriver.load()) << "the choice waited for the driver";
+        EXPECT_FALSE(waitsForTheDriver(server, 10000, [&] {
+            if (c.otherOutput)
+                partsOf(*dialog).output->setSelectedId(2, juce::sendNotificationSync);
+            else
+                partsOf(*dialog).rate->setSelectedId(rate, juce::sendNotificationSync);
+        })) << "the choice waited for the driver";
         ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }))
             << "the choice that did not open went untold as a lost output";
         EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_output_lost_title"));
