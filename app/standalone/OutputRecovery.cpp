@@ -323,7 +323,7 @@ void OutputRecovery::lose()
     tellLost();
 }
 
-bool OutputRecovery::awaitUnanswered()
+bool OutputRecovery::awaitUnanswered(bool chosen)
 {
     auto* device = manager.getCurrentAudioDevice();
     const auto& request = manager.lastOpenRequest();
@@ -341,7 +341,7 @@ bool OutputRecovery::awaitUnanswered()
         setup.bufferSize = request.setup.bufferSize;
     lostName = setup.outputDeviceName;
     running.store(false);
-    await(request.typeName, setup, true);
+    await(request.typeName, setup, chosen);
     juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName
                              + "\" did not answer as it opened; it is opened once it does");
     tellLost();

@@ -74,8 +74,9 @@ public:
     /** A device the listener asked for whose driver did not answer (its sound server stopped
         answering: DriverCallBeside gave it up) and that is not open: it is awaited as a lost one
         is, with the setup asked for, and told as lost. False where it is not so (something is
-        open, the output is lost already, or the last request is of a type not watched). */
-    bool awaitUnanswered();
+        open, the output is lost already, or the last request is of a type not watched). chosen:
+        the listener chose it (it is opened again as chosen, and kept so). */
+    bool awaitUnanswered(bool chosen);
     /** The setup opened again once the output comes back (while lost). */
     const juce::AudioDeviceManager::AudioDeviceSetup& awaitedSetup() const noexcept { return awaited; }
     /** Whether a device was lost and is not back yet (none was opened since). */

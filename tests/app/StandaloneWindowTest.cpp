@@ -1193,6 +1193,43 @@ TEST_F(StandaloneWindow, ADeviceChosenWhileItsDriverDoesNotAnswerIsToldAsLostAnd
 
 namespace
 {
+// A start while the driver does not answer (the sound server frozen as the program starts): the
+// device is given up beside the message thread, the window tells it as a lost output once it shows,
+// and the device opens by itself once the driver answers.
+TEST_F(StandaloneWindow, AStartWhoseDriverDoesNotAnswerIsToldAsALostOutputAndOpensOnceItAnswers)
+{
+    auto [options, driver] = alsaLikeOptions("ALSA HW");
+    auto startWith = std::move(options);
+    tessaly::test::Gate server;
+    driver->setDriverCalls([&server] { server.enterAndWait(); });
+    const int left = DriverCallBeside::leftSoFar(), leftEnded = DriverCallBeside::leftEndedSoFar();
+    std::unique_ptr<CustomStandaloneFilterWindow> window;
+    EXPECT_FALSE(waitsForTheDriver(server, 10000, [&] { window = makeWindow(std::move(startWith)); }))
+        << "the start waited for the driver";
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }))
+        << "the device that did not open at the start went untold";
+    EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_output_lost_title"));
+    EXPECT_TRUE(window->getStateResetNotice()->getMessage().contains("\"Card\""));
+    EXPECT_TRUE(window->pluginHolder->getOutputRecovery().isLost());
+
+    server.openNow();
+    for (int i = 0; i < 500 && DriverCallBeside::leftEndedSoFar() - leftEnded < DriverCallBeside::leftSoFar() - left;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    driver->setDriverCalls(nullptr);
+    auto& manager = window->pluginHolder->deviceManager;
+    EXPECT_TRUE(pumpUntil([&] {
+        auto* open = manager.getCurrentAudioDevice();
+        return open != nullptr && open->isOpen() && manager.getAudioDeviceSetup().outputDeviceName == "Card";
+    })) << "the device did not open once its driver answered";
+    EXPECT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }))
+        << "the notice of the loss stayed after the return";
+    window.reset();
+}
+} // namespace
+
+namespace
+{
 // While the output is lost, a device the listener chooses is the one that comes back: the notice of
 // the loss, showing or answered already, names it from then on, once, and goes when it plays.
 TEST_F(StandaloneWindow, TheNoticeOfALostOutputNamesTheDeviceChosenMeanwhile)
