@@ -184,8 +184,9 @@ public:
     int getDefaultDeviceIndex(bool) const override { return 0; }
     int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
     {
-        // The side asked for is told apart by the device it was made as.
-        for (size_t i = 0; i < made.size(); ++i)
+        // The side asked for is told apart by the device it was made as: the last one made at that
+        // address (a device deleted since may have left it to a new one).
+        for (size_t i = made.size(); i-- > 0;)
             if (made[i] == device)
                 return asInput == madeAsInput[i] ? names.indexOf(madeAs[i]) : -1;
         return -1;

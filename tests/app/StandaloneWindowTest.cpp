@@ -848,6 +848,27 @@ SettingsParts partsOf(juce::Component& root)
 }
 
 /** A window on an ALSA-like driver (its input runs apart from its output), its input unmuted. */
+/** The split device's output plays a few blocks: its driver answered until now. */
+::testing::AssertionResult playsAFewBlocks(juce::AudioDeviceManager& manager)
+{
+    auto* split = NamedChannelsDeviceManager::splitDeviceOf(manager.getCurrentAudioDevice());
+    auto* output = split != nullptr ? dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice()) : nullptr;
+    if (output == nullptr)
+        return ::testing::AssertionFailure() << "no split device with a simulated output";
+    for (int i = 0; i < 4; ++i)
+        if (!output->renderNextBlock())
+            return ::testing::AssertionFailure() << "the output did not play block " << i;
+    return ::testing::AssertionSuccess();
+}
+
+/** Waits, a while at most, until the driver calls left since the counts were taken have ended. */
+void waitForTheCallsLeftSince(int left, int leftEnded)
+{
+    for (int i = 0; i < 500 && DriverCallBeside::leftEndedSoFar() - leftEnded < DriverCallBeside::leftSoFar() - left;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 /** Runs a step with the driver frozen behind `server`: should the step still wait for it after
     patienceMs, the server goes on then and the step's wait is told (true). */
 bool waitsForTheDriver(tessaly::test::Gate& server, int patienceMs, const std::function<void()>& step)
@@ -1087,12 +1108,7 @@ TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
         ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
         ASSERT_EQ(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero(), !muting);
         // The output plays a few blocks (its driver answers), then its server freezes.
-        auto* split = NamedChannelsDeviceManager::splitDeviceOf(manager.getCurrentAudioDevice());
-        ASSERT_NE(split, nullptr);
-        auto* output = dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice());
-        ASSERT_NE(output, nullptr);
-        for (int i = 0; i < 4; ++i)
-            ASSERT_TRUE(output->renderNextBlock());
+        ASSERT_TRUE(playsAFewBlocks(manager));
         tessaly::test::Gate server;
         driver->setDriverCalls([&server] { server.enterAndWait(); });
         // Should the switch wait for the driver after all, the server goes on after a while, and the
@@ -1144,12 +1160,7 @@ TEST_F(StandaloneWindow, ADeviceChosenWhileItsDriverDoesNotAnswerIsToldAsLostAnd
         window->setMuteInput(false);
         ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
         const auto playing = manager.getAudioDeviceSetup();
-        auto* split = NamedChannelsDeviceManager::splitDeviceOf(manager.getCurrentAudioDevice());
-        ASSERT_NE(split, nullptr);
-        auto* output = dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice());
-        ASSERT_NE(output, nullptr);
-        for (int i = 0; i < 4; ++i)
-            ASSERT_TRUE(output->renderNextBlock());
+        ASSERT_TRUE(playsAFewBlocks(manager));
         openMenuAndPress(*window, "Audio/MIDI Settings...");
         juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
         ASSERT_NE(dialog, nullptr);
@@ -1176,9 +1187,7 @@ TEST_F(StandaloneWindow, ADeviceChosenWhileItsDriverDoesNotAnswerIsToldAsLostAnd
 
         // The server goes on: what was left there ends first, then the device opens as chosen.
         server.openNow();
-        for (int i = 0;
-             i < 500 && DriverCallBeside::leftEndedSoFar() - leftEnded < DriverCallBeside::leftSoFar() - left; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waitForTheCallsLeftSince(left, leftEnded);
         driver->setDriverCalls(nullptr);
         EXPECT_TRUE(pumpUntil([&] {
             auto* open = manager.getCurrentAudioDevice();
@@ -1213,9 +1222,7 @@ TEST_F(StandaloneWindow, AStartWhoseDriverDoesNotAnswerIsToldAsALostOutputAndOpe
     EXPECT_TRUE(window->pluginHolder->getOutputRecovery().isLost());
 
     server.openNow();
-    for (int i = 0; i < 500 && DriverCallBeside::leftEndedSoFar() - leftEnded < DriverCallBeside::leftSoFar() - left;
-         ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitForTheCallsLeftSince(left, leftEnded);
     driver->setDriverCalls(nullptr);
     auto& manager = window->pluginHolder->deviceManager;
     EXPECT_TRUE(pumpUntil([&] {
