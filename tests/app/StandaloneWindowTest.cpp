@@ -1000,6 +1000,29 @@ TEST_F(StandaloneWindow, TheAudioSettingsOutliveEveryChangeOfTheDeviceAndShowItA
 
 namespace
 {
+// Settings opened while the output is lost show the device that comes back in their lists from the
+// start, as settings open at the loss show it, in place of "<< none >>".
+TEST_F(StandaloneWindow, AudioSettingsOpenedWhileTheOutputIsLostShowTheDeviceThatComesBack)
+{
+    auto [options, driver] = alsaLikeOptions();
+    auto window = makeWindow(std::move(options));
+    auto& manager = window->pluginHolder->deviceManager;
+    const auto playing = manager.getAudioDeviceSetup();
+    ASSERT_EQ(playing.outputDeviceName, "Card");
+    // As the watch over the output closes a device that stopped delivering.
+    manager.showAsChosenWhileClosed(playing.outputDeviceName, playing.inputDeviceName);
+    manager.closeAudioDevice();
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(partsOf(*dialog).output, nullptr);
+    EXPECT_EQ(partsOf(*dialog).output->getText(), "Card");
+    window.reset();
+}
+} // namespace
+
+namespace
+{
 // The input's source gone, every way the settings open the input again (a channel, a rate, a
 // buffer, another output) tells it once, in front of the dialog, and shows it muted, as an unmute
 // does: the output plays on, the input's choice is kept for the next unmute, and the program never
