@@ -1,5 +1,6 @@
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 
+#include "app/standalone/DriverCallBeside.h"
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -82,6 +83,11 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
             notices->tell(lostNotice.first, lostNotice.second);
             return true;
         }
+        // A device whose driver did not answer as it opened (its sound server stopped answering)
+        // is no other program's doing either: it opens by itself once the server answers again,
+        // and is told as a lost output is.
+        if (message.contains(DriverCallBeside::noAnswer) && pluginHolder->getOutputRecovery().awaitUnanswered(true))
+            return true;
         showDeviceOpenError(message);
         return true;
     });
@@ -135,6 +141,10 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
         if (!settingMute)
             notifyMuteInputListeners(true);
     };
+    // The device this start opened, when its driver did not answer (its sound server frozen): it
+    // opens by itself once the server answers, and is told as a lost output meanwhile.
+    if (pluginHolder->takeUnansweredStart())
+        pluginHolder->getOutputRecovery().awaitUnanswered(false);
     // The stored input, when it did not open at this start.
     if (const auto failed = pluginHolder->takeUntoldInputFailure())
         pluginHolder->onInputFailed(failed->first, failed->second);

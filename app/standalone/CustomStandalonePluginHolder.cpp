@@ -1,6 +1,7 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 
 #include "app/editor/StoredFileNotices.h"
+#include "app/standalone/DriverCallBeside.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "app/standalone/SplitDuplexDevice.h"
 #include "common/AtomicTextFile.h"
@@ -206,9 +207,11 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
 
     // Falls back to the default device when the stored one is missing; with no device at all the
     // processor simply stays unprepared.
-    deviceManager.initialise(muted ? 0 : inputs, outputs,
-                             openedSetup != nullptr ? openedSetup.get() : document.xml.get(), true, {}, nullptr);
+    const auto error =
+        deviceManager.initialise(muted ? 0 : inputs, outputs,
+                                 openedSetup != nullptr ? openedSetup.get() : document.xml.get(), true, {}, nullptr);
     deviceSetUp = true;
+    unansweredStart = deviceManager.getCurrentAudioDevice() == nullptr && error.contains(DriverCallBeside::noAnswer);
     if (!muted)
     {
         const auto opened = deviceManager.getAudioDeviceSetup();

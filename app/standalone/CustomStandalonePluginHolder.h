@@ -151,6 +151,8 @@ public:
     {
         return std::exchange(untoldInputFailure, std::nullopt);
     }
+    /** Whether this start's device did not open because its driver did not answer (once). */
+    bool takeUnansweredStart() noexcept { return std::exchange(unansweredStart, false); }
 
     // ---- state files ---------------------------------------------------------------------------
     static juce::File getStateFolder();
@@ -393,6 +395,7 @@ private:
     /** The input attempt of the device whose failure was told last (SplitDuplexDevice). */
     int toldInputAttempt = 0;
     std::optional<std::pair<juce::String, juce::String>> untoldInputFailure;
+    bool unansweredStart = false;
 
     /** Keeps the device the listener chooses at once: each change of the device manager writes
         its setup (when one was chosen or restored and it differs from the file), so the choice

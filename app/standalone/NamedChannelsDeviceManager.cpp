@@ -1,6 +1,7 @@
 #include "app/standalone/NamedChannelsDeviceManager.h"
 
 #include "app/standalone/CallbackThreadWatch.h"
+#include "app/standalone/DriverCallBeside.h"
 #include "app/standalone/LeftDevices.h"
 #include "app/standalone/SplitDuplexDevice.h"
 #include "common/Liveness.h"
@@ -16,6 +17,57 @@
 namespace
 {
 using DeviceMaker = std::function<std::unique_ptr<juce::AudioIODevice>()>;
+
+/** A driver's device made beside the message thread: JUCE's ALSA driver opens the device's streams
+    to ask what they offer as it makes it, and a sound server that stopped answering holds it there.
+    Given up (answered false, none made) once it has taken as long as a driver may wait; the device
+    made after that is deleted where it was made. */
+std::unique_ptr<juce::AudioIODevice> madeBeside(const DeviceMaker& make, bool& answered)
+{
+    std::unique_ptr<juce::AudioIODevice> made;
+    const auto error = DriverCallBeside::run(
+        made,
+        [make](std::unique_ptr<juce::AudioIODevice>& side) {
+            side = make();
+            return juce::String();
+        },
+        [](double waitedMs) { return waitedMs < CallbackThreadWatch::waitingMs; }, false);
+    answered = error.isEmpty();
+    return made;
+}
+
+/** What stands in for a driver's device that is not there: one given up that cannot be made again
+    (its open says so), or one whose driver did not answer as it was made (its error says so, and
+    the manager lets it go at once). */
+struct DeviceWithoutDriver final : juce::AudioIODevice
+{
+    DeviceWithoutDriver(const juce::String& name, const juce::String& type, juce::String whyNotOpen,
+                        juce::String error = {})
+        : juce::AudioIODevice(name, type), openError(std::move(whyNotOpen)), lastError(std::move(error))
+    {
+    }
+    juce::StringArray getOutputChannelNames() override { return {}; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return {}; }
+    juce::Array<int> getAvailableBufferSizes() override { return {}; }
+    int getDefaultBufferSize() override { return 512; }
+    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override { return openError; }
+    void close() override {}
+    bool isOpen() override { return false; }
+    void start(juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return false; }
+    juce::String getLastError() override { return lastError; }
+    int getCurrentBufferSizeSamples() override { return 0; }
+    double getCurrentSampleRate() override { return 0.0; }
+    int getCurrentBitDepth() override { return 0; }
+    juce::BigInteger getActiveOutputChannels() const override { return {}; }
+    juce::BigInteger getActiveInputChannels() const override { return {}; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+    const juce::String openError, lastError;
+};
 
 double nowMs()
 {
@@ -70,8 +122,17 @@ public:
         }
         finishStop();
         if (std::exchange(givenUp, false) && remake)
-            if (auto made = remake())
+        {
+            bool answered = true;
+            auto made = madeBeside(remake, answered);
+            if (!answered)
+            {
+                givenUp = true;
+                return openError = DriverCallBeside::noAnswer;
+            }
+            if (made != nullptr)
                 device = std::move(made);
+        }
         openError = device->open(inputs, outputs, rate, size);
         return openError;
     }
@@ -89,7 +150,8 @@ public:
             shared->left->leave(std::move(device), watch);
             stalledAtStop = false;
             openError.clear();
-            device = std::make_unique<ClosedDevice>(getName(), getTypeName());
+            device = std::make_unique<DeviceWithoutDriver>(getName(), getTypeName(),
+                                                           "The audio device is no longer available.");
             givenUp = true;
             return;
         }
@@ -207,34 +269,6 @@ private:
         blocks = nullptr;
     }
 
-    /** What stands in for a driver device given up that cannot be made again. */
-    struct ClosedDevice final : juce::AudioIODevice
-    {
-        ClosedDevice(const juce::String& name, const juce::String& type) : juce::AudioIODevice(name, type) {}
-        juce::StringArray getOutputChannelNames() override { return {}; }
-        juce::StringArray getInputChannelNames() override { return {}; }
-        juce::Array<double> getAvailableSampleRates() override { return {}; }
-        juce::Array<int> getAvailableBufferSizes() override { return {}; }
-        int getDefaultBufferSize() override { return 512; }
-        juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override
-        {
-            return "The audio device is no longer available.";
-        }
-        void close() override {}
-        bool isOpen() override { return false; }
-        void start(juce::AudioIODeviceCallback*) override {}
-        void stop() override {}
-        bool isPlaying() override { return false; }
-        juce::String getLastError() override { return {}; }
-        int getCurrentBufferSizeSamples() override { return 0; }
-        double getCurrentSampleRate() override { return 0.0; }
-        int getCurrentBitDepth() override { return 0; }
-        juce::BigInteger getActiveOutputChannels() const override { return {}; }
-        juce::BigInteger getActiveInputChannels() const override { return {}; }
-        int getOutputLatencyInSamples() override { return 0; }
-        int getInputLatencyInSamples() override { return 0; }
-    };
-
     void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
                                           int numOutputs, int numSamples,
                                           const juce::AudioIODeviceCallbackContext& context) override
@@ -331,19 +365,32 @@ public:
             return [driver, out, in] { return std::unique_ptr<juce::AudioIODevice>(driver->createDevice(out, in)); };
         };
         std::unique_ptr<juce::AudioIODevice> device;
+        bool answered = true;
         // An input and an output of a driver that would read the input before each block run
         // apart, so that an input that comes late never holds the output.
         if (outputName.isNotEmpty() && inputName.isNotEmpty()
             && SplitDuplexDevice::driverReadsInputBeforeEachBlock(type->getTypeName()))
         {
-            std::unique_ptr<juce::AudioIODevice> output(type->createDevice(outputName, {}));
-            std::unique_ptr<juce::AudioIODevice> input(type->createDevice({}, inputName));
+            auto output = madeBeside(maker(outputName, {}), answered);
+            auto input = answered ? madeBeside(maker({}, inputName), answered) : nullptr;
             if (output != nullptr && input != nullptr)
                 device = std::make_unique<SplitDuplexDevice>(std::move(output), std::move(input), maker(outputName, {}),
                                                              maker({}, inputName), shared->left);
         }
         else
-            device.reset(type->createDevice(outputName, inputName));
+            device = madeBeside(maker(outputName, inputName), answered);
+        if (!answered)
+        {
+            // Asked for as an open is, so that what waits for the device knows which one.
+            auto& request = shared->lastRequest;
+            request.typeName = getTypeName();
+            request.setup = {};
+            request.setup.outputDeviceName = outputName;
+            request.setup.inputDeviceName = inputName;
+            ++request.serial;
+            return new DeviceWithoutDriver(outputName.isNotEmpty() ? outputName : inputName, getTypeName(),
+                                           DriverCallBeside::noAnswer, DriverCallBeside::noAnswer);
+        }
         return device != nullptr ? new NamedChannelsDevice(std::move(device), maker(outputName, inputName), shared,
                                                            outputName, inputName)
                                  : nullptr;

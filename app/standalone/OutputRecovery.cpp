@@ -312,13 +312,7 @@ void OutputRecovery::lose()
     lostName = device->getName();
     const auto typeName = device->getTypeName();
     const auto setup = manager.getAudioDeviceSetup();
-    awaited = setup;
-    awaitedType = typeName;
-    awaitedChosen = false;
-    seenRequest = manager.lastOpenRequest().serial;
-    manager.showAsChosenWhileClosed(setup.outputDeviceName, setup.inputDeviceName);
-    lost = true;
-    ++losses;
+    await(typeName, setup, false);
     juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName
                              + "\" stopped working; it is closed and opened "
                                "again once it opens");
@@ -326,12 +320,54 @@ void OutputRecovery::lose()
     // Its threads no longer deliver: the close never waits for them (NamedChannelsDeviceManager).
     manager.closeAudioDevice();
     running.store(false);
+    tellLost();
+}
+
+bool OutputRecovery::awaitUnanswered(bool chosen)
+{
+    auto* device = manager.getCurrentAudioDevice();
+    const auto& request = manager.lastOpenRequest();
+    if (lost || (device != nullptr && device->isOpen()) || !watchesType(request.typeName)
+        || request.setup.outputDeviceName.isEmpty())
+        return false;
+    // The manager kept the channels, rate and block of the setup that did not open; the names are
+    // the request's (a failed open leaves it none).
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = request.setup.outputDeviceName;
+    setup.inputDeviceName = request.setup.inputDeviceName;
+    if (request.setup.sampleRate > 0.0)
+        setup.sampleRate = request.setup.sampleRate;
+    if (request.setup.bufferSize > 0)
+        setup.bufferSize = request.setup.bufferSize;
+    lostName = setup.outputDeviceName;
+    running.store(false);
+    await(request.typeName, setup, chosen);
+    juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName
+                             + "\" did not answer as it opened; it is opened once it does");
+    tellLost();
+    return true;
+}
+
+void OutputRecovery::await(const juce::String& typeName, const juce::AudioDeviceManager::AudioDeviceSetup& setup,
+                           bool chosen)
+{
+    awaited = setup;
+    awaitedType = typeName;
+    awaitedChosen = chosen;
+    seenRequest = manager.lastOpenRequest().serial;
+    manager.showAsChosenWhileClosed(setup.outputDeviceName, setup.inputDeviceName);
+    lost = true;
+    ++losses;
+}
+
+void OutputRecovery::tellLost()
+{
     if (prober == nullptr)
     {
         prober = std::make_shared<Prober>();
         prober->thread = std::thread(&Prober::run, prober);
     }
-    prober->probe(typeName, setup.outputDeviceName);
+    prober->probe(awaitedType, awaited.outputDeviceName);
     manager.sendChangeMessage();
     if (onLost)
         onLost(lostName);

@@ -71,6 +71,12 @@ public:
     /** While lost: the setup the listener last asked a device to open with, where it did not open
         and is of the lost device's type, becomes the one to come back to. The next look does it too. */
     void takeListenersChoice();
+    /** A device the listener asked for whose driver did not answer (its sound server stopped
+        answering: DriverCallBeside gave it up) and that is not open: it is awaited as a lost one
+        is, with the setup asked for, and told as lost. False where it is not so (something is
+        open, the output is lost already, or the last request is of a type not watched). chosen:
+        the listener chose it (it is opened again as chosen, and kept so). */
+    bool awaitUnanswered(bool chosen);
     /** The setup opened again once the output comes back (while lost). */
     const juce::AudioDeviceManager::AudioDeviceSetup& awaitedSetup() const noexcept { return awaited; }
     /** Whether a device was lost and is not back yet (none was opened since). */
@@ -95,6 +101,10 @@ public:
 private:
     void timerCallback() override;
     void lose();
+    /** From now on lost, with the setup to come back to. */
+    void await(const juce::String& typeName, const juce::AudioDeviceManager::AudioDeviceSetup& setup, bool chosen);
+    /** Tries the awaited device in the background and tells the loss. */
+    void tellLost();
     void comeBack();
     /** How long the device has been silent now, counted over the time the program itself ran. */
     double silentMs(double now, double programNow) const noexcept;

@@ -516,6 +516,9 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
     deviceSelector->deviceManager.addChangeListener(this);
     listenToPanels();
     captionColumn = std::make_unique<CaptionColumn>(*deviceSelector);
+    // Opened while no device is open (the output lost): the lists show the one awaited from the
+    // start, as they do after a change.
+    showAwaitedDevices(*deviceSelector);
 }
 
 void NativeAudioSettingsDialog::AudioSettingsContent::changeListenerCallback(juce::ChangeBroadcaster*)

@@ -199,6 +199,9 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return true; }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
     {
+        // As ALSA's driver opens a device's streams to ask what they offer as it makes it.
+        if (*driverCallsHook)
+            (*driverCallsHook)();
         asked.add(outputName + "|" + inputName);
         auto config = base;
         config.numInputs = inputName.isNotEmpty() ? base.numInputs : 0;
@@ -221,7 +224,7 @@ public:
 
     /** Set: its input (output) devices do not open (the device is gone). */
     bool inputFails = false, outputFails = false;
-    /** Runs at the start of every open and close of its devices (DriverDevice::driverCall). */
+    /** Runs at the start of every making, open and close of its devices (DriverDevice::driverCall). */
     void setDriverCalls(std::function<void()> calls) { *driverCallsHook = std::move(calls); }
     juce::StringArray asked;
     std::vector<DriverDevice*> made;

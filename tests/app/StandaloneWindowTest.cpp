@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 using tessaly::test::pumpFor;
@@ -854,10 +856,52 @@ SettingsParts partsOf(juce::Component& root)
 }
 
 /** A window on an ALSA-like driver (its input runs apart from its output), its input unmuted. */
-std::pair<CustomStandalonePluginHolder::Options, tessaly::test::DriverLikeType*> alsaLikeOptions()
+/** The split device's output plays a few blocks: its driver answered until now. */
+::testing::AssertionResult playsAFewBlocks(juce::AudioDeviceManager& manager)
+{
+    auto* split = NamedChannelsDeviceManager::splitDeviceOf(manager.getCurrentAudioDevice());
+    auto* output = split != nullptr ? dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice()) : nullptr;
+    if (output == nullptr)
+        return ::testing::AssertionFailure() << "no split device with a simulated output";
+    for (int i = 0; i < 4; ++i)
+        if (!output->renderNextBlock())
+            return ::testing::AssertionFailure() << "the output did not play block " << i;
+    return ::testing::AssertionSuccess();
+}
+
+/** Waits, a while at most, until the driver calls left since the counts were taken have ended. */
+void waitForTheCallsLeftSince(int left, int leftEnded)
+{
+    for (int i = 0; i < 500 && DriverCallBeside::leftEndedSoFar() - leftEnded < DriverCallBeside::leftSoFar() - left;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+/** Runs a step with the driver frozen behind `server`: should the step still wait for it after
+    patienceMs, the server goes on then and the step's wait is told (true). */
+bool waitsForTheDriver(tessaly::test::Gate& server, int patienceMs, const std::function<void()>& step)
+{
+    std::atomic<bool> waited{false}, done{false};
+    std::thread later([&] {
+        for (int i = 0; i < patienceMs / 10 && !done.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done.load())
+        {
+            waited = true;
+            server.openNow();
+        }
+    });
+    step();
+    done = true;
+    later.join();
+    return waited.load();
+}
+
+std::pair<CustomStandalonePluginHolder::Options, tessaly::test::DriverLikeType*>
+alsaLikeOptions(const juce::String& typeName = "ALSA")
 {
     CustomStandalonePluginHolder::Options options;
-    auto type = std::make_unique<tessaly::test::DriverLikeType>("ALSA");
+    auto type = std::make_unique<tessaly::test::DriverLikeType>(typeName);
     auto* driver = type.get();
     driver->names = {"Card", "Card 2"};
     options.deviceType = std::move(type);
@@ -959,6 +1003,29 @@ TEST_F(StandaloneWindow, TheAudioSettingsOutliveEveryChangeOfTheDeviceAndShowItA
         }
         window.reset();
     }
+}
+} // namespace
+
+namespace
+{
+// Settings opened while the output is lost show the device that comes back in their lists from the
+// start, as settings open at the loss show it, in place of "<< none >>".
+TEST_F(StandaloneWindow, AudioSettingsOpenedWhileTheOutputIsLostShowTheDeviceThatComesBack)
+{
+    auto [options, driver] = alsaLikeOptions();
+    auto window = makeWindow(std::move(options));
+    auto& manager = window->pluginHolder->deviceManager;
+    const auto playing = manager.getAudioDeviceSetup();
+    ASSERT_EQ(playing.outputDeviceName, "Card");
+    // As the watch over the output closes a device that stopped delivering.
+    manager.showAsChosenWhileClosed(playing.outputDeviceName, playing.inputDeviceName);
+    manager.closeAudioDevice();
+    openMenuAndPress(*window, "Audio/MIDI Settings...");
+    juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(partsOf(*dialog).output, nullptr);
+    EXPECT_EQ(partsOf(*dialog).output->getText(), "Card");
+    window.reset();
 }
 } // namespace
 
@@ -1066,31 +1133,14 @@ TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
         ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
         ASSERT_EQ(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero(), !muting);
         // The output plays a few blocks (its driver answers), then its server freezes.
-        auto* split = NamedChannelsDeviceManager::splitDeviceOf(manager.getCurrentAudioDevice());
-        ASSERT_NE(split, nullptr);
-        auto* output = dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice());
-        ASSERT_NE(output, nullptr);
-        for (int i = 0; i < 4; ++i)
-            ASSERT_TRUE(output->renderNextBlock());
+        ASSERT_TRUE(playsAFewBlocks(manager));
         tessaly::test::Gate server;
         driver->setDriverCalls([&server] { server.enterAndWait(); });
         // Should the switch wait for the driver after all, the server goes on after a while, and the
         // test says so.
-        std::atomic<bool> waitedForTheDriver{false}, switched{false};
-        std::thread later([&] {
-            for (int i = 0; i < 2000 && !switched.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!switched.load())
-            {
-                waitedForTheDriver = true;
-                server.openNow();
-            }
-        });
         const int left = DriverCallBeside::leftEndedSoFar();
-        window->setMuteInput(muting);
-        switched = true;
-        later.join();
-        EXPECT_FALSE(waitedForTheDriver.load()) << "the switch waited for the driver";
+        EXPECT_FALSE(waitsForTheDriver(server, 20000, [&] { window->setMuteInput(muting); }))
+            << "the switch waited for the driver";
         EXPECT_TRUE(window->isInputMuted());
         ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
         EXPECT_TRUE(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
@@ -1109,6 +1159,104 @@ TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
         driver->setDriverCalls(nullptr);
         window.reset();
     }
+}
+} // namespace
+
+namespace
+{
+// A rate or another output chosen in the settings while the driver does not answer (its sound
+// server frozen): the choice is given up beside the message thread as a switch is, told as a lost
+// output that names the device (not as one another program holds, with no name), and the device
+// opens with the choice by itself once the driver answers again.
+TEST_F(StandaloneWindow, ADeviceChosenWhileItsDriverDoesNotAnswerIsToldAsLostAndOpensWithTheChoiceOnceItAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        bool otherOutput;
+    };
+    for (const auto& c : {Case{"a rate", false}, Case{"another output", true}})
+    {
+        SCOPED_TRACE(c.name);
+        // Its outputs are opened again without a probe of the system's ALSA devices.
+        auto [options, driver] = alsaLikeOptions("ALSA HW");
+        auto window = makeWindow(std::move(options));
+        auto& manager = window->pluginHolder->deviceManager;
+        window->setMuteInput(false);
+        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+        const auto playing = manager.getAudioDeviceSetup();
+        ASSERT_TRUE(playsAFewBlocks(manager));
+        openMenuAndPress(*window, "Audio/MIDI Settings...");
+        juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
+        ASSERT_NE(dialog, nullptr);
+        partsOf(*dialog).advanced->triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return partsOf(*dialog).rate != nullptr; }));
+
+        tessaly::test::Gate server;
+        driver->setDriverCalls([&server] { server.enterAndWait(); });
+        const int left = DriverCallBeside::leftSoFar(), leftEnded = DriverCallBeside::leftEndedSoFar();
+        const int rate = juce::roundToInt(playing.sampleRate) == 96000 ? 48000 : 96000;
+        const juce::String device = c.otherOutput ? "Card 2" : "Card";
+        EXPECT_FALSE(waitsForTheDriver(server, 10000, [&] {
+            if (c.otherOutput)
+                partsOf(*dialog).output->setSelectedId(2, juce::sendNotificationSync);
+            else
+                partsOf(*dialog).rate->setSelectedId(rate, juce::sendNotificationSync);
+        })) << "the choice waited for the driver";
+        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }))
+            << "the choice that did not open went untold as a lost output";
+        EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_output_lost_title"));
+        EXPECT_TRUE(window->getStateResetNotice()->getMessage().contains("\"" + device + "\""))
+            << window->getStateResetNotice()->getMessage();
+        EXPECT_TRUE(window->pluginHolder->getOutputRecovery().isLost());
+
+        // The server goes on: what was left there ends first, then the device opens as chosen.
+        server.openNow();
+        waitForTheCallsLeftSince(left, leftEnded);
+        driver->setDriverCalls(nullptr);
+        EXPECT_TRUE(pumpUntil([&] {
+            auto* open = manager.getCurrentAudioDevice();
+            return open != nullptr && open->isOpen() && manager.getAudioDeviceSetup().outputDeviceName == device;
+        })) << "the device did not open once its driver answered";
+        if (!c.otherOutput && manager.getCurrentAudioDevice() != nullptr)
+            EXPECT_EQ(juce::roundToInt(manager.getCurrentAudioDevice()->getCurrentSampleRate()), rate);
+        window.reset();
+    }
+}
+} // namespace
+
+namespace
+{
+// A start while the driver does not answer (the sound server frozen as the program starts): the
+// device is given up beside the message thread, the window tells it as a lost output once it shows,
+// and the device opens by itself once the driver answers.
+TEST_F(StandaloneWindow, AStartWhoseDriverDoesNotAnswerIsToldAsALostOutputAndOpensOnceItAnswers)
+{
+    auto [options, driver] = alsaLikeOptions("ALSA HW");
+    auto startWith = std::move(options);
+    tessaly::test::Gate server;
+    driver->setDriverCalls([&server] { server.enterAndWait(); });
+    const int left = DriverCallBeside::leftSoFar(), leftEnded = DriverCallBeside::leftEndedSoFar();
+    std::unique_ptr<CustomStandaloneFilterWindow> window;
+    EXPECT_FALSE(waitsForTheDriver(server, 10000, [&] { window = makeWindow(std::move(startWith)); }))
+        << "the start waited for the driver";
+    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }))
+        << "the device that did not open at the start went untold";
+    EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_output_lost_title"));
+    EXPECT_TRUE(window->getStateResetNotice()->getMessage().contains("\"Card\""));
+    EXPECT_TRUE(window->pluginHolder->getOutputRecovery().isLost());
+
+    server.openNow();
+    waitForTheCallsLeftSince(left, leftEnded);
+    driver->setDriverCalls(nullptr);
+    auto& manager = window->pluginHolder->deviceManager;
+    EXPECT_TRUE(pumpUntil([&] {
+        auto* open = manager.getCurrentAudioDevice();
+        return open != nullptr && open->isOpen() && manager.getAudioDeviceSetup().outputDeviceName == "Card";
+    })) << "the device did not open once its driver answered";
+    EXPECT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }))
+        << "the notice of the loss stayed after the return";
+    window.reset();
 }
 } // namespace
 
