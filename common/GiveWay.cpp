@@ -190,7 +190,9 @@ struct AudioSide
     int64_t period = 0;  // the audio time of that round's first block (in stamps)
     bool onPace = false; // that round kept the pace of the one before
     int64_t lastEnd = 0; // when its last block ended
+    long self = 0;       // its id (0: not asked yet)
 };
+// Looked up once a call (in a plug-in each look-up of a thread's own is a call into the loader).
 thread_local AudioSide audioSide;
 
 thread_local int64_t lastLook = 0;      // when the calling thread last looked at the audio threads
@@ -212,9 +214,10 @@ void audioBlockBegins(int64_t periodNs, int64_t stamp, int cpu) noexcept
     }
     const double perNs = audioStampsPerNs();
     const int64_t period = stamps(periodNs, perNs);
-    const long self = currentThread();
-    if (a.record == nullptr || a.record->thread.load(std::memory_order_relaxed) != self)
-        a.record = claim(self, now, perNs);
+    if (a.self == 0)
+        a.self = currentThread();
+    if (a.record == nullptr || a.record->thread.load(std::memory_order_relaxed) != a.self)
+        a.record = claim(a.self, now, perNs);
     // A block that begins right after the last one ended (another instance's, in the same call of
     // the host) belongs to the same round. A round that begins later than the host's pace by less
     // than a period keeps the pace (it waited for the core), one a little early moves it there;
@@ -252,7 +255,7 @@ void audioBlockEnds(int64_t stamp) noexcept
     if (const System* t = testSystem(); t != nullptr && t->clock)
         now = t->clock();
     a.lastEnd = now;
-    if (Watched* w = a.record; w != nullptr && w->thread.load(std::memory_order_relaxed) == currentThread())
+    if (Watched* w = a.record; w != nullptr && w->thread.load(std::memory_order_relaxed) == a.self)
     {
         w->due.store(a.onPace ? a.meant + a.period : now, std::memory_order_relaxed);
         w->paced.store(a.onPace, std::memory_order_relaxed);

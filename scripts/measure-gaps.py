@@ -175,6 +175,11 @@ CHANGES = {
 }
 # The rows of the input channel list clicked in turn (its tick boxes, from the top).
 CHANNEL_ROWS = [0, 1, 1, 0]
+# A tick of the list opens the input anew and the settings show the list again: the hand waits this
+# long between two rows, as a person looks before the next.
+ROW_PAUSE_MS = 2000
+# What the hand takes over a click (it rests before it presses).
+HAND_WAIT_MS = 1000
 
 
 def during_steps(seconds, changes, values):
@@ -187,7 +192,8 @@ def during_steps(seconds, changes, values):
             kind, i, clicks = at[second]
             steps.append(f"mark change {kind} {i + 1}")
             steps += ["where " + c.format(**values) for c in clicks]
-            steps.append("wait 300")
+            # The device and the input as the hand's clicks left them (it takes its time over each).
+            steps.append(f"wait {HAND_WAIT_MS + len(clicks) * ROW_PAUSE_MS}")
             steps.append("device")
             steps.append("input")
         steps += ["wait 1000", "figures"]
@@ -201,6 +207,7 @@ class Hand:
         self.display = display
         self.clicks = []  # (when, text) of each click (time.monotonic)
         self.rows_clicked = 0
+        self.last_row_click = None
 
     def click_where(self, line):
         # "Tessaly driver: where TEXT = X Y W H[ on|off][ control X Y W H[ rows R of N| reads ...]]"
@@ -218,6 +225,8 @@ class Hand:
             row = CHANNEL_ROWS[self.rows_clicked % len(CHANNEL_ROWS)]
             self.rows_clicked += 1
             px, py = bx + int(rows * 0.55), by + row * rows + rows // 2
+            if self.last_row_click is not None:
+                time.sleep(max(0.0, self.last_row_click + ROW_PAUSE_MS / 1000.0 - time.monotonic()))
         else:
             px, py = x + w // 2, y + h // 2
         env = dict(os.environ, DISPLAY=self.display)
@@ -228,6 +237,7 @@ class Hand:
         subprocess.run(["xdotool", "mousemove", str(px), str(py), "sleep", "0.2", "click", "1"], env=env, check=False,
                        timeout=10)
         self.clicks.append((time.monotonic(), text.strip()))
+        self.last_row_click = time.monotonic() if "beside" in numbers else None
 
 
 def busy_loops_tool():

@@ -503,7 +503,9 @@ TEST(AudioClock, AReadingIsOneBlocksWholeOnTheMonotonicClock)
     // Within a few microseconds of the monotonic clock read around the block.
     EXPECT_GE(r.startNs, before - 5'000);
     EXPECT_LE(r.endNs, after + 5'000);
-    EXPECT_NEAR(static_cast<double>(r.durationNs), 2.0e6, 50'000.0);
+    // At least the spin, at most the span read around it (the thread may be pre-empted on either side).
+    EXPECT_GE(r.durationNs, 2'000'000 - 5'000);
+    EXPECT_LE(r.durationNs, after - before + 5'000);
     EXPECT_NEAR(static_cast<double>(r.durationNs), static_cast<double>(r.endNs - r.startNs), 2.0);
     clock.blockEnds(); // no block running: nothing
     EXPECT_EQ(clock.read().blocks, 1u);
