@@ -425,6 +425,7 @@ void Registry::runBeside(const Definition& definition, std::function<void(const 
         beside->running = true;
     }
     const auto total = pendingCountOf(definition);
+    // needs no guard: the registry's end waits for this run (running), so its definition outlives it.
     const bool started = DetachedThread::launch([shared = beside, run = &definition.run, heldStore = store, lockHeld,
                                                  total, id = definition.id, done]() mutable {
         Progress progress;
