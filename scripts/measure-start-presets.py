@@ -14,7 +14,8 @@ Setups (each made afresh before its runs, and taken away after them):
   plain     nothing added;
   softN     N presets in the old soft-column folder (Limiter/USER/SOFT_COLUMN) and N others in
             SOFT_LEGACY, none a copy of another: nothing for the clean-up, N presets for the move;
-  full5000  5 000 full presets in OnyrOne/USER/FULL, as a listener's saved and synced presets.
+  full5000  5 000 full presets in OnyrOne/USER/FULL, as a listener's saved and synced presets,
+            three of them made from one average profile (two for the consolidation to offer).
 With --migrations each run of the application also prints what its migrations offer once their
 detection has arrived (the driver's "migrations" step), so that a timed start shows the
 migration still offered and right.
@@ -55,13 +56,14 @@ def soft_preset(name, preset_id, version, algorithm):
     return f'<?xml version="1.0" encoding="UTF-8"?>\r\n<PARAMETERS {text}/>\r\n'
 
 
-def full_preset(name, preset_id):
+def full_preset(name, preset_id, source="user", reference="", day=1):
     eq = " ".join(f'band{i}="{(i * 0.13) % 1:.4f}"' for i in range(120))
     limiter = " ".join(f'lim{i}="{(i * 0.29) % 1:.4f}"' for i in range(60))
     crossfeed = " ".join(f'cf{i}="{(i * 0.11) % 1:.4f}"' for i in range(12))
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n<QUOZ_FULL_PRESET name="{name}" preset_uuid="{preset_id}" '
-            f'version="3" preset_source="user" client_updated_at="2025-05-01T10:00:00.000Z">\n'
-            f'  <EQ_PARAMS htProfile0Path="User/default/profile.csv" htProfile0Name="Mine" {eq}/>\n'
+            f'version="3" preset_source="{source}" client_updated_at="2025-05-{day:02d}T10:00:00.000Z">\n'
+            f'  <EQ_PARAMS htProfile0Path="User/default/profile.csv" htProfile0Name="Mine" '
+            f'htProfile0Ref="{reference}" {eq}/>\n'
             f'  <LIMITER_PARAMS {limiter}/>\n  <CROSSFEED_PARAMS {crossfeed}/>\n</QUOZ_FULL_PRESET>\n')
 
 
@@ -76,10 +78,15 @@ def setup_soft(count):
 
 
 def setup_full(count):
+    """count full presets; three of them presets made from one average profile, of which the
+    consolidation keeps the newest: two for it to offer."""
     FULL_USER.mkdir(parents=True, exist_ok=True)
     for i in range(count):
         preset_id = str(uuid.uuid4())
-        (FULL_USER / f"Full {i} [id={preset_id}].xml").write_text(full_preset(f"Full {i}", preset_id))
+        made = i < 3
+        (FULL_USER / f"Full {i} [id={preset_id}].xml").write_text(
+            full_preset(f"Vezi_Rozoza {i}" if made else f"Full {i}", preset_id,
+                        "vezi_rozoza" if made else "user", "avg-1" if made else "", i + 1 if made else 1))
 
 
 def setup(name):
