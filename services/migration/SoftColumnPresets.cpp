@@ -330,6 +330,12 @@ bool removeSourceDirIfEmpty()
     return ::rmdir(folder.getFullPathName().toRawUTF8()) == 0 || !folder.exists();
 }
 
+void forgetWhatWasRead()
+{
+    records().forget();
+    PresetFolderRecords::forgetListings();
+}
+
 Definition makeStaleCopiesDefinition()
 {
     Definition definition;

@@ -39,6 +39,9 @@ juce::File newerCopyOf(const juce::File& file, int& newerVersion);
     when no folder is left. */
 bool removeSourceDirIfEmpty();
 
+/** Forgets what was read of the three folders, as at the start of a process (tests, benchmarks). */
+void forgetWhatWasRead();
+
 /** The clean-up's detect and run; the registration completes the definition. */
 Definition makeStaleCopiesDefinition();
 /** The move's detect and run with its sign-in precondition. */
