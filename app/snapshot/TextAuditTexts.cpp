@@ -1360,6 +1360,18 @@ const std::vector<Exemption>& exemptions()
                     };
                     if (folderMend(t))
                         return true;
+                    // The stimuli's installer by its full path ("--replace" after it), alone, after
+                    // the folder's mend, or on the line a narrow box breaks it onto after that.
+                    const auto installer = [](const juce::String& command) {
+                        const auto path = command.trim().upToFirstOccurrenceOf(" --replace", false, false);
+                        return path.startsWithChar('/') && path.endsWith("/tessaly-install-stimuli")
+                               && !path.containsChar(' ')
+                               && (command.trim() == path || command.trim() == path + " --replace");
+                    };
+                    if (installer(t) || (t.startsWith("&& ") && installer(t.substring(3)))
+                        || (folderMend(t.upToFirstOccurrenceOf(" && ", false, false))
+                            && installer(t.fromFirstOccurrenceOf(" && ", false, false))))
+                        return true;
                     // A move aside, after the folder's own mend where the folder takes no writes.
                     auto move = t;
                     if (t.contains(" && "))

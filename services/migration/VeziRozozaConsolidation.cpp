@@ -1,5 +1,6 @@
 #include "services/migration/VeziRozozaConsolidation.h"
 
+#include "common/BoundedParse.h"
 #include "common/StoredFile.h"
 #include "common/FileTimes.h"
 #include "common/FolderWalk.h"
@@ -39,7 +40,15 @@ juce::XmlElement* firstEqParams(juce::XmlElement& root)
     one of. */
 std::optional<Entry> entryOf(const juce::File& file)
 {
-    const auto root = PresetService::parsePresetFile(file);
+    juce::String text;
+    if (!PresetService::readPresetFileText(file, text))
+        return std::nullopt;
+    // Every mark of a pure-theory preset holds the word (its source, its name, or the file's name
+    // its name comes from): a preset without it is not parsed at all, which in a folder of
+    // thousands is nearly every one.
+    if (!text.containsIgnoreCase("vezi_rozoza") && !file.getFileName().startsWith("Vezi_Rozoza"))
+        return std::nullopt;
+    const auto root = BoundedParse::parseXml(text);
     if (root == nullptr)
         return std::nullopt;
 
