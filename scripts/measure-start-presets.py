@@ -8,7 +8,8 @@ keeps:
         PATH=/usr/bin:/bin DISPLAY=:NN python3 scripts/measure-start-presets.py \\
         --application build/bin/Tessaly --host build/tests/app/tessaly-editor-notices \\
         --bundle build/bin/TessalyAAX.vst3/Contents/x86_64-linux/TessalyAAX.so \\
-        [--setups plain,soft300,soft600,full5000] [--runs 5] [--cpu-seconds 10] [--out results.jsonl]
+        [--setups plain,soft300,soft600,full5000] [--runs 5] [--cpu-seconds 10] [--interleave]
+        [--out results.jsonl]
 
 Setups (each made afresh before its runs, and taken away after them):
   plain     nothing added;
@@ -142,6 +143,12 @@ def main():
     parser.add_argument("--show-timeout", type=float, default=40.0)
     parser.add_argument("--migrations", action="store_true")
     parser.add_argument("--no-host", action="store_true")
+    parser.add_argument("--interleave", action="store_true",
+                        help="one run of each setup in turn, each set up afresh, so that what else the machine "
+                             "does meanwhile falls on every setup alike")
+    parser.add_argument("--settle-seconds", type=float, default=3.0,
+                        help="the pause between making a setup and its start: the presets are not all written "
+                             "in the second before a start, as a listener's are not")
     parser.add_argument("--label", default="")
     parser.add_argument("--out")
     options = parser.parse_args()
@@ -150,21 +157,27 @@ def main():
     undo()
     walks.run_application(options.application, 3.0, options.show_timeout)  # a warm start first
     summary = {}
-    for name in options.setups.split(","):
-        undo()
-        setup(name)
-        for run in range(options.runs):
-            app = run_application(options.application, options.cpu_seconds, options.show_timeout, options.migrations)
-            plugin = {} if options.no_host else walks.run_host(options.host, options.bundle, options.linger_seconds,
-                                                               options.show_timeout)
-            record = {"label": options.label, "setup": name, "run": run + 1,
-                      "load": os.getloadavg()[0], **app, **plugin}
-            print(json.dumps(record), flush=True)
-            if out:
-                out.write(json.dumps(record) + "\n")
-                out.flush()
-            summary.setdefault(name, []).append(record)
-        undo()
+    names = options.setups.split(",")
+    # Either every run of a setup after another (made once), or a run of each setup in turn.
+    order = ([(run, name) for run in range(options.runs) for name in names] if options.interleave
+             else [(run, name) for name in names for run in range(options.runs)])
+    made = None
+    for run, name in order:
+        if made != name:
+            undo()
+            setup(name)
+            made = name
+            time.sleep(options.settle_seconds)
+        app = run_application(options.application, options.cpu_seconds, options.show_timeout, options.migrations)
+        plugin = {} if options.no_host else walks.run_host(options.host, options.bundle, options.linger_seconds,
+                                                           options.show_timeout)
+        record = {"label": options.label, "setup": name, "run": run + 1, "load": os.getloadavg()[0], **app, **plugin}
+        print(json.dumps(record), flush=True)
+        if out:
+            out.write(json.dumps(record) + "\n")
+            out.flush()
+        summary.setdefault(name, []).append(record)
+    undo()
     print("median of each setup:")
     for name, records in summary.items():
         line = [name]

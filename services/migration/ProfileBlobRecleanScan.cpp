@@ -5,6 +5,7 @@
 
 #include "common/FileTimes.h"
 #include "common/FolderWalk.h"
+#include "common/WorkerStop.h"
 #include "common/PathConstants.h"
 #include "services/hearing/results/HearingDataCleaning.h"
 #include "services/hearing/results/HearingProfileCsv.h"
@@ -356,6 +357,8 @@ std::vector<Entry> scan()
             return cache.entries;
     }
     auto entries = scanUncached();
+    if (WorkerStop::requested())
+        return entries; // cut short: never the cache of these folders
     const std::lock_guard<std::mutex> guard(cacheLock());
     cache.entries = entries;
     cache.fingerprint = std::move(fingerprint);
@@ -372,6 +375,9 @@ std::vector<Entry> scanUncached()
             continue;
         for (const auto& file : root.dir.findChildFiles(juce::File::findFiles, false, "*.xml"))
         {
+            // The program's quit or the plug-in's end: what is found so far, which nobody keeps.
+            if (WorkerStop::requested())
+                break;
             const auto xml = PresetService::parsePresetFile(file);
             if (xml == nullptr)
                 continue;
