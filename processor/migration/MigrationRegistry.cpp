@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace Migration
 {
@@ -126,7 +127,15 @@ struct Beside : std::enable_shared_from_this<Beside>
                 serves = asked;
                 again = false;
             }
-            auto found = detect(turn);
+            // A detect that throws leaves pending as it was; whoever waits for this detection still hears.
+            std::optional<std::vector<Found>> found;
+            try
+            {
+                found = detect(turn);
+            }
+            catch (...)
+            {
+            }
             // A detection the quit or the plug-in's end stopped is partial, and nothing follows it.
             const bool stopped = WorkerStop::requested();
             if (!stopped)
@@ -144,14 +153,20 @@ struct Beside : std::enable_shared_from_this<Beside>
         }
     }
 
-    /** On the message thread. */
-    void arrive(unsigned long long serves, std::vector<Found> found)
+    /** On the message thread; nothing found: the detection failed. */
+    void arrive(unsigned long long serves, std::optional<std::vector<Found>> found)
     {
         const std::lock_guard<std::recursive_mutex> guard(alive);
         // A detection made here since (no thread could be started) answered a later ask already.
         if (registry == nullptr || serves < arrived)
             return;
-        apply(*registry, serves, found);
+        if (found.has_value())
+            apply(*registry, serves, *found);
+        else
+        {
+            arrived = serves;
+            tellWaiting();
+        }
     }
 
     /** Pending becomes what was found; then whoever waits for a detection begun after its call
@@ -438,7 +453,17 @@ void Registry::runBeside(const Definition& definition, std::function<void(const 
         progress.mayContinue = [heldStore, lockHeld, state = shared] {
             return !state->ending.load() && !WorkerStop::requested() && (!lockHeld || heldStore->holdsSharedLock());
         };
-        auto result = (*run)(progress);
+        Result result;
+        try
+        {
+            result = (*run)(progress);
+        }
+        catch (...)
+        {
+            // Its lock is still released, and the log says where it stopped.
+            ++result.failed;
+            result.log.push_back("stopped: the run failed unexpectedly");
+        }
         recordRun(heldStore, lockHeld, id, result);
         juce::MessageManager::callAsync([weak = std::weak_ptr<detail::Beside>(shared), id, result, done] {
             const auto self = weak.lock();

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -174,6 +175,37 @@ TEST_F(RegistryBeside, AnAutomaticRunIsMadeBesideWhileTheRegistryStaysBusyAndIts
     // The detection after the run finds nothing left of it.
     ASSERT_EQ(registry.pending.size(), 1u);
     EXPECT_EQ(registry.pending[0].definition->id, "manual");
+}
+
+TEST_F(RegistryBeside, ADetectOrARunThatThrowsLeavesTheRegistryAsItWasAndFreeForTheNext)
+{
+    Registry registry;
+    std::atomic<bool> throws{true};
+    Definition silent;
+    silent.id = "silent";
+    silent.mode = AutoSilent;
+    silent.lockScope = 0;
+    silent.detect = [&] {
+        if (throws)
+            throw std::runtime_error("unreadable");
+        return 1;
+    };
+    silent.run = [](Progress&) -> Result { throw std::runtime_error("failed"); };
+    registry.add(std::move(silent));
+
+    bool told = false;
+    registry.refreshDetection();
+    registry.afterDetection([&] { told = true; });
+    ASSERT_TRUE(pumpUntil([&] { return told; }));
+    EXPECT_TRUE(registry.pending.empty());
+    EXPECT_FALSE(registry.detecting());
+
+    // The next detection works; the run that throws ends as a failure of its own, and frees the registry.
+    throws = false;
+    refreshAndRunAutomatic(registry);
+    ASSERT_TRUE(pumpUntil([&] { return !registry.sessions.empty() && !registry.busy; }));
+    EXPECT_EQ(registry.sessions[0].result.failed, 1);
+    EXPECT_EQ(registry.sessions[0].result.log, std::vector<std::string>{"stopped: the run failed unexpectedly"});
 }
 
 TEST_F(RegistryBeside, ARegistryThatGoesWhileARunIsBesideWaitsForItAndNothingArrivesAfter)
