@@ -70,7 +70,8 @@ struct Beside : std::enable_shared_from_this<Beside>
     unsigned long long asked = 0; // refreshes asked for
     bool walking = false, again = false;
 
-    unsigned long long arrived = 0; // the last ask a detection that arrived began after (its thread)
+    unsigned long long arrived = 0;      // the last ask a detection that arrived began after (its thread)
+    unsigned long long afterLastRun = 0; // the ask the last run's end made (its thread)
     std::vector<std::pair<unsigned long long, std::function<void()>>> waiting; // its thread
 
     std::condition_variable runEnded;
@@ -272,6 +273,11 @@ bool Registry::detecting() const
     return beside->arrived < beside->askedSoFar();
 }
 
+bool Registry::detectedSinceLastRun() const
+{
+    return beside->arrived >= beside->afterLastRun;
+}
+
 void Registry::afterDetection(std::function<void()> then)
 {
     const auto asked = beside->askedSoFar();
@@ -345,6 +351,8 @@ void Registry::finishRun(const std::string& id, const Result& result)
     sessions.push_back({id, result});
     busy = false;
     refreshDetection();
+    // What was pending before is no guide to what is left now, until this refresh arrives.
+    beside->afterLastRun = beside->askedSoFar();
     notify();
 }
 

@@ -71,6 +71,9 @@ struct Registry
     void refreshDetectionHere();
     /** True while a refresh asked for has not arrived. */
     bool detecting() const;
+    /** True once pending holds what a detection begun after the last run's end found (always
+        when nothing has run): what an automatic pass may go by. */
+    bool detectedSinceLastRun() const;
     /** Calls then once pending holds what a detection begun after this call found: at once when
         no refresh asked for is still on its way (none was asked for, or it ran here), else on the
         message thread once it arrives. Dropped with the registry. */

@@ -136,6 +136,13 @@ void runEach(Registry& registry, std::shared_ptr<const std::vector<std::string>>
 /** Runs every unblocked pending migration of the mode, in the order of pending. */
 void runAutomatic(Registry& registry, int mode)
 {
+    // A pass goes by a detection begun after every run before it: until the refresh a run's end
+    // asked for arrives, pending may still count what that run did (a detection made meanwhile).
+    if (!registry.detectedSinceLastRun())
+    {
+        registry.afterDetection([&registry, mode] { runAutomatic(registry, mode); });
+        return;
+    }
     // Every run rebuilds pending, so the ids are taken first.
     auto ids = std::make_shared<std::vector<std::string>>();
     for (const auto& item : registry.pending)

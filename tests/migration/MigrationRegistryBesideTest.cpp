@@ -177,6 +177,51 @@ TEST_F(RegistryBeside, AnAutomaticRunIsMadeBesideWhileTheRegistryStaysBusyAndIts
     EXPECT_EQ(registry.pending[0].definition->id, "manual");
 }
 
+TEST_F(RegistryBeside, TwoPassesAskedForAtAStartRunTheCleanUpOnceThoughADetectionMadeBeforeItsEndArrivesAfter)
+{
+    // As a start asks (the processor made, then its state loaded): two passes, each after a detection.
+    Registry registry;
+    std::atomic<int> left{1};
+    std::atomic<int> calls{0};
+    Gate first;  // the first detection waits until the second pass is asked for
+    Gate second; // the second has counted, and waits until the run has ended
+    Definition silent;
+    silent.id = "silent";
+    silent.mode = AutoSilent;
+    silent.lockScope = 0;
+    silent.detect = [&] {
+        const int count = left.load();
+        const int call = ++calls;
+        if (call == 1)
+            first.pass();
+        if (call == 2)
+            second.pass();
+        return count;
+    };
+    silent.run = [&](Progress&) {
+        Result result;
+        if (left > 0)
+        {
+            --left;
+            ++result.migrated;
+        }
+        return result;
+    };
+    registry.add(std::move(silent));
+
+    refreshAndRunAutomatic(registry);
+    ASSERT_TRUE(pumpUntil([&] { return first.entered == 1; }));
+    refreshAndRunAutomatic(registry);
+    first.letThrough();
+    ASSERT_TRUE(pumpUntil([&] { return registry.sessions.size() == 1 && !registry.busy && second.entered == 1; }));
+    second.letThrough();
+    ASSERT_TRUE(pumpUntil([&] { return !registry.detecting() && !registry.busy; }));
+    tessaly::test::pumpFor(100);
+    ASSERT_EQ(registry.sessions.size(), 1u); // never a second run on what the first had done
+    EXPECT_EQ(registry.sessions[0].result.migrated, 1);
+    EXPECT_TRUE(registry.pending.empty());
+}
+
 TEST_F(RegistryBeside, ADetectOrARunThatThrowsLeavesTheRegistryAsItWasAndFreeForTheNext)
 {
     Registry registry;
