@@ -67,7 +67,8 @@ struct Beside : std::enable_shared_from_this<Beside>
 
     std::mutex lock; // guards what follows
     std::vector<Job> jobs;
-    unsigned long long asked = 0; // refreshes asked for
+    unsigned long long asked = 0;     // refreshes asked for
+    unsigned long long jobsAsked = 0; // the ask the jobs are of (one made here takes none)
     bool walking = false, again = false;
 
     unsigned long long arrived = 0;      // the last ask a detection that arrived began after (its thread)
@@ -100,7 +101,7 @@ struct Beside : std::enable_shared_from_this<Beside>
     {
         const std::lock_guard<std::mutex> guard(lock);
         jobs = std::move(now);
-        ++asked;
+        jobsAsked = ++asked;
         if (walking)
         {
             again = true;
@@ -115,9 +116,34 @@ struct Beside : std::enable_shared_from_this<Beside>
         return walking;
     }
 
+    /** Waits until the message thread has handled what was posted to it before (at a start: the
+        rest of the processor's making and its editor's), so that the reading and parsing come
+        after that rather than beside it, where they would contend for what both use (JUCE's
+        pool of identifiers, which every parsed attribute takes). Bounded: a message thread that
+        is held up, or gone, delays a detection by a second at most. */
+    static void afterTheMessageThreadsTurn()
+    {
+        struct Turn
+        {
+            std::mutex lock;
+            std::condition_variable came;
+            bool done = false;
+        };
+        auto turn = std::make_shared<Turn>();
+        juce::MessageManager::callAsync([turn] {
+            const std::lock_guard<std::mutex> guard(turn->lock);
+            turn->done = true;
+            turn->came.notify_all();
+        });
+        std::unique_lock<std::mutex> guard(turn->lock);
+        for (int waited = 0; !turn->done && waited < 1000 && !WorkerStop::requested(); waited += 50)
+            turn->came.wait_for(guard, std::chrono::milliseconds(50));
+    }
+
     /** The detections of one turn: one, and one more each time another was asked for meanwhile. */
     void walk()
     {
+        afterTheMessageThreadsTurn();
         for (;;)
         {
             std::vector<Job> turn;
@@ -125,7 +151,7 @@ struct Beside : std::enable_shared_from_this<Beside>
             {
                 const std::lock_guard<std::mutex> guard(lock);
                 turn = jobs;
-                serves = asked;
+                serves = jobsAsked;
                 again = false;
             }
             // A detect that throws leaves pending as it was; whoever waits for this detection still hears.

@@ -2,6 +2,7 @@
 // detections and automatic runs made beside it, what arrives and when, what a refresh asked for
 // meanwhile becomes, and a registry that goes while a run beside is under way.
 
+#include "common/DetachedThread.h"
 #include "processor/migration/MigrationRegistry.h"
 #include "services/migration/Migrations.h"
 #include "tests/support/MessagePump.h"
@@ -130,6 +131,31 @@ TEST_F(RegistryBeside, RefreshesAskedForDuringADetectionAreMadeOnceAfterItAndWai
     bool told = false;
     registry.afterDetection([&] { told = true; });
     EXPECT_TRUE(told);
+}
+
+TEST_F(RegistryBeside, ADetectionBesideNeverReplacesOneMadeHereAfterItWasAskedFor)
+{
+    const auto made = [](const std::string& id, int count) {
+        Definition definition;
+        definition.id = id;
+        definition.mode = Manual;
+        definition.detect = [count] { return count; };
+        return definition;
+    };
+    Registry registry;
+    registry.add(made("first", 1));
+    registry.refreshDetection(); // beside, of the definitions now
+
+    // Before it is made, one more definition and a detection made here, of both.
+    registry.add(made("second", 2));
+    registry.refreshDetectionHere();
+    ASSERT_EQ(registry.pending.size(), 2u);
+
+    ASSERT_TRUE(pumpUntil([] { return DetachedThread::running() == 0; }));
+    tessaly::test::pumpFor(50);
+    ASSERT_EQ(registry.pending.size(), 2u) << "the older detection, of the first alone, was dropped";
+    EXPECT_EQ(registry.pending[1].definition->id, "second");
+    EXPECT_FALSE(registry.detecting());
 }
 
 TEST_F(RegistryBeside, AnAutomaticRunIsMadeBesideWhileTheRegistryStaysBusyAndItsRecordArrivesAfter)
