@@ -102,10 +102,11 @@ void InboxPanel::showDetail(const juce::String& slugToShow, bool markRead)
     metaLabel.setText(dateLine, juce::dontSendNotification);
 
     auto bodyText = cleanBody(shown.body);
+    // The rows as the migrations' detection found them, beside the message thread.
     if (shown.actionKind == 1 && shown.pendingCount > 0)
-        if (const auto* definition = registry.migrationRegistry.find(shown.actionTarget.toStdString()))
-            if (definition->listItems)
-                bodyText << migrationItemList(definition->listItems());
+        for (const auto& entry : registry.migrationRegistry.pending)
+            if (entry.definition->id == shown.actionTarget.toStdString() && entry.definition->listItems)
+                bodyText << migrationItemList(entry.items);
     bodyEditor.setText(TextFit::withUnbreakableSpaces(bodyText), false);
 
     signatureLabel.setText(shown.signature, juce::dontSendNotification);

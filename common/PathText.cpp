@@ -4,6 +4,7 @@
 #include "common/StoredFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace PathText
 {
@@ -53,12 +54,50 @@ juce::String inLines(const juce::File& path, int maxChars)
     return inLines(path, [maxChars](const juce::String& line) { return line.length() <= maxChars; });
 }
 
+namespace
+{
+/** The path in the shell's double quotes, what the shell would read inside them escaped. */
+juce::String quoted(const juce::String& path)
+{
+    juce::String text = "\"";
+    for (const auto c : path)
+    {
+        if (c == '"' || c == '\\' || c == '$' || c == '`')
+            text << '\\';
+        text << juce::String::charToString(c);
+    }
+    return text + "\"";
+}
+
+/** What a command that changes an entry of the folder needs first, with " && " after it: the
+    folder given back where it belongs to another user, or made writable where it is the
+    listener's own and takes no writes; nothing where it takes them. */
+juce::String folderFirst(const juce::File& folder)
+{
+    struct stat info
+    {};
+    if (::stat(folder.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {};
+    if (info.st_uid != ::geteuid())
+        return mendCommand(folder, true) + " && ";
+    if ((info.st_mode & S_IWUSR) == 0 || (info.st_mode & S_IXUSR) == 0)
+        return mendCommand(folder, false) + " && ";
+    return {};
+}
+} // namespace
+
+juce::String shellWord(const juce::String& path)
+{
+    const bool plain = path.isNotEmpty()
+                       && path.containsOnly("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@%");
+    return plain ? path : quoted(path);
+}
+
 juce::String mendCommand(const juce::File& folder, bool anotherUsers)
 {
     const auto corvane = PathConstants::getSharedDirectory().getParentDirectory();
     const auto mend = folder == corvane || folder.isAChildOf(corvane) ? corvane : folder;
-    return juce::String(anotherUsers ? "sudo chown -R \"$USER\" \"{path}\"" : "chmod -R u+w \"{path}\"")
-        .replace("{path}", mend.getFullPathName());
+    return juce::String(anotherUsers ? "sudo chown -R \"$USER\" " : "chmod -R u+w ") + quoted(mend.getFullPathName());
 }
 
 juce::String mendCommand(const juce::File& file, RegularFile::Refusal why)
@@ -75,10 +114,15 @@ juce::String mendCommand(const juce::File& file, RegularFile::Refusal why)
             const auto corvane = PathConstants::getSharedDirectory().getParentDirectory();
             if (file.isAChildOf(corvane))
                 return mendCommand(corvane, true);
-            return "sudo chown \"$USER\" \"" + path + "\"";
+            return "sudo chown \"$USER\" " + quoted(path);
         }
-        return "chmod u+rw \"" + path + "\"";
+        return "chmod u+rw " + quoted(path);
     }
-    return "mv -n \"" + path + "\" \"" + path + ".moved\"";
+    // Moved aside whole, to a name nothing stands at (mv -n would do nothing at a taken one), in a
+    // folder that takes the move.
+    auto aside = file.getSiblingFile(file.getFileName() + ".moved");
+    for (int n = 2; n < 1000 && ::lstat(aside.getFullPathName().toRawUTF8(), &entry) == 0; ++n)
+        aside = file.getSiblingFile(file.getFileName() + ".moved-" + juce::String(n));
+    return folderFirst(file.getParentDirectory()) + "mv -n " + quoted(path) + " " + quoted(aside.getFullPathName());
 }
 } // namespace PathText

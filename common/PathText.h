@@ -19,6 +19,10 @@ juce::String inLines(const juce::File& path, const std::function<bool(const juce
 /** The same with lines of at most about maxChars characters. */
 juce::String inLines(const juce::File& path, int maxChars);
 
+/** The path as one word of a shell command: as it is where the shell reads nothing in it, else in
+    double quotes with what the shell would expand in them escaped. */
+juce::String shellWord(const juce::String& path);
+
 /** The shell command that mends the folder, the same in every language, on one line for the
     listener to copy: its owner given back to the listener where it belongs to another user (as a
     start with sudo leaves it), else the listener's own folder made writable again; for the whole
@@ -28,7 +32,10 @@ juce::String mendCommand(const juce::File& folder, bool anotherUsers);
     in every language, on one line for the listener to copy: a file of another user's given back
     to the listener (the whole corvane folder where it lies in it, as a start with sudo leaves
     all of it), the listener's own file made readable again, and anything else in the file's
-    place (a folder, a FIFO, a file too large, a link) moved aside whole, so that the program
-    makes a new file there and nothing that stood there is lost. */
+    place (a folder, a FIFO, a file too large, a link) moved aside whole, to a name nothing stands
+    at ("<name>.moved", else "<name>.moved-2" ...), so that the program makes a new file there and
+    nothing that stood there is lost; where the file's folder takes no writes, the command first
+    mends the folder as its own notice does (given back, or made writable), so that the move can
+    be made. Paths are in the shell's double quotes, what it would expand in them escaped. */
 juce::String mendCommand(const juce::File& file, RegularFile::Refusal why);
 } // namespace PathText

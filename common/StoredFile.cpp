@@ -1,11 +1,14 @@
 #include "common/StoredFile.h"
 
 #include "common/BoundedParse.h"
+#include "common/PathConstants.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -186,6 +189,67 @@ std::optional<Hold> holdUnmadeFolder(const juce::File& folder)
     }
     return record(made);
 }
+/** Renames from to to unless something stands at to already; true when it was renamed. */
+bool renameIfFree(const juce::File& from, const juce::File& to)
+{
+    const auto source = from.getFullPathName().toRawUTF8();
+    const auto target = to.getFullPathName().toRawUTF8();
+    if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second name, then the first one goes.
+    if (::link(source, target) != 0)
+        return false;
+    ::unlink(source);
+    return true;
+}
+
+/** What a hold of an earlier process left beside a settings file that this process does not hold:
+    "<name>.session", a file, in a folder of the settings that takes writes. Its size in size. */
+bool leftByAnEndedHold(const juce::File& file, off_t& size)
+{
+    struct stat info
+    {};
+    const auto beside = besideOf(file);
+    if (::lstat(beside.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const auto folder = file.getParentDirectory();
+    const auto settings = PathConstants::getSettingsFolders();
+    if (std::find(settings.begin(), settings.end(), folder) == settings.end() || refusesWrites(folder))
+        return false;
+    size = info.st_size;
+    return true;
+}
+
+/** The earlier hold of a settings file is over once the file is the program's again (its folder
+    mended, or it moved aside as the notice says): what that hold's sessions kept beside it ends
+    with it, so that no later hold takes it for its own. A file gone from its place (moved aside)
+    takes it as the file, when intoPlace; a file about to be written sets it aside as
+    "<name>.session.ended" (or the first free "<name>.session(N).ended"), so that nothing the
+    sessions kept is lost. An empty one kept nothing and goes. True when it became the file. */
+bool endEarlierHold(const juce::File& file, bool intoPlace)
+{
+    off_t size = 0;
+    if (!leftByAnEndedHold(file, size))
+        return false;
+    const auto beside = besideOf(file);
+    if (size == 0)
+    {
+        ::unlink(beside.getFullPathName().toRawUTF8());
+        return false;
+    }
+    if (intoPlace && renameIfFree(beside, file))
+        return true;
+    for (int n = 1; n < 1000; ++n)
+    {
+        const auto ended = file.getSiblingFile(file.getFileName() + ".session"
+                                               + (n == 1 ? juce::String() : "(" + juce::String(n) + ")") + ".ended");
+        if (renameIfFree(beside, ended) || errno != EEXIST)
+            return false;
+    }
+    return false;
+}
 } // namespace
 
 juce::File besideOf(const juce::File& file)
@@ -322,6 +386,7 @@ juce::File writeTarget(const juce::File& file)
         return {};
     if (auto held = holdOf(file))
         return held->beside;
+    endEarlierHold(file, false);
     return file;
 }
 
@@ -355,6 +420,10 @@ Outcome readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock
     {
         auto why = RegularFile::Refusal::none;
         if (RegularFile::readData(file, maxBytes, data, &why))
+            return Outcome::read;
+        // Moved aside as the notice of an earlier hold said: what its sessions kept is the file now.
+        if (why == RegularFile::Refusal::missing && endEarlierHold(file, true)
+            && RegularFile::readData(file, maxBytes, data, &why))
             return Outcome::read;
         if (why == RegularFile::Refusal::missing)
             return Outcome::missing;

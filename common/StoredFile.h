@@ -9,7 +9,11 @@
 //    sessions after it). The hold writes that file (an empty one where none stands yet) before
 //    anyone is told of it, so a listener is told of it only once it exists; when it cannot be
 //    written (its folder refuses, the name is taken by something that cannot be read in its turn),
-//    the session's settings are kept nowhere, and the hold says why;
+//    the session's settings are kept nowhere, and the hold says why. That file belongs to its hold
+//    and ends with it: once a later process has the file again (mended as its notice says: made
+//    readable, or moved aside), a file moved aside is replaced by what the sessions kept beside
+//    it, and one the program writes again has it set aside first ("<name>.session.ended"), so that
+//    a later hold of the file starts with nothing of an earlier one's;
 //  - an item of a collection (a saved test, a preset, a profile): nothing is read from it nor
 //    written anywhere for it; its list shows it as held;
 //  - a cache: it is bypassed for the session, as if it were missing, and nothing replaces it.
@@ -80,7 +84,9 @@ enum class Outcome
 
 /** Reads a stored file of at most maxBytes: a file that stands at the path but cannot be read is
     held (with the reason, as the kind of file it is) and what its kind reads instead is read: the
-    file beside a settings file (an empty one reads as missing), nothing for an item or a cache. */
+    file beside a settings file (an empty one reads as missing), nothing for an item or a cache. A
+    settings file gone from its place with the file an earlier hold kept beside it standing there
+    (moved aside as that hold's notice said) reads what the sessions kept, which is the file now. */
 Outcome readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data, Kind kind = Kind::settings);
 /** The same for a text, decoded and checked as RegularFile::readText does. */
 Outcome readText(const juce::File& file, juce::int64 maxBytes, juce::String& text, Kind kind = Kind::settings);
@@ -132,7 +138,9 @@ bool belongsToAnotherUser(const juce::File& path);
 /** Where reads of the path go: the file beside a held settings file (none when nowhere, and for a
     held item or cache), else the path. */
 juce::File readTarget(const juce::File& file);
-/** Where a write of the whole file goes: as readTarget, and none in a folder that refuses writes. */
+/** Where a write of the whole file goes: as readTarget, and none in a folder that refuses writes.
+    For a settings file this process does not hold, what an earlier hold left beside it is set
+    aside first (it ends with that hold). */
 juce::File writeTarget(const juce::File& file);
 /** True when the path is held as an item, a cache or a folder: nothing may write, remove or rename
     it. */

@@ -47,7 +47,8 @@ juce::String currentPresetUuid(ONYRLimiterAudioProcessor& processor)
 }
 
 /** The hooks through which the stored-data migrations reach the processor. Each captures the
-    processor by pointer; they run only on the message thread while the migrations run. */
+    processor by pointer; they run on the message thread while the migrations run, except
+    presetsChanged, which any thread may call (it posts). */
 void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& context)
 {
     auto* processor = &owner;
@@ -98,7 +99,14 @@ void fillMigrationContext(ONYRLimiterAudioProcessor& owner, Migration::Context& 
             {});
     };
     context.requestSync = [sync = context.runSync] { sync({}); };
-    context.presetsChanged = [processor] { processor->dataChangedBroadcaster.sendChangeMessage(); };
+    // Any thread (an automatic run is made beside the message thread): the processor is touched
+    // only there, and only while it lives.
+    context.presetsChanged = [processor, alive = processor->models().services.liveness()] {
+        juce::MessageManager::callAsync([processor, alive] {
+            if (alive.isAlive())
+                processor->dataChangedBroadcaster.sendChangeMessage();
+        });
+    };
     context.reportCompletion = [](const std::string& migrationId, int migrated, int copies) {
         auto* network = TaskManager::getInstance().network();
         if (network == nullptr)

@@ -1351,15 +1351,44 @@ const std::vector<Exemption>& exemptions()
                     const auto quotedPath = [](const juce::String& rest) {
                         return rest.endsWithChar('"') && !rest.dropLastCharacters(1).containsChar('"');
                     };
-                    for (const char* start : {"sudo chown -R \"$USER\" \"/", "chmod -R u+w \"/",
-                                              "sudo chown \"$USER\" \"/", "chmod u+rw \"/"})
-                        if (t.startsWith(start))
-                            return quotedPath(t.fromFirstOccurrenceOf(" \"/", false, false));
-                    if (!t.startsWith("mv -n \"/"))
+                    const auto folderMend = [&](const juce::String& command) {
+                        for (const char* start : {"sudo chown -R \"$USER\" \"/", "chmod -R u+w \"/",
+                                                  "sudo chown \"$USER\" \"/", "chmod u+rw \"/"})
+                            if (command.startsWith(start))
+                                return quotedPath(command.fromFirstOccurrenceOf(" \"/", false, false));
+                        return false;
+                    };
+                    if (folderMend(t))
+                        return true;
+                    // The stimuli's installer by its full path ("--replace" after it), alone, after
+                    // the folder's mend, or on the line a narrow box breaks it onto after that.
+                    const auto installer = [](const juce::String& command) {
+                        const auto path = command.trim().upToFirstOccurrenceOf(" --replace", false, false);
+                        return path.startsWithChar('/') && path.endsWith("/tessaly-install-stimuli")
+                               && !path.containsChar(' ')
+                               && (command.trim() == path || command.trim() == path + " --replace");
+                    };
+                    if (installer(t) || (t.startsWith("&& ") && installer(t.substring(3)))
+                        || (folderMend(t.upToFirstOccurrenceOf(" && ", false, false))
+                            && installer(t.fromFirstOccurrenceOf(" && ", false, false))))
+                        return true;
+                    // A move aside, after the folder's own mend where the folder takes no writes.
+                    auto move = t;
+                    if (t.contains(" && "))
+                    {
+                        if (!folderMend(t.upToFirstOccurrenceOf(" && ", false, false)))
+                            return false;
+                        move = t.fromFirstOccurrenceOf(" && ", false, false);
+                    }
+                    if (!move.startsWith("mv -n \"/"))
                         return false;
                     const auto from =
-                        t.fromFirstOccurrenceOf("\"", false, false).upToFirstOccurrenceOf("\"", false, false);
-                    return t == "mv -n \"" + from + "\" \"" + from + ".moved\"";
+                        move.fromFirstOccurrenceOf("\"", false, false).upToFirstOccurrenceOf("\"", false, false);
+                    const auto to = move.fromFirstOccurrenceOf("\" \"", false, false).dropLastCharacters(1);
+                    const auto number = to.fromLastOccurrenceOf(".moved-", false, false);
+                    return move == "mv -n \"" + from + "\" \"" + to + "\""
+                           && (to == from + ".moved"
+                               || (to == from + ".moved-" + number && number.containsOnly("0123456789")));
                 },
                 "the shell command that gives a folder or a file back to the listener, makes it writable or "
                 "readable again, or moves aside what stands in a file's place, which the listener types as it is "

@@ -22,6 +22,7 @@
 #include "processor/MainParameters.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
+#include "processor/migration/MigrationRegistry.h"
 #include "processor/player/AudioPlayerProcessor.h"
 #include "processor/player/PlayerController.h"
 #include "settings/OptimizationPanel.h"
@@ -425,7 +426,8 @@ void StandaloneTestDriver::noteWhatTheStepNamed(const juce::String& command, con
     else if (command == "expect-gone")
         namedGone.addIfNotAlreadyThere(argument);
     else if (!juce::StringArray{"wait", "audit", "mark", "where", "texts", "device", "parameter", "figures", "picture",
-                                "threads", "player", "pace", "response", "listen", "listen-from-click", "music"}
+                                "threads", "player", "pace", "response", "listen", "listen-from-click", "music",
+                                "migrations"}
                   .contains(command))
     {
         // An action: what shows from now on is another screen.
@@ -927,6 +929,28 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         }
         std::cout << "Tessaly driver: parameter " << argument << " = "
                   << parameter->convertFrom0to1(parameter->getValue()) << std::endl;
+        return true;
+    }
+    if (command == "migrations")
+    {
+        // What the migrations offer once their detection, and the automatic runs, have arrived.
+        auto* processor = mainProcessor();
+        if (processor == nullptr)
+        {
+            fail("no processor");
+            return true;
+        }
+        const auto& registry = processor->models().services.migrations();
+        if ((registry.detecting() || registry.busy) && !late)
+            return false;
+        for (const auto& item : registry.pending)
+            std::cout << "Tessaly driver: migration " << item.definition->id << " count " << item.count << " blocked "
+                      << item.blockedBy.size() << std::endl;
+        for (const auto& record : registry.sessions)
+            std::cout << "Tessaly driver: migration ran " << record.id << " migrated " << record.result.migrated
+                      << " skipped " << record.result.skipped << " failed " << record.result.failed << std::endl;
+        std::cout << "Tessaly driver: migrations " << registry.pending.size()
+                  << (late ? " (the detection had not arrived)" : "") << std::endl;
         return true;
     }
     if (command == "response")

@@ -43,6 +43,11 @@
 //                     heard from its start however late the checks come (a loaded machine)
 //   parameter ID      prints "Tessaly driver: parameter ID = <value>" of the processor's main
 //                     parameter tree
+//   migrations        waits until the migrations' detection (and an automatic run) has arrived,
+//                     then prints each pending migration, "Tessaly driver: migration ID count N
+//                     blocked B" (B: the preconditions that block it), each run of the session,
+//                     "Tessaly driver: migration ran ID migrated M skipped S failed F", and
+//                     "Tessaly driver: migrations N"
 //   device            prints "Tessaly driver: device TYPE "NAME" RATE Hz BUFFER samples" of the
 //                     audio device open ("Tessaly driver: device none" without one)
 //   input             prints "Tessaly driver: input muted|unmuted, N channels open" and, when N is

@@ -204,7 +204,7 @@ void MigrationDialog::buildCard(const Migration::PendingItem& entry, int& height
         button->setLookAndFeel(&lookAndFeel());
 
     if (definition.listItems)
-        buildRows(*card, definition.listItems());
+        buildRows(*card, entry.items); // as the detection found them, beside the message thread
 
     auto& c = *card;
     if (c.blocked)
@@ -572,25 +572,32 @@ void MigrationDialog::afterSync(const std::string& id, Migration::Selection sele
         return;
     }
 
+    // What the sync brought is counted beside the message thread; the run goes on once it is.
     registry.refreshDetection();
-    const bool stillPending =
-        std::any_of(registry.pending.begin(), registry.pending.end(),
-                    [&](const Migration::PendingItem& item) { return item.definition->id == id; });
-    if (!stillPending)
+    registry.afterDetection([safe = juce::Component::SafePointer<MigrationDialog>(this), id, selection] {
+        if (safe != nullptr)
+            safe->afterSyncDetected(id, selection);
+    });
+}
+
+void MigrationDialog::afterSyncDetected(const std::string& id, Migration::Selection selection)
+{
+    const auto entry = std::find_if(registry.pending.begin(), registry.pending.end(),
+                                    [&](const Migration::PendingItem& item) { return item.definition->id == id; });
+    if (entry == registry.pending.end())
     {
         rebuild();
         return;
     }
 
-    const auto* definition = registry.find(id);
-    if (selection.allItems || definition == nullptr || !definition->listItems)
+    if (selection.allItems || !entry->definition->listItems)
     {
         deferredRun(id, selection);
         return;
     }
 
     // Items that vanished with the sync leave the selection.
-    const auto items = definition->listItems();
+    const auto items = entry->items;
     const auto listed = [&items](const std::string& itemId) {
         return std::any_of(items.begin(), items.end(), [&](const Migration::Item& item) { return item.id == itemId; });
     };

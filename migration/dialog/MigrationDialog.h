@@ -132,6 +132,8 @@ private:
     void tearDown(Card& card);
     void buildResults(int& height);
     void afterSync(const std::string& id, Migration::Selection selection, bool succeeded);
+    /** After the sync, once the detection it asked for has arrived. */
+    void afterSyncDetected(const std::string& id, Migration::Selection selection);
     void onItemClicked(Card& card, Row& row);
     void onHeaderClicked(Card& card, Row& header);
     Card* findCard(const std::string& id);

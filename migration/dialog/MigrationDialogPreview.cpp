@@ -129,6 +129,6 @@ void fillDemoRegistry(Migration::Registry& registry)
     earlier.log = {"refreshed Morning.xml from User/alice.csv",
                    "reloaded the active preset so the convolution restarts from the new blob"};
     registry.sessions.push_back({Migration::Ids::profileBlobReclean, earlier});
-    registry.refreshDetection();
+    registry.refreshDetectionHere(); // made-up counts: nothing to read beside the message thread
 }
 } // namespace MigrationDialogPreview

@@ -2,7 +2,9 @@
 // selected profile, and the re-clean migration for them.
 //
 // Counting reads and fingerprints every preset and profile file, so it runs on a one-shot thread,
-// once when the chooser opens and once per migration change; a selection only looks its count up.
+// once when the chooser opens and once per migration change (the re-clean's scan is kept while no
+// file changed); a selection only looks its count up, and the button opens the rows the
+// migrations' detection found beside the message thread.
 
 #include "common/DetachedThread.h"
 #include "common/Plurals.h"
@@ -22,7 +24,7 @@ const char* const recleanMigrationId = "2026-10-profile-blob-reclean-v1";
 std::map<juce::String, int> countPresetsByProfile()
 {
     std::map<juce::String, int> counts;
-    const auto items = Migration::ProfileBlobReclean::itemsFor(Migration::ProfileBlobReclean::scanUncached());
+    const auto items = Migration::ProfileBlobReclean::itemsFor(Migration::ProfileBlobReclean::scan());
     for (const auto& item : items)
         if (!item.groupKey.empty())
             if (const auto csv = Migration::ProfileBlobReclean::resolveProfileCsv(juce::String(item.groupKey));
@@ -86,15 +88,14 @@ void MobileProfilePopup::handleRefreshPresetsClicked()
     const auto& path = filteredProfiles[(size_t) selected].filePath;
     std::string group; // the dialog lists the presets of this profile only
 
-    for (const auto& item : Migration::ProfileBlobReclean::itemsFor(Migration::ProfileBlobReclean::scan()))
-        if (!item.groupKey.empty()
-            && Migration::ProfileBlobReclean::resolveProfileCsv(juce::String(item.groupKey))
-                   .getFullPathName()
-                   .equalsIgnoreCase(path))
-        {
-            group = item.groupKey;
-            break;
-        }
+    for (const auto& entry : services->migrations().pending)
+        if (entry.definition->id == recleanMigrationId)
+            for (const auto& item : entry.items)
+                if (group.empty() && !item.groupKey.empty()
+                    && Migration::ProfileBlobReclean::resolveProfileCsv(juce::String(item.groupKey))
+                           .getFullPathName()
+                           .equalsIgnoreCase(path))
+                    group = item.groupKey;
     Migration::refreshAndRunAutomatic(services->migrations());
     if (auto* inbox = services->inbox())
         inbox->refresh(false);

@@ -13,6 +13,7 @@
 #include "common/PathConstants.h"
 #include "common/PathText.h"
 #include "common/RegularFile.h"
+#include "common/StimuliInstaller.h"
 #include "common/StoredFile.h"
 #include "processor/hearingtest/Sounds.h"
 #include "processor/hearingtest/StimulusFileNames.h"
@@ -51,16 +52,18 @@ struct FolderInTheWay
     }
 
     /** Why the stimuli cannot be installed, the folder whole on lines of its own, and the
-        command that mends it; what is said otherwise when there is no folder in the way. */
+        command that mends it and then installs them; what is said otherwise when there is no
+        folder in the way. The installer is named by its full path, so that the command works
+        typed as it is, whatever the terminal's PATH. */
     juce::String advice(const char* otherwise) const
     {
         // About the characters a line of the error box holds.
         constexpr int boxLineChars = 48;
         if (folder == juce::File())
-            return text(otherwise);
+            return text(otherwise).replace("{installer}", StimuliInstaller::command());
         return text(foreign ? "sample_load_error_folder_foreign" : "sample_load_error_folder_refuses")
             .replace("{folder}", PathText::inLines(folder, boxLineChars))
-            .replace("{command}", PathText::mendCommand(folder, foreign));
+            .replace("{command}", PathText::mendCommand(folder, foreign) + " && " + StimuliInstaller::command());
     }
 };
 

@@ -48,6 +48,15 @@ struct Item
     bool preselected = false;
     bool offersCopy = false;
     bool copyByDefault = false;
+
+    bool operator==(const Item& other) const
+    {
+        return id == other.id && label == other.label && detailKey == other.detailKey && groupLabel == other.groupLabel
+               && groupKey == other.groupKey && selectable == other.selectable
+               && disabledReasonKey == other.disabledReasonKey && preselected == other.preselected
+               && offersCopy == other.offersCopy && copyByDefault == other.copyByDefault;
+    }
+    bool operator!=(const Item& other) const { return !(*this == other); }
 };
 
 /** Which items a run handles. */
@@ -138,6 +147,9 @@ struct PendingItem
     int count = 0;
     /** The preconditions whose check failed, in the definition's order; empty = ready. */
     std::vector<const Precondition*> blockedBy;
+    /** What the definition's listItems offered at the same detection (none without listItems):
+        what the views show, so that none of them reads the folders. */
+    std::vector<Item> items;
 };
 
 /** One finished run of this session. */

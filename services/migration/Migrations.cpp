@@ -11,6 +11,8 @@
 #include "services/migration/VeziRozozaConsolidation.h"
 #include "net/SessionKeychain.h"
 
+#include <memory>
+
 namespace Migration
 {
 namespace
@@ -111,20 +113,49 @@ void registerAllMigrations(Registry& registry, const Context& context)
     registry.add(std::move(reclean));
 }
 
+namespace
+{
+void runAutomatic(Registry& registry, int mode);
+
+/** Runs the migrations of the ids from next on, one after the other (each beside the message
+    thread where it may not read the folders), then the automatic pass of the next mode. */
+void runEach(Registry& registry, std::shared_ptr<const std::vector<std::string>> ids, size_t next, int mode)
+{
+    for (; next < ids->size(); ++next)
+        if (const auto* definition = registry.find((*ids)[next]))
+        {
+            // A refused run (another one is under way) is dropped: it stays pending for the next pass.
+            registry.runBeside(*definition,
+                               [&registry, ids, next, mode](const Result&) { runEach(registry, ids, next + 1, mode); });
+            return;
+        }
+    if (mode == AutoSilent)
+        registry.afterDetection([&registry] { runAutomatic(registry, AutoVisible); });
+}
+
+/** Runs every unblocked pending migration of the mode, in the order of pending. */
+void runAutomatic(Registry& registry, int mode)
+{
+    // A pass goes by a detection begun after every run before it: until the refresh a run's end
+    // asked for arrives, pending may still count what that run did (a detection made meanwhile).
+    if (!registry.detectedSinceLastRun())
+    {
+        registry.afterDetection([&registry, mode] { runAutomatic(registry, mode); });
+        return;
+    }
+    // Every run rebuilds pending, so the ids are taken first.
+    auto ids = std::make_shared<std::vector<std::string>>();
+    for (const auto& item : registry.pending)
+        if (item.definition->mode == mode && item.blockedBy.empty())
+            ids->push_back(item.definition->id);
+    runEach(registry, std::move(ids), 0, mode);
+}
+} // namespace
+
 void refreshAndRunAutomatic(Registry& registry)
 {
     registry.refreshDetection();
-    for (const int mode : {static_cast<int>(AutoSilent), static_cast<int>(AutoVisible)})
-    {
-        // Every run rebuilds pending, so the ids are taken first.
-        std::vector<std::string> ids;
-        for (const auto& item : registry.pending)
-            if (item.definition->mode == mode && item.blockedBy.empty())
-                ids.push_back(item.definition->id);
-        for (const auto& id : ids)
-            if (const auto* definition = registry.find(id))
-                registry.runDefinition(*definition, {}, nullptr);
-    }
+    registry.afterDetection([&registry] { runAutomatic(registry, AutoSilent); });
 }
 
 bool isSignedInFromToken()

@@ -14,8 +14,10 @@ namespace Migration
 void registerAllMigrations(Registry& registry, const Context& context);
 
 /** Recomputes what is pending and runs every unblocked AutoSilent migration, then every
-    unblocked AutoVisible one, on the calling thread. Refused runs are dropped; they stay
-    pending for the next call. */
+    unblocked AutoVisible one. Where the folders may not be read (FolderWalk::mustWalkBeside: the
+    message thread, a host's thread) the detection and the runs are made beside it and this returns
+    at once; elsewhere all runs on the calling thread. Refused runs are dropped; they stay pending
+    for the next call. */
 void refreshAndRunAutomatic(Registry& registry);
 
 /** True when a non-empty access token is stored and the session file's "expirationTime" is at

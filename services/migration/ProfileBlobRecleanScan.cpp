@@ -5,6 +5,7 @@
 
 #include "common/FileTimes.h"
 #include "common/FolderWalk.h"
+#include "common/WorkerStop.h"
 #include "common/PathConstants.h"
 #include "services/hearing/results/HearingDataCleaning.h"
 #include "services/hearing/results/HearingProfileCsv.h"
@@ -375,6 +376,8 @@ std::vector<Entry> scan()
             return cache.entries;
     }
     auto entries = scanUncached();
+    if (WorkerStop::requested())
+        return entries; // cut short: never the cache of these folders
     const std::lock_guard<std::mutex> guard(cacheLock());
     cache.entries = entries;
     cache.fingerprint = std::move(fingerprint);
@@ -392,6 +395,9 @@ std::vector<Entry> scanUncached()
         auto oneFolder = FolderWalk::Budget::oneFolder();
         for (const auto& file : FolderWalk::files(root.dir, "*.xml", oneFolder))
         {
+            // The program's quit or the plug-in's end: what is found so far, which nobody keeps.
+            if (WorkerStop::requested())
+                break;
             const auto xml = PresetService::parsePresetFile(file);
             if (xml == nullptr)
                 continue;

@@ -1,13 +1,19 @@
 #include "services/migration/SoftColumnPresets.h"
 
-#include "common/StoredFile.h"
 #include "common/AtomicTextFile.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
+#include "common/StoredFile.h"
 #include "params/ParamIds.h"
 #include "processor/migration/MigrationIds.h"
 #include "processor/migration/MigrationPreconditions.h"
 #include "services/presets/PresetDeletions.h"
+#include "services/migration/PresetFolderRecords.h"
 #include "services/presets/PresetService.h"
+
+#include <unistd.h>
+
+#include <map>
 
 namespace Migration::SoftColumnPresets
 {
@@ -27,9 +33,86 @@ int versionOf(const juce::XmlElement& root)
     return root.hasAttribute("version") ? root.getStringAttribute("version").getIntValue() : 1;
 }
 
-bool newerCopyExists(const juce::File& copy)
+/** What the migrations take from a preset of the three folders. */
+struct Record
 {
-    return copy != juce::File() && copy.existsAsFile();
+    bool valid = false; // parsed to a root element
+    juce::String uuid;
+    int version = 1;
+};
+
+Record recordOf(const juce::File& file)
+{
+    Record record;
+    if (const auto root = PresetService::parsePresetFile(file))
+    {
+        record.valid = true;
+        record.uuid = root->getStringAttribute("preset_uuid");
+        record.version = versionOf(*root);
+    }
+    return record;
+}
+
+/** The records of the three folders, kept for the process: each file read once while it stays as
+    it was. */
+PresetFolderRecords::Cache<Record>& records()
+{
+    // Never destroyed: a detection beside the message thread may still read as the program ends.
+    static auto* cache = new PresetFolderRecords::Cache<Record>(recordOf);
+    return *cache;
+}
+
+/** The presets of the two target folders by identity, each category's in listing order: where
+    newerCopyOf looks, read once for a whole detection or run, so that looking costs nothing per
+    source file. A run adds what it writes. */
+class Copies
+{
+public:
+    struct Copy
+    {
+        juce::File file;
+        int version = 1;
+    };
+
+    static Copies read(FolderWalk::Budget& budget)
+    {
+        Copies copies;
+        for (int category = 0; category < 2; ++category)
+            for (const auto& [file, record] : records().read(targetDirectory(categories[category]), budget))
+                if (record.valid && record.uuid.isNotEmpty())
+                    copies.add(category, record.uuid, file, record.version);
+        return copies;
+    }
+
+    void add(int category, const juce::String& uuid, const juce::File& file, int version)
+    {
+        byUuid[category][uuid].push_back({file, version});
+    }
+
+    /** The first copy in SOFT_LEGACY, then SOFT_MVP2, of the preset with a higher version; null
+        when there is none. */
+    const Copy* newerThan(const juce::String& uuid, int version) const
+    {
+        if (uuid.isEmpty())
+            return nullptr;
+        for (const auto& category : byUuid)
+            if (const auto found = category.find(uuid); found != category.end())
+                for (const auto& copy : found->second)
+                    if (copy.version > version)
+                        return &copy;
+        return nullptr;
+    }
+
+    static constexpr const char* categories[2] = {legacyCategory, mvp2Category};
+
+private:
+    std::map<juce::String, std::vector<Copy>> byUuid[2];
+};
+
+/** A newer copy exists: it was found, and is a file. */
+bool newerCopyExists(const Copies::Copy* copy)
+{
+    return copy != nullptr && copy->file.existsAsFile();
 }
 
 juce::String number(int value)
@@ -54,13 +137,20 @@ juce::File freeNameBeside(const juce::File& file)
     }
 }
 
+/** The source files with a newer copy (withNewerCopy) or without one: each of the three folders
+    listed once, and each of their files read once while it stays as it was. */
 int countSourceFiles(bool withNewerCopy)
 {
+    auto budget = FolderWalk::Budget::standard();
+    const auto sources = records().read(sourceDirectory(), budget);
+    if (sources.empty())
+        return 0;
+    const auto copies = Copies::read(budget);
     int count = 0;
-    for (const auto& file : sourceFiles())
+    for (const auto& [file, record] : sources)
     {
-        int version = 0;
-        if (newerCopyExists(newerCopyOf(file, version)) == withNewerCopy)
+        const bool newer = record.valid && newerCopyExists(copies.newerThan(record.uuid, record.version));
+        if (newer == withNewerCopy)
             ++count;
     }
     return count;
@@ -69,19 +159,21 @@ int countSourceFiles(bool withNewerCopy)
 Result removeStaleCopies(Progress& progress)
 {
     Result result;
-    for (const auto& file : sourceFiles())
+    auto budget = FolderWalk::Budget::standard();
+    const auto sources = records().read(sourceDirectory(), budget);
+    const auto copies = sources.empty() ? Copies() : Copies::read(budget);
+    for (const auto& [file, record] : sources)
     {
         if (!progress.mayGoOn())
             return result;
-        int newerVersion = 0;
-        const auto copy = newerCopyOf(file, newerVersion);
+        const auto* copy = record.valid ? copies.newerThan(record.uuid, record.version) : nullptr;
         if (!newerCopyExists(copy))
             continue;
         if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
         {
             ++result.skipped;
-            result.log.push_back(utf8("removed stale copy " + file.getFileName() + " (v" + number(newerVersion)
-                                      + " already in " + copy.getParentDirectory().getFileName() + ")"));
+            result.log.push_back(utf8("removed stale copy " + file.getFileName() + " (v" + number(copy->version)
+                                      + " already in " + copy->file.getParentDirectory().getFileName() + ")"));
         }
         else
         {
@@ -96,7 +188,7 @@ Result removeStaleCopies(Progress& progress)
 }
 
 /** Moves one source file; returns the outcome's counter and writes its one log line. */
-int* moveOne(const juce::File& file, Result& result, std::string& line)
+int* moveOne(const juce::File& file, Copies& copies, Result& result, std::string& line)
 {
     const auto root = PresetService::parsePresetFile(file);
     if (root == nullptr)
@@ -118,9 +210,10 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
 
     const int newVersion = root->hasAttribute("version") ? versionOf(*root) + 1 : 2;
 
-    int newerVersion = 0;
-    if (newerCopyExists(newerCopyOf(file, newerVersion)))
+    const auto uuid = root->getStringAttribute("preset_uuid");
+    if (const auto* newer = copies.newerThan(uuid, versionOf(*root)); newerCopyExists(newer))
     {
+        const int newerVersion = newer->version;
         if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
         {
             line = utf8("skipped: newer copy (v" + number(newerVersion) + ") already migrated (" + file.getFileName()
@@ -142,8 +235,7 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
     // A file of the same name that is another preset is never replaced: the move goes beside it.
     auto destination = folder.getChildFile(file.getFileName());
     juce::String besideNote;
-    if (destination.existsAsFile()
-        && PresetDeletionManifest::extractUuidFromPreset(destination) != root->getStringAttribute("preset_uuid"))
+    if (destination.existsAsFile() && PresetDeletionManifest::extractUuidFromPreset(destination) != uuid)
     {
         destination = freeNameBeside(destination);
         besideNote = " as " + destination.getFileName() + " (another preset holds " + file.getFileName() + " there)";
@@ -159,6 +251,8 @@ int* moveOne(const juce::File& file, Result& result, std::string& line)
         line = utf8("failed: written to " + juce::String(target) + " but could not delete " + file.getFullPathName());
         return &result.failed;
     }
+    // A later source file of the same preset finds this one as its newer copy.
+    copies.add(target == mvp2Category ? 1 : 0, uuid, destination, newVersion);
     line = utf8("moved " + file.getFileName() + " -> " + target + " (v" + number(newVersion) + ")" + besideNote);
     return &result.migrated;
 }
@@ -168,12 +262,16 @@ Result movePresets(Progress& progress)
     Result result;
     if (!sourceDirectory().isDirectory())
         return result;
-    for (const auto& file : sourceFiles())
+    auto budget = FolderWalk::Budget::standard();
+    const auto sources = PresetFolderRecords::list(sourceDirectory(), budget);
+    auto copies = sources.empty() ? Copies() : Copies::read(budget);
+    for (const auto& source : sources)
     {
         if (!progress.mayGoOn())
             return result;
+        const auto& file = source.file;
         std::string line;
-        int* outcome = moveOne(file, result, line);
+        int* outcome = moveOne(file, copies, result, line);
         ++*outcome;
         result.log.push_back(std::move(line));
         progress.step();
@@ -198,62 +296,44 @@ juce::File targetDirectory(const char* name)
 std::vector<juce::File> sourceFiles()
 {
     std::vector<juce::File> files;
-    const auto folder = sourceDirectory();
-    if (!folder.isDirectory())
-        return files;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
-        files.push_back(file);
+    auto budget = FolderWalk::Budget::standard();
+    for (const auto& entry : PresetFolderRecords::list(sourceDirectory(), budget))
+        files.push_back(entry.file);
     return files;
 }
 
 juce::File newerCopyOf(const juce::File& file, int& newerVersion)
 {
     newerVersion = 0;
-    const auto root = PresetService::parsePresetFile(file);
-    if (root == nullptr)
+    const auto record = recordOf(file);
+    if (!record.valid || record.uuid.isEmpty())
         return {};
-    const auto uuid = root->getStringAttribute("preset_uuid");
-    if (uuid.isEmpty())
+    auto budget = FolderWalk::Budget::standard();
+    const auto copies = Copies::read(budget);
+    const auto* copy = copies.newerThan(record.uuid, record.version);
+    if (copy == nullptr)
         return {};
-    const int version = versionOf(*root);
-
-    for (const char* name : {legacyCategory, mvp2Category})
-    {
-        const auto folder = targetDirectory(name);
-        if (!folder.isDirectory())
-            continue;
-        for (const auto& candidate : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
-        {
-            const auto other = PresetService::parsePresetFile(candidate);
-            if (other == nullptr || other->getStringAttribute("preset_uuid") != uuid)
-                continue;
-            const int otherVersion = versionOf(*other);
-            if (otherVersion > version)
-            {
-                newerVersion = otherVersion;
-                return candidate;
-            }
-        }
-    }
-    return {};
+    newerVersion = copy->version;
+    return copy->file;
 }
 
-void removeSourceDirIfEmpty()
+bool removeSourceDirIfEmpty()
 {
     const auto folder = sourceDirectory();
     if (!folder.isDirectory())
-        return;
-    for (const auto& entry : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
-    {
-        if (!entry.isHidden() && !entry.getFileName().startsWithChar('.'))
-            return;
-        // A hidden folder that holds anything (a version history, a sync tool's record of the
-        // folder) is the listener's: the folder stays, with all it holds.
-        if (entry.isDirectory() && !entry.isSymbolicLink()
-            && entry.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*") > 0)
-            return;
-    }
-    folder.deleteRecursively();
+        return true;
+    // What the program itself leaves there is a temporary of a write that was cut short; everything
+    // else is the listener's (a note, a sync tool's marker, a link, a version history), and the
+    // folder stays with it. rmdir removes only an empty folder, so that whatever comes in meanwhile
+    // keeps it too; a link in the folder's place is never a folder to remove.
+    AtomicTextFile::removeStaleTemporaries(folder, false);
+    return ::rmdir(folder.getFullPathName().toRawUTF8()) == 0 || !folder.exists();
+}
+
+void forgetWhatWasRead()
+{
+    records().forget();
+    PresetFolderRecords::forgetListings();
 }
 
 Definition makeStaleCopiesDefinition()

@@ -6,8 +6,11 @@
 //    and deletes the old file;
 //  - the stale-copy clean-up deletes an old file whose newer copy (same "preset_uuid", higher
 //    "version") already lies in one of the two new categories.
-// A file counts for the clean-up when it has a newer copy and for the move otherwise. Everything
-// is read from the folders at each call; nothing is kept.
+// A file counts for the clean-up when it has a newer copy and for the move otherwise. Each call
+// lists the three folders once and looks up every newer copy in what it read, so that it costs the
+// number of files, not its square; what a file holds is read again only once it changed
+// (PresetFolderRecords). The old folder is removed once a run has emptied it, and only then: what
+// the listener keeps beside the presets (a note, a sync tool's marker, a link) keeps it.
 
 #include "processor/migration/MigrationTypes.h"
 
@@ -26,13 +29,18 @@ juce::File targetDirectory(const char* name);
 /** The "*.xml" files directly in the source folder, in listing order; empty without it. */
 std::vector<juce::File> sourceFiles();
 
-/** The first copy in SOFT_LEGACY, then SOFT_MVP2, with the file's "preset_uuid" and a higher
-    "version"; newerVersion gets its version. An empty File (and 0) when there is none. */
+/** The first copy in SOFT_LEGACY, then SOFT_MVP2 (each in listing order), with the file's
+    "preset_uuid" and a higher "version"; newerVersion gets its version. An empty File (and 0)
+    when there is none. */
 juce::File newerCopyOf(const juce::File& file, int& newerVersion);
 
-/** Deletes the source folder when nothing visible (no entry whose name starts with ".") is left
-    in it. */
-void removeSourceDirIfEmpty();
+/** Removes the source folder when nothing but what the program itself left there (a temporary of a
+    write cut short, which goes first) is in it; anything else, hidden or not, keeps it whole. True
+    when no folder is left. */
+bool removeSourceDirIfEmpty();
+
+/** Forgets what was read of the three folders, as at the start of a process (tests, benchmarks). */
+void forgetWhatWasRead();
 
 /** The clean-up's detect and run; the registration completes the definition. */
 Definition makeStaleCopiesDefinition();

@@ -1,7 +1,9 @@
 #include "services/migration/VeziRozozaConsolidation.h"
 
+#include "common/BoundedParse.h"
 #include "common/StoredFile.h"
 #include "common/FileTimes.h"
+#include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "processor/migration/MigrationIds.h"
 #include "processor/migration/MigrationPreconditions.h"
@@ -9,9 +11,11 @@
 #include "services/presets/PresetFilenameUtils.h"
 #include "services/presets/PresetService.h"
 #include "processor/HearingProfileSlots.h"
+#include "services/migration/PresetFolderRecords.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace Migration::VeziRozozaConsolidation
 {
@@ -30,6 +34,63 @@ juce::XmlElement* firstEqParams(juce::XmlElement& root)
         if (child->getTagName().equalsIgnoreCase("EQ_PARAMS"))
             return child;
     return nullptr;
+}
+
+/** The entry a file of the folder makes, when it is a pure-theory preset the consolidation keeps
+    one of. */
+std::optional<Entry> entryOf(const juce::File& file)
+{
+    juce::String text;
+    if (!PresetService::readPresetFileText(file, text))
+        return std::nullopt;
+    // Every mark of a pure-theory preset holds the word (its source, its name, or the file's name
+    // its name comes from): a preset without it is not parsed at all, which in a folder of
+    // thousands is nearly every one.
+    if (!text.containsIgnoreCase("vezi_rozoza") && !file.getFileName().startsWith("Vezi_Rozoza"))
+        return std::nullopt;
+    const auto root = BoundedParse::parseXml(text);
+    if (root == nullptr)
+        return std::nullopt;
+
+    const auto source = root->getStringAttribute("preset_source").trim();
+    const auto name =
+        (root->hasAttribute("name") ? root->getStringAttribute("name")
+                                    : PresetFilenameUtils::stripIdToken(file.getFileNameWithoutExtension()))
+            .trim();
+    if (source.isNotEmpty() ? !isPureTheorySource(source) : !name.startsWith("Vezi_Rozoza"))
+        return std::nullopt;
+
+    auto* eq = firstEqParams(*root);
+    const auto* marks = eq != nullptr ? eq : root.get();
+    if (marks->getStringAttribute("thresholds_source").trim() == "raw_legacy" || name.endsWith("(legacy)"))
+        return std::nullopt;
+    if (eq == nullptr)
+        return std::nullopt;
+
+    juce::String key;
+    const auto slot = HearingProfileSlots::storedIn(*eq, 0);
+    if (const auto ref = slot.reference.trim(); ref.isNotEmpty())
+        key = "avg:" + ref;
+    else if (const auto path = slot.path.trim(); path.isNotEmpty())
+        key = "test:" + path;
+    else
+        return std::nullopt;
+
+    juce::int64 updated = 0;
+    if (const auto stamp = root->getStringAttribute("client_updated_at").trim(); stamp.isNotEmpty())
+        updated = juce::Time::fromISO8601(stamp).toMilliseconds();
+    if (updated < 1)
+        updated = FileTimes::modificationTimeMs(file);
+    return Entry{file, key, updated};
+}
+
+/** What each file of the folder makes, kept for the process: a detection at every refresh reads
+    only the files that changed since the one before. */
+PresetFolderRecords::Cache<std::optional<Entry>>& entriesOfFolder()
+{
+    // Never destroyed: a detection beside the message thread may still read as the program ends.
+    static auto* cache = new PresetFolderRecords::Cache<std::optional<Entry>>(entryOf);
+    return *cache;
 }
 
 Result removeDuplicates(Progress& progress)
@@ -72,45 +133,10 @@ std::vector<Entry> scan()
     const auto folder = PathConstants::getSharedQuozFullUserDirectory();
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
         return entries;
-
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
-    {
-        const auto root = PresetService::parsePresetFile(file);
-        if (root == nullptr)
-            continue;
-
-        const auto source = root->getStringAttribute("preset_source").trim();
-        const auto name =
-            (root->hasAttribute("name") ? root->getStringAttribute("name")
-                                        : PresetFilenameUtils::stripIdToken(file.getFileNameWithoutExtension()))
-                .trim();
-        if (source.isNotEmpty() ? !isPureTheorySource(source) : !name.startsWith("Vezi_Rozoza"))
-            continue;
-
-        auto* eq = firstEqParams(*root);
-        const auto* marks = eq != nullptr ? eq : root.get();
-        if (marks->getStringAttribute("thresholds_source").trim() == "raw_legacy" || name.endsWith("(legacy)"))
-            continue;
-        if (eq == nullptr)
-            continue;
-
-        juce::String key;
-        const auto slot = HearingProfileSlots::storedIn(*eq, 0);
-        if (const auto ref = slot.reference.trim(); ref.isNotEmpty())
-            key = "avg:" + ref;
-        else if (const auto path = slot.path.trim(); path.isNotEmpty())
-            key = "test:" + path;
-        else
-            continue;
-
-        juce::int64 updated = 0;
-        if (const auto stamp = root->getStringAttribute("client_updated_at").trim(); stamp.isNotEmpty())
-            updated = juce::Time::fromISO8601(stamp).toMilliseconds();
-        if (updated < 1)
-            updated = FileTimes::modificationTimeMs(file);
-
-        entries.push_back({file, key, updated});
-    }
+    auto budget = FolderWalk::Budget::standard();
+    for (const auto& [file, entry] : entriesOfFolder().read(folder, budget))
+        if (entry.has_value())
+            entries.push_back(*entry);
     return entries;
 }
 

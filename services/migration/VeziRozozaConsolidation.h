@@ -3,7 +3,8 @@
 // starting with "Vezi_Rozoza") are full presets in the user folder of full presets, and a
 // profile may have several. The consolidation keeps the newest one per hearing profile and
 // deletes the others, recording each deleted id in the preset deletion record first, so that
-// the preset sync removes the server copies too. Every call scans the folder afresh.
+// the preset sync removes the server copies too. Every call lists the folder; a file is read again
+// only once it changed (PresetFolderRecords).
 
 #include "processor/migration/MigrationTypes.h"
 

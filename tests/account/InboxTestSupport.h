@@ -105,7 +105,7 @@ protected:
     /** Builds the registry on the migrations registered so far (detection refreshed first). */
     Inbox::Registry& makeInbox()
     {
-        migrations.refreshDetection();
+        migrations.refreshDetectionHere();
         inbox = std::make_unique<Inbox::Registry>(migrations, config());
         listenerCalls = 0;
         inbox->addListener([this] { ++listenerCalls; });

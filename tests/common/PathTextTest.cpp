@@ -4,6 +4,8 @@
 
 #include "common/PathText.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -61,3 +63,84 @@ TEST(PathText, EveryLineFitsWhereItsFoldersAllowIt)
     }
 }
 } // namespace
+
+namespace
+{
+/** Runs the command as a listener types it in a terminal: a shell with PATH=/usr/bin:/bin and no
+    power past permissions (the tests run as root); its exit status. */
+int typedInAShell(const juce::String& command)
+{
+    juce::ChildProcess shell;
+    if (!shell.start(juce::StringArray{"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", "--",
+                                       "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "USER=listener", "/bin/sh", "-c",
+                                       command}))
+        return -1;
+    shell.readAllProcessOutput();
+    return static_cast<int>(shell.getExitCode());
+}
+
+bool standsAt(const juce::File& path)
+{
+    struct stat info
+    {};
+    return ::lstat(path.getFullPathName().toRawUTF8(), &info) == 0;
+}
+} // namespace
+
+// Each command a notice gives, typed as written: what stands in the file's place moves aside
+// whole (also in a folder that takes no writes, and when the first name aside is taken), and a
+// file of the listener's that may not be read becomes readable; paths the shell would expand in
+// double quotes are quoted.
+TEST(PathTextMend, EachCommandWorksAsWrittenInAShellWithoutPrivilege)
+{
+    const auto root =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("mend_" + juce::Uuid().toString());
+    struct Case
+    {
+        const char* what;
+        const char* folderName;
+        bool readOnly;
+        bool asideTaken;
+    };
+    const Case cases[] = {
+        {"a folder in the file's place", "state", false, false},
+        {"the same in a folder that takes no writes", "state", true, false},
+        {"the first name aside taken", "state", false, true},
+        {"a folder the shell would expand", "st$HOME \"a`b`\\", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto folder = root.getChildFile(juce::Uuid().toString()).getChildFile(c.folderName);
+        ASSERT_TRUE(folder.createDirectory());
+        const auto file = folder.getChildFile("window_state.xml");
+        ASSERT_TRUE(file.createDirectory()); // a folder stands where the file belongs
+        ASSERT_TRUE(file.getChildFile("inside.txt").replaceWithText("kept"));
+        if (c.asideTaken)
+            ASSERT_TRUE(folder.getChildFile("window_state.xml.moved").replaceWithText("earlier"));
+        if (c.readOnly)
+            ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+        const auto command = PathText::mendCommand(file, RegularFile::Refusal::folder);
+        EXPECT_EQ(command.contains(" && "), c.readOnly) << command;
+        EXPECT_EQ(typedInAShell(command), 0) << command;
+        EXPECT_FALSE(standsAt(file)) << command;
+        const auto aside = folder.getChildFile(c.asideTaken ? "window_state.xml.moved-2" : "window_state.xml.moved");
+        EXPECT_EQ(aside.getChildFile("inside.txt").loadFileAsString(), "kept") << command;
+        if (c.asideTaken)
+            EXPECT_EQ(folder.getChildFile("window_state.xml.moved").loadFileAsString(), "earlier");
+        ::chmod(folder.getFullPathName().toRawUTF8(), 0755);
+    }
+
+    // The listener's own file that may not be read: readable again.
+    const auto folder = root.getChildFile("own");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile("window_state.xml");
+    ASSERT_TRUE(file.replaceWithText("<WindowState/>"));
+    ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0), 0);
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0555), 0);
+    const auto command = PathText::mendCommand(file, RegularFile::Refusal::permission);
+    EXPECT_EQ(typedInAShell(command + " && test -r \"" + file.getFullPathName() + "\""), 0) << command;
+    ::chmod(folder.getFullPathName().toRawUTF8(), 0755);
+    root.deleteRecursively();
+}

@@ -3,9 +3,11 @@
 // when that cannot be written either); and copies of damaged files, made from one open, up to a cap.
 
 #include "common/AtomicTextFile.h"
+#include "common/PathConstants.h"
 #include "common/RegularFile.h"
 #include "common/StoredFile.h"
 #include "tests/support/FileEventCounter.h"
+#include "tests/common/TempHome.h"
 #include "tests/support/HostileFiles.h"
 
 #include <gtest/gtest.h>
@@ -339,4 +341,68 @@ TEST_F(StoredFileTest, RemovingOrRenamingAFileNoReaderMetHoldsItWhenItCannotBeRe
     EXPECT_TRUE(StoredFile::removeOrHold(folder.getChildFile("Renamed.csv"), StoredFile::Kind::item));
     EXPECT_FALSE(folder.getChildFile("Renamed.csv").exists());
     EXPECT_TRUE(StoredFile::removeOrHold(folder.getChildFile("never.csv"), StoredFile::Kind::item));
+}
+
+// A held settings file's session belongs to its hold: mended as the notice says (made readable,
+// or moved aside), the next process that has the file again ends it, and a later hold of the file
+// starts from nothing of the earlier one's.
+TEST_F(StoredFileTest, TheFileBesideAHeldSettingsFileEndsWithItsHoldAndNoLaterHoldTakesIt)
+{
+    tessaly::test::TempHome home;
+    const auto state = PathConstants::getProductDirectory().getChildFile("state");
+    ASSERT_TRUE(state.createDirectory());
+    const auto file = state.getChildFile("window_state.xml");
+    const auto beside = StoredFile::besideOf(file);
+    const auto ended = state.getChildFile("window_state.xml.session.ended");
+    juce::String text;
+
+    // Made readable again: the file is what the listener mended; the next write sets the earlier
+    // hold's session aside, whole.
+    ASSERT_TRUE(file.replaceWithText("<WindowState windowX=\"1\"/>"));
+    StoredFile::hold(file, RegularFile::Refusal::permission);
+    ASSERT_TRUE(AtomicTextFile::write(file, "<WindowState windowX=\"2\"/>")); // the first hold's session
+    EXPECT_EQ(beside.loadFileAsString(), "<WindowState windowX=\"2\"/>");
+    StoredFile::forgetHolds(); // the next start, after the mend
+    EXPECT_EQ(StoredFile::readText(file, 1024, text), StoredFile::Outcome::read);
+    EXPECT_EQ(text, "<WindowState windowX=\"1\"/>");
+    ASSERT_TRUE(AtomicTextFile::write(file, "<WindowState windowX=\"3\"/>"));
+    EXPECT_FALSE(beside.exists());
+    EXPECT_EQ(ended.loadFileAsString(), "<WindowState windowX=\"2\"/>");
+
+    // Held again later: its session starts empty, never at the first hold's.
+    StoredFile::forgetHolds();
+    StoredFile::hold(file, RegularFile::Refusal::permission);
+    EXPECT_EQ(StoredFile::readText(file, 1024, text), StoredFile::Outcome::missing);
+    ASSERT_TRUE(AtomicTextFile::write(file, "<WindowState windowX=\"4\"/>"));
+    StoredFile::forgetHolds(); // a start while it is still held goes on from its own session
+    StoredFile::hold(file, RegularFile::Refusal::permission);
+    EXPECT_EQ(StoredFile::readText(file, 1024, text), StoredFile::Outcome::read);
+    EXPECT_EQ(text, "<WindowState windowX=\"4\"/>");
+
+    // Moved aside: what the sessions kept is the file now; an earlier set-aside copy stays.
+    StoredFile::forgetHolds();
+    ASSERT_TRUE(file.moveFileTo(state.getChildFile("window_state.xml.moved")));
+    EXPECT_EQ(StoredFile::readText(file, 1024, text), StoredFile::Outcome::read);
+    EXPECT_EQ(text, "<WindowState windowX=\"4\"/>");
+    EXPECT_FALSE(beside.exists());
+    EXPECT_EQ(ended.loadFileAsString(), "<WindowState windowX=\"2\"/>");
+
+    // A session that kept nothing goes with its hold; a second set-aside takes the next free name.
+    StoredFile::hold(file, RegularFile::Refusal::permission);
+    ASSERT_TRUE(AtomicTextFile::write(file, "<WindowState windowX=\"5\"/>"));
+    StoredFile::forgetHolds();
+    ASSERT_TRUE(AtomicTextFile::write(file, "<WindowState windowX=\"6\"/>"));
+    EXPECT_EQ(state.getChildFile("window_state.xml.session(2).ended").loadFileAsString(),
+              "<WindowState windowX=\"5\"/>");
+    StoredFile::hold(file, RegularFile::Refusal::permission); // empty beside it
+    StoredFile::forgetHolds();
+    ASSERT_TRUE(AtomicTextFile::write(file, "<WindowState windowX=\"7\"/>"));
+    EXPECT_FALSE(beside.exists());
+    EXPECT_FALSE(state.getChildFile("window_state.xml.session(3).ended").exists());
+
+    // Outside the folders of the settings, a file of that name is nobody's hold: it stays.
+    const auto other = home.home.getChildFile("notes.xml");
+    ASSERT_TRUE(StoredFile::besideOf(other).replaceWithText("mine"));
+    ASSERT_TRUE(AtomicTextFile::write(other, "<notes/>"));
+    EXPECT_EQ(StoredFile::besideOf(other).loadFileAsString(), "mine");
 }

@@ -97,7 +97,7 @@ TEST_F(BottomBar, TheMigratePillCountsVisibleItemsAndEachPressReplacesTheDialog)
 {
     auto& migrations = processor.getMigrationRegistry();
     migrations.pending.clear();
-    migrations.refreshDetection();
+    migrations.refreshDetectionHere();
     migrations.pending.clear();
     bar.refreshMigratePill();
     EXPECT_FALSE(bar.migrateButton->isVisible());
@@ -112,7 +112,7 @@ TEST_F(BottomBar, TheMigratePillCountsVisibleItemsAndEachPressReplacesTheDialog)
     blocked.preconditions.push_back(std::move(signIn));
     blocked.detect = [] { return 3; };
     migrations.add(std::move(blocked));
-    migrations.refreshDetection();
+    migrations.refreshDetectionHere();
     ASSERT_EQ(migrations.pendingCountVisible(), 3);
 
     registry.trigger("button.bottomBar.migrate");

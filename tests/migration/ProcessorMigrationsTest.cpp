@@ -73,6 +73,8 @@ TEST_F(ProcessorMigrations, ConstructionRemovesAStaleCopyAndASuccessfulSyncRunsT
 {
     writeStaleCopy("First.xml");
     processor = std::make_unique<ONYRLimiterAudioProcessor>();
+    // Found and removed beside the message thread, after the construction.
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return !registry().sessions.empty() && !registry().busy; }, 10000));
     EXPECT_FALSE(Migration::SoftColumnPresets::sourceDirectory().exists());
     ASSERT_EQ(registry().sessions.size(), 1u);
     EXPECT_EQ(registry().sessions[0].id, "2026-09-soft-column-stale-copies-v1");
@@ -96,9 +98,39 @@ TEST_F(ProcessorMigrations, ConstructionRemovesAStaleCopyAndASuccessfulSyncRunsT
     });
     ASSERT_TRUE(tessaly::test::pumpUntil([&] { return answers > 0; }, 10000));
     EXPECT_TRUE(synced);
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return registry().sessions.size() > 1 && !registry().busy; }, 10000));
     EXPECT_FALSE(Migration::SoftColumnPresets::sourceDirectory().exists());
     ASSERT_EQ(registry().sessions.size(), 2u);
     EXPECT_EQ(registry().sessions[1].result.skipped, 1);
+}
+
+TEST_F(ProcessorMigrations, TheConstructionLeavesTheDetectionBesideAndItOffersTheMoveRightOnceItArrives)
+{
+    // Presets to move, presets of the new categories that are no copies of them, and one stale copy.
+    for (int i = 0; i < 40; ++i)
+    {
+        writeXml(Migration::SoftColumnPresets::sourceDirectory().getChildFile("Old " + juce::String(i) + ".xml"),
+                 softPreset({{"preset_uuid", "old-" + juce::String(i)}, {"version", "2"}}));
+        writeXml(Migration::SoftColumnPresets::targetDirectory("SOFT_LEGACY")
+                     .getChildFile("New " + juce::String(i) + ".xml"),
+                 softPreset({{"preset_uuid", "new-" + juce::String(i)}, {"version", "3"}}));
+    }
+    writeStaleCopy("Stale.xml");
+
+    processor = std::make_unique<ONYRLimiterAudioProcessor>();
+    EXPECT_TRUE(registry().detecting()); // nothing of the folders was read while it was made
+    EXPECT_TRUE(registry().pending.empty());
+
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return !registry().detecting() && !registry().busy; }, 10000));
+    ASSERT_EQ(registry().sessions.size(), 1u);
+    EXPECT_EQ(registry().sessions[0].result.log,
+              std::vector<std::string>{"removed stale copy Stale.xml (v2 already in SOFT_LEGACY)"});
+    const auto move = std::find_if(registry().pending.begin(), registry().pending.end(), [](const auto& item) {
+        return item.definition->id == Migration::Ids::softColumnPresets;
+    });
+    ASSERT_NE(move, registry().pending.end());
+    EXPECT_EQ(move->count, 40);
+    EXPECT_TRUE(Migration::SoftColumnPresets::sourceDirectory().getChildFile("Old 39.xml").existsAsFile());
 }
 
 TEST_F(ProcessorMigrations, ARecleanRefreshesTheActivePresetInTheProcessorAndReportsItsCounts)

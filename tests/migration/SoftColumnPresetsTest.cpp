@@ -4,9 +4,15 @@
 #include "services/migration/SoftColumnPresets.h"
 #include "tests/migration/MigrationFixtures.h"
 
+#include "common/AtomicTextFile.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -86,7 +92,6 @@ TEST_F(SoftColumnPresetsTest, EachPresetMovesToTheCategoryOfItsAlgorithmWithARai
     };
     for (const auto& c : cases)
         writeXml(source(c.file), softPreset(c.attributes));
-    writeFile(source(".DS_Store"), "system file");
     EXPECT_EQ(move.detect(), static_cast<int>(cases.size()));
     EXPECT_EQ(staleCopies.detect(), 0);
 
@@ -119,7 +124,7 @@ TEST_F(SoftColumnPresetsTest, EachPresetMovesToTheCategoryOfItsAlgorithmWithARai
         EXPECT_TRUE(moved.loadFileAsString().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
     }
     EXPECT_EQ(sorted(result.log), sorted(expectedLines));
-    // Only a hidden file was left: the old folder is gone.
+    // Nothing was left: the old folder is gone.
     EXPECT_FALSE(SoftColumnPresets::sourceDirectory().exists());
     EXPECT_EQ(move.detect(), 0);
 }
@@ -205,25 +210,63 @@ TEST_F(SoftColumnPresetsTest, AnotherPresetOfTheSameNameIsNeverReplaced)
     EXPECT_EQ(rootAttribute(legacy("Warm (2).xml"), "version"), "2");
 }
 
-TEST_F(SoftColumnPresetsTest, TheSourceFolderGoesOnlyWhenNothingVisibleIsLeft)
+TEST_F(SoftColumnPresetsTest, TheOldFolderGoesOnlyWhenNothingOfTheListenersIsLeftInIt)
 {
-    writeXml(source("Warm.xml"), softPreset({}));
-    writeFile(source("notes.txt"), "keep me");
-    int steps = 0;
-    run(move, steps);
-    EXPECT_TRUE(source("notes.txt").existsAsFile());
+    // What a listener keeps beside the presets, one at a time beside a stale copy: the clean-up
+    // that runs by itself at a start removes the copy and leaves the item, and the folder with it.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        const char* name;
+    };
+    const std::vector<Case> kept{
+        {"notes", [] { writeFile(source(".notes.md"), "my notes on these presets"); }, ".notes.md"},
+        {"a worktree's pointer", [] { writeFile(source(".git"), "gitdir: /elsewhere/.git/worktrees/presets"); },
+         ".git"},
+        {"a sync tool's ignore list", [] { writeFile(source(".stignore"), "*.tmp"); }, ".stignore"},
+        {"an empty marker folder", [] { ASSERT_TRUE(source(".stfolder").createDirectory()); }, ".stfolder"},
+        {"a link",
+         [this] {
+             ASSERT_TRUE(home.root.getChildFile("backup").createDirectory());
+             ASSERT_TRUE(home.root.getChildFile("backup").createSymbolicLink(source(".backup"), true));
+         },
+         ".backup"},
+        {"the system's own file", [] { writeFile(source(".DS_Store"), "finder"); }, ".DS_Store"},
+        {"a visible file", [] { writeFile(source("notes.txt"), "keep me"); }, "notes.txt"},
+    };
+    for (const auto& c : kept)
+    {
+        writeXml(source("Warm.xml"), softPreset({{"preset_uuid", "u-1"}, {"version", "1"}}));
+        writeXml(legacy("Warm.xml"), softPreset({{"preset_uuid", "u-1"}, {"version", "2"}}));
+        c.make();
+        int steps = 0;
+        const auto result = run(staleCopies, steps);
+        EXPECT_EQ(result.skipped, 1) << c.what;
+        EXPECT_FALSE(source("Warm.xml").exists()) << c.what;
+        struct stat entry
+        {};
+        EXPECT_EQ(::lstat(source(c.name).getFullPathName().toRawUTF8(), &entry), 0) << c.what;
+        EXPECT_TRUE(SoftColumnPresets::sourceDirectory().isDirectory()) << c.what;
+        ::unlink(source(c.name).getFullPathName().toRawUTF8());
+        ::rmdir(source(c.name).getFullPathName().toRawUTF8());
+    }
+    // What the link led to is untouched.
+    EXPECT_TRUE(home.root.getChildFile("backup").isDirectory());
 
-    source("notes.txt").deleteFile();
-    ASSERT_TRUE(source(".hidden-folder").createDirectory());
-    writeFile(source(".DS_Store"), "finder");
-    SoftColumnPresets::removeSourceDirIfEmpty();
+    // With nothing left, or only what a write of the program's left when it was cut short, the
+    // folder goes.
+    const auto leftover = AtomicTextFile::temporaryNameFor(source("Warm.xml"));
+    writeFile(leftover, "<PARAMETERS/>");
+    EXPECT_TRUE(SoftColumnPresets::removeSourceDirIfEmpty());
     EXPECT_FALSE(SoftColumnPresets::sourceDirectory().exists());
+    EXPECT_TRUE(SoftColumnPresets::removeSourceDirIfEmpty()); // nothing to remove is no failure
 
-    // A hidden folder that holds something (the listener's version history of the folder) keeps
-    // the folder whole.
-    writeFile(source(".git/HEAD"), "ref: refs/heads/main");
-    SoftColumnPresets::removeSourceDirIfEmpty();
-    EXPECT_EQ(source(".git/HEAD").loadFileAsString(), "ref: refs/heads/main");
+    // A folder linked in the old one's place is never removed.
+    ASSERT_TRUE(home.root.getChildFile("elsewhere").createDirectory());
+    ASSERT_TRUE(home.root.getChildFile("elsewhere").createSymbolicLink(SoftColumnPresets::sourceDirectory(), true));
+    EXPECT_FALSE(SoftColumnPresets::removeSourceDirIfEmpty());
+    EXPECT_TRUE(SoftColumnPresets::sourceDirectory().isSymbolicLink());
 }
 
 TEST_F(SoftColumnPresetsTest, AMoveThatFailsHalfWayLosesNothingAndTheNextRunFinishes)

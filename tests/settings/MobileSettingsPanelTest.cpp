@@ -136,12 +136,12 @@ TEST_F(MobileSettings, InboxAndMigrationTexts)
     EXPECT_FALSE(page->isMigrationsRowShown());
     auto& migrations = processor.getMigrationRegistry();
     addMigration("2026-01-01-silent", Migration::AutoSilent, 4);
-    migrations.refreshDetection();
+    migrations.refreshDetectionHere();
     migrations.notify();
     EXPECT_FALSE(page->isMigrationsRowShown()) << "silent migrations are not reported";
     addMigration("2026-01-02-a", Migration::Manual, 5);
     addMigration("2026-01-03-b", Migration::Manual, 2);
-    migrations.refreshDetection();
+    migrations.refreshDetectionHere();
     migrations.notify();
     EXPECT_TRUE(page->isMigrationsRowShown());
     EXPECT_EQ(page->migrationsDescription.getText(),
@@ -199,7 +199,7 @@ TEST_F(MobileSettings, DescriptionHeightsAndLayout)
     EXPECT_TRUE(asked);
 
     addMigration("2026-03-01-manual", Migration::Manual, 1);
-    processor.getMigrationRegistry().refreshDetection();
+    processor.getMigrationRegistry().refreshDetectionHere();
     processor.getMigrationRegistry().notify();
     ASSERT_TRUE(page->isMigrationsRowShown());
     const int h3 = page->migrationsDescription.preferredHeightForWidth(380);

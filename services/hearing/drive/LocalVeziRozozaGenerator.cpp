@@ -3,6 +3,7 @@
 #include "params/ParamIds.h"
 #include "services/hearing/results/HearingTestResult.h"
 
+#include "common/StimuliInstaller.h"
 #include "common/AtomicTextFile.h"
 #include "common/FolderWalk.h"
 #include "common/PathConstants.h"
@@ -305,11 +306,12 @@ LocalVeziRozozaGenerator::GenerationResult LocalVeziRozozaGenerator::generate(co
         // Says what was not found, where, and how the factory presets come back.
         const auto folder = PathConstants::getSharedQuozFullFactoryDirectory();
         const bool present = folder.isDirectory() && !FolderWalk::filesIn(folder, "0_START*.xml").isEmpty();
-        result.errorMessage = juce::String(baseTemplateError) + ": "
-                              + (present ? "the factory preset matching \"0_START*.xml\" in " + folder.getFullPathName()
-                                               + " cannot be read"
-                                         : "no factory preset matching \"0_START*.xml\" in " + folder.getFullPathName())
-                              + ". " + baseTemplateRemedy;
+        result.errorMessage =
+            juce::String(baseTemplateError) + ": "
+            + (present
+                   ? "the factory preset matching \"0_START*.xml\" in " + folder.getFullPathName() + " cannot be read"
+                   : "no factory preset matching \"0_START*.xml\" in " + folder.getFullPathName())
+            + ". " + juce::String(baseTemplateRemedy).replace("{installer}", StimuliInstaller::command());
         return result;
     }
 

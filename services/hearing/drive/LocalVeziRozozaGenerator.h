@@ -173,8 +173,9 @@ public:
     static constexpr const char* parseError = "Failed to parse hearing test data from local file";
 
     /** The opening of generate()'s error when the base preset is missing or unreadable; the error
-        goes on with what was looked for, where, and baseTemplateRemedy. */
+        goes on with what was looked for, where, and baseTemplateRemedy ("{installer}": the
+        installer's full path, StimuliInstaller::command()). */
     static constexpr const char* baseTemplateError = "Failed to load base preset template (0_START.xml)";
     static constexpr const char* baseTemplateRemedy =
-        "Restart Tessaly, or run tessaly-install-stimuli, to install the missing factory presets";
+        "Restart Tessaly, or run {installer}, to install the missing factory presets";
 };

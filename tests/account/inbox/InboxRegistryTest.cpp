@@ -256,7 +256,7 @@ TEST_F(InboxRegistryTest, LocalItemsAreMadeFromThePendingMigrationsShownToTheLis
     // A change of the pending list reaches the inbox and its listeners.
     pendingCounts["2026-01-a"] = 0;
     const auto calls = listenerCalls;
-    migrations.refreshDetection();
+    migrations.refreshDetectionHere();
     EXPECT_GT(listenerCalls, calls);
     ASSERT_EQ(inbox.localItems.size(), 1u);
     EXPECT_EQ(inbox.localItems[0].slug, "local:2026-02-untitled");

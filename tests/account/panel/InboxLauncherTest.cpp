@@ -50,7 +50,7 @@ protected:
         definition.detect = [] { return 2; };
         definition.run = [](Migration::Progress&) { return Migration::Result{}; };
         processor.getMigrationRegistry().add(std::move(definition));
-        processor.getMigrationRegistry().refreshDetection();
+        processor.getMigrationRegistry().refreshDetectionHere();
     }
 
     TempHome home;

@@ -68,7 +68,7 @@ TEST_F(InboxPanelComposerTest, SendIsOfferedOnlyForTextAndTheTextIsLimitedToATho
 TEST_F(InboxPanelComposerTest, AReplyToALocalItemGoesOutAsANewMessageAndReturnsToItsDetail)
 {
     addMigration("m1", 2);
-    migrations.refreshDetection();
+    migrations.refreshDetectionHere();
     server.on("POST", "/api/v1/inbox/reply", HttpReply::json(201, R"({"contact_id": "c-1"})"));
 
     panel->showDetail("local:m1", true);
@@ -153,7 +153,7 @@ TEST_F(InboxPanelComposerTest, TheDiagnosticsPreviewShowsWhatTheReplyWouldCarry)
 {
     addMigration("2026-01-first", 1);
     addMigration("2026-02-second", 2, true);
-    migrations.refreshDetection();
+    migrations.refreshDetectionHere();
     server.on("POST", "/api/v1/inbox/reply", HttpReply::json(200, "{}"));
 
     panel->showComposer({});

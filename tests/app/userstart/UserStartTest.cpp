@@ -336,7 +336,12 @@ TEST_F(UserStart, AProductFolderOfAnotherUserIsNamedByTheStimuliInstallAndByTheP
         << error->message;
     EXPECT_FALSE(error->message.contains("Reinstall")) << error->message;
     EXPECT_TRUE(tessaly::test::pathsNamedIn(error->message).contains(product.getFullPathName())) << error->message;
-    EXPECT_TRUE(error->message.endsWith("\n" + mendCommand())) << error->message;
+    // The folder given back, then the installer by its full path: one command that works as written.
+    const auto lastLine = error->message.fromLastOccurrenceOf("\n", false, false);
+    EXPECT_TRUE(lastLine.startsWith(mendCommand() + " && /")) << error->message;
+    const auto installer = juce::File(lastLine.fromFirstOccurrenceOf(" && ", false, false));
+    EXPECT_EQ(installer.getFileName(), "tessaly-install-stimuli") << error->message;
+    EXPECT_EQ(user->asUser({"test", "-x", installer.getFullPathName()}).exitCode, 0) << error->message;
 }
 
 TEST_F(UserStart, TheFirstSessionsWalkRunsThroughAsTheUser)

@@ -1,3 +1,4 @@
+#include "common/StimuliInstaller.h"
 #include "common/PathConstants.h"
 #include "services/hearing/drive/LocalVeziRozozaGenerator.h"
 #include "services/cloud/ServerProfileDriveStore.h"
@@ -198,9 +199,8 @@ TEST_F(LocalPresetGenerator, FailuresSayWhereTheyStopped)
     const auto folder = PathConstants::getSharedQuozFullFactoryDirectory().getFullPathName();
     EXPECT_EQ(r.errorMessage, "Failed to load base preset template (0_START.xml): no factory preset matching "
                               "\"0_START*.xml\" in "
-                                  + folder
-                                  + ". Restart Tessaly, or run tessaly-install-stimuli, to install the missing "
-                                    "factory presets");
+                                  + folder + ". Restart Tessaly, or run " + StimuliInstaller::command()
+                                  + ", to install the missing factory presets");
     EXPECT_FALSE(r.errorMessage.contains("hearing test")) << "the test was read: it is not what is missing";
     EXPECT_GT(r.medianSpeechLossDb, 0.0f);
     EXPECT_GE(r.driveTier, 1);
@@ -212,7 +212,8 @@ TEST_F(LocalPresetGenerator, FailuresSayWhereTheyStopped)
     writeBasePreset("this is not XML");
     EXPECT_EQ(LVR::generate(test).errorMessage,
               "Failed to load base preset template (0_START.xml): the factory preset matching \"0_START*.xml\" in "
-                  + folder + " cannot be read. " + LVR::baseTemplateRemedy);
+                  + folder + " cannot be read. "
+                  + juce::String(LVR::baseTemplateRemedy).replace("{installer}", StimuliInstaller::command()));
 
     // An unreadable test file.
     writeBasePreset(basePresetText());

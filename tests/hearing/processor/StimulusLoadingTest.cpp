@@ -2,6 +2,7 @@
 
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/StimuliInstaller.h"
 #include "processor/hearingtest/Sounds.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "tests/common/TempHome.h"
@@ -22,11 +23,12 @@ namespace stimuli = hearingtest::stimuli;
 
 // Each names the command that mends it: a set missing is installed, a set that does not read is
 // written afresh.
+// The installer by its full path, so that the command works typed as it is.
 const juce::String installLine =
     "Required audio is missing from the installation. Run this in a terminal, then start Tessaly again:\n"
-    "tessaly-install-stimuli";
-const juce::String reinstallLine =
-    "Run this in a terminal to install it afresh, then start Tessaly again:\ntessaly-install-stimuli --replace";
+    + StimuliInstaller::command();
+const juce::String reinstallLine = "Run this in a terminal to install it afresh, then start Tessaly again:\n"
+                                   + StimuliInstaller::command() + " --replace";
 const juce::String highRateLine = "Download the required high-rate sample set before starting the test.";
 
 juce::String missingSetsMessage(const juce::String& sets)
@@ -417,9 +419,36 @@ TEST_F(StimulusLoading, AFolderInTheWayOfTheStimuliIsNamedWithItsMendAndNoReinst
                                          .upToFirstOccurrenceOf("{folder}", false, false)))
             << message;
         EXPECT_TRUE(message.removeCharacters("\n").contains(c.folder.getFullPathName())) << message;
-        EXPECT_TRUE(message.endsWith(
-            "\nchmod -R u+w \"" + PathConstants::getSharedDirectory().getParentDirectory().getFullPathName() + "\""))
+        EXPECT_TRUE(message.endsWith("\nchmod -R u+w \""
+                                     + PathConstants::getSharedDirectory().getParentDirectory().getFullPathName()
+                                     + "\" && " + StimuliInstaller::command()))
             << message;
+    }
+}
+
+// The command the error ends with, typed as written in a terminal whose PATH holds only the
+// system's folders: it installs what was missing, and the next load finds it.
+TEST_F(StimulusLoading, TheCommandOfTheErrorTypedAsWrittenInstallsWhatIsMissing)
+{
+    ASSERT_TRUE(StimuliInstaller::file().existsAsFile()) << StimuliInstaller::file().getFullPathName();
+    for (const int rate : {44100, 48000})
+    {
+        SCOPED_TRACE(rate);
+        reinstall();
+        stimuli::setFolder(rate).deleteRecursively();
+        load(48000, 0, 0);
+        const auto command = storedError().fromLastOccurrenceOf("\n", false, false);
+        ASSERT_TRUE(command.startsWith("/")) << storedError();
+        juce::ChildProcess shell;
+        ASSERT_TRUE(shell.start(juce::StringArray{
+            "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "HOME=" + home.home.getFullPathName(),
+            "TESSALY_REAL_HOME_PARENT=" + home.usersParent.getFullPathName(), "/bin/sh", "-c", command}));
+        const auto output = shell.readAllProcessOutput();
+        EXPECT_EQ(shell.getExitCode(), 0u) << command << "\n" << output;
+        processor.reset();
+        load(48000, 0, 0);
+        EXPECT_EQ(storedError(), "");
+        EXPECT_GT(processor->loadedSampleCount.load(), 0);
     }
 }
 

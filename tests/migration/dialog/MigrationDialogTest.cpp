@@ -57,6 +57,9 @@ public:
 class MigrationDialogTest : public tessaly::test::DialogTest
 {
 protected:
+    // The made-up migrations below read the fixture's lists, on the test's thread only.
+    MigrationDialogTest() { registry.everythingHere = true; }
+
     void TearDown() override
     {
         dialog.reset();
@@ -104,7 +107,7 @@ protected:
 
     void open(std::string onlyId = {}, std::string onlyGroup = {})
     {
-        registry.refreshDetection();
+        registry.refreshDetectionHere();
         dialog = std::make_unique<MigrationDialog>(registry, std::move(onlyId), std::move(onlyGroup));
     }
 
@@ -166,7 +169,7 @@ TEST_F(MigrationDialogTest, ItKeepsTheKeyboardUntilItIsClosed)
 {
     // A card with two ticked items: Tab goes round its ticks and buttons and never leaves.
     add("reclean", 2, std::vector<Item>{item("a", "1"), item("b", "1")});
-    registry.refreshDetection();
+    registry.refreshDetectionHere();
     const tessaly::test::AnswerBox box{"migrations",
                                        [this](juce::Component& view, juce::StringArray& answers) {
                                            auto shown = std::make_shared<MigrationDialog>(registry);
@@ -392,11 +395,12 @@ TEST_F(MigrationDialogTest, TicksFollowHeadersAndButtonsAndSurviveARebuild)
     EXPECT_FALSE(items(again)[0]->checkBox.getToggleState());
     EXPECT_TRUE(items(again)[1]->checkBox.getToggleState());
 
-    // An item no longer listed loses its tick; listed again, it starts from its preselection.
+    // An item no longer listed (at the next detection) loses its tick; listed again, it starts
+    // from its preselection.
     listed["r"] = {item("b", "g1")};
-    dialog->rebuild();
+    registry.refreshDetectionHere();
     listed["r"] = {item("a", "g1", true, true), item("b", "g1")};
-    dialog->rebuild();
+    registry.refreshDetectionHere();
     EXPECT_TRUE(items(card(0))[0]->checkBox.getToggleState());
 }
 
@@ -508,8 +512,8 @@ TEST_F(MigrationDialogTest, TheSyncFirstStepDecidesWhatRuns)
 
     // Every ticked item gone: nothing runs, and the card shows what is listed now.
     done.clear();
-    registry.refreshDetection();
     listed["r"] = {item("b", "g"), item("c", "g")};
+    registry.refreshDetectionHere();
     dialog->rebuild();
     items(card(0))[1]->checkBox.triggerClick(); // only "b" stays ticked
     pumpFor(10);

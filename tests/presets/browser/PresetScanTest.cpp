@@ -327,7 +327,8 @@ TEST_F(PresetScan, MigrationsAndTheInboxFollowOnlyScansOnTheMessageThread)
     EXPECT_EQ(processor->getInboxRegistry()->accountKey, "anon");
 
     panel->loadPresetList();
-    EXPECT_FALSE(staleFile.existsAsFile());
+    // The clean-up is found and made beside the message thread.
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return !staleFile.existsAsFile(); }, 10000));
     EXPECT_EQ(processor->getInboxRegistry()->accountKey, Md5Digest::hexOfUtf8("listener@example.com"));
 }
 
