@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 
 namespace Migration::SoftColumnPresets
 {
@@ -103,6 +104,21 @@ public:
         return nullptr;
     }
 
+    /** newerThan, with every copy of the preset read as it is now: a run relies on this alone
+        before it removes an old copy, since a copy listed when the run began may have been
+        replaced, or changed, since (a sync tool, the listener's own edit). */
+    std::optional<Copy> newerNow(const juce::String& uuid, int version) const
+    {
+        if (uuid.isEmpty())
+            return std::nullopt;
+        for (const auto& category : byUuid)
+            if (const auto found = category.find(uuid); found != category.end())
+                for (const auto& copy : found->second)
+                    if (const auto now = recordOf(copy.file); now.valid && now.uuid == uuid && now.version > version)
+                        return Copy{copy.file, now.version};
+        return std::nullopt;
+    }
+
     static constexpr const char* categories[2] = {legacyCategory, mvp2Category};
 
 private:
@@ -166,8 +182,13 @@ Result removeStaleCopies(Progress& progress)
     {
         if (!progress.mayGoOn())
             return result;
-        const auto* copy = record.valid ? copies.newerThan(record.uuid, record.version) : nullptr;
-        if (!newerCopyExists(copy))
+        if (!record.valid || !newerCopyExists(copies.newerThan(record.uuid, record.version)))
+            continue;
+        // What was listed when the run began may have changed since: the old copy is judged, and
+        // its newer copy looked for, as they are now.
+        const auto now = recordOf(file);
+        const auto copy = now.valid ? copies.newerNow(now.uuid, now.version) : std::nullopt;
+        if (!copy)
             continue;
         if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
         {
@@ -211,7 +232,7 @@ int* moveOne(const juce::File& file, Copies& copies, Result& result, std::string
     const int newVersion = root->hasAttribute("version") ? versionOf(*root) + 1 : 2;
 
     const auto uuid = root->getStringAttribute("preset_uuid");
-    if (const auto* newer = copies.newerThan(uuid, versionOf(*root)); newerCopyExists(newer))
+    if (const auto newer = copies.newerNow(uuid, versionOf(*root)))
     {
         const int newerVersion = newer->version;
         if (StoredFile::removeOrHold(file, StoredFile::Kind::item))

@@ -170,6 +170,68 @@ TEST_F(SoftColumnPresetsTest, AFileWithANewerCopyIsTheCleanUpsAndIsRemovedByIt)
     EXPECT_TRUE(SoftColumnPresets::sourceDirectory().isDirectory());
 }
 
+TEST_F(SoftColumnPresetsTest, WhatChangesWhileTheCleanUpOrTheMoveRunsIsJudgedAsItIsThen)
+{
+    // After the first item a run handles, the listener (or a sync tool) writes a newer version of
+    // every other old copy, or puts another preset in place of every newer copy: what was stale
+    // when the run listed it is no longer, and is kept.
+    struct Case
+    {
+        const char* what;
+        bool cleanUp; // the clean-up, else the move
+        bool sourceChanges;
+    };
+    const std::vector<Case> cases{{"a newer version written into the old folder", true, true},
+                                  {"another preset put in the newer copy's place", true, false},
+                                  {"another preset put in the newer copy's place, the move", false, false}};
+    const std::vector<juce::String> names{"A.xml", "B.xml", "C.xml"};
+    for (const auto& c : cases)
+    {
+        for (const auto& name : names)
+        {
+            const auto uuid = "u-" + name.upToFirstOccurrenceOf(".", false, false);
+            writeXml(source(name), softPreset({{"preset_uuid", uuid}, {"version", "1"}}));
+            writeXml(legacy(name), softPreset({{"preset_uuid", uuid}, {"version", "2"}}));
+        }
+        const auto& definition = c.cleanUp ? staleCopies : move;
+        Progress progress;
+        progress.total = definition.detect();
+        progress.onProgress = [&](int done, int) {
+            if (done != 1)
+                return;
+            for (const auto& name : names)
+                if (source(name).existsAsFile())
+                {
+                    const auto uuid = "u-" + name.upToFirstOccurrenceOf(".", false, false);
+                    if (c.sourceChanges)
+                        writeXml(source(name), softPreset({{"preset_uuid", uuid}, {"version", "9"}}));
+                    else
+                        writeXml(legacy(name), softPreset({{"preset_uuid", "someone-else"}, {"version", "2"}}));
+                }
+        };
+        const auto result = definition.run(progress);
+        EXPECT_EQ(result.skipped, 1) << c.what;
+        EXPECT_EQ(result.failed, 0) << c.what;
+        int left = 0;
+        for (const auto& name : names)
+            if (source(name).existsAsFile())
+            {
+                ++left;
+                if (c.sourceChanges)
+                {
+                    EXPECT_EQ(rootAttribute(source(name), "version"), "9") << c.what;
+                }
+            }
+        // The move writes what it kept into the new folder beside the other preset.
+        if (!c.cleanUp)
+            left += static_cast<int>(result.migrated);
+        EXPECT_EQ(left, 2) << c.what;
+        for (const auto& folder :
+             {SoftColumnPresets::sourceDirectory(), SoftColumnPresets::targetDirectory("SOFT_LEGACY")})
+            ASSERT_TRUE(folder.deleteRecursively());
+    }
+}
+
 TEST_F(SoftColumnPresetsTest, TheFirstNewerCopyFoundIsInSoftLegacy)
 {
     writeXml(source("Warm.xml"), softPreset({{"preset_uuid", "u-1"}, {"version", "3"}}));
