@@ -11,6 +11,7 @@
 #include "services/migration/PresetFolderRecords.h"
 #include "services/presets/PresetService.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -125,6 +126,25 @@ private:
     std::map<juce::String, std::vector<Copy>> byUuid[2];
 };
 
+/** The old folder is one of the new ones (a link to it, or it bound there): what it holds is no
+    old copy of anything, and nothing of it moves or goes. */
+bool sourceIsATarget()
+{
+    struct stat source
+    {};
+    if (::stat(sourceDirectory().getFullPathName().toRawUTF8(), &source) != 0)
+        return false;
+    for (const auto* category : Copies::categories)
+    {
+        struct stat target
+        {};
+        if (::stat(targetDirectory(category).getFullPathName().toRawUTF8(), &target) == 0
+            && target.st_dev == source.st_dev && target.st_ino == source.st_ino)
+            return true;
+    }
+    return false;
+}
+
 /** A newer copy exists: it was found, and is a file. */
 bool newerCopyExists(const Copies::Copy* copy)
 {
@@ -157,6 +177,8 @@ juce::File freeNameBeside(const juce::File& file)
     listed once, and each of their files read once while it stays as it was. */
 int countSourceFiles(bool withNewerCopy)
 {
+    if (sourceIsATarget())
+        return 0;
     auto budget = FolderWalk::Budget::standard();
     const auto sources = records().read(sourceDirectory(), budget);
     if (sources.empty())
@@ -175,6 +197,8 @@ int countSourceFiles(bool withNewerCopy)
 Result removeStaleCopies(Progress& progress)
 {
     Result result;
+    if (sourceIsATarget())
+        return result;
     auto budget = FolderWalk::Budget::standard();
     const auto sources = records().read(sourceDirectory(), budget);
     const auto copies = sources.empty() ? Copies() : Copies::read(budget);
@@ -281,7 +305,7 @@ int* moveOne(const juce::File& file, Copies& copies, Result& result, std::string
 Result movePresets(Progress& progress)
 {
     Result result;
-    if (!sourceDirectory().isDirectory())
+    if (!sourceDirectory().isDirectory() || sourceIsATarget())
         return result;
     auto budget = FolderWalk::Budget::standard();
     const auto sources = PresetFolderRecords::list(sourceDirectory(), budget);
@@ -317,6 +341,8 @@ juce::File targetDirectory(const char* name)
 std::vector<juce::File> sourceFiles()
 {
     std::vector<juce::File> files;
+    if (sourceIsATarget())
+        return files;
     auto budget = FolderWalk::Budget::standard();
     for (const auto& entry : PresetFolderRecords::list(sourceDirectory(), budget))
         files.push_back(entry.file);

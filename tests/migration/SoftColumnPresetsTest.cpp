@@ -232,6 +232,37 @@ TEST_F(SoftColumnPresetsTest, WhatChangesWhileTheCleanUpOrTheMoveRunsIsJudgedAsI
     }
 }
 
+TEST_F(SoftColumnPresetsTest, AnOldFolderThatIsOneOfTheNewOnesHoldsNothingToMoveOrRemove)
+{
+    // The old folder a link to a new one: the listener's two versions of a preset there, and
+    // another preset, stay as they are, whichever run comes.
+    for (const char* target : {"SOFT_LEGACY", "SOFT_MVP2"})
+    {
+        SCOPED_TRACE(target);
+        const auto folder = SoftColumnPresets::targetDirectory(target);
+        writeXml(folder.getChildFile("Warm.xml"), softPreset({{"preset_uuid", "u-1"}, {"version", "1"}}));
+        writeXml(folder.getChildFile("Warm v2.xml"), softPreset({{"preset_uuid", "u-1"}, {"version", "2"}}));
+        writeXml(folder.getChildFile("Cool.xml"), softPreset({{"preset_uuid", "u-2"}, {"version", "3"}}));
+        ASSERT_TRUE(folder.createSymbolicLink(SoftColumnPresets::sourceDirectory(), true));
+        const auto before = folder.findChildFiles(juce::File::findFiles, false);
+        EXPECT_EQ(staleCopies.detect(), 0);
+        EXPECT_EQ(move.detect(), 0);
+        EXPECT_TRUE(SoftColumnPresets::sourceFiles().empty());
+        int steps = 0;
+        for (const auto* definition : {&staleCopies, &move})
+        {
+            const auto result = run(*definition, steps);
+            EXPECT_EQ(result.migrated + result.skipped + result.failed, 0);
+        }
+        EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false).size(), before.size());
+        EXPECT_EQ(rootAttribute(folder.getChildFile("Warm.xml"), "version"), "1");
+        EXPECT_EQ(rootAttribute(folder.getChildFile("Cool.xml"), "version"), "3");
+        EXPECT_TRUE(SoftColumnPresets::sourceDirectory().isSymbolicLink());
+        ASSERT_TRUE(SoftColumnPresets::sourceDirectory().deleteFile());
+        ASSERT_TRUE(folder.deleteRecursively());
+    }
+}
+
 TEST_F(SoftColumnPresetsTest, TheFirstNewerCopyFoundIsInSoftLegacy)
 {
     writeXml(source("Warm.xml"), softPreset({{"preset_uuid", "u-1"}, {"version", "3"}}));
