@@ -256,7 +256,19 @@ int* moveOne(const juce::File& file, Copies& copies, Result& result, std::string
     const int newVersion = root->hasAttribute("version") ? versionOf(*root) + 1 : 2;
 
     const auto uuid = root->getStringAttribute("preset_uuid");
-    if (const auto newer = copies.newerNow(uuid, versionOf(*root)))
+    auto destination = folder.getChildFile(file.getFileName());
+    // A copy that came into the new folder since the run began (a sync) is in no index: one of the
+    // same preset at the name the move would write is looked at too, so that a newer one is never
+    // written over.
+    auto newer = copies.newerNow(uuid, versionOf(*root));
+    struct stat standing
+    {};
+    if (!newer && uuid.isNotEmpty() && ::stat(destination.getFullPathName().toRawUTF8(), &standing) == 0
+        && S_ISREG(standing.st_mode))
+        if (const auto there = recordOf(destination);
+            there.valid && there.uuid == uuid && there.version > versionOf(*root))
+            newer = Copies::Copy{destination, there.version};
+    if (newer)
     {
         const int newerVersion = newer->version;
         if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
@@ -278,7 +290,6 @@ int* moveOne(const juce::File& file, Copies& copies, Result& result, std::string
     root->setAttribute("client_updated_at", juce::Time::getCurrentTime().toISO8601(true));
 
     // A file of the same name that is another preset is never replaced: the move goes beside it.
-    auto destination = folder.getChildFile(file.getFileName());
     juce::String besideNote;
     if (destination.existsAsFile() && PresetDeletionManifest::extractUuidFromPreset(destination) != uuid)
     {

@@ -232,6 +232,32 @@ TEST_F(SoftColumnPresetsTest, WhatChangesWhileTheCleanUpOrTheMoveRunsIsJudgedAsI
     }
 }
 
+TEST_F(SoftColumnPresetsTest, ANewerCopyThatArrivesWhileTheMoveRunsIsNeverWrittenOver)
+{
+    // After the move's first preset, a sync brings a newer version of each other one into the new
+    // folder under its own name: each is kept, and its old copy goes as a stale one.
+    const std::vector<juce::String> names{"A.xml", "B.xml", "C.xml"};
+    const auto uuidOf = [](const juce::String& name) { return "u-" + name.upToFirstOccurrenceOf(".", false, false); };
+    for (const auto& name : names)
+        writeXml(source(name), softPreset({{"preset_uuid", uuidOf(name)}, {"version", "1"}}));
+    Progress progress;
+    progress.total = move.detect();
+    progress.onProgress = [&](int done, int) {
+        if (done == 1)
+            for (const auto& name : names)
+                if (source(name).existsAsFile())
+                    writeXml(legacy(name), softPreset({{"preset_uuid", uuidOf(name)}, {"version", "9"}}));
+    };
+    const auto result = move.run(progress);
+    EXPECT_EQ(result.migrated, 1);
+    EXPECT_EQ(result.skipped, 2);
+    int newer = 0;
+    for (const auto& name : names)
+        newer += rootAttribute(legacy(name), "version") == "9" ? 1 : 0;
+    EXPECT_EQ(newer, 2);
+    EXPECT_FALSE(SoftColumnPresets::sourceDirectory().exists());
+}
+
 TEST_F(SoftColumnPresetsTest, AnOldFolderThatIsOneOfTheNewOnesHoldsNothingToMoveOrRemove)
 {
     // The old folder a link to a new one: the listener's two versions of a preset there, and
