@@ -441,7 +441,8 @@ Outcome readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock
             // Read in its place: an earlier hold of it is over, though this process may end
             // before it writes the file (killed, a power cut), so its session ends here too.
             juce::File ended;
-            endEarlierHold(file, false, &ended);
+            if (kind == Kind::settings)
+                endEarlierHold(file, false, &ended);
             if (ended != juce::File())
             {
                 auto& registry = Registry::get();
