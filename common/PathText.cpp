@@ -56,12 +56,19 @@ juce::String inLines(const juce::File& path, int maxChars)
 
 namespace
 {
-/** The path in the shell's double quotes, what the shell would read inside them escaped. */
+/** The path in the shell's double quotes, what the shell would read inside them escaped. A "!",
+    which an interactive shell takes for its history there (and where a backslash before it would
+    stay), stands in single quotes between two double-quoted parts. */
 juce::String quoted(const juce::String& path)
 {
     juce::String text = "\"";
     for (const auto c : path)
     {
+        if (c == '!')
+        {
+            text << "\"'!'\"";
+            continue;
+        }
         if (c == '"' || c == '\\' || c == '$' || c == '`')
             text << '\\';
         text << juce::String::charToString(c);

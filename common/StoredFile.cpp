@@ -26,6 +26,9 @@ struct Registry
     std::map<int, Listener> listeners;
     std::vector<KeptCopy> copies;
     std::map<int, CopyListener> copyListeners;
+    /** What an earlier hold kept beside a file this process read in its place, set aside then, by
+        the file: the process may still hold the file once it sees what it read is not its own. */
+    std::map<juce::String, juce::File> endedAtRead;
     int nextListener = 1;
 
     static Registry& get()
@@ -93,10 +96,26 @@ Nowhere whyNothingIsKeptIn(const juce::File& folder)
     return belongsToAnotherUser(folder) ? Nowhere::folderOfAnotherUser : Nowhere::folderRefuses;
 }
 
+/** Renames from to to unless something stands at to already; true when it was renamed. */
+bool renameIfFree(const juce::File& from, const juce::File& to)
+{
+    const auto source = from.getFullPathName().toRawUTF8();
+    const auto target = to.getFullPathName().toRawUTF8();
+    if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second name, then the first one goes.
+    if (::link(source, target) != 0)
+        return false;
+    ::unlink(source);
+    return true;
+}
+
 /** Where the session of a held settings file goes: the file beside it once it stands there as a
     file the program has written (created empty here when none stands yet) in a folder that takes
     writes; else nowhere, and why. Registry lock held. */
-void settleBeside(Hold& made, const Registry& registry)
+void settleBeside(Hold& made, Registry& registry)
 {
     if (const auto* folder = registry.findFolder(made.file.getParentDirectory()))
     {
@@ -104,6 +123,13 @@ void settleBeside(Hold& made, const Registry& registry)
         return;
     }
     const auto beside = besideOf(made.file);
+    // Read in its place and set aside, but held after all (what stands there is not the
+    // program's): the hold goes on, and so does its session.
+    if (const auto ended = registry.endedAtRead.find(made.file.getFullPathName()); ended != registry.endedAtRead.end())
+    {
+        renameIfFree(ended->second, beside);
+        registry.endedAtRead.erase(ended);
+    }
     const auto standing = RegularFile::probe(beside, -1);
     if (standsUnreadable(standing))
     {
@@ -189,22 +215,6 @@ std::optional<Hold> holdUnmadeFolder(const juce::File& folder)
     }
     return record(made);
 }
-/** Renames from to to unless something stands at to already; true when it was renamed. */
-bool renameIfFree(const juce::File& from, const juce::File& to)
-{
-    const auto source = from.getFullPathName().toRawUTF8();
-    const auto target = to.getFullPathName().toRawUTF8();
-    if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a second name, then the first one goes.
-    if (::link(source, target) != 0)
-        return false;
-    ::unlink(source);
-    return true;
-}
-
 /** What a hold of an earlier process left beside a settings file that this process does not hold:
     "<name>.session", a file, in a folder of the settings that takes writes. Its size in size. */
 bool leftByAnEndedHold(const juce::File& file, off_t& size)
@@ -225,10 +235,11 @@ bool leftByAnEndedHold(const juce::File& file, off_t& size)
 /** The earlier hold of a settings file is over once the file is the program's again (its folder
     mended, or it moved aside as the notice says): what that hold's sessions kept beside it ends
     with it, so that no later hold takes it for its own. A file gone from its place (moved aside)
-    takes it as the file, when intoPlace; a file about to be written sets it aside as
+    takes it as the file, when intoPlace; a file read in its place, or about to be written, sets it aside as
     "<name>.session.ended" (or the first free "<name>.session(N).ended"), so that nothing the
-    sessions kept is lost. An empty one kept nothing and goes. True when it became the file. */
-bool endEarlierHold(const juce::File& file, bool intoPlace)
+    sessions kept is lost. An empty one kept nothing and goes. True when it became the file; where
+    it was set aside in setAside, when given. */
+bool endEarlierHold(const juce::File& file, bool intoPlace, juce::File* setAside = nullptr)
 {
     off_t size = 0;
     if (!leftByAnEndedHold(file, size))
@@ -245,7 +256,13 @@ bool endEarlierHold(const juce::File& file, bool intoPlace)
     {
         const auto ended = file.getSiblingFile(file.getFileName() + ".session"
                                                + (n == 1 ? juce::String() : "(" + juce::String(n) + ")") + ".ended");
-        if (renameIfFree(beside, ended) || errno != EEXIST)
+        if (renameIfFree(beside, ended))
+        {
+            if (setAside != nullptr)
+                *setAside = ended;
+            return false;
+        }
+        if (errno != EEXIST)
             return false;
     }
     return false;
@@ -420,7 +437,20 @@ Outcome readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock
     {
         auto why = RegularFile::Refusal::none;
         if (RegularFile::readData(file, maxBytes, data, &why))
+        {
+            // Read in its place: an earlier hold of it is over, though this process may end
+            // before it writes the file (killed, a power cut), so its session ends here too.
+            juce::File ended;
+            if (kind == Kind::settings)
+                endEarlierHold(file, false, &ended);
+            if (ended != juce::File())
+            {
+                auto& registry = Registry::get();
+                const std::lock_guard<std::mutex> guard(registry.lock);
+                registry.endedAtRead[file.getFullPathName()] = ended;
+            }
             return Outcome::read;
+        }
         // Moved aside as the notice of an earlier hold said: what its sessions kept is the file now.
         if (why == RegularFile::Refusal::missing && endEarlierHold(file, true)
             && RegularFile::readData(file, maxBytes, data, &why))
@@ -595,5 +625,6 @@ void forgetHolds()
     registry.copies.clear();
     registry.told.clear();
     registry.settingsFolders.clear();
+    registry.endedAtRead.clear();
 }
 } // namespace StoredFile

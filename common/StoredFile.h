@@ -12,8 +12,9 @@
 //    the session's settings are kept nowhere, and the hold says why. That file belongs to its hold
 //    and ends with it: once a later process has the file again (mended as its notice says: made
 //    readable, or moved aside), a file moved aside is replaced by what the sessions kept beside
-//    it, and one the program writes again has it set aside first ("<name>.session.ended"), so that
-//    a later hold of the file starts with nothing of an earlier one's;
+//    it, and one the program reads in its place or writes again has it set aside first
+//    ("<name>.session.ended"), so that a later hold of the file starts with nothing of an earlier
+//    one's;
 //  - an item of a collection (a saved test, a preset, a profile): nothing is read from it nor
 //    written anywhere for it; its list shows it as held;
 //  - a cache: it is bypassed for the session, as if it were missing, and nothing replaces it.
@@ -86,7 +87,8 @@ enum class Outcome
     held (with the reason, as the kind of file it is) and what its kind reads instead is read: the
     file beside a settings file (an empty one reads as missing), nothing for an item or a cache. A
     settings file gone from its place with the file an earlier hold kept beside it standing there
-    (moved aside as that hold's notice said) reads what the sessions kept, which is the file now. */
+    (moved aside as that hold's notice said) reads what the sessions kept, which is the file now;
+    one read in its place sets what an earlier hold kept beside it aside. */
 Outcome readData(const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data, Kind kind = Kind::settings);
 /** The same for a text, decoded and checked as RegularFile::readText does. */
 Outcome readText(const juce::File& file, juce::int64 maxBytes, juce::String& text, Kind kind = Kind::settings);

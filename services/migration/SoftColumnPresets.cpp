@@ -11,9 +11,11 @@
 #include "services/migration/PresetFolderRecords.h"
 #include "services/presets/PresetService.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 
 namespace Migration::SoftColumnPresets
 {
@@ -103,11 +105,45 @@ public:
         return nullptr;
     }
 
+    /** newerThan, with every copy of the preset read as it is now: a run relies on this alone
+        before it removes an old copy, since a copy listed when the run began may have been
+        replaced, or changed, since (a sync tool, the listener's own edit). */
+    std::optional<Copy> newerNow(const juce::String& uuid, int version) const
+    {
+        if (uuid.isEmpty())
+            return std::nullopt;
+        for (const auto& category : byUuid)
+            if (const auto found = category.find(uuid); found != category.end())
+                for (const auto& copy : found->second)
+                    if (const auto now = recordOf(copy.file); now.valid && now.uuid == uuid && now.version > version)
+                        return Copy{copy.file, now.version};
+        return std::nullopt;
+    }
+
     static constexpr const char* categories[2] = {legacyCategory, mvp2Category};
 
 private:
     std::map<juce::String, std::vector<Copy>> byUuid[2];
 };
+
+/** The old folder is one of the new ones (a link to it, or it bound there): what it holds is no
+    old copy of anything, and nothing of it moves or goes. */
+bool sourceIsATarget()
+{
+    struct stat source
+    {};
+    if (::stat(sourceDirectory().getFullPathName().toRawUTF8(), &source) != 0)
+        return false;
+    for (const auto* category : Copies::categories)
+    {
+        struct stat target
+        {};
+        if (::stat(targetDirectory(category).getFullPathName().toRawUTF8(), &target) == 0
+            && target.st_dev == source.st_dev && target.st_ino == source.st_ino)
+            return true;
+    }
+    return false;
+}
 
 /** A newer copy exists: it was found, and is a file. */
 bool newerCopyExists(const Copies::Copy* copy)
@@ -141,6 +177,8 @@ juce::File freeNameBeside(const juce::File& file)
     listed once, and each of their files read once while it stays as it was. */
 int countSourceFiles(bool withNewerCopy)
 {
+    if (sourceIsATarget())
+        return 0;
     auto budget = FolderWalk::Budget::standard();
     const auto sources = records().read(sourceDirectory(), budget);
     if (sources.empty())
@@ -159,6 +197,8 @@ int countSourceFiles(bool withNewerCopy)
 Result removeStaleCopies(Progress& progress)
 {
     Result result;
+    if (sourceIsATarget())
+        return result;
     auto budget = FolderWalk::Budget::standard();
     const auto sources = records().read(sourceDirectory(), budget);
     const auto copies = sources.empty() ? Copies() : Copies::read(budget);
@@ -166,8 +206,13 @@ Result removeStaleCopies(Progress& progress)
     {
         if (!progress.mayGoOn())
             return result;
-        const auto* copy = record.valid ? copies.newerThan(record.uuid, record.version) : nullptr;
-        if (!newerCopyExists(copy))
+        if (!record.valid || !newerCopyExists(copies.newerThan(record.uuid, record.version)))
+            continue;
+        // What was listed when the run began may have changed since: the old copy is judged, and
+        // its newer copy looked for, as they are now.
+        const auto now = recordOf(file);
+        const auto copy = now.valid ? copies.newerNow(now.uuid, now.version) : std::nullopt;
+        if (!copy)
             continue;
         if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
         {
@@ -211,7 +256,19 @@ int* moveOne(const juce::File& file, Copies& copies, Result& result, std::string
     const int newVersion = root->hasAttribute("version") ? versionOf(*root) + 1 : 2;
 
     const auto uuid = root->getStringAttribute("preset_uuid");
-    if (const auto* newer = copies.newerThan(uuid, versionOf(*root)); newerCopyExists(newer))
+    auto destination = folder.getChildFile(file.getFileName());
+    // A copy that came into the new folder since the run began (a sync) is in no index: one of the
+    // same preset at the name the move would write is looked at too, so that a newer one is never
+    // written over.
+    auto newer = copies.newerNow(uuid, versionOf(*root));
+    struct stat standing
+    {};
+    if (!newer && uuid.isNotEmpty() && ::stat(destination.getFullPathName().toRawUTF8(), &standing) == 0
+        && S_ISREG(standing.st_mode))
+        if (const auto there = recordOf(destination);
+            there.valid && there.uuid == uuid && there.version > versionOf(*root))
+            newer = Copies::Copy{destination, there.version};
+    if (newer)
     {
         const int newerVersion = newer->version;
         if (StoredFile::removeOrHold(file, StoredFile::Kind::item))
@@ -233,7 +290,6 @@ int* moveOne(const juce::File& file, Copies& copies, Result& result, std::string
     root->setAttribute("client_updated_at", juce::Time::getCurrentTime().toISO8601(true));
 
     // A file of the same name that is another preset is never replaced: the move goes beside it.
-    auto destination = folder.getChildFile(file.getFileName());
     juce::String besideNote;
     if (destination.existsAsFile() && PresetDeletionManifest::extractUuidFromPreset(destination) != uuid)
     {
@@ -260,7 +316,7 @@ int* moveOne(const juce::File& file, Copies& copies, Result& result, std::string
 Result movePresets(Progress& progress)
 {
     Result result;
-    if (!sourceDirectory().isDirectory())
+    if (!sourceDirectory().isDirectory() || sourceIsATarget())
         return result;
     auto budget = FolderWalk::Budget::standard();
     const auto sources = PresetFolderRecords::list(sourceDirectory(), budget);
@@ -296,6 +352,8 @@ juce::File targetDirectory(const char* name)
 std::vector<juce::File> sourceFiles()
 {
     std::vector<juce::File> files;
+    if (sourceIsATarget())
+        return files;
     auto budget = FolderWalk::Budget::standard();
     for (const auto& entry : PresetFolderRecords::list(sourceDirectory(), budget))
         files.push_back(entry.file);

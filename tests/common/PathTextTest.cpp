@@ -66,14 +66,15 @@ TEST(PathText, EveryLineFitsWhereItsFoldersAllowIt)
 
 namespace
 {
-/** Runs the command as a listener types it in a terminal: a shell with PATH=/usr/bin:/bin and no
-    power past permissions (the tests run as root); its exit status. */
+/** Runs the command as a listener types it in a terminal: a line given to an interactive bash
+    (history expansion on) with PATH=/usr/bin:/bin and no power past permissions (the tests run as
+    root); its exit status. */
 int typedInAShell(const juce::String& command)
 {
     juce::ChildProcess shell;
     if (!shell.start(juce::StringArray{"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", "--",
                                        "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "USER=listener", "/bin/sh", "-c",
-                                       command}))
+                                       "printf '%s\\nexit $?\\n' \"$1\" | /bin/bash --norc -i", "sh", command}))
         return -1;
     shell.readAllProcessOutput();
     return static_cast<int>(shell.getExitCode());
@@ -107,6 +108,7 @@ TEST(PathTextMend, EachCommandWorksAsWrittenInAShellWithoutPrivilege)
         {"the same in a folder that takes no writes", "state", true, false},
         {"the first name aside taken", "state", false, true},
         {"a folder the shell would expand", "st$HOME \"a`b`\\", true, false},
+        {"a folder an interactive shell would take for its history", "Music!2024 !! x!", false, false},
     };
     for (const auto& c : cases)
     {

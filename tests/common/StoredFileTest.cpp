@@ -400,6 +400,20 @@ TEST_F(StoredFileTest, TheFileBesideAHeldSettingsFileEndsWithItsHoldAndNoLaterHo
     EXPECT_FALSE(beside.exists());
     EXPECT_FALSE(state.getChildFile("window_state.xml.session(3).ended").exists());
 
+    // A start after the mend that ends before it writes the file (killed, a power cut): its read
+    // in place ended the earlier hold, so a later hold still starts empty.
+    StoredFile::hold(file, RegularFile::Refusal::permission);
+    ASSERT_TRUE(AtomicTextFile::write(file, "<WindowState windowX=\"8\"/>"));
+    StoredFile::forgetHolds();
+    EXPECT_EQ(StoredFile::readText(file, 1024, text), StoredFile::Outcome::read);
+    EXPECT_EQ(text, "<WindowState windowX=\"7\"/>");
+    StoredFile::forgetHolds();
+    StoredFile::hold(file, RegularFile::Refusal::permission);
+    EXPECT_EQ(StoredFile::readText(file, 1024, text), StoredFile::Outcome::missing);
+    EXPECT_EQ(state.getChildFile("window_state.xml.session(3).ended").loadFileAsString(),
+              "<WindowState windowX=\"8\"/>");
+    StoredFile::forgetHolds();
+
     // Outside the folders of the settings, a file of that name is nobody's hold: it stays.
     const auto other = home.home.getChildFile("notes.xml");
     ASSERT_TRUE(StoredFile::besideOf(other).replaceWithText("mine"));

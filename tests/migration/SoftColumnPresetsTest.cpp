@@ -170,6 +170,125 @@ TEST_F(SoftColumnPresetsTest, AFileWithANewerCopyIsTheCleanUpsAndIsRemovedByIt)
     EXPECT_TRUE(SoftColumnPresets::sourceDirectory().isDirectory());
 }
 
+TEST_F(SoftColumnPresetsTest, WhatChangesWhileTheCleanUpOrTheMoveRunsIsJudgedAsItIsThen)
+{
+    // After the first item a run handles, the listener (or a sync tool) writes a newer version of
+    // every other old copy, or puts another preset in place of every newer copy: what was stale
+    // when the run listed it is no longer, and is kept.
+    struct Case
+    {
+        const char* what;
+        bool cleanUp; // the clean-up, else the move
+        bool sourceChanges;
+    };
+    const std::vector<Case> cases{{"a newer version written into the old folder", true, true},
+                                  {"another preset put in the newer copy's place", true, false},
+                                  {"another preset put in the newer copy's place, the move", false, false}};
+    const std::vector<juce::String> names{"A.xml", "B.xml", "C.xml"};
+    for (const auto& c : cases)
+    {
+        for (const auto& name : names)
+        {
+            const auto uuid = "u-" + name.upToFirstOccurrenceOf(".", false, false);
+            writeXml(source(name), softPreset({{"preset_uuid", uuid}, {"version", "1"}}));
+            writeXml(legacy(name), softPreset({{"preset_uuid", uuid}, {"version", "2"}}));
+        }
+        const auto& definition = c.cleanUp ? staleCopies : move;
+        Progress progress;
+        progress.total = definition.detect();
+        progress.onProgress = [&](int done, int) {
+            if (done != 1)
+                return;
+            for (const auto& name : names)
+                if (source(name).existsAsFile())
+                {
+                    const auto uuid = "u-" + name.upToFirstOccurrenceOf(".", false, false);
+                    if (c.sourceChanges)
+                        writeXml(source(name), softPreset({{"preset_uuid", uuid}, {"version", "9"}}));
+                    else
+                        writeXml(legacy(name), softPreset({{"preset_uuid", "someone-else"}, {"version", "2"}}));
+                }
+        };
+        const auto result = definition.run(progress);
+        EXPECT_EQ(result.skipped, 1) << c.what;
+        EXPECT_EQ(result.failed, 0) << c.what;
+        int left = 0;
+        for (const auto& name : names)
+            if (source(name).existsAsFile())
+            {
+                ++left;
+                if (c.sourceChanges)
+                {
+                    EXPECT_EQ(rootAttribute(source(name), "version"), "9") << c.what;
+                }
+            }
+        // The move writes what it kept into the new folder beside the other preset.
+        if (!c.cleanUp)
+            left += static_cast<int>(result.migrated);
+        EXPECT_EQ(left, 2) << c.what;
+        for (const auto& folder :
+             {SoftColumnPresets::sourceDirectory(), SoftColumnPresets::targetDirectory("SOFT_LEGACY")})
+            ASSERT_TRUE(folder.deleteRecursively());
+    }
+}
+
+TEST_F(SoftColumnPresetsTest, ANewerCopyThatArrivesWhileTheMoveRunsIsNeverWrittenOver)
+{
+    // After the move's first preset, a sync brings a newer version of each other one into the new
+    // folder under its own name: each is kept, and its old copy goes as a stale one.
+    const std::vector<juce::String> names{"A.xml", "B.xml", "C.xml"};
+    const auto uuidOf = [](const juce::String& name) { return "u-" + name.upToFirstOccurrenceOf(".", false, false); };
+    for (const auto& name : names)
+        writeXml(source(name), softPreset({{"preset_uuid", uuidOf(name)}, {"version", "1"}}));
+    Progress progress;
+    progress.total = move.detect();
+    progress.onProgress = [&](int done, int) {
+        if (done == 1)
+            for (const auto& name : names)
+                if (source(name).existsAsFile())
+                    writeXml(legacy(name), softPreset({{"preset_uuid", uuidOf(name)}, {"version", "9"}}));
+    };
+    const auto result = move.run(progress);
+    EXPECT_EQ(result.migrated, 1);
+    EXPECT_EQ(result.skipped, 2);
+    int newer = 0;
+    for (const auto& name : names)
+        newer += rootAttribute(legacy(name), "version") == "9" ? 1 : 0;
+    EXPECT_EQ(newer, 2);
+    EXPECT_FALSE(SoftColumnPresets::sourceDirectory().exists());
+}
+
+TEST_F(SoftColumnPresetsTest, AnOldFolderThatIsOneOfTheNewOnesHoldsNothingToMoveOrRemove)
+{
+    // The old folder a link to a new one: the listener's two versions of a preset there, and
+    // another preset, stay as they are, whichever run comes.
+    for (const char* target : {"SOFT_LEGACY", "SOFT_MVP2"})
+    {
+        SCOPED_TRACE(target);
+        const auto folder = SoftColumnPresets::targetDirectory(target);
+        writeXml(folder.getChildFile("Warm.xml"), softPreset({{"preset_uuid", "u-1"}, {"version", "1"}}));
+        writeXml(folder.getChildFile("Warm v2.xml"), softPreset({{"preset_uuid", "u-1"}, {"version", "2"}}));
+        writeXml(folder.getChildFile("Cool.xml"), softPreset({{"preset_uuid", "u-2"}, {"version", "3"}}));
+        ASSERT_TRUE(folder.createSymbolicLink(SoftColumnPresets::sourceDirectory(), true));
+        const auto before = folder.findChildFiles(juce::File::findFiles, false);
+        EXPECT_EQ(staleCopies.detect(), 0);
+        EXPECT_EQ(move.detect(), 0);
+        EXPECT_TRUE(SoftColumnPresets::sourceFiles().empty());
+        int steps = 0;
+        for (const auto* definition : {&staleCopies, &move})
+        {
+            const auto result = run(*definition, steps);
+            EXPECT_EQ(result.migrated + result.skipped + result.failed, 0);
+        }
+        EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false).size(), before.size());
+        EXPECT_EQ(rootAttribute(folder.getChildFile("Warm.xml"), "version"), "1");
+        EXPECT_EQ(rootAttribute(folder.getChildFile("Cool.xml"), "version"), "3");
+        EXPECT_TRUE(SoftColumnPresets::sourceDirectory().isSymbolicLink());
+        ASSERT_TRUE(SoftColumnPresets::sourceDirectory().deleteFile());
+        ASSERT_TRUE(folder.deleteRecursively());
+    }
+}
+
 TEST_F(SoftColumnPresetsTest, TheFirstNewerCopyFoundIsInSoftLegacy)
 {
     writeXml(source("Warm.xml"), softPreset({{"preset_uuid", "u-1"}, {"version", "3"}}));
