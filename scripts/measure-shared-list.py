@@ -292,32 +292,54 @@ def box_shows(window, seconds=10):
 PRESSED_AGAIN = {}
 
 
-def delete_card(window, k, deleted):
-    """Deletes the card's test by its bin and the question's Delete; deleted(since) tells whether the
-    test has gone (its request at the service, its file here) since the time given."""
+def delete_card(window, k, gone):
+    """Deletes the card's test by its bin and the question's Delete, pressing Delete again while the
+    test has not gone 2 s after the last press. gone(since) is when the test went after the time
+    given (its DELETE at the service, its file here), or None. Returns the press the delete followed
+    (the last one sent before the test went: a window that acts on a press only once more input
+    comes is timed from the press it missed), when the test went, and how many presses it took."""
     press(window, card_bin(k))
     box_shows(window)
     time.sleep(0.3)
-    pressed = press(window, BOX_DELETE_FROM_MIDDLE, window.middle)
-    for _ in range(3):
+    first = press(window, BOX_DELETE_FROM_MIDDLE, window.middle)
+    presses = [first]
+    went = [None]
+    stop = threading.Event()
+
+    def look():
+        while not stop.is_set() and went[0] is None:
+            went[0] = gone(first)
+            time.sleep(0.02)
+
+    looking = threading.Thread(target=look, daemon=True)
+    looking.start()
+    try:
+        for _ in range(3):
+            until = time.time() + 2.0
+            while time.time() < until and went[0] is None:
+                time.sleep(0.02)
+            if went[0] is not None:
+                break
+            kind = type(window).__name__
+            PRESSED_AGAIN[kind] = PRESSED_AGAIN.get(kind, 0) + 1
+            picture(window.display, f"pressed-again-{kind}")
+            presses.append(press(window, BOX_DELETE_FROM_MIDDLE, window.middle))
         until = time.time() + 2.0
-        while time.time() < until and not deleted(pressed):
-            time.sleep(0.05)
-        if deleted(pressed):
-            break
-        kind = type(window).__name__
-        PRESSED_AGAIN[kind] = PRESSED_AGAIN.get(kind, 0) + 1
-        picture(window.display, f"pressed-again-{kind}")
-        pressed = press(window, BOX_DELETE_FROM_MIDDLE, window.middle)
-    return pressed
+        while time.time() < until and went[0] is None:
+            time.sleep(0.02)
+    finally:
+        stop.set()
+        looking.join()
+    followed = max([p for p in presses if went[0] is None or p <= went[0]], default=first)
+    return {"pressed": followed, "gone": went[0], "presses": len(presses)}
 
 
-def account_test_deleted(since):
-    return arrived_after(ARGS.folder, since, "DELETE") is not None
+def account_test_gone(since):
+    return arrived_after(ARGS.folder, since, "DELETE")
 
 
-def local_test_deleted(since):
-    return not (TESTS / "Dusk.json").exists()
+def local_test_gone(since):
+    return None if (TESTS / "Dusk.json").exists() else now_ms()
 
 
 def close_notice(window):
@@ -423,14 +445,14 @@ wait 600000
 # watcher waits for (the program's waits for its script's step), and what the hand does once the
 # watcher has seen it.
 CHANGES = [
-    ("delete of the account's test", lambda w: delete_card(w, 1, account_test_deleted),
+    ("delete of the account's test", lambda w: delete_card(w, 1, account_test_gone),
      lambda names: names == ["Morning", "Here"],
      close_notice),
     ("rename of the test kept here", lambda w: rename_card(w, 2, "Dusk"), lambda names: names == ["Morning", "Dusk"],
      None),
     ("rename of the account's test", lambda w: rename_card(w, 1, "Dawn"), lambda names: names == ["Dawn", "Dusk"],
      None),
-    ("delete of the test kept here", lambda w: delete_card(w, 2, local_test_deleted), lambda names: names == ["Dawn"],
+    ("delete of the test kept here", lambda w: delete_card(w, 2, local_test_gone), lambda names: names == ["Dawn"],
      close_notice),
 ]
 
@@ -459,13 +481,19 @@ def program_walk(args, actor, seen_by_program=None, seen_by_host=None):
     times = []
     for index, (what, how, check, then) in enumerate(CHANGES, start=1):
         since_host = seen_by_host.output.count() if seen_by_host else 0
-        pressed = how(actor)
+        done = how(actor)
+        done = done if isinstance(done, dict) else {"pressed": done}
+        pressed = done["pressed"]
         if seen_by_program is not None:
             found = seen_by_program.output.wait(f"Tessaly driver: mark seen-{index}", 15)
             seen = None if found is None else found[0]
         else:
             seen = seen_by_host.wait_list(check, 15, since_host)
         times.append({"change": what, "ms": None if seen is None else seen - pressed})
+        if "gone" in done:
+            # From the test's going (its DELETE at the service, its file here) to the other's list.
+            times[-1]["gone_ms"] = None if seen is None or done["gone"] is None else seen - done["gone"]
+            times[-1]["presses"] = done["presses"]
         if "account" in what:
             arrived = arrived_after(args.folder, pressed - 2000, "DELETE" if "delete" in what else "PUT")
             times[-1]["service_ms"] = None if arrived is None else arrived - pressed
@@ -624,7 +652,7 @@ def case_kept(args, displays, sound, number):
                            and "/hearing-test/test/" in e["path"] and e["path"].rstrip("/").rsplit("/", 1)[1].isdigit()})
         record["test"] = test_ids
         record["kept_before"] = len(list(UNSENT.glob("save-*.json"))) if UNSENT.is_dir() else 0
-        pressed = delete_card(program, 1, account_test_deleted)
+        pressed = delete_card(program, 1, account_test_gone)["pressed"]
         deleted_at = pressed
         # The service as it is once the test is gone: what comes for it is answered 404.
         control.write_text(json.dumps({}), encoding="utf-8")
@@ -721,10 +749,13 @@ def main():
                 for change in changes if isinstance(changes, list) else []:
                     groups.setdefault((direction, change["change"]), []).append(change["ms"])
         for (direction, what), times in groups.items():
-            within = [t for t in times if t is not None and t <= 5000]
+            # A time below zero says the other list changed before the press it is timed from: not
+            # a change seen, a walk gone wrong.
+            within = [t for t in times if t is not None and 0 <= t <= 5000]
             known = [t for t in times if t is not None]
             print(f"{case} {direction} {what}: within 5 s {len(within)} of {len(times)}; ms median "
-                  f"{statistics.median(known) if known else '-'} max {max(known) if known else '-'}")
+                  f"{statistics.median(known) if known else '-'} min {min(known) if known else '-'} max "
+                  f"{max(known) if known else '-'}")
     kept = [r for r in results if r["case"] == "kept"]
     if kept:
         clean = sum(1 for r in kept if r.get("deleted") and r.get("cards_before") and r.get("found_listed")
