@@ -731,6 +731,67 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
         }
 }
 
+// Two instances renewing the same sign-in at once: the service takes the refresh token once and
+// refuses the other refresh. The refused instance goes on with the renewal the other wrote to the
+// home, whether it read it before the refusal came or only then; nothing signs the listener out.
+TEST_F(SessionRefreshTest, ARefreshRefusedAfterAnotherInstanceRenewedTheSignInKeepsTheSession)
+{
+    const auto renewedThere = jwtExpiringAt(start + 3600000);
+    server.on("GET", "/api/v1/presets/", [renewedThere](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer " + renewedThere.toStdString()
+                   ? HttpReply::json(200, "[]")
+                   : HttpReply::json(401, R"({"detail":"expired"})");
+    });
+    const struct
+    {
+        const char* name;
+        juce::String storedRefresh;
+        int refusedAfterMs; // past the home watch's look (1 s): the home read before the refusal
+    } cases[] = {{"the refresh token kept there, refused at once", "refresh-1", 300},
+                 {"the refresh token kept there, refused late", "refresh-1", 1600},
+                 {"a new refresh token there, refused at once", "refresh-9", 300}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.on("POST", refreshPath,
+                  HttpReply::json(401, R"({"detail":"Token is blacklisted"})").withDelay(c.refusedAfterMs));
+        signIn();
+        live->userEmailAddress = "a@example.org";
+        live->saveTokenData("Ann", "a@example.org");
+        const auto signInBefore = TempSession::signIn();
+
+        juce::String error;
+        std::atomic<bool> ended{false};
+        std::thread caller([&] {
+            juce::String response;
+            int status = 0;
+            network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
+            ended = true;
+        });
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }));
+        // The other instance's renewal, as it leaves the home.
+        keychain->write(renewedThere, c.storedRefresh);
+        auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
+        file.getDynamicObject()->setProperty("expirationTime", start + 3600000);
+        ASSERT_TRUE(PathConstants::getFreeTokenDataFile().replaceWithText(juce::JSON::toString(file)));
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return ended.load(); }));
+        caller.join();
+        tessaly::test::pumpFor(1500); // the refusal and the home watch's next look have come and gone
+
+        EXPECT_EQ(error, "") << "the refused request goes again with the renewal made there";
+        EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+        EXPECT_EQ(TempSession::getToken(), renewedThere);
+        EXPECT_EQ(TempSession::signIn(), signInBefore) << "a renewal, not a sign-out and in again";
+        EXPECT_EQ(refreshRequests(), 1u);
+        juce::String access, refresh;
+        keychain->read(access, refresh);
+        EXPECT_EQ(access, renewedThere);
+        EXPECT_EQ(refresh, c.storedRefresh);
+        live->signOut();
+    }
+}
+
 // A request waiting for the session's renewal ends once its worker is asked to stop (the program
 // quits), not when the renewal is answered or its wait runs out.
 TEST_F(SessionRefreshTest, ARequestWaitingForTheRenewalEndsWhenItsWorkerStops)
