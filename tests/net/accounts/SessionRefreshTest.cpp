@@ -87,6 +87,31 @@ public: // the cases' set-up steps reach them through a reference
         return error;
     }
 
+    /** A GET with a token, sent from a thread of its own as the program's requests go; ended
+        once it has its outcome. Joined when it goes. */
+    struct Caller
+    {
+        juce::String error;
+        std::atomic<bool> ended{false};
+        std::thread thread;
+        ~Caller()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+    std::unique_ptr<Caller> startGet(const juce::String& token = "access-1")
+    {
+        auto caller = std::make_unique<Caller>();
+        caller->thread = std::thread([this, token, c = caller.get()] {
+            juce::String response;
+            int status = 0;
+            network->performGet("api/v1/presets/", token, response, status, c->error, 5000);
+            c->ended = true;
+        });
+        return caller;
+    }
+
     juce::int64 now = start;
     std::unique_ptr<LoginUtilities> live;
     std::unique_ptr<NetworkTaskDispatcher> network = std::make_unique<NetworkTaskDispatcher>();
@@ -587,14 +612,7 @@ TEST_F(SessionRefreshTest, ARenewalAnsweredAfterTheSessionEndedIsDropped)
         signIn();
         live->saveTokenData("Ann", "a@example.org");
 
-        std::atomic<bool> ended{false};
-        juce::String error;
-        std::thread caller([&] {
-            juce::String response;
-            int status = 0;
-            network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
-            ended = true;
-        });
+        const auto caller = startGet();
         ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }));
         live->signOut();
         if (c.signInAsB)
@@ -607,14 +625,13 @@ TEST_F(SessionRefreshTest, ARenewalAnsweredAfterTheSessionEndedIsDropped)
             TempSession::setToken("access-B");
             live->saveTokenData("Bea", "b@example.org");
         }
-        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return ended.load(); }));
-        caller.join();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return caller->ended.load(); }));
         tessaly::test::pumpFor(600); // the refresh's answer has come and gone
 
         juce::String access, refresh;
         keychain->read(access, refresh);
         const auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
-        EXPECT_EQ(error, "Authentication expired");
+        EXPECT_EQ(caller->error, "Authentication expired");
         for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
             EXPECT_EQ(request.header("Authorization"), "Bearer access-1") << "sent again under another sign-in";
         if (c.signInAsB)
@@ -681,17 +698,9 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
 
             if (byRequest)
             {
-                juce::String error;
-                std::atomic<bool> ended{false};
-                std::thread caller([&] {
-                    juce::String response;
-                    int status = 0;
-                    network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
-                    ended = true;
-                });
-                tessaly::test::pumpUntil([&] { return ended.load(); });
-                caller.join();
-                EXPECT_EQ(error, c.sameAccount ? "" : "Authentication expired");
+                const auto caller = startGet();
+                tessaly::test::pumpUntil([&] { return caller->ended.load(); });
+                EXPECT_EQ(caller->error, c.sameAccount ? "" : "Authentication expired");
             }
             ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == c.storedAccess; }, 5000));
             EXPECT_EQ(live->token.get(), c.storedAccess);
@@ -761,25 +770,17 @@ TEST_F(SessionRefreshTest, ARefreshRefusedAfterAnotherInstanceRenewedTheSignInKe
         live->saveTokenData("Ann", "a@example.org");
         const auto signInBefore = TempSession::signIn();
 
-        juce::String error;
-        std::atomic<bool> ended{false};
-        std::thread caller([&] {
-            juce::String response;
-            int status = 0;
-            network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
-            ended = true;
-        });
+        const auto caller = startGet();
         ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }));
         // The other instance's renewal, as it leaves the home.
         keychain->write(renewedThere, c.storedRefresh);
         auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
         file.getDynamicObject()->setProperty("expirationTime", start + 3600000);
         ASSERT_TRUE(PathConstants::getFreeTokenDataFile().replaceWithText(juce::JSON::toString(file)));
-        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return ended.load(); }));
-        caller.join();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return caller->ended.load(); }));
         tessaly::test::pumpFor(1500); // the refusal and the home watch's next look have come and gone
 
-        EXPECT_EQ(error, "") << "the refused request goes again with the renewal made there";
+        EXPECT_EQ(caller->error, "") << "the refused request goes again with the renewal made there";
         EXPECT_TRUE(AppState::getInstance().isLoggedIn());
         EXPECT_EQ(TempSession::getToken(), renewedThere);
         EXPECT_EQ(TempSession::signIn(), signInBefore) << "a renewal, not a sign-out and in again";
