@@ -858,11 +858,12 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
         return;
     }
     const auto askedWith = refreshToken.get();
+    const auto renewing = token.get();
     const auto signIn = TempSession::signIn();
     juce::WeakReference<LoginUtilities> weak(this);
     TaskManager::getInstance().auth()->refreshToken(
-        askedWith, [weak, done, askedWith, signIn](bool success, juce::String answer) {
-            onMessageThread([weak, done, askedWith, signIn, success, answer] {
+        askedWith, [weak, done, askedWith, renewing, signIn](bool success, juce::String answer) {
+            onMessageThread([weak, done, askedWith, renewing, signIn, success, answer] {
                 auto* self = weak.get();
                 if (self == nullptr)
                     return;
@@ -876,7 +877,16 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
                 }
                 if (!success)
                 {
-                    done(Refresh::failed, answer);
+                    // Refused perhaps only because another instance sharing the home renewed this
+                    // sign-in first with the same refresh token: its renewal, taken here now or
+                    // since, stands, and nothing of the session ends.
+                    if (self->followHomeIfMoved())
+                        done(Refresh::superseded, {});
+                    else if (self->token.get() != renewing && TempSession::signIn() == signIn
+                             && TempSession::signInOf(self->token.get()) == signIn)
+                        done(Refresh::renewed, self->token.get());
+                    else
+                        done(Refresh::failed, answer);
                     return;
                 }
                 if (self->followHomeIfMoved())

@@ -87,6 +87,31 @@ public: // the cases' set-up steps reach them through a reference
         return error;
     }
 
+    /** A GET with a token, sent from a thread of its own as the program's requests go; ended
+        once it has its outcome. Joined when it goes. */
+    struct Caller
+    {
+        juce::String error;
+        std::atomic<bool> ended{false};
+        std::thread thread;
+        ~Caller()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+    std::unique_ptr<Caller> startGet(const juce::String& token = "access-1")
+    {
+        auto caller = std::make_unique<Caller>();
+        caller->thread = std::thread([this, token, c = caller.get()] {
+            juce::String response;
+            int status = 0;
+            network->performGet("api/v1/presets/", token, response, status, c->error, 5000);
+            c->ended = true;
+        });
+        return caller;
+    }
+
     juce::int64 now = start;
     std::unique_ptr<LoginUtilities> live;
     std::unique_ptr<NetworkTaskDispatcher> network = std::make_unique<NetworkTaskDispatcher>();
@@ -587,14 +612,7 @@ TEST_F(SessionRefreshTest, ARenewalAnsweredAfterTheSessionEndedIsDropped)
         signIn();
         live->saveTokenData("Ann", "a@example.org");
 
-        std::atomic<bool> ended{false};
-        juce::String error;
-        std::thread caller([&] {
-            juce::String response;
-            int status = 0;
-            network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
-            ended = true;
-        });
+        const auto caller = startGet();
         ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }));
         live->signOut();
         if (c.signInAsB)
@@ -607,14 +625,13 @@ TEST_F(SessionRefreshTest, ARenewalAnsweredAfterTheSessionEndedIsDropped)
             TempSession::setToken("access-B");
             live->saveTokenData("Bea", "b@example.org");
         }
-        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return ended.load(); }));
-        caller.join();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return caller->ended.load(); }));
         tessaly::test::pumpFor(600); // the refresh's answer has come and gone
 
         juce::String access, refresh;
         keychain->read(access, refresh);
         const auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
-        EXPECT_EQ(error, "Authentication expired");
+        EXPECT_EQ(caller->error, "Authentication expired");
         for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
             EXPECT_EQ(request.header("Authorization"), "Bearer access-1") << "sent again under another sign-in";
         if (c.signInAsB)
@@ -681,17 +698,9 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
 
             if (byRequest)
             {
-                juce::String error;
-                std::atomic<bool> ended{false};
-                std::thread caller([&] {
-                    juce::String response;
-                    int status = 0;
-                    network->performGet("api/v1/presets/", "access-1", response, status, error, 5000);
-                    ended = true;
-                });
-                tessaly::test::pumpUntil([&] { return ended.load(); });
-                caller.join();
-                EXPECT_EQ(error, c.sameAccount ? "" : "Authentication expired");
+                const auto caller = startGet();
+                tessaly::test::pumpUntil([&] { return caller->ended.load(); });
+                EXPECT_EQ(caller->error, c.sameAccount ? "" : "Authentication expired");
             }
             ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == c.storedAccess; }, 5000));
             EXPECT_EQ(live->token.get(), c.storedAccess);
@@ -729,6 +738,59 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
             now = start;
             live->signOut();
         }
+}
+
+// Two instances renewing the same sign-in at once: the service takes the refresh token once and
+// refuses the other refresh. The refused instance goes on with the renewal the other wrote to the
+// home, whether it read it before the refusal came or only then; nothing signs the listener out.
+TEST_F(SessionRefreshTest, ARefreshRefusedAfterAnotherInstanceRenewedTheSignInKeepsTheSession)
+{
+    const auto renewedThere = jwtExpiringAt(start + 3600000);
+    server.on("GET", "/api/v1/presets/", [renewedThere](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer " + renewedThere.toStdString()
+                   ? HttpReply::json(200, "[]")
+                   : HttpReply::json(401, R"({"detail":"expired"})");
+    });
+    const struct
+    {
+        const char* name;
+        juce::String storedRefresh;
+        int refusedAfterMs; // past the home watch's look (1 s): the home read before the refusal
+    } cases[] = {{"the refresh token kept there, refused at once", "refresh-1", 300},
+                 {"the refresh token kept there, refused late", "refresh-1", 1600},
+                 {"a new refresh token there, refused at once", "refresh-9", 300}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.on("POST", refreshPath,
+                  HttpReply::json(401, R"({"detail":"Token is blacklisted"})").withDelay(c.refusedAfterMs));
+        signIn();
+        live->userEmailAddress = "a@example.org";
+        live->saveTokenData("Ann", "a@example.org");
+        const auto signInBefore = TempSession::signIn();
+
+        const auto caller = startGet();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }));
+        // The other instance's renewal, as it leaves the home.
+        keychain->write(renewedThere, c.storedRefresh);
+        auto file = juce::JSON::parse(PathConstants::getFreeTokenDataFile().loadFileAsString());
+        file.getDynamicObject()->setProperty("expirationTime", start + 3600000);
+        ASSERT_TRUE(PathConstants::getFreeTokenDataFile().replaceWithText(juce::JSON::toString(file)));
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return caller->ended.load(); }));
+        tessaly::test::pumpFor(1500); // the refusal and the home watch's next look have come and gone
+
+        EXPECT_EQ(caller->error, "") << "the refused request goes again with the renewal made there";
+        EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+        EXPECT_EQ(TempSession::getToken(), renewedThere);
+        EXPECT_EQ(TempSession::signIn(), signInBefore) << "a renewal, not a sign-out and in again";
+        EXPECT_EQ(refreshRequests(), 1u);
+        juce::String access, refresh;
+        keychain->read(access, refresh);
+        EXPECT_EQ(access, renewedThere);
+        EXPECT_EQ(refresh, c.storedRefresh);
+        live->signOut();
+    }
 }
 
 // A request waiting for the session's renewal ends once its worker is asked to stop (the program
