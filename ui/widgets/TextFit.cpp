@@ -229,10 +229,11 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bo
         if (part.isNotEmpty() && !isSpace(c) && !(index < held.size() && held[index]))
         {
             // The katakana middle dot joins the words of a compound as a hyphen does, and so does
-            // a slash between two words ("ATTAQUE/RELÂCHEMENT"), not one inside a short pair ("A/B").
+            // a slash between two words ("ATTAQUE/RELÂCHEMENT", a path's "run-2/home"), not one
+            // inside a short pair ("A/B") nor between figures ("03/01").
             const bool slashBetweenWords = previous == '/' && part.length() >= 4
                                            && juce::CharacterFunctions::isLetter(c)
-                                           && juce::CharacterFunctions::isLetter(part[part.length() - 2]);
+                                           && juce::CharacterFunctions::isLetterOrDigit(part[part.length() - 2]);
             const bool joiner = previous == '-' || previous == 0x30FB || previous == 0xFF65 || slashBetweenWords;
             const bool afterJoiner = joiner && (part.length() > 1 || !piece.isEmpty());
             if (isSpace(previous) || afterJoiner)

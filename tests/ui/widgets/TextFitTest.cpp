@@ -68,6 +68,14 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     EXPECT_EQ(slash.lines, juce::StringArray({"ATTACK/", "RELEASE"}));
     const auto pair = TextFit::layout("A/BC", font, widthOf("A/BC") * 0.85f, 40.0f, 2);
     EXPECT_EQ(pair.lines, juce::StringArray("A/BC"));
+    // A path's folder whose name ends in a figure breaks after its slash too, where the path would
+    // otherwise be cut (a temporary folder's "run.3MgjC1/home"); figures on both sides stay whole.
+    const auto path =
+        TextFit::layout("/tmp/run.3MgjC1/home/manual.html", font, widthOf("/tmp/run.3MgjC1/") + 1.0f, 40.0f, 2);
+    EXPECT_EQ(path.lines, juce::StringArray({"/tmp/run.3MgjC1/", "home/manual.html"}));
+    EXPECT_FALSE(path.cut);
+    const auto date = TextFit::layout("on 2027/01/03", font, widthOf("on 2027/01/") + 1.0f, 40.0f, 2);
+    EXPECT_EQ(date.lines, juce::StringArray({"on", "2027/01/03"}));
 
     const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
     // A paragraph's last line holds no word alone where the line above can give it one and keep
