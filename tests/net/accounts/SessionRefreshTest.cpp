@@ -797,10 +797,12 @@ TEST_F(SessionRefreshTest, ARefreshRefusedAfterAnotherInstanceRenewedTheSignInKe
 // quits), not when the renewal is answered or its wait runs out.
 TEST_F(SessionRefreshTest, ARequestWaitingForTheRenewalEndsWhenItsWorkerStops)
 {
-    std::atomic<bool> answerRefresh{false};
+    // Held by the server's handler too, which may still be answering (or answer a later refresh)
+    // after this test's end.
+    const auto answerRefresh = std::make_shared<std::atomic<bool>>(false);
     server.on("GET", "/api/v1/presets/", HttpReply::json(401, R"({"detail":"expired"})"));
-    server.on("POST", refreshPath, [&answerRefresh](const tessaly::test::RecordedRequest&) {
-        for (int waited = 0; !answerRefresh.load() && waited < 30000; waited += 10)
+    server.on("POST", refreshPath, [answerRefresh](const tessaly::test::RecordedRequest&) {
+        for (int waited = 0; !answerRefresh->load() && waited < 30000; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return HttpReply::json(503, "{}");
     });
@@ -814,7 +816,7 @@ TEST_F(SessionRefreshTest, ARequestWaitingForTheRenewalEndsWhenItsWorkerStops)
     ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }));
     stop = true;
     EXPECT_TRUE(tessaly::test::pumpUntil([&] { return ended.load(); }, 3000)) << "held by the renewal's wait";
-    answerRefresh = true;
+    *answerRefresh = true;
     tessaly::test::pumpUntil([&] { return ended.load(); });
     caller.join();
 }
