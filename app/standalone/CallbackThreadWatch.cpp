@@ -11,6 +11,7 @@ void CallbackThreadWatch::starting(double nowMs) noexcept
 {
     thread.store(0, std::memory_order_relaxed);
     last.store(nowMs, std::memory_order_relaxed);
+    start.store(nowMs, std::memory_order_relaxed);
     takeThread.store(true, std::memory_order_release);
 }
 

@@ -42,6 +42,8 @@ public:
     uint64_t callbacks() const noexcept { return count.load(std::memory_order_relaxed); }
     /** The time of the last callback, or of the start while none came since. */
     double lastMs() const noexcept { return last.load(std::memory_order_relaxed); }
+    /** The time of the last start. */
+    double startMs() const noexcept { return start.load(std::memory_order_relaxed); }
     /** Whether a callback came since the last start. */
     bool calledBack() const noexcept { return thread.load(std::memory_order_relaxed) > 0; }
     /** The system id of the thread that called back since the last start (0: none). */
@@ -77,5 +79,5 @@ private:
     std::atomic<bool> takeThread{true};
     std::atomic<bool> inside{false};
     std::atomic<uint64_t> count{0};
-    std::atomic<double> last{0.0};
+    std::atomic<double> last{0.0}, start{0.0};
 };

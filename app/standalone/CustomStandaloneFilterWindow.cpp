@@ -1,6 +1,5 @@
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 
-#include "app/standalone/DriverCallBeside.h"
 #include "app/standalone/WindowPlacement.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
@@ -83,10 +82,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
             notices->tell(lostNotice.first, lostNotice.second);
             return true;
         }
-        // A device whose driver did not answer as it opened (its sound server stopped answering)
-        // is no other program's doing either: it opens by itself once the server answers again,
-        // and is told as a lost output is.
-        if (message.contains(DriverCallBeside::noAnswer) && pluginHolder->getOutputRecovery().awaitUnanswered(true))
+        // A device asked for with an input that does not open plays without it (told as the input).
+        if (pluginHolder->openWithoutTheInputThatFailed())
             return true;
         showDeviceOpenError(message);
         return true;
@@ -141,10 +138,6 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
         if (!settingMute)
             notifyMuteInputListeners(true);
     };
-    // The device this start opened, when its driver did not answer (its sound server frozen): it
-    // opens by itself once the server answers, and is told as a lost output meanwhile.
-    if (pluginHolder->takeUnansweredStart())
-        pluginHolder->getOutputRecovery().awaitUnanswered(false);
     // The stored input, when it did not open at this start.
     if (const auto failed = pluginHolder->takeUntoldInputFailure())
         pluginHolder->onInputFailed(failed->first, failed->second);
@@ -233,9 +226,15 @@ void CustomStandaloneFilterWindow::showDeviceOpenError(const juce::String& reaso
     juce::Component* host = frontSettingsContent();
     if (host == nullptr)
         host = getContentComponent();
-    juce::String device = outputChoice.lastPicked;
     if (host == nullptr)
         return;
+    // The device the listener asked for: the device manager keeps the setup it was asked to open
+    // (a device picked in the list, or the one a rate, a block or a channel was chosen for).
+    auto device = pluginHolder->deviceManager.getAudioDeviceSetup().outputDeviceName;
+    for (const auto& other :
+         {outputChoice.lastPicked, pluginHolder->deviceManager.lastOpenRequest().setup.outputDeviceName})
+        if (device.isEmpty())
+            device = other;
     const auto firstLine = reason.trim().upToFirstOccurrenceOf("\n", false, false).trim();
     auto message = text("audio_device_open_failed_message").replace("{device}", device);
     if (firstLine.isNotEmpty())

@@ -1,9 +1,8 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 
 #include "app/editor/StoredFileNotices.h"
-#include "app/standalone/DriverCallBeside.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
-#include "app/standalone/SplitDuplexDevice.h"
+#include "app/standalone/SoundServerDevices.h"
 #include "common/AtomicTextFile.h"
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
@@ -205,13 +204,42 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         }
     }
 
+    // A start while the sound server does not answer (frozen, or away): the stored device is the one
+    // awaited, opened at once and playing once the server answers (told as a lost output meanwhile).
+    if (document.xml != nullptr && document.xml->getStringAttribute("deviceType") == SoundServerDeviceType::typeName)
+    {
+        deviceManager.getAvailableDeviceTypes(); // the types are made and scanned
+        if (auto* server = soundServerType(); server != nullptr && !server->isConnected())
+            server->awaitDevices(document.xml->getStringAttribute("audioOutputDeviceName"),
+                                 muted ? juce::String() : document.xml->getStringAttribute("audioInputDeviceName"));
+    }
+
     // Falls back to the default device when the stored one is missing; with no device at all the
     // processor simply stays unprepared.
-    const auto error =
-        deviceManager.initialise(muted ? 0 : inputs, outputs,
-                                 openedSetup != nullptr ? openedSetup.get() : document.xml.get(), true, {}, nullptr);
+    deviceManager.initialise(muted ? 0 : inputs, outputs,
+                             openedSetup != nullptr ? openedSetup.get() : document.xml.get(), true, {}, nullptr);
     deviceSetUp = true;
-    unansweredStart = deviceManager.getCurrentAudioDevice() == nullptr && error.contains(DriverCallBeside::noAnswer);
+    // A stored input that is gone at this start, where the device opens both sides together: the
+    // stored output opens without it (told once the window shows).
+    if (!muted && deviceManager.getCurrentAudioDevice() == nullptr && document.xml != nullptr
+        && inputChoice.deviceName.isNotEmpty())
+    {
+        const auto reason = deviceManager.lastOpenRequest().error;
+        auto outputOnly = std::make_unique<juce::XmlElement>(*document.xml);
+        if (const auto both = outputOnly->getStringAttribute("audioDeviceName"); both.isNotEmpty())
+            outputOnly->setAttribute("audioOutputDeviceName", both);
+        outputOnly->removeAttribute("audioDeviceName");
+        outputOnly->setAttribute("audioInputDeviceName", juce::String());
+        outputOnly->removeAttribute("audioDeviceInChans");
+        deviceManager.initialise(0, outputs, outputOnly.get(), true, {}, nullptr);
+        if (deviceManager.getCurrentAudioDevice() != nullptr)
+        {
+            juce::Logger::writeToLog("Tessaly: the audio input \"" + inputChoice.deviceName
+                                     + "\" did not open: " + reason);
+            setShouldMuteInput(true);
+            untoldInputFailure = std::make_pair(inputChoice.deviceName, reason);
+        }
+    }
     if (!muted)
     {
         const auto opened = deviceManager.getAudioDeviceSetup();
@@ -397,7 +425,7 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     // process); closing it never waits for a driver thread that no longer delivers.
     outputRecovery->onLost = nullptr;
     outputRecovery->onBack = nullptr;
-    deviceManager.closeAtTheEnd();
+    deviceManager.closeAudioDevice();
     deviceManager.setBridge(nullptr);
     outputRecovery.reset();
 }
@@ -623,10 +651,13 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
         realtimeRequest->deviceStarting();
     if (device != nullptr)
     {
-        // What the device holds ahead of what plays: its latency and the block being written.
+        // What the device holds ahead of what plays: its latency and the block being written. The
+        // sound server tells of every hole it plays itself: its devices are judged by that alone.
         const int latency = device->getOutputLatencyInSamples();
+        const bool toldByServer = NamedChannelsDeviceManager::serverDeviceOf(device) != nullptr;
         heardDropouts.deviceStarting(device->getCurrentSampleRate(),
-                                     latency > 0 ? latency + device->getCurrentBufferSizeSamples() : 0);
+                                     latency > 0 && !toldByServer ? latency + device->getCurrentBufferSizeSamples()
+                                                                  : 0);
     }
     runningDevice.store(device, std::memory_order_release);
     outputRecovery->deviceStarting();
@@ -696,13 +727,15 @@ void CustomStandalonePluginHolder::noteInputChoice()
     // An input that did not open beside the output runs no channel: the listener asked for the
     // channels it was opened with, not for none.
     auto asked = setup.inputChannels;
-    if (auto* split = NamedChannelsDeviceManager::splitDeviceOf(device);
-        split != nullptr && split->inputFailedToOpen() && split->getInputAttempt() != toldInputAttempt)
-        asked = split->getRequestedInputChannels();
-    // What this holder opened (or closed) is no choice of the listener's.
+    if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(device);
+        server != nullptr && server->inputFailedToOpen() && server->getInputAttempt() != toldInputAttempt)
+        asked = server->getRequestedInputChannels();
+    // What this holder opened (or closed) is no choice of the listener's, nor is an input a new
+    // output opened without its channels (the device manager opens as many as it last needed).
     const bool asOpened =
         setup.inputDeviceName == openedInputName && (setup.inputDeviceName.isEmpty() || asked == openedInputChannels);
-    if (asOpened || (isInputMuted() && setup.inputDeviceName.isEmpty()))
+    const bool outputChangedAlone = setup.outputDeviceName != openedOutputName && asked.isZero() && inputChoice.known;
+    if (asOpened || outputChangedAlone || (isInputMuted() && setup.inputDeviceName.isEmpty()))
         return;
     inputChoice.known = true;
     inputChoice.deviceName = setup.inputDeviceName;
@@ -719,7 +752,16 @@ void CustomStandalonePluginHolder::noteInputChoice()
 
 bool CustomStandalonePluginHolder::inputRunsApart() const
 {
-    return SplitDuplexDevice::driverReadsInputBeforeEachBlock(deviceManager.getCurrentAudioDeviceType());
+    return deviceManager.getCurrentAudioDeviceType() == SoundServerDeviceType::typeName;
+}
+
+SoundServerDeviceType* CustomStandalonePluginHolder::soundServerType()
+{
+    // The type behind its wrapper (NamedChannelsDeviceManager) is asked through the manager's list.
+    for (auto* type : deviceManager.getAvailableDeviceTypes())
+        if (type->getTypeName() == SoundServerDeviceType::typeName)
+            return NamedChannelsDeviceManager::serverTypeOf(type);
+    return nullptr;
 }
 
 juce::BigInteger CustomStandalonePluginHolder::inputChannelsToOpen() const
@@ -757,7 +799,7 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
     auto wanted = current;
     // Where the input runs apart from the output, the device keeps naming its input while it is
     // muted (none of its channels open): a switch of the mute then opens or closes the input beside
-    // the output as it plays (SplitDuplexDevice), where a new device would stop the output.
+    // the output as it plays, where a new device would stop the output.
     const bool apart = inputRunsApart();
     wanted.inputDeviceName = isInputMuted() && !apart ? juce::String() : inputDeviceToOpen();
     wanted.inputChannels.clear();
@@ -779,13 +821,13 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
     // The input asked for at the device's last open did not open (a channel, a rate, a buffer or an
     // output chosen in a device selector while the input is gone, or the device opened again by
     // itself): the output plays without it, and that is told as an unmute's failure is, once.
-    if (auto* split = NamedChannelsDeviceManager::splitDeviceOf(deviceManager.getCurrentAudioDevice());
-        split != nullptr && !isInputMuted() && split->inputFailedToOpen()
-        && split->getInputAttempt() != toldInputAttempt)
+    if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(deviceManager.getCurrentAudioDevice());
+        server != nullptr && !isInputMuted() && server->inputFailedToOpen()
+        && server->getInputAttempt() != toldInputAttempt)
     {
-        inputFailure = split->getInputError();
+        inputFailure = server->getInputError();
         inputName = current.inputDeviceName;
-        toldInputAttempt = split->getInputAttempt();
+        toldInputAttempt = server->getInputAttempt();
     }
     else if (!matches)
     {
@@ -801,11 +843,11 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
         else if (error.isEmpty() && !wanted.inputChannels.isZero())
         {
             // An input that runs apart and did not open beside the output: the output plays on.
-            auto* split = NamedChannelsDeviceManager::splitDeviceOf(deviceManager.getCurrentAudioDevice());
-            if (split != nullptr && split->getActiveInputChannels().isZero())
+            auto* server = NamedChannelsDeviceManager::serverDeviceOf(deviceManager.getCurrentAudioDevice());
+            if (server != nullptr && server->getActiveInputChannels().isZero())
             {
-                inputFailure = split->getInputError();
-                toldInputAttempt = split->getInputAttempt();
+                inputFailure = server->getInputError();
+                toldInputAttempt = server->getInputAttempt();
             }
         }
         requestedInputChannels = wanted.inputChannels;
@@ -813,6 +855,7 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
     const auto opened = deviceManager.getAudioDeviceSetup();
     openedInputName = opened.inputDeviceName;
     openedInputChannels = opened.inputChannels;
+    openedOutputName = opened.outputDeviceName;
 
     if (inputFailure.has_value() && !isInputMuted())
     {
@@ -825,6 +868,39 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
         else
             untoldInputFailure = std::make_pair(inputName, *inputFailure); // at the start, before the window listens
     }
+}
+
+bool CustomStandalonePluginHolder::openWithoutTheInputThatFailed()
+{
+    // The device manager forgets the names of a device that did not open: the request keeps them.
+    const auto& request = deviceManager.lastOpenRequest();
+    if (!deviceSetUp || deviceManager.getCurrentAudioDevice() != nullptr || inputRunsApart() || outputRecovery->isLost()
+        || request.serial == retriedRequest || request.error.isEmpty() || request.setup.inputChannels.isZero()
+        || request.setup.outputDeviceName.isEmpty() || request.typeName != deviceManager.getCurrentAudioDeviceType())
+        return false;
+    retriedRequest = request.serial;
+    auto setup = request.setup;
+    const auto input = setup.inputDeviceName;
+    const auto reason = request.error;
+    // What was asked for stays the listener's choice, for the next unmute.
+    inputChoice.known = true;
+    inputChoice.deviceName = input;
+    inputChoice.channels = setup.inputChannels;
+    inputChoice.useDefaultChannels = false;
+    setup.inputDeviceName.clear();
+    setup.inputChannels.clear();
+    if (deviceManager.setAudioDeviceSetup(setup, true).isNotEmpty())
+        return false;
+    const auto opened = deviceManager.getAudioDeviceSetup();
+    openedInputName = opened.inputDeviceName;
+    openedInputChannels = opened.inputChannels;
+    juce::Logger::writeToLog("Tessaly: the audio input \"" + input + "\" did not open: " + reason);
+    setShouldMuteInput(true);
+    if (onInputFailed)
+        onInputFailed(input, reason);
+    else
+        untoldInputFailure = std::make_pair(input, reason);
+    return true;
 }
 
 // ---- state files -------------------------------------------------------------------------------

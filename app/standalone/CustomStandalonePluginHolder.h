@@ -8,9 +8,7 @@
 // sound server lists no capture stream of the program. The input the listener chose is kept
 // meanwhile and opened when the input is unmuted; the device file keeps it as it would with the
 // input open, and keeps the mute setting across starts. An open input never holds the output: where
-// the driver would read it before each block (ALSA's, on which an input that comes late, as a sound
-// server's monitor of the sink the program plays to does on a busy machine, made the output run
-// dry), the device manager runs it apart from the output (SplitDuplexDevice).
+// the sound server's devices open and close it beside the output as it plays.
 //
 // The processor state is written to state/plugin_state.bin at most saveDelayMs after it changes
 // (and whenever the window closes), so a crash or a kill loses no more than that; a state file
@@ -38,6 +36,7 @@
 #include <vector>
 
 class AudioPlayerProcessor;
+class SoundServerDeviceType;
 class ProcessorModels;
 
 class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
@@ -58,8 +57,7 @@ public:
             not created). */
         std::unique_ptr<juce::AudioIODeviceType> deviceType;
         /** The deviceType is a driver's own, run as the system's types are
-            (NamedChannelsDeviceManager::addDriverType): its devices' channels named, an input of
-            ALSA's types run apart from the output. */
+            (NamedChannelsDeviceManager::addDriverType): its devices' channels named. */
         bool deviceTypeIsDrivers = false;
         /** The interval of the timed state save: the state is looked at this often (on the
             message thread) and written when it differs from what was last written; 0 or less
@@ -151,8 +149,6 @@ public:
     {
         return std::exchange(untoldInputFailure, std::nullopt);
     }
-    /** Whether this start's device did not open because its driver did not answer (once). */
-    bool takeUnansweredStart() noexcept { return std::exchange(unansweredStart, false); }
 
     // ---- state files ---------------------------------------------------------------------------
     static juce::File getStateFolder();
@@ -281,6 +277,11 @@ public:
     /** True when the processor has both a main input and a main output. */
     bool processorHasPotentialFeedbackLoop = true;
 
+    /** A device asked for with an input that did not open (one driver thread for both sides, as
+        ALSA's): opened again without it, the input told as failed and muted, its choice kept.
+        True when it so opened. Message thread. */
+    bool openWithoutTheInputThatFailed();
+
     /** Sets shouldMuteInput and the audio thread's copy at once, and opens or closes the device
         input to match (a muted input is not opened). Message thread. */
     void setShouldMuteInput(bool muted);
@@ -311,8 +312,11 @@ private:
     /** The input the device opens when unmuted, on the current device type: the chosen one while
         the type lists it, else the type's default input. */
     juce::String inputDeviceToOpen() const;
-    /** Whether the current device type runs an input apart from its output (SplitDuplexDevice). */
+    /** Whether the current device type opens and closes its input beside its output (the sound
+        server's). */
     bool inputRunsApart() const;
+    /** The sound server's device type of the manager (null where it has none). */
+    SoundServerDeviceType* soundServerType();
     /** The channels it opens: the chosen ones, or as many as the processor's main input has. */
     juce::BigInteger inputChannelsToOpen() const;
     static InputChoice inputChoiceOf(const juce::XmlElement& deviceSetup);
@@ -388,14 +392,15 @@ private:
     bool deviceSetUp = false;
     /** The input this holder last opened (empty: it opened none, or the input is muted), so that
         a device that still runs it is not taken for the listener's choice. */
-    juce::String openedInputName;
+    juce::String openedInputName, openedOutputName;
     juce::BigInteger openedInputChannels;
     /** The channels this holder last asked the device for (it may open fewer). */
     juce::BigInteger requestedInputChannels;
-    /** The input attempt of the device whose failure was told last (SplitDuplexDevice). */
+    /** The input attempt of the device whose failure was told last (the sound server's device). */
     int toldInputAttempt = 0;
+    /** The open request that openWithoutTheInputThatFailed tried again without its input. */
+    int retriedRequest = 0;
     std::optional<std::pair<juce::String, juce::String>> untoldInputFailure;
-    bool unansweredStart = false;
 
     /** Keeps the device the listener chooses at once: each change of the device manager writes
         its setup (when one was chosen or restored and it differs from the file), so the choice
@@ -406,6 +411,7 @@ private:
         explicit DeviceChoiceSaver(CustomStandalonePluginHolder& h) : holder(h) {}
         void changeListenerCallback(juce::ChangeBroadcaster*) override
         {
+            holder.openWithoutTheInputThatFailed();
             holder.applyInputMuteToDevice();
             holder.saveAudioDeviceState();
         }

@@ -1,14 +1,13 @@
 #include "app/standalone/NamedChannelsDeviceManager.h"
 
 #include "app/standalone/CallbackThreadWatch.h"
-#include "app/standalone/DriverCallBeside.h"
-#include "app/standalone/LeftDevices.h"
-#include "app/standalone/SplitDuplexDevice.h"
+#include "app/standalone/SoundServerDevices.h"
 #include "common/Liveness.h"
 #include "common/LocaleManager.h"
 
+#include <alsa/asoundlib.h>
+
 #include <atomic>
-#include <functional>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,59 +15,6 @@
 
 namespace
 {
-using DeviceMaker = std::function<std::unique_ptr<juce::AudioIODevice>()>;
-
-/** A driver's device made beside the message thread: JUCE's ALSA driver opens the device's streams
-    to ask what they offer as it makes it, and a sound server that stopped answering holds it there.
-    Given up (answered false, none made) once it has taken as long as a driver may wait; the device
-    made after that is deleted where it was made. */
-std::unique_ptr<juce::AudioIODevice> madeBeside(const DeviceMaker& make, bool& answered)
-{
-    std::unique_ptr<juce::AudioIODevice> made;
-    const auto error = DriverCallBeside::run(
-        made,
-        [make](std::unique_ptr<juce::AudioIODevice>& side) {
-            side = make();
-            return juce::String();
-        },
-        [](double waitedMs) { return waitedMs < CallbackThreadWatch::waitingMs; }, false);
-    answered = error.isEmpty();
-    return made;
-}
-
-/** What stands in for a driver's device that is not there: one given up that cannot be made again
-    (its open says so), or one whose driver did not answer as it was made (its error says so, and
-    the manager lets it go at once). */
-struct DeviceWithoutDriver final : juce::AudioIODevice
-{
-    DeviceWithoutDriver(const juce::String& name, const juce::String& type, juce::String whyNotOpen,
-                        juce::String error = {})
-        : juce::AudioIODevice(name, type), openError(std::move(whyNotOpen)), lastError(std::move(error))
-    {
-    }
-    juce::StringArray getOutputChannelNames() override { return {}; }
-    juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return {}; }
-    juce::Array<int> getAvailableBufferSizes() override { return {}; }
-    int getDefaultBufferSize() override { return 512; }
-    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override { return openError; }
-    void close() override {}
-    bool isOpen() override { return false; }
-    void start(juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
-    bool isPlaying() override { return false; }
-    juce::String getLastError() override { return lastError; }
-    int getCurrentBufferSizeSamples() override { return 0; }
-    double getCurrentSampleRate() override { return 0.0; }
-    int getCurrentBitDepth() override { return 0; }
-    juce::BigInteger getActiveOutputChannels() const override { return {}; }
-    juce::BigInteger getActiveInputChannels() const override { return {}; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-    const juce::String openError, lastError;
-};
-
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
@@ -79,11 +25,11 @@ class NamedChannelsDevice final : public juce::AudioIODevice, private juce::Audi
 public:
     using Shared = NamedChannelsDeviceManager::Shared;
 
-    NamedChannelsDevice(std::unique_ptr<juce::AudioIODevice> driverDevice, DeviceMaker maker,
-                        std::shared_ptr<Shared> sharedWithManager, juce::String output, juce::String input)
+    NamedChannelsDevice(std::unique_ptr<juce::AudioIODevice> driverDevice, std::shared_ptr<Shared> sharedWithManager,
+                        juce::String output, juce::String input)
         : juce::AudioIODevice(driverDevice->getName(), driverDevice->getTypeName()), device(std::move(driverDevice)),
-          remake(std::move(maker)), split(dynamic_cast<SplitDuplexDevice*>(device.get())),
-          shared(std::move(sharedWithManager)), outputName(std::move(output)), inputName(std::move(input))
+          server(dynamic_cast<SoundServerDevice*>(device.get())), shared(std::move(sharedWithManager)),
+          outputName(std::move(output)), inputName(std::move(input))
     {
     }
     ~NamedChannelsDevice() override
@@ -95,8 +41,6 @@ public:
     }
 
     juce::AudioIODevice* driverDevice() const noexcept { return device.get(); }
-    /** The output or input it was made with (empty: none). */
-    const juce::String& deviceName(bool asInput) const noexcept { return asInput ? inputName : outputName; }
 
     juce::StringArray getOutputChannelNames() override
     {
@@ -114,48 +58,20 @@ public:
         noteRequest(inputs, outputs, rate, size);
         // Opened again after a stop with the output as it runs (a switch of the input): only the
         // input changes, beside the output that plays on.
-        if (stopPending && split->outputRunsAs(outputs, rate, size))
+        if (stopPending && server->outputRunsAs(outputs, rate, size))
         {
-            if (const auto error = split->switchInput(inputs); error.isNotEmpty())
+            if (const auto error = server->switchInput(inputs); error.isNotEmpty())
                 juce::Logger::writeToLog("Tessaly: the audio input did not open beside the output: " + error);
             return {};
         }
         finishStop();
-        if (std::exchange(givenUp, false) && remake)
-        {
-            bool answered = true;
-            auto made = madeBeside(remake, answered);
-            if (!answered)
-            {
-                givenUp = true;
-                return openError = DriverCallBeside::noAnswer;
-            }
-            if (made != nullptr)
-                device = std::move(made);
-        }
         openError = device->open(inputs, outputs, rate, size);
+        shared->lastRequest.error = openError;
         return openError;
     }
     void close() override
     {
         finishStop();
-        // A driver device whose thread no longer delivers is never waited for (SplitDuplexDevice
-        // sees to its own sides): it is closed once it lets go, and made afresh at the next open,
-        // never here: its driver may be what stopped answering (a sound server that hangs holds
-        // whoever asks it for a device).
-        if (split == nullptr && stalledAtStop && watch.threadState() != CallbackThreadWatch::ThreadState::ended)
-        {
-            juce::Logger::writeToLog("Tessaly: the audio device's thread no longer delivers; it is closed once it "
-                                     "does again");
-            shared->left->leave(std::move(device), watch);
-            stalledAtStop = false;
-            openError.clear();
-            device = std::make_unique<DeviceWithoutDriver>(getName(), getTypeName(),
-                                                           "The audio device is no longer available.");
-            givenUp = true;
-            return;
-        }
-        stalledAtStop = false;
         openError.clear();
         device->close();
     }
@@ -181,12 +97,12 @@ public:
     }
     void stop() override
     {
-        // A device whose input runs apart plays on until what follows the stop is known: an open
-        // with its output as it runs and a start with the same program switch only its input.
-        // Meanwhile its blocks go to the program's bridge, never to the manager, which frees what
-        // its callback reads once the stop returns. The stop takes effect with anything else, and
-        // at the latest once the message loop turns.
-        if (split != nullptr && split->isPlaying() && !stopPending)
+        // A sound server's device plays on until what follows the stop is known: an open with its
+        // output as it runs and a start with the same program switch only its input. Meanwhile
+        // its blocks go to the program's bridge, never to the manager, which frees what its
+        // callback reads once the stop returns. The stop takes effect with anything else, and at
+        // the latest once the message loop turns.
+        if (server != nullptr && server->isPlaying() && !stopPending)
         {
             stopPending = true;
             handBlocksTo(shared->bridge);
@@ -205,12 +121,12 @@ public:
     {
         if (stopPending)
             return false;
-        return split != nullptr ? split->isPlaying() : started && !watch.hasEnded(nowMs());
+        return server != nullptr ? server->isPlaying() : started && !watch.hasEnded(nowMs());
     }
     /** The open's answer while the device is open (its driver's thread may be writing its own). */
     juce::String getLastError() override
     {
-        return split != nullptr || !device->isOpen() ? device->getLastError() : openError;
+        return server != nullptr || !device->isOpen() ? device->getLastError() : openError;
     }
     int getCurrentBufferSizeSamples() override { return device->getCurrentBufferSizeSamples(); }
     double getCurrentSampleRate() override { return device->getCurrentSampleRate(); }
@@ -255,12 +171,6 @@ private:
     }
     void stopNow()
     {
-        if (split == nullptr && started)
-        {
-            const double stallMs =
-                CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
-            stalledAtStop = shared->left->givesUp(watch, nowMs(), stallMs);
-        }
         // The driver tells the manager of the stop, as of a stop at once (it never heard of it
         // where the stop began a switch of the input that did not follow).
         device->stop();
@@ -303,8 +213,7 @@ private:
     }
 
     std::unique_ptr<juce::AudioIODevice> device;
-    DeviceMaker remake;
-    SplitDuplexDevice* split = nullptr;
+    SoundServerDevice* server = nullptr;
     std::shared_ptr<Shared> shared;
     const juce::String outputName, inputName;
     // The manager's callback, told of starts and stops; and where the blocks go: the manager's
@@ -314,93 +223,171 @@ private:
     CallbackThreadWatch watch;
     juce::String openError;
     bool started = false;
-    bool stalledAtStop = false;
     bool stopPending = false;
-    // The driver device was given up at the close: the next open makes it afresh.
-    bool givenUp = false;
     Liveness liveness;
 };
 
+/** Whether an ALSA device plays through a sound server: its plug-ins' own names, and every device
+    whose definition is of their type ("default" where the server's plug-in is installed). */
+bool alsaDeviceIsTheServers(const juce::String& id)
+{
+    const auto plugin = id.upToFirstOccurrenceOf(":", false, false);
+    if (plugin == "pulse" || plugin == "pipewire")
+        return true;
+    snd_config_t* definition = nullptr;
+    if (snd_config == nullptr || snd_config_search_definition(snd_config, "pcm", id.toRawUTF8(), &definition) < 0)
+        return false;
+    snd_config_t* type = nullptr;
+    const char* kind = nullptr;
+    const bool servers = snd_config_search(definition, "type", &type) >= 0 && snd_config_get_string(type, &kind) >= 0
+                         && kind != nullptr && (juce::String(kind) == "pulse" || juce::String(kind) == "pipewire");
+    snd_config_delete(definition);
+    return servers;
+}
+
+/** The descriptions under which JUCE's ALSA type lists the devices that play through a sound
+    server (as it names them: the description its driver gives, its lines joined by "; ", or the
+    two names it gives "default" and "pulse" where the driver lists them not). */
+juce::StringArray alsaEntriesOfTheServer()
+{
+    juce::StringArray names{"Pulseaudio output", "Pulseaudio input"};
+    void** hints = nullptr;
+    bool defaultListed = false;
+    if (snd_device_name_hint(-1, "pcm", &hints) == 0 && hints != nullptr)
+    {
+        const auto hint = [](const void* h, const char* field) {
+            char* value = snd_device_name_get_hint(h, field);
+            const auto text = juce::String::fromUTF8(value != nullptr ? value : "");
+            ::free(value);
+            return text;
+        };
+        for (auto** h = hints; *h != nullptr; ++h)
+        {
+            const auto id = hint(*h, "NAME");
+            defaultListed = defaultListed || id == "default";
+            if (id.isNotEmpty() && alsaDeviceIsTheServers(id))
+            {
+                const auto description = hint(*h, "DESC").replace("\n", "; ");
+                names.add(description.isNotEmpty() ? description : id);
+            }
+        }
+        snd_device_name_free_hint(hints);
+    }
+    if (!defaultListed && alsaDeviceIsTheServers("default"))
+        names.addArray({"Default ALSA Output", "Default ALSA Input"});
+    return names;
+}
 class NamedChannelsDeviceType final : public juce::AudioIODeviceType, private juce::AudioIODeviceType::Listener
 {
 public:
     NamedChannelsDeviceType(std::unique_ptr<juce::AudioIODeviceType> driverType,
                             std::shared_ptr<NamedChannelsDeviceManager::Shared> sharedWithManager)
-        : juce::AudioIODeviceType(driverType->getTypeName()), type(std::move(driverType)),
-          shared(std::move(sharedWithManager))
+        : juce::AudioIODeviceType(driverType->getTypeName()), held(std::make_shared<Held>()), type(driverType.get()),
+          shared(std::move(sharedWithManager)), alsa(getTypeName() == "ALSA")
     {
+        held->type = std::move(driverType);
         type->addListener(this);
+        if (alsa)
+            scanBeside();
     }
-    ~NamedChannelsDeviceType() override { type->removeListener(this); }
+    ~NamedChannelsDeviceType() override
+    {
+        liveness.end();
+        type->removeListener(this);
+        if (scan.joinable())
+        {
+            // A scan that a frozen server holds is left to end with the process.
+            if (held->scanned.load())
+                scan.join();
+            else
+                scan.detach();
+        }
+    }
 
-    void scanForDevices() override { type->scanForDevices(); }
+    void scanForDevices() override
+    {
+        if (!alsa)
+            return type->scanForDevices();
+        // The first scan runs beside the message thread: it is waited for a moment, and listed
+        // once it is done where it takes longer.
+        for (int waited = 0; !held->scanned.load() && waited < firstScanMs; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    static constexpr int firstScanMs = 250;
     juce::StringArray getDeviceNames(bool wantInputNames) const override
     {
-        return type->getDeviceNames(wantInputNames);
+        if (!alsa)
+            return type->getDeviceNames(wantInputNames);
+        if (!held->scanned.load())
+            return {};
+        auto names = type->getDeviceNames(wantInputNames);
+        for (const auto& hidden : held->serversEntries)
+            names.removeString(hidden);
+        return names;
     }
-    int getDefaultDeviceIndex(bool forInput) const override { return type->getDefaultDeviceIndex(forInput); }
+    int getDefaultDeviceIndex(bool forInput) const override
+    {
+        if (!alsa)
+            return type->getDefaultDeviceIndex(forInput);
+        const auto all = type->getDeviceNames(forInput);
+        const auto shown = getDeviceNames(forInput).indexOf(all[type->getDefaultDeviceIndex(forInput)]);
+        return juce::jmax(0, shown);
+    }
     int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override
     {
         // No device open: the one the program waits to open again, as it is listed.
         if (device == nullptr)
         {
             const auto& shown = asInput ? shared->shownInput : shared->shownOutput;
-            return shown.isNotEmpty() ? type->getDeviceNames(asInput).indexOf(shown) : -1;
+            return shown.isNotEmpty() ? getDeviceNames(asInput).indexOf(shown) : -1;
         }
-        auto* named = dynamic_cast<NamedChannelsDevice*>(device);
-        if (named != nullptr)
+        if (auto* named = dynamic_cast<NamedChannelsDevice*>(device))
             device = named->driverDevice();
-        if (auto* split = dynamic_cast<SplitDuplexDevice*>(device))
-            device = asInput ? split->inputDevice() : split->outputDevice();
-        if (device != nullptr)
+        if (!alsa)
             return type->getIndexOfDevice(device, asInput);
-        // A side given up and not made again yet: the one it was made as.
-        return named != nullptr ? type->getDeviceNames(asInput).indexOf(named->deviceName(asInput)) : -1;
+        const auto all = type->getDeviceNames(asInput);
+        return getDeviceNames(asInput).indexOf(all[type->getIndexOfDevice(device, asInput)]);
     }
     bool hasSeparateInputsAndOutputs() const override { return type->hasSeparateInputsAndOutputs(); }
+    juce::AudioIODeviceType* driverType() const noexcept { return type; }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
     {
-        auto* driver = type.get();
-        const auto maker = [driver](const juce::String& out, const juce::String& in) {
-            return [driver, out, in] { return std::unique_ptr<juce::AudioIODevice>(driver->createDevice(out, in)); };
-        };
-        std::unique_ptr<juce::AudioIODevice> device;
-        bool answered = true;
-        // An input and an output of a driver that would read the input before each block run
-        // apart, so that an input that comes late never holds the output.
-        if (outputName.isNotEmpty() && inputName.isNotEmpty()
-            && SplitDuplexDevice::driverReadsInputBeforeEachBlock(type->getTypeName()))
-        {
-            auto output = madeBeside(maker(outputName, {}), answered);
-            auto input = answered ? madeBeside(maker({}, inputName), answered) : nullptr;
-            if (output != nullptr && input != nullptr)
-                device = std::make_unique<SplitDuplexDevice>(std::move(output), std::move(input), maker(outputName, {}),
-                                                             maker({}, inputName), shared->left);
-        }
-        else
-            device = madeBeside(maker(outputName, inputName), answered);
-        if (!answered)
-        {
-            // Asked for as an open is, so that what waits for the device knows which one.
-            auto& request = shared->lastRequest;
-            request.typeName = getTypeName();
-            request.setup = {};
-            request.setup.outputDeviceName = outputName;
-            request.setup.inputDeviceName = inputName;
-            ++request.serial;
-            return new DeviceWithoutDriver(outputName.isNotEmpty() ? outputName : inputName, getTypeName(),
-                                           DriverCallBeside::noAnswer, DriverCallBeside::noAnswer);
-        }
-        return device != nullptr ? new NamedChannelsDevice(std::move(device), maker(outputName, inputName), shared,
-                                                           outputName, inputName)
-                                 : nullptr;
+        if (alsa && !held->scanned.load())
+            return nullptr;
+        std::unique_ptr<juce::AudioIODevice> device(type->createDevice(outputName, inputName));
+        return device != nullptr ? new NamedChannelsDevice(std::move(device), shared, outputName, inputName) : nullptr;
     }
 
 private:
     void audioDeviceListChanged() override { callDeviceChangeListeners(); }
 
-    std::unique_ptr<juce::AudioIODeviceType> type;
+    void scanBeside()
+    {
+        // What the scan uses is its own: a scan that outlives this type ends on it.
+        scan = std::thread([this, scanned = held, alive = liveness.watch()] {
+            scanned->type->scanForDevices();
+            scanned->serversEntries = alsaEntriesOfTheServer();
+            scanned->scanned.store(true);
+            juce::MessageManager::callAsync([this, alive] {
+                if (alive.isAlive())
+                    callDeviceChangeListeners();
+            });
+        });
+    }
+
+    /** The driver's type and what its first scan found (written by the scan, read once it is done). */
+    struct Held
+    {
+        std::unique_ptr<juce::AudioIODeviceType> type;
+        juce::StringArray serversEntries;
+        std::atomic<bool> scanned{false};
+    };
+    std::shared_ptr<Held> held;
+    juce::AudioIODeviceType* type;
     std::shared_ptr<NamedChannelsDeviceManager::Shared> shared;
+    const bool alsa;
+    std::thread scan;
+    Liveness liveness;
 };
 } // namespace
 
@@ -419,14 +406,21 @@ juce::StringArray NamedChannelsDeviceManager::inListenersLanguage(const juce::St
     return names;
 }
 
-SplitDuplexDevice* NamedChannelsDeviceManager::splitDeviceOf(juce::AudioIODevice* device)
+SoundServerDevice* NamedChannelsDeviceManager::serverDeviceOf(juce::AudioIODevice* device)
 {
     if (auto* named = dynamic_cast<NamedChannelsDevice*>(device))
         device = named->driverDevice();
-    return dynamic_cast<SplitDuplexDevice*>(device);
+    return dynamic_cast<SoundServerDevice*>(device);
 }
 
-NamedChannelsDeviceManager::Shared::Shared() : left(std::make_shared<LeftDevices>()) {}
+SoundServerDeviceType* NamedChannelsDeviceManager::serverTypeOf(juce::AudioIODeviceType* type)
+{
+    if (auto* named = dynamic_cast<NamedChannelsDeviceType*>(type))
+        type = named->driverType();
+    return dynamic_cast<SoundServerDeviceType*>(type);
+}
+
+NamedChannelsDeviceManager::Shared::Shared() = default;
 
 NamedChannelsDeviceManager::Shared::~Shared() = default;
 
@@ -435,12 +429,6 @@ NamedChannelsDeviceManager::NamedChannelsDeviceManager() : shared(std::make_shar
 NamedChannelsDeviceManager::~NamedChannelsDeviceManager()
 {
     // The device goes while what it shares with this manager is still here.
-    closeAtTheEnd();
-}
-
-void NamedChannelsDeviceManager::closeAtTheEnd()
-{
-    shared->left->endComing();
     closeAudioDevice();
 }
 
@@ -462,6 +450,7 @@ void NamedChannelsDeviceManager::showAsChosenWhileClosed(const juce::String& out
 void NamedChannelsDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types)
 {
     juce::OwnedArray<juce::AudioIODeviceType> driverTypes;
+    driverTypes.add(new SoundServerDeviceType());
     juce::AudioDeviceManager::createAudioDeviceTypes(driverTypes);
     while (!driverTypes.isEmpty())
         types.add(wrap(std::unique_ptr<juce::AudioIODeviceType>(driverTypes.removeAndReturn(0)), shared).release());

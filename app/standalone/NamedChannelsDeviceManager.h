@@ -5,12 +5,18 @@
 // itself ("system:playback_1", "Front Left") keeps its name. The wrapped device runs its driver's
 // device, and the callbacks reach the manager as the wrapper's.
 //
+// The types, in the order the manager tries them for its default device: the sound server's own
+// (SoundServerDeviceType), then the system's. ALSA's type lists only what no sound server holds:
+// the entries that play through one (its "pulse" and "pipewire" plug-ins, and "default" where that
+// is one of them) are left out, and its first scan, which opens those plug-ins to ask what they
+// offer (a frozen server would hold it), runs beside the message thread, listed once it is done.
+//
 // A stop is a stop to the manager: once stop() returns, none of the manager's callbacks runs and
 // nothing it owns is read by a device's thread until the next start() (the manager then frees its
-// test sound, resets its load measurer, changes its setup). A device whose input runs apart
-// (SplitDuplexDevice) keeps its output playing through a stop that only begins a switch of its
-// input: its blocks then go to the program's own callback (the bridge, setBridge) in place of the
-// manager's, or play silence where there is none, until the start that follows hands them back.
+// test sound, resets its load measurer, changes its setup). A sound server's device keeps its
+// output playing through a stop that only begins a switch of its input: its blocks then go to the
+// program's own callback (the bridge, setBridge) in place of the manager's, or play silence where
+// there is none, until the start that follows hands them back.
 //
 // What a wrapped device tells of itself comes from its own state while its driver's thread runs:
 // JUCE's ALSA devices write their error text from that thread.
@@ -19,8 +25,8 @@
 
 #include <memory>
 
-class LeftDevices;
-class SplitDuplexDevice;
+class SoundServerDevice;
+class SoundServerDeviceType;
 
 class NamedChannelsDeviceManager : public juce::AudioDeviceManager
 {
@@ -40,6 +46,8 @@ public:
         juce::String typeName;
         juce::AudioDeviceManager::AudioDeviceSetup setup;
         int serial = 0;
+        /** The open's error (empty: it opened). */
+        juce::String error;
     };
 
     /** What the devices of one manager share with it (message thread). */
@@ -50,8 +58,6 @@ public:
         /** The program's own callback that a device whose input runs apart plays while the manager
             believes it stopped for a switch of the input; null: it plays silence then. */
         juce::AudioIODeviceCallback* bridge = nullptr;
-        /** The driver devices given up because their thread no longer delivered. */
-        std::shared_ptr<LeftDevices> left;
         OpenRequest lastRequest;
         /** The output and input the device lists show as chosen while no device is open (the one
             the program waits to open again); empty: none. */
@@ -64,15 +70,17 @@ public:
                                                          std::shared_ptr<Shared> shared = {});
 
     /** Adds a driver's device type, wrapped as the system's are (its devices share this
-        manager's bridge and left devices). */
+        manager's bridge). */
     void addDriverType(std::unique_ptr<juce::AudioIODeviceType> type)
     {
         addAudioDeviceType(wrap(std::move(type), shared));
     }
 
-    /** The device's input and output run apart (SplitDuplexDevice) where its driver would read the
-        input before each block: that device, or null for any other. */
-    static SplitDuplexDevice* splitDeviceOf(juce::AudioIODevice* device);
+    /** The sound server's device a device of the manager is (its input switched beside its
+        output), or null for any other. */
+    static SoundServerDevice* serverDeviceOf(juce::AudioIODevice* device);
+    /** The sound server's device type a type of the manager is, or null for any other. */
+    static SoundServerDeviceType* serverTypeOf(juce::AudioIODeviceType* type);
 
     /** The program's callback that plays through a switch of the input (Shared::bridge). Set
         before a device starts; cleared only once no device is open. */
@@ -80,10 +88,6 @@ public:
     const OpenRequest& lastOpenRequest() const noexcept { return shared->lastRequest; }
     /** Shows these as chosen in the device lists while no device is open (Shared::shownOutput). */
     void showAsChosenWhileClosed(const juce::String& output, const juce::String& input);
-    const LeftDevices& leftDevices() const noexcept { return *shared->left; }
-    /** Closes the device for good (the program ends): one whose driver's thread has waited past its
-        blocks is given up, never waited for (LeftDevices::endComing). No device opens after it. */
-    void closeAtTheEnd();
 
 protected:
     void createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types) override;

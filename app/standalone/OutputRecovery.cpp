@@ -1,5 +1,6 @@
 #include "app/standalone/OutputRecovery.h"
 
+#include "app/standalone/SoundServerDevices.h"
 #include "common/RestingBeat.h"
 
 #include <alsa/asoundlib.h>
@@ -200,7 +201,13 @@ void OutputRecovery::timerCallback()
 
 double OutputRecovery::silentMs(double now, double programNow) const noexcept
 {
-    const double real = now - watch.lastMs();
+    return quietMs(now, programNow, watch.lastMs(), watch.callbacks() != callbacksAtLook, silentAtLook);
+}
+
+double OutputRecovery::quietMs(double now, double programNow, double lastMs, bool changedSinceLook,
+                               double quietAtLook) const noexcept
+{
+    const double real = now - lastMs;
     if (lastLookMs <= 0.0)
         return real;
     // The time since the last look counts as far as the program itself ran: a look overdue by far
@@ -210,27 +217,43 @@ double OutputRecovery::silentMs(double now, double programNow) const noexcept
     const double sinceLook = now - lastLookMs;
     const double ran =
         sinceLook > programPauseMs ? juce::jlimit(0.0, sinceLook, programNow - programAtLook) : sinceLook;
-    const bool calledSinceLook = watch.callbacks() != callbacksAtLook;
-    return juce::jmin(real, calledSinceLook ? ran : silentAtLook + ran);
+    return juce::jmin(real, changedSinceLook ? ran : quietAtLook + ran);
+}
+
+double OutputRecovery::serverQuietMs(const SoundServerDevice& server, double now, double programNow) const noexcept
+{
+    return quietMs(now, programNow, server.lastAnsweredMs(), server.answersSoFar() != answersAtLook, serverQuietAtLook);
 }
 
 bool OutputRecovery::isStalled() const
 {
     auto* device = manager.getCurrentAudioDevice();
-    if (device == nullptr || !running.load() || !watchesType(device->getTypeName()))
+    if (device == nullptr || !running.load())
         return false;
     const double now = clock();
+    if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(device))
+        return serverSilent(*server, now, programClock());
+    if (!watchesType(device->getTypeName()))
+        return false;
     return watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentMs(now, programClock()));
 }
 
 void OutputRecovery::look()
 {
     const double now = clock(), programNow = programClock();
+    auto* current = manager.getCurrentAudioDevice();
+    if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(current))
+    {
+        serverQuietAtLook = serverQuietMs(*server, now, programNow);
+        answersAtLook = server->answersSoFar();
+    }
     silentAtLook = silentMs(now, programNow);
     callbacksAtLook = watch.callbacks();
     lastLookMs = now;
     programAtLook = programNow;
     auto* device = manager.getCurrentAudioDevice();
+    if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(device); server != nullptr && device->isOpen())
+        return lookAtServer(*server, now, programNow);
     if (lost)
     {
         if (device != nullptr && device->isOpen())
@@ -323,29 +346,51 @@ void OutputRecovery::lose()
     tellLost();
 }
 
-bool OutputRecovery::awaitUnanswered(bool chosen)
+bool OutputRecovery::serverSilent(const SoundServerDevice& server, double now, double programNow) const
 {
+    // A stream that is not on the server (its device gone, the server away, or one made on a server
+    // that has not answered since) plays nothing once it had its time to begin; a server that
+    // answers nothing (frozen) plays nothing once what it held has run out.
+    if (!server.isOutputAlive())
+        return now - watch.startMs() > stallMs;
+    return serverQuietMs(server, now, programNow) > stallMs;
+}
+
+void OutputRecovery::lookAtServer(SoundServerDevice& server, double now, double programNow)
+{
+    if (!running.load())
+        return;
     auto* device = manager.getCurrentAudioDevice();
-    const auto& request = manager.lastOpenRequest();
-    if (lost || (device != nullptr && device->isOpen()) || !watchesType(request.typeName)
-        || request.setup.outputDeviceName.isEmpty())
-        return false;
-    // The manager kept the channels, rate and block of the setup that did not open; the names are
-    // the request's (a failed open leaves it none).
-    auto setup = manager.getAudioDeviceSetup();
-    setup.outputDeviceName = request.setup.outputDeviceName;
-    setup.inputDeviceName = request.setup.inputDeviceName;
-    if (request.setup.sampleRate > 0.0)
-        setup.sampleRate = request.setup.sampleRate;
-    if (request.setup.bufferSize > 0)
-        setup.bufferSize = request.setup.bufferSize;
-    lostName = setup.outputDeviceName;
-    running.store(false);
-    await(request.typeName, setup, chosen);
-    juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName
-                             + "\" did not answer as it opened; it is opened once it does");
-    tellLost();
-    return true;
+    stallMs = CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
+    const bool silent = serverSilent(server, now, programNow);
+    if (!lost)
+    {
+        if (!silent)
+            return;
+        // The device stays open with the listener's choices: it plays again by itself once its
+        // server and its device answer.
+        lostName = device->getName();
+        lost = true;
+        ++losses;
+        juce::Logger::writeToLog(
+            "Tessaly: the audio output \"" + lostName + "\" "
+            + (server.isOutputAlive() ? "gets no answer from the sound server" : "is not on the sound server")
+            + "; it plays again once the server plays it");
+        heardDropouts.outputLost();
+        manager.sendChangeMessage();
+        if (onLost)
+            onLost(lostName);
+        return;
+    }
+    if (!silent)
+        return comeBack();
+    // A device the listener chose meanwhile is the one that comes back.
+    if (device->getName() != lostName)
+    {
+        lostName = device->getName();
+        if (onChosen)
+            onChosen(lostName);
+    }
 }
 
 void OutputRecovery::await(const juce::String& typeName, const juce::AudioDeviceManager::AudioDeviceSetup& setup,
@@ -381,6 +426,7 @@ void OutputRecovery::comeBack()
     if (prober != nullptr)
         prober->cancel();
     juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName + "\" plays again");
+    manager.sendChangeMessage();
     if (onBack)
         onBack();
 }

@@ -8,8 +8,11 @@
 // it does. A device the listener opens meanwhile ends the watch's wait. A thread that was only
 // kept from its core (others' work at a higher priority) has not stopped working.
 //
-// Only the devices of ALSA's types are so watched (the sound servers' devices among them); JACK's
-// and every other driver's are left as their driver runs them.
+// Only the devices of ALSA's types are so watched; JACK's and every other driver's are left as
+// their driver runs them. The sound server's own devices tell what becomes of them (their stream
+// gone with its device or its server, a server that takes nothing): such a device is lost while it
+// plays nothing, told once, and stays open, with the listener's choices, to play again by itself
+// (SoundServerDevice); it is back once the server plays it again, however often that happens.
 //
 // A loss is a loss of the output, not a pause of the program: a device is judged only over the
 // time the program itself ran. The looks come on the resting beat; a look that comes far later
@@ -35,6 +38,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+
+class SoundServerDevice;
 
 class OutputRecovery : private juce::Timer
 {
@@ -71,12 +76,6 @@ public:
     /** While lost: the setup the listener last asked a device to open with, where it did not open
         and is of the lost device's type, becomes the one to come back to. The next look does it too. */
     void takeListenersChoice();
-    /** A device the listener asked for whose driver did not answer (its sound server stopped
-        answering: DriverCallBeside gave it up) and that is not open: it is awaited as a lost one
-        is, with the setup asked for, and told as lost. False where it is not so (something is
-        open, the output is lost already, or the last request is of a type not watched). chosen:
-        the listener chose it (it is opened again as chosen, and kept so). */
-    bool awaitUnanswered(bool chosen);
     /** The setup opened again once the output comes back (while lost). */
     const juce::AudioDeviceManager::AudioDeviceSetup& awaitedSetup() const noexcept { return awaited; }
     /** Whether a device was lost and is not back yet (none was opened since). */
@@ -103,18 +102,28 @@ private:
     void lose();
     /** From now on lost, with the setup to come back to. */
     void await(const juce::String& typeName, const juce::AudioDeviceManager::AudioDeviceSetup& setup, bool chosen);
+    /** The sound server's device: lost while it plays nothing (its stream is not on the server,
+        or the server takes nothing from it), never closed; back once it plays again. */
+    void lookAtServer(SoundServerDevice& server, double now, double programNow);
+    bool serverSilent(const SoundServerDevice& server, double now, double programNow) const;
     /** Tries the awaited device in the background and tells the loss. */
     void tellLost();
     void comeBack();
     /** How long the device has been silent now, counted over the time the program itself ran. */
     double silentMs(double now, double programNow) const noexcept;
+    /** How long since lastMs, counted over the time the program itself ran since the last look. */
+    double quietMs(double now, double programNow, double lastMs, bool changedSinceLook,
+                   double quietAtLook) const noexcept;
+    /** How long the sound server has answered nothing, so counted. */
+    double serverQuietMs(const SoundServerDevice& server, double now, double programNow) const noexcept;
 
     NamedChannelsDeviceManager& manager;
     HeardDropouts& heardDropouts;
     Clock clock, programClock;
     CallbackThreadWatch watch;
     double lastLookMs = 0.0, programAtLook = 0.0, silentAtLook = 0.0;
-    uint64_t callbacksAtLook = 0;
+    uint64_t callbacksAtLook = 0, answersAtLook = 0;
+    double serverQuietAtLook = 0.0;
     juce::AudioDeviceManager::AudioDeviceSetup awaited;
     juce::String awaitedType;
     bool awaitedChosen = false;

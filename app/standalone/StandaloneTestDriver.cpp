@@ -5,7 +5,6 @@
 #include "account/signin/CustomErrorDialog.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
-#include "app/standalone/SplitDuplexDevice.h"
 #include "app/standalone/HeardSound.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
@@ -964,7 +963,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         else
             std::cout << "Tessaly driver: device " << device->getTypeName() << " \"" << device->getName() << "\" "
                       << juce::roundToInt(device->getCurrentSampleRate()) << " Hz "
-                      << device->getCurrentBufferSizeSamples() << " samples" << std::endl;
+                      << device->getCurrentBufferSizeSamples() << " samples"
+                      << (window.pluginHolder->getOutputRecovery().isLost() ? ", lost" : "") << std::endl;
         return true;
     }
     if (command == "input") // not a parameter: a step of the script
@@ -976,9 +976,6 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                   << ", " << open << " channels open";
         if (open > 0)
             std::cout << " from \"" << holder->deviceManager.getAudioDeviceSetup().inputDeviceName << "\"";
-        if (auto* split = NamedChannelsDeviceManager::splitDeviceOf(device); split != nullptr && open > 0)
-            std::cout << ", apart from the output: " << split->getShortInputBlocks() << " blocks short of input, "
-                      << split->getDroppedInputFrames() << " input frames dropped";
         std::cout << std::endl;
         return true;
     }

@@ -207,7 +207,11 @@ public:
         config.numInputs = inputName.isNotEmpty() ? base.numInputs : 0;
         config.numOutputs = outputName.isNotEmpty() ? base.numOutputs : 0;
         auto* device = new DriverDevice(config, getTypeName());
-        device->failsNow = [this, isInput = outputName.isEmpty()] { return isInput ? inputFails : outputFails; };
+        // A device with both sides fails as its input does too (one driver thread for both).
+        device->failsNow = [this, isInput = outputName.isEmpty(),
+                            both = outputName.isNotEmpty() && inputName.isNotEmpty()] {
+            return isInput ? inputFails : outputFails || (both && inputFails);
+        };
         // Held with the type's hook, not through the type: a device left to the program's left
         // devices may close after the type has gone.
         device->driverCall = [hook = driverCallsHook] {

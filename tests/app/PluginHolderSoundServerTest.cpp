@@ -1,12 +1,13 @@
 // The plug-in holder on the system's own device types with a real sound server: pulseaudio with a
 // null sink (its monitor the default source, as on a machine without a microphone), reached
-// through ALSA's default device, and pactl as the desktop's side. What the server lists is what
+// through the server's own device type, and pactl as the desktop's side. What the server lists is what
 // the program opened: with the input muted it records nothing, not even for a moment while it
 // starts; unmuted it records, and muted again it stops, the output playing all the while. A server
 // that goes away and comes back (ended as `pulseaudio --kill` ends it) leaves the program playing
 // again as it did, and never unable to end, nor does one that hangs.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
+#include "app/standalone/SoundServerDevices.h"
 #include "common/LocaleManager.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/TempHome.h"
@@ -221,11 +222,13 @@ TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListen
     ASSERT_NE(device, nullptr) << "the sound server's device did not open";
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
 
-    // ALSA numbers the channels itself ("channel 1"); the listener reads them in German.
+    // The server names the channels itself; ALSA numbers them ("channel 1"), which the listener
+    // reads in German.
+    EXPECT_EQ(device->getTypeName(), SoundServerDeviceType::typeName);
     const auto outputs = device->getOutputChannelNames();
     ASSERT_GE(outputs.size(), 2) << outputs.joinIntoString(", ");
-    EXPECT_EQ(outputs[0], "Kanal 1");
-    EXPECT_EQ(outputs[1], "Kanal 2");
+    EXPECT_EQ(outputs[0], "Front Left");
+    EXPECT_EQ(outputs[1], "Front Right");
     EXPECT_EQ(NamedChannelsDeviceManager::inListenersLanguage({"channel 12", "system:playback_1", "channel x"}),
               juce::StringArray({"Kanal 12", "system:playback_1", "channel x"}));
 
@@ -282,7 +285,7 @@ TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlayba
     // processor never prepared again.
     EXPECT_GT(played, 0.9 * seconds * blocksPerSecond) << played << " blocks in " << seconds << " s of switches";
     EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
-    EXPECT_GE(streamsMade(watch.log(), "source-output"), 6) << watch.log();
+    EXPECT_GE(streamsMade(watch.log(), "source-output"), 3) << watch.log();
     EXPECT_EQ(probe->prepares.load(), prepares);
     EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), device) << "the device was made anew";
     EXPECT_EQ(holder.getHeardDropouts().counts().stops, 0u) << "a switch of the input stops no output";
@@ -335,7 +338,7 @@ TEST_F(PluginHolderOnASoundServer, AChangeOfTheDevicesBlockOrRateWhileItSoundsIs
     EXPECT_EQ(heard.counts().stops, before.stops + 2) << "changed while silent";
 }
 
-TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsClosedToldOnceAndOpenedAgainAsItWasWhenItComesBack)
+TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsToldOnceAndPlaysAgainAsItWasWhenItComesBack)
 {
     for (const bool unmuted : {false, true})
     {
@@ -349,91 +352,89 @@ TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsClosedToldOnceAn
         holder.setShouldMuteInput(!unmuted);
         auto* device = holder.deviceManager.getCurrentAudioDevice();
         ASSERT_NE(device, nullptr) << "the sound server's device did not open";
-        const auto setup = holder.deviceManager.getAudioDeviceSetup();
         const auto name = device->getName();
         const double rate = device->getCurrentSampleRate();
         const int buffer = device->getCurrentBufferSizeSamples();
         ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
         const auto gaps = holder.getHeardDropouts().counts().outputGaps;
 
-        // Gone: the device is closed and told of once, by name; nothing opens while it is away.
+        // Gone: told once, by name; the device keeps the listener's choices meanwhile.
         server.stop();
-        ASSERT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 6000)) << "the loss went unseen";
-        EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), nullptr);
-        EXPECT_FALSE(holder.isPrepared());
+        ASSERT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 3000)) << "the loss went unseen";
         EXPECT_EQ(told, std::vector<juce::String>{name});
         EXPECT_EQ(holder.getHeardDropouts().counts().outputGaps, gaps + 1) << "the gap is not counted";
         pumpFor(1500);
-        EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), nullptr);
         EXPECT_EQ(told.size(), 1u);
 
         // Back: the same device, rate, block and input, playing on a stream of the new server.
         ASSERT_TRUE(server.start());
         const auto returned = juce::Time::getMillisecondCounterHiRes();
         ASSERT_TRUE(pumpUntil([&] { return !holder.getOutputRecovery().isLost(); }, 5000)) << "it did not come back";
-        const double backMs = juce::Time::getMillisecondCounterHiRes() - returned;
-        EXPECT_LT(backMs, 3000.0);
+        EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - returned, 3000.0);
         device = holder.deviceManager.getCurrentAudioDevice();
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(device->getName(), name);
         EXPECT_EQ(device->getCurrentSampleRate(), rate);
         EXPECT_EQ(device->getCurrentBufferSizeSamples(), buffer);
-        EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().outputDeviceName, setup.outputDeviceName);
         EXPECT_EQ(device->getActiveInputChannels().isZero(), !unmuted);
         EXPECT_EQ(probe->preparedRate.load(), rate);
         EXPECT_EQ(probe->preparedBlock.load(), buffer);
         const int blocks = probe->blocks.load();
         EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
-        EXPECT_EQ(listed("sink-inputs"), 1);
-        EXPECT_EQ(listed("source-outputs"), unmuted ? 1 : 0);
+        EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1; }));
+        EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == (unmuted ? 1 : 0); }));
         EXPECT_EQ(told.size(), 1u);
         holder.onOutputLost = nullptr;
     }
 }
 
-// A device chosen while the output is lost (the server away: its open fails as the lost one's does)
-// is the one the output comes back to, at the rate chosen, and is kept as the listener's choice;
-// the lists show it meanwhile, never none.
-TEST_F(PluginHolderOnASoundServer, ADeviceChosenWhileTheOutputIsLostIsTheOneThatComesBack)
+// A buffer and a rate chosen while the output is lost (the server away) are kept, written at
+// once, and in force once it is back.
+TEST_F(PluginHolderOnASoundServer, ABufferAndARateChosenWhileTheOutputIsLostAreInForceOnceItIsBack)
 {
     ProbeProcessor* probe = nullptr;
     const auto held = startPlaying(probe);
     auto& holder = *held;
+    holder.setShouldMuteInput(false);
     auto* device = holder.deviceManager.getCurrentAudioDevice();
     ASSERT_NE(device, nullptr);
-    const auto lostName = device->getName();
-    auto* type = holder.deviceManager.getCurrentDeviceTypeObject();
-    ASSERT_NE(type, nullptr);
-    const auto names = type->getDeviceNames(false);
-    // The server's other device: its own where the default one plays, or the other way round.
-    juce::String other;
-    for (const auto& candidate : names)
-        if (candidate != lostName && candidate.containsIgnoreCase("PulseAudio"))
-            other = candidate;
-    ASSERT_TRUE(other.isNotEmpty()) << names.joinIntoString(", ");
+    const auto name = device->getName();
 
-    server.stop();
-    ASSERT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 6000)) << "the loss went unseen";
-    EXPECT_EQ(type->getIndexOfDevice(nullptr, false), names.indexOf(lostName)) << "the lists show none while lost";
+    for (const bool frozen : {true, false})
+    {
+        SCOPED_TRACE(frozen ? "frozen" : "away");
+        frozen ? server.hang() : server.stop();
+        ASSERT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 3000)) << "the loss went unseen";
+        auto chosen = holder.deviceManager.getAudioDeviceSetup();
+        chosen.bufferSize = frozen ? 256 : 1024;
+        EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+        chosen.sampleRate = frozen ? 48000.0 : 44100.0;
+        EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+        // Written as the choice is told (the next turn of the message loop).
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                const auto kept = juce::parseXML(CustomStandalonePluginHolder::getAudioDeviceStateFile());
+                return kept != nullptr && kept->getIntAttribute("audioDeviceBufferSize") == chosen.bufferSize
+                       && kept->getDoubleAttribute("audioDeviceRate") == chosen.sampleRate;
+            },
+            1000))
+            << "the choice is not written at once";
+        EXPECT_TRUE(holder.getOutputRecovery().isLost());
+        EXPECT_TRUE(waitUntil([&] { return !frozen || listed("sink-inputs") <= 1; }, 100));
 
-    // Chosen in the settings as their selector chooses it: the open fails while the server is away.
-    auto chosen = holder.deviceManager.getAudioDeviceSetup();
-    chosen.outputDeviceName = other;
-    EXPECT_NE(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
-    holder.getOutputRecovery().takeListenersChoice();
-    EXPECT_TRUE(holder.getOutputRecovery().isLost());
-    EXPECT_EQ(type->getIndexOfDevice(nullptr, false), names.indexOf(other)) << "the choice is not shown";
-
-    ASSERT_TRUE(server.start());
-    ASSERT_TRUE(pumpUntil([&] { return !holder.getOutputRecovery().isLost(); }, 8000)) << "it did not come back";
-    device = holder.deviceManager.getCurrentAudioDevice();
-    ASSERT_NE(device, nullptr);
-    EXPECT_EQ(device->getName(), other);
-    const int blocks = probe->blocks.load();
-    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
-    const auto kept = holder.deviceManager.createStateXml();
-    ASSERT_NE(kept, nullptr) << "the choice is not kept";
-    EXPECT_EQ(kept->getStringAttribute("audioOutputDeviceName"), other);
+        frozen ? server.resume() : (void) server.start();
+        ASSERT_TRUE(pumpUntil([&] { return !holder.getOutputRecovery().isLost(); }, 5000)) << "it did not come back";
+        device = holder.deviceManager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->getName(), name);
+        EXPECT_EQ(device->getCurrentBufferSizeSamples(), chosen.bufferSize);
+        EXPECT_EQ(device->getCurrentSampleRate(), chosen.sampleRate);
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+        EXPECT_EQ(probe->preparedBlock.load(), chosen.bufferSize);
+        EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1 && listed("source-outputs") == 1; }))
+            << server.pactl({"list", "short", "sink-inputs"}).output;
+    }
 }
 
 // The holder's end (the program's quit) with the input on or off, its server gone the moment
@@ -468,17 +469,15 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
         ASSERT_NE(held->deviceManager.getCurrentAudioDevice(), nullptr);
         if (c.server == Server::hung)
         {
-            // Hung past the device's blocks, not yet for as long as a loss takes.
             server.hang();
             pumpFor(1000);
-            ASSERT_FALSE(held->getOutputRecovery().isLost());
         }
         else
             server.stop();
         if (c.server == Server::goneJustNow)
             pumpFor(100);
         else if (c.server != Server::hung)
-            ASSERT_TRUE(pumpUntil([&] { return held->getOutputRecovery().isLost(); }, 6000));
+            ASSERT_TRUE(pumpUntil([&] { return held->getOutputRecovery().isLost(); }, 3000));
         if (c.server == Server::back)
         {
             ASSERT_TRUE(server.start());
@@ -490,5 +489,75 @@ TEST_F(PluginHolderOnASoundServer, TheHolderEndsAtOnceWhateverBecameOfItsServer)
         if (c.server == Server::hung)
             server.stop();
     }
+}
+} // namespace
+
+namespace
+{
+/** The index of the module that made the server's null sink, as pactl lists it. */
+std::string sinkModule(const PrivateSoundServer& server)
+{
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+        if (line.contains("module-null-sink") && line.contains(PrivateSoundServer::sinkName))
+            return line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    return {};
+}
+
+// The sink the program plays to leaves and comes back (a headset that reconnects), again soon
+// after: each loss is told once, the device plays again at each return, and a buffer chosen during
+// a loss is in force once it is back; the lists keep showing the device meanwhile.
+TEST_F(PluginHolderOnASoundServer, ASinkThatLeavesAndComesBackAgainAndAgainIsToldAtEachLossAndPlaysAtEachReturn)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    holder.setShouldMuteInput(false);
+    std::vector<juce::String> told;
+    int back = 0;
+    holder.onOutputLost = [&](const juce::String& name) { told.push_back(name); };
+    holder.onOutputBack = [&] { ++back; };
+    auto* device = holder.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    const auto name = device->getName();
+    auto* type = holder.deviceManager.getCurrentDeviceTypeObject();
+    ASSERT_NE(type, nullptr);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        const auto module = sinkModule(server);
+        ASSERT_FALSE(module.empty()) << server.pactl({"list", "short", "modules"}).output;
+        ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
+        ASSERT_TRUE(pumpUntil([&] { return told.size() == (size_t) round + 1; }, 3000)) << "the loss went unseen";
+        EXPECT_EQ(told.back(), name);
+        EXPECT_TRUE(type->getDeviceNames(false).contains(name)) << "the lists no longer show the device";
+        const int buffer = round == 1 ? 1024 : holder.deviceManager.getAudioDeviceSetup().bufferSize;
+        if (round == 1)
+        {
+            auto chosen = holder.deviceManager.getAudioDeviceSetup();
+            chosen.bufferSize = buffer;
+            EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+        }
+        pumpFor(round == 0 ? 1000 : 300);
+        ASSERT_EQ(
+            server.pactl({"load-module", "module-null-sink", std::string("sink_name=") + PrivateSoundServer::sinkName})
+                .exitCode,
+            0);
+        const auto returned = juce::Time::getMillisecondCounterHiRes();
+        ASSERT_TRUE(pumpUntil([&] { return back == round + 1; }, 5000)) << "it did not come back";
+        EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - returned, 3000.0);
+        device = holder.deviceManager.getCurrentAudioDevice();
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->getName(), name);
+        EXPECT_EQ(device->getCurrentBufferSizeSamples(), buffer);
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+        EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1; }));
+        EXPECT_EQ(told.size(), (size_t) round + 1) << "a loss told twice";
+        pumpFor(200);
+    }
+    holder.onOutputLost = nullptr;
+    holder.onOutputBack = nullptr;
 }
 } // namespace

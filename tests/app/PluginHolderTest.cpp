@@ -2,7 +2,6 @@
 // input routing, preparation, the audio thread's lock, allocation, and the state files.
 
 #include "app/standalone/CustomStandalonePluginHolder.h"
-#include "app/standalone/SplitDuplexDevice.h"
 #include "common/StoredFile.h"
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -885,60 +884,6 @@ TEST_F(PluginHolder, TheSettingsDialogShowsTheDeviceSelectorAndTheMuteSwitch)
     EXPECT_FALSE(static_cast<bool>(holder.shouldMuteInput.getValue()));
 }
 } // namespace
-
-// An unmute whose input does not open (the input gone) leaves the output playing on the device it
-// had, is told once with the driver's reason, and the settings show the input muted again; the
-// choice is kept, so the next unmute opens it once it is back.
-TEST_F(PluginHolder, AnUnmutedInputThatDoesNotOpenIsToldOnceAndShownMutedWhileTheOutputPlaysOn)
-{
-    ProbeProcessor* probe = nullptr;
-    auto options = tessaly::test::simulatedOptions(tessaly::test::manualDevice(), &probe);
-    auto type = std::make_unique<tessaly::test::DriverLikeType>("ALSA");
-    auto* driver = type.get();
-    options.deviceType = std::move(type);
-    options.deviceTypeIsDrivers = true;
-    CustomStandalonePluginHolder holder(std::move(options));
-    std::vector<std::pair<juce::String, juce::String>> told;
-    holder.onInputFailed = [&](const juce::String& input, const juce::String& reason) {
-        told.emplace_back(input, reason);
-    };
-    auto* device = holder.deviceManager.getCurrentAudioDevice();
-    ASSERT_NE(device, nullptr);
-    auto* split = NamedChannelsDeviceManager::splitDeviceOf(device);
-    ASSERT_NE(split, nullptr) << "an input of ALSA's types runs apart";
-    auto* output = dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice());
-    ASSERT_NE(output, nullptr);
-
-    holder.showAudioSettingsDialog();
-    auto* content = dynamic_cast<CustomStandalonePluginHolder::SettingsComponent*>(
-        holder.getSettingsDialog()->getContentComponent());
-    ASSERT_NE(content, nullptr);
-    auto& mute = content->getMuteButton();
-    ASSERT_TRUE(mute.getToggleState());
-
-    driver->inputFails = true;
-    mute.triggerClick();
-    pumpUntil([&] { return !told.empty(); });
-    tessaly::test::pumpFor(200);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].first, "Card");
-    EXPECT_EQ(told[0].second, "Input/output error");
-    EXPECT_TRUE(mute.getToggleState()) << "the settings show the input open";
-    EXPECT_TRUE(holder.isInputMuted());
-    EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), device) << "the output stopped for the input";
-    EXPECT_TRUE(device->getActiveInputChannels().isZero());
-    const int blocks = probe->blocks.load();
-    ASSERT_TRUE(output->renderNextBlock());
-    EXPECT_EQ(probe->blocks.load(), blocks + 1);
-
-    // Back: the next unmute opens it, and nothing more is told.
-    driver->inputFails = false;
-    mute.triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return !holder.isInputMuted(); }));
-    EXPECT_FALSE(device->getActiveInputChannels().isZero());
-    EXPECT_FALSE(mute.getToggleState());
-    EXPECT_EQ(told.size(), 1u);
-}
 
 TEST_F(PluginHolder, ARestartReopensTheDeviceWithTheSameSetupAndPreparesAgain)
 {

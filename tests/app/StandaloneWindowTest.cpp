@@ -5,9 +5,7 @@
 #include "app/MasterEditor.h"
 #include "onboarding/OnboardingView.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
-#include "app/standalone/DriverCallBeside.h"
 #include "app/standalone/NamedChannelsDeviceManager.h"
-#include "app/standalone/SplitDuplexDevice.h"
 #include "app/standalone/WindowPlacement.h"
 #include "app/editor/StoredFileNotices.h"
 #include "hearing/editor/TessalyEditor.h"
@@ -70,7 +68,8 @@ protected:
         auto* notice = window.getStateResetNotice();
         ASSERT_NE(notice, nullptr);
         notice->getOkButton().triggerClick();
-        ASSERT_TRUE(pumpUntil([&] { return window.getStateResetNotice() == nullptr; }));
+        ASSERT_TRUE(pumpUntil([&] { return window.getStateResetNotice() == nullptr; }))
+            << "then: " << window.getStateResetNotice()->getMessage();
         pumpFor(200);
         EXPECT_EQ(window.getStateResetNotice(), nullptr) << "told more than once";
     }
@@ -803,7 +802,8 @@ TEST_F(StandaloneWindow, AnUnmuteWhoseInputDoesNotOpenIsToldOnceAndTheSettingsSh
     EXPECT_EQ(notice->getTopLevelComponent(), dialog) << "the notice lies behind the dialog";
     EXPECT_TRUE(mute->getToggleState()) << "the settings show the input open";
     EXPECT_TRUE(window->isInputMuted());
-    EXPECT_EQ(window->pluginHolder->deviceManager.getCurrentAudioDevice(), device);
+    ASSERT_NE(window->pluginHolder->deviceManager.getCurrentAudioDevice(), nullptr) << "the output went with the input";
+    EXPECT_FALSE(window->pluginHolder->deviceManager.getCurrentAudioDevice()->getActiveOutputChannels().isZero());
     answerAndSeeItToldOnce(*window);
 }
 } // namespace
@@ -853,48 +853,6 @@ SettingsParts partsOf(juce::Component& root)
     };
     walk(root);
     return parts;
-}
-
-/** A window on an ALSA-like driver (its input runs apart from its output), its input unmuted. */
-/** The split device's output plays a few blocks: its driver answered until now. */
-::testing::AssertionResult playsAFewBlocks(juce::AudioDeviceManager& manager)
-{
-    auto* split = NamedChannelsDeviceManager::splitDeviceOf(manager.getCurrentAudioDevice());
-    auto* output = split != nullptr ? dynamic_cast<SimulatedAudioIODevice*>(split->outputDevice()) : nullptr;
-    if (output == nullptr)
-        return ::testing::AssertionFailure() << "no split device with a simulated output";
-    for (int i = 0; i < 4; ++i)
-        if (!output->renderNextBlock())
-            return ::testing::AssertionFailure() << "the output did not play block " << i;
-    return ::testing::AssertionSuccess();
-}
-
-/** Waits, a while at most, until the driver calls left since the counts were taken have ended. */
-void waitForTheCallsLeftSince(int left, int leftEnded)
-{
-    for (int i = 0; i < 500 && DriverCallBeside::leftEndedSoFar() - leftEnded < DriverCallBeside::leftSoFar() - left;
-         ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-
-/** Runs a step with the driver frozen behind `server`: should the step still wait for it after
-    patienceMs, the server goes on then and the step's wait is told (true). */
-bool waitsForTheDriver(tessaly::test::Gate& server, int patienceMs, const std::function<void()>& step)
-{
-    std::atomic<bool> waited{false}, done{false};
-    std::thread later([&] {
-        for (int i = 0; i < patienceMs / 10 && !done.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!done.load())
-        {
-            waited = true;
-            server.openNow();
-        }
-    });
-    step();
-    done = true;
-    later.join();
-    return waited.load();
 }
 
 std::pair<CustomStandalonePluginHolder::Options, tessaly::test::DriverLikeType*>
@@ -1110,153 +1068,6 @@ TEST_F(StandaloneWindow, AnInputThatDoesNotOpenIsToldOnceOnEveryPathThatOpensItA
     EXPECT_TRUE(window->isInputMuted());
     ASSERT_NE(window->pluginHolder->deviceManager.getCurrentAudioDevice(), nullptr);
     answerAndSeeItToldOnce(*window);
-}
-} // namespace
-
-namespace
-{
-// A sound server frozen a moment ago holds its driver's close and open until it goes on, which
-// may be never: a mute or an unmute made then never waits for the driver on the message thread.
-// The input's driver device is given up beside it (closed there once the driver lets it go); an
-// unmute whose input the driver does not open is told as any input that does not open, and the
-// settings show it muted. The output stays the watch's to close once it has been silent long
-// enough.
-TEST_F(StandaloneWindow, AMuteOrAnUnmuteWhileTheDriverHangsNeverWaitsForIt)
-{
-    for (const bool muting : {true, false})
-    {
-        SCOPED_TRACE(muting ? "a mute" : "an unmute");
-        auto [options, driver] = alsaLikeOptions();
-        auto window = makeWindow(std::move(options));
-        auto& manager = window->pluginHolder->deviceManager;
-        window->setMuteInput(!muting);
-        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
-        ASSERT_EQ(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero(), !muting);
-        // The output plays a few blocks (its driver answers), then its server freezes.
-        ASSERT_TRUE(playsAFewBlocks(manager));
-        tessaly::test::Gate server;
-        driver->setDriverCalls([&server] { server.enterAndWait(); });
-        // Should the switch wait for the driver after all, the server goes on after a while, and the
-        // test says so.
-        const int left = DriverCallBeside::leftEndedSoFar();
-        EXPECT_FALSE(waitsForTheDriver(server, 20000, [&] { window->setMuteInput(muting); }))
-            << "the switch waited for the driver";
-        EXPECT_TRUE(window->isInputMuted());
-        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
-        EXPECT_TRUE(manager.getCurrentAudioDevice()->getActiveInputChannels().isZero());
-        if (muting)
-            EXPECT_EQ(window->getStateResetNotice(), nullptr);
-        else
-        {
-            ASSERT_NE(window->getStateResetNotice(), nullptr) << "the input that did not open went untold";
-            EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_input_failed_title"));
-            EXPECT_TRUE(window->getStateResetNotice()->getMessage().contains(DriverCallBeside::noAnswer));
-        }
-
-        // The server goes on: the driver device given up is closed where it was left.
-        server.openNow();
-        EXPECT_TRUE(pumpUntil([&] { return DriverCallBeside::leftEndedSoFar() > left; }));
-        driver->setDriverCalls(nullptr);
-        window.reset();
-    }
-}
-} // namespace
-
-namespace
-{
-// A rate or another output chosen in the settings while the driver does not answer (its sound
-// server frozen): the choice is given up beside the message thread as a switch is, told as a lost
-// output that names the device (not as one another program holds, with no name), and the device
-// opens with the choice by itself once the driver answers again.
-TEST_F(StandaloneWindow, ADeviceChosenWhileItsDriverDoesNotAnswerIsToldAsLostAndOpensWithTheChoiceOnceItAnswers)
-{
-    struct Case
-    {
-        const char* name;
-        bool otherOutput;
-    };
-    for (const auto& c : {Case{"a rate", false}, Case{"another output", true}})
-    {
-        SCOPED_TRACE(c.name);
-        // Its outputs are opened again without a probe of the system's ALSA devices.
-        auto [options, driver] = alsaLikeOptions("ALSA HW");
-        auto window = makeWindow(std::move(options));
-        auto& manager = window->pluginHolder->deviceManager;
-        window->setMuteInput(false);
-        ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
-        const auto playing = manager.getAudioDeviceSetup();
-        ASSERT_TRUE(playsAFewBlocks(manager));
-        openMenuAndPress(*window, "Audio/MIDI Settings...");
-        juce::Component::SafePointer<juce::DialogWindow> dialog(window->getOptionsAudioSettings());
-        ASSERT_NE(dialog, nullptr);
-        partsOf(*dialog).advanced->triggerClick();
-        ASSERT_TRUE(pumpUntil([&] { return partsOf(*dialog).rate != nullptr; }));
-
-        tessaly::test::Gate server;
-        driver->setDriverCalls([&server] { server.enterAndWait(); });
-        const int left = DriverCallBeside::leftSoFar(), leftEnded = DriverCallBeside::leftEndedSoFar();
-        const int rate = juce::roundToInt(playing.sampleRate) == 96000 ? 48000 : 96000;
-        const juce::String device = c.otherOutput ? "Card 2" : "Card";
-        EXPECT_FALSE(waitsForTheDriver(server, 10000, [&] {
-            if (c.otherOutput)
-                partsOf(*dialog).output->setSelectedId(2, juce::sendNotificationSync);
-            else
-                partsOf(*dialog).rate->setSelectedId(rate, juce::sendNotificationSync);
-        })) << "the choice waited for the driver";
-        ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }))
-            << "the choice that did not open went untold as a lost output";
-        EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_output_lost_title"));
-        EXPECT_TRUE(window->getStateResetNotice()->getMessage().contains("\"" + device + "\""))
-            << window->getStateResetNotice()->getMessage();
-        EXPECT_TRUE(window->pluginHolder->getOutputRecovery().isLost());
-
-        // The server goes on: what was left there ends first, then the device opens as chosen.
-        server.openNow();
-        waitForTheCallsLeftSince(left, leftEnded);
-        driver->setDriverCalls(nullptr);
-        EXPECT_TRUE(pumpUntil([&] {
-            auto* open = manager.getCurrentAudioDevice();
-            return open != nullptr && open->isOpen() && manager.getAudioDeviceSetup().outputDeviceName == device;
-        })) << "the device did not open once its driver answered";
-        if (!c.otherOutput && manager.getCurrentAudioDevice() != nullptr)
-            EXPECT_EQ(juce::roundToInt(manager.getCurrentAudioDevice()->getCurrentSampleRate()), rate);
-        window.reset();
-    }
-}
-} // namespace
-
-namespace
-{
-// A start while the driver does not answer (the sound server frozen as the program starts): the
-// device is given up beside the message thread, the window tells it as a lost output once it shows,
-// and the device opens by itself once the driver answers.
-TEST_F(StandaloneWindow, AStartWhoseDriverDoesNotAnswerIsToldAsALostOutputAndOpensOnceItAnswers)
-{
-    auto [options, driver] = alsaLikeOptions("ALSA HW");
-    auto startWith = std::move(options);
-    tessaly::test::Gate server;
-    driver->setDriverCalls([&server] { server.enterAndWait(); });
-    const int left = DriverCallBeside::leftSoFar(), leftEnded = DriverCallBeside::leftEndedSoFar();
-    std::unique_ptr<CustomStandaloneFilterWindow> window;
-    EXPECT_FALSE(waitsForTheDriver(server, 10000, [&] { window = makeWindow(std::move(startWith)); }))
-        << "the start waited for the driver";
-    ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() != nullptr; }))
-        << "the device that did not open at the start went untold";
-    EXPECT_EQ(window->getStateResetNotice()->getTitle(), text("audio_output_lost_title"));
-    EXPECT_TRUE(window->getStateResetNotice()->getMessage().contains("\"Card\""));
-    EXPECT_TRUE(window->pluginHolder->getOutputRecovery().isLost());
-
-    server.openNow();
-    waitForTheCallsLeftSince(left, leftEnded);
-    driver->setDriverCalls(nullptr);
-    auto& manager = window->pluginHolder->deviceManager;
-    EXPECT_TRUE(pumpUntil([&] {
-        auto* open = manager.getCurrentAudioDevice();
-        return open != nullptr && open->isOpen() && manager.getAudioDeviceSetup().outputDeviceName == "Card";
-    })) << "the device did not open once its driver answered";
-    EXPECT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }))
-        << "the notice of the loss stayed after the return";
-    window.reset();
 }
 } // namespace
 

@@ -1,0 +1,1218 @@
+#include "app/standalone/SoundServerDevices.h"
+
+#include "common/Liveness.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <semaphore.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace
+{
+/** The name of every thread that carries the program's sound to or from the server: the real-time
+    request gives them what it gives the thread that calls back (RealtimeAudioRequest). */
+constexpr const char* audioThreadName = "Tessaly audio";
+
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+void unref(pa_operation* operation)
+{
+    if (operation != nullptr)
+        pa_operation_unref(operation);
+}
+
+juce::String fromUTF8(const char* text)
+{
+    return juce::String::fromUTF8(text != nullptr ? text : "");
+}
+} // namespace
+
+/** One server device as it lists it: its name, the description it is shown by, its channels. */
+struct ServerDevice
+{
+    uint32_t index = PA_INVALID_INDEX;
+    std::string name;
+    juce::String description, shown;
+    pa_channel_map map{};
+    juce::StringArray channelNames;
+    uint32_t rate = 48000;
+};
+
+// The connection to the server and what it lists, on libpulse's threaded main loop. The loop's
+// thread runs every callback below with the loop's lock held; the lists are read by other threads
+// under a mutex of their own, never under the loop's lock.
+class SoundServerConnection : public std::enable_shared_from_this<SoundServerConnection>
+{
+public:
+    SoundServerConnection()
+    {
+        loop = pa_threaded_mainloop_new();
+        if (loop == nullptr)
+            return;
+        pa_threaded_mainloop_set_name(loop, audioThreadName);
+        api = pa_threaded_mainloop_get_api(loop);
+        pa_threaded_mainloop_lock(loop);
+        connect();
+        pa_threaded_mainloop_unlock(loop);
+        pa_threaded_mainloop_start(loop);
+    }
+
+    ~SoundServerConnection()
+    {
+        if (loop == nullptr)
+            return;
+        pa_threaded_mainloop_lock(loop);
+        if (retry != nullptr)
+            api->time_free(retry);
+        if (ask != nullptr)
+            api->time_free(ask);
+        dropContext();
+        pa_threaded_mainloop_unlock(loop);
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+    }
+
+    struct Lists
+    {
+        std::vector<ServerDevice> sinks, sources;
+        std::string defaultSink, defaultSource;
+    };
+
+    // ---- any thread ----------------------------------------------------------------------------
+    Lists lists() const
+    {
+        const std::lock_guard<std::mutex> guard(listLock);
+        return current;
+    }
+    bool isConnected() const
+    {
+        const std::lock_guard<std::mutex> guard(listLock);
+        return ready;
+    }
+    int connectionsAnswered() const
+    {
+        const std::lock_guard<std::mutex> guard(listLock);
+        return connectionsMade;
+    }
+    /** Waits up to ms for a first answer of the server (its lists), once; true when there is one. */
+    bool firstAnswer(int ms)
+    {
+        std::unique_lock<std::mutex> guard(listLock);
+        if (!std::exchange(firstLook, false))
+            return ready;
+        listed.wait_for(guard, std::chrono::milliseconds(ms), [this] { return ready || refusedOnce; });
+        return ready;
+    }
+    /** Told on the message thread after each change of the lists (and of the server's state). */
+    std::function<void()> onChanged;
+
+    /** The last time the server answered (a question asked every askEveryMs while it answers, or
+        its request for sound), and how many answers so far. */
+    std::atomic<double> answeredMs{0.0};
+    std::atomic<uint64_t> answers{0};
+    static constexpr int askEveryMs = 100;
+    void answered() noexcept
+    {
+        answeredMs.store(nowMs(), std::memory_order_relaxed);
+        answers.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // ---- the loop's lock -----------------------------------------------------------------------
+    struct Lock
+    {
+        explicit Lock(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
+        ~Lock() { pa_threaded_mainloop_unlock(loop); }
+        pa_threaded_mainloop* loop;
+    };
+    Lock lock() const { return Lock(loop); }
+
+    pa_threaded_mainloop* loop = nullptr;
+    pa_mainloop_api* api = nullptr;
+    /** The connection that answers or is being made (null between tries). Under the loop's lock. */
+    pa_context* context = nullptr;
+    bool contextReady = false;
+    /** The devices' streams, told of every change (under the loop's lock). */
+    std::vector<SoundServerDevice::Streams*> devices;
+    /** The lists as the loop's thread sees them (under the loop's lock). */
+    Lists known;
+    /** Playback streams ended before the server answered their making: no other is made until they
+        are gone, so that the program never plays two streams at once. */
+    int playbackLeaving = 0;
+
+    void changedForDevices();
+
+private:
+    void connect()
+    {
+        auto* properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Tessaly");
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "tessaly");
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "tessaly");
+        context = pa_context_new_with_proplist(api, "Tessaly", properties);
+        pa_proplist_free(properties);
+        if (context == nullptr)
+            return tryAgainLater();
+        pa_context_set_state_callback(context, &SoundServerConnection::contextState, this);
+        pa_context_set_subscribe_callback(context, &SoundServerConnection::serverEvent, this);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        {
+            dropContext();
+            refused();
+            tryAgainLater();
+        }
+    }
+
+    void dropContext()
+    {
+        if (context == nullptr)
+            return;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+        contextReady = false;
+    }
+
+    void tryAgainLater()
+    {
+        timeval when{};
+        pa_timeval_add(pa_gettimeofday(&when), (pa_usec_t) SoundServerDeviceType::reconnectMs * PA_USEC_PER_MSEC);
+        if (retry == nullptr)
+            retry = api->time_new(api, &when, &SoundServerConnection::retryNow, this);
+        else
+            api->time_restart(retry, &when);
+    }
+
+    static void retryNow(pa_mainloop_api*, pa_time_event*, const timeval*, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        if (self.context == nullptr)
+            self.connect();
+    }
+
+    /** Asks the server a question every askEveryMs, one at a time: a frozen server leaves it
+        unanswered, and no other is asked meanwhile. */
+    void askSoon()
+    {
+        timeval when{};
+        pa_timeval_add(pa_gettimeofday(&when), (pa_usec_t) askEveryMs * PA_USEC_PER_MSEC);
+        if (ask == nullptr)
+            ask = api->time_new(api, &when, &SoundServerConnection::askNow, this);
+        else
+            api->time_restart(ask, &when);
+    }
+
+    static void askNow(pa_mainloop_api*, pa_time_event*, const timeval*, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        if (self.context == nullptr || !self.contextReady)
+            return;
+        auto* question = pa_context_get_server_info(self.context, &SoundServerConnection::answer, data);
+        if (question == nullptr)
+            return self.askSoon();
+        pa_operation_unref(question);
+    }
+
+    static void answer(pa_context* c, const pa_server_info*, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        if (c != self.context)
+            return;
+        self.answered();
+        self.askSoon();
+    }
+
+    void refused()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(listLock);
+            refusedOnce = true;
+        }
+        listed.notify_all();
+    }
+
+    static void contextState(pa_context* c, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        switch (pa_context_get_state(c))
+        {
+            case PA_CONTEXT_READY:
+            {
+                self.contextReady = true;
+                self.answered();
+                self.askSoon();
+                self.pending = 3;
+                self.incoming = {};
+                const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE
+                                                         | PA_SUBSCRIPTION_MASK_SERVER);
+                unref(pa_context_subscribe(c, mask, nullptr, nullptr));
+                unref(pa_context_get_server_info(c, &SoundServerConnection::serverInfo, data));
+                unref(pa_context_get_sink_info_list(c, &SoundServerConnection::sinkListed, data));
+                unref(pa_context_get_source_info_list(c, &SoundServerConnection::sourceListed, data));
+                break;
+            }
+            case PA_CONTEXT_FAILED:
+            case PA_CONTEXT_TERMINATED:
+            {
+                // The server ended (or refused): what it listed is gone, the devices' streams with
+                // it; a new connection is tried until one answers.
+                self.dropContext();
+                self.known = {};
+                {
+                    const std::lock_guard<std::mutex> guard(self.listLock);
+                    self.current = {};
+                    self.ready = false;
+                    self.refusedOnce = true;
+                }
+                self.listed.notify_all();
+                self.changedForDevices();
+                self.tryAgainLater();
+                break;
+            }
+            default: break;
+        }
+    }
+
+    static ServerDevice deviceOf(uint32_t index, const char* name, const char* description, const pa_channel_map& map,
+                                 uint32_t rate)
+    {
+        ServerDevice device;
+        device.index = index;
+        device.name = name != nullptr ? name : "";
+        device.description = fromUTF8(description != nullptr && description[0] != 0 ? description : name);
+        device.map = map;
+        device.rate = rate;
+        for (int c = 0; c < map.channels; ++c)
+            device.channelNames.add(fromUTF8(pa_channel_position_to_pretty_string(map.map[c])));
+        return device;
+    }
+
+    static void serverInfo(pa_context*, const pa_server_info* info, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        auto& lists = self.pending > 0 ? self.incoming : self.known;
+        lists.defaultSink = info != nullptr && info->default_sink_name != nullptr ? info->default_sink_name : "";
+        lists.defaultSource = info != nullptr && info->default_source_name != nullptr ? info->default_source_name : "";
+        self.answeredOne();
+    }
+
+    static void sinkListed(pa_context*, const pa_sink_info* info, int last, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        if (last == 0 && info != nullptr)
+            self.listedOne(
+                self.pending > 0 ? self.incoming.sinks : self.known.sinks,
+                deviceOf(info->index, info->name, info->description, info->channel_map, info->sample_spec.rate));
+        else
+            self.answeredOne();
+    }
+
+    static void sourceListed(pa_context*, const pa_source_info* info, int last, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        if (last == 0 && info != nullptr)
+            self.listedOne(
+                self.pending > 0 ? self.incoming.sources : self.known.sources,
+                deviceOf(info->index, info->name, info->description, info->channel_map, info->sample_spec.rate));
+        else
+            self.answeredOne();
+    }
+
+    /** A device's change, once the first lists are in (its answer to an event). */
+    static void sinkChanged(pa_context*, const pa_sink_info* info, int last, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        if (last == 0 && info != nullptr)
+            self.listedOne(self.known.sinks, deviceOf(info->index, info->name, info->description, info->channel_map,
+                                                      info->sample_spec.rate));
+        else
+            self.publish();
+    }
+    static void sourceChanged(pa_context*, const pa_source_info* info, int last, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        if (last == 0 && info != nullptr)
+            self.listedOne(self.known.sources, deviceOf(info->index, info->name, info->description, info->channel_map,
+                                                        info->sample_spec.rate));
+        else
+            self.publish();
+    }
+
+    static void listedOne(std::vector<ServerDevice>& list, ServerDevice device)
+    {
+        const auto at = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.index == device.index; });
+        if (at != list.end())
+            *at = std::move(device);
+        else
+            list.push_back(std::move(device));
+    }
+
+    void answeredOne()
+    {
+        if (pending > 0 && --pending == 0)
+        {
+            known = std::move(incoming);
+            incoming = {};
+            {
+                const std::lock_guard<std::mutex> guard(listLock);
+                ready = true;
+                ++connectionsMade;
+            }
+            publish();
+            listed.notify_all();
+        }
+        else if (pending == 0)
+            publish();
+    }
+
+    static void serverEvent(pa_context* c, pa_subscription_event_type_t type, uint32_t index, void* data)
+    {
+        auto& self = *static_cast<SoundServerConnection*>(data);
+        const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+        const bool removed = (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE;
+        if (self.pending > 0)
+        {
+            // The first lists are still coming: asked for again once they are in.
+            if (facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE)
+            {
+                ++self.pending;
+                unref(facility == PA_SUBSCRIPTION_EVENT_SINK
+                          ? pa_context_get_sink_info_list(c, &SoundServerConnection::sinkListed, data)
+                          : pa_context_get_source_info_list(c, &SoundServerConnection::sourceListed, data));
+            }
+            return;
+        }
+        const auto drop = [&](std::vector<ServerDevice>& list) {
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& d) { return d.index == index; }),
+                       list.end());
+            self.publish();
+        };
+        if (facility == PA_SUBSCRIPTION_EVENT_SINK)
+            removed ? drop(self.known.sinks)
+                    : unref(pa_context_get_sink_info_by_index(c, index, &SoundServerConnection::sinkChanged, data));
+        else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE)
+            removed ? drop(self.known.sources)
+                    : unref(pa_context_get_source_info_by_index(c, index, &SoundServerConnection::sourceChanged, data));
+        else if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
+            unref(pa_context_get_server_info(c, &SoundServerConnection::serverInfo, data));
+    }
+
+    /** The loop's lists become everyone's: shown names made unique, the devices told, the
+        message thread told. */
+    void publish()
+    {
+        for (auto* list : {&known.sinks, &known.sources})
+        {
+            juce::StringArray seen;
+            for (auto& device : *list)
+            {
+                device.shown = device.description;
+                for (int n = 2; seen.contains(device.shown); ++n)
+                    device.shown = device.description + " (" + juce::String(n) + ")";
+                seen.add(device.shown);
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> guard(listLock);
+            current = known;
+        }
+        changedForDevices();
+    }
+
+    pa_time_event* retry = nullptr;
+    pa_time_event* ask = nullptr;
+    int pending = 0;
+    Lists incoming;
+
+    mutable std::mutex listLock;
+    std::condition_variable listed;
+    Lists current;
+    bool ready = false, firstLook = true, refusedOnce = false;
+    int connectionsMade = 0;
+};
+
+// ---- the streams of one device ------------------------------------------------------------------
+
+/** A ring of interleaved frames, one writer and one reader. */
+struct FrameRing
+{
+    void setSize(int frames, int channelCount)
+    {
+        channels = juce::jmax(1, channelCount);
+        fifo.setTotalSize(juce::jmax(2, frames + 1));
+        data.assign((size_t) (fifo.getTotalSize() * channels), 0.0f);
+        fifo.reset();
+    }
+    int ready() const noexcept { return fifo.getNumReady(); }
+    int room() const noexcept { return fifo.getFreeSpace(); }
+    /** Writer: copies up to frames frames in (null: silence); the frames taken. */
+    int write(const float* frames, int count) noexcept
+    {
+        const auto scope = fifo.write(juce::jmin(count, fifo.getFreeSpace()));
+        copyIn(scope.startIndex1, frames, scope.blockSize1);
+        copyIn(scope.startIndex2, frames != nullptr ? frames + scope.blockSize1 * channels : nullptr, scope.blockSize2);
+        return scope.blockSize1 + scope.blockSize2;
+    }
+    /** Reader: copies up to count frames out (null: drops them); the frames given. */
+    int read(float* frames, int count) noexcept
+    {
+        const auto scope = fifo.read(juce::jmin(count, fifo.getNumReady()));
+        copyOut(scope.startIndex1, frames, scope.blockSize1);
+        copyOut(scope.startIndex2, frames != nullptr ? frames + scope.blockSize1 * channels : nullptr,
+                scope.blockSize2);
+        return scope.blockSize1 + scope.blockSize2;
+    }
+
+    int channels = 1;
+    juce::AbstractFifo fifo{2};
+    std::vector<float> data;
+
+private:
+    void copyIn(int at, const float* from, int count) noexcept
+    {
+        if (count <= 0)
+            return;
+        auto* to = data.data() + at * channels;
+        if (from != nullptr)
+            std::copy(from, from + count * channels, to);
+        else
+            std::fill(to, to + count * channels, 0.0f);
+    }
+    void copyOut(int at, float* to, int count) const noexcept
+    {
+        if (count > 0 && to != nullptr)
+            std::copy(data.data() + at * channels, data.data() + (at + count) * channels, to);
+    }
+};
+
+struct SoundServerDevice::Streams
+{
+    Streams(SoundServerDevice& d, SoundServerConnection& c) : device(d), connection(c)
+    {
+        ::sem_init(&renderWake, 0, 0);
+        wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
+    ~Streams()
+    {
+        ::sem_destroy(&renderWake);
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+
+    SoundServerDevice& device;
+    SoundServerConnection& connection;
+
+    // ---- under the loop's lock ------------------------------------------------------------------
+    pa_stream* playback = nullptr;
+    pa_stream* record = nullptr;
+    pa_io_event* wakeEvent = nullptr;
+    bool wantOutput = false, wantInput = false;
+    int outputStreamChannels = 0, inputStreamChannels = 0;
+
+    // ---- set while nothing renders; read by the render thread ----------------------------------
+    FrameRing toServer, fromServer;
+    juce::AudioBuffer<float> outputBlock, inputBlock;
+    std::vector<float> interleaved;
+    std::vector<float*> outputPointers;
+    std::vector<const float*> inputPointers;
+    std::vector<int> outputSlots, inputSlots; // each active channel's place in its stream's frame
+    int frameRoom = 0;
+
+    // ---- the render thread ----------------------------------------------------------------------
+    sem_t renderWake;
+    int wakeFd = -1;
+    std::thread renderThread;
+    std::atomic<bool> renderEnds{false};
+    std::atomic<bool> inputLive{false};
+    bool inputFeeds = false;
+
+    /** Makes the streams that are wanted and not living, where their devices are listed. */
+    void make()
+    {
+        auto* context = connection.contextReady ? connection.context : nullptr;
+        const auto living = [this, context](pa_stream*& stream) {
+            if (stream == nullptr)
+                return false;
+            const auto state = pa_stream_get_state(stream);
+            if (pa_stream_get_context(stream) == context && state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED)
+                return true;
+            end(stream);
+            return false;
+        };
+        if (!living(playback))
+        {
+            device.outputAlive.store(false, std::memory_order_relaxed);
+            if (wantOutput && context != nullptr && connection.playbackLeaving == 0)
+                if (const auto* sink = find(connection.known.sinks, device.sink))
+                    playback = makeStream(context, *sink, outputStreamChannels, false);
+        }
+        if (!living(record) && wantInput && context != nullptr)
+            if (const auto* source = find(connection.known.sources, device.source))
+                record = makeStream(context, *source, inputStreamChannels, true);
+    }
+
+    static const ServerDevice* find(const std::vector<ServerDevice>& list, const juce::String& shown)
+    {
+        for (const auto& d : list)
+            if (d.shown == shown)
+                return &d;
+        return nullptr;
+    }
+
+    pa_stream* makeStream(pa_context* context, const ServerDevice& on, int channels, bool input)
+    {
+        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, (uint32_t) juce::roundToInt(device.rate), (uint8_t) channels};
+        pa_channel_map map{};
+        map.channels = (uint8_t) channels;
+        for (int c = 0; c < channels; ++c)
+            map.map[c] = c < on.map.channels ? on.map.map[c] : (pa_channel_position_t) (PA_CHANNEL_POSITION_AUX0 + c);
+        if (!pa_channel_map_valid(&map))
+            pa_channel_map_init_extend(&map, (unsigned) channels, PA_CHANNEL_MAP_DEFAULT);
+        auto* stream = pa_stream_new(context, input ? "Tessaly input" : "Tessaly", &spec, &map);
+        if (stream == nullptr)
+            return nullptr;
+        const auto blockBytes = (uint32_t) (device.block * channels * (int) sizeof(float));
+        pa_buffer_attr attributes{};
+        attributes.maxlength = (uint32_t) -1;
+        // Playing starts (and starts again after an underrun) once a block is there.
+        attributes.prebuf = input ? (uint32_t) -1 : blockBytes;
+        attributes.tlength = input ? (uint32_t) -1 : 2 * blockBytes;
+        attributes.minreq = input ? (uint32_t) -1 : blockBytes;
+        attributes.fragsize = input ? blockBytes : (uint32_t) -1;
+        // The output stays on the device the listener chose (gone with it, made again when it is back);
+        // the input may be moved by the desktop's own mixer.
+        const auto flags =
+            input ? PA_STREAM_ADJUST_LATENCY : pa_stream_flags_t(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
+        pa_stream_set_state_callback(stream, &Streams::streamState, this);
+        if (input)
+        {
+            pa_stream_set_read_callback(stream, &Streams::recorded, this);
+            if (pa_stream_connect_record(stream, on.name.c_str(), &attributes, flags) < 0)
+                end(stream);
+        }
+        else
+        {
+            pa_stream_set_write_callback(stream, &Streams::requested, this);
+            pa_stream_set_underflow_callback(stream, &Streams::underflow, this);
+            if (pa_stream_connect_playback(stream, on.name.c_str(), &attributes, flags, nullptr, nullptr) < 0)
+                end(stream);
+        }
+        return stream;
+    }
+
+    void end(pa_stream*& stream)
+    {
+        if (stream == nullptr)
+            return;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_set_read_callback(stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+        const auto state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_CREATING)
+        {
+            // The server has not answered its making yet (a disconnect cannot name it before): it
+            // is ended as soon as it is made, and let go then.
+            if (stream == playback)
+                ++connection.playbackLeaving;
+            pa_stream_set_state_callback(
+                stream, stream == playback ? &Streams::endPlaybackOnceMade : &Streams::endOnceMade, &connection);
+            stream = nullptr;
+            return;
+        }
+        if (state == PA_STREAM_READY)
+            pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        stream = nullptr;
+    }
+
+    static void endOnceMade(pa_stream* stream, void*) { endedOnceMade(stream); }
+    static bool endedOnceMade(pa_stream* stream)
+    {
+        const auto state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_READY)
+            pa_stream_disconnect(stream);
+        if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED)
+            return false;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+        return true;
+    }
+    static void endPlaybackOnceMade(pa_stream* stream, void* data)
+    {
+        if (!endedOnceMade(stream))
+            return;
+        auto& connection = *static_cast<SoundServerConnection*>(data);
+        --connection.playbackLeaving;
+        connection.changedForDevices();
+    }
+
+    void endPlayback()
+    {
+        end(playback);
+        device.outputAlive.store(false, std::memory_order_relaxed);
+    }
+    void endRecord()
+    {
+        end(record);
+        inputLive.store(false, std::memory_order_relaxed);
+    }
+
+    // ---- the loop's thread ----------------------------------------------------------------------
+    static void streamState(pa_stream* stream, void* data)
+    {
+        auto& self = *static_cast<Streams*>(data);
+        const auto state = pa_stream_get_state(stream);
+        const bool alive = state == PA_STREAM_READY;
+        const bool gone = state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+        if (stream == self.playback)
+        {
+            if (alive)
+                self.device.servedMs.store(nowMs(), std::memory_order_relaxed);
+            if (alive || gone)
+                self.device.outputAlive.store(alive, std::memory_order_relaxed);
+        }
+        else if (stream == self.record)
+        {
+            if (alive || gone)
+                self.inputLive.store(alive, std::memory_order_relaxed);
+        }
+        // An output-less device is clocked by what its input records.
+        ::sem_post(&self.renderWake);
+    }
+
+    /** The server asks for sound: what the render thread has made goes. */
+    static void requested(pa_stream*, size_t, void* data)
+    {
+        auto& self = *static_cast<Streams*>(data);
+        self.device.servedMs.store(nowMs(), std::memory_order_relaxed);
+        self.connection.answered();
+        self.moveToServer();
+    }
+
+    static void underflow(pa_stream*, void* data)
+    {
+        static_cast<Streams*>(data)->device.underruns.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    static void woken(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* data)
+    {
+        eventfd_t count = 0;
+        ::eventfd_read(fd, &count);
+        static_cast<Streams*>(data)->moveToServer();
+    }
+
+    void moveToServer()
+    {
+        if (playback != nullptr && pa_stream_get_state(playback) == PA_STREAM_READY)
+        {
+            const auto frameBytes = (size_t) toServer.channels * sizeof(float);
+            const auto writable = pa_stream_writable_size(playback);
+            int frames =
+                writable != (size_t) -1 ? (int) juce::jmin(writable / frameBytes, (size_t) toServer.ready()) : 0;
+            while (frames > 0)
+            {
+                void* buffer = nullptr;
+                size_t bytes = (size_t) frames * frameBytes;
+                if (pa_stream_begin_write(playback, &buffer, &bytes) < 0 || buffer == nullptr || bytes < frameBytes)
+                    break;
+                const int taken = toServer.read(static_cast<float*>(buffer), (int) (bytes / frameBytes));
+                pa_stream_write(playback, buffer, (size_t) taken * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+                frames -= taken;
+                if (taken == 0)
+                    break;
+            }
+        }
+        ::sem_post(&renderWake);
+    }
+
+    static void recorded(pa_stream* stream, size_t, void* data)
+    {
+        auto& self = *static_cast<Streams*>(data);
+        const auto frameBytes = (size_t) self.fromServer.channels * sizeof(float);
+        const void* frames = nullptr;
+        size_t bytes = 0;
+        while (pa_stream_peek(stream, &frames, &bytes) == 0 && bytes > 0)
+        {
+            // A hole the server reports is recorded as silence; frames that find the ring full are
+            // dropped (the render thread drops the oldest where the input runs ahead).
+            self.fromServer.write(static_cast<const float*>(frames), (int) (bytes / frameBytes));
+            pa_stream_drop(stream);
+        }
+        ::sem_post(&self.renderWake);
+    }
+
+    // ---- the render thread ----------------------------------------------------------------------
+    void renderLoop()
+    {
+        juce::Thread::setCurrentThreadName(audioThreadName);
+        while (!renderEnds.load(std::memory_order_acquire))
+        {
+            timespec until{};
+            ::clock_gettime(CLOCK_REALTIME, &until);
+            until.tv_nsec += 100 * 1000 * 1000;
+            if (until.tv_nsec >= 1000 * 1000 * 1000)
+            {
+                until.tv_nsec -= 1000 * 1000 * 1000;
+                ++until.tv_sec;
+            }
+            ::sem_timedwait(&renderWake, &until);
+            bool made = false;
+            while (!renderEnds.load(std::memory_order_acquire) && hasRoom())
+            {
+                renderBlock();
+                made = true;
+            }
+            if (made && wakeFd >= 0)
+                ::eventfd_write(wakeFd, 1);
+        }
+    }
+
+    bool hasRoom() const noexcept
+    {
+        const int frames = device.block;
+        if (wantOutput)
+            return toServer.room() >= frames;
+        return wantInput && fromServer.ready() >= frames;
+    }
+
+    void renderBlock() noexcept
+    {
+        const int frames = device.block;
+        // Marked before the callback is read, so that a stop never returns under a block that calls
+        // the callback it took away.
+        device.inBlock.store(true, std::memory_order_seq_cst);
+        auto* callback = device.client.load(std::memory_order_seq_cst);
+
+        const int inputs = (int) inputSlots.size();
+        for (int i = 0; i < inputs; ++i)
+            juce::FloatVectorOperations::clear(inputBlock.getWritePointer(i), frames);
+        if (inputs > 0 && inputLive.load(std::memory_order_relaxed))
+            takeInput(frames);
+
+        const int outputs = (int) outputSlots.size();
+        if (callback != nullptr)
+            callback->audioDeviceIOCallbackWithContext(inputPointers.data(), inputs, outputPointers.data(), outputs,
+                                                       frames, {});
+        else
+            for (int i = 0; i < outputs; ++i)
+                juce::FloatVectorOperations::clear(outputPointers[(size_t) i], frames);
+        device.inBlock.store(false, std::memory_order_release);
+
+        if (!wantOutput)
+            return;
+        const int channels = toServer.channels;
+        std::fill(interleaved.begin(), interleaved.begin() + frames * channels, 0.0f);
+        for (int i = 0; i < outputs; ++i)
+        {
+            const float* from = outputPointers[(size_t) i];
+            for (int n = 0, slot = outputSlots[(size_t) i]; n < frames; ++n)
+                interleaved[(size_t) (n * channels + slot)] = from[n];
+        }
+        toServer.write(interleaved.data(), frames);
+    }
+
+    void takeInput(int frames) noexcept
+    {
+        // The input starts to feed once it holds a block, and again so after it ran empty; where it
+        // runs ahead by more than a few blocks (two clocks that drift apart) its oldest go.
+        int ready = fromServer.ready();
+        if (!inputFeeds && ready < frames)
+            return;
+        inputFeeds = true;
+        if (ready > 4 * frames)
+        {
+            fromServer.read(nullptr, ready - 2 * frames);
+            ready = 2 * frames;
+        }
+        const int channels = fromServer.channels;
+        const int taken = fromServer.read(interleaved.data(), juce::jmin(frames, ready));
+        for (int i = 0; i < (int) inputSlots.size(); ++i)
+        {
+            float* to = inputBlock.getWritePointer(i);
+            for (int n = 0, slot = inputSlots[(size_t) i]; n < taken; ++n)
+                to[n] = interleaved[(size_t) (n * channels + slot)];
+        }
+        if (taken < frames)
+            inputFeeds = false;
+    }
+};
+
+void SoundServerConnection::changedForDevices()
+{
+    for (auto* streams : devices)
+        streams->make();
+    if (onChanged)
+        onChanged();
+}
+
+// ---- the device -----------------------------------------------------------------------------------
+
+namespace
+{
+std::atomic<int> inputAttempts{0};
+
+juce::StringArray channelNamesOf(const std::vector<ServerDevice>& list, const juce::String& shown)
+{
+    for (const auto& d : list)
+        if (d.shown == shown)
+            return d.channelNames;
+    // Not listed now (its server away): the two channels a device has most often.
+    return shown.isNotEmpty()
+               ? juce::StringArray{fromUTF8(pa_channel_position_to_pretty_string(PA_CHANNEL_POSITION_FRONT_LEFT)),
+                                   fromUTF8(pa_channel_position_to_pretty_string(PA_CHANNEL_POSITION_FRONT_RIGHT))}
+               : juce::StringArray();
+}
+
+std::vector<int> slotsOf(const juce::BigInteger& channels)
+{
+    std::vector<int> slots;
+    for (int c = 0; c <= channels.getHighestBit(); ++c)
+        if (channels[c])
+            slots.push_back(c);
+    return slots;
+}
+} // namespace
+
+SoundServerDevice::SoundServerDevice(std::shared_ptr<SoundServerConnection> c, const juce::String& outputName,
+                                     const juce::String& inputName, juce::String sinkShown, juce::String sourceShown)
+    : juce::AudioIODevice(outputName.isNotEmpty() ? outputName : inputName, SoundServerDeviceType::typeName),
+      connection(std::move(c)), sink(std::move(sinkShown)), source(std::move(sourceShown))
+{
+}
+
+SoundServerDevice::~SoundServerDevice()
+{
+    close();
+}
+
+juce::StringArray SoundServerDevice::getOutputChannelNames()
+{
+    return channelNamesOf(connection->lists().sinks, sink);
+}
+
+juce::StringArray SoundServerDevice::getInputChannelNames()
+{
+    return channelNamesOf(connection->lists().sources, source);
+}
+
+juce::Array<double> SoundServerDevice::getAvailableSampleRates()
+{
+    // The server converts any rate it plays to its device's: the usual ones up to its highest.
+    juce::Array<double> rates;
+    for (const double r :
+         {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0})
+        if (r <= (double) PA_RATE_MAX)
+            rates.add(r);
+    return rates;
+}
+
+juce::Array<int> SoundServerDevice::getAvailableBufferSizes()
+{
+    // As the dialog offered them through ALSA: 16 to 4096 frames.
+    juce::Array<int> sizes;
+    for (int n = 16, i = 0; i < 50; ++i)
+    {
+        sizes.add(n);
+        n += n < 64 ? 16 : (n < 512 ? 32 : (n < 1024 ? 64 : (n < 2048 ? 128 : 256)));
+    }
+    return sizes;
+}
+
+juce::BigInteger SoundServerDevice::getActiveInputChannels() const
+{
+    return streams != nullptr && streams->wantInput ? requestedInput : juce::BigInteger();
+}
+
+int SoundServerDevice::getOutputLatencyInSamples()
+{
+    // What the server holds ahead of what plays, and the ring towards it.
+    return opened ? 3 * block : 0;
+}
+
+int SoundServerDevice::getInputLatencyInSamples()
+{
+    return opened ? 2 * block : 0;
+}
+
+bool SoundServerDevice::inputFailedToOpen() const
+{
+    return inputError.isNotEmpty() && !requestedInput.isZero();
+}
+
+juce::String SoundServerDevice::open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double sampleRate,
+                                     int bufferSizeSamples)
+{
+    close();
+    lastError.clear();
+    if (sink.isEmpty() && source.isEmpty())
+        return lastError = "No device of the sound server was chosen.";
+    rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    if (sampleRate <= 0.0)
+        for (const auto& d : connection->lists().sinks)
+            if (d.shown == sink)
+                rate = d.rate;
+    block = bufferSizeSamples > 0 ? bufferSizeSamples : defaultBufferSize;
+    outputChannels = sink.isNotEmpty() ? outputs : juce::BigInteger();
+    streams = std::make_unique<Streams>(*this, *connection);
+    auto& s = *streams;
+    s.wantOutput = !outputChannels.isZero();
+    s.outputStreamChannels = juce::jmax(1, outputChannels.getHighestBit() + 1);
+    s.toServer.setSize(2 * block, s.outputStreamChannels);
+    s.outputSlots = slotsOf(outputChannels);
+    // The render thread's blocks are made here, once: it allocates nothing.
+    const int widest = juce::jmax(s.outputStreamChannels, 8);
+    s.outputBlock.setSize(juce::jmax(1, (int) s.outputSlots.size()), block);
+    s.inputBlock.setSize(widest, block);
+    s.interleaved.assign((size_t) (block * widest), 0.0f);
+    for (int i = 0; i < (int) s.outputSlots.size(); ++i)
+        s.outputPointers.push_back(s.outputBlock.getWritePointer(i));
+    s.inputSlots.reserve((size_t) widest);
+    s.inputPointers.reserve((size_t) widest);
+    outputAlive.store(false);
+    servedMs.store(nowMs());
+    {
+        const auto held = connection->lock();
+        s.wakeEvent = s.wakeFd >= 0
+                          ? connection->api->io_new(connection->api, s.wakeFd, PA_IO_EVENT_INPUT, &Streams::woken, &s)
+                          : nullptr;
+        connection->devices.push_back(&s);
+        s.make();
+    }
+    opened = true;
+    // The input, at the output's rate and block; the output opens without it where it cannot.
+    if (const auto error = switchInput(inputs); error.isNotEmpty())
+        juce::Logger::writeToLog("Tessaly: the audio input \"" + source + "\" did not open: " + error);
+    return {};
+}
+
+bool SoundServerDevice::outputRunsAs(const juce::BigInteger& outputs, double sampleRate, int bufferSizeSamples) const
+{
+    return opened && outputs == outputChannels && (sampleRate <= 0.0 || std::abs(sampleRate - rate) < 1.0)
+           && (bufferSizeSamples <= 0 || bufferSizeSamples == block);
+}
+
+juce::String SoundServerDevice::switchInput(const juce::BigInteger& inputs)
+{
+    if (streams == nullptr)
+        return {};
+    auto& s = *streams;
+    requestedInput = source.isNotEmpty() ? inputs : juce::BigInteger();
+    if (!requestedInput.isZero())
+        inputAttempt = ++inputAttempts;
+    inputError.clear();
+    const auto lists = connection->lists();
+    const bool connected = connection->isConnected();
+    if (!requestedInput.isZero() && connected && Streams::find(lists.sources, source) == nullptr)
+        inputError = "The input \"" + source + "\" is not there.";
+    const bool wanted = !requestedInput.isZero() && inputError.isEmpty();
+
+    // The render thread reads the input's layout: it is changed while no block is under way.
+    const bool wasRendering = s.renderThread.joinable();
+    juce::AudioIODeviceCallback* callback = client.load();
+    if (wasRendering)
+        stopRendering();
+    {
+        const auto held = connection->lock();
+        s.endRecord();
+        s.wantInput = wanted;
+        s.inputFeeds = false;
+        s.inputSlots = wanted ? slotsOf(requestedInput) : std::vector<int>();
+        s.inputPointers.clear();
+        for (int i = 0; i < (int) s.inputSlots.size() && i < s.inputBlock.getNumChannels(); ++i)
+            s.inputPointers.push_back(s.inputBlock.getReadPointer(i));
+        s.inputSlots.resize(s.inputPointers.size());
+        s.inputStreamChannels =
+            wanted ? juce::jmin(requestedInput.getHighestBit() + 1, s.inputBlock.getNumChannels()) : 0;
+        s.fromServer.setSize(wanted ? 8 * block : 1, juce::jmax(1, s.inputStreamChannels));
+        s.make();
+    }
+    if (wasRendering)
+    {
+        client.store(callback);
+        s.renderEnds.store(false);
+        s.renderThread = std::thread(&Streams::renderLoop, &s);
+    }
+    return inputError;
+}
+
+void SoundServerDevice::close()
+{
+    stop();
+    if (streams == nullptr)
+        return;
+    {
+        // Under the loop's lock no callback of the streams runs: once they are ended none comes.
+        const auto held = connection->lock();
+        auto& list = connection->devices;
+        list.erase(std::remove(list.begin(), list.end(), streams.get()), list.end());
+        streams->endPlayback();
+        streams->endRecord();
+        if (streams->wakeEvent != nullptr)
+            connection->api->io_free(streams->wakeEvent);
+        streams->wakeEvent = nullptr;
+    }
+    streams.reset();
+    opened = false;
+    outputAlive.store(false);
+}
+
+void SoundServerDevice::start(juce::AudioIODeviceCallback* callback)
+{
+    if (!opened || started)
+        return;
+    if (callback != nullptr)
+        callback->audioDeviceAboutToStart(this);
+    servedMs.store(nowMs());
+    client.store(callback);
+    started = true;
+    streams->renderEnds.store(false);
+    streams->renderThread = std::thread(&Streams::renderLoop, streams.get());
+}
+
+void SoundServerDevice::stop()
+{
+    if (!started)
+        return;
+    auto* callback = client.load();
+    stopRendering();
+    started = false;
+    if (callback != nullptr)
+        callback->audioDeviceStopped();
+}
+
+void SoundServerDevice::stopRendering()
+{
+    // No block calls the callback once this returns: the one under way ends first.
+    client.store(nullptr, std::memory_order_seq_cst);
+    while (inBlock.load(std::memory_order_seq_cst))
+        std::this_thread::yield();
+    if (streams != nullptr && streams->renderThread.joinable())
+    {
+        streams->renderEnds.store(true, std::memory_order_release);
+        ::sem_post(&streams->renderWake);
+        streams->renderThread.join();
+    }
+}
+
+// ---- the type -------------------------------------------------------------------------------------
+
+SoundServerDeviceType::SoundServerDeviceType()
+    : juce::AudioIODeviceType(typeName), connection(std::make_shared<SoundServerConnection>())
+{
+    connection->onChanged = [this, alive = liveness.watch()] {
+        juce::MessageManager::callAsync([this, alive] {
+            if (alive.isAlive())
+                callDeviceChangeListeners();
+        });
+    };
+}
+
+SoundServerDeviceType::~SoundServerDeviceType()
+{
+    liveness.end();
+    const auto held = connection->lock();
+    connection->onChanged = nullptr;
+}
+
+void SoundServerDeviceType::scanForDevices()
+{
+    connection->firstAnswer(firstAnswerMs);
+}
+
+juce::StringArray SoundServerDeviceType::getDeviceNames(bool wantInputNames) const
+{
+    juce::StringArray names;
+    const auto lists = connection->lists();
+    for (const auto& d : wantInputNames ? lists.sources : lists.sinks)
+        names.add(d.shown);
+    const std::lock_guard<std::mutex> guard(awaitedLock);
+    for (const auto& name : wantInputNames ? awaitedInputs : awaitedOutputs)
+        names.addIfNotAlreadyThere(name);
+    return names;
+}
+
+int SoundServerDeviceType::getDefaultDeviceIndex(bool forInput) const
+{
+    const auto lists = connection->lists();
+    const auto& list = forInput ? lists.sources : lists.sinks;
+    const auto& wanted = forInput ? lists.defaultSource : lists.defaultSink;
+    for (int i = 0; i < (int) list.size(); ++i)
+        if (list[(size_t) i].name == wanted)
+            return i;
+    return 0;
+}
+
+int SoundServerDeviceType::getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const
+{
+    auto* served = dynamic_cast<SoundServerDevice*>(device);
+    if (served == nullptr)
+        return -1;
+    return getDeviceNames(asInput).indexOf(asInput ? served->sourceName() : served->sinkName());
+}
+
+juce::AudioIODevice* SoundServerDeviceType::createDevice(const juce::String& outputName, const juce::String& inputName)
+{
+    // A device that is not listed is made only while the server has not answered: the one the
+    // program waits for.
+    const auto outputs = getDeviceNames(false), inputs = getDeviceNames(true);
+    const bool outputKnown = outputName.isEmpty() || outputs.contains(outputName);
+    const bool inputKnown = inputName.isEmpty() || inputs.contains(inputName);
+    if ((outputName.isEmpty() && inputName.isEmpty()) || !outputKnown)
+        return nullptr;
+    auto* device =
+        new SoundServerDevice(connection, outputName, inputName, outputName, inputKnown ? inputName : juce::String());
+    // Listed as long as it is wanted: the device manager keeps a device that its type lists.
+    const std::lock_guard<std::mutex> guard(awaitedLock);
+    awaitedOutputs.clear();
+    awaitedInputs.clear();
+    if (outputName.isNotEmpty())
+        awaitedOutputs.add(outputName);
+    if (inputKnown && inputName.isNotEmpty())
+        awaitedInputs.add(inputName);
+    return device;
+}
+
+void SoundServerDeviceType::awaitDevices(const juce::String& outputName, const juce::String& inputName)
+{
+    const std::lock_guard<std::mutex> guard(awaitedLock);
+    if (outputName.isNotEmpty())
+        awaitedOutputs.addIfNotAlreadyThere(outputName);
+    if (inputName.isNotEmpty())
+        awaitedInputs.addIfNotAlreadyThere(inputName);
+}
+
+bool SoundServerDeviceType::isConnected() const
+{
+    return connection->isConnected();
+}
+
+double SoundServerDevice::lastAnsweredMs() const noexcept
+{
+    return connection->answeredMs.load(std::memory_order_relaxed);
+}
+
+uint64_t SoundServerDevice::answersSoFar() const noexcept
+{
+    return connection->answers.load(std::memory_order_relaxed);
+}
+
+int SoundServerDeviceType::connectionsSoFar() const
+{
+    return connection->connectionsAnswered();
+}

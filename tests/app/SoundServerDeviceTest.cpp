@@ -1,0 +1,292 @@
+// The sound server's own device type against a real pulseaudio with a null sink, pactl and parec
+// as the desktop's side: the lists are the server's, a device plays one stream and takes its
+// choices with it through every change the server makes (its end and return, a freeze, its device
+// unloaded and loaded again), and nothing the message thread asks waits for a frozen server.
+
+#include "app/standalone/SoundServerDevices.h"
+#include "tests/common/TempHome.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PrivateServices.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+using namespace tessaly::test;
+
+namespace
+{
+/** Counts the blocks and plays a tone while asked to. */
+struct Counting final : juce::AudioIODeviceCallback
+{
+    std::atomic<int> blocks{0}, starts{0}, stops{0};
+    std::atomic<bool> tone{true};
+    std::atomic<float> lastInput{0.0f};
+    double phase = 0.0;
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
+                                          int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const float v = tone.load() ? 0.25f * (float) std::sin(phase) : 0.0f;
+            phase += 2.0 * juce::MathConstants<double>::pi * 440.0 / 48000.0;
+            for (int c = 0; c < numOutputs; ++c)
+                outputs[c][n] = v;
+        }
+        float peak = 0.0f;
+        for (int c = 0; c < numInputs; ++c)
+            for (int n = 0; n < numSamples; ++n)
+                peak = std::max(peak, std::abs(inputs[c][n]));
+        lastInput.store(peak);
+        blocks.fetch_add(1);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override { starts.fetch_add(1); }
+    void audioDeviceStopped() override { stops.fetch_add(1); }
+};
+
+class SoundServerDevices : public ::testing::Test
+{
+protected:
+    TempHome home;
+    PrivateSoundServer server;
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        home.set("PULSE_SERVER", server.serverAddress());
+    }
+
+    int listed(const char* kind) const
+    {
+        auto lines = juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", kind}).output));
+        lines.removeEmptyStrings();
+        return lines.size();
+    }
+
+    /** A type that has its first lists, and a device of its default output started. */
+    struct Playing
+    {
+        std::unique_ptr<SoundServerDeviceType> type;
+        std::unique_ptr<SoundServerDevice> device;
+        Counting callback;
+    };
+    std::unique_ptr<Playing> play(int block = 512, bool input = false)
+    {
+        auto p = std::make_unique<Playing>();
+        p->type = std::make_unique<SoundServerDeviceType>();
+        p->type->scanForDevices();
+        const auto outputs = p->type->getDeviceNames(false);
+        const auto inputs = p->type->getDeviceNames(true);
+        EXPECT_FALSE(outputs.isEmpty());
+        p->device.reset(dynamic_cast<SoundServerDevice*>(
+            p->type->createDevice(outputs[p->type->getDefaultDeviceIndex(false)],
+                                  input ? inputs[p->type->getDefaultDeviceIndex(true)] : "")));
+        EXPECT_NE(p->device, nullptr);
+        EXPECT_EQ(p->device->open(input ? juce::BigInteger(0b11) : juce::BigInteger(), 0b11, 48000.0, block), "");
+        p->device->start(&p->callback);
+        return p;
+    }
+
+    /** Whether the device's callback runs on (blocks come) within a few seconds. */
+    static bool plays(Playing& p, int moreBlocks = 20, int withinMs = 5000)
+    {
+        const int from = p.callback.blocks.load();
+        return waitUntil([&] { return p.callback.blocks.load() >= from + moreBlocks; }, withinMs);
+    }
+};
+
+TEST_F(SoundServerDevices, ListsTheServersDevicesByDescriptionAndPlaysOneStreamAtTheChosenBlock)
+{
+    auto p = play(256);
+    const auto outputs = p->type->getDeviceNames(false);
+    EXPECT_TRUE(outputs.contains("Null Output")) << outputs.joinIntoString(", ");
+    EXPECT_TRUE(p->type->getDeviceNames(true).contains("Monitor of Null Output"))
+        << p->type->getDeviceNames(true).joinIntoString(", ");
+    EXPECT_EQ(p->device->getOutputChannelNames(), juce::StringArray({"Front Left", "Front Right"}));
+    EXPECT_TRUE(p->device->getAvailableSampleRates().contains(48000.0));
+    EXPECT_TRUE(p->device->getAvailableBufferSizes().contains(256));
+    ASSERT_TRUE(plays(*p, 100));
+    EXPECT_EQ(p->callback.starts.load(), 1);
+    EXPECT_EQ(listed("sink-inputs"), 1) << server.pactl({"list", "short", "sink-inputs"}).output;
+    EXPECT_EQ(listed("source-outputs"), 0);
+    // The blocks come at the stream's pace: about as many as the time holds.
+    const int before = p->callback.blocks.load();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    juce::Thread::sleep(1000);
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    const double expected = seconds * 48000.0 / 256.0;
+    EXPECT_NEAR(p->callback.blocks.load() - before, expected, 0.1 * expected);
+    EXPECT_TRUE(p->device->isOutputAlive());
+
+    p->device->stop();
+    EXPECT_EQ(p->callback.stops.load(), 1);
+    p->device->close();
+    EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 0; }));
+}
+} // namespace
+
+namespace
+{
+TEST_F(SoundServerDevices, AReopenedDeviceLeavesOneStreamAndPlaysOnIt)
+{
+    auto p = play();
+    ASSERT_TRUE(plays(*p));
+    for (int i = 0; i < 3; ++i)
+    {
+        p->device->stop();
+        p->device->close();
+        ASSERT_EQ(p->device->open({}, 0b11, 44100.0, i % 2 == 0 ? 256 : 512), "");
+        p->device->start(&p->callback);
+        EXPECT_TRUE(plays(*p)) << i;
+        EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1; }))
+            << server.pactl({"list", "short", "sink-inputs"}).output;
+    }
+}
+} // namespace
+
+namespace
+{
+/** How long a call took on this thread, in ms. */
+template <typename Call>
+double timed(Call&& call)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    call();
+    return juce::Time::getMillisecondCounterHiRes() - started;
+}
+
+// A frozen server (SIGSTOP) holds nobody: the device's open, close, input switch, stop and start
+// return at once, the server's last answer stands still, and once it goes on the device plays with
+// what was chosen meanwhile, on one stream.
+TEST_F(SoundServerDevices, NothingWaitsForAFrozenServerAndTheChoicesMeanwhileHoldOnceItGoesOn)
+{
+    auto p = play(512, true);
+    ASSERT_TRUE(plays(*p));
+    server.hang();
+    juce::Thread::sleep(300);
+    const double answered = p->device->lastAnsweredMs();
+    EXPECT_GT(juce::Time::getMillisecondCounterHiRes() - answered, 200.0) << "a frozen server answered";
+    double longest = 0.0;
+    for (int i = 0; i < 4; ++i)
+    {
+        longest = std::max(longest, timed([&] { p->device->stop(); }));
+        longest = std::max(longest, timed([&] { p->device->close(); }));
+        longest =
+            std::max(longest, timed([&] { EXPECT_EQ(p->device->open(0b11, 0b11, 48000.0, 256 << (i % 2)), ""); }));
+        longest = std::max(longest, timed([&] { p->device->start(&p->callback); }));
+        longest = std::max(
+            longest, timed([&] { p->device->switchInput(i % 2 == 0 ? juce::BigInteger() : juce::BigInteger(0b01)); }));
+    }
+    EXPECT_LT(longest, 50.0) << "a call waited for the frozen server";
+    server.resume();
+    EXPECT_TRUE(waitUntil([&] { return p->device->lastAnsweredMs() > answered; }, 2000)) << "no answer once it goes on";
+    EXPECT_TRUE(plays(*p, 50));
+    EXPECT_EQ(p->device->getCurrentBufferSizeSamples(), 512);
+    EXPECT_EQ(p->device->getActiveInputChannels(), juce::BigInteger(0b01));
+    EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1 && listed("source-outputs") == 1; }))
+        << server.pactl({"list", "short", "sink-inputs"}).output
+        << server.pactl({"list", "short", "source-outputs"}).output;
+}
+
+// The device's sink unloaded and loaded again, twice: each time its stream goes with it, the device
+// stays open and listed, and plays again on a stream of the sink that comes back. A source that
+// is not there is told at the open, the output playing without it.
+TEST_F(SoundServerDevices, ADeviceThatLeavesAndComesBackPlaysAgainEachTime)
+{
+    auto p = play();
+    ASSERT_TRUE(plays(*p));
+    const auto name = p->device->sinkName();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::string module;
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+            if (line.contains("module-null-sink"))
+                module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+        ASSERT_FALSE(module.empty());
+        ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
+        EXPECT_TRUE(waitUntil([&] { return !p->device->isOutputAlive(); }, 2000)) << "the stream did not go";
+        EXPECT_TRUE(p->type->getDeviceNames(false).contains(name)) << "no longer listed while awaited";
+        EXPECT_TRUE(p->device->isOpen());
+        const int blocks = p->callback.blocks.load();
+        juce::Thread::sleep(300);
+        EXPECT_LE(p->callback.blocks.load(), blocks + 4) << "it plays with no device";
+        ASSERT_EQ(
+            server.pactl({"load-module", "module-null-sink", std::string("sink_name=") + PrivateSoundServer::sinkName})
+                .exitCode,
+            0);
+        EXPECT_TRUE(waitUntil([&] { return p->device->isOutputAlive(); }, 2000)) << "no stream on its return";
+        EXPECT_TRUE(plays(*p));
+        EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1; }));
+    }
+
+    // A source the server does not list: the input is told, the output plays on.
+    p->device->stop();
+    p->device->close();
+    std::unique_ptr<SoundServerDevice> other(
+        dynamic_cast<SoundServerDevice*>(p->type->createDevice(name, "Monitor of Null Output")));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_gone"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return p->type->getDeviceNames(true).size() >= 2; }));
+    const auto sources = p->type->getDeviceNames(true);
+    std::unique_ptr<SoundServerDevice> lacking(
+        dynamic_cast<SoundServerDevice*>(p->type->createDevice(name, sources[sources.size() - 1])));
+    ASSERT_NE(lacking, nullptr);
+    std::string sourceModule;
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+        if (line.contains("module-null-source"))
+            sourceModule = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    ASSERT_EQ(server.pactl({"unload-module", sourceModule}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return listed("sources") == 1; }));
+    juce::Thread::sleep(200); // the server's word of it reaches the type
+    EXPECT_EQ(lacking->open(0b11, 0b11, 48000.0, 512), "");
+    EXPECT_TRUE(lacking->inputFailedToOpen());
+    EXPECT_TRUE(lacking->getInputError().isNotEmpty());
+    EXPECT_TRUE(lacking->getActiveInputChannels().isZero());
+    Counting counting;
+    lacking->start(&counting);
+    EXPECT_TRUE(waitUntil([&] { return counting.blocks.load() > 20; }, 5000)) << "the output does not play";
+}
+
+// The server's own word on holes: a render thread held past what the server holds is an underrun
+// it reports; a steady one none.
+TEST_F(SoundServerDevices, TheUnderrunsAreTheServersOwn)
+{
+    auto p = play(256);
+    ASSERT_TRUE(plays(*p, 100));
+    juce::Thread::sleep(300);
+    const int before = p->device->getXRunCount();
+    juce::Thread::sleep(1000);
+    EXPECT_EQ(p->device->getXRunCount(), before) << "a steady device underran";
+    struct Stalling final : juce::AudioIODeviceCallback
+    {
+        std::atomic<bool> stallOnce{false};
+        std::atomic<int> blocks{0};
+        void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
+                                              int numSamples, const juce::AudioIODeviceCallbackContext&) override
+        {
+            if (stallOnce.exchange(false))
+                juce::Thread::sleep(300);
+            for (int c = 0; c < numOutputs; ++c)
+                juce::FloatVectorOperations::fill(outputs[c], 0.1f, numSamples);
+            blocks.fetch_add(1);
+        }
+        void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+        void audioDeviceStopped() override {}
+    } stalling;
+    p->device->stop();
+    p->device->start(&stalling);
+    EXPECT_TRUE(waitUntil([&] { return stalling.blocks.load() > 100; }, 5000));
+    juce::Thread::sleep(300);
+    const int steady = p->device->getXRunCount();
+    stalling.stallOnce = true;
+    const int blocks = stalling.blocks.load();
+    EXPECT_TRUE(waitUntil([&] { return stalling.blocks.load() > blocks + 100; }, 5000));
+    EXPECT_EQ(p->device->getXRunCount(), steady + 1) << "the server's underrun is not counted once";
+}
+} // namespace
