@@ -3,13 +3,7 @@
 #include "app/standalone/SoundServerDevices.h"
 #include "common/RestingBeat.h"
 
-#include <alsa/asoundlib.h>
-
-#include <chrono>
-#include <condition_variable>
 #include <ctime>
-#include <mutex>
-#include <thread>
 
 namespace
 {
@@ -26,145 +20,7 @@ double processCpuMs()
     return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
-/** The ALSA device an output of JUCE's ALSA type names, as that type names them: the description
-    its driver gives (its lines joined by "; "), or its own name where it gives none; the two that
-    the type adds by its own names where the driver lists them not. Empty when none is listed now
-    (a sound server's devices are listed only while it runs). */
-juce::String alsaDeviceNamed(const juce::String& name)
-{
-    juce::String found;
-    void** hints = nullptr;
-    if (snd_device_name_hint(-1, "pcm", &hints) == 0 && hints != nullptr)
-    {
-        const auto hint = [](const void* h, const char* field) {
-            char* value = snd_device_name_get_hint(h, field);
-            const auto text = juce::String::fromUTF8(value != nullptr ? value : "");
-            ::free(value);
-            return text;
-        };
-        for (auto** h = hints; *h != nullptr && found.isEmpty(); ++h)
-        {
-            const auto id = hint(*h, "NAME");
-            auto description = hint(*h, "DESC").replace("\n", "; ");
-            if (description.isEmpty())
-                description = id;
-            if (id.isNotEmpty() && hint(*h, "IOID") != "Input" && description == name)
-                found = id;
-        }
-        snd_device_name_free_hint(hints);
-    }
-    if (found.isEmpty() && name == "Default ALSA Output")
-        found = "default";
-    if (found.isEmpty() && name == "Pulseaudio output")
-        found = "pulse";
-    return found;
-}
-
-/** Whether an output of JUCE's ALSA type opens now: its driver's device, opened without waiting
-    and closed again, plays nothing. Another type's is tried by the message thread opening it. */
-bool outputOpens(const juce::String& typeName, const juce::String& deviceName)
-{
-    if (typeName != "ALSA")
-        return true;
-    const auto id = alsaDeviceNamed(deviceName);
-    if (id.isEmpty())
-        return false;
-    snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, id.toRawUTF8(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
-        return false;
-    snd_pcm_hw_params_t* params = nullptr;
-    snd_pcm_hw_params_malloc(&params);
-    const bool configurable = params != nullptr && snd_pcm_hw_params_any(pcm, params) >= 0;
-    snd_pcm_hw_params_free(params);
-    snd_pcm_close(pcm);
-    return configurable;
-}
 } // namespace
-
-// Tries in the background whether the lost device opens, every quarter of a second: its driver's
-// device opened without waiting and closed again, never the device manager's objects, which the
-// message thread uses meanwhile. The thread lives as long as the watch; a try that never ends
-// leaves it to the process at the end.
-class OutputRecovery::Prober
-{
-public:
-    static constexpr int tryEveryMs = 250;
-
-    void probe(const juce::String& typeName, const juce::String& deviceName)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            type = typeName;
-            device = deviceName;
-            wanted = true;
-            available = false;
-        }
-        wake.notify_all();
-    }
-    void cancel()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        wanted = false;
-        available = false;
-    }
-    /** True once when a try found the device opening. */
-    bool takeAvailable()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return std::exchange(available, false);
-    }
-
-    static void run(std::shared_ptr<Prober> self) { self->loop(); }
-
-    /** Ends the thread; waits for it at most the given time (then leaves it to the process). */
-    static void end(std::shared_ptr<Prober> self, std::thread& thread, int waitMs)
-    {
-        if (!thread.joinable())
-            return;
-        std::unique_lock<std::mutex> lock(self->mutex);
-        self->ending = true;
-        self->wake.notify_all();
-        const bool done = self->wake.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return self->finished; });
-        lock.unlock();
-        if (done)
-            thread.join();
-        else
-            thread.detach();
-    }
-
-private:
-    void loop()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;)
-        {
-            wake.wait_for(lock, std::chrono::milliseconds(tryEveryMs), [&] { return ending; });
-            if (ending)
-                break;
-            if (!wanted || available)
-            {
-                wake.wait(lock, [&] { return ending || (wanted && !available); });
-                continue;
-            }
-            const auto typeName = type, deviceName = device;
-            lock.unlock();
-            const bool opens = outputOpens(typeName, deviceName);
-            lock.lock();
-            if (opens && wanted && device == deviceName)
-                available = true;
-        }
-        finished = true;
-        wake.notify_all();
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    juce::String type, device;
-    bool wanted = false, available = false, ending = false, finished = false;
-
-public:
-    std::thread thread;
-};
 
 OutputRecovery::OutputRecovery(NamedChannelsDeviceManager& m, HeardDropouts& dropouts, Clock steadyClock,
                                Clock cpuClock)
@@ -177,8 +33,6 @@ OutputRecovery::OutputRecovery(NamedChannelsDeviceManager& m, HeardDropouts& dro
 OutputRecovery::~OutputRecovery()
 {
     stopTimer();
-    if (prober != nullptr)
-        Prober::end(prober, prober->thread, 1000);
 }
 
 bool OutputRecovery::watchesType(const juce::String& typeName)
@@ -263,10 +117,9 @@ void OutputRecovery::look()
             return;
         }
         takeListenersChoice();
-        if (prober == nullptr || !prober->takeAvailable())
-            return;
         // The setup to come back to: the lost one's device, rate, block and input, or the one the
-        // listener chose meanwhile (then kept as chosen).
+        // listener chose meanwhile (then kept as chosen), tried at every look: a sound card's own
+        // device answers its open at once, there or not (no sound server holds it).
         const auto setup = awaited;
         manager.setAudioDeviceSetup(setup, awaitedChosen);
         seenRequest = manager.lastOpenRequest().serial;
@@ -277,10 +130,7 @@ void OutputRecovery::look()
             manager.sendChangeMessage();
         }
         else
-        {
             manager.closeAudioDevice();
-            prober->probe(awaitedType, awaited.outputDeviceName);
-        }
         return;
     }
     if (device == nullptr || !device->isOpen() || !running.load() || !watchesType(device->getTypeName()))
@@ -322,8 +172,6 @@ void OutputRecovery::takeListenersChoice()
     manager.showAsChosenWhileClosed(awaited.outputDeviceName, awaited.inputDeviceName);
     juce::Logger::writeToLog("Tessaly: the audio output \"" + awaited.outputDeviceName
                              + "\" was chosen while the output is lost; it opens once it can");
-    if (prober != nullptr)
-        prober->probe(awaitedType, awaited.outputDeviceName);
     manager.sendChangeMessage();
     if (onChosen)
         onChosen(awaited.outputDeviceName);
@@ -407,12 +255,6 @@ void OutputRecovery::await(const juce::String& typeName, const juce::AudioDevice
 
 void OutputRecovery::tellLost()
 {
-    if (prober == nullptr)
-    {
-        prober = std::make_shared<Prober>();
-        prober->thread = std::thread(&Prober::run, prober);
-    }
-    prober->probe(awaitedType, awaited.outputDeviceName);
     manager.sendChangeMessage();
     if (onLost)
         onLost(lostName);
@@ -423,8 +265,6 @@ void OutputRecovery::comeBack()
     lost = false;
     manager.showAsChosenWhileClosed({}, {});
     ++returns;
-    if (prober != nullptr)
-        prober->cancel();
     juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName + "\" plays again");
     manager.sendChangeMessage();
     if (onBack)

@@ -1,12 +1,11 @@
 #pragma once
-// The standalone's watch over its output device: a device that stops working while it is meant
-// to run (it reports an error, or no callback comes for several of its blocks while its thread
-// waits in its driver or has ended: its sound server went away) is closed, told of once, and
-// opened again with the same setup (device, rate, block, input) as soon as it opens again. Whether
-// it opens is tried in the background, on a thread of its own with a device type of its own, so
-// the message thread never waits for a device that is not there; the message thread opens it once
-// it does. A device the listener opens meanwhile ends the watch's wait. A thread that was only
-// kept from its core (others' work at a higher priority) has not stopped working.
+// The standalone's watch over its output device: a sound card's device that stops working while it
+// is meant to run (it reports an error, or no callback comes for several of its blocks while its
+// thread waits in its driver or has ended: the card went away) is closed, told of once, and opened
+// again with the same setup (device, rate, block, input) as soon as it opens again, tried at each
+// look (a card's own device answers its open at once). A device the listener opens meanwhile ends
+// the watch's wait. A thread that was only kept from its core (others' work at a higher priority)
+// has not stopped working.
 //
 // Only the devices of ALSA's types are so watched; JACK's and every other driver's are left as
 // their driver runs them. The sound server's own devices tell what becomes of them (their stream
@@ -106,7 +105,7 @@ private:
         or the server takes nothing from it), never closed; back once it plays again. */
     void lookAtServer(SoundServerDevice& server, double now, double programNow);
     bool serverSilent(const SoundServerDevice& server, double now, double programNow) const;
-    /** Tries the awaited device in the background and tells the loss. */
+    /** Tells the loss. */
     void tellLost();
     void comeBack();
     /** How long the device has been silent now, counted over the time the program itself ran. */
@@ -134,7 +133,4 @@ private:
     bool lost = false;
     juce::String lostName;
     int losses = 0, returns = 0;
-
-    class Prober;
-    std::shared_ptr<Prober> prober;
 };
