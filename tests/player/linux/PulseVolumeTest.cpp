@@ -163,3 +163,38 @@ TEST(PulseVolumeWithoutAServer, TheAlsaMixerServes)
     EXPECT_TRUE(fallback->listOutputDevices(cards) || cards.empty()) << "the ALSA mixer answers";
 }
 } // namespace
+
+namespace
+{
+// A start while the server is frozen (it listens, answers nothing) waits for it no longer than a
+// moment, writes wait for nothing, and the sinks are there once it goes on.
+TEST(PulseVolumeWithAFrozenServer, NeitherTheStartNorAWriteWaitsAndTheSinksComeOnceItAnswers)
+{
+    TempHome home;
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.isRunning());
+    home.set("PULSE_SERVER", server.serverAddress());
+    server.hang();
+    const auto started = std::chrono::steady_clock::now();
+    const auto platform = PulseVolumePlatform::connect();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500)) << "the start waited";
+    ASSERT_NE(platform, nullptr) << "a server that listens is the one to use";
+    std::vector<SystemVolumePlatform::DeviceId> devices;
+    platform->listOutputDevices(devices);
+    EXPECT_TRUE(devices.empty());
+    server.resume();
+    ASSERT_TRUE(waitUntil([&] { return platform->listOutputDevices(devices) && devices.size() == 1; }));
+    const auto device = devices.front();
+    EXPECT_EQ(platform->getDeviceName(device), juce::String("Null Output"));
+
+    server.hang();
+    const auto writing = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform->writeVolume(device, 0, 0.5f));
+    EXPECT_TRUE(platform->writeMute(device, 0, true));
+    EXPECT_LT(std::chrono::steady_clock::now() - writing, std::chrono::milliseconds(100)) << "a write waited";
+    server.resume();
+    EXPECT_TRUE(waitUntil([&] {
+        return server.pactl({"get-sink-mute", PrivateSoundServer::sinkName}).output.find("yes") != std::string::npos;
+    }));
+}
+} // namespace

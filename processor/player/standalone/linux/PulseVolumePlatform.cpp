@@ -15,7 +15,9 @@ namespace
 {
 using DeviceId = SystemVolumePlatform::DeviceId;
 
-constexpr int writeTimeoutMs = 1000;
+/** How long a start waits for a server that listens to answer (one that answers does within a
+    few ms; a frozen one is not waited for longer). */
+constexpr int answerMs = 100;
 
 DeviceId deviceOf(uint32_t sinkIndex)
 {
@@ -36,6 +38,7 @@ struct PulseVolumePlatform::Client
     enum class State
     {
         connecting,
+        answering, // a server listens on the socket; its answer may not come (it is frozen)
         ready,
         gone
     };
@@ -85,10 +88,16 @@ struct PulseVolumePlatform::Client
             || pa_threaded_mainloop_start(loop) < 0)
             return false;
 
+        // Waited for only until a server is known to listen (or none does), never for its answer,
+        // which a frozen server holds back: the sinks come once it answers.
         std::unique_lock<std::mutex> guard(lock);
-        changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                         [this] { return state == State::gone || (state == State::ready && pendingLoads == 0); });
-        return state == State::ready && pendingLoads == 0;
+        changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] {
+            return state == State::gone || state == State::answering || (state == State::ready && pendingLoads == 0);
+        });
+        if (state == State::answering)
+            changed.wait_for(guard, std::chrono::milliseconds(answerMs),
+                             [this] { return state == State::gone || (state == State::ready && pendingLoads == 0); });
+        return state != State::gone && state != State::connecting;
     }
 
     // ---- the client's thread (the main loop's lock held) -----------------------------------------
@@ -103,6 +112,14 @@ struct PulseVolumePlatform::Client
             ThreadPriority::lowerCurrentThread(ThreadPriority::Kind::background, "Pulse volume");
         switch (pa_context_get_state(c))
         {
+            case PA_CONTEXT_AUTHORIZING:
+            {
+                std::lock_guard<std::mutex> guard(self.lock);
+                if (self.state == State::connecting)
+                    self.state = State::answering;
+                self.changed.notify_all();
+                break;
+            }
             case PA_CONTEXT_READY:
             {
                 {
@@ -121,6 +138,7 @@ struct PulseVolumePlatform::Client
             {
                 std::lock_guard<std::mutex> guard(self.lock);
                 self.state = State::gone;
+                self.pendingLoads = 0;
                 self.sinks.clear();
                 self.defaultSinkName.clear();
                 self.changed.notify_all();
@@ -171,10 +189,9 @@ struct PulseVolumePlatform::Client
         std::lock_guard<std::mutex> guard(self.lock);
         Sink sink;
         sink.name = info->name != nullptr ? info->name : "";
-        const char* card = pa_proplist_gets(info->proplist, "alsa.card_name");
-        sink.shownName = juce::String::fromUTF8(card != nullptr && card[0] != 0 ? card
-                                                : info->description != nullptr  ? info->description
-                                                                                : sink.name.c_str());
+        // As the program's own device type of the server lists it.
+        sink.shownName = juce::String::fromUTF8(
+            info->description != nullptr && info->description[0] != 0 ? info->description : sink.name.c_str());
         sink.volume = info->volume;
         sink.muted = info->mute != 0;
         self.sinks[info->index] = std::move(sink);
@@ -213,7 +230,7 @@ struct PulseVolumePlatform::Client
     bool setVolume(DeviceId device, const pa_cvolume& volume)
     {
         const auto index = (uint32_t) (device - 1);
-        if (!runAndWait([&](pa_context_success_cb_t answered, void* data) {
+        if (!send([&](pa_context_success_cb_t answered, void* data) {
                 return pa_context_set_sink_volume_by_index(context, index, &volume, answered, data);
             }))
             return false;
@@ -226,7 +243,7 @@ struct PulseVolumePlatform::Client
     bool setMute(DeviceId device, bool muted)
     {
         const auto index = (uint32_t) (device - 1);
-        if (!runAndWait([&](pa_context_success_cb_t answered, void* data) {
+        if (!send([&](pa_context_success_cb_t answered, void* data) {
                 return pa_context_set_sink_mute_by_index(context, index, muted ? 1 : 0, answered, data);
             }))
             return false;
@@ -237,41 +254,24 @@ struct PulseVolumePlatform::Client
     }
 
 private:
-    /** Starts an operation on the client's loop and waits a short while for the server's answer;
-        true when it answered with success. */
+    /** Sends an operation to the server and takes it as done (the change notification that follows
+        corrects the copy where the server refused it): true when it was sent. The server's answer
+        is never waited for, so a frozen one holds nobody. */
     template <typename Start>
-    bool runAndWait(Start start)
+    bool send(Start start)
     {
-        struct Outcome
         {
-            std::mutex lock;
-            std::condition_variable arrived;
-            bool done = false, ok = false;
-        };
-        auto outcome = std::make_shared<Outcome>();
-        auto* held = new std::shared_ptr<Outcome>(outcome);
+            std::lock_guard<std::mutex> guard(lock);
+            if (state != State::ready)
+                return false;
+        }
         pa_threaded_mainloop_lock(loop);
-        auto* operation = start(
-            [](pa_context*, int success, void* data) {
-                std::unique_ptr<std::shared_ptr<Outcome>> result(static_cast<std::shared_ptr<Outcome>*>(data));
-                auto& o = **result;
-                std::lock_guard<std::mutex> guard(o.lock);
-                o.done = true;
-                o.ok = success != 0;
-                o.arrived.notify_all();
-            },
-            held);
+        auto* operation = start(nullptr, nullptr);
         pa_threaded_mainloop_unlock(loop);
         if (operation == nullptr)
-        {
-            delete held;
             return false;
-        }
         pa_operation_unref(operation);
-
-        std::unique_lock<std::mutex> guard(outcome->lock);
-        outcome->arrived.wait_for(guard, std::chrono::milliseconds(writeTimeoutMs), [&] { return outcome->done; });
-        return outcome->ok;
+        return true;
     }
 };
 
@@ -290,7 +290,7 @@ PulseVolumePlatform::~PulseVolumePlatform() = default;
 bool PulseVolumePlatform::isConnected() const
 {
     std::lock_guard<std::mutex> guard(client->lock);
-    return client->state == Client::State::ready;
+    return client->state == Client::State::ready || client->state == Client::State::answering;
 }
 
 bool PulseVolumePlatform::listOutputDevices(std::vector<DeviceId>& devices)

@@ -2,16 +2,15 @@
 // The output volume of the desktop's sound server, through the PulseAudio protocol (which
 // PipeWire serves as well): what the desktop's volume slider shows and sets.
 //
-// The devices are the server's sinks; a sink of a sound card is named as the card names itself
-// (so that JUCE's "<card>, <output>" names of that card's ALSA devices find it), any other sink
-// by its description. The default device is the server's default sink, which JUCE's "default"
-// and "pulse" devices play through. Each sink has one main element: its volume as a fraction of
+// The devices are the server's sinks, each named by its description (as the program's own device
+// type of the server names it). The default device is the server's default sink. Each sink has one main element: its volume as a fraction of
 // the sink's normal volume (1 at 100 %, the channels' balance kept when it is set) and its mute.
 //
 // The client runs on a thread of its own; the sinks, their volumes and the default sink are kept
 // up to date by the server's change notifications, so reading them asks the server nothing. A
-// volume or mute write waits for the server's answer for a short while. When the server goes
-// away the sinks are gone and nothing is settable.
+// volume or mute write is sent and never waited for, nor is a server that listens but does not
+// answer (frozen): its sinks come once it does. When the server goes away the sinks are gone and
+// nothing is settable.
 
 #include "processor/player/standalone/SystemVolumePlatform.h"
 
@@ -21,7 +20,7 @@ class PulseVolumePlatform : public SystemVolumePlatform
 {
 public:
     /** Connects to the user's sound server ($PULSE_SERVER, else the usual places; none is
-        started); null when none answers within timeoutMs. */
+        started); null when none listens (known at once), or none is reached within timeoutMs. */
     static std::shared_ptr<PulseVolumePlatform> connect(int timeoutMs = 1500);
 
     ~PulseVolumePlatform() override;
@@ -35,7 +34,7 @@ public:
     std::optional<bool> readMute(DeviceId device, int element) override;
     bool writeMute(DeviceId device, int element, bool muted) override;
 
-    /** False once the server has gone away. */
+    /** Whether a server listens (its sinks may still be coming); false once it has gone away. */
     bool isConnected() const;
 
     struct Client;
