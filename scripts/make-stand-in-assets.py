@@ -1402,9 +1402,9 @@ def manual_pages(rows):
 # products), or the manual's own words for the system's settings.
 MANUAL_NAMES = {
     # Shown by the program, not written by it: formats, abbreviations, products, the manual
-    # button's glyph, the devices as ALSA names them.
+    # button's glyph, the device types and the devices as the sound server and ALSA name them.
     "ALSA", "MIDI", "HL", "HDA", "PCH", "ALC897", "VST3", "WAV", "AIFF", "FLAC", "MP3", "M4A", "AI", "ONYR", "CSV",
-    "USB", "MUSIC", "TESSALY", "?", "PulseAudio Sound Server", "Playback/recording through the PulseAudio sound server",
+    "USB", "MUSIC", "TESSALY", "?", "Sound Server", "Built-in Audio Analog Stereo",
     "HDA Intel PCH, ALC897 Analog; Direct hardware device without any conversions",
     # The manual's own words: an ear doctor (French), the system's Do Not Disturb mode and Music
     # folder as the desktop names them.
