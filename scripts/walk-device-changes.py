@@ -109,7 +109,7 @@ class Walk:
             self.pinned() + ["runuser", "-u", args.user, "--", "env", "-i", f"HOME={home}", "PATH=/usr/bin:/bin",
                              f"DISPLAY={self.display}", f"PULSE_SERVER={self.server.address}", f"USER={args.user}",
                              f"LOGNAME={args.user}", f"TESSALY_API_BASE_URL=http://127.0.0.1:{args.port}/",
-                             f"TESSALY_TEST_SCRIPT={script}", os.path.abspath(args.binary)],
+                             f"TESSALY_TEST_SCRIPT={script}"] + ([f"TESSALY_DEBUG_RECOVERY=1"] if os.environ.get("TESSALY_DEBUG_RECOVERY") else []) + [os.path.abspath(args.binary)],
             stdout=open(self.log_path, "w"), stderr=subprocess.STDOUT, start_new_session=True)
         self.children.append(self.app)
         if not self.wait_for_text("Tessaly: editor shown", 60):

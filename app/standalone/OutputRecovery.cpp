@@ -106,6 +106,15 @@ void OutputRecovery::look()
     lastLookMs = now;
     programAtLook = programNow;
     auto* device = manager.getCurrentAudioDevice();
+    if (std::getenv("TESSALY_DEBUG_RECOVERY") != nullptr)
+    {
+        auto* s = NamedChannelsDeviceManager::serverDeviceOf(device);
+        juce::Logger::writeToLog("DEBUG look device " + juce::String((int) (device != nullptr)) + " server "
+                                 + juce::String((int) (s != nullptr)) + " open " + juce::String((int) (device != nullptr && device->isOpen()))
+                                 + " running " + juce::String((int) running.load()) + " alive "
+                                 + juce::String((int) (s != nullptr && s->isOutputAlive())) + " quiet "
+                                 + juce::String(s != nullptr ? serverQuietMs(*s, now, programNow) : -1.0) + " lost " + juce::String((int) lost));
+    }
     if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(device); server != nullptr && device->isOpen())
         return lookAtServer(*server, now, programNow);
     if (lost)
