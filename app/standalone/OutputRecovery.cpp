@@ -106,15 +106,6 @@ void OutputRecovery::look()
     lastLookMs = now;
     programAtLook = programNow;
     auto* device = manager.getCurrentAudioDevice();
-    if (std::getenv("TESSALY_DEBUG_RECOVERY") != nullptr)
-    {
-        auto* s = NamedChannelsDeviceManager::serverDeviceOf(device);
-        juce::Logger::writeToLog("DEBUG look device " + juce::String((int) (device != nullptr)) + " server "
-                                 + juce::String((int) (s != nullptr)) + " open " + juce::String((int) (device != nullptr && device->isOpen()))
-                                 + " running " + juce::String((int) running.load()) + " alive "
-                                 + juce::String((int) (s != nullptr && s->isOutputAlive())) + " quiet "
-                                 + juce::String(s != nullptr ? serverQuietMs(*s, now, programNow) : -1.0) + " lost " + juce::String((int) lost));
-    }
     if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(device); server != nullptr && device->isOpen())
         return lookAtServer(*server, now, programNow);
     if (lost)
@@ -239,7 +230,9 @@ void OutputRecovery::lookAtServer(SoundServerDevice& server, double now, double 
             onLost(lostName);
         return;
     }
-    if (!silent)
+    // Back once the server plays it: its stream on the server, the server answering (a device just
+    // made again has not shown that yet).
+    if (!silent && server.isOutputAlive())
         return comeBack();
     // A device the listener chose meanwhile is the one that comes back.
     if (device->getName() != lostName)

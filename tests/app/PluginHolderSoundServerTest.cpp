@@ -399,17 +399,22 @@ TEST_F(PluginHolderOnASoundServer, ABufferAndARateChosenWhileTheOutputIsLostAreI
     auto* device = holder.deviceManager.getCurrentAudioDevice();
     ASSERT_NE(device, nullptr);
     const auto name = device->getName();
+    int told = 0;
+    holder.onOutputLost = [&](const juce::String&) { ++told; };
 
     for (const bool frozen : {true, false})
     {
         SCOPED_TRACE(frozen ? "frozen" : "away");
+        const int toldBefore = told;
         frozen ? server.hang() : server.stop();
         ASSERT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 3000)) << "the loss went unseen";
         auto chosen = holder.deviceManager.getAudioDeviceSetup();
         chosen.bufferSize = frozen ? 256 : 1024;
         EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+        holder.getOutputRecovery().look(); // at once: the device made again has shown nothing yet
         chosen.sampleRate = frozen ? 48000.0 : 44100.0;
         EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+        holder.getOutputRecovery().look();
         // Written as the choice is told (the next turn of the message loop).
         EXPECT_TRUE(pumpUntil(
             [&] {
@@ -420,7 +425,9 @@ TEST_F(PluginHolderOnASoundServer, ABufferAndARateChosenWhileTheOutputIsLostAreI
             1000))
             << "the choice is not written at once";
         EXPECT_TRUE(holder.getOutputRecovery().isLost());
-        EXPECT_TRUE(waitUntil([&] { return !frozen || listed("sink-inputs") <= 1; }, 100));
+        pumpFor(1200); // a device made again with the choice is no return while the server is away
+        EXPECT_TRUE(holder.getOutputRecovery().isLost());
+        EXPECT_EQ(told, toldBefore + 1) << "the loss was told again after the choice";
 
         frozen ? server.resume() : (void) server.start();
         ASSERT_TRUE(pumpUntil([&] { return !holder.getOutputRecovery().isLost(); }, 5000)) << "it did not come back";
@@ -434,7 +441,9 @@ TEST_F(PluginHolderOnASoundServer, ABufferAndARateChosenWhileTheOutputIsLostAreI
         EXPECT_EQ(probe->preparedBlock.load(), chosen.bufferSize);
         EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1 && listed("source-outputs") == 1; }))
             << server.pactl({"list", "short", "sink-inputs"}).output;
+        EXPECT_EQ(told, toldBefore + 1);
     }
+    holder.onOutputLost = nullptr;
 }
 
 // The holder's end (the program's quit) with the input on or off, its server gone the moment

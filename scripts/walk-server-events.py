@@ -1,0 +1,394 @@
+#!/usr/bin/env python3
+"""The sound server's own changes beneath the standalone, walked with real X input and judged on
+the sink's monitor.
+
+Each scenario starts the program as scripts/walk-device-changes.py does (an Xvfb display of its
+own, a private pulseaudio of the listener's with a null sink and a null source, the stand-in
+service, the program as the listener with `runuser ... env -i`), plays a long tone through its
+demonstration (Step 1: Listen & Compare, from a test kept in the listener's home, reached by the
+driver's own steps: the setup of the walk) and opens AUDIO SETTINGS with its
+advanced settings and the input unmuted (the null source), all with xdotool. What the program
+plays is read from outside: parec on the sink's monitor, its level every 10 ms (started again
+whenever the sink or the server comes back). A thread writes a `mark` step every 250 ms: the time
+until the program answers it is how long its message thread was held (the driver looks every
+50 ms).
+
+  crash  --times freezes of the server (SIGSTOP) 7.7 s long; 1.0-2.5 s into each a buffer size
+         (odd cycles) or a sample rate (even cycles) is chosen in the dialog, its box opened with a
+         click and the next item taken with Up and Return. Then: the program alive, the choice in
+         force (the driver's device line) and sound on the monitor within 3 s of SIGCONT.
+  sink   --times times the sink is unloaded and loaded again 1-3 s later (pactl), with --buffer a
+         buffer chosen during each loss. Then: sound back within 3 s of the return, one "Audio
+         output lost" a loss, no notice or text naming "" as a device.
+  storm  --times random events: a freeze of 0.2-8 s, the server killed and started again 0.5-3 s
+         later, the sink or the source unloaded and loaded again, a rate, a buffer, an input or a
+         channel chosen, the mute clicked, the dialog closed and opened again. After each: alive,
+         sound within 3 s of every return of the server or the sink (where the program should play:
+         its output, unmuted and listed), the dialog's output and rate reading the device that plays.
+
+    python3 scripts/walk-server-events.py --user paa --display 112 --port 18102 \\
+        --scenario crash --times 10 [--binary build/bin/Tessaly] [--keep DIR] [--seed 1] [--buffer]
+
+Prints a line a cycle and a summary; exits 0 when every cycle met its goal.
+"""
+
+import argparse
+import array
+import importlib.util
+import math
+import os
+import random
+import re
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+_spec = importlib.util.spec_from_file_location("walk_device_changes", os.path.join(HERE, "walk-device-changes.py"))
+wdc = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(wdc)
+soundserver = wdc.soundserver
+_spec = importlib.util.spec_from_file_location("measure_gaps", os.path.join(HERE, "measure-gaps.py"))
+mg = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(mg)
+
+LOST = "Audio output lost"
+SOUND = 1e-3  # the tone's RMS is about 0.1; silence reads 0
+INPUT = "Null Input"
+
+
+class Monitor:
+    """The sink's monitor, read by parec; the level of each 10 ms with the time it came."""
+
+    def __init__(self, walk):
+        self.walk, self.levels, self.lock, self.ending = walk, [], threading.Lock(), False
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.process = None
+        self.thread.start()
+
+    def run(self):
+        frame = 8 * 480
+        while not self.ending:
+            self.process = subprocess.Popen(
+                ["taskset", "-c", "0-10", "parec", f"--server={self.walk.server.address}",
+                 f"--device={soundserver.SINK}.monitor", "--format=float32le", "--rate=48000", "--channels=2", "--raw",
+                 "--latency-msec=10"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            while not self.ending:
+                chunk = self.process.stdout.read(frame)
+                if not chunk or len(chunk) < frame:
+                    break
+                samples = array.array("f", chunk)
+                level = math.sqrt(sum(s * s for s in samples) / len(samples))
+                with self.lock:
+                    self.levels.append((time.monotonic(), level))
+            self.process.kill()
+            self.process.wait()
+            time.sleep(0.1)
+
+    def restart(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+
+    def sound_after(self, since, within):
+        """Seconds from `since` to the first 10 ms of sound the monitor heard after it (None: none
+        within `within` seconds, waited for)."""
+        deadline = since + within
+        while time.monotonic() < deadline + 0.3:
+            with self.lock:
+                for at, level in self.levels:
+                    if since <= at <= deadline and level > SOUND:
+                        return at - since
+            time.sleep(0.05)
+        return None
+
+    def close(self):
+        self.ending = True
+        self.restart()
+
+
+class Marks:
+    """A mark step every 250 ms; the longest the program took to answer one."""
+
+    def __init__(self, walk):
+        self.walk, self.ending, self.longest, self.answered = walk, False, 0.0, 0
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        n = 0
+        while not self.ending and self.walk.alive():
+            n += 1
+            name = f"m{n}"
+            start = len(self.walk.text())
+            with open(self.walk.commands, "a") as f:
+                f.write(f"mark {name}\n")
+            sent = time.monotonic()
+            while not self.ending and self.walk.alive():
+                if f"Tessaly driver: mark {name}\n" in self.walk.text()[start:]:
+                    self.longest = max(self.longest, time.monotonic() - sent)
+                    self.answered += 1
+                    break
+                time.sleep(0.005)
+            time.sleep(0.25)
+
+    def close(self):
+        self.ending = True
+        self.thread.join(5)
+
+
+def sink_module(walk):
+    for line in walk.pactl("list", "short", "modules").stdout.splitlines():
+        if "module-null-sink" in line:
+            return line.split()[0]
+    return None
+
+
+def unload_sink(walk):
+    module = sink_module(walk)
+    if module:
+        walk.pactl("unload-module", module)
+
+
+def load_sink(walk):
+    walk.pactl("load-module", "module-null-sink", f"sink_name={soundserver.SINK}", "format=float32le", "rate=48000",
+               "channels=2")
+    walk.pactl("set-default-sink", soundserver.SINK)
+
+
+DEMONSTRATION = ["expect:20 Results", "click Results", "expect:10 RESULTS: anonymous-test-1", "click Personalize",
+                 "click onboarding.demo.nextArrow", "expect Step 1: Listen & Compare",
+                 "expect-enabled:30 OriginalToggle", "click onboarding.demo.audioPlayer.playPauseBtn"]
+
+
+def begin(args, folder, name):
+    # A test kept from an earlier sitting (as measure-gaps.py keeps one), for the demonstration to
+    # play from: the walk's setup, by the driver's own steps; every change after it is the hand's.
+    user = wdc.pwd.getpwnam(args.user)
+    mg.write_kept_test(user.pw_dir)
+    subprocess.run(["chown", "-R", f"{user.pw_uid}:{user.pw_gid}", os.path.join(user.pw_dir, "Music")], check=True)
+    walk = wdc.Walk(args, folder, name)
+    walk.recorder.kill()  # the monitor reads the sink from here on
+    monitor = Monitor(walk)
+    for line in DEMONSTRATION:
+        walk.step(line, 60)
+    wdc.open_settings(walk, advanced=True, unmuted=False)
+    walk.choose("Input:", INPUT)
+    time.sleep(0.5)
+    wdc.set_muted(walk, False)
+    return walk, monitor, Marks(walk)
+
+
+def device_line(walk):
+    return walk.device()
+
+
+def reads_as_it_plays(walk):
+    device = walk.device()
+    output, rate = wdc.dialog_reads(walk)
+    match = re.match(r'\S+(?: \S+)? "(.*)" (\d+) Hz (\d+) samples', device)
+    good = match is not None and output == match.group(1) and rate is not None and rate.startswith(match.group(2))
+    return good, device, output, rate
+
+
+def empty_names(walk):
+    return [t for t in walk.texts() if '""' in t or "“”" in t or "«»" in t]
+
+
+def crash(args, folder):
+    results = []
+    walk, monitor, marks = begin(args, folder, "crash")
+    try:
+        for index in range(args.times):
+            buffer = index % 2 == 0
+            caption = "Audio buffer size:" if buffer else "Sample rate:"
+            before = walk.where(caption, 2).get("reads")
+            at = random.uniform(1.0, 2.5)
+            walk.server.process.send_signal(signal.SIGSTOP)
+            stopped = time.monotonic()
+            # The notice of the loss lies over the dialog once it is told: answered first, as the
+            # listener answers it, and the choice made at the moment drawn.
+            time.sleep(max(0.0, stopped + at - 0.45 - time.monotonic()))
+            told = walk.answer_notices(0.2)
+            time.sleep(max(0.0, stopped + at - time.monotonic()))
+            chose_at = time.monotonic() - stopped
+            walk.choose_next(caption, -1 if index % 4 < 2 else 1)
+            time.sleep(0.3)
+            chosen = walk.where(caption, 2).get("reads")
+            time.sleep(max(0.0, stopped + 7.7 - time.monotonic()))
+            walk.server.process.send_signal(signal.SIGCONT)
+            went_on = time.monotonic()
+            heard = monitor.sound_after(went_on, 3.0)
+            alive = walk.alive()
+            notices = told + (walk.answer_notices(2.0) if alive else [])
+            device = walk.device() if alive else "-"
+            in_force = alive and chosen is not None and chosen != before and (
+                (buffer and f" {chosen.split()[0]} samples" in device) or (not buffer and f" {chosen.split()[0]} Hz" in device))
+            good = alive and in_force and heard is not None and notices.count(LOST) <= 1 and not empty_names(walk)
+            wdc.judged(results, good, f"  crash {index + 1}: {'buffer' if buffer else 'rate'} \"{chosen}\" (was "
+                       f"\"{before}\") chosen {chose_at:.2f} s into the freeze; {'alive' if alive else 'ENDED'}; device {device}; sound "
+                       + (f"{heard:.2f} s" if heard is not None else "NONE") + f" after SIGCONT; notices {notices}")
+            if not alive:
+                break
+            time.sleep(1.0)
+    finally:
+        finish(args, walk, monitor, marks, "crash", results)
+    return results
+
+
+def sink(args, folder):
+    results = []
+    walk, monitor, marks = begin(args, folder, "sink")
+    try:
+        for index in range(args.times):
+            unload_sink(walk)
+            gone = time.monotonic()
+            told = walk.answer_notices(1.5)
+            if args.buffer:
+                walk.choose_next("Audio buffer size:", 1 if index % 2 == 0 else -1)
+            time.sleep(max(0.0, gone + random.uniform(1.0, 3.0) - time.monotonic()))
+            load_sink(walk)
+            back = time.monotonic()
+            monitor.restart()
+            heard = monitor.sound_after(back, 3.0)
+            told += walk.answer_notices(1.5)
+            good_reads, device, output, rate = reads_as_it_plays(walk)
+            empty = empty_names(walk)
+            good = heard is not None and told == [LOST] and not empty and good_reads
+            wdc.judged(results, good, f"  sink {index + 1}: sound " + (f"{heard:.2f} s" if heard is not None else "NONE")
+                       + f" after its return; notices {told}; device {device}; the dialog reads \"{output}\", "
+                       f"\"{rate}\"{'; EMPTY NAMES ' + str(empty) if empty else ''}")
+            time.sleep(1.0)
+    finally:
+        finish(args, walk, monitor, marks, "sink", results)
+    return results
+
+
+def storm(args, folder):
+    results = []
+    walk, monitor, marks = begin(args, folder, "storm")
+    kinds = ["freeze", "kill", "sink", "source", "rate", "buffer", "input", "channel", "mute", "dialog"]
+    returns = heard_returns = 0
+    try:
+        for index in range(args.times):
+            kind = random.choice(kinds)
+            came_back = None
+            if kind == "freeze":
+                seconds = random.uniform(0.2, 8.0)
+                walk.freeze_server(seconds)
+                came_back = time.monotonic()
+                what = f"frozen {seconds:.1f} s"
+            elif kind == "kill":
+                away = random.uniform(0.5, 3.0)
+                monitor.restart()
+                walk.server.process.send_signal(signal.SIGTERM)
+                walk.server.process.wait()
+                time.sleep(away)
+                walk.server = soundserver.start(os.path.join(walk.folder, "pulse"), wdc.RATE, walk.user, walk.name,
+                                                True, "0-10")
+                came_back = time.monotonic()
+                monitor.restart()
+                what = f"killed, back after {away:.1f} s"
+            elif kind == "sink":
+                unload_sink(walk)
+                time.sleep(random.uniform(0.3, 3.0))
+                load_sink(walk)
+                came_back = time.monotonic()
+                monitor.restart()
+                what = "sink unloaded and loaded"
+            elif kind == "source":
+                walk.remove_source()
+                time.sleep(random.uniform(0.3, 2.0))
+                walk.restore_source()
+                what = "source unloaded and loaded"
+            elif kind in ("rate", "buffer"):
+                caption = "Sample rate:" if kind == "rate" else "Audio buffer size:"
+                place = walk.where(caption, 1)
+                what = f"{kind} chosen"
+                if place is not None and place.get("item", -1) >= 0:
+                    # Near the usual ones: the rates and blocks a listener would take.
+                    walk.choose_next(caption, 1 if place["item"] < 3 or random.random() < 0.5 else -1)
+            elif kind == "input":
+                place = walk.where("Input:", 1)
+                what = "input chosen"
+                if place is not None and place.get("list"):
+                    items = [i for i in place["list"] if i != place.get("reads")]
+                    if items:
+                        walk.choose("Input:", random.choice(items))
+            elif kind == "channel":
+                what = "a channel flipped"
+                try:
+                    walk.flip_channel(random.randint(0, 1))
+                except RuntimeError as e:
+                    what += f" ({e})"
+            elif kind == "mute":
+                place = walk.where("Mute Audio Input", 1)
+                what = "mute clicked"
+                if place is not None:
+                    walk.click_at(place["x"] + 12, place["y"] + place["h"] // 2)
+            else:
+                what = "the dialog closed and opened again"
+                walk.keys("Escape")
+                time.sleep(0.4)
+                wdc.open_settings(walk, advanced=True, unmuted=False)
+            alive = walk.alive()
+            if not alive:
+                wdc.judged(results, False, f"  {index + 1}: {what}: ENDED")
+                break
+            heard = None
+            if came_back is not None:
+                returns += 1
+                heard = monitor.sound_after(came_back, 3.0)
+                heard_returns += heard is not None
+            walk.answer_notices(1.0)
+            if walk.where("Mute Audio Input", 1) is None:
+                wdc.open_settings(walk, advanced=True, unmuted=False)
+            if walk.where("Sample rate:", 0) is None and walk.where("Show advanced settings...", 0) is not None:
+                walk.click("Show advanced settings...")
+            good_reads, device, output, rate = reads_as_it_plays(walk)
+            good = (came_back is None or heard is not None) and (good_reads or "lost" in device)
+            wdc.judged(results, good, f"  {index + 1}: {what}; device {device}; the dialog reads \"{output}\" \"{rate}\""
+                       + (f"; sound {heard:.2f} s after the return" if heard is not None else
+                          "; NO SOUND within 3 s of the return" if came_back is not None else ""))
+    finally:
+        wdc.log(f"  storm: sound within 3 s after {heard_returns} of {returns} returns")
+        finish(args, walk, monitor, marks, "storm", results)
+    return results
+
+
+def finish(args, walk, monitor, marks, name, results):
+    marks.close()
+    wdc.log(f"{name}: {sum(results)} of {len(results)} cycles met their goal; the message thread answered "
+            f"{marks.answered} marks, the longest after {marks.longest:.3f} s")
+    monitor.close()
+    wdc.keep(args, walk, name)
+    walk.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--display", type=int, default=112)
+    parser.add_argument("--port", type=int, default=18102)
+    parser.add_argument("--binary", default="build/bin/Tessaly")
+    parser.add_argument("--scenario", default="crash")
+    parser.add_argument("--times", type=int, default=10)
+    parser.add_argument("--buffer", action="store_true", help="sink: a buffer chosen during each loss")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--cores", default="0-11")
+    parser.add_argument("--busy", type=int, default=0)
+    parser.add_argument("--keep", help="a folder for the program's logs")
+    args = parser.parse_args()
+    random.seed(args.seed)
+    folder = f"/tmp/walk-server-events-{args.user}"
+    ok = True
+    for scenario in args.scenario.split(","):
+        results = {"crash": crash, "sink": sink, "storm": storm}[scenario](args, os.path.join(folder, scenario))
+        ok = ok and bool(results) and all(results)
+    sys.exit(0 if ok else 1)
+
+
+if __name__ == "__main__":
+    main()
