@@ -92,15 +92,24 @@ class Monitor:
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
 
-    def sound_after(self, since, within):
-        """Seconds from `since` to the first 10 ms of sound the monitor heard after it (None: none
-        within `within` seconds, waited for)."""
+    def sound_after(self, since, within, lasting=0.3):
+        """Seconds from `since` to the start of the first `lasting` seconds of sound without a
+        break the monitor heard after it, beginning within `within` seconds (None: none, waited
+        for). What a frozen server held plays out at once when it goes on: a moment of sound is
+        not the program playing again."""
         deadline = since + within
-        while time.monotonic() < deadline + 0.3:
+        while time.monotonic() < deadline + lasting + 0.3:
             with self.lock:
+                run_start = None
                 for at, level in self.levels:
-                    if since <= at <= deadline and level > SOUND:
-                        return at - since
+                    if at < since:
+                        continue
+                    if level > SOUND:
+                        run_start = at if run_start is None else run_start
+                        if at - run_start >= lasting and run_start <= deadline:
+                            return run_start - since
+                    else:
+                        run_start = None
             time.sleep(0.05)
         return None
 
@@ -252,11 +261,11 @@ def sink(args, folder):
             load_sink(walk)
             back = time.monotonic()
             monitor.restart()
-            heard = monitor.sound_after(back, 3.0)
+            heard = monitor.sound_after(back, 10.0)
             told += walk.answer_notices(1.5)
             good_reads, device, output, rate = reads_as_it_plays(walk)
             empty = empty_names(walk)
-            good = heard is not None and told == [LOST] and not empty and good_reads
+            good = heard is not None and heard <= 3.0 and told == [LOST] and not empty and good_reads
             wdc.judged(results, good, f"  sink {index + 1}: sound " + (f"{heard:.2f} s" if heard is not None else "NONE")
                        + f" after its return; notices {told}; device {device}; the dialog reads \"{output}\", "
                        f"\"{rate}\"{'; EMPTY NAMES ' + str(empty) if empty else ''}")

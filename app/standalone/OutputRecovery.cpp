@@ -85,8 +85,10 @@ bool OutputRecovery::isStalled() const
     if (device == nullptr || !running.load())
         return false;
     const double now = clock();
-    if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(device))
-        return serverSilent(*server, now, programClock());
+    // The sound server's device is judged by the looks alone: what plays on it is paused by the look
+    // that finds the loss, before anything reads it as silent.
+    if (NamedChannelsDeviceManager::serverDeviceOf(device) != nullptr)
+        return lost;
     if (!watchesType(device->getTypeName()))
         return false;
     return watch.hasEnded(now) || watch.isStalled(now, stallMs, now - silentMs(now, programClock()));

@@ -5,15 +5,13 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
-#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
-#include <pthread.h>
 #include <semaphore.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -102,11 +100,6 @@ public:
     {
         const std::lock_guard<std::mutex> guard(listLock);
         return ready;
-    }
-    int connectionsAnswered() const
-    {
-        const std::lock_guard<std::mutex> guard(listLock);
-        return connectionsMade;
     }
     /** Waits up to ms for a first answer of the server (its lists), once; true when there is one. */
     bool firstAnswer(int ms)
@@ -262,8 +255,8 @@ private:
                                                          | PA_SUBSCRIPTION_MASK_SERVER);
                 unref(pa_context_subscribe(c, mask, nullptr, nullptr));
                 unref(pa_context_get_server_info(c, &SoundServerConnection::serverInfo, data));
-                unref(pa_context_get_sink_info_list(c, &SoundServerConnection::sinkListed, data));
-                unref(pa_context_get_source_info_list(c, &SoundServerConnection::sourceListed, data));
+                unref(pa_context_get_sink_info_list(c, &SoundServerConnection::deviceListed<pa_sink_info>, data));
+                unref(pa_context_get_source_info_list(c, &SoundServerConnection::deviceListed<pa_source_info>, data));
                 break;
             }
             case PA_CONTEXT_FAILED:
@@ -311,46 +304,18 @@ private:
         self.answeredOne();
     }
 
-    static void sinkListed(pa_context*, const pa_sink_info* info, int last, void* data)
+    /** A device of the first lists (into what comes in) or of a change after them (its answer to
+        an event); the end of an answer completes the lists or publishes the change. */
+    template <typename Info>
+    static void deviceListed(pa_context*, const Info* info, int last, void* data)
     {
         auto& self = *static_cast<SoundServerConnection*>(data);
+        auto& lists = self.pending > 0 ? self.incoming : self.known;
         if (last == 0 && info != nullptr)
-            self.listedOne(
-                self.pending > 0 ? self.incoming.sinks : self.known.sinks,
-                deviceOf(info->index, info->name, info->description, info->channel_map, info->sample_spec.rate));
+            listedOne(std::is_same_v<Info, pa_sink_info> ? lists.sinks : lists.sources,
+                      deviceOf(info->index, info->name, info->description, info->channel_map, info->sample_spec.rate));
         else
             self.answeredOne();
-    }
-
-    static void sourceListed(pa_context*, const pa_source_info* info, int last, void* data)
-    {
-        auto& self = *static_cast<SoundServerConnection*>(data);
-        if (last == 0 && info != nullptr)
-            self.listedOne(
-                self.pending > 0 ? self.incoming.sources : self.known.sources,
-                deviceOf(info->index, info->name, info->description, info->channel_map, info->sample_spec.rate));
-        else
-            self.answeredOne();
-    }
-
-    /** A device's change, once the first lists are in (its answer to an event). */
-    static void sinkChanged(pa_context*, const pa_sink_info* info, int last, void* data)
-    {
-        auto& self = *static_cast<SoundServerConnection*>(data);
-        if (last == 0 && info != nullptr)
-            self.listedOne(self.known.sinks, deviceOf(info->index, info->name, info->description, info->channel_map,
-                                                      info->sample_spec.rate));
-        else
-            self.publish();
-    }
-    static void sourceChanged(pa_context*, const pa_source_info* info, int last, void* data)
-    {
-        auto& self = *static_cast<SoundServerConnection*>(data);
-        if (last == 0 && info != nullptr)
-            self.listedOne(self.known.sources, deviceOf(info->index, info->name, info->description, info->channel_map,
-                                                        info->sample_spec.rate));
-        else
-            self.publish();
     }
 
     static void listedOne(std::vector<ServerDevice>& list, ServerDevice device)
@@ -364,20 +329,19 @@ private:
 
     void answeredOne()
     {
-        if (pending > 0 && --pending == 0)
+        if (pending == 0)
+            return publish();
+        if (--pending == 0)
         {
             known = std::move(incoming);
             incoming = {};
             {
                 const std::lock_guard<std::mutex> guard(listLock);
                 ready = true;
-                ++connectionsMade;
             }
             publish();
             listed.notify_all();
         }
-        else if (pending == 0)
-            publish();
     }
 
     static void serverEvent(pa_context* c, pa_subscription_event_type_t type, uint32_t index, void* data)
@@ -392,8 +356,9 @@ private:
             {
                 ++self.pending;
                 unref(facility == PA_SUBSCRIPTION_EVENT_SINK
-                          ? pa_context_get_sink_info_list(c, &SoundServerConnection::sinkListed, data)
-                          : pa_context_get_source_info_list(c, &SoundServerConnection::sourceListed, data));
+                          ? pa_context_get_sink_info_list(c, &SoundServerConnection::deviceListed<pa_sink_info>, data)
+                          : pa_context_get_source_info_list(c, &SoundServerConnection::deviceListed<pa_source_info>,
+                                                            data));
             }
             return;
         }
@@ -404,10 +369,12 @@ private:
         };
         if (facility == PA_SUBSCRIPTION_EVENT_SINK)
             removed ? drop(self.known.sinks)
-                    : unref(pa_context_get_sink_info_by_index(c, index, &SoundServerConnection::sinkChanged, data));
+                    : unref(pa_context_get_sink_info_by_index(
+                        c, index, &SoundServerConnection::deviceListed<pa_sink_info>, data));
         else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE)
             removed ? drop(self.known.sources)
-                    : unref(pa_context_get_source_info_by_index(c, index, &SoundServerConnection::sourceChanged, data));
+                    : unref(pa_context_get_source_info_by_index(
+                        c, index, &SoundServerConnection::deviceListed<pa_source_info>, data));
         else if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
             unref(pa_context_get_server_info(c, &SoundServerConnection::serverInfo, data));
     }
@@ -443,7 +410,6 @@ private:
     std::condition_variable listed;
     Lists current;
     bool ready = false, firstLook = true, refusedOnce = false;
-    int connectionsMade = 0;
 };
 
 // ---- the streams of one device ------------------------------------------------------------------
@@ -682,8 +648,6 @@ struct SoundServerDevice::Streams
         const bool gone = state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
         if (stream == self.playback)
         {
-            if (alive)
-                self.device.servedMs.store(nowMs(), std::memory_order_relaxed);
             if (alive || gone)
                 self.device.outputAlive.store(alive, std::memory_order_relaxed);
         }
@@ -700,7 +664,6 @@ struct SoundServerDevice::Streams
     static void requested(pa_stream*, size_t, void* data)
     {
         auto& self = *static_cast<Streams*>(data);
-        self.device.servedMs.store(nowMs(), std::memory_order_relaxed);
         self.connection.answered();
         self.moveToServer();
     }
@@ -761,17 +724,12 @@ struct SoundServerDevice::Streams
     void renderLoop()
     {
         juce::Thread::setCurrentThreadName(audioThreadName);
+        // Woken by the connection's thread when the server took sound (or recorded some), and at
+        // the start and the end.
+        ::sem_post(&renderWake);
         while (!renderEnds.load(std::memory_order_acquire))
         {
-            timespec until{};
-            ::clock_gettime(CLOCK_REALTIME, &until);
-            until.tv_nsec += 100 * 1000 * 1000;
-            if (until.tv_nsec >= 1000 * 1000 * 1000)
-            {
-                until.tv_nsec -= 1000 * 1000 * 1000;
-                ++until.tv_sec;
-            }
-            ::sem_timedwait(&renderWake, &until);
+            ::sem_wait(&renderWake);
             bool made = false;
             while (!renderEnds.load(std::memory_order_acquire) && hasRoom())
             {
@@ -985,7 +943,6 @@ juce::String SoundServerDevice::open(const juce::BigInteger& inputs, const juce:
     s.inputSlots.reserve((size_t) widest);
     s.inputPointers.reserve((size_t) widest);
     outputAlive.store(false);
-    servedMs.store(nowMs());
     {
         const auto held = connection->lock();
         s.wakeEvent = s.wakeFd >= 0
@@ -1078,7 +1035,6 @@ void SoundServerDevice::start(juce::AudioIODeviceCallback* callback)
         return;
     if (callback != nullptr)
         callback->audioDeviceAboutToStart(this);
-    servedMs.store(nowMs());
     client.store(callback);
     started = true;
     streams->renderEnds.store(false);
@@ -1210,9 +1166,4 @@ double SoundServerDevice::lastAnsweredMs() const noexcept
 uint64_t SoundServerDevice::answersSoFar() const noexcept
 {
     return connection->answers.load(std::memory_order_relaxed);
-}
-
-int SoundServerDeviceType::connectionsSoFar() const
-{
-    return connection->connectionsAnswered();
 }

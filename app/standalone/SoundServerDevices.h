@@ -89,9 +89,6 @@ public:
     bool inputFailedToOpen() const;
 
     // ---- what the server says -----------------------------------------------------------------
-    /** The time (ms of juce's high-resolution counter) the server last took sound, or the start's
-        while it took none since. */
-    double lastServedMs() const noexcept { return servedMs.load(std::memory_order_relaxed); }
     /** The last time its server answered anything (it is asked something every 100 ms while it
         answers; a frozen one answers nothing), and its answers so far. */
     double lastAnsweredMs() const noexcept;
@@ -125,7 +122,6 @@ private:
     std::atomic<juce::AudioIODeviceCallback*> client{nullptr};
     std::atomic<bool> inBlock{false};
     std::atomic<int> underruns{0};
-    std::atomic<double> servedMs{0.0};
     std::atomic<bool> outputAlive{false};
 };
 
@@ -159,8 +155,6 @@ public:
     void awaitDevices(const juce::String& outputName, const juce::String& inputName);
     /** Whether a server answers now. */
     bool isConnected() const;
-    /** The connections made so far that answered. */
-    int connectionsSoFar() const;
 
 private:
     std::shared_ptr<SoundServerConnection> connection;

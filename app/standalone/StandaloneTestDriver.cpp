@@ -1104,7 +1104,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             fail("the demonstration has no player");
             return true;
         }
-        std::cout << "Tessaly driver: player held blocks " << player->getHeldBlocks() << " lock misses "
+        std::cout << "Tessaly driver: player " << (player->isTransportPlaying() ? "playing" : "paused") << " at "
+                  << juce::String(player->getPosition(), 2) << " s, held blocks " << player->getHeldBlocks() << " lock misses "
                   << player->getMetricsSnapshot().lockMisses << " device xruns "
                   << (device != nullptr ? device->getXRunCount() : -1) << std::endl;
         return true;
