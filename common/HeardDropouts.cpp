@@ -36,9 +36,7 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
     }
 
     // An underrun reported with this callback: the write just before it met the underrun. Where
-    // this callback is late too, that is the one hole it shows (below). An underrun reported after
-    // a late callback is a hole of its own: the stream that played part of that callback's block
-    // was made again.
+    // this callback is late too, that is the one hole it shows (below).
     const bool reportedNow = deviceUnderruns > underrunsSeen;
     if (reportedNow)
         underruns.fetch_add(static_cast<uint64_t>(deviceUnderruns - underrunsSeen), std::memory_order_relaxed);
@@ -46,33 +44,23 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
 
     if (aheadMs > 0.0)
     {
-        playedMs = 1000.0 * framesPlayed / rate;
-        const double offset = nowMs - playedMs;
+        const double offset = nowMs - 1000.0 * framesPlayed / rate;
         const double blockMs = 1000.0 * numSamples / rate;
         if (!haveOffset)
         {
             // A device that starts may already be full (its driver filled it before this callback
             // was there to be called): until it shows otherwise, it is taken as full.
-            lowestOffsetMs = highestOffsetMs = offset;
+            lowestOffsetMs = offset;
             filledMs = aheadMs;
             filling = true;
-            firstWaitMs = 0.0;
             waitsWhileFilling = 0;
             haveOffset = true;
-            startFilling = true;
         }
         else
         {
             const double elapsedSeconds = std::max(0.0, nowMs - lastCallbackMs) / 1000.0;
             const double rise = offset - lowestOffsetMs;
-            highestOffsetMs = std::max(highestOffsetMs - followMsPerSecond * elapsedSeconds, offset);
-            if (offset < highestOffsetMs - 2.0 * aheadMs - leewayMs)
-            {
-                // It took more than it can hold: it dropped what it held.
-                underruns.fetch_add(1, std::memory_order_relaxed);
-                startsAgain(offset);
-            }
-            else if (filling)
+            if (filling)
             {
                 if (rise < -leewayMs)
                 {
@@ -84,13 +72,12 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 {
                     // Full (it fills a block at a time: within half a block of its buffer it is full,
                     // what played while its writer's callbacks came falling a little short of it):
-                    // it is judged as full from here. The wait that follows may be for a stream
-                    // that has not begun yet, or the writer kept from running while the device
-                    // played on: what comes after it tells (below).
+                    // the wait that ends here is judged as a full device's.
                     filling = false;
-                    firstWaitMs = rise;
-                    firstWaitAfterStart = std::exchange(startFilling, false);
-                    lowestOffsetMs = offset;
+                    if (rise > std::max(0.0, aheadMs - lastBlockMs) - reachMs)
+                        ranDry(offset, reportedNow);
+                    else
+                        lowestOffsetMs = offset;
                 }
                 else if (rise > filledMs - lastBlockMs + leewayMs)
                     ranDry(offset, reportedNow);
@@ -98,32 +85,15 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
                 {
                     // Its writer waited for it again and again: it is full.
                     filling = false;
-                    startFilling = false;
                     lowestOffsetMs = std::min(lowestOffsetMs, offset);
                 }
             }
             else
             {
-                lowestOffsetMs = std::min(lowestOffsetMs + followMsPerSecond * elapsedSeconds, offset);
-                const double covered = std::max(0.0, aheadMs - lastBlockMs) - reachMs;
-                // A device that had room at once after its first wait played on through that wait:
-                // the writer was kept from running, and a wait longer than the buffer covers ran it
-                // dry. One refilled after a hole plays from its first block (a sound server makes a
-                // stream again with a start threshold of one block), so a callback late again after
-                // such a wait tells the same: the wait ran it dry, and the block written at its end
-                // was all it held when this one came too late for it. Only one that waited at its
-                // pace after the wait was waiting for the device to begin.
-                const double firstWait = std::exchange(firstWaitMs, 0.0);
-                if (firstWait > covered && rise < -leewayMs)
-                    ranDry(offset, reportedNow);
-                else if (firstWait > covered && !firstWaitAfterStart && rise > leewayMs)
-                {
-                    lateCallbacks.fetch_add(1, std::memory_order_relaxed);
-                    ranDry(offset, reportedNow);
-                }
                 // Kept full, the device held its buffer when the last block came; it has played that
                 // block's time since, and what it held besides covers the rest.
-                else if (rise > covered)
+                lowestOffsetMs = std::min(lowestOffsetMs + followMsPerSecond * elapsedSeconds, offset);
+                if (rise > std::max(0.0, aheadMs - lastBlockMs) - reachMs)
                     ranDry(offset, reportedNow);
             }
         }
@@ -142,32 +112,13 @@ void HeardDropouts::ranDry(double offset, bool reportedNow) noexcept
     startsAgain(offset);
 }
 
-void HeardDropouts::callbackEnds(double nowMs) noexcept
-{
-    // A callback that ended at once was judged as it came; what a device that has just started
-    // holds is not known before its first wait.
-    if (!haveOffset || aheadMs <= 0.0 || startFilling || nowMs - lastCallbackMs <= leewayMs)
-        return;
-    const double offset = nowMs - playedMs;
-    const double rise = offset - lowestOffsetMs;
-    const bool full = !filling || filledMs >= aheadMs - lastBlockMs / 2.0;
-    const double covers = full ? std::max(0.0, aheadMs - lastBlockMs) - reachMs : filledMs - lastBlockMs + leewayMs;
-    if (rise > covers)
-    {
-        lateCallbacks.fetch_add(1, std::memory_order_relaxed);
-        startsAgain(offset);
-    }
-}
-
 void HeardDropouts::startsAgain(double offset) noexcept
 {
     // With the block written just before this callback and what its writer hands it at once after.
-    lowestOffsetMs = highestOffsetMs = offset;
+    lowestOffsetMs = offset;
     filledMs = lastBlockMs;
     filling = true;
-    firstWaitMs = 0.0;
     waitsWhileFilling = 0;
-    startFilling = false;
 }
 
 void HeardDropouts::deviceStopped() noexcept

@@ -1,16 +1,15 @@
 #pragma once
 // The dropouts of the audio device that the listener hears, counted where the device's callbacks
-// come (the standalone's audio thread): the underruns the device reports (each one also makes the
-// stream start again: the sound server's ALSA plug-in makes a new playback stream at every
-// recovery), those it shows only by taking more than it can hold, and the callbacks that came too
-// late for what the device held ahead to cover them. The processor's own figures cannot see any
-// of them: its blocks take their usual time while the device plays nothing between them.
+// come (the standalone's audio thread): the underruns the device reports, and the callbacks that
+// came too late for what the device held ahead to cover them. The processor's own figures cannot
+// see any of them: its blocks take their usual time while the device plays nothing between them.
+// The sound server's own devices report every hole the server plays (its underruns): they report
+// no buffer, and are judged by what they report alone. A sound card's device (ALSA's) counts only
+// the underruns its write meets, not those it meets while it waits for room: its callbacks' times
+// tell the rest.
 //
 // A late callback that the device reports as an underrun with that very callback is counted once,
-// as the underrun. One it reports a callback or two later is a second hole: the write that met it
-// had handed the old stream the late callback's block, which the sound server may have begun to
-// play (a millisecond or two of sound) before the recovery made the stream again and dropped the
-// rest; the new stream plays from the first block written to it after that.
+// as the underrun; one it reports later is a hole of its own.
 //
 // A device that stops while it sounds (the listener changes its rate, its block, its channels or
 // the device itself, and the device manager closes it and opens it again) leaves a hole until the
@@ -23,36 +22,15 @@
 // block just before it calls back for the next one, so a full device held its whole buffer (its
 // output latency and a block) when the last block came, and has played that block's time until a
 // callback that keeps the offset at its lowest: a callback whose offset stands more than the buffer
-// less that block above the lowest came after the device had run dry. (Judged against the whole
-// buffer, every stall that left the device dry for less than a block went untold: with JUCE's ALSA
-// device and the sound server, holes of up to a period.) One that comes a little short of that
-// counts too: the block it follows reaches the device only after the driver's write (the sound
-// server's client sends it on after that), and the sound server, short of a stream by the least,
-// plays nothing of it until it holds enough to start again (the listener hears a block or more of
-// silence where the stream's own position slipped by far less). The lowest offset follows slowly
-// upwards (a device clock a little slower than the system's).
+// less that block above the lowest (less a moment for the write) came after the device had run
+// dry. The lowest offset follows slowly upwards (a device clock a little slower than the system's).
 //
 // After a dropout the device starts again with only the block written before the callback that
 // found it dry: it holds what its writer hands it at once after that (the offset falls), and a
 // callback that comes later than that covers is another dropout. Once it is full again, or its
-// writer has waited for it a few times, it is judged as full again. A stream made again plays from
-// its first block (the sound server starts it at one block), so the first wait after the refill,
-// where longer than the buffer covers, ran it dry too: the callback after that wait tells, one with
-// room at once or late again showing the hole, one at its pace showing a stream that waited to begin
-// (nothing played meanwhile, and its writer waited for it). A device that has just started is taken
-// as full (its driver may have filled it before the first callback), and the first wait after that
-// start is no dropout either (a stream opened may take a while to begin, its writer waiting for it).
-// A device that reports no buffer is judged by the underruns it reports alone.
-//
-// Underruns it does not report: JUCE's ALSA device counts one only where its write meets it; one
-// it meets while it waits for room it recovers from without a count, and the sound server's plug-in
-// then makes its stream again and drops what the old one held, again and again where each new
-// stream runs dry at once. A device plays no faster than its clock and holds no more than its
-// buffer beyond what it played, so no callback's offset stands more than that buffer below an
-// earlier one's; one that stands more than twice the buffer below the highest offset since (the
-// sound server reads a little ahead of what plays) came after the device dropped what it was
-// handed: an underrun, and the device starts again from there. The highest offset follows slowly
-// downwards (a device clock a little faster than the system's).
+// writer has waited for it a few times, it is judged as full again. A device that has just started
+// is taken as full (its driver may have filled it before the first callback). A device that
+// reports no buffer is judged by the underruns it reports alone.
 //
 // The audio thread is the only writer of the counts; any thread reads them and asks for a reset,
 // which the audio thread serves before its next count. Nothing allocates, locks or waits.
@@ -65,7 +43,7 @@ class HeardDropouts
 public:
     struct Counts
     {
-        /** Those the device reported, and those it showed by taking more than it can hold. */
+        /** Those the device reported. */
         uint64_t underruns = 0;
         uint64_t lateCallbacks = 0;
         /** Times the output stopped working and was closed until it opened again: the silence
@@ -76,8 +54,8 @@ public:
         uint64_t total() const noexcept { return underruns + lateCallbacks + outputGaps + stops; }
     };
 
-    /** How fast the lowest offset may rise and the highest fall: a device clock this much slower
-        or faster than the system's (milliseconds a second) is followed without a dropout. */
+    /** How fast the lowest offset may rise: a device clock this much slower than the system's
+        (milliseconds a second) is followed without a dropout. */
     static constexpr double followMsPerSecond = 2.0;
 
     /** Waits of its writer after which a device that starts again is taken as full. */
@@ -88,7 +66,7 @@ public:
     static constexpr double leewayMs = 0.5;
 
     /** A callback this much earlier than a full device's buffer runs out (milliseconds) is
-        already too late for it: the block it follows still has to reach the device. */
+        already too late for it: the block it follows still has to be written. */
     static constexpr double reachMs = 0.5;
 
     /** The device starts (any thread, before its first callback): its rate and the frames it
@@ -99,13 +77,6 @@ public:
     /** Audio thread, at each callback of the device: the time it came (milliseconds of a steady
         clock), the frames it hands over, and the underruns the device reports so far. */
     void callback(double nowMs, int numSamples, int deviceUnderruns) noexcept;
-
-    /** Audio thread, as a callback ends (its block goes to the device next): the time, on the
-        clock of callback(). A writer kept from its core during the callback kept the block before
-        it from the device too (a sound server's client sends what was written from a thread of
-        the program's own, which waits beside it): the device is judged once more as if the
-        callback had come now. */
-    void callbackEnds(double nowMs) noexcept;
 
     /** Audio thread, once a callback's block is written: whether it holds any sound (a block
         of exact zeros holds none). */
@@ -148,18 +119,11 @@ private:
     uint32_t seenGeneration = 0;
     double rate = 0.0, aheadMs = 0.0;
     double framesPlayed = 0.0;
-    double lowestOffsetMs = 0.0, highestOffsetMs = 0.0, lastCallbackMs = 0.0, lastBlockMs = 0.0;
-    /** The playing time of the frames handed over before the last callback. */
-    double playedMs = 0.0;
-    /** While the device fills after a start: what it held at the lowest offset. */
+    double lowestOffsetMs = 0.0, lastCallbackMs = 0.0, lastBlockMs = 0.0;
+    /** While the device fills after a start or a hole: what it held at the lowest offset. */
     double filledMs = 0.0;
     int waitsWhileFilling = 0;
-    /** How far the first wait after it was full again stood above the refill (judged by the
-        callback after it). */
-    double firstWaitMs = 0.0;
     bool haveOffset = false, filling = false;
-    /** Filling since the device started (not after a hole); the first wait after it was so. */
-    bool startFilling = false, firstWaitAfterStart = false;
 
     /** reportedNow: the device reported an underrun with this callback that no late callback
         before it awaited. */

@@ -312,13 +312,18 @@ def storm(args, folder):
                 time.sleep(random.uniform(0.3, 2.0))
                 walk.restore_source()
                 what = "source unloaded and loaded"
-            elif kind in ("rate", "buffer"):
-                caption = "Sample rate:" if kind == "rate" else "Audio buffer size:"
-                place = walk.where(caption, 1)
-                what = f"{kind} chosen"
+            elif kind == "rate":
+                # The rates the hearing test's sounds are installed for (README: 44.1 or 48 kHz).
+                place = walk.where("Sample rate:", 1)
+                what = "rate chosen"
+                if place is not None and place.get("reads"):
+                    walk.choose("Sample rate:", "48000 Hz" if place["reads"].startswith("44100") else "44100 Hz")
+            elif kind == "buffer":
+                place = walk.where("Audio buffer size:", 1)
+                what = "buffer chosen"
                 if place is not None and place.get("item", -1) >= 0:
-                    # Near the usual ones: the rates and blocks a listener would take.
-                    walk.choose_next(caption, 1 if place["item"] < 3 or random.random() < 0.5 else -1)
+                    # Near the usual one: 256 to 1024 samples.
+                    walk.choose_next("Audio buffer size:", 1 if place["item"] < 17 else -1)
             elif kind == "input":
                 place = walk.where("Input:", 1)
                 what = "input chosen"
@@ -358,6 +363,8 @@ def storm(args, folder):
                 walk.click("Show advanced settings...")
             good_reads, device, output, rate = reads_as_it_plays(walk)
             good = (came_back is None or heard is not None) and (good_reads or "lost" in device)
+            if not good:
+                device += "; " + walk.step("player").strip().splitlines()[-1]
             wdc.judged(results, good, f"  {index + 1}: {what}; device {device}; the dialog reads \"{output}\" \"{rate}\""
                        + (f"; sound {heard:.2f} s after the return" if heard is not None else
                           "; NO SOUND within 3 s of the return" if came_back is not None else ""))

@@ -193,15 +193,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     if (document.xml != nullptr)
     {
         inputChoice = inputChoiceOf(*document.xml);
-        openedSetup = std::make_unique<juce::XmlElement>(*document.xml);
-        if (muted)
-        {
-            if (const auto both = openedSetup->getStringAttribute("audioDeviceName"); both.isNotEmpty())
-                openedSetup->setAttribute("audioOutputDeviceName", both);
-            openedSetup->removeAttribute("audioDeviceName");
-            openedSetup->setAttribute("audioInputDeviceName", juce::String());
-            openedSetup->removeAttribute("audioDeviceInChans");
-        }
+        openedSetup = muted ? withoutInput(*document.xml) : std::make_unique<juce::XmlElement>(*document.xml);
     }
 
     // A start while the sound server does not answer (frozen, or away): the stored device is the one
@@ -225,13 +217,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         && inputChoice.deviceName.isNotEmpty())
     {
         const auto reason = deviceManager.lastOpenRequest().error;
-        auto outputOnly = std::make_unique<juce::XmlElement>(*document.xml);
-        if (const auto both = outputOnly->getStringAttribute("audioDeviceName"); both.isNotEmpty())
-            outputOnly->setAttribute("audioOutputDeviceName", both);
-        outputOnly->removeAttribute("audioDeviceName");
-        outputOnly->setAttribute("audioInputDeviceName", juce::String());
-        outputOnly->removeAttribute("audioDeviceInChans");
-        deviceManager.initialise(0, outputs, outputOnly.get(), true, {}, nullptr);
+        deviceManager.initialise(0, outputs, withoutInput(*document.xml).get(), true, {}, nullptr);
         if (deviceManager.getCurrentAudioDevice() != nullptr)
         {
             juce::Logger::writeToLog("Tessaly: the audio input \"" + inputChoice.deviceName
@@ -300,6 +286,17 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     }
     if (keepSessionSetup)
         saveAudioDeviceState();
+}
+
+std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::withoutInput(const juce::XmlElement& setup)
+{
+    auto outputOnly = std::make_unique<juce::XmlElement>(setup);
+    if (const auto both = outputOnly->getStringAttribute("audioDeviceName"); both.isNotEmpty())
+        outputOnly->setAttribute("audioOutputDeviceName", both);
+    outputOnly->removeAttribute("audioDeviceName");
+    outputOnly->setAttribute("audioInputDeviceName", juce::String());
+    outputOnly->removeAttribute("audioDeviceInChans");
+    return outputOnly;
 }
 
 std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::salvageDeviceSetup(const juce::String& damagedText)
@@ -582,17 +579,6 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext(const float*
     auto* device = runningDevice.load(std::memory_order_acquire);
     if (device != nullptr)
         heardDropouts.callback(now, numSamples, juce::jmax(0, device->getXRunCount()));
-    // However the block ends, the count hears when it goes to the device.
-    struct Ends
-    {
-        HeardDropouts* heard;
-        ~Ends()
-        {
-            if (heard != nullptr)
-                heard->callbackEnds(juce::Time::getMillisecondCounterHiRes());
-        }
-    } const ends{device != nullptr ? &heardDropouts : nullptr};
-
     for (int i = 0; i < numOutputChannels; ++i)
         if (outputChannelData[i] != nullptr)
             juce::FloatVectorOperations::clear(outputChannelData[i], numSamples);

@@ -325,6 +325,8 @@ private:
     /** Reads state/audio_device_state.xml into the device manager: a damaged file gives what it
         still holds whole, and is then set aside and replaced by the session's setup. */
     void restoreDeviceSetup(int inputs, int outputs);
+    /** A stored setup with its output alone (its input kept as the choice, not opened). */
+    static std::unique_ptr<juce::XmlElement> withoutInput(const juce::XmlElement& setup);
     /** The setup the device manager now runs, in the form it writes a chosen one; null while no
         device is open. */
     std::unique_ptr<juce::XmlElement> currentSetupXml() const;

@@ -21,13 +21,11 @@ constexpr double rate = 48000.0;
 constexpr int block = 480; // 10 ms
 constexpr int buffer = 4 * block;
 
-/** One callback: how long after the previous one it came (ms), the device's underrun count, and
-    how long it took (its writer kept from running meanwhile). */
+/** One callback: how long after the previous one it came (ms), and the device's underrun count. */
 struct Callback
 {
     double gapMs;
     int underruns = 0;
-    double takesMs = 0.05;
 };
 
 /** What a device that keeps its buffer full shows: five callbacks at once (its driver writes each
@@ -76,7 +74,6 @@ HeardDropouts::Counts play(HeardDropouts& heard, const std::vector<Callback>& ca
     {
         clock += c.gapMs;
         heard.callback(clock, block, c.underruns);
-        heard.callbackEnds(clock + c.takesMs);
     }
     return heard.counts();
 }
@@ -127,26 +124,12 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
         // A device clock 0.05 % slower or faster than the system's for ten minutes is no dropout.
         {"a slow clock", buffer, steady(60000, 10.005), 0, 0},
         {"a fast clock", buffer, steady(60000, 9.995), 0, 0},
-        // Twenty blocks taken within 20 ms, 200 ms of sound where the device holds 40: it dropped
-        // what it held (a stream made again and again). Counted each time the offset stands 80 ms
-        // below the highest since: the start's (40 ms above, while the device filled), then the
-        // one where it started again, then again (with the next five blocks taken at once).
-        {"more taken than the device holds", buffer,
-         steady(100) + std::vector<Callback>(20, Callback{1.0}) + steady(100), 3, 0},
         // The late callback's block went to the stream the recovery then made again: the sound
         // server may have played a little of it before (a hole, a moment of sound, a hole), so
         // the stream made again is a hole of its own.
         {"an underrun reported after the late callback", buffer,
          reported(steady(100) + std::vector<Callback>{{60.0}} + steady(100), 102, 1), 1, 1},
         {"an underrun with no late callback", buffer, reported(steady(200), 120, 2), 2, 0},
-        // The program held a second (stopped, then continued): the write after it met the underrun,
-        // reported with the late callback itself; then the sound server makes the stream again,
-        // takes what fills it at once and starts it only 150 ms later. One hole, told once.
-        {"a pause, the underrun reported with its late callback", buffer,
-         reported(steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + paced(100), 100, 1), 1,
-         0},
-        {"a pause, the stream started late after it", buffer,
-         steady(100) + std::vector<Callback>{{1000.0}, {0.0}, {0.0}, {0.0}, {150.0}} + paced(100), 0, 1},
         // Two holes in a row, the first one's underrun reported with the second's late callback.
         {"the underrun of one late callback reported with the next, late too", buffer,
          reported(steady(100) + std::vector<Callback>{{60.0}, {60.0}} + paced(100), 101, 1), 1, 1},
@@ -162,11 +145,6 @@ TEST(HeardDropouts, CountsWhatRanTheDeviceDryAndNothingElse)
          steady(100) + std::vector<Callback>{{60.0}, {0.0}, {0.0}, {0.0}, {50.0}, {17.0}, {0.0}, {0.0}, {0.0}}
              + paced(100),
          0, 3},
-        // After a hole, a callback with room at once (1.7 ms after it) that its writer was kept
-        // from for 12.3 ms: the block written before it reached the device only as it ended, after
-        // the one block the device had was played.
-        {"kept from running during the callback after a hole", buffer,
-         steady(100) + std::vector<Callback>{{60.0}, {1.7, 0, 12.3}, {12.3}, {0.0}, {0.0}} + paced(100), 0, 2},
         // A refill whose callbacks take a moment each (the device plays meanwhile) falls a little
         // short of the buffer, and is full all the same: the wait after it that empties the buffer
         // (29.6 ms late, where 29.5 run a full device dry) is a second hole. (As a sound server's
