@@ -87,6 +87,7 @@ class Walk:
                 raise RuntimeError(f"the display {self.display} did not start (another server holds it?)")
             time.sleep(0.1)
         self.server = soundserver.start(os.path.join(folder, "pulse"), RATE, self.user, name, True, "0-10")
+        self.load_second_sink()
         self.recorder = self.record()
         self.service = subprocess.Popen([sys.executable, os.path.join(HERE, "stand-in-service.py"), "--port",
                                          str(args.port), "--log", os.path.join(folder, "service.jsonl")],
@@ -313,7 +314,12 @@ class Walk:
 
     def start_server(self):
         self.server = soundserver.start(os.path.join(self.folder, "pulse"), RATE, self.user, self.name, True, "0-10")
+        self.load_second_sink()
         self.recorder = self.record()
+
+    def load_second_sink(self):
+        self.pactl("load-module", "module-null-sink", f"sink_name={SECOND_SINK}", "format=float32le", f"rate={RATE}",
+                   "channels=2", "sink_properties=device.description='Second Output'")
 
     def end_server(self, away):
         self.stop_server()
@@ -345,45 +351,12 @@ class Walk:
         self.server.stop()
 
 
-# The listener's headset microphone: an input of its own on the server's null source, named in
-# their ~/.asoundrc as a desktop's card is named. ALSA's default input would fall back to the sink's
-# monitor once the source goes; this one goes with its source, as a headset's microphone goes
-# when it is unplugged.
-HEADSET = "Tessaly headset microphone"
-ASOUNDRC = """# Written by scripts/walk-device-changes.py for its walk (the file before it is put back after).
-pcm.tessaly_headset {
-    type pulse
-    device %s
-    hint {
-        show on
-        description "%s"
-    }
-}
-""" % (soundserver.SOURCE, HEADSET)
-
-
-class Headset:
-    """The listener's ~/.asoundrc names the headset while the walk runs; what was there before
-    comes back after it."""
-
-    def __init__(self, user):
-        self.path = os.path.join(user.pw_dir, ".asoundrc")
-        self.kept = open(self.path, "rb").read() if os.path.exists(self.path) else None
-        with open(self.path, "w") as f:
-            f.write(ASOUNDRC)
-        os.chown(self.path, user.pw_uid, user.pw_gid)
-        self.user = user
-
-    def restore(self):
-        if self.kept is None:
-            os.remove(self.path)
-        else:
-            with open(self.path, "wb") as f:
-                f.write(self.kept)
-            os.chown(self.path, self.user.pw_uid, self.user.pw_gid)
-
-
-OUTPUTS = ("Playback/recording through the PulseAudio sound server", "PulseAudio Sound Server")
+# The listener's headset microphone: the server's own source, as the program's device type of the
+# server lists it (it goes with its source, as a headset's microphone goes when it is unplugged).
+HEADSET = "Null Input"
+# The server's two outputs: its null sink and a second one the walk loads beside it.
+SECOND_SINK = "tessaly_second_sink"
+OUTPUTS = ("Null Output", "Second Output")
 
 
 def other_output(current):
@@ -456,7 +429,7 @@ def as_it_is(device, output, rate):
     the rate box while one is open; while none is, no rate box."""
     if device == "none":
         return rate is None
-    match = re.match(r'\S+ "(.*)" (\d+) Hz', device)
+    match = re.match(r'.*? "(.*)" (\d+) Hz', device)
     return match is not None and output == match.group(1) and rate is not None and rate.startswith(match.group(2))
 
 
@@ -542,7 +515,7 @@ def chosen(args, folder):
             walk.choose("Output:", other)
             time.sleep(1.0)
             # The device error box of a device that does not open, or the notice naming it.
-            names = any(other in t and "Tessaly opens it by itself" in t for t in walk.texts())
+            names = any(other in t and "Tessaly plays it again by itself" in t for t in walk.texts())
             told += walk.answer_notices(3.0)
             output, rate = dialog_reads(walk)
             walk.start_server()
@@ -642,7 +615,6 @@ def main():
     args = parser.parse_args()
 
     ok = True
-    headset = Headset(pwd.getpwnam(args.user))
     for scenario in [s for s in args.scenario.split(",") if s]:
         folder = tempfile.mkdtemp(prefix=f"tessaly-device-{scenario}-")
         os.chmod(folder, 0o755)
@@ -690,7 +662,6 @@ def main():
             log(f"walk-device-changes: {scenario}: {error}")
         finally:
             shutil.rmtree(folder, ignore_errors=True)
-    headset.restore()
     return 0 if ok else 1
 
 

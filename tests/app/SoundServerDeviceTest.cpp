@@ -290,3 +290,34 @@ TEST_F(SoundServerDevices, TheUnderrunsAreTheServersOwn)
     EXPECT_EQ(p->device->getXRunCount(), steady + 1) << "the server's underrun is not counted once";
 }
 } // namespace
+
+namespace
+{
+// The device's source unloaded while it records, then the device opened again at another rate:
+// the input is told as not there, the output plays on.
+TEST_F(SoundServerDevices, ASourceGoneBeforeAnOpenIsToldThere)
+{
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset"}).exitCode, 0);
+    auto p = std::make_unique<Playing>();
+    p->type = std::make_unique<SoundServerDeviceType>();
+    p->type->scanForDevices();
+    ASSERT_TRUE(waitUntil([&] { return p->type->getDeviceNames(true).contains("Null Input"); }));
+    p->device.reset(dynamic_cast<SoundServerDevice*>(p->type->createDevice("Null Output", "Null Input")));
+    ASSERT_EQ(p->device->open(0b11, 0b11, 48000.0, 512), "");
+    EXPECT_FALSE(p->device->inputFailedToOpen());
+    p->device->start(&p->callback);
+    ASSERT_TRUE(plays(*p));
+    std::string module;
+    for (const auto& line : juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+        if (line.contains("module-null-source"))
+            module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return listed("sources") == 1; }));
+    juce::Thread::sleep(200);
+    p->device->stop();
+    EXPECT_EQ(p->device->open(0b11, 0b11, 44100.0, 512), "");
+    EXPECT_TRUE(p->device->inputFailedToOpen());
+    p->device->start(&p->callback);
+    EXPECT_TRUE(plays(*p));
+}
+} // namespace
