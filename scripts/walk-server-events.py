@@ -34,6 +34,7 @@ Prints a line a cycle and a summary; exits 0 when every cycle met its goal.
 
 import argparse
 import array
+import contextlib
 import importlib.util
 import math
 import os
@@ -47,13 +48,18 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-_spec = importlib.util.spec_from_file_location("walk_device_changes", os.path.join(HERE, "walk-device-changes.py"))
-wdc = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(wdc)
+
+
+def script(name):
+    """A script beside this one, as a module (its name has dashes)."""
+    spec = importlib.util.spec_from_file_location(name.replace("-", "_"), os.path.join(HERE, name + ".py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+wdc, mg = script("walk-device-changes"), script("measure-gaps")
 soundserver = wdc.soundserver
-_spec = importlib.util.spec_from_file_location("measure_gaps", os.path.join(HERE, "measure-gaps.py"))
-mg = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(mg)
 
 LOST = "Audio output lost"
 SOUND = 1e-3  # the tone's RMS is about 0.1; silence reads 0
@@ -190,8 +196,15 @@ def begin(args, folder, name):
     return walk, monitor, Marks(walk)
 
 
-def device_line(walk):
-    return walk.device()
+@contextlib.contextmanager
+def walked(args, folder, name, results):
+    """A program begun as `begin` begins it, its summary told and everything it started ended
+    however the scenario ends."""
+    walk, monitor, marks = begin(args, folder, name)
+    try:
+        yield walk, monitor
+    finally:
+        finish(args, walk, monitor, marks, name, results)
 
 
 def reads_as_it_plays(walk):
@@ -208,8 +221,7 @@ def empty_names(walk):
 
 def crash(args, folder):
     results = []
-    walk, monitor, marks = begin(args, folder, "crash")
-    try:
+    with walked(args, folder, "crash", results) as (walk, monitor):
         for index in range(args.times):
             buffer = index % 2 == 0
             caption = "Audio buffer size:" if buffer else "Sample rate:"
@@ -242,15 +254,12 @@ def crash(args, folder):
             if not alive:
                 break
             time.sleep(1.0)
-    finally:
-        finish(args, walk, monitor, marks, "crash", results)
     return results
 
 
 def sink(args, folder):
     results = []
-    walk, monitor, marks = begin(args, folder, "sink")
-    try:
+    with walked(args, folder, "sink", results) as (walk, monitor):
         for index in range(args.times):
             unload_sink(walk)
             gone = time.monotonic()
@@ -270,8 +279,6 @@ def sink(args, folder):
                        + f" after its return; notices {told}; device {device}; the dialog reads \"{output}\", "
                        f"\"{rate}\"{'; EMPTY NAMES ' + str(empty) if empty else ''}")
             time.sleep(1.0)
-    finally:
-        finish(args, walk, monitor, marks, "sink", results)
     return results
 
 

@@ -769,8 +769,14 @@ juce::String CustomStandalonePluginHolder::inputDeviceToOpen() const
     if (!type->hasSeparateInputsAndOutputs())
         return deviceManager.getAudioDeviceSetup().outputDeviceName;
     const auto names = type->getDeviceNames(true);
-    if (inputChoice.known && (inputChoice.deviceName.isEmpty() || names.contains(inputChoice.deviceName)))
+    // The sound server's input that is not there now stays the choice: it opens once it is back,
+    // and is told as not there meanwhile (the server's device says so).
+    if (inputChoice.known
+        && (inputChoice.deviceName.isEmpty() || names.contains(inputChoice.deviceName) || inputRunsApart()))
         return inputChoice.deviceName;
+    // Nor is the default one it names now taken over by the server's next default when it leaves.
+    if (const auto named = deviceManager.getAudioDeviceSetup().inputDeviceName; inputRunsApart() && named.isNotEmpty())
+        return named;
     return names[type->getDefaultDeviceIndex(true)];
 }
 

@@ -560,10 +560,9 @@ struct SoundServerDevice::Streams
         attributes.tlength = input ? (uint32_t) -1 : 2 * blockBytes;
         attributes.minreq = input ? (uint32_t) -1 : blockBytes;
         attributes.fragsize = input ? blockBytes : (uint32_t) -1;
-        // The output stays on the device the listener chose (gone with it, made again when it is back);
-        // the input may be moved by the desktop's own mixer.
-        const auto flags =
-            input ? PA_STREAM_ADJUST_LATENCY : pa_stream_flags_t(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
+        // Both stay on the devices the listener chose: gone with them, made again when they are back
+        // (a stream the server moved elsewhere would play or record what nobody chose).
+        const auto flags = pa_stream_flags_t(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
         pa_stream_set_state_callback(stream, &Streams::streamState, this);
         if (input)
         {

@@ -134,15 +134,12 @@ int streamsMade(const std::string& events, const std::string& kind)
 
 TEST_F(PluginHolderOnASoundServer, AnInputThatStopsDeliveringNeverHoldsOrRemakesTheOutput)
 {
-    // A tone plays into the sink, whose monitor is the listener's input; a quiet source of its own
-    // stands by for the input to be moved to and stopped (suspended: it then delivers nothing).
-    ASSERT_EQ(
-        server
-            .pactl({"load-module", "module-sine", std::string("sink=") + PrivateSoundServer::sinkName, "frequency=440"})
-            .exitCode,
-        0);
-    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_test_quiet"}).exitCode, 0);
-    ASSERT_EQ(server.pactl({"set-default-source", std::string(PrivateSoundServer::sinkName) + ".monitor"}).exitCode, 0);
+    // A tone plays into a sink of its own, whose monitor is the listener's input; that sink is
+    // suspended for a while (its monitor then delivers nothing) while the program plays on its own.
+    ASSERT_EQ(server.pactl({"load-module", "module-null-sink", "sink_name=tessaly_test_tone"}).exitCode, 0);
+    ASSERT_EQ(server.pactl({"load-module", "module-sine", "sink=tessaly_test_tone", "frequency=440"}).exitCode, 0);
+    ASSERT_EQ(server.pactl({"set-default-source", "tessaly_test_tone.monitor"}).exitCode, 0);
+    ASSERT_EQ(server.pactl({"set-default-sink", PrivateSoundServer::sinkName}).exitCode, 0);
     const auto watching = watchStreams();
     auto& watch = *watching;
 
@@ -160,13 +157,9 @@ TEST_F(PluginHolderOnASoundServer, AnInputThatStopsDeliveringNeverHoldsOrRemakes
     const int playbackStreams = streamsMade(watch.log(), "sink-input");
     const int playing = listed("sink-inputs");
 
-    // The input stops delivering: its stream is moved to the quiet source, which is suspended, and
-    // no capture read finds anything for two seconds.
-    auto captures = juce::StringArray::fromTokens(
-        juce::String(server.pactl({"list", "short", "source-outputs"}).output), "\t\n", "");
-    ASSERT_FALSE(captures.isEmpty());
-    ASSERT_EQ(server.pactl({"move-source-output", captures[0].toStdString(), "tessaly_test_quiet"}).exitCode, 0);
-    ASSERT_EQ(server.pactl({"suspend-source", "tessaly_test_quiet", "1"}).exitCode, 0);
+    // The input stops delivering: its sink is suspended, and no capture read finds anything for two
+    // seconds.
+    ASSERT_EQ(server.pactl({"suspend-sink", "tessaly_test_tone", "1"}).exitCode, 0);
     pumpFor(200);
     const int before = probe->blocks.load();
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -180,13 +173,8 @@ TEST_F(PluginHolderOnASoundServer, AnInputThatStopsDeliveringNeverHoldsOrRemakes
     EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
     EXPECT_EQ(listed("sink-inputs"), playing);
 
-    // Delivering again, and back on the tone's monitor: the tone comes back, on the same streams.
-    ASSERT_EQ(server.pactl({"suspend-source", "tessaly_test_quiet", "0"}).exitCode, 0);
-    ASSERT_EQ(server
-                  .pactl({"move-source-output", captures[0].toStdString(),
-                          std::string(PrivateSoundServer::sinkName) + ".monitor"})
-                  .exitCode,
-              0);
+    // Delivering again: the tone comes back, on the same streams.
+    ASSERT_EQ(server.pactl({"suspend-sink", "tessaly_test_tone", "0"}).exitCode, 0);
     EXPECT_TRUE(pumpUntil(tone, 10000)) << "the input's tone does not come back";
     EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
     watch.stop();
@@ -568,5 +556,62 @@ TEST_F(PluginHolderOnASoundServer, ASinkThatLeavesAndComesBackAgainAndAgainIsTol
     }
     holder.onOutputLost = nullptr;
     holder.onOutputBack = nullptr;
+}
+} // namespace
+
+namespace
+{
+// The listener's input (a source of its own) unplugged while it records, then a rate chosen: the
+// input is told once as not there and shown muted, its choice kept; the output plays on. Once the
+// source is back, an unmute opens it again.
+TEST_F(PluginHolderOnASoundServer, AnInputWhoseSourceLeftIsToldAtTheNextOpenAndOpensAgainOnceItIsBack)
+{
+    const auto loadSource = [&] {
+        ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset"}).exitCode, 0);
+        ASSERT_EQ(server.pactl({"set-default-source", "tessaly_headset"}).exitCode, 0);
+    };
+    loadSource();
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    std::vector<std::pair<juce::String, juce::String>> told;
+    holder.onInputFailed = [&](const juce::String& input, const juce::String& reason) {
+        told.emplace_back(input, reason);
+    };
+    // Chosen in the settings, as the listener chooses it (the default input follows the server's).
+    const juce::String input = "Null Input";
+    auto chosen = holder.deviceManager.getAudioDeviceSetup();
+    chosen.inputDeviceName = input;
+    ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+    pumpFor(100);
+    holder.setShouldMuteInput(false);
+    ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
+    ASSERT_EQ(holder.deviceManager.getAudioDeviceSetup().inputDeviceName, input);
+
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+        if (line.contains("module-null-source"))
+            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 0; })) << "the capture stream was moved elsewhere";
+    pumpFor(300);
+    auto setup = holder.deviceManager.getAudioDeviceSetup();
+    EXPECT_EQ(setup.inputDeviceName, input) << "another input was taken for the one that left";
+    setup.sampleRate = setup.sampleRate == 48000.0 ? 44100.0 : 48000.0;
+    EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+    ASSERT_TRUE(pumpUntil([&] { return !told.empty(); }, 3000)) << "not told";
+    pumpFor(300);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, input);
+    EXPECT_TRUE(holder.isInputMuted());
+    const int blocks = probe->blocks.load();
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "the output stopped";
+    EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().inputDeviceName, input) << "the input is no longer named";
+
+    loadSource();
+    pumpFor(300);
+    holder.setShouldMuteInput(false);
+    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; })) << "the input did not open again";
+    EXPECT_EQ(told.size(), 1u);
+    holder.onInputFailed = nullptr;
 }
 } // namespace
