@@ -285,7 +285,7 @@ def sink(args, folder):
 def storm(args, folder):
     results = []
     walk, monitor, marks = begin(args, folder, "storm")
-    kinds = ["freeze", "kill", "sink", "source", "rate", "buffer", "input", "channel", "mute", "dialog"]
+    kinds = args.kinds.split(",")
     returns = heard_returns = 0
     try:
         for index in range(args.times):
@@ -340,10 +340,12 @@ def storm(args, folder):
                         walk.choose("Input:", random.choice(items))
             elif kind == "channel":
                 what = "a channel flipped"
-                try:
+                # The list shows only while the input is unmuted: looked for without a wait, which
+                # would hold the driver's steps (and so the marks) behind it.
+                if walk.where("Active input channels:", 0) is not None:
                     walk.flip_channel(random.randint(0, 1))
-                except RuntimeError as e:
-                    what += f" ({e})"
+                else:
+                    what += " (none listed: the input muted)"
             elif kind == "mute":
                 place = walk.where("Mute Audio Input", 1)
                 what = "mute clicked"
@@ -372,7 +374,8 @@ def storm(args, folder):
             good = (came_back is None or heard is not None) and (good_reads or "lost" in device)
             if not good:
                 device += "; " + walk.step("player").strip().splitlines()[-1]
-            wdc.judged(results, good, f"  {index + 1}: {what}; device {device}; the dialog reads \"{output}\" \"{rate}\""
+            wdc.judged(results, good, f"  {index + 1}: {what}; device {device}; the dialog reads \"{output}\" \"{rate}\"; "
+                       f"held so far {marks.longest:.2f} s"
                        + (f"; sound {heard:.2f} s after the return" if heard is not None else
                           "; NO SOUND within 3 s of the return" if came_back is not None else ""))
     finally:
@@ -400,6 +403,8 @@ def main():
     parser.add_argument("--times", type=int, default=10)
     parser.add_argument("--buffer", action="store_true", help="sink: a buffer chosen during each loss")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--kinds", default="freeze,kill,sink,source,rate,buffer,input,channel,mute,dialog",
+                        help="storm: the kinds of events drawn from")
     parser.add_argument("--cores", default="0-11")
     parser.add_argument("--busy", type=int, default=0)
     parser.add_argument("--keep", help="a folder for the program's logs")

@@ -409,7 +409,7 @@ std::unique_ptr<juce::Component> deviceNoticePreview(const juce::String& stem, c
                 parent, LocaleManager::getInstance().getString(stem + "_title"),
                 LocaleManager::getInstance()
                     .getString(message)
-                    .replace("{device}", "Playback/recording through the PulseAudio sound server")
+                    .replace("{device}", "Built-in Audio Analog Stereo")
                     .replace("{reason}", "Input/output error"),
                 {}, nullptr, StoredFileNotices::stateResetNoticeWidth, StoredFileNotices::stateResetNoticeHeight);
         });
@@ -541,7 +541,7 @@ std::unique_ptr<juce::Component> windowResetNoticePreview()
 std::unique_ptr<juce::Component> devicePartlyResetNoticePreview()
 {
     juce::StringPairArray fills;
-    fills.set("device", "PulseAudio Sound Server");
+    fills.set("device", "Built-in Audio Analog Stereo");
     fills.set("rate", "48000");
     fills.set("buffer", "512");
     return keptCopyNoticePreview("audio_device_state.xml.unreadable",

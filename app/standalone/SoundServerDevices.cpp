@@ -1070,6 +1070,8 @@ void SoundServerDevice::stopRendering()
 SoundServerDeviceType::SoundServerDeviceType()
     : juce::AudioIODeviceType(typeName), connection(std::make_shared<SoundServerConnection>())
 {
+    // Set under the loop's lock: the connection's thread may be telling of a change already.
+    const auto held = connection->lock();
     connection->onChanged = [this, alive = liveness.watch()] {
         juce::MessageManager::callAsync([this, alive] {
             if (alive.isAlive())
