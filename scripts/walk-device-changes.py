@@ -319,7 +319,7 @@ class Walk:
 
     def load_second_sink(self):
         self.pactl("load-module", "module-null-sink", f"sink_name={SECOND_SINK}", "format=float32le", f"rate={RATE}",
-                   "channels=2", "sink_properties=device.description='Second Output'")
+                   "channels=2", "sink_properties=device.description=Second")
 
     def end_server(self, away):
         self.stop_server()
@@ -356,7 +356,7 @@ class Walk:
 HEADSET = "Null Input"
 # The server's two outputs: its null sink and a second one the walk loads beside it.
 SECOND_SINK = "tessaly_second_sink"
-OUTPUTS = ("Null Output", "Second Output")
+OUTPUTS = ("Null Output", "Second")
 
 
 def other_output(current):

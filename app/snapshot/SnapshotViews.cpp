@@ -405,13 +405,13 @@ std::unique_ptr<juce::Component> deviceNoticePreview(const juce::String& stem, c
     return DialogPreviews::createDialogPreview(
         StoredFileNotices::stateResetNoticeWidth + 40, StoredFileNotices::stateResetNoticeHeight + 40,
         [stem, message = messageKey.isNotEmpty() ? messageKey : stem + "_message"](juce::Component* parent) {
-            return CustomNotificationDialog::show(
-                parent, LocaleManager::getInstance().getString(stem + "_title"),
-                LocaleManager::getInstance()
-                    .getString(message)
-                    .replace("{device}", "Built-in Audio Analog Stereo")
-                    .replace("{reason}", "Input/output error"),
-                {}, nullptr, StoredFileNotices::stateResetNoticeWidth, StoredFileNotices::stateResetNoticeHeight);
+            return CustomNotificationDialog::show(parent, LocaleManager::getInstance().getString(stem + "_title"),
+                                                  LocaleManager::getInstance()
+                                                      .getString(message)
+                                                      .replace("{device}", "Built-in Audio Analog Stereo")
+                                                      .replace("{reason}", "Input/output error"),
+                                                  {}, nullptr, StoredFileNotices::stateResetNoticeWidth,
+                                                  StoredFileNotices::stateResetNoticeHeight);
         });
 }
 

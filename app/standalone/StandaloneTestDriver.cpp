@@ -1105,8 +1105,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             return true;
         }
         std::cout << "Tessaly driver: player " << (player->isTransportPlaying() ? "playing" : "paused") << " at "
-                  << juce::String(player->getPosition(), 2) << " s, held blocks " << player->getHeldBlocks() << " lock misses "
-                  << player->getMetricsSnapshot().lockMisses << " device xruns "
+                  << juce::String(player->getPosition(), 2) << " s, held blocks " << player->getHeldBlocks()
+                  << " lock misses " << player->getMetricsSnapshot().lockMisses << " device xruns "
                   << (device != nullptr ? device->getXRunCount() : -1) << std::endl;
         return true;
     }

@@ -1075,7 +1075,7 @@ TEST_F(FirstSession, AnOutputDeviceThatCannotOpenIsReportedInTheApplicationsDial
         choose Simulated Busy Device
         expect Device did not open
         expect *"Simulated Busy Device" did not open*
-        expect *PulseAudio Sound Server*
+        expect *the device type "Sound Server"*
         expect *Device or resource busy*
         expect-gone Error when trying to open audio device!
         click OK
