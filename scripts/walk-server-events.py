@@ -192,7 +192,7 @@ def begin(args, folder, name):
     wdc.open_settings(walk, advanced=True, unmuted=False)
     walk.choose("Input:", INPUT)
     time.sleep(0.5)
-    wdc.set_muted(walk, False)
+    wdc.set_muted(walk, args.muted)
     return walk, monitor, Marks(walk)
 
 
@@ -403,6 +403,7 @@ def main():
     parser.add_argument("--times", type=int, default=10)
     parser.add_argument("--buffer", action="store_true", help="sink: a buffer chosen during each loss")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--muted", action="store_true", help="the input left muted at the start")
     parser.add_argument("--kinds", default="freeze,kill,sink,source,rate,buffer,input,channel,mute,dialog",
                         help="storm: the kinds of events drawn from")
     parser.add_argument("--cores", default="0-11")

@@ -541,7 +541,7 @@ std::unique_ptr<juce::Component> windowResetNoticePreview()
 std::unique_ptr<juce::Component> devicePartlyResetNoticePreview()
 {
     juce::StringPairArray fills;
-    fills.set("device", "Built-in Audio Analog Stereo");
+    fills.set("device", "PulseAudio Sound Server");
     fills.set("rate", "48000");
     fills.set("buffer", "512");
     return keptCopyNoticePreview("audio_device_state.xml.unreadable",
