@@ -305,6 +305,24 @@ class Walk:
         self.pactl("load-module", "module-null-source", f"source_name={soundserver.SOURCE}", "format=float32le",
                    f"rate={RATE}", "channels=2")
         self.pactl("set-default-source", soundserver.SOURCE)
+        self.keep_monitor_recordings()
+
+    def keep_monitor_recordings(self):
+        """While the source is away the sink's monitor is the server's default source, and the server
+        moves what records its default to the one set next: the walk's own recordings of the monitor
+        (parec's, which cannot ask to stay) would then hear the source's silence. They go back."""
+        block, blocks = {}, []
+        for line in self.pactl("list", "source-outputs").stdout.splitlines() + ["Source Output #"]:
+            if line.startswith("Source Output #"):
+                blocks.append(block)
+                block = {"index": line.split("#", 1)[1]}
+            elif ":" in line or "=" in line:
+                key, _, value = line.strip().partition("=" if " = " in line else ":")
+                block[key.strip()] = value.strip().strip('"')
+        monitor = soundserver.SINK + ".monitor"
+        for recording in blocks:
+            if recording.get("application.name") == "parec":
+                self.pactl("move-source-output", recording["index"], monitor)
 
     def stop_server(self):
         """Ends the server as `pulseaudio --kill` ends it."""

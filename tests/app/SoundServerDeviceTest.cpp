@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
 
 using namespace tessaly::test;
 
@@ -318,5 +319,100 @@ TEST_F(SoundServerDevices, ASourceGoneBeforeAnOpenIsToldThere)
     EXPECT_TRUE(p->device->inputFailedToOpen());
     p->device->start(&p->callback);
     EXPECT_TRUE(plays(*p));
+}
+} // namespace
+
+namespace
+{
+/** What the sink's monitor hears for `seconds` from now (parec): the seconds until its first 0.3 s of
+    sound without a break, or -1 where none. */
+double heardOnTheMonitor(const PrivateSoundServer& server, double seconds, std::string* trace = nullptr)
+{
+    const auto recorded = runProgramWith({"timeout", juce::String(seconds, 1).toStdString(), "parec", "--raw",
+                                          "--format=float32le", "--rate=48000", "--channels=2", "--latency-msec=10",
+                                          std::string("--device=") + PrivateSoundServer::sinkName + ".monitor"},
+                                         server.environment(), (int) (seconds * 1000) + 5000);
+    const auto* samples = reinterpret_cast<const float*>(recorded.output.data());
+    const int frames = (int) (recorded.output.size() / (2 * sizeof(float)));
+    constexpr int window = 480;
+    int run = 0;
+    for (int w = 0; (w + 1) * window <= frames; ++w)
+    {
+        double sum = 0.0;
+        for (int n = w * window * 2; n < (w + 1) * window * 2; ++n)
+            sum += samples[n] * samples[n];
+        const bool sound = std::sqrt(sum / (2 * window)) > 1e-3;
+        if (trace != nullptr)
+            *trace += sound ? '#' : '.';
+        run = sound ? run + 1 : 0;
+        if (run >= 30 && trace == nullptr)
+            return (w - 29) * 0.01;
+    }
+    return -1.0;
+}
+
+/** The name of the source each recording of a program (by its stream's name) records from. */
+std::map<std::string, std::string> recordingsSources(const PrivateSoundServer& server)
+{
+    std::map<std::string, std::string> sources, recordings;
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sources"}).output)))
+        if (const auto fields = juce::StringArray::fromTokens(line, "\t", ""); fields.size() > 1)
+            sources[fields[0].trim().toStdString()] = fields[1].trim().toStdString();
+    const auto listing = juce::String(server.pactl({"list", "source-outputs"}).output);
+    for (const auto& block : juce::StringArray::fromTokens(listing, "#", ""))
+    {
+        const auto source =
+            block.fromFirstOccurrenceOf("Source: ", false, false).upToFirstOccurrenceOf("\n", false, false);
+        const auto name =
+            block.fromFirstOccurrenceOf("media.name = \"", false, false).upToFirstOccurrenceOf("\"", false, false);
+        if (name.isNotEmpty())
+            recordings[name.toStdString()] = sources[source.trim().toStdString()];
+    }
+    return recordings;
+}
+
+// The server moves what records its default source to the next default when that changes (a
+// headset's source gone and back): the device's input stays on the monitor it was opened on, as a
+// foreign recorder (parec) does not, and its output plays on after a freeze that follows.
+TEST_F(SoundServerDevices, ItsStreamsStayWhereTheListenerChoseWhenTheServersDefaultMovesAndPlayAfterAFreeze)
+{
+    const auto monitor = std::string(PrivateSoundServer::sinkName) + ".monitor";
+    const auto headset = [&] {
+        return server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset"}).exitCode == 0
+               && server.pactl({"set-default-source", "tessaly_headset"}).exitCode == 0;
+    };
+    ASSERT_TRUE(headset());
+    auto p = std::make_unique<Playing>();
+    p->type = std::make_unique<SoundServerDeviceType>();
+    p->type->scanForDevices();
+    p->device.reset(dynamic_cast<SoundServerDevice*>(p->type->createDevice("Null Output", "Monitor of Null Output")));
+    ASSERT_NE(p->device, nullptr);
+    ASSERT_EQ(p->device->open(0b11, 0b11, 44100.0, 512), "");
+    p->device->start(&p->callback);
+    ASSERT_TRUE(plays(*p));
+    ASSERT_TRUE(waitUntil([&] { return recordingsSources(server)["Tessaly input"] == monitor; }));
+    BackgroundProgram foreign({"parec", "--raw", "--device=" + monitor, "--stream-name=foreign"}, server.environment(),
+                              home.home.getChildFile("parec.log"));
+    ASSERT_TRUE(waitUntil([&] { return recordingsSources(server)["foreign"] == monitor; }));
+
+    std::string module;
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+        if (line.contains("module-null-source"))
+            module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
+    juce::Thread::sleep(300);
+    ASSERT_TRUE(headset());
+    ASSERT_TRUE(waitUntil([&] { return recordingsSources(server)["foreign"] == "tessaly_headset"; }, 3000))
+        << "the server moved no recording: nothing shown here";
+    EXPECT_EQ(recordingsSources(server)["Tessaly input"], monitor) << "the device's input was moved";
+
+    server.hang();
+    juce::Thread::sleep(1500);
+    server.resume();
+    const double heard = heardOnTheMonitor(server, 4.0);
+    EXPECT_GE(heard, 0.0) << "no sound on the monitor after the freeze";
+    EXPECT_LE(heard, 3.0);
 }
 } // namespace
