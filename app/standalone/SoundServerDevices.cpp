@@ -50,6 +50,12 @@ struct ServerDevice
     uint32_t rate = 48000;
 };
 
+static const ServerDevice* findShown(const std::vector<ServerDevice>& list, const juce::String& shown)
+{
+    const auto at = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.shown == shown; });
+    return at != list.end() ? &*at : nullptr;
+}
+
 // The connection to the server and what it lists, on libpulse's threaded main loop. The loop's
 // thread runs every callback below with the loop's lock held; the lists are read by other threads
 // under a mutex of their own, never under the loop's lock.
@@ -503,7 +509,7 @@ struct SoundServerDevice::Streams
     sem_t renderWake;
     int wakeFd = -1;
     std::thread renderThread;
-    std::atomic<bool> renderEnds{false};
+    std::atomic<bool> renderEnds{false}, held{false};
     std::atomic<bool> inputLive{false};
     bool inputFeeds = false;
 
@@ -524,20 +530,12 @@ struct SoundServerDevice::Streams
         {
             device.outputAlive.store(false, std::memory_order_relaxed);
             if (wantOutput && context != nullptr && connection.playbackLeaving == 0)
-                if (const auto* sink = find(connection.known.sinks, device.sink))
+                if (const auto* sink = findShown(connection.known.sinks, device.sink))
                     playback = makeStream(context, *sink, outputStreamChannels, false);
         }
         if (!living(record) && wantInput && context != nullptr)
-            if (const auto* source = find(connection.known.sources, device.source))
+            if (const auto* source = findShown(connection.known.sources, device.source))
                 record = makeStream(context, *source, inputStreamChannels, true);
-    }
-
-    static const ServerDevice* find(const std::vector<ServerDevice>& list, const juce::String& shown)
-    {
-        for (const auto& d : list)
-            if (d.shown == shown)
-                return &d;
-        return nullptr;
     }
 
     pa_stream* makeStream(pa_context* context, const ServerDevice& on, int channels, bool input)
@@ -730,11 +728,8 @@ struct SoundServerDevice::Streams
         {
             ::sem_wait(&renderWake);
             bool made = false;
-            while (!renderEnds.load(std::memory_order_acquire) && hasRoom())
-            {
-                renderBlock();
+            while (!renderEnds.load(std::memory_order_acquire) && hasRoom() && renderBlock())
                 made = true;
-            }
             if (made && wakeFd >= 0)
                 ::eventfd_write(wakeFd, 1);
         }
@@ -748,12 +743,18 @@ struct SoundServerDevice::Streams
         return wantInput && fromServer.ready() >= frames;
     }
 
-    void renderBlock() noexcept
+    /** One block, unless the blocks are held (false). */
+    bool renderBlock() noexcept
     {
         const int frames = device.block;
-        // Marked before the callback is read, so that a stop never returns under a block that calls
-        // the callback it took away.
+        // Marked before the callback and the hold are read, so that a stop or a hold never returns
+        // under a block that calls the callback it took away or reads what it changes.
         device.inBlock.store(true, std::memory_order_seq_cst);
+        if (held.load(std::memory_order_seq_cst))
+        {
+            device.inBlock.store(false, std::memory_order_release);
+            return false;
+        }
         auto* callback = device.client.load(std::memory_order_seq_cst);
 
         const int inputs = (int) inputSlots.size();
@@ -772,7 +773,7 @@ struct SoundServerDevice::Streams
         device.inBlock.store(false, std::memory_order_release);
 
         if (!wantOutput)
-            return;
+            return true;
         const int channels = toServer.channels;
         std::fill(interleaved.begin(), interleaved.begin() + frames * channels, 0.0f);
         for (int i = 0; i < outputs; ++i)
@@ -782,6 +783,7 @@ struct SoundServerDevice::Streams
                 interleaved[(size_t) (n * channels + slot)] = from[n];
         }
         toServer.write(interleaved.data(), frames);
+        return true;
     }
 
     void takeInput(int frames) noexcept
@@ -826,9 +828,8 @@ std::atomic<int> inputAttempts{0};
 
 juce::StringArray channelNamesOf(const std::vector<ServerDevice>& list, const juce::String& shown)
 {
-    for (const auto& d : list)
-        if (d.shown == shown)
-            return d.channelNames;
+    if (const auto* listed = findShown(list, shown))
+        return listed->channelNames;
     // Not listed now (its server away): the two channels a device has most often.
     return shown.isNotEmpty()
                ? juce::StringArray{fromUTF8(pa_channel_position_to_pretty_string(PA_CHANNEL_POSITION_FRONT_LEFT)),
@@ -919,11 +920,9 @@ juce::String SoundServerDevice::open(const juce::BigInteger& inputs, const juce:
     lastError.clear();
     if (sink.isEmpty() && source.isEmpty())
         return lastError = "No device of the sound server was chosen.";
-    rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    if (sampleRate <= 0.0)
-        for (const auto& d : connection->lists().sinks)
-            if (d.shown == sink)
-                rate = d.rate;
+    const auto sinks = connection->lists().sinks;
+    const auto* listed = findShown(sinks, sink);
+    rate = sampleRate > 0.0 ? sampleRate : (listed != nullptr ? listed->rate : 48000.0);
     block = bufferSizeSamples > 0 ? bufferSizeSamples : defaultBufferSize;
     outputChannels = sink.isNotEmpty() ? outputs : juce::BigInteger();
     streams = std::make_unique<Streams>(*this, *connection);
@@ -974,15 +973,15 @@ juce::String SoundServerDevice::switchInput(const juce::BigInteger& inputs)
     inputError.clear();
     const auto lists = connection->lists();
     const bool connected = connection->isConnected();
-    if (!requestedInput.isZero() && connected && Streams::find(lists.sources, source) == nullptr)
+    if (!requestedInput.isZero() && connected && findShown(lists.sources, source) == nullptr)
         inputError = "The input \"" + source + "\" is not there.";
     const bool wanted = !requestedInput.isZero() && inputError.isEmpty();
 
-    // The render thread reads the input's layout: it is changed while no block is under way.
-    const bool wasRendering = s.renderThread.joinable();
-    juce::AudioIODeviceCallback* callback = client.load();
-    if (wasRendering)
-        stopRendering();
+    // The render thread reads the input's layout: it is changed while its blocks are held. The
+    // thread stays, and with it what the program gave it at the start (its scheduling).
+    s.held.store(true, std::memory_order_seq_cst);
+    while (inBlock.load(std::memory_order_seq_cst))
+        std::this_thread::yield();
     {
         const auto held = connection->lock();
         s.endRecord();
@@ -998,12 +997,8 @@ juce::String SoundServerDevice::switchInput(const juce::BigInteger& inputs)
         s.fromServer.setSize(wanted ? 8 * block : 1, juce::jmax(1, s.inputStreamChannels));
         s.make();
     }
-    if (wasRendering)
-    {
-        client.store(callback);
-        s.renderEnds.store(false);
-        s.renderThread = std::thread(&Streams::renderLoop, &s);
-    }
+    s.held.store(false, std::memory_order_seq_cst);
+    ::sem_post(&s.renderWake);
     return inputError;
 }
 
@@ -1044,25 +1039,16 @@ void SoundServerDevice::stop()
 {
     if (!started)
         return;
-    auto* callback = client.load();
-    stopRendering();
+    // No block calls the callback once this returns: the one under way ends first.
+    auto* callback = client.exchange(nullptr, std::memory_order_seq_cst);
+    while (inBlock.load(std::memory_order_seq_cst))
+        std::this_thread::yield();
+    streams->renderEnds.store(true, std::memory_order_release);
+    ::sem_post(&streams->renderWake);
+    streams->renderThread.join();
     started = false;
     if (callback != nullptr)
         callback->audioDeviceStopped();
-}
-
-void SoundServerDevice::stopRendering()
-{
-    // No block calls the callback once this returns: the one under way ends first.
-    client.store(nullptr, std::memory_order_seq_cst);
-    while (inBlock.load(std::memory_order_seq_cst))
-        std::this_thread::yield();
-    if (streams != nullptr && streams->renderThread.joinable())
-    {
-        streams->renderEnds.store(true, std::memory_order_release);
-        ::sem_post(&streams->renderWake);
-        streams->renderThread.join();
-    }
 }
 
 // ---- the type -------------------------------------------------------------------------------------

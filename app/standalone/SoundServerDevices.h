@@ -108,7 +108,6 @@ private:
                       const juce::String& inputName, juce::String sinkName, juce::String sourceName);
 
     void render();
-    void stopRendering();
 
     std::shared_ptr<SoundServerConnection> connection;
     juce::String sink, source;

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <map>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 using namespace tessaly::test;
 
 namespace
@@ -24,6 +27,7 @@ struct Counting final : juce::AudioIODeviceCallback
     std::atomic<int> blocks{0}, starts{0}, stops{0};
     std::atomic<bool> tone{true};
     std::atomic<float> lastInput{0.0f};
+    std::atomic<long> thread{0};
     double phase = 0.0;
     void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
                                           int numOutputs, int numSamples,
@@ -41,6 +45,7 @@ struct Counting final : juce::AudioIODeviceCallback
             for (int n = 0; n < numSamples; ++n)
                 peak = std::max(peak, std::abs(inputs[c][n]));
         lastInput.store(peak);
+        thread.store((long) ::syscall(SYS_gettid));
         blocks.fetch_add(1);
     }
     void audioDeviceAboutToStart(juce::AudioIODevice*) override { starts.fetch_add(1); }
@@ -192,6 +197,22 @@ TEST_F(SoundServerDevices, NothingWaitsForAFrozenServerAndTheChoicesMeanwhileHol
     EXPECT_TRUE(waitUntil([&] { return listed("sink-inputs") == 1 && listed("source-outputs") == 1; }))
         << server.pactl({"list", "short", "sink-inputs"}).output
         << server.pactl({"list", "short", "source-outputs"}).output;
+}
+
+// A switch of the input changes what the blocks read while they are held, on the thread that
+// calls back from the start: what the program gave that thread (its scheduling) stays with it.
+TEST_F(SoundServerDevices, ASwitchOfTheInputKeepsTheThreadThatCallsBack)
+{
+    auto p = play(256, true);
+    ASSERT_TRUE(plays(*p));
+    const long thread = p->callback.thread.load();
+    for (const auto& inputs : {juce::BigInteger(), juce::BigInteger(0b01), juce::BigInteger(0b11)})
+    {
+        EXPECT_EQ(p->device->switchInput(inputs), "");
+        EXPECT_EQ(p->device->getActiveInputChannels(), inputs);
+        ASSERT_TRUE(plays(*p));
+        EXPECT_EQ(p->callback.thread.load(), thread) << "the blocks come from another thread";
+    }
 }
 
 // The device's sink unloaded and loaded again, twice: each time its stream goes with it, the device
