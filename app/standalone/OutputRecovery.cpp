@@ -97,8 +97,9 @@ bool OutputRecovery::isStalled() const
 void OutputRecovery::look()
 {
     const double now = clock(), programNow = programClock();
-    auto* current = manager.getCurrentAudioDevice();
-    if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(current))
+    auto* device = manager.getCurrentAudioDevice();
+    auto* server = NamedChannelsDeviceManager::serverDeviceOf(device);
+    if (server != nullptr)
     {
         serverQuietAtLook = serverQuietMs(*server, now, programNow);
         answersAtLook = server->answersSoFar();
@@ -107,8 +108,7 @@ void OutputRecovery::look()
     callbacksAtLook = watch.callbacks();
     lastLookMs = now;
     programAtLook = programNow;
-    auto* device = manager.getCurrentAudioDevice();
-    if (auto* server = NamedChannelsDeviceManager::serverDeviceOf(device); server != nullptr && device->isOpen())
+    if (server != nullptr && device->isOpen())
         return lookAtServer(*server, now, programNow);
     if (lost)
     {
@@ -183,9 +183,12 @@ void OutputRecovery::lose()
 {
     auto* device = manager.getCurrentAudioDevice();
     lostName = device->getName();
-    const auto typeName = device->getTypeName();
-    const auto setup = manager.getAudioDeviceSetup();
-    await(typeName, setup, false);
+    awaited = manager.getAudioDeviceSetup();
+    awaitedType = device->getTypeName();
+    awaitedChosen = false;
+    seenRequest = manager.lastOpenRequest().serial;
+    manager.showAsChosenWhileClosed(awaited.outputDeviceName, awaited.inputDeviceName);
+    lost = true;
     juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName
                              + "\" stopped working; it is closed and opened "
                                "again once it opens");
@@ -221,16 +224,12 @@ void OutputRecovery::lookAtServer(SoundServerDevice& server, double now, double 
         // server and its device answer.
         lostName = device->getName();
         lost = true;
-        ++losses;
         juce::Logger::writeToLog(
             "Tessaly: the audio output \"" + lostName + "\" "
             + (server.isOutputAlive() ? "gets no answer from the sound server" : "is not on the sound server")
             + "; it plays again once the server plays it");
         heardDropouts.outputLost();
-        manager.sendChangeMessage();
-        if (onLost)
-            onLost(lostName);
-        return;
+        return tellLost();
     }
     // Back once the server plays it: its stream on the server, the server answering (a device just
     // made again has not shown that yet).
@@ -245,18 +244,6 @@ void OutputRecovery::lookAtServer(SoundServerDevice& server, double now, double 
     }
 }
 
-void OutputRecovery::await(const juce::String& typeName, const juce::AudioDeviceManager::AudioDeviceSetup& setup,
-                           bool chosen)
-{
-    awaited = setup;
-    awaitedType = typeName;
-    awaitedChosen = chosen;
-    seenRequest = manager.lastOpenRequest().serial;
-    manager.showAsChosenWhileClosed(setup.outputDeviceName, setup.inputDeviceName);
-    lost = true;
-    ++losses;
-}
-
 void OutputRecovery::tellLost()
 {
     manager.sendChangeMessage();
@@ -268,7 +255,6 @@ void OutputRecovery::comeBack()
 {
     lost = false;
     manager.showAsChosenWhileClosed({}, {});
-    ++returns;
     juce::Logger::writeToLog("Tessaly: the audio output \"" + lostName + "\" plays again");
     manager.sendChangeMessage();
     if (onBack)

@@ -79,15 +79,11 @@ public:
     const juce::AudioDeviceManager::AudioDeviceSetup& awaitedSetup() const noexcept { return awaited; }
     /** Whether a device was lost and is not back yet (none was opened since). */
     bool isLost() const noexcept { return lost; }
-    /** The name of the device lost last. */
-    const juce::String& lostDeviceName() const noexcept { return lostName; }
     /** Whether the device meant to run no longer delivers: its thread has ended (at once), or
         waits without a callback far past its blocks (before the next look closes it). */
     bool isStalled() const;
-    int lossesSoFar() const noexcept { return losses; }
     /** The device's callbacks so far, counted on from one device to the next. Any thread. */
     std::uint64_t callbacksSoFar() const noexcept { return watch.callbacks(); }
-    int returnsSoFar() const noexcept { return returns; }
 
     /** Told once at each loss, after the device closed (its name), and at each return. */
     std::function<void(const juce::String& deviceName)> onLost;
@@ -98,14 +94,13 @@ public:
 
 private:
     void timerCallback() override;
+    /** A sound card's device: closed, and from now on lost with its setup to come back to. */
     void lose();
-    /** From now on lost, with the setup to come back to. */
-    void await(const juce::String& typeName, const juce::AudioDeviceManager::AudioDeviceSetup& setup, bool chosen);
     /** The sound server's device: lost while it plays nothing (its stream is not on the server,
         or the server takes nothing from it), never closed; back once it plays again. */
     void lookAtServer(SoundServerDevice& server, double now, double programNow);
     bool serverSilent(const SoundServerDevice& server, double now, double programNow) const;
-    /** Tells the loss. */
+    /** Tells the loss of lostName. */
     void tellLost();
     void comeBack();
     /** How long the device has been silent now, counted over the time the program itself ran. */
@@ -132,5 +127,4 @@ private:
     double stallMs = 250.0;
     bool lost = false;
     juce::String lostName;
-    int losses = 0, returns = 0;
 };

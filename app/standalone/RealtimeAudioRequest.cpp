@@ -77,8 +77,7 @@ RealtimeAudioRequest::Attempt askShortSlice(long long tid, long long sliceUsec)
 struct RealtimeAudioRequest::Shared
 {
     /** The device's other threads that carry its audio: those of this process with the audio
-        thread's name (a device whose input runs apart from its output reads it on a thread of its
-        own, SplitDuplexDevice). */
+        thread's name (the sound server's connection, SoundServerDevices). */
     std::vector<long long> deviceThreadsBeside(long long audioTid) const
     {
         std::vector<long long> tids;
@@ -102,20 +101,11 @@ struct RealtimeAudioRequest::Shared
         return tids;
     }
 
-    /** The audio thread's short slice, the device's other threads' and the sound server client
-        threads' (when it plays through one): what it says of them. */
+    /** The audio thread's short slice and the device's other threads': what it says of them. */
     std::string shortenSlices(long long audioTid, const std::vector<long long>& device)
     {
         std::vector<long long> tids{audioTid};
         tids.insert(tids.end(), device.begin(), device.end());
-        const auto threads = platform.threads ? platform.threads() : ThreadPriority::threadsOfThisProcess();
-        size_t server = 0;
-        for (const auto& thread : threads)
-            if (thread.name == soundServerThreadName && thread.tid != audioTid)
-            {
-                tids.push_back(thread.tid);
-                ++server;
-            }
         int given = 0;
         std::string refusal;
         for (const auto tid : tids)
@@ -127,10 +117,8 @@ struct RealtimeAudioRequest::Shared
                 refusal = attempt.detail;
         }
         auto text = "slice " + std::to_string(shortSliceUsec) + " us: " + std::to_string(given) + " of "
-                    + std::to_string(tids.size()) + " threads (the audio thread, ";
-        if (!device.empty())
-            text += std::to_string(device.size()) + " more of the device, ";
-        text += std::to_string(server) + " of the sound server)";
+                    + std::to_string(tids.size()) + " threads (the audio thread"
+                    + (device.empty() ? ")" : ", " + std::to_string(device.size()) + " more of the device)");
         if (!refusal.empty())
             text += ", refused: " + refusal;
         return text;

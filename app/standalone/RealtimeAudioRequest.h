@@ -12,12 +12,11 @@
 // outcome is kept (state, detail) and set for the views (common/RealtimeAudioState.h); when
 // neither way grants it the audio runs at ordinary priority, and the log (standard error) says so
 // once. It then keeps its class and nice value but gets a short slice of its own
-// (ThreadPriority::setSlice), and so do the sound server's client threads that carry its data
-// (libpulse's "threaded-ml", where the device plays through the desktop's sound server): on a busy
-// core the scheduler lets them in as they wake instead of after the busy programs' slices, which
-// a block of a few milliseconds cannot wait for. The device's other threads that carry its audio
-// (those with the audio thread's name: the input's thread of a device whose input runs apart from
-// its output) are given what the audio thread was given.
+// (ThreadPriority::setSlice): on a busy core the scheduler lets it in as it wakes instead of after
+// the busy programs' slices, which a block of a few milliseconds cannot wait for. The device's
+// other threads that carry its audio (those with the audio thread's name: the sound server's
+// connection, which moves the blocks to and from the server) are given what the audio thread was
+// given.
 
 #include "common/RealtimeAudioState.h"
 #include "common/ThreadPriority.h"
@@ -63,12 +62,9 @@ public:
         maximum): a callback never needs it; a thread that does is stopped by the system. */
     static constexpr long long realtimeCpuLimitUsec = 200000;
 
-    /** The slice of the audio thread and the sound server's client threads without real time:
-        far below a block, far above what a callback takes between two waits. */
+    /** The slice of the device's threads without real time: far below a block, far above what a
+        callback takes between two waits. */
     static constexpr long long shortSliceUsec = 500;
-    /** The name libpulse gives the thread of a client's main loop (the ALSA device that plays
-        through the sound server runs one). */
-    static constexpr const char* soundServerThreadName = "threaded-ml";
 
     /** The start of the log line that says real-time scheduling was not granted. */
     static constexpr const char* refusedLogLine =

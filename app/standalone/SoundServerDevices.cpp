@@ -42,7 +42,6 @@ juce::String fromUTF8(const char* text)
 /** One server device as it lists it: its name, the description it is shown by, its channels. */
 struct ServerDevice
 {
-    uint32_t index = PA_INVALID_INDEX;
     std::string name;
     juce::String description, shown;
     pa_channel_map map{};
@@ -256,13 +255,12 @@ private:
                 self.answered();
                 self.askSoon();
                 self.pending = 3;
-                self.incoming = {};
                 const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE
                                                          | PA_SUBSCRIPTION_MASK_SERVER);
                 unref(pa_context_subscribe(c, mask, nullptr, nullptr));
-                unref(pa_context_get_server_info(c, &SoundServerConnection::serverInfo, data));
-                unref(pa_context_get_sink_info_list(c, &SoundServerConnection::deviceListed<pa_sink_info>, data));
-                unref(pa_context_get_source_info_list(c, &SoundServerConnection::deviceListed<pa_source_info>, data));
+                self.askAgain(PA_SUBSCRIPTION_EVENT_SERVER);
+                self.askAgain(PA_SUBSCRIPTION_EVENT_SINK);
+                self.askAgain(PA_SUBSCRIPTION_EVENT_SOURCE);
                 break;
             }
             case PA_CONTEXT_FAILED:
@@ -287,11 +285,9 @@ private:
         }
     }
 
-    static ServerDevice deviceOf(uint32_t index, const char* name, const char* description, const pa_channel_map& map,
-                                 uint32_t rate)
+    static ServerDevice deviceOf(const char* name, const char* description, const pa_channel_map& map, uint32_t rate)
     {
         ServerDevice device;
-        device.index = index;
         device.name = name != nullptr ? name : "";
         device.description = fromUTF8(description != nullptr && description[0] != 0 ? description : name);
         device.map = map;
@@ -301,88 +297,61 @@ private:
         return device;
     }
 
+    /** Asks for the server's defaults, or a whole list, again: at the connection's start (the
+        first lists: published once every answer is in) and after each change the server tells. */
+    void askAgain(int facility)
+    {
+        if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
+            unref(pa_context_get_server_info(context, &SoundServerConnection::serverInfo, this));
+        else if (facility == PA_SUBSCRIPTION_EVENT_SINK)
+            unref(pa_context_get_sink_info_list(context, &SoundServerConnection::deviceListed<pa_sink_info>, this));
+        else
+            unref(pa_context_get_source_info_list(context, &SoundServerConnection::deviceListed<pa_source_info>, this));
+    }
+
     static void serverInfo(pa_context*, const pa_server_info* info, void* data)
     {
         auto& self = *static_cast<SoundServerConnection*>(data);
-        auto& lists = self.pending > 0 ? self.incoming : self.known;
-        lists.defaultSink = info != nullptr && info->default_sink_name != nullptr ? info->default_sink_name : "";
-        lists.defaultSource = info != nullptr && info->default_source_name != nullptr ? info->default_source_name : "";
+        self.known.defaultSink = info != nullptr && info->default_sink_name != nullptr ? info->default_sink_name : "";
+        self.known.defaultSource =
+            info != nullptr && info->default_source_name != nullptr ? info->default_source_name : "";
         self.answeredOne();
     }
 
-    /** A device of the first lists (into what comes in) or of a change after them (its answer to
-        an event); the end of an answer completes the lists or publishes the change. */
+    /** A list comes whole in one answer (its devices, then its end): it replaces the one known. */
     template <typename Info>
     static void deviceListed(pa_context*, const Info* info, int last, void* data)
     {
         auto& self = *static_cast<SoundServerConnection*>(data);
-        auto& lists = self.pending > 0 ? self.incoming : self.known;
+        constexpr bool sinks = std::is_same_v<Info, pa_sink_info>;
         if (last == 0 && info != nullptr)
-            listedOne(std::is_same_v<Info, pa_sink_info> ? lists.sinks : lists.sources,
-                      deviceOf(info->index, info->name, info->description, info->channel_map, info->sample_spec.rate));
-        else
-            self.answeredOne();
-    }
-
-    static void listedOne(std::vector<ServerDevice>& list, ServerDevice device)
-    {
-        const auto at = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.index == device.index; });
-        if (at != list.end())
-            *at = std::move(device);
-        else
-            list.push_back(std::move(device));
+            return self.arriving.push_back(
+                deviceOf(info->name, info->description, info->channel_map, info->sample_spec.rate));
+        (sinks ? self.known.sinks : self.known.sources) = std::exchange(self.arriving, {});
+        self.answeredOne();
     }
 
     void answeredOne()
     {
         if (pending == 0)
             return publish();
-        if (--pending == 0)
+        if (--pending > 0)
+            return;
         {
-            known = std::move(incoming);
-            incoming = {};
-            {
-                const std::lock_guard<std::mutex> guard(listLock);
-                ready = true;
-            }
-            publish();
-            listed.notify_all();
+            const std::lock_guard<std::mutex> guard(listLock);
+            ready = true;
         }
+        publish();
+        listed.notify_all();
     }
 
-    static void serverEvent(pa_context* c, pa_subscription_event_type_t type, uint32_t index, void* data)
+    /** Every change is of a sink, a source or the server (what the connection subscribes to). */
+    static void serverEvent(pa_context*, pa_subscription_event_type_t type, uint32_t, void* data)
     {
         auto& self = *static_cast<SoundServerConnection*>(data);
-        const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
-        const bool removed = (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE;
         if (self.pending > 0)
-        {
-            // The first lists are still coming: asked for again once they are in.
-            if (facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE)
-            {
-                ++self.pending;
-                unref(facility == PA_SUBSCRIPTION_EVENT_SINK
-                          ? pa_context_get_sink_info_list(c, &SoundServerConnection::deviceListed<pa_sink_info>, data)
-                          : pa_context_get_source_info_list(c, &SoundServerConnection::deviceListed<pa_source_info>,
-                                                            data));
-            }
-            return;
-        }
-        const auto drop = [&](std::vector<ServerDevice>& list) {
-            list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& d) { return d.index == index; }),
-                       list.end());
-            self.publish();
-        };
-        if (facility == PA_SUBSCRIPTION_EVENT_SINK)
-            removed ? drop(self.known.sinks)
-                    : unref(pa_context_get_sink_info_by_index(
-                        c, index, &SoundServerConnection::deviceListed<pa_sink_info>, data));
-        else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE)
-            removed ? drop(self.known.sources)
-                    : unref(pa_context_get_source_info_by_index(
-                        c, index, &SoundServerConnection::deviceListed<pa_source_info>, data));
-        else if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
-            unref(pa_context_get_server_info(c, &SoundServerConnection::serverInfo, data));
+            ++self.pending; // the first lists wait for this answer too
+        self.askAgain(type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK);
     }
 
     /** The loop's lists become everyone's: shown names made unique, the devices told, the
@@ -410,7 +379,7 @@ private:
     pa_time_event* retry = nullptr;
     pa_time_event* ask = nullptr;
     int pending = 0;
-    Lists incoming;
+    std::vector<ServerDevice> arriving;
 
     mutable std::mutex listLock;
     std::condition_variable listed;
@@ -580,6 +549,10 @@ struct SoundServerDevice::Streams
 
     void end(pa_stream*& stream)
     {
+        if (&stream == &playback)
+            device.outputAlive.store(false, std::memory_order_relaxed);
+        else if (&stream == &record)
+            inputLive.store(false, std::memory_order_relaxed);
         if (stream == nullptr)
             return;
         pa_stream_set_state_callback(stream, nullptr, nullptr);
@@ -593,8 +566,7 @@ struct SoundServerDevice::Streams
             // is ended as soon as it is made, and let go then.
             if (stream == playback)
                 ++connection.playbackLeaving;
-            pa_stream_set_state_callback(
-                stream, stream == playback ? &Streams::endPlaybackOnceMade : &Streams::endOnceMade, &connection);
+            pa_stream_set_state_callback(stream, &Streams::endOnceMade, stream == playback ? &connection : nullptr);
             stream = nullptr;
             return;
         }
@@ -604,36 +576,22 @@ struct SoundServerDevice::Streams
         stream = nullptr;
     }
 
-    static void endOnceMade(pa_stream* stream, void*) { endedOnceMade(stream); }
-    static bool endedOnceMade(pa_stream* stream)
+    /** A stream ended before it was made, once it is; the end of a playback stream (its
+        connection given) lets the next one be made. */
+    static void endOnceMade(pa_stream* stream, void* connection)
     {
         const auto state = pa_stream_get_state(stream);
         if (state == PA_STREAM_READY)
             pa_stream_disconnect(stream);
         if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED)
-            return false;
+            return;
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_unref(stream);
-        return true;
-    }
-    static void endPlaybackOnceMade(pa_stream* stream, void* data)
-    {
-        if (!endedOnceMade(stream))
-            return;
-        auto& connection = *static_cast<SoundServerConnection*>(data);
-        --connection.playbackLeaving;
-        connection.changedForDevices();
-    }
-
-    void endPlayback()
-    {
-        end(playback);
-        device.outputAlive.store(false, std::memory_order_relaxed);
-    }
-    void endRecord()
-    {
-        end(record);
-        inputLive.store(false, std::memory_order_relaxed);
+        if (auto* made = static_cast<SoundServerConnection*>(connection))
+        {
+            --made->playbackLeaving;
+            made->changedForDevices();
+        }
     }
 
     // ---- the loop's thread ----------------------------------------------------------------------
@@ -984,7 +942,7 @@ juce::String SoundServerDevice::switchInput(const juce::BigInteger& inputs)
         std::this_thread::yield();
     {
         const auto held = connection->lock();
-        s.endRecord();
+        s.end(s.record);
         s.wantInput = wanted;
         s.inputFeeds = false;
         s.inputSlots = wanted ? slotsOf(requestedInput) : std::vector<int>();
@@ -1012,8 +970,8 @@ void SoundServerDevice::close()
         const auto held = connection->lock();
         auto& list = connection->devices;
         list.erase(std::remove(list.begin(), list.end(), streams.get()), list.end());
-        streams->endPlayback();
-        streams->endRecord();
+        streams->end(streams->playback);
+        streams->end(streams->record);
         if (streams->wakeEvent != nullptr)
             connection->api->io_free(streams->wakeEvent);
         streams->wakeEvent = nullptr;

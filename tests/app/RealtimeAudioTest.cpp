@@ -197,21 +197,20 @@ TEST(RealtimeAudio, TheDevicesOtherAudioThreadsAreGivenWhatTheAudioThreadWasGive
     for (const auto& c : {Case{"the limit allows it", true, false, "1 of 1 more of the device's threads"},
                           Case{"the kit allows it", false, true, "1 of 1 more of the device's threads"},
                           Case{"neither allows it", false, false,
-                               "slice 500 us: 3 of 3 threads (the audio thread, 1 more of the device, 1 of the sound "
-                               "server)"}})
+                               "slice 500 us: 2 of 2 threads (the audio thread, 1 more of the device)"}})
     {
         SCOPED_TRACE(c.name);
         long long audioTid = 0;
         std::mutex lock;
         std::vector<long long> limited, kitted, sliced;
         RealtimeAudioRequest::Platform platform;
-        // The audio thread beside the input's thread of the same device (the same name), the sound
-        // server's client thread and a thread of the program's own that carries no audio.
+        // The audio thread beside the device's other thread (the same name), and threads that carry
+        // no audio: the system volume's client of the sound server and the program's own.
         platform.threads = [&] {
             return std::vector<ThreadPriority::ThreadState>{{static_cast<long>(getpid()), "Tessaly"},
                                                             {static_cast<long>(audioTid), "JUCE ALSA"},
                                                             {4242, "JUCE ALSA"},
-                                                            {777, RealtimeAudioRequest::soundServerThreadName},
+                                                            {777, "threaded-ml"},
                                                             {555, "ConvolutionProc"},
                                                             {556, "Tessaly"}};
         };
@@ -252,7 +251,7 @@ TEST(RealtimeAudio, TheDevicesOtherAudioThreadsAreGivenWhatTheAudioThreadWasGive
         {
             EXPECT_EQ(limited, (Tids{audioTid}));
             EXPECT_EQ(kitted, (Tids{audioTid}));
-            EXPECT_EQ(sliced, (Tids{audioTid, 4242, 777}));
+            EXPECT_EQ(sliced, (Tids{audioTid, 4242}));
         }
         if (c.limitGrants || c.kitGrants)
             EXPECT_TRUE(sliced.empty());
