@@ -156,7 +156,7 @@ class Marks:
 
 def sink_module(walk):
     for line in walk.pactl("list", "short", "modules").stdout.splitlines():
-        if "module-null-sink" in line:
+        if "module-null-sink" in line and f"sink_name={soundserver.SINK} " in line + " ":
             return line.split()[0]
     return None
 
@@ -168,8 +168,7 @@ def unload_sink(walk):
 
 
 def load_sink(walk):
-    walk.pactl("load-module", "module-null-sink", f"sink_name={soundserver.SINK}", "format=float32le", "rate=48000",
-               "channels=2")
+    soundserver.load_null_sink(walk.server.client_env, 48000)
     walk.pactl("set-default-sink", soundserver.SINK)
 
 
@@ -409,7 +408,10 @@ def main():
     parser.add_argument("--cores", default="0-11")
     parser.add_argument("--busy", type=int, default=0)
     parser.add_argument("--keep", help="a folder for the program's logs")
+    parser.add_argument("--server", choices=["pulseaudio", "pipewire"], default="pulseaudio",
+                        help="PulseAudio, or PipeWire's PulseAudio server")
     args = parser.parse_args()
+    soundserver.KIND = args.server
     random.seed(args.seed)
     folder = f"/tmp/walk-server-events-{args.user}"
     ok = True

@@ -65,9 +65,8 @@ public:
         milliseconds after its last callback): a driver's thread ends only when its device fails. */
     bool hasEnded(double nowMs) const;
     static constexpr double endedMs = 20.0;
-    /** How long a thread that waits in its driver may go without a callback: a driver recovering
-        from an underrun (a sound server's plug-in makes its stream again) waits that long at most,
-        and JUCE's ALSA thread waits up to 2 s for its device before it looks again. */
+    /** How long a thread that waits in its driver may go without a callback: JUCE's ALSA thread
+        waits up to 2 s for its device (one recovering from an underrun) before it looks again. */
     static constexpr double waitingMs = 2500.0;
 
     /** How long a device may go without a callback before it counts as stalled: several of its

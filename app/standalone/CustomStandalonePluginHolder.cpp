@@ -199,12 +199,11 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     // A start while the sound server does not answer (frozen, or away): the stored device is the one
     // awaited, opened at once and playing once the server answers (told as a lost output meanwhile).
     if (document.xml != nullptr && document.xml->getStringAttribute("deviceType") == SoundServerDeviceType::typeName)
-    {
-        deviceManager.getAvailableDeviceTypes(); // the types are made and scanned
-        if (auto* server = soundServerType(); server != nullptr && !server->isConnected())
-            server->awaitDevices(document.xml->getStringAttribute("audioOutputDeviceName"),
-                                 muted ? juce::String() : document.xml->getStringAttribute("audioInputDeviceName"));
-    }
+        for (auto* type : deviceManager.getAvailableDeviceTypes()) // the types are made and scanned
+            if (auto* server = NamedChannelsDeviceManager::serverTypeOf(type);
+                server != nullptr && !server->isConnected())
+                server->awaitDevices(document.xml->getStringAttribute("audioOutputDeviceName"),
+                                     muted ? juce::String() : document.xml->getStringAttribute("audioInputDeviceName"));
 
     // Falls back to the default device when the stored one is missing; with no device at all the
     // processor simply stays unprepared.
@@ -739,15 +738,6 @@ void CustomStandalonePluginHolder::noteInputChoice()
 bool CustomStandalonePluginHolder::inputRunsApart() const
 {
     return deviceManager.getCurrentAudioDeviceType() == SoundServerDeviceType::typeName;
-}
-
-SoundServerDeviceType* CustomStandalonePluginHolder::soundServerType()
-{
-    // The type behind its wrapper (NamedChannelsDeviceManager) is asked through the manager's list.
-    for (auto* type : deviceManager.getAvailableDeviceTypes())
-        if (type->getTypeName() == SoundServerDeviceType::typeName)
-            return NamedChannelsDeviceManager::serverTypeOf(type);
-    return nullptr;
 }
 
 juce::BigInteger CustomStandalonePluginHolder::inputChannelsToOpen() const

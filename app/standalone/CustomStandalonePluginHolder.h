@@ -7,8 +7,8 @@
 // A muted input is not opened: the device then runs its outputs alone, so nothing records and the
 // sound server lists no capture stream of the program. The input the listener chose is kept
 // meanwhile and opened when the input is unmuted; the device file keeps it as it would with the
-// input open, and keeps the mute setting across starts. An open input never holds the output: where
-// the sound server's devices open and close it beside the output as it plays.
+// input open, and keeps the mute setting across starts. An open input never holds the output: the
+// sound server's devices open and close it beside the output as it plays.
 //
 // The processor state is written to state/plugin_state.bin at most saveDelayMs after it changes
 // (and whenever the window closes), so a crash or a kill loses no more than that; a state file
@@ -36,7 +36,6 @@
 #include <vector>
 
 class AudioPlayerProcessor;
-class SoundServerDeviceType;
 class ProcessorModels;
 
 class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
@@ -315,8 +314,6 @@ private:
     /** Whether the current device type opens and closes its input beside its output (the sound
         server's). */
     bool inputRunsApart() const;
-    /** The sound server's device type of the manager (null where it has none). */
-    SoundServerDeviceType* soundServerType();
     /** The channels it opens: the chosen ones, or as many as the processor's main input has. */
     juce::BigInteger inputChannelsToOpen() const;
     static InputChoice inputChoiceOf(const juce::XmlElement& deviceSetup);

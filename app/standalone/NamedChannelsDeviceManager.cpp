@@ -420,10 +420,6 @@ SoundServerDeviceType* NamedChannelsDeviceManager::serverTypeOf(juce::AudioIODev
     return dynamic_cast<SoundServerDeviceType*>(type);
 }
 
-NamedChannelsDeviceManager::Shared::Shared() = default;
-
-NamedChannelsDeviceManager::Shared::~Shared() = default;
-
 NamedChannelsDeviceManager::NamedChannelsDeviceManager() : shared(std::make_shared<Shared>()) {}
 
 NamedChannelsDeviceManager::~NamedChannelsDeviceManager()

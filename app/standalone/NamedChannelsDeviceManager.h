@@ -53,8 +53,6 @@ public:
     /** What the devices of one manager share with it (message thread). */
     struct Shared
     {
-        Shared();
-        ~Shared();
         /** The program's own callback that a device whose input runs apart plays while the manager
             believes it stopped for a switch of the input; null: it plays silence then. */
         juce::AudioIODeviceCallback* bridge = nullptr;

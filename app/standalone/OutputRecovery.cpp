@@ -199,23 +199,17 @@ void OutputRecovery::lose()
     tellLost();
 }
 
-bool OutputRecovery::serverSilent(const SoundServerDevice& server, double now, double programNow) const
-{
-    // A stream that is not on the server (its device gone, the server away, or one made on a server
-    // that has not answered since) plays nothing once it had its time to begin; a server that
-    // answers nothing (frozen) plays nothing once what it held has run out.
-    if (!server.isOutputAlive())
-        return now - watch.startMs() > stallMs;
-    return serverQuietMs(server, now, programNow) > stallMs;
-}
-
 void OutputRecovery::lookAtServer(SoundServerDevice& server, double now, double programNow)
 {
     if (!running.load())
         return;
     auto* device = manager.getCurrentAudioDevice();
     stallMs = CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
-    const bool silent = serverSilent(server, now, programNow);
+    // A stream that is not on the server (its device gone, the server away, or one made on a server
+    // that has not answered since) plays nothing once it had its time to begin; a server that
+    // answers nothing (frozen) plays nothing once what it held has run out.
+    const bool silent =
+        server.isOutputAlive() ? serverQuietMs(server, now, programNow) > stallMs : now - watch.startMs() > stallMs;
     if (!lost)
     {
         if (!silent)

@@ -99,7 +99,6 @@ private:
     /** The sound server's device: lost while it plays nothing (its stream is not on the server,
         or the server takes nothing from it), never closed; back once it plays again. */
     void lookAtServer(SoundServerDevice& server, double now, double programNow);
-    bool serverSilent(const SoundServerDevice& server, double now, double programNow) const;
     /** Tells the loss of lostName. */
     void tellLost();
     void comeBack();

@@ -167,11 +167,24 @@ private:
         pa_context_set_state_callback(context, &SoundServerConnection::contextState, this);
         pa_context_set_subscribe_callback(context, &SoundServerConnection::serverEvent, this);
         if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            gone();
+    }
+
+    /** The server ended or refused: what it listed is gone, the devices' streams with it; a new
+        connection is tried until one answers. */
+    void gone()
+    {
+        dropContext();
+        known = {};
         {
-            dropContext();
-            refused();
-            tryAgainLater();
+            const std::lock_guard<std::mutex> guard(listLock);
+            current = {};
+            ready = false;
+            refusedOnce = true;
         }
+        listed.notify_all();
+        changedForDevices();
+        tryAgainLater();
     }
 
     void dropContext()
@@ -186,15 +199,16 @@ private:
         contextReady = false;
     }
 
-    void tryAgainLater()
+    void arm(pa_time_event*& event, int ms, pa_time_event_cb_t callback)
     {
         timeval when{};
-        pa_timeval_add(pa_gettimeofday(&when), (pa_usec_t) SoundServerDeviceType::reconnectMs * PA_USEC_PER_MSEC);
-        if (retry == nullptr)
-            retry = api->time_new(api, &when, &SoundServerConnection::retryNow, this);
+        pa_timeval_add(pa_gettimeofday(&when), (pa_usec_t) ms * PA_USEC_PER_MSEC);
+        if (event == nullptr)
+            event = api->time_new(api, &when, callback, this);
         else
-            api->time_restart(retry, &when);
+            api->time_restart(event, &when);
     }
+    void tryAgainLater() { arm(retry, SoundServerDeviceType::reconnectMs, &SoundServerConnection::retryNow); }
 
     static void retryNow(pa_mainloop_api*, pa_time_event*, const timeval*, void* data)
     {
@@ -205,15 +219,7 @@ private:
 
     /** Asks the server a question every askEveryMs, one at a time: a frozen server leaves it
         unanswered, and no other is asked meanwhile. */
-    void askSoon()
-    {
-        timeval when{};
-        pa_timeval_add(pa_gettimeofday(&when), (pa_usec_t) askEveryMs * PA_USEC_PER_MSEC);
-        if (ask == nullptr)
-            ask = api->time_new(api, &when, &SoundServerConnection::askNow, this);
-        else
-            api->time_restart(ask, &when);
-    }
+    void askSoon() { arm(ask, askEveryMs, &SoundServerConnection::askNow); }
 
     static void askNow(pa_mainloop_api*, pa_time_event*, const timeval*, void* data)
     {
@@ -233,15 +239,6 @@ private:
             return;
         self.answered();
         self.askSoon();
-    }
-
-    void refused()
-    {
-        {
-            const std::lock_guard<std::mutex> guard(listLock);
-            refusedOnce = true;
-        }
-        listed.notify_all();
     }
 
     static void contextState(pa_context* c, void* data)
@@ -264,23 +261,7 @@ private:
                 break;
             }
             case PA_CONTEXT_FAILED:
-            case PA_CONTEXT_TERMINATED:
-            {
-                // The server ended (or refused): what it listed is gone, the devices' streams with
-                // it; a new connection is tried until one answers.
-                self.dropContext();
-                self.known = {};
-                {
-                    const std::lock_guard<std::mutex> guard(self.listLock);
-                    self.current = {};
-                    self.ready = false;
-                    self.refusedOnce = true;
-                }
-                self.listed.notify_all();
-                self.changedForDevices();
-                self.tryAgainLater();
-                break;
-            }
+            case PA_CONTEXT_TERMINATED: self.gone(); break;
             default: break;
         }
     }
@@ -401,44 +382,32 @@ struct FrameRing
     }
     int ready() const noexcept { return fifo.getNumReady(); }
     int room() const noexcept { return fifo.getFreeSpace(); }
-    /** Writer: copies up to frames frames in (null: silence); the frames taken. */
+    /** Writer: copies up to count frames in (null: silence); the frames taken. */
     int write(const float* frames, int count) noexcept
     {
-        const auto scope = fifo.write(juce::jmin(count, fifo.getFreeSpace()));
-        copyIn(scope.startIndex1, frames, scope.blockSize1);
-        copyIn(scope.startIndex2, frames != nullptr ? frames + scope.blockSize1 * channels : nullptr, scope.blockSize2);
-        return scope.blockSize1 + scope.blockSize2;
+        int n = 0;
+        fifo.write(juce::jmin(count, fifo.getFreeSpace())).forEach([&](int at) {
+            for (int c = 0; c < channels; ++c)
+                data[(size_t) (at * channels + c)] = frames != nullptr ? frames[n * channels + c] : 0.0f;
+            ++n;
+        });
+        return n;
     }
     /** Reader: copies up to count frames out (null: drops them); the frames given. */
     int read(float* frames, int count) noexcept
     {
-        const auto scope = fifo.read(juce::jmin(count, fifo.getNumReady()));
-        copyOut(scope.startIndex1, frames, scope.blockSize1);
-        copyOut(scope.startIndex2, frames != nullptr ? frames + scope.blockSize1 * channels : nullptr,
-                scope.blockSize2);
-        return scope.blockSize1 + scope.blockSize2;
+        int n = 0;
+        fifo.read(juce::jmin(count, fifo.getNumReady())).forEach([&](int at) {
+            for (int c = 0; c < channels && frames != nullptr; ++c)
+                frames[n * channels + c] = data[(size_t) (at * channels + c)];
+            ++n;
+        });
+        return n;
     }
 
     int channels = 1;
     juce::AbstractFifo fifo{2};
     std::vector<float> data;
-
-private:
-    void copyIn(int at, const float* from, int count) noexcept
-    {
-        if (count <= 0)
-            return;
-        auto* to = data.data() + at * channels;
-        if (from != nullptr)
-            std::copy(from, from + count * channels, to);
-        else
-            std::fill(to, to + count * channels, 0.0f);
-    }
-    void copyOut(int at, float* to, int count) const noexcept
-    {
-        if (count > 0 && to != nullptr)
-            std::copy(data.data() + at * channels, data.data() + (at + count) * channels, to);
-    }
 };
 
 struct SoundServerDevice::Streams
@@ -599,18 +568,11 @@ struct SoundServerDevice::Streams
     {
         auto& self = *static_cast<Streams*>(data);
         const auto state = pa_stream_get_state(stream);
-        const bool alive = state == PA_STREAM_READY;
-        const bool gone = state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
-        if (stream == self.playback)
-        {
-            if (alive || gone)
-                self.device.outputAlive.store(alive, std::memory_order_relaxed);
-        }
-        else if (stream == self.record)
-        {
-            if (alive || gone)
-                self.inputLive.store(alive, std::memory_order_relaxed);
-        }
+        // Ready, or gone (failed, ended); a stream being made stays as it was.
+        if ((stream == self.playback || stream == self.record) && state != PA_STREAM_CREATING
+            && state != PA_STREAM_UNCONNECTED)
+            (stream == self.playback ? self.device.outputAlive : self.inputLive)
+                .store(state == PA_STREAM_READY, std::memory_order_relaxed);
         // An output-less device is clocked by what its input records.
         ::sem_post(&self.renderWake);
     }
@@ -829,13 +791,9 @@ juce::StringArray SoundServerDevice::getInputChannelNames()
 
 juce::Array<double> SoundServerDevice::getAvailableSampleRates()
 {
-    // The server converts any rate it plays to its device's: the usual ones up to its highest.
-    juce::Array<double> rates;
-    for (const double r :
-         {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0})
-        if (r <= (double) PA_RATE_MAX)
-            rates.add(r);
-    return rates;
+    // The server converts any rate it plays to its device's (up to PA_RATE_MAX): the usual ones.
+    static_assert(PA_RATE_MAX >= 384000);
+    return {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0};
 }
 
 juce::Array<int> SoundServerDevice::getAvailableBufferSizes()
@@ -853,22 +811,6 @@ juce::Array<int> SoundServerDevice::getAvailableBufferSizes()
 juce::BigInteger SoundServerDevice::getActiveInputChannels() const
 {
     return streams != nullptr && streams->wantInput ? requestedInput : juce::BigInteger();
-}
-
-int SoundServerDevice::getOutputLatencyInSamples()
-{
-    // What the server holds ahead of what plays, and the ring towards it.
-    return opened ? 3 * block : 0;
-}
-
-int SoundServerDevice::getInputLatencyInSamples()
-{
-    return opened ? 2 * block : 0;
-}
-
-bool SoundServerDevice::inputFailedToOpen() const
-{
-    return inputError.isNotEmpty() && !requestedInput.isZero();
 }
 
 juce::String SoundServerDevice::open(const juce::BigInteger& inputs, const juce::BigInteger& outputs, double sampleRate,

@@ -22,11 +22,6 @@
 // rings are lock-free (one writer, one reader each); the render thread and the connection's thread
 // wake each other through an eventfd and a semaphore, neither of which locks: the render thread
 // never takes the loop's lock, allocates, frees or waits inside a block.
-//
-// What the server reports of its streams is kept for the program: its underruns (getXRunCount:
-// the holes the listener hears), the last time it answered (lastAnsweredMs: it is asked a question
-// every 100 ms, one at a time; a frozen server answers none), whether the playback stream plays on
-// a listed device (isOutputAlive), and whether an input asked for did not open (its device gone).
 
 #include "common/Liveness.h"
 
@@ -68,8 +63,9 @@ public:
     int getCurrentBitDepth() override { return 32; }
     juce::BigInteger getActiveOutputChannels() const override { return outputChannels; }
     juce::BigInteger getActiveInputChannels() const override;
-    int getOutputLatencyInSamples() override;
-    int getInputLatencyInSamples() override;
+    /** What the server holds ahead of what plays (its target), and the ring towards it. */
+    int getOutputLatencyInSamples() override { return opened ? 3 * block : 0; }
+    int getInputLatencyInSamples() override { return opened ? 2 * block : 0; }
     /** The underruns the server reported of the playback streams since the start. */
     int getXRunCount() const noexcept override { return underruns.load(std::memory_order_relaxed); }
 
@@ -86,7 +82,7 @@ public:
     int getInputAttempt() const noexcept { return inputAttempt; }
     /** Whether the last attempt asked for input channels and none opened (its device not listed by
         a server that answers); one that leaves later comes back with its device. */
-    bool inputFailedToOpen() const;
+    bool inputFailedToOpen() const { return inputError.isNotEmpty() && !requestedInput.isZero(); }
 
     // ---- what the server says -----------------------------------------------------------------
     /** The last time its server answered anything (it is asked something every 100 ms while it

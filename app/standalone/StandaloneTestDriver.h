@@ -49,11 +49,10 @@
 //                     "Tessaly driver: migration ran ID migrated M skipped S failed F", and
 //                     "Tessaly driver: migrations N"
 //   device            prints "Tessaly driver: device TYPE "NAME" RATE Hz BUFFER samples" of the
-//                     audio device open ("Tessaly driver: device none" without one)
+//                     audio device open, ", lost" after it while its output is lost ("Tessaly
+//                     driver: device none" without one)
 //   input             prints "Tessaly driver: input muted|unmuted, N channels open" and, when N is
-//                     not 0, ' from "NAME"' (the device's input as it runs now) and, where the input
-//                     runs apart from the output, ", apart from the output: S blocks short of
-//                     input, D input frames dropped" (SplitDuplexDevice)
+//                     not 0, ' from "NAME"' (the device's input as it runs now)
 //   response          waits until a frequency-response card with a curve shows, then prints
 //                     "Tessaly driver: response at HZ Hz card <dB> correction <dB> band <dB>" for
 //                     each octave from 125 Hz to 8 kHz: the card's left curve and the target of
