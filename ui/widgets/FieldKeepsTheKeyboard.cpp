@@ -1,0 +1,67 @@
+#include "ui/widgets/FieldKeepsTheKeyboard.h"
+
+FieldKeepsTheKeyboard::FieldKeepsTheKeyboard(juce::Component& r, std::function<juce::uint32()> clock)
+    : root(r), now(clock ? std::move(clock) : [] { return juce::Time::getMillisecondCounter(); })
+{
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.addGlobalMouseListener(this);
+    desktop.addFocusChangeListener(this);
+}
+
+FieldKeepsTheKeyboard::~FieldKeepsTheKeyboard()
+{
+    release();
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.removeFocusChangeListener(this);
+    desktop.removeGlobalMouseListener(this);
+}
+
+void FieldKeepsTheKeyboard::release()
+{
+    if (auto* field = pressed.getComponent())
+        field->removeKeyListener(this);
+    pressed = nullptr;
+}
+
+void FieldKeepsTheKeyboard::mouseDown(const juce::MouseEvent& event)
+{
+    release();
+    juce::TextEditor* field = nullptr;
+    for (auto* c = event.originalComponent; c != nullptr && c != &root; c = c->getParentComponent())
+        if (auto* editor = dynamic_cast<juce::TextEditor*>(c))
+        {
+            field = editor;
+            break;
+        }
+    // Only a field of this root that took the keyboard with the press (not a read-only one that
+    // does not want it, nor one in another editor of the process).
+    if (field == nullptr || !root.isParentOf(field) || !field->hasKeyboardFocus(true))
+        return;
+    pressed = field;
+    pressedAt = now();
+    field->addKeyListener(this);
+}
+
+void FieldKeepsTheKeyboard::keyboardMovedTo(juce::Component* focused)
+{
+    auto* field = pressed.getComponent();
+    if (field == nullptr)
+        return;
+    if (now() - pressedAt > holdMs)
+    {
+        release();
+        return;
+    }
+    // Lost to another program for now (null), or still at the field: it may yet move.
+    if (focused == nullptr || focused == field || field->isParentOf(focused) || !root.isParentOf(focused))
+        return;
+    release();
+    if (field->isShowing() && field->isEnabled() && field->getWantsKeyboardFocus())
+        field->grabKeyboardFocus();
+}
+
+bool FieldKeepsTheKeyboard::keyPressed(const juce::KeyPress&, juce::Component*)
+{
+    release(); // the listener moves the keyboard on now (Tab), or types: it goes where it is sent
+    return false;
+}
