@@ -44,6 +44,24 @@ struct Window
     juce::Component top;
 };
 
+/** A window with a view over its whole area, and a button in the view clear of a centred box. */
+struct ViewWithAButton
+{
+    explicit ViewWithAButton(const char* buttonText) : behind(buttonText)
+    {
+        window.top.addAndMakeVisible(view);
+        view.setBounds(0, 0, 900, 700);
+        behind.onClick = [this] { ++presses; };
+        view.addAndMakeVisible(behind);
+        behind.setBounds(20, 20, 160, 40);
+    }
+
+    Window window;
+    juce::Component view; // the dialogs sit in a view, not in the window itself
+    juce::TextButton behind;
+    int presses = 0;
+};
+
 TEST_F(DialogTest, ADialogThatAsksForAnAnswerBlocksTheButtonsBehindIt)
 {
     struct Case
@@ -70,15 +88,9 @@ TEST_F(DialogTest, ADialogThatAsksForAnAnswerBlocksTheButtonsBehindIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.label);
-        Window window;
-        juce::Component view; // the dialogs sit in a view, not in the window itself
-        window.top.addAndMakeVisible(view);
-        view.setBounds(0, 0, 900, 700);
-        juce::TextButton behind("SIGN IN");
-        int presses = 0, answers = 0;
-        behind.onClick = [&presses] { ++presses; };
-        view.addAndMakeVisible(behind);
-        behind.setBounds(20, 20, 160, 40); // clear of the centred dialog
+        ViewWithAButton scene("SIGN IN");
+        auto& [window, view, behind, presses] = scene;
+        int answers = 0;
         window.click(behind);
         ASSERT_EQ(presses, 1);
 
@@ -157,15 +169,9 @@ TEST_F(DialogTest, ABoxShownBeforeItsParentHasASizeTakesItsSizeOnceTheParentHasO
         {
             SCOPED_TRACE(juce::String(c.label) + (inLayer ? ", in an overlay layer" : ""));
             // The editor has its size; the page in it that shows the box has none yet.
-            Window window;
-            juce::Component editor;
-            window.top.addAndMakeVisible(editor);
-            editor.setBounds(0, 0, 900, 700);
-            juce::TextButton behind("ACCOUNT");
-            int presses = 0, answers = 0;
-            behind.onClick = [&presses] { ++presses; };
-            editor.addAndMakeVisible(behind);
-            behind.setBounds(20, 20, 160, 40);
+            ViewWithAButton scene("ACCOUNT");
+            auto& [window, editor, behind, presses] = scene;
+            int answers = 0;
             juce::Component page;
             editor.addAndMakeVisible(page);
             DialogOverlayLayer layer;
