@@ -21,6 +21,7 @@ void FieldKeepsTheKeyboard::release()
     if (auto* field = pressed.getComponent())
         field->removeKeyListener(this);
     pressed = nullptr;
+    heldBefore = nullptr;
 }
 
 void FieldKeepsTheKeyboard::mouseDown(const juce::MouseEvent& event)
@@ -37,6 +38,11 @@ void FieldKeepsTheKeyboard::mouseDown(const juce::MouseEvent& event)
     // does not want it, nor one in another editor of the process).
     if (field == nullptr || !root.isParentOf(field) || !field->hasKeyboardFocus(true))
         return;
+    // What the framework gives the keyboard back to, when it does: what had it before the press
+    // (the focus callback that tells of the press itself has not come yet).
+    heldBefore = lastFocused.getComponent() != field ? lastFocused.getComponent() : nullptr;
+    if (heldBefore == nullptr)
+        return;
     pressed = field;
     pressedAt = now();
     field->addKeyListener(this);
@@ -44,6 +50,8 @@ void FieldKeepsTheKeyboard::mouseDown(const juce::MouseEvent& event)
 
 void FieldKeepsTheKeyboard::keyboardMovedTo(juce::Component* focused)
 {
+    if (focused != nullptr)
+        lastFocused = focused;
     auto* field = pressed.getComponent();
     if (field == nullptr)
         return;
@@ -53,9 +61,14 @@ void FieldKeepsTheKeyboard::keyboardMovedTo(juce::Component* focused)
         return;
     }
     // Lost to another program for now (null), or still at the field: it may yet move.
-    if (focused == nullptr || focused == field || field->isParentOf(focused) || !root.isParentOf(focused))
+    if (focused == nullptr || focused == field || field->isParentOf(focused))
         return;
+    // Anywhere but back where it was before the press (a box's answer, say), it was sent there.
+    auto* before = heldBefore.getComponent();
+    const bool givenBack = before != nullptr && (focused == before || before->isParentOf(focused));
     release();
+    if (!givenBack)
+        return;
     if (field->isShowing() && field->isEnabled() && field->getWantsKeyboardFocus())
         field->grabKeyboardFocus();
 }

@@ -13,9 +13,9 @@
     clicked into a field while another program had the keyboard does the same.
 
     For a short while after a press that gave a text field in `root` the keyboard, the keyboard
-    moving by itself to another component of `root` is undone: the field has it again. A key the
-    field does not use (Tab), another press, or the end of that while lets the keyboard go where it
-    is sent. */
+    going back by itself to the component that had it before the press is undone: the field has it
+    again. A move anywhere else (a box that takes it for its answer), a key the field does not use
+    (Tab), another press, or the end of that while lets the keyboard go where it is sent. */
 class FieldKeepsTheKeyboard : private juce::MouseListener, private juce::FocusChangeListener, private juce::KeyListener
 {
 public:
@@ -41,5 +41,7 @@ private:
     juce::Component& root;
     std::function<juce::uint32()> now;
     juce::Component::SafePointer<juce::TextEditor> pressed;
+    /** The component that had the keyboard before the press, and the last one told to have it. */
+    juce::Component::SafePointer<juce::Component> heldBefore, lastFocused;
     juce::uint32 pressedAt = 0;
 };

@@ -74,6 +74,8 @@ TEST(FieldKeepsTheKeyboard, TheFieldPressedAsTheWindowTakesTheKeyboardBackKeepsI
     EXPECT_EQ(keeper.heldField(), nullptr) << "it holds the field once";
 
     // Tab from the field moves the keyboard on, and it stays there.
+    window.button.grabKeyboardFocus();
+    pumpFor(20);
     window.press(window.field);
     ASSERT_EQ(keeper.heldField(), &window.field);
     window.top.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
@@ -81,7 +83,19 @@ TEST(FieldKeepsTheKeyboard, TheFieldPressedAsTheWindowTakesTheKeyboardBackKeepsI
     EXPECT_FALSE(window.field.hasKeyboardFocus(false));
     EXPECT_EQ(keeper.heldField(), nullptr);
 
+    // A box's answer that takes the keyboard meanwhile keeps it: it is not where the keyboard was.
+    window.button.grabKeyboardFocus();
+    pumpFor(20);
+    window.press(window.field);
+    ASSERT_EQ(keeper.heldField(), &window.field);
+    window.other.grabKeyboardFocus();
+    pumpFor(20);
+    EXPECT_TRUE(window.other.hasKeyboardFocus(false));
+    EXPECT_EQ(keeper.heldField(), nullptr);
+
     // Past its while, or after a press on a button, the keyboard goes where it is sent.
+    window.button.grabKeyboardFocus();
+    pumpFor(20);
     window.press(window.field);
     clock += FieldKeepsTheKeyboard::holdMs + 1;
     window.button.grabKeyboardFocus();
