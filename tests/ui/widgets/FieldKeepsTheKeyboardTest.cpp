@@ -2,13 +2,14 @@
 // window in a host's) hands the keyboard, after the press gave it to the field, to whatever had
 // it when the window lost it: the field keeps it, so the keys typed next go into it.
 
-#include "tests/support/MessagePump.h"
+#include "tests/ui/KitTestSupport.h"
 #include "ui/widgets/FieldKeepsTheKeyboard.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using tessaly::test::awaitKeyboardFocus;
 using tessaly::test::pumpFor;
 
 struct Window
@@ -38,17 +39,38 @@ struct Window
         peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, t + 2);
     }
 
-    /** The host took the system's keyboard (the button had it), and the listener presses the
-        field, which gives the window the system's keyboard back. */
-    void pressFieldFromTheHost()
+    /** The keyboard at the component (the window asks for the system's keyboard where another
+        window of the display took it). */
+    void focus(juce::Component& c)
     {
-        button.grabKeyboardFocus();
+        awaitKeyboardFocus(c, [&c] { c.grabKeyboardFocus(); });
         pumpFor(20);
-        top.getPeer()->handleFocusLoss();
+    }
+
+    /** The host took the system's keyboard (the button had it), and the listener presses the
+        field, which gives the window the system's keyboard back. False when another window of the
+        display took the system's keyboard meanwhile (the caller tries again). */
+    bool pressFieldFromTheHost()
+    {
+        focus(button);
+        auto* peer = top.getPeer();
+        if (!button.hasKeyboardFocus(false) || !peer->isFocused())
+            return false;
+        peer->handleFocusLoss();
         pumpFor(20);
         press(field);
-        top.getPeer()->handleFocusGain(); // the window's own focus gain, after the press
+        const bool fieldTookIt = field.hasKeyboardFocus(false);
+        peer->handleFocusGain(); // the window's own focus gain, after the press
         pumpFor(40);
+        return fieldTookIt && peer->isFocused();
+    }
+
+    void pressFieldFromTheHostUntilUndisturbed()
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+            if (pressFieldFromTheHost())
+                return;
+        FAIL() << "another window kept taking the system's keyboard";
     }
 
     juce::Component top;
@@ -61,21 +83,20 @@ TEST(FieldKeepsTheKeyboard, TheFieldPressedAsTheWindowTakesTheKeyboardBackKeepsI
     juce::ScopedJuceInitialiser_GUI gui;
     {
         Window bare;
-        bare.pressFieldFromTheHost();
+        bare.pressFieldFromTheHostUntilUndisturbed();
         ASSERT_TRUE(bare.button.hasKeyboardFocus(false)) << "the framework no longer gives it back: this is moot";
     }
     juce::uint32 clock = 1000;
     Window window;
     FieldKeepsTheKeyboard keeper(window.top, [&clock] { return clock; });
-    window.pressFieldFromTheHost();
+    window.pressFieldFromTheHostUntilUndisturbed();
     EXPECT_TRUE(window.field.hasKeyboardFocus(false));
     window.top.getPeer()->handleKeyPress(juce::KeyPress('a', {}, 'a'));
     EXPECT_EQ(window.field.getText(), "a");
     EXPECT_EQ(keeper.heldField(), nullptr) << "it holds the field once";
 
     // Tab from the field moves the keyboard on, and it stays there.
-    window.button.grabKeyboardFocus();
-    pumpFor(20);
+    window.focus(window.button);
     window.press(window.field);
     ASSERT_EQ(keeper.heldField(), &window.field);
     window.top.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
@@ -84,29 +105,24 @@ TEST(FieldKeepsTheKeyboard, TheFieldPressedAsTheWindowTakesTheKeyboardBackKeepsI
     EXPECT_EQ(keeper.heldField(), nullptr);
 
     // A box's answer that takes the keyboard meanwhile keeps it: it is not where the keyboard was.
-    window.button.grabKeyboardFocus();
-    pumpFor(20);
+    window.focus(window.button);
     window.press(window.field);
     ASSERT_EQ(keeper.heldField(), &window.field);
-    window.other.grabKeyboardFocus();
-    pumpFor(20);
+    window.focus(window.other);
     EXPECT_TRUE(window.other.hasKeyboardFocus(false));
     EXPECT_EQ(keeper.heldField(), nullptr);
 
     // Past its while, or after a press on a button, the keyboard goes where it is sent.
-    window.button.grabKeyboardFocus();
-    pumpFor(20);
+    window.focus(window.button);
     window.press(window.field);
     clock += FieldKeepsTheKeyboard::holdMs + 1;
-    window.button.grabKeyboardFocus();
-    pumpFor(20);
+    window.focus(window.button);
     EXPECT_TRUE(window.button.hasKeyboardFocus(false));
     clock += 10;
     window.press(window.field);
     window.press(window.button);
     EXPECT_EQ(keeper.heldField(), nullptr);
-    window.other.grabKeyboardFocus();
-    pumpFor(20);
+    window.focus(window.other);
     EXPECT_TRUE(window.other.hasKeyboardFocus(false));
 }
 } // namespace
