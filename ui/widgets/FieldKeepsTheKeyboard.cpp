@@ -24,6 +24,20 @@ void FieldKeepsTheKeyboard::release()
     heldBefore = nullptr;
 }
 
+juce::Component* FieldKeepsTheKeyboard::restoredOnFocusGain(juce::TextEditor& field)
+{
+    auto* peer = field.getPeer();
+    if (peer == nullptr)
+        return nullptr;
+    auto* restored = peer->getLastFocusedSubcomponent();
+    // The window's own component is what it answers when it kept none: the framework then leaves
+    // the keyboard where the press put it.
+    if (restored == nullptr || restored == &field || restored == &peer->getComponent()
+        || !restored->getWantsKeyboardFocus())
+        return nullptr;
+    return restored;
+}
+
 void FieldKeepsTheKeyboard::mouseDown(const juce::MouseEvent& event)
 {
     release();
@@ -38,9 +52,10 @@ void FieldKeepsTheKeyboard::mouseDown(const juce::MouseEvent& event)
     // does not want it, nor one in another editor of the process).
     if (field == nullptr || !root.isParentOf(field) || !field->hasKeyboardFocus(true))
         return;
-    // What the framework gives the keyboard back to, when it does: what had it before the press
-    // (the focus callback that tells of the press itself has not come yet).
-    heldBefore = lastFocused.getComponent() != field ? lastFocused.getComponent() : nullptr;
+    // What the framework gives the keyboard back to, when its window gets the system's keyboard
+    // back: what had it in this window when the window last lost it. That is this window's own,
+    // not the process's last focus, which may be in another window (a second editor).
+    heldBefore = restoredOnFocusGain(*field);
     if (heldBefore == nullptr)
         return;
     pressed = field;
@@ -50,8 +65,6 @@ void FieldKeepsTheKeyboard::mouseDown(const juce::MouseEvent& event)
 
 void FieldKeepsTheKeyboard::keyboardMovedTo(juce::Component* focused)
 {
-    if (focused != nullptr)
-        lastFocused = focused;
     auto* field = pressed.getComponent();
     if (field == nullptr)
         return;

@@ -13,8 +13,9 @@
     clicked into a field while another program had the keyboard does the same.
 
     For a short while after a press that gave a text field in `root` the keyboard, the keyboard
-    going back by itself to the component that had it before the press is undone: the field has it
-    again. A move anywhere else (a box that takes it for its answer), a key the field does not use
+    going back by itself to the component the field's window had focused when it last lost the
+    system's keyboard is undone: the field has it again. That is the window's own: in a process
+    with several windows (two editors in one host), the one used last may be another. A move anywhere else (a box that takes it for its answer), a key the field does not use
     (Tab), another press, or the end of that while lets the keyboard go where it is sent. */
 class FieldKeepsTheKeyboard : private juce::MouseListener, private juce::FocusChangeListener, private juce::KeyListener
 {
@@ -37,11 +38,14 @@ private:
     void globalFocusChanged(juce::Component* focused) override { keyboardMovedTo(focused); }
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
     void release();
+    /** What the field's window gives the keyboard back to when it gets the system's keyboard
+        back, if anything but the field (null when it leaves it where it is). */
+    static juce::Component* restoredOnFocusGain(juce::TextEditor& field);
 
     juce::Component& root;
     std::function<juce::uint32()> now;
     juce::Component::SafePointer<juce::TextEditor> pressed;
-    /** The component that had the keyboard before the press, and the last one told to have it. */
-    juce::Component::SafePointer<juce::Component> heldBefore, lastFocused;
+    /** What the field's window would give the keyboard back to, kept at the press. */
+    juce::Component::SafePointer<juce::Component> heldBefore;
     juce::uint32 pressedAt = 0;
 };
