@@ -21,6 +21,7 @@
 #include "onboarding/OnboardingView.h"
 #include "ui/demo/DemoSpeechPanel.h"
 #include "ui/widgets/CompactLayoutProvider.h"
+#include "ui/widgets/FieldKeepsTheKeyboard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -232,4 +233,6 @@ private:
     /** Watched by the work queued for the editor that nobody else waits for (its calibration
         download while it has not started). */
     Liveness liveness;
+    /** A field pressed in a host's window keeps the keys typed next (the host had the keyboard). */
+    FieldKeepsTheKeyboard fieldKeepsTheKeyboard{*this};
 };

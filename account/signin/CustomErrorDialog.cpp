@@ -17,13 +17,8 @@ std::unique_ptr<CustomErrorDialog> CustomErrorDialog::show(juce::Component* pare
         return {};
     auto dialog = std::make_unique<CustomErrorDialog>(title, message);
     dialog->closeFunction = std::move(onClose);
-    parent->addAndMakeVisible(*dialog);
-    const int width = std::min(defaultWidth, std::max(280, parent->getWidth() - 32));
-    const int height = std::min(defaultHeight, std::max(180, parent->getHeight() - 32));
-    dialog->setSize(width, height);
-    dialog->setCentrePosition(parent->getWidth() / 2, parent->getHeight() / 2);
-    DialogFrame::followParent(*dialog);
-    dialog->toFront(true);
+    DialogFrame::keepAtLeast(*dialog, 280, 180);
+    DialogFrame::present(*parent, *dialog, defaultWidth, defaultHeight);
     return dialog;
 }
 

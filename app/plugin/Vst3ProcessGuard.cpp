@@ -18,6 +18,7 @@
 #undef GetPluginFactory
 
 #include "app/plugin/MessageThreadSlack.h"
+#include "app/plugin/NoFallbackDisplay.h"
 #include "processor/HostTransitions.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -677,7 +678,12 @@ public:
             return kInvalidArgument;
         tessaly::plugin::lastCreatedProcessor() = nullptr;
         FUnknown* created = nullptr;
-        const tresult result = inner->createInstance(cid, FUnknown_iid, reinterpret_cast<void**>(&created));
+        tresult result = kResultFalse;
+        {
+            // JUCE's message thread starts (and opens its display) in the first instance made.
+            const tessaly::plugin::NoFallbackDisplay noDisplayOfItsOwn;
+            result = inner->createInstance(cid, FUnknown_iid, reinterpret_cast<void**>(&created));
+        }
         auto* owner = tessaly::plugin::lastCreatedProcessor();
         tessaly::plugin::lastCreatedProcessor() = nullptr;
         if (result != kResultOk || created == nullptr)

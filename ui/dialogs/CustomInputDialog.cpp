@@ -30,13 +30,9 @@ std::unique_ptr<CustomInputDialog> CustomInputDialog::show(juce::Component* pare
         new CustomInputDialog(title, prompt, initialText, confirmText, cancelText, placeholder));
     dialog->resultCallback = std::move(callback);
 
-    parent->addAndMakeVisible(*dialog);
-    const int pw = parent->getWidth(), ph = parent->getHeight();
-    dialog->setSize(std::min(std::max(pw, minParentWidth) - DialogFrame::parentMargin, defaultWidth),
-                    std::min(std::max(ph, minParentHeight) - DialogFrame::parentMargin, defaultHeight));
-    dialog->setCentrePosition(pw / 2, ph / 2);
-    DialogFrame::followParent(*dialog);
-    dialog->toFront(true);
+    DialogFrame::keepAtLeast(*dialog, minParentWidth - DialogFrame::parentMargin,
+                             minParentHeight - DialogFrame::parentMargin);
+    DialogFrame::present(*parent, *dialog, defaultWidth, defaultHeight);
     dialog->textEditor.grabKeyboardFocus();
     return dialog;
 }

@@ -23,9 +23,11 @@ CustomNotificationDialog::show(juce::Component* parent, const juce::String& titl
     auto dialog = std::make_unique<CustomNotificationDialog>(title, message, lookAndFeel);
     dialog->closeCallback = std::move(callback);
     // A message longer than the box holds at its own size makes the notice taller, about its
-    // middle, as far as the parent has room; only then does the kit's fit rule shrink it.
-    const int shownWidth = std::max(0, std::min(parent->getWidth() - DialogFrame::parentMargin, width));
-    DialogFrame::present(*parent, *dialog, width, std::max(height, heightToShowWhole(message, shownWidth)));
+    // middle, as far as the parent has room; only then does the kit's fit rule shrink it. The
+    // height is asked again at the width it is shown at, whenever its parent gets a size.
+    DialogFrame::present(*parent, *dialog, width, [message, height](int shownWidth) {
+        return std::max(height, heightToShowWhole(message, shownWidth));
+    });
     return dialog;
 }
 

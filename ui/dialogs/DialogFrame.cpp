@@ -18,6 +18,59 @@ void centreWithin(juce::Component& dialog, int containerWidth, int containerHeig
 namespace
 {
 const juce::Identifier following{"dialogFrameFollowsParent"};
+const juce::Identifier askedFor{"dialogFrameAskedSize"};
+
+/** The size a box asks for, kept with the box (in its properties, released with it). */
+struct AskedSize final : juce::ReferenceCountedObject
+{
+    int width = 0, height = 0;
+    int leastWidth = 0, leastHeight = 0;
+    std::function<int(int)> heightAt;
+    /** The size the last fitting gave it: any other size was given by the box itself, or by
+        whoever lays it out, and is the size it asks for from then on. */
+    int fittedWidth = 0, fittedHeight = 0;
+};
+
+AskedSize* askedOf(const juce::Component& dialog)
+{
+    return dynamic_cast<AskedSize*>(dialog.getProperties()[askedFor].getObject());
+}
+
+AskedSize& ask(juce::Component& dialog)
+{
+    if (auto* asked = askedOf(dialog))
+        return *asked;
+    auto* asked = new AskedSize;
+    asked->width = asked->fittedWidth = dialog.getWidth();
+    asked->height = asked->fittedHeight = dialog.getHeight();
+    dialog.getProperties().set(askedFor, juce::var(asked));
+    return *asked;
+}
+
+void fitWithin(juce::Component& dialog, int containerWidth, int containerHeight)
+{
+    auto& asked = ask(dialog);
+    if ((dialog.getWidth() != asked.fittedWidth || dialog.getHeight() != asked.fittedHeight)
+        && !dialog.getLocalBounds().isEmpty())
+    {
+        asked.width = dialog.getWidth();
+        asked.height = dialog.getHeight();
+        asked.heightAt = nullptr;
+    }
+    const int roomWidth = containerWidth - parentMargin, roomHeight = containerHeight - parentMargin;
+    int width = std::max(0, std::min(roomWidth, asked.width));
+    if (roomWidth > 0)
+        width = std::max(width, std::min(asked.leastWidth, asked.width));
+    const int askedHeight = asked.heightAt ? asked.heightAt(width > 0 ? width : asked.width) : asked.height;
+    int height = std::max(0, std::min(roomHeight, askedHeight));
+    if (roomHeight > 0)
+        height = std::max(height, std::min(asked.leastHeight, askedHeight));
+    if (roomWidth <= 0 || roomHeight <= 0)
+        width = height = 0; // nowhere to be drawn yet
+    asked.fittedWidth = width;
+    asked.fittedHeight = height;
+    dialog.centreWithSize(width, height);
+}
 
 /** Listens to a dialog and its parent; deletes itself with the dialog. */
 class ParentFollower final : private juce::ComponentListener
@@ -25,6 +78,7 @@ class ParentFollower final : private juce::ComponentListener
 public:
     explicit ParentFollower(juce::Component& d) : dialog(d)
     {
+        ask(dialog); // from its size now, unless it asked already
         dialog.addComponentListener(this);
         listenToParent();
     }
@@ -77,14 +131,21 @@ private:
 
     void refit()
     {
-        if (parent == nullptr)
-            return;
-        centreWithin(dialog, parent->getWidth(), parent->getHeight(), dialog.getWidth(), dialog.getHeight());
+        if (parent != nullptr)
+            fitWithin(dialog, parent->getWidth(), parent->getHeight());
     }
 
     juce::Component& dialog;
     juce::Component* parent = nullptr;
 };
+
+void presentAsked(juce::Component& parent, juce::Component& dialog)
+{
+    parent.addAndMakeVisible(dialog);
+    fitWithin(dialog, parent.getWidth(), parent.getHeight());
+    followParent(dialog);
+    dialog.toFront(true);
+}
 } // namespace
 
 void followParent(juce::Component& dialog)
@@ -97,12 +158,55 @@ void followParent(juce::Component& dialog)
     }
 }
 
+void fitToParent(juce::Component& dialog)
+{
+    if (auto* parent = dialog.getParentComponent())
+        fitWithin(dialog, parent->getWidth(), parent->getHeight());
+}
+
+void keepAtLeast(juce::Component& dialog, int minWidth, int minHeight)
+{
+    auto& asked = ask(dialog);
+    asked.leastWidth = std::max(0, minWidth);
+    asked.leastHeight = std::max(0, minHeight);
+}
+
 void present(juce::Component& parent, juce::Component& dialog, int width, int height)
 {
-    parent.addAndMakeVisible(dialog);
-    centreWithin(dialog, parent.getWidth(), parent.getHeight(), width, height);
-    followParent(dialog);
-    dialog.toFront(true);
+    auto& asked = ask(dialog);
+    asked.width = width;
+    asked.height = height;
+    asked.heightAt = nullptr;
+    asked.fittedWidth = dialog.getWidth();
+    asked.fittedHeight = dialog.getHeight();
+    presentAsked(parent, dialog);
+}
+
+void present(juce::Component& parent, juce::Component& dialog, int width, std::function<int(int)> heightAt)
+{
+    auto& asked = ask(dialog);
+    asked.width = width;
+    asked.height = heightAt ? heightAt(width) : dialog.getHeight();
+    asked.heightAt = std::move(heightAt);
+    asked.fittedWidth = dialog.getWidth();
+    asked.fittedHeight = dialog.getHeight();
+    presentAsked(parent, dialog);
+}
+
+bool isDrawn(const juce::Component& dialog)
+{
+    if (!dialog.isVisible())
+        return false;
+    auto area = dialog.getBoundsInParent();
+    for (auto* c = dialog.getParentComponent(); c != nullptr; c = c->getParentComponent())
+    {
+        area = area.getIntersection(c->getLocalBounds());
+        if (area.isEmpty())
+            return false;
+        if (auto* above = c->getParentComponent())
+            area = above->getLocalArea(c, area);
+    }
+    return !area.isEmpty();
 }
 
 EscapeAnswer::EscapeAnswer(juce::Component& d, std::function<void()> a) : dialog(d), answer(std::move(a))
@@ -422,11 +526,16 @@ void BlockBehind::componentBroughtToFront(juce::Component& component)
 
 void BlockBehind::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
 {
-    if (!wasResized)
-        return;
+    // Sized at last (or moved out of sight): it stands from the moment it is drawn, and only then.
+    const bool drawnChanged = isDrawn(dialog) != standing;
     if (&component == &dialog)
-        showRing(); // laid out again
-    else
+    {
+        if (drawnChanged)
+            place();
+        if (wasResized)
+            showRing(); // laid out again
+    }
+    else if (wasResized || drawnChanged)
         place();
 }
 
@@ -503,6 +612,8 @@ void BlockBehind::place()
     bool stands = parent != nullptr && dialog.isVisible();
     for (size_t i = 0; stands && i + 1 < chain.size(); ++i)
         stands = chain[i]->isVisible();
+    // A box not drawn (no size yet, or a parent with none) blocks nothing: nobody could answer it.
+    stands = stands && isDrawn(dialog);
     if (!stands)
     {
         detach(cover);

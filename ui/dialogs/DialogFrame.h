@@ -17,17 +17,35 @@ inline constexpr int parentMargin = 32;
     min(containerHeight - 32, height), neither below zero. */
 void centreWithin(juce::Component& dialog, int containerWidth, int containerHeight, int width, int height);
 
-/** Adds `dialog` to `parent` as its front-most visible child, fitted and centred as above, and
-    brings it to the front with the keyboard focus. From then on it follows its parent (see
-    followParent). */
+/** Adds `dialog` to `parent` as its front-most visible child, fitted and centred as above at the
+    size it asks for (width by height), and brings it to the front with the keyboard focus. From
+    then on it follows its parent (see followParent): a parent that has no size yet (a plug-in's
+    editor before its host sizes it) shows it at that size as soon as it has one. */
 void present(juce::Component& parent, juce::Component& dialog, int width, int height);
 
+/** The same for a box whose height follows the width it is shown at (a notice that grows taller
+    to show its whole message): heightAt(shown width) is asked again each time it is fitted. */
+void present(juce::Component& parent, juce::Component& dialog, int width, std::function<int(int)> heightAt);
+
+/** The least size of a box in a parent that has room for any: a smaller parent shows it at this
+    size (or at the size it asks for, where that is smaller), cut by the parent's edges. */
+void keepAtLeast(juce::Component& dialog, int minWidth, int minHeight);
+
 /** Each time the dialog's parent is resized (or it moves to another parent), the dialog is centred
-    in it again with the rule of a DialogOverlayLayer: fitted as centreWithin fits it at its current
-    size, so a parent that shrinks shrinks it and one that grows does not grow it back. Whatever
-    its parent, a dialog stays whole and centred in a resized view. What follows is released with
-    the dialog; asking again for the same dialog changes nothing. */
+    in it again at the size it asks for, fitted as centreWithin fits it: a parent that shrinks
+    shrinks it, and one that grows again grows it back, up to the size it asks for. That size is
+    the one given to present, else the dialog's size when it first follows; a size the dialog (or
+    whoever lays it out) gives it later, other than this fitting, is the size it asks for from then
+    on. A parent with no room (no size yet) leaves it at 0 x 0 and the size it asks for as it was.
+    What follows is released with the dialog; asking again for the same dialog changes nothing. */
 void followParent(juce::Component& dialog);
+
+/** Fits and centres the dialog in its parent now, by the rule of followParent. */
+void fitToParent(juce::Component& dialog);
+
+/** Whether any of the dialog is drawn: it is visible and some of its area lies inside its parent
+    and every ancestor's area (a box of 0 x 0, or one in a parent of 0 x 0, is not drawn). */
+bool isDrawn(const juce::Component& dialog);
 
 /** The rounded body, the gradient border and (unless withGlow is false, as for the two-factor
     dialog) the glow of the confirm and input dialogs. */
@@ -113,6 +131,8 @@ void keepAboveDialogs(juce::Component& layer);
       default control where that is no button), Escape does what `escape` does (the dialog's close
       or cancel; nothing when empty), and no key reaches anything behind it, the window's shortcuts
       included.
+    It blocks only while the dialog is drawn (isDrawn): a box of 0 x 0, or one whose parent has no
+    size yet, takes no click and no key from the window until it has a size.
     Of several such dialogs in one window, the one shown (or brought to the front) last holds it.
     When the dialog goes, the keyboard focus goes to the dialog that holds the window next, or else
     back to what had it before. Owned by the dialog, declared after what it shows. */

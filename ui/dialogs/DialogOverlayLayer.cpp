@@ -2,6 +2,8 @@
 
 #include "ui/dialogs/DialogFrame.h"
 
+#include <algorithm>
+
 DialogOverlayLayer::DialogOverlayLayer()
 {
     setOpaque(false);
@@ -27,7 +29,10 @@ void DialogOverlayLayer::childrenChanged()
 
 bool DialogOverlayLayer::hitTest(int x, int y)
 {
-    return getNumChildComponents() > 0 && juce::Component::hitTest(x, y);
+    // A dialog that is not drawn (no size yet) holds nothing back.
+    const auto& children = getChildren();
+    return std::any_of(children.begin(), children.end(), [](auto* child) { return DialogFrame::isDrawn(*child); })
+           && juce::Component::hitTest(x, y);
 }
 
 void DialogOverlayLayer::paint(juce::Graphics&) {}
@@ -35,5 +40,5 @@ void DialogOverlayLayer::paint(juce::Graphics&) {}
 void DialogOverlayLayer::resized()
 {
     for (auto* child : getChildren())
-        DialogFrame::centreWithin(*child, getWidth(), getHeight(), child->getWidth(), child->getHeight());
+        DialogFrame::fitToParent(*child);
 }

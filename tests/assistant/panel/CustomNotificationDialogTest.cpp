@@ -3,6 +3,7 @@
 #include "ui/widgets/TextFit.h"
 #include "tests/assistant/panel/PanelTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tessaly::test;
@@ -43,9 +44,11 @@ TEST(NotificationDialog, FitsCentredIntoItsParent)
         EXPECT_FLOAT_EQ(dialog->titleFontHeight(), c.compact ? 17.0f : 22.0f);
         EXPECT_FLOAT_EQ(dialog->messageFontHeight(), c.compact ? 13.0f : 16.0f);
 
-        // A larger parent centres it again at the size it has; it is never grown back.
+        // A larger parent centres it again at the size it asked for, as far as it has room.
         parent.setSize(c.parentWidth + 200, c.parentHeight + 200);
-        EXPECT_EQ(dialog->getBounds(), c.bounds.withCentre(parent.getLocalBounds().getCentre()));
+        const juce::Rectangle<int> asked(std::min(c.parentWidth + 200 - 32, 400),
+                                         std::min(c.parentHeight + 200 - 32, 200));
+        EXPECT_EQ(dialog->getBounds(), asked.withCentre(parent.getLocalBounds().getCentre()));
     }
 
     juce::Component parent;

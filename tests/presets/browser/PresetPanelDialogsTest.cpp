@@ -120,7 +120,8 @@ TEST_F(PanelDialogs, TheSaveDialogOpensCentredAndFittedToTheLayerAndHandsItsAnsw
     EXPECT_EQ(dialog->nameEditor.getText(), "My Preset");
     EXPECT_FALSE(dialog->saveButton.isEnabled());
 
-    // A small layer: the dialog opens smaller and follows the layer's centre when it is resized.
+    // A small layer: the dialog opens smaller and follows the layer's centre when it is resized,
+    // back at its own size once the layer has room for it.
     p.dialogLayer.setSize(400, 300);
     juce::Component::SafePointer<CustomPresetSaveDialog> first(dialog);
     p.showSavePresetDialog();
@@ -130,7 +131,7 @@ TEST_F(PanelDialogs, TheSaveDialogOpensCentredAndFittedToTheLayerAndHandsItsAnsw
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(16, 16, 368, 268));
     p.dialogLayer.setSize(800, 600);
-    EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(216, 166, 368, 268));
+    EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(150, 100, 500, 400));
 
     dialog->typeCombo.setSelectedId(5, juce::sendNotificationSync); // SIMPLE
     dialog->limiterColumnToggle.triggerClick();

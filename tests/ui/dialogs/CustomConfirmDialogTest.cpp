@@ -176,7 +176,7 @@ TEST_F(DialogTest, OverlayLayerOnTheDesktopFollowsItsChildren)
     pumpFor(10);
 }
 
-TEST_F(DialogTest, OverlayLayerShrinksItsDialogsAndNeverGrowsThemBack)
+TEST_F(DialogTest, OverlayLayerShrinksItsDialogsAndGrowsThemBackToTheirSize)
 {
     DialogOverlayLayer layer;
     layer.setSize(1000, 800);
@@ -185,7 +185,11 @@ TEST_F(DialogTest, OverlayLayerShrinksItsDialogsAndNeverGrowsThemBack)
     layer.setSize(400, 300);
     EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(16, 25, 368, 250));
     layer.setSize(800, 600);
-    EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(216, 175, 368, 250));
+    EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(175, 175, 450, 250));
+    // A size the dialog is given by its own code is the one it keeps to from then on.
+    dialog->setSize(300, 200);
+    layer.setSize(900, 700);
+    EXPECT_EQ(dialog->getBounds(), juce::Rectangle<int>(300, 250, 300, 200));
 }
 
 TEST_F(DialogTest, DialogTextsTakeTheContrastColourOfTheirBackgrounds)
