@@ -6,7 +6,8 @@ against the local stand-in service (scripts/stand-in-service.py) and a private s
 
     runuser -u USER -- env -i HOME=/home/USER PATH=/usr/bin:/bin \\
         python3 scripts/measure-shared-list.py --cases instances,plugin,kept [--runs 5] [--kept-runs 3] \\
-        [--displays 140,141] [--port 18400] [--build build] [--out shared-list.jsonl]
+        [--displays 140,141] [--port 18400] [--build build] [--out shared-list.jsonl] \\
+        [--hold none|instances|watches]
 
 Run it as an ordinary user with a real home: it uses that home (its saved tests, its session) and
 virtual displays of its own. Every press is xdotool's, at the place the control has in a window of
@@ -27,6 +28,10 @@ Cases:
              cards and notices for the next 45 s (the tries again fall within it), the files in
              data/unsent, the requests the service got for the test after the delete, then a start
              signed out (every kept save shown) and one signed in again, 20 s each.
+With --hold, another program of the user (scripts/hold-inotify.py) holds every inotify instance
+of the user, or every watch, from before the programs start to the walk's end: the lists follow by
+looking at the folders instead. Each change also counts the list requests the service got from
+its press until 3 s after the other list showed it (one a window: two).
 Every run prints one JSON line; a summary follows.
 """
 
@@ -475,9 +480,16 @@ def arrived_after(folder, stamp, method):
     return None
 
 
+def list_requests_between(folder, start, end):
+    """How many requests for the account's list the service got from start to end (ms)."""
+    return sum(1 for e in service_log(folder) if e.get("event") == "arrived" and e["method"] == "GET"
+               and e["path"].split("?", 1)[0] == "/api/v1/hearing-test/test/" and start <= e.get("t", 0) <= end)
+
+
 def program_walk(args, actor, seen_by_program=None, seen_by_host=None):
-    """The four changes pressed in actor; each one's time to the other window's list (ms), and for
-    a change of the account's test, when its request reached the service."""
+    """The four changes pressed in actor; each one's time to the other window's list (ms), for a
+    change of the account's test when its request reached the service, and the list requests it
+    made."""
     times = []
     for index, (what, how, check, then) in enumerate(CHANGES, start=1):
         since_host = seen_by_host.output.count() if seen_by_host else 0
@@ -501,7 +513,9 @@ def program_walk(args, actor, seen_by_program=None, seen_by_host=None):
             picture(actor.display, f"unseen-{index}-actor")
         if then:
             then(actor)
-        time.sleep(1.0)
+        # Every list this change makes, a look at the folders (2 s) after it included.
+        time.sleep(3.0)
+        times[-1]["list_requests"] = list_requests_between(args.folder, done.get("pressed", pressed) - 100, now_ms())
     return times
 
 
@@ -705,6 +719,7 @@ def main():
     parser.add_argument("--port", type=int, default=18400)
     parser.add_argument("--build", default=str(ROOT / "build"))
     parser.add_argument("--out", default="shared-list.jsonl")
+    parser.add_argument("--hold", choices=["none", "instances", "watches"], default="none")
     args = parser.parse_args()
     args.build = pathlib.Path(args.build).resolve()
     args.folder = pathlib.Path(f"/tmp/measure-shared-list-{os.getuid()}")
@@ -718,6 +733,14 @@ def main():
                    stderr=subprocess.DEVNULL, check=True)
     displays = [Display(int(n)) for n in args.displays.split(",")]
     sound = soundserver.start(str(args.folder / "sound"), rate=48000)
+    holder = None
+    if args.hold != "none":
+        holder = subprocess.Popen([sys.executable, str(HERE / "hold-inotify.py"), args.hold], stdout=subprocess.PIPE,
+                                  text=True)
+        said = holder.stdout.readline().strip()
+        if not said.startswith("holding"):
+            sys.exit(f"the holder of every inotify {args.hold} did not take them: {said}")
+        print(said, flush=True)
     results = []
     out = open(args.out, "w", encoding="utf-8")
     try:
@@ -731,6 +754,9 @@ def main():
                 out.flush()
                 print(json.dumps(record), flush=True)
     finally:
+        if holder is not None:
+            holder.terminate()
+            holder.wait()
         sound.stop()
         for display in displays:
             display.close()
@@ -747,15 +773,18 @@ def main():
                                                                            ("program to plug-in", "plug-in to program")]
             for direction, changes in walks:
                 for change in changes if isinstance(changes, list) else []:
-                    groups.setdefault((direction, change["change"]), []).append(change["ms"])
-        for (direction, what), times in groups.items():
+                    groups.setdefault((direction, change["change"]), []).append(change)
+        for (direction, what), changes in groups.items():
+            times = [c["ms"] for c in changes]
             # A time below zero says the other list changed before the press it is timed from: not
             # a change seen, a walk gone wrong.
             within = [t for t in times if t is not None and 0 <= t <= 5000]
+            within10 = [t for t in times if t is not None and 0 <= t <= 10000]
             known = [t for t in times if t is not None]
-            print(f"{case} {direction} {what}: within 5 s {len(within)} of {len(times)}; ms median "
-                  f"{statistics.median(known) if known else '-'} min {min(known) if known else '-'} max "
-                  f"{max(known) if known else '-'}")
+            lists = [c.get("list_requests") for c in changes]
+            print(f"{case} {direction} {what}: within 5 s {len(within)} of {len(times)}, within 10 s "
+                  f"{len(within10)} of {len(times)}; ms median {statistics.median(known) if known else '-'} min "
+                  f"{min(known) if known else '-'} max {max(known) if known else '-'}; list requests {lists}")
     kept = [r for r in results if r["case"] == "kept"]
     if kept:
         clean = sum(1 for r in kept if r.get("deleted") and r.get("cards_before") and r.get("found_listed")
