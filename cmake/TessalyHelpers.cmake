@@ -274,7 +274,8 @@ function(tessaly_add_tests target)
   tessaly_unity_test_sources(${target} sources ${sources})
   add_executable(${target} ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} tessaly_x_errors_pass GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} tessaly_x_errors_pass tessaly_test_home GTest::gtest GTest::gmock
+    GTest::gtest_main)
   tessaly_warnings(${target})
   if(ARG_NO_PCH)
     tessaly_test_build_settings(${target} NO_PCH)
@@ -283,7 +284,7 @@ function(tessaly_add_tests target)
   endif()
   # The tests are listed when CTest runs them, not by running every executable while building.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 600 LABELS ${target} ${ARG_TEST_PROPERTIES})
+    PROPERTIES TIMEOUT 600 LABELS ${target} FIXTURES_REQUIRED tessaly_real_home ${ARG_TEST_PROPERTIES})
 endfunction()
 
 # tessaly_system_library(<target> <pkg-config module>...)

@@ -6,7 +6,8 @@ against the local stand-in service (scripts/stand-in-service.py) and a private s
 
     runuser -u USER -- env -i HOME=/home/USER PATH=/usr/bin:/bin \\
         python3 scripts/measure-shared-list.py --cases instances,plugin,kept [--runs 5] [--kept-runs 3] \\
-        [--displays 140,141] [--port 18400] [--build build] [--out shared-list.jsonl]
+        [--displays 140,141] [--port 18400] [--build build] [--out shared-list.jsonl] \\
+        [--hold none|instances|watches]
 
 Run it as an ordinary user with a real home: it uses that home (its saved tests, its session) and
 virtual displays of its own. Every press is xdotool's, at the place the control has in a window of
@@ -21,12 +22,19 @@ Cases:
   plugin     the program and the plug-in's editor in the suite's host (tessaly-list-host, which
              prints what the plug-in's home lists): the same four changes made in the program, seen
              by the plug-in, then the same made in the plug-in, seen by the program.
+  resume     the account's newest test deleted in one instance by its bin and Delete, and its Resume
+             pressed in the other as soon as the delete reached the service (before that list
+             follows, which --hold widens to the folders' next look): what the other's card says.
   kept       signed in, a test taken to its 25 % break and saved while its record update is answered
              503 (a save kept, waiting to be sent), then deleted by its bin and Delete (the service
              answering 404 for it from then on): the home's
              cards and notices for the next 45 s (the tries again fall within it), the files in
              data/unsent, the requests the service got for the test after the delete, then a start
              signed out (every kept save shown) and one signed in again, 20 s each.
+With --hold, another program of the user (scripts/hold-inotify.py) holds every inotify instance
+of the user, or every watch, from before the programs start to the walk's end: the lists follow by
+looking at the folders instead. Each change also counts the list requests the service got from
+its press until 3 s after the other list showed it (one a window: two).
 Every run prints one JSON line; a summary follows.
 """
 
@@ -475,9 +483,16 @@ def arrived_after(folder, stamp, method):
     return None
 
 
+def list_requests_between(folder, start, end):
+    """How many requests for the account's list the service got from start to end (ms)."""
+    return sum(1 for e in service_log(folder) if e.get("event") == "arrived" and e["method"] == "GET"
+               and e["path"].split("?", 1)[0] == "/api/v1/hearing-test/test/" and start <= e.get("t", 0) <= end)
+
+
 def program_walk(args, actor, seen_by_program=None, seen_by_host=None):
-    """The four changes pressed in actor; each one's time to the other window's list (ms), and for
-    a change of the account's test, when its request reached the service."""
+    """The four changes pressed in actor; each one's time to the other window's list (ms), for a
+    change of the account's test when its request reached the service, and the list requests it
+    made."""
     times = []
     for index, (what, how, check, then) in enumerate(CHANGES, start=1):
         since_host = seen_by_host.output.count() if seen_by_host else 0
@@ -501,8 +516,30 @@ def program_walk(args, actor, seen_by_program=None, seen_by_host=None):
             picture(actor.display, f"unseen-{index}-actor")
         if then:
             then(actor)
-        time.sleep(1.0)
+        # Every list this change makes, a look at the folders (2 s) after it included.
+        time.sleep(3.0)
+        times[-1]["list_requests"] = list_requests_between(args.folder, done.get("pressed", pressed) - 100, now_ms())
     return times
+
+
+def start_two(args, displays, sound, scripts, names, keep_local=True):
+    """Seeds the service and the home (the test kept here too, unless not keep_local), starts two
+    instances of the program on the scripts given and closes their sample offers: (one, other,
+    error), error None once both lists show the seeded tests."""
+    seed(args)
+    if not keep_local:
+        (TESTS / "Here.json").unlink()
+    one = Program(args, displays[0], scripts[0], names[0], sound)
+    other = Program(args, displays[1], scripts[1], names[1], sound)
+    if not (one.shown() and other.shown()):
+        return one, other, "a window did not show"
+    for window in (one, other):
+        if not window.output.wait("ok 2: expect:30 Later", 30):
+            return one, other, "no sample offer"
+        later(window)
+    if not (one.output.wait("mark ready", 30) and other.output.wait("mark ready", 30)):
+        return one, other, "the lists did not show the seeded tests"
+    return one, other, None
 
 
 def case_instances(args, displays, sound, number):
@@ -511,21 +548,72 @@ def case_instances(args, displays, sound, number):
     record = {"case": "instances", "run": number}
     one = other = None
     try:
-        seed(args)
-        one = Program(args, displays[0], ACTOR, f"instance-one-{number}", sound)
-        other = Program(args, displays[1], WATCHER, f"instance-two-{number}", sound)
-        if not (one.shown() and other.shown()):
-            record["error"] = "a window did not show"
-            return record
-        for window in (one, other):
-            if not window.output.wait("ok 2: expect:30 Later", 30):
-                record["error"] = "no sample offer"
-                return record
-            later(window)
-        if not (one.output.wait("mark ready", 30) and other.output.wait("mark ready", 30)):
-            record["error"] = "the lists did not show the three tests"
+        one, other, error = start_two(args, displays, sound, (ACTOR, WATCHER),
+                                      (f"instance-one-{number}", f"instance-two-{number}"))
+        if error:
+            record["error"] = error
             return record
         record["changes"] = program_walk(args, one, seen_by_program=other)
+        return record
+    finally:
+        for window in (one, other):
+            if window:
+                window.close()
+        service.close()
+
+
+# The account's two tests alone: with a test kept here, a signed-in window is offline for the tests
+# kept here and takes every test for one of them.
+RESUME_ACTOR = ACTOR.replace("expect:30 Here", "expect:30 Morning")
+RESUMER = """expect:30 {top_nav_take_new_test}
+expect:30 Later
+expect-gone:60 Later
+expect:30 Morning
+mark ready
+where Resume
+expect:40 Not resumed: this test has been deleted, in another window or on another device
+texts
+mark texts
+wait 600000
+"""
+
+
+def case_resume(args, displays, sound, number):
+    fresh_home()
+    service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
+    record = {"case": "resume", "run": number}
+    one = other = None
+    try:
+        one, other, error = start_two(args, displays, sound, (RESUME_ACTOR, RESUMER),
+                                      (f"resume-one-{number}", f"resume-two-{number}"), keep_local=False)
+        where = other.output.wait("Tessaly driver: where Resume = ", 60) if not error else None
+        if error or not where:
+            record["error"] = error or "no Resume to press"
+            return record
+        x, y, w, h = (int(v) for v in where[1].split(" = ", 1)[1].split()[:4])
+        # Every card's Resume stands in one column: the first card's (Evening, the newest) in its row.
+        at = (x + w // 2, other.origin[1] + card_bin(1)[1])
+        record["resume_column"] = at[0] - other.origin[0]
+        # The other hand waits over it (its own display) while the delete is pressed.
+        xdo(other.display, "mousemove", str(at[0]), str(at[1]))
+        picture(other.display, f"resume-over-{number}")
+        done = delete_card(one, 1, account_test_gone)
+        pressed = now_ms()
+        xdo(other.display, "click", "1")
+        time.sleep(0.3)
+        picture(other.display, f"resume-pressed-{number}")
+        record["pressed_after_delete_ms"] = None if done["gone"] is None else pressed - done["gone"]
+        if other.output.wait("Tessaly driver: mark texts", 60):
+            said = texts_between(other.output, "where Resume", "mark texts")
+        else:
+            # The card never said so: what the window shows instead, as the driver prints it at its
+            # failed step.
+            time.sleep(1.0)
+            said = texts_between(other.output, "where Resume", "\0")
+        record["told"] = [line.split("driver:", 1)[1].strip() for line in said
+                          if "resume" in line.lower() or "Failed" in line or "deleted" in line
+                          or "Ready to continue" in line]
+        record["evening_listed_after"] = any("Evening" in line for line in said)
         return record
     finally:
         for window in (one, other):
@@ -705,6 +793,7 @@ def main():
     parser.add_argument("--port", type=int, default=18400)
     parser.add_argument("--build", default=str(ROOT / "build"))
     parser.add_argument("--out", default="shared-list.jsonl")
+    parser.add_argument("--hold", choices=["none", "instances", "watches"], default="none")
     args = parser.parse_args()
     args.build = pathlib.Path(args.build).resolve()
     args.folder = pathlib.Path(f"/tmp/measure-shared-list-{os.getuid()}")
@@ -718,19 +807,31 @@ def main():
                    stderr=subprocess.DEVNULL, check=True)
     displays = [Display(int(n)) for n in args.displays.split(",")]
     sound = soundserver.start(str(args.folder / "sound"), rate=48000)
+    holder = None
+    if args.hold != "none":
+        holder = subprocess.Popen([sys.executable, str(HERE / "hold-inotify.py"), args.hold], stdout=subprocess.PIPE,
+                                  text=True)
+        said = holder.stdout.readline().strip()
+        if not said.startswith("holding"):
+            sys.exit(f"the holder of every inotify {args.hold} did not take them: {said}")
+        print(said, flush=True)
     results = []
     out = open(args.out, "w", encoding="utf-8")
     try:
         for case in args.cases.split(","):
             runs = args.kept_runs if case == "kept" else args.runs
             for number in range(1, runs + 1):
-                record = {"instances": case_instances, "plugin": case_plugin, "kept": case_kept}[case](
+                record = {"instances": case_instances, "plugin": case_plugin, "kept": case_kept,
+                          "resume": case_resume}[case](
                     args, displays, sound, number)
                 results.append(record)
                 out.write(json.dumps(record) + "\n")
                 out.flush()
                 print(json.dumps(record), flush=True)
     finally:
+        if holder is not None:
+            holder.terminate()
+            holder.wait()
         sound.stop()
         for display in displays:
             display.close()
@@ -747,15 +848,25 @@ def main():
                                                                            ("program to plug-in", "plug-in to program")]
             for direction, changes in walks:
                 for change in changes if isinstance(changes, list) else []:
-                    groups.setdefault((direction, change["change"]), []).append(change["ms"])
-        for (direction, what), times in groups.items():
+                    groups.setdefault((direction, change["change"]), []).append(change)
+        for (direction, what), changes in groups.items():
+            times = [c["ms"] for c in changes]
             # A time below zero says the other list changed before the press it is timed from: not
             # a change seen, a walk gone wrong.
             within = [t for t in times if t is not None and 0 <= t <= 5000]
+            within10 = [t for t in times if t is not None and 0 <= t <= 10000]
             known = [t for t in times if t is not None]
-            print(f"{case} {direction} {what}: within 5 s {len(within)} of {len(times)}; ms median "
-                  f"{statistics.median(known) if known else '-'} min {min(known) if known else '-'} max "
-                  f"{max(known) if known else '-'}")
+            lists = [c.get("list_requests") for c in changes]
+            print(f"{case} {direction} {what}: within 5 s {len(within)} of {len(times)}, within 10 s "
+                  f"{len(within10)} of {len(times)}; ms median {statistics.median(known) if known else '-'} min "
+                  f"{min(known) if known else '-'} max {max(known) if known else '-'}; list requests {lists}")
+    resumed = [r for r in results if r["case"] == "resume"]
+    if resumed:
+        gone = "Not resumed: this test has been deleted"
+        truthful = sum(1 for r in resumed if any(gone in t for t in r.get("told", []))
+                       and not any("Failed to fetch" in t for t in r.get("told", [])))
+        print(f"resume: the other window's card said the test was deleted, and nothing failed, {truthful} of "
+              f"{len(resumed)}; told {[r.get('told') for r in resumed]}")
     kept = [r for r in results if r["case"] == "kept"]
     if kept:
         clean = sum(1 for r in kept if r.get("deleted") and r.get("cards_before") and r.get("found_listed")

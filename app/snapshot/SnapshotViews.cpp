@@ -1224,6 +1224,7 @@ const std::vector<View>& views()
         {"report-card", 375, 170, reportCard<HomePreviews::CardState::Plain>, nullptr},
         {"report-card-editing", 375, 190, reportCard<HomePreviews::CardState::Editing>, nullptr},
         {"report-card-ready", 375, 224, reportCard<HomePreviews::CardState::Ready>, nullptr},
+        {"report-card-gone", 375, 224, reportCard<HomePreviews::CardState::Gone>, nullptr},
         {"report-card-delete-local", 520, 320, reportCard<HomePreviews::CardState::DeleteLocal>, nullptr},
         {"report-card-delete-local-in-progress", 520, 320, reportCard<HomePreviews::CardState::DeleteLocalInProgress>,
          nullptr},

@@ -332,6 +332,10 @@ public:
     std::atomic<bool> listRefreshInProgress{false};
     /** The token the list last asked with (empty: nobody signed in). */
     juce::String listedToken;
+    /** What the list was made of when it was last read (SavedTestChanges::lookNow, taken before
+        it was read): a change told by the watch that this list holds already (this window's own
+        delete or rename, listed at once) is not listed again. */
+    std::vector<std::string> listedSources;
     /** A fetch was asked for under another session, or after a change of the tests, while one was
         on its way: it runs next, in place of that one's answer. */
     bool listAgain = false;

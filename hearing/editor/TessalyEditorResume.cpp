@@ -10,6 +10,8 @@
 #include "net/TaskManager.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 
+#include <algorithm>
+
 bool TessalyEditor::isLocalTest(int testId)
 {
     if (AppState::getInstance().isOffline())
@@ -21,6 +23,17 @@ bool TessalyEditor::isLocalTest(int testId)
 void TessalyEditor::resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                                     std::function<void()> onReady)
 {
+    // A test kept here whose file has gone since it was listed (deleted in another window, which
+    // this list follows a moment later) is said to be so.
+    const bool listedHere = std::any_of(savedTestItems.begin(), savedTestItems.end(), [testId](const auto& card) {
+        return card.id == testId && card.offline && !card.unreadable.is;
+    });
+    if (listedHere && !findOfflineTestFileById(testId).existsAsFile())
+    {
+        if (onStatus)
+            onStatus(LocaleManager::getInstance().getString("resume_setup_test_gone"));
+        return;
+    }
     if (isLocalTest(testId))
         offlinePrepareInlineResume(testId, storedStep, std::move(onStatus), std::move(onReady));
     else

@@ -15,6 +15,7 @@
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/TempSession.h"
 #include "net/UnsentSaves.h"
+#include "services/cloud/SavedTestChanges.h"
 #include "services/cloud/SavedTestListRequest.h"
 
 #include <algorithm>
@@ -229,6 +230,7 @@ void TessalyEditor::publish(const juce::String& userTestsJson, int count)
 
 void TessalyEditor::fetchOfflineUserTests()
 {
+    listedSources = SavedTestChanges::lookNow();
     juce::Array<juce::var> published;
     std::vector<ReportItemCard::Props> records;
     int count = 0;
@@ -282,6 +284,10 @@ void TessalyEditor::ListWatch::changeListenerCallback(juce::ChangeBroadcaster*)
 void TessalyEditor::ListWatch::testsChanged()
 {
     if (!editor.isAlive)
+        return;
+    // What the list was read after holds it already (a change this window made and listed at
+    // once): one list a change.
+    if (SavedTestChanges::lookNow() == editor.listedSources)
         return;
     // Whoever changed them (this window, another, another instance of the program, a plug-in in a
     // host), the list is asked for as it is now: a list request sent before may not hold it. A
@@ -343,6 +349,8 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
     listedToken = token;
     listAgain = false;
     listCards = cards;
+    // Before anything is read: a change after this look is listed again.
+    listedSources = SavedTestChanges::lookNow();
 
     if (token.isEmpty())
     {

@@ -105,7 +105,8 @@ juce::Rectangle<int> reportCardSize(CardState state)
     switch (state)
     {
         case CardState::Editing: return {375, 190};
-        case CardState::Ready: return {375, 224};
+        case CardState::Ready:
+        case CardState::Gone: return {375, 224};
         case CardState::DeleteLocal:
         case CardState::DeleteLocalInProgress:
         case CardState::DeleteOnline:
@@ -128,7 +129,7 @@ std::unique_ptr<juce::Component> createReportCard(CardState state)
     const bool local = state == CardState::DeleteLocal || state == CardState::DeleteLocalInProgress;
     auto props = state == CardState::Unreadable ? unreadableTest()
                  : local                        ? localTest()
-                                                : demoTests()[state == CardState::Ready ? 1 : 0];
+                         : demoTests()[state == CardState::Ready || state == CardState::Gone ? 1 : 0];
     props.profileKeptHere = state == CardState::DeleteBoth || state == CardState::DeleteLocal;
     if (state == CardState::DeleteLocalInProgress)
     {
@@ -159,6 +160,13 @@ std::unique_ptr<juce::Component> createReportCard(CardState state)
         placed.onInlineResume = [](int, int, ReportItemCard::ProgressFn progress, ReportItemCard::NotifyFn ready) {
             progress(LocaleManager::getInstance().getString("resume_setup_ready"));
             ready();
+        };
+        placed.startInlineResume();
+    }
+    else if (state == CardState::Gone)
+    {
+        placed.onInlineResume = [](int, int, ReportItemCard::ProgressFn progress, ReportItemCard::NotifyFn) {
+            progress(LocaleManager::getInstance().getString("resume_setup_test_gone"));
         };
         placed.startInlineResume();
     }

@@ -21,6 +21,7 @@ enum class CardState
     Plain,
     Editing,
     Ready,      // the progress row with Begin Test
+    Gone,       // the progress row after a Resume of a test deleted in another window
     Unreadable, // a local test file another user owns
     // The delete question over the card: a local anonymous test (with its hearing profile), one
     // still in progress (no profile yet), a web-service test, and one whose hearing profile is

@@ -71,6 +71,24 @@ bool touch(const juce::File& stamp, const juce::String& text)
 }
 } // namespace
 
+namespace
+{
+std::vector<FolderChangeWatch::Folder> watchedFolders()
+{
+    const auto stamp = stampFile();
+    const auto stateStamp = stateStampFile();
+    return {{PathConstants::TessalyData::testsDirFile(), "*.json"},
+            {PathConstants::getUnsentSavesDirectory(), "save-*.json"},
+            {stamp.getParentDirectory(), stamp.getFileName()},
+            {stateStamp.getParentDirectory(), stateStamp.getFileName()}};
+}
+} // namespace
+
+std::vector<std::string> lookNow()
+{
+    return FolderChangeWatch::lookAt(watchedFolders());
+}
+
 void tell()
 {
     // Its content says nothing (a count, for a reader by hand): its being written is the news.
@@ -86,16 +104,7 @@ Watch::Watch(std::function<void()> changed) : id(watchers().nextId++)
     auto& all = watchers();
     all.told[id] = std::move(changed);
     if (all.watch == nullptr)
-    {
-        const auto stamp = stampFile();
-        const auto stateStamp = stateStampFile();
-        all.watch = std::make_unique<FolderChangeWatch>(
-            std::vector<FolderChangeWatch::Folder>{{PathConstants::TessalyData::testsDirFile(), "*.json"},
-                                                   {PathConstants::getUnsentSavesDirectory(), "save-*.json"},
-                                                   {stamp.getParentDirectory(), stamp.getFileName()},
-                                                   {stateStamp.getParentDirectory(), stateStamp.getFileName()}},
-            [] { tellWatchers(); });
-    }
+        all.watch = std::make_unique<FolderChangeWatch>(watchedFolders(), [] { tellWatchers(); });
 }
 
 Watch::~Watch()

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace SavedTestChanges
 {
@@ -24,6 +26,11 @@ juce::File stateStampFile();
     folder's is touched; where neither can be written it is passed over (the windows of this
     instance list again by themselves). */
 void tell();
+
+/** What the list is made of as it stands now, as the watch sees it (FolderChangeWatch::lookAt):
+    a list read after this look holds every change made before it, and a later look that differs
+    says that something changed since. Any thread. */
+std::vector<std::string> lookNow();
 
 /** While alive, calls changed on the message thread shortly after any change of what the list is
     made of, by this instance or another (FolderChangeWatch::gatherMs gathers them). The watches of

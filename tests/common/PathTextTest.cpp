@@ -68,13 +68,17 @@ namespace
 {
 /** Runs the command as a listener types it in a terminal: a line given to an interactive bash
     (history expansion on) with PATH=/usr/bin:/bin and no power past permissions (the tests run as
-    root); its exit status. */
-int typedInAShell(const juce::String& command)
+    root); its exit status. The shell's home, and the history it writes at its end, are the
+    test's own folder (with no HOME, bash takes the password file's: the real home of whoever runs
+    the tests). */
+int typedInAShell(const juce::String& command, const juce::File& home)
 {
     juce::ChildProcess shell;
     if (!shell.start(juce::StringArray{"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", "--",
-                                       "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "USER=listener", "/bin/sh", "-c",
-                                       "printf '%s\\nexit $?\\n' \"$1\" | /bin/bash --norc -i", "sh", command}))
+                                       "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "USER=listener",
+                                       "HOME=" + home.getFullPathName(),
+                                       "HISTFILE=" + home.getChildFile(".bash_history").getFullPathName(), "/bin/sh",
+                                       "-c", "printf '%s\\nexit $?\\n' \"$1\" | /bin/bash --norc -i", "sh", command}))
         return -1;
     shell.readAllProcessOutput();
     return static_cast<int>(shell.getExitCode());
@@ -96,6 +100,8 @@ TEST(PathTextMend, EachCommandWorksAsWrittenInAShellWithoutPrivilege)
 {
     const auto root =
         juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("mend_" + juce::Uuid().toString());
+    const auto home = root.getChildFile("home");
+    ASSERT_TRUE(home.createDirectory());
     struct Case
     {
         const char* what;
@@ -125,7 +131,7 @@ TEST(PathTextMend, EachCommandWorksAsWrittenInAShellWithoutPrivilege)
 
         const auto command = PathText::mendCommand(file, RegularFile::Refusal::folder);
         EXPECT_EQ(command.contains(" && "), c.readOnly) << command;
-        EXPECT_EQ(typedInAShell(command), 0) << command;
+        EXPECT_EQ(typedInAShell(command, home), 0) << command;
         EXPECT_FALSE(standsAt(file)) << command;
         const auto aside = folder.getChildFile(c.asideTaken ? "window_state.xml.moved-2" : "window_state.xml.moved");
         EXPECT_EQ(aside.getChildFile("inside.txt").loadFileAsString(), "kept") << command;
@@ -142,7 +148,8 @@ TEST(PathTextMend, EachCommandWorksAsWrittenInAShellWithoutPrivilege)
     ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0), 0);
     ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0555), 0);
     const auto command = PathText::mendCommand(file, RegularFile::Refusal::permission);
-    EXPECT_EQ(typedInAShell(command + " && test -r \"" + file.getFullPathName() + "\""), 0) << command;
+    EXPECT_EQ(typedInAShell(command + " && test -r \"" + file.getFullPathName() + "\"", home), 0) << command;
+    EXPECT_TRUE(home.getChildFile(".bash_history").existsAsFile()) << "the shell kept its history elsewhere";
     ::chmod(folder.getFullPathName().toRawUTF8(), 0755);
     root.deleteRecursively();
 }

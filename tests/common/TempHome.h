@@ -9,8 +9,9 @@
 
 namespace tessaly::test
 {
-// Points HOME (and the real-home parent and login name that the folder functions read) at a
-// fresh temporary folder for the life of the object, and restores the previous values after.
+// Points HOME (and the real-home parent and login name that the folder functions read, and the
+// cache folder, which Mesa takes from the password file otherwise) at a fresh temporary folder
+// for the life of the object, and restores the previous values after.
 // The folder name is unique across processes, since test processes run side by side.
 class TempHome
 {
@@ -24,6 +25,7 @@ public:
         home.createDirectory();
         usersParent = root.getChildFile("Users");
         set("HOME", home.getFullPathName().toStdString());
+        set("XDG_CACHE_HOME", home.getChildFile(".cache").getFullPathName().toStdString());
         set("TESSALY_REAL_HOME_PARENT", usersParent.getFullPathName().toStdString());
         set("USER", login);
     }

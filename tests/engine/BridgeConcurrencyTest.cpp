@@ -33,12 +33,19 @@ TEST_F(BridgeConcurrencyTest, ChangesReachTheEngineInOrderWhileBlocksRun)
     std::atomic<int> overflowsSeen{0};
     std::atomic<int> overflowReports{0};
     std::atomic<int> sentCount{0};
+    std::atomic<bool> stalled{false};
     b.overflowCallback = [&] { overflowReports.fetch_add(1); };
 
     // Every parameter ramps up through its whole range on the 0.01 grid, interleaved.
     std::thread producer([&] {
         for (int step = 1; step <= 4000; ++step)
         {
+            // Most of the changes are sent while the consumer stalls, however the two threads are
+            // scheduled (a busy machine may run this one to its end before the consumer's third
+            // block): more are then queued than the ring holds.
+            if (step == 100)
+                while (!stalled.load() && !audioDone.load())
+                    std::this_thread::yield();
             for (int k = 0; k < kParams; ++k)
             {
                 auto* parameter = processor->getMainTree().getParameter(ids[k]);
@@ -64,12 +71,13 @@ TEST_F(BridgeConcurrencyTest, ChangesReachTheEngineInOrderWhileBlocksRun)
         juce::MidiBuffer midi;
         while (!producerDone.load() || engineBlocks.load() < 50)
         {
-            // Once, stall the consumer until more changes are queued than the ring holds.
+            // Once, stall the consumer until more changes are queued than the ring holds: until
+            // the ring has overflowed.
             if (!paused && engineBlocks.load() == 2)
             {
                 paused = true;
-                const int target = sentCount.load() + ONYR_DSP_RING_SIZE + 500;
-                while (sentCount.load() < target && !producerDone.load())
+                stalled.store(true);
+                while (overflowReports.load() == 0 && !producerDone.load())
                     std::this_thread::yield();
             }
             float sentBefore[kParams];

@@ -143,7 +143,8 @@ void ResumeSetupCore::performRemoteSteps()
     const auto calibration = fetchCalibrationData();
     if (!calibration.success)
     {
-        updateStatusAsync(text("resume_setup_failed_calibration"));
+        if (!toldGone())
+            updateStatusAsync(text("resume_setup_failed_calibration"));
         return;
     }
 
@@ -151,7 +152,8 @@ void ResumeSetupCore::performRemoteSteps()
     const auto record = fetchTestDetails();
     if (record.isVoid() || record.isUndefined())
     {
-        updateStatusAsync(text("resume_setup_failed_details"));
+        if (!toldGone())
+            updateStatusAsync(text("resume_setup_failed_details"));
         return;
     }
 
@@ -159,7 +161,8 @@ void ResumeSetupCore::performRemoteSteps()
     const auto preparation = fetchTestPreparationData();
     if (preparation.isVoid() || preparation.isUndefined())
     {
-        updateStatusAsync(text("resume_setup_failed_arrays"));
+        if (!toldGone())
+            updateStatusAsync(text("resume_setup_failed_arrays"));
         return;
     }
 
@@ -173,13 +176,30 @@ void ResumeSetupCore::performRemoteSteps()
 juce::var ResumeSetupCore::fetchJson(const juce::String& path, bool& succeeded)
 {
     succeeded = false;
+    lastStatus = 0;
     if (TempSession::getToken().isEmpty())
         return {};
     juce::String body, error;
     int status = 0;
     succeeded = HearingTestService::performGet(HearingTestRequest::apiUrl(path + juce::String(testId) + "/"), body,
                                                status, error, HearingTestRequest::defaultTimeoutMs);
+    lastStatus = status;
     return succeeded ? BoundedParse::parseJson(body) : juce::var();
+}
+
+bool ResumeSetupCore::toldGone()
+{
+    // Only the test's own record says that the test is not there: another request of it may be
+    // answered 404 for a test that is (no calibration of its own).
+    constexpr int notFound = 404;
+    if (lastStatus != notFound)
+        return false;
+    bool succeeded = false;
+    fetchJson(SavedTestListRequest::path(), succeeded);
+    if (succeeded || lastStatus != notFound)
+        return false;
+    updateStatusAsync(text("resume_setup_test_gone"));
+    return true;
 }
 
 ResumeSetupCore::CalibrationData ResumeSetupCore::calibrationFromAnswer(bool succeeded, const juce::var& answer)

@@ -101,8 +101,12 @@ private:
     ResumeSetupCore(StatusCallback onStatus, CompletionCallback onComplete, TessalyProcessor* processor, int testId,
                     int storedStep);
 
-    /** One GET under the API base address, as the three requests make it. */
+    /** One GET under the API base address, as the three requests make it; its status is kept
+        (0 for none). */
     juce::var fetchJson(const juce::String& path, bool& succeeded);
+    /** After a stage that failed: true when the service does not have the test (its record is
+        answered 404), as when it was deleted in another window; then that is told. */
+    bool toldGone();
     /** Posts the call with a reference to this core; it runs only while the processor exists. */
     void postWhileProcessorAlive(std::function<void(ResumeSetupCore&)> call);
     /** The sequence from the calibration status on. */
@@ -118,6 +122,8 @@ private:
     // The card's step, or the later one the saves kept here hold: set on the core's thread before
     // anything is posted that reads it.
     int storedStep;
+    /** The status of the last request (the core's thread only). */
+    int lastStatus = 0;
     Liveness::Watch processorAlive;
     std::atomic<int> pendingWork{0};
     std::atomic<bool> started{false};

@@ -140,6 +140,33 @@ TEST_F(SavedTestActions, ExtendFailuresReachOnlyTheErrorCallback)
     }
 }
 
+TEST_F(SavedTestActions, ATestKeptHereThatWasDeletedElsewhereIsSaidToBeGone)
+{
+    // Listed here, then deleted in another window before this list followed: its Resume says so,
+    // signed in, signed out and offline alike, and asks the service nothing of it.
+    for (const bool offline : {false, true})
+        for (const bool signedIn : {true, false})
+        {
+            SCOPED_TRACE(juce::String(offline ? "offline" : "online") + (signedIn ? ", signed in" : ", signed out"));
+            AppState::getInstance().setOffline(offline);
+            if (signedIn)
+                TempSession::setToken(setuptest::signedInToken);
+            else
+                signOut();
+            hearingtest::writeLocalTestAs("kept here", object({{"id", 26001234}, {"current_step", 903}}));
+            editor->fetchOfflineUserTests();
+            ASSERT_TRUE(TessalyLocalTestFile::findById(26001234).deleteFile());
+            server.clearRequests();
+            CardLog card;
+            editor->resumeSavedTest(26001234, 903, card.status(), card.ready());
+            pumpFor(100);
+            EXPECT_EQ(card.events.joinIntoString(" | "),
+                      "status:Not resumed: this test has been deleted, in another window or on another device");
+            for (const auto& request : server.requests())
+                EXPECT_EQ(request.path.find("26001234"), std::string::npos) << request.path;
+        }
+}
+
 TEST_F(SavedTestActions, OnlyTheLatestPreparationOfATestReportsAndReplacedOnesRunOut)
 {
     answerPreparation(150);

@@ -164,7 +164,19 @@ TEST_F(ServerResume, EachFailedStageStopsWithItsTextAndLeavesTheStateAlone)
     const Case cases[] = {
         {"no level", [&] { answer(R"({"apo_device": true})", "{}", preparation); }, "Failed to fetch calibration data"},
         {"no token", [&] { signOut(); }, "Failed to fetch calibration data", true},
-        {"record refused", [&] { server.on("GET", recordPath, HttpReply::json(404, "{}")); },
+        // A test deleted meanwhile (in another window) is said to be so, never taken for a fault
+        // of the network; only its record's 404 says it.
+        {"record not there", [&] { server.on("GET", recordPath, HttpReply::json(404, "{}")); },
+         "Not resumed: this test has been deleted, in another window or on another device"},
+        {"record and calibration not there",
+         [&] {
+             server.on("GET", calibrationPath, HttpReply::json(404, "{}"));
+             server.on("GET", recordPath, HttpReply::json(404, "{}"));
+         },
+         "Not resumed: this test has been deleted, in another window or on another device"},
+        {"calibration not there, the record there",
+         [&] { server.on("GET", calibrationPath, HttpReply::json(404, "{}")); }, "Failed to fetch calibration data"},
+        {"record refused", [&] { server.on("GET", recordPath, HttpReply::json(500, "{}")); },
          "Failed to fetch test details"},
         {"record null", [&] { server.on("GET", recordPath, HttpReply::json(200, "null")); },
          "Failed to fetch test details"},

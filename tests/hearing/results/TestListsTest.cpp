@@ -2,6 +2,7 @@
 // kept unsent, the order, the publication in "Transient", the one-fetch-at-a-time rule and the list
 // of each session.
 
+#include "common/FolderChangeWatch.h"
 #include "common/LocaleManager.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/HearingTestsPanel.h"
@@ -14,6 +15,7 @@
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -432,6 +434,59 @@ TEST_F(TestLists, WhatAnotherInstanceChangesReachesTheListWithNothingPressed)
             },
             5000))
             << names(list()).joinIntoString(", ");
+    }
+}
+
+TEST_F(TestLists, EachChangeIsListedOnceWhoeverMadeIt)
+{
+    // A delete here is listed at once, and the watch's word of it (the stamp this instance
+    // touched, its kept saves ended) lists nothing more; a change by another instance lists once.
+    const auto account = [](const std::string& list) { return HttpReply::json(200, list); };
+    server.on("GET", listPath, account(R"([{"id": 12, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"},
+                          {"id": 13, "name": "Evening", "created_at": "2025-04-02T00:00:00Z"}])"));
+    editor->handleRefresh();
+    ASSERT_TRUE(pumpUntil([&] { return names(list()) == juce::StringArray({"Evening", "Morning"}); }, 10000));
+    const auto settled = [&] {
+        pumpFor(FolderChangeWatch::gatherMs + 600);
+        return pumpUntil([&] { return !editor->listRefreshInProgress; }, 5000);
+    };
+    ASSERT_TRUE(settled());
+    const auto listsAsked = [&] { return server.requestsTo("GET", listPath).size(); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::string accountList;
+        juce::StringArray listed;
+    };
+    const auto stamp = SavedTestChanges::stampFile().getFullPathName();
+    const Case cases[] = {
+        {"the account's test deleted here",
+         [&] {
+             server.on("DELETE", "/api/v1/hearing-test/test/12/", HttpReply::text(204, ""));
+             editor->handleDeleteTest(12, {});
+         },
+         R"([{"id": 13, "name": "Evening", "created_at": "2025-04-02T00:00:00Z"}])",
+         {"Evening"}},
+        {"the account's test deleted by another instance",
+         [&] {
+             juce::ChildProcess other;
+             ASSERT_TRUE(other.start(juce::StringArray{"/bin/sh", "-c", "printf '9 1\\n' > '" + stamp + "'"}));
+             ASSERT_TRUE(other.waitForProcessToFinish(30000));
+         },
+         "[]",
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        server.on("GET", listPath, account(c.accountList));
+        const auto before = listsAsked();
+        c.change();
+        EXPECT_TRUE(pumpUntil([&] { return names(list()) == c.listed; }, 5000)) << names(list()).joinIntoString(", ");
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(listsAsked() - before, 1u);
     }
 }
 

@@ -458,6 +458,9 @@ TEST_F(PanelEngineTest, TheDestructorWritesTheStateAndTheFilesAtomically)
     EXPECT_EQ(titlesIn(history["queue"]), upNext);
     EXPECT_EQ(titlesIn(history["history"]), shownHistory);
 
+    // The controller writes its own file (player_queue.json) on a thread of its own, and may be
+    // writing it right now: once its save is through, no temporary file of anyone's stays.
+    PlayerController::getInstance().flushSave();
     for (const auto& file : stateFolder.findChildFiles(juce::File::findFiles, false))
         EXPECT_TRUE(file.getFileName().endsWith(".json")) << "no temporary file stays: " << file.getFileName();
 }

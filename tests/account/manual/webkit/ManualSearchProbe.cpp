@@ -183,7 +183,11 @@ int main(int argc, char** argv)
         probe.deliveries.emplace_back(argv[i]);
 
     GtkWidget* window = gtk_offscreen_window_new();
-    probe.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    // A context that keeps nothing (no cache, no site data): the probe leaves no folder behind in
+    // whatever home it runs under.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    probe.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    g_object_unref(context);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(probe.view));
     gtk_widget_show_all(window);
     g_signal_connect(probe.view, "load-changed", G_CALLBACK(onLoad), &probe);
