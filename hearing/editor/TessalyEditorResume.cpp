@@ -18,9 +18,22 @@ bool TessalyEditor::isLocalTest(int testId)
     return file.exists() && !file.isDirectory();
 }
 
+bool TessalyEditor::takeSavedTest(int testId, bool local, const std::function<void(const juce::String&)>& onStatus)
+{
+    // One test, one window: a test another window takes is not prepared here as well.
+    auto* session = hearingTest.session();
+    if (session == nullptr || session->takeTest(testId, local))
+        return true;
+    if (onStatus)
+        onStatus(LocaleManager::getInstance().getString("report_card_open_elsewhere"));
+    return false;
+}
+
 void TessalyEditor::resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                                     std::function<void()> onReady)
 {
+    if (!takeSavedTest(testId, isLocalTest(testId) && findOfflineTestFileById(testId).existsAsFile(), onStatus))
+        return;
     if (isLocalTest(testId))
         offlinePrepareInlineResume(testId, storedStep, std::move(onStatus), std::move(onReady));
     else
@@ -39,6 +52,8 @@ void TessalyEditor::extendSavedTest(int testId, int storedStep, std::function<vo
             onError(locale.getString("report_card_error_extend_offline"));
         return;
     }
+    if (!takeSavedTest(testId, false, onStatus))
+        return;
     if (onStatus)
         onStatus(locale.getString("report_card_extend_reopening_text"));
 
