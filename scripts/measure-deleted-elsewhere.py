@@ -4,7 +4,7 @@ programs, against the local stand-in service (scripts/stand-in-service.py), whic
 accepts.
 
     runuser -u USER -- env -i HOME=/home/USER PATH=/usr/bin:/bin \\
-        python3 scripts/measure-deleted-elsewhere.py --cases deleted,plugin,together,begin [--runs 3] \\
+        python3 scripts/measure-deleted-elsewhere.py --cases deleted,local,nextsave,plugin,together,begin [--runs 3] \\
         [--begin-runs 5] [--displays 140,141] [--port 18400] [--build build] [--out deleted.jsonl]
 
 Run it as an ordinary user with a real home: it uses that home (its saved tests, its session) and
@@ -21,6 +21,10 @@ Cases:
             any refusal or "try again" text showed, the files left in data/unsent and data/taking, the
             requests the service got for the deleted test after its delete, and the new test's
             answers. The two instances change roles every run ("each way").
+  local     the same for a test kept on this computer (its file in data/tests): the new test of
+            "Keep as a new test" is a file of its own beside it.
+  nextsave  the test deleted where no window of the home sees it (the walk's own DELETE, as another
+            computer's): the taker hears of it at its next save, the break's Resume, and ends it.
   plugin    the same with the plug-in's editor in the suite's host as the deleter (its bin and the
             question's Delete at their places in the editor) and the program as the taker.
   together  both instances show the test's card; Resume is pressed in both within 50 ms. The one
@@ -284,6 +288,31 @@ def seed(args, step=2):
     return test["id"]
 
 
+LOCAL_ID = 26001234
+
+
+def seed_local():
+    """One test kept on this computer, in progress from its start, of a calibrated device."""
+    TESTS.mkdir(parents=True, exist_ok=True)
+    (TESTS / "Dusk.json").write_text(json.dumps({
+        "id": LOCAL_ID, "mode": "anonymous", "createdAt": "2026-11-01T10:00:00.000Z", "name": "Walk Listener",
+        "email": EMAIL, "age": 34, "gender": "female", "device": "Sony WH-1000XM5",
+        "deviceSource": "Calibrated headphones", "oneKhzDbVolume": 112, "current_step": 2, "is_completed": False},
+        indent=2), encoding="utf-8")
+    return LOCAL_ID
+
+
+def local_tests():
+    """Each local test file's name and its answers."""
+    found = {}
+    for f in sorted(TESTS.glob("*.json")) if TESTS.is_dir() else []:
+        try:
+            found[f.name] = len(json.loads(f.read_text(encoding="utf-8")).get("user_heard_data", []))
+        except (OSError, ValueError):
+            found[f.name] = -1
+    return found
+
+
 def service_log(args):
     entries = []
     try:
@@ -310,7 +339,7 @@ def refusal_texts(program):
     return [line for line in shown if any(word in line for word in REFUSAL_WORDS)]
 
 
-TAKER = START.replace("pace 100", "pace 10") + """expect:60 Evening
+TAKER = START.replace("pace 100", "pace 10") + """expect:60 {name}
 expect:60 Resume
 where Resume
 expect:90 Begin Test
@@ -344,7 +373,7 @@ texts
 close
 """
 
-DELETER = START + """expect:60 Evening
+DELETER = START + """expect:60 {name}
 mark ready
 where {report_card_delete_title}
 wait 1500
@@ -357,19 +386,23 @@ close
 """
 
 
-def taker_run(args, displays, number, plugin):
-    """One run of the deleted or plugin case; the record."""
+def taker_run(args, displays, number, plugin, local=False):
+    """One run of the deleted, local or plugin case; the record."""
     fresh_home()
     service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
-    keep = number % 2 == 1
+    name = "Dusk" if local else "Evening"
+    # The taker's window changes every run (each way); the choice every second run.
+    keep = number in (1, 2, 5)
     swap = number % 2 == 0
-    record = {"case": "plugin" if plugin else "deleted", "run": number, "choice": "keep" if keep else "end"}
+    record = {"case": "plugin" if plugin else ("local" if local else "deleted"), "run": number,
+              "choice": "keep" if keep else "end"}
     taker = deleter = host = None
     try:
-        test_id = seed(args)
+        test_id = seed_local() if local else seed(args)
         taker_display, deleter_display = (displays[1], displays[0]) if swap else (displays[0], displays[1])
         record["taker_display"] = taker_display.name
-        script = TAKER.replace("{choice}", "{test_deleted_keep}" if keep else "{test_deleted_end}")
+        script = TAKER.replace("{choice}", "{test_deleted_keep}" if keep else "{test_deleted_end}").replace(
+            "{name}", name)
         script += AFTER_KEEP if keep else AFTER_END
         taker = Program(args, taker_display, script, f"taker-{record['case']}-{number}")
         if plugin:
@@ -378,7 +411,7 @@ def taker_run(args, displays, number, plugin):
                 record["error"] = "the plug-in's editor did not show"
                 return record
         else:
-            deleter = Program(args, deleter_display, DELETER, f"deleter-{number}")
+            deleter = Program(args, deleter_display, DELETER.replace("{name}", name), f"deleter-{number}")
         for control in ("Resume", "Begin Test", "tessaly.test.controlsBar.centerToggle"):
             if press_where(taker, control) is None:
                 record["error"] = f"taker: no {control}: {taker.failed()}"
@@ -390,7 +423,7 @@ def taker_run(args, displays, number, plugin):
             return record
         # The delete, while the taker's tones sound.
         if plugin:
-            delete_pressed = delete_in_host(host, test_id)
+            delete_pressed = delete_in_host(host, name)
         else:
             if deleter.wait("Tessaly driver: mark ready", 60) is None:
                 record["error"] = f"deleter not ready: {deleter.failed()}"
@@ -421,10 +454,16 @@ def taker_run(args, displays, number, plugin):
         record["unsent_other"] = [f for f in files_in(UNSENT) if not f.startswith("save-")]
         record["taking_left"] = files_in(TAKING)
         record["saves_for_deleted_after_delete"] = requests_for(args, test_id, deleted_at)
-        tests = service.tests()
-        record["deleted_on_service"] = str(test_id) not in tests
-        others = {k: v for k, v in tests.items() if k != str(test_id)}
-        record["new_tests"] = {k: len(v.get("heard", [])) for k, v in others.items()}
+        if local:
+            kept_here = local_tests()
+            record["deleted_on_service"] = "Dusk.json" not in kept_here  # here: its file
+            record["new_tests"] = kept_here
+            others = kept_here
+        else:
+            tests = service.tests()
+            record["deleted_on_service"] = str(test_id) not in tests
+            others = {k: v for k, v in tests.items() if k != str(test_id)}
+            record["new_tests"] = {k: len(v.get("heard", [])) for k, v in others.items()}
         record["ok"] = bool(record["told"] and not record["refusal_texts"] and not record["unsent_left"]
                             and not record["unsent_other"]
                             and record["deleted_on_service"] and not record["saves_for_deleted_after_delete"]
@@ -439,7 +478,67 @@ def taker_run(args, displays, number, plugin):
         service.close()
 
 
-def delete_in_host(host, test_id):
+NEXT_SAVE = START.replace("pace 100", "pace 10") + """expect:60 Evening
+expect:60 Resume
+where Resume
+expect:90 Begin Test
+where Begin Test
+expect:30 {test_button_heard}
+where tessaly.test.controlsBar.centerToggle
+answer:180 %s until {breakpoint_modal_title_25}
+mark at break
+where {breakpoint_modal_resume_button}
+expect:30 {test_deleted_title}
+mark told
+texts
+where {test_deleted_end}
+expect-gone:30 {test_deleted_title}
+""" % LISTENER + AFTER_END
+
+
+def case_next_save(args, displays, number):
+    """The test deleted where no window of this home sees it (another computer, the service's own
+    pages): the window taking it hears of it at its next save, the break's Resume; the record."""
+    fresh_home()
+    service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
+    record = {"case": "nextsave", "run": number, "choice": "end"}
+    taker = None
+    try:
+        test_id = seed(args)
+        taker = Program(args, displays[0], NEXT_SAVE, f"nextsave-{number}")
+        for control in ("Resume", "Begin Test", "tessaly.test.controlsBar.centerToggle"):
+            if press_where(taker, control) is None:
+                record["error"] = f"taker: no {control}: {taker.failed()}"
+                return record
+        time.sleep(2.0)
+        deleted_at = now_ms()
+        call(args, "DELETE", f"hearing-test/test/{test_id}/")
+        record["told_before_save"] = taker.find("Tessaly driver: mark told") is not None
+        saved = press_where(taker, "{breakpoint_modal_resume_button}", 240)
+        told = taker.wait("Tessaly driver: mark told", 60)
+        record["told"] = told is not None
+        record["told_ms_after_save"] = None if told is None or saved is None else told[0] - saved
+        if told is not None:
+            press_where(taker, "{test_deleted_end}")
+        taker.wait("Tessaly driver: script finished", 120)
+        time.sleep(1.0)
+        record["taker_failed"] = taker.failed()
+        record["refusal_texts"] = refusal_texts(taker)
+        record["unsent_left"] = files_in(UNSENT)
+        record["taking_left"] = files_in(TAKING)
+        # Its save went once (answered 404), and nothing of it after.
+        record["saves_after_delete"] = requests_for(args, test_id, deleted_at)
+        record["ok"] = bool(record["told"] and not record["refusal_texts"] and not record["unsent_left"]
+                            and not record["taking_left"] and not record["taker_failed"]
+                            and len(record["saves_after_delete"]) <= 1)
+        return record
+    finally:
+        if taker is not None:
+            taker.close()
+        service.close()
+
+
+def delete_in_host(host, name):
     """The test's bin and the question's Delete in the plug-in's editor, at their places in the
     editor's default size (the first card's bin; the question centred over the editor); the time of
     the Delete press."""
@@ -447,7 +546,7 @@ def delete_in_host(host, test_id):
     xdo(host.display, "mousemove", str(host.middle[0]), str(host.middle[1]))
     time.sleep(0.2)
     xdo(host.display, "key", "Escape")
-    if not host.listed("Evening"):
+    if not host.listed(name):
         return None
     time.sleep(0.5)
     click_at(host.display, 883 - 4, 307 - 30)
@@ -600,7 +699,10 @@ close
         program.wait("Tessaly driver: script finished", 180)
         program.close()
         record["kept_before"] = len(files_in(UNSENT, "save-*.json"))
-        control.write_text("{}", encoding="utf-8")
+        # The start's own pass over the kept saves gets no answer either (tried again only 5 s
+        # later): the save still waits when the resume sends it.
+        control.write_text(json.dumps({"rules": [{"method": "POST", "path": "hearing-test-data", "absent": True,
+                                                  "times": 1}]}), encoding="utf-8")
         program = Program(args, displays[0], BEGIN, f"begin-{number}")
         if press_where(program, "Resume") is None:
             record["error"] = f"no Resume: {program.failed()}"
@@ -609,9 +711,12 @@ close
         if shown is None:
             record["error"] = f"no Begin Test: {program.failed()}"
             return record
-        # Pressed that long after it showed (the driver told where it stands the moment it showed).
+        # Pressed that long after it showed (the driver told where it stands the moment it showed):
+        # the hand there first, the press at its time.
+        xdo(program.display, "mousemove", "--sync", str(shown[1]), str(shown[2]))
         time.sleep(max(0.0, shown[0] / 1000.0 + delay - time.time()))
-        pressed = click_at(program.display, shown[1], shown[2])
+        pressed = now_ms()
+        xdo(program.display, "click", "1")
         record["pressed_after_shown_ms"] = pressed - shown[0]
         opened = program.wait("Tessaly driver: mark test screen", 25)
         record["test_started"] = opened is not None
@@ -619,7 +724,7 @@ close
         program.wait("Tessaly driver: script finished", 30)
         record["kept_after"] = len(files_in(UNSENT, "save-*.json"))
         record["sent_by_resume"] = any(e.get("event") == "answered" and e["method"] == "POST" and ANSWERS in e["path"]
-                                       for e in service_log(args))
+                                       and e.get("status") == 201 for e in service_log(args))
         record["ok"] = bool(record["test_started"] and record["kept_before"] and record["sent_by_resume"])
         return record
     finally:
@@ -630,7 +735,7 @@ close
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--cases", default="deleted,plugin,together,begin")
+    parser.add_argument("--cases", default="deleted,local,nextsave,plugin,together,begin")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--begin-runs", type=int, default=5)
     parser.add_argument("--displays", default="140,141")
@@ -649,10 +754,14 @@ def main():
     out = open(args.out, "w", encoding="utf-8")
     try:
         for case in args.cases.split(","):
-            runs = args.begin_runs if case == "begin" else (2 * args.runs if case == "deleted" else args.runs)
+            runs = args.begin_runs if case == "begin" else (2 * args.runs if case in ("deleted", "local") else args.runs)
             for number in range(1, runs + 1):
                 if case == "deleted":
                     record = taker_run(args, displays, number, False)
+                elif case == "local":
+                    record = taker_run(args, displays, number, False, local=True)
+                elif case == "nextsave":
+                    record = case_next_save(args, displays, number)
                 elif case == "plugin":
                     record = taker_run(args, displays, number, True)
                 elif case == "together":
@@ -668,11 +777,11 @@ def main():
             display.close()
         out.close()
     print("\nsummary")
-    for case in ("deleted", "plugin", "together", "begin"):
+    for case in ("deleted", "local", "nextsave", "plugin", "together", "begin"):
         runs = [r for r in results if r["case"] == case]
         if not runs:
             continue
-        if case in ("deleted", "plugin"):
+        if case in ("deleted", "local", "nextsave", "plugin"):
             for choice in ("keep", "end"):
                 chosen = [r for r in runs if r.get("choice") == choice]
                 if chosen:

@@ -264,8 +264,10 @@ void TessalyEditor::listAfterChange()
 
 TessalyEditor::ListWatch::ListWatch(TessalyEditor& e) : editor(e), sharedHome([this] { testsChanged(); })
 {
-    // What windows that ended without letting their tests go left of their claims goes.
+    // What windows that ended without letting their tests go left of their claims goes, and what
+    // ended saves and killed sends left of the kept saves.
     TestClaims::tidy();
+    UnsentSaves::tidy();
     // A change told while no message loop took it (the last editor of a plug-in gone with its
     // framework, which starts again for the next) would hold back every later one: it is handed
     // on now, before this editor listens.
