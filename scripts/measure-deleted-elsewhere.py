@@ -53,14 +53,17 @@ ROOT = HERE.parent
 _spec = importlib.util.spec_from_file_location("measure_quit_saves", HERE / "measure-quit-saves.py")
 mqs = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(mqs)
+# The shared list's walk: its display, its calls to the stand-in, its home and session, its ends.
+_spec = importlib.util.spec_from_file_location("measure_shared_list", HERE / "measure-shared-list.py")
+msl = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(msl)
 
 PRODUCT = mqs.PRODUCT
 DATA = PRODUCT / "data"
 TESTS = DATA / "tests"
 UNSENT = DATA / "unsent"
 TAKING = DATA / "taking"
-EMAIL = "listener@example.org"
-TOKEN = "walk-token"
+EMAIL = msl.EMAIL
 TEST_ID = 1001
 RECORD = f"/api/v1/hearing-test/test/{TEST_ID}/"
 ANSWERS = f"/api/v1/hearing-test/data/hearing-test-data/{TEST_ID}/"
@@ -81,18 +84,7 @@ def now_ms():
     return int(time.time() * 1000)
 
 
-class Display:
-    def __init__(self, number):
-        self.name = f":{number}"
-        self.process = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
-        if self.process.poll() is not None:
-            sys.exit(f"the virtual display {self.name} could not be started")
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait()
+Display = msl.Display
 
 
 class Program:
@@ -153,13 +145,7 @@ class Program:
         return None if found is None else self.text()[self.text().index("Tessaly driver: FAIL"):][:400]
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        msl.end(self.process)
 
 
 class PluginHost:
@@ -200,17 +186,10 @@ class PluginHost:
         return False
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        msl.end(self.process)
 
 
-def xdo(display, *command):
-    subprocess.run(["xdotool", *command], env={"DISPLAY": display.name, "PATH": "/usr/bin:/bin"}, check=False)
+xdo = msl.xdo
 
 
 def click_at(display, x, y):
@@ -240,40 +219,15 @@ def press_where(program, text, seconds=120, since=0):
     return None if at is None else click_at(program.display, at[1], at[2])
 
 
-def call(args, method, path, body=None):
-    import urllib.request
-    request = urllib.request.Request(f"http://127.0.0.1:{args.port}/api/v1/{path}", method=method,
-                                     data=None if body is None else json.dumps(body).encode(),
-                                     headers={"Authorization": f"Bearer {TOKEN}", "Content-Type": "application/json"})
-    for attempt in range(50):
-        try:
-            with urllib.request.urlopen(request) as answer:
-                text = answer.read()
-            return json.loads(text) if text else None
-        except OSError:
-            if attempt == 49:
-                raise
-            time.sleep(0.1)
+call = msl.call
 
 
 def fresh_home():
-    for folder in (TESTS, UNSENT, TAKING):
-        if folder.exists():
-            os.chmod(folder, 0o755)
-            shutil.rmtree(folder)
-    window = PRODUCT / "state/window_state.xml"
-    if window.exists():
-        window.unlink()
-    store = pathlib.Path.home() / ".local/share/tessaly/session_tokens.json"
-    if store.exists():
-        store.unlink()
-    DATA.mkdir(parents=True, exist_ok=True)
-    now = now_ms()
-    session = {"token": TOKEN, "refreshToken": "walk-refresh", "expirationTime": now + 86400000,
-               "refreshTokenExpirationTime": now + 7 * 86400000, "userFullName": "Walk Listener",
-               "userEmailAddress": EMAIL, "cloudSyncMode": True, "onboardingCompleted": True, "termsAccepted": True,
-               "walkthroughCompleted": True}
-    (DATA / "token_data.json").write_text(json.dumps(session), encoding="utf-8")
+    """The home as the shared list's walk starts it (no test kept here, no save, signed in), and no
+    claim."""
+    msl.fresh_home()
+    if TAKING.exists():
+        shutil.rmtree(TAKING)
 
 
 def files_in(folder, pattern="*"):

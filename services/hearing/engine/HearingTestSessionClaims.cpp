@@ -63,7 +63,7 @@ bool HearingTestSession::takeCurrentTest()
     const auto key = currentTestKey();
     if (key.isEmpty())
         return true; // a test with no id yet (a picture, a setup under way) shares nothing
-    if (TestClaims::isGone(key) && (claim == nullptr || claim->key() == key))
+    if (TestClaims::isGone(key))
     {
         if (!deletionTold)
         {

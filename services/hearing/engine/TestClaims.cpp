@@ -181,6 +181,13 @@ Lock tryLock(int fd)
     }
 }
 
+// Whether another than the descriptor's holds the claim: its lock, or, where the folder takes no
+// locks, a record that names a process still running.
+bool heldByAnother(Lock locked, int fd)
+{
+    return locked == Lock::held || (locked == Lock::noLocks && recordAlive(readRecord(fd)));
+}
+
 int openClaim(const juce::File& file, bool create)
 {
     return ::open(file.getFullPathName().toRawUTF8(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
@@ -313,11 +320,11 @@ std::optional<Holder> heldElsewhere(const juce::String& key, const Claim* own)
         const int fd = openClaim(file, false);
         if (fd < 0)
             continue;
-        const auto locked = tryLock(fd);
-        const auto record = readRecord(fd);
+        const bool held = heldByAnother(tryLock(fd), fd);
+        const auto holder = holderOf(readRecord(fd));
         ::close(fd); // a lock taken here goes with it
-        if (locked == Lock::held || (locked == Lock::noLocks && recordAlive(record)))
-            return holderOf(record);
+        if (held)
+            return holder;
     }
     return std::nullopt;
 }
@@ -333,8 +340,7 @@ void markGone(const juce::String& key)
         if (fd < 0)
             continue;
         const auto locked = tryLock(fd);
-        const bool held = locked == Lock::held || (locked == Lock::noLocks && recordAlive(readRecord(fd)));
-        if (held)
+        if (heldByAnother(locked, fd))
         {
             auto* mark = new juce::DynamicObject();
             mark->setProperty("deleted_by", static_cast<int>(::getpid()));
