@@ -293,14 +293,17 @@ def refusal_texts(program):
     return [line for line in shown if any(word in line for word in REFUSAL_WORDS)]
 
 
-TAKER = START.replace("pace 100", "pace 10") + """expect:60 {name}
+# The test resumed from its card, begun and played, each by the walk's click where the driver says.
+TO_PLAYING = START.replace("pace 100", "pace 10") + """expect:60 {name}
 expect:60 Resume
 where Resume
 expect:90 Begin Test
 where Begin Test
 expect:30 {test_button_heard}
 where tessaly.test.controlsBar.centerToggle
-mark playing
+"""
+
+TAKER = TO_PLAYING + """mark playing
 answer:120 %s until {test_deleted_title}
 mark told
 texts
@@ -432,14 +435,7 @@ def taker_run(args, displays, number, plugin, local=False):
         service.close()
 
 
-NEXT_SAVE = START.replace("pace 100", "pace 10") + """expect:60 Evening
-expect:60 Resume
-where Resume
-expect:90 Begin Test
-where Begin Test
-expect:30 {test_button_heard}
-where tessaly.test.controlsBar.centerToggle
-answer:180 %s until {breakpoint_modal_title_25}
+NEXT_SAVE = TO_PLAYING.replace("{name}", "Evening") + """answer:180 %s until {breakpoint_modal_title_25}
 mark at break
 where {breakpoint_modal_resume_button}
 expect:30 {test_deleted_title}

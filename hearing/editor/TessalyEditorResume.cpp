@@ -152,6 +152,11 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
     auto* session = hearingTest.session();
     if (session == nullptr)
         return;
-    if (session->resumeLocal(findOfflineTestFileById(testId), testId, storedStep, onStatus) && onReady)
+    if (!session->resumeLocal(findOfflineTestFileById(testId), testId, storedStep, onStatus))
+    {
+        session->letTestGo(); // nothing of it is taken here: another window may take it
+        return;
+    }
+    if (onReady)
         juce::MessageManager::callAsync(onReady);
 }

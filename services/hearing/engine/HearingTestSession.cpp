@@ -801,8 +801,12 @@ void HearingTestSession::concludeAfterPartOne(std::function<void(const juce::Str
             if (onConcluded)
                 onConcluded(id);
         },
-        [flag = alive.watch(), onFailed] {
-            if (flag.isAlive() && onFailed)
+        [this, flag = alive.watch(), onFailed] {
+            if (!flag.isAlive())
+                return;
+            if (takenTestGone())
+                lookForDeletedTest(); // its own box says so, where the view lets its choice go
+            if (onFailed)
                 onFailed();
         });
 }

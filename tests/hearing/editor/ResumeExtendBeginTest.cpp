@@ -353,3 +353,21 @@ TEST_F(SavedTestActions, ATestDeletedElsewhereWhileItRunsIsToldOnceAndItsAnswers
     EXPECT_EQ(TestClaims::folder().findChildFiles(juce::File::findFiles, false, "*").size(), 0)
         << "no claim or mark left behind";
 }
+
+TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)
+{
+    server.on("GET", calibrationPath, HttpReply::json(500, "{}"));
+    CardLog card;
+    editor->resumeSavedTest(55, 1408, card.status(), card.ready());
+    const auto failed = "status:" + LocaleManager::getInstance().getString("resume_setup_failed_calibration");
+    ASSERT_TRUE(pumpUntil([&] { return card.has(failed); }, 20000)) << card.events.joinIntoString(" | ");
+    EXPECT_EQ(session().takenTest(), nullptr);
+    EXPECT_NE(TestClaims::Claim::take(TestClaims::keyOf(55, false)), nullptr) << "another window takes it";
+
+    // A local test whose file cannot be prepared is let go the same way.
+    hearingtest::writeLocalTestAs("broken", object({{"id", 57}}));
+    CardLog local;
+    editor->resumeSavedTest(57, 2, local.status(), local.ready());
+    EXPECT_FALSE(local.has("ready"));
+    EXPECT_EQ(session().takenTest(), nullptr);
+}
