@@ -7,8 +7,12 @@
 // before was accepted, so the test record never goes out without the answers that follow it.
 //
 // Only a final answer ends a save. Every step accepted (a status from 200 to 299): the entry goes;
-// where it cannot be removed (a folder that takes no writes), it is noted as sent beside the
-// folder (sentLedgerFile) and in memory, never sent again, and told once. A refusal that asking
+// where it cannot be removed (a folder that takes no writes), its own file is written over with a
+// note of its end (the one record of it: no instance and no later start reads a save there), it is
+// never sent again, and told once; a save whose file would take neither is not sent until it does.
+// A save of a test that a window is taking (Save::live) answered 404 ends with its test: the test
+// was deleted (elsewhere, or on another computer), and nothing of it is kept or told as refused
+// (Outcome::gone). A refusal that asking
 // again cannot change (another 4xx than 400, 401, 408, 409 and 429): the entry stays on this
 // computer, marked refused with the status, is never sent again by itself, and is told once
 // (refusal listeners); the resume of its test sends it once more (settle). Anything else keeps it
@@ -54,6 +58,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -82,6 +87,7 @@ struct Save
     juce::String what;       // the text key that names it while a quit finishes it
     juce::String key;        // saves of one key are merged, never sent at once
     std::vector<Step> steps; // in their order
+    bool live = false;       // made by the window taking its test: a 404 says the test was deleted
 };
 
 /** The time-out of each request of a save sent at a later start, when nobody waits for it. */
@@ -93,7 +99,9 @@ enum class Outcome
 {
     accepted, // every step was answered with a status from 200 to 299: the save is gone
     refused,  // a step was refused for good: the save stays, marked refused, and is told
-    unsent    // a step got no final answer: kept, from that step on
+    unsent,   // a step got no final answer: kept, from that step on
+    gone      // its test is gone from the service (a live save's 404, a delete's marked save): it
+              // ended with its test, and every earlier save of its key with it; nothing is told
 };
 
 struct Sent
@@ -175,8 +183,24 @@ void sendKeptSoon();
 /** The file in the folder of unsent saves whose lock (flock) a send of the key holds for its
         whole length, against another instance of the program sending the same folder's saves of
         the key at once: a pass over the kept saves leaves a key locked there to the other, and a
-        save of this run waits for it. */
+        save of this run waits for it. It goes with the last save of its key; one left by a send or
+        delete that was killed goes at the next tidy. */
 juce::File keyLockFile(const juce::String& key);
+
+/** Removes what ended saves and killed sends left: the files of ended saves once their folder
+        takes removals again, and every key's lock file that no kept save needs and nobody holds.
+        Any thread. */
+void tidy();
+
+/** The account's tests as the service lists them now (each listed test's id, and whether it is
+        finished): every refused save of one of the account's tests (the service named its account by
+        id) that is finished or no longer listed, and every save whose delete was being made whose
+        test is no longer listed, ends with its file. Blocking; never on the message thread. */
+void endWithoutFuture(const AccountIdentity::Identity& account, const std::map<int, bool>& listedFinished);
+
+/** The test of the key was finished here (its completion accepted): every refused save of it ends
+        with its file, told or gone on without, as no resume will ask for it. */
+void endRefusedOf(const juce::String& key);
 
 /** Ends every save of the hearing test kept here, once the request that ends the test itself
         (its delete on the service) says so. While deleteTest runs no save of the test is sent, by
@@ -245,7 +269,8 @@ using SentListener = std::function<void(const juce::String& key)>;
 int addSentListener(SentListener listener);
 void removeSentListener(int id);
 
-/** Where the saves sent whose files could not be removed are noted: beside the folder. */
+/** Where an earlier version noted the saves sent whose files could not be removed (beside the
+        folder): read as the record of their end, and removed once nothing it names stays. */
 juce::File sentLedgerFile();
 
 /** What the resume of a test made of the saves of it kept here (settle). */

@@ -5,6 +5,7 @@
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "hearing/home/NativeAudioSettingsDialog.h"
 #include "hearing/editor/TessalyEditor.h"
+#include "hearing/testscreen/HearingTestFlowView.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "account/signin/CustomErrorDialog.h"
@@ -482,6 +483,15 @@ std::unique_ptr<juce::Component> resumeMissingAnswersPreview()
         CustomConfirmDialog::defaultHeight + TessalyEditor::resumeMissingExtraHeight + 40, [](juce::Component* parent) {
             return TessalyEditor::showMissingAnswers(parent, {9, 403}, [](bool) {});
         });
+}
+
+/** The box of a test deleted in another window while it was being taken here. */
+std::unique_ptr<juce::Component> testDeletedPreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomConfirmDialog::defaultWidth + 40,
+        CustomConfirmDialog::defaultHeight + HearingTestFlowView::deletedTestExtraHeight + 40,
+        [](juce::Component* parent) { return HearingTestFlowView::showDeletedTest(parent, {}, [](bool) {}); });
 }
 
 /** The notice of an output that stopped working while it played (its sound server went away). */
@@ -1139,6 +1149,7 @@ const std::vector<View>& views()
         {"unsent-sent-notice", 560, 340, standalone<unsentSentNoticePreview>, nullptr},
         {"resume-missing-answers", 490, 350, standalone<resumeMissingAnswersPreview>, nullptr},
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
+        {"test-deleted-elsewhere", 490, 330, standalone<testDeletedPreview>, nullptr},
         {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},

@@ -1022,7 +1022,13 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                 found = candidate;
                 break;
             }
-        if (found == nullptr && !late)
+        // A control without a text of its own (an icon button, the play control) by its demo
+        // target id, as click finds it.
+        juce::Rectangle<int> targetArea;
+        auto* target = found == nullptr ? findTarget(window, argument, targetArea) : nullptr;
+        if (target != nullptr && !target->isEnabled())
+            target = nullptr;
+        if (found == nullptr && target == nullptr && !late)
             return false;
         const auto pixels = [](const juce::Rectangle<int>& area) {
             const auto physical = juce::Desktop::getInstance().getDisplays().logicalToPhysical(area);
@@ -1030,6 +1036,11 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                    + juce::String(physical.getWidth()) + " " + juce::String(physical.getHeight());
         };
         std::cout << "Tessaly driver: where " << argument << " = ";
+        if (target != nullptr)
+        {
+            std::cout << pixels(targetArea) << std::endl;
+            return true;
+        }
         if (found == nullptr)
         {
             std::cout << "none" << std::endl;

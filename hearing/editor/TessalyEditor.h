@@ -249,6 +249,9 @@ public:
     /** A test counts as local while the application is offline or when a local test file (not a
         folder) has its id; otherwise it is the web service's. */
     bool isLocalTest(int testId);
+    /** Takes the test for this window before it is prepared; false, with the card told that it is
+        open in another window, when another window takes it. */
+    bool takeSavedTest(int testId, bool local, const std::function<void(const juce::String&)>& onStatus);
     /** The card's Resume: a local test prepared inline, a web-service test by the session's
         preparation (HearingTestSession::resumeFromService). */
     void resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,

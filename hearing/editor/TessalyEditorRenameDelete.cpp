@@ -14,6 +14,7 @@
 #include "hearing/home/TopNavigationPanel.h"
 #include "hearing/browser/HearingProfileBrowserPanel.h"
 #include "services/hearing/drive/TessalyLocalTestFile.h"
+#include "services/hearing/engine/TestClaims.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
@@ -279,6 +280,9 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
         // test file's anonymous profile id.
         const auto anonId = TessalyLocalTestFile::readRoot(localFile).getProperty("anon_profile_id", {}).toString();
         const bool deleted = StoredFile::removeOrHold(localFile, StoredFile::Kind::item);
+        // A window taking it (here or in another instance) finds it gone.
+        if (deleted)
+            TestClaims::markGone(TestClaims::keyOf(testId, true));
         deleteProfileCsvFiles(profileCsvFilename);
         if (deleted && isSafeAnonymousId(anonId))
             for (auto& csv : taggedCsvs(profileFolder(), "[id=" + anonId + "]"))

@@ -20,6 +20,17 @@ bool TessalyEditor::isLocalTest(int testId)
     return file.exists() && !file.isDirectory();
 }
 
+bool TessalyEditor::takeSavedTest(int testId, bool local, const std::function<void(const juce::String&)>& onStatus)
+{
+    // One test, one window: a test another window takes is not prepared here as well.
+    auto* session = hearingTest.session();
+    if (session == nullptr || session->takeTest(testId, local))
+        return true;
+    if (onStatus)
+        onStatus(LocaleManager::getInstance().getString("report_card_open_elsewhere"));
+    return false;
+}
+
 void TessalyEditor::resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                                     std::function<void()> onReady)
 {
@@ -34,6 +45,8 @@ void TessalyEditor::resumeSavedTest(int testId, int storedStep, std::function<vo
             onStatus(LocaleManager::getInstance().getString("resume_setup_test_gone"));
         return;
     }
+    if (!takeSavedTest(testId, isLocalTest(testId) && findOfflineTestFileById(testId).existsAsFile(), onStatus))
+        return;
     if (isLocalTest(testId))
         offlinePrepareInlineResume(testId, storedStep, std::move(onStatus), std::move(onReady));
     else
@@ -52,6 +65,8 @@ void TessalyEditor::extendSavedTest(int testId, int storedStep, std::function<vo
             onError(locale.getString("report_card_error_extend_offline"));
         return;
     }
+    if (!takeSavedTest(testId, false, onStatus))
+        return;
     if (onStatus)
         onStatus(locale.getString("report_card_extend_reopening_text"));
 
@@ -150,6 +165,11 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
     auto* session = hearingTest.session();
     if (session == nullptr)
         return;
-    if (session->resumeLocal(findOfflineTestFileById(testId), testId, storedStep, onStatus) && onReady)
+    if (!session->resumeLocal(findOfflineTestFileById(testId), testId, storedStep, onStatus))
+    {
+        session->letTestGo(); // nothing of it is taken here: another window may take it
+        return;
+    }
+    if (onReady)
         juce::MessageManager::callAsync(onReady);
 }

@@ -2,6 +2,7 @@
 
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "services/hearing/engine/HearingTestSession.h"
+#include "services/hearing/engine/TestClaims.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "common/PathConstants.h"
 #include "net/AccountIdentity.h"
@@ -200,6 +201,12 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records, HomeSc
 {
     bool withheld = false;
     addKeptSaves(records, withheld);
+    // A test another window takes says so on its card.
+    const auto* own = hearingTest.session() != nullptr ? hearingTest.session()->takenTest() : nullptr;
+    for (auto& record : records)
+        record.openElsewhere =
+            !record.completed && !record.unreadable.is && record.keptSaveWhat.isEmpty()
+            && TestClaims::heldElsewhere(TestClaims::keyOf(record.id, record.offline), own).has_value();
     if (listWatch != nullptr)
         listWatch->watchKept(withheld);
     sortNewestFirst(records);
@@ -259,6 +266,10 @@ void TessalyEditor::listAfterChange()
 
 TessalyEditor::ListWatch::ListWatch(TessalyEditor& e) : editor(e), sharedHome([this] { testsChanged(); })
 {
+    // What windows that ended without letting their tests go left of their claims goes, and what
+    // ended saves and killed sends left of the kept saves.
+    TestClaims::tidy();
+    UnsentSaves::tidy();
     // A change told while no message loop took it (the last editor of a plug-in gone with its
     // framework, which starts again for the next) would hold back every later one: it is handed
     // on now, before this editor listens.
@@ -293,6 +304,9 @@ void TessalyEditor::ListWatch::testsChanged()
     // host), the list is asked for as it is now: a list request sent before may not hold it. A
     // rename on its way lists again as it ends.
     SavedTestListRequest::changedElsewhere();
+    // The test this window takes may be the one deleted: told where the listener is on it.
+    if (auto* session = editor.hearingTest.session())
+        session->lookForDeletedTest();
     if (!editor.renameInProgress)
         editor.fetchUserTestsAsync(true, HomeScrollView::Cards::keepUnchanged);
 }

@@ -99,7 +99,14 @@ bool sameRecord(const ReportItemCard::Props& a, const ReportItemCard::Props& b)
            && a.hasDrive == b.hasDrive && a.driveDb == b.driveDb && a.unreadable.is == b.unreadable.is
            && a.unreadable.why == b.unreadable.why && a.unreadable.limit == b.unreadable.limit
            && a.unreadable.damaged == b.unreadable.damaged && a.waitingToBeSent == b.waitingToBeSent
-           && a.keptSaveWhat == b.keptSaveWhat;
+           && a.keptSaveWhat == b.keptSaveWhat && a.openElsewhere == b.openElsewhere;
+}
+
+/** The same saved test, whatever its record says of it now. */
+bool sameTest(const ReportItemCard::Props& a, const ReportItemCard::Props& b)
+{
+    return a.id == b.id && a.offline == b.offline && !a.unreadable.is && !b.unreadable.is && a.keptSaveWhat.isEmpty()
+           && b.keptSaveWhat.isEmpty();
 }
 } // namespace
 
@@ -117,6 +124,21 @@ void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records,
         if (same != before.end())
         {
             content->cards.push_back(std::move(*same));
+            continue;
+        }
+        // A card of the test whose resume (or extend) is under way stays as it stands, its Begin
+        // Test among it, and takes the record as it is now: its preparation's own saves change the
+        // record (a waiting save sent) while it runs.
+        const auto busy = std::find_if(before.begin(), before.end(), [&](const auto& card) {
+            return cards == Cards::keepUnchanged && card != nullptr && card->isShowingProgressRow()
+                   && sameTest(card->getProps(), record);
+        });
+        if (busy != before.end())
+        {
+            auto& card = *busy;
+            card->setProps(record);
+            connect(*card, record);
+            content->cards.push_back(std::move(card));
             continue;
         }
         auto card = std::make_unique<ReportItemCard>();

@@ -228,7 +228,9 @@ juce::String ReportItemCard::statusText() const
     const auto status = text(props.imported    ? "report_card_status_imported"
                              : props.completed ? "report_card_status_completed"
                                                : "report_card_status_in_progress");
-    return props.waitingToBeSent ? text("report_card_status_waiting_to_be_sent").replace("{status}", status) : status;
+    const auto shown =
+        props.waitingToBeSent ? text("report_card_status_waiting_to_be_sent").replace("{status}", status) : status;
+    return props.openElsewhere ? text("report_card_status_open_elsewhere").replace("{status}", shown) : shown;
 }
 
 void ReportItemCard::applyButtonRules(bool enable)

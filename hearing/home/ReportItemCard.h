@@ -56,6 +56,9 @@ public:
             the account's list did not come): the text key that names it. The card is the kept
             save: its name, the time it was kept, that it waits to be sent, and no button. */
         juce::String keptSaveWhat;
+        /** The test is being taken in another window (of this program or another instance sharing
+            the home): the status says so, and its Resume says it cannot be taken here. */
+        bool openElsewhere = false;
     };
 
     using ProgressFn = std::function<void(const juce::String&)>;

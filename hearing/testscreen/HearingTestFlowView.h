@@ -39,6 +39,7 @@ class ParameterModel;
 class SettingsComponent;
 class StandaloneSuccessPartOneView;
 class TYCustomErrorDialog;
+class CustomConfirmDialog;
 class TargetRegistry;
 class TessalyProcessor;
 
@@ -143,6 +144,13 @@ public:
     AuditionSheet* getAuditionSheet() const noexcept { return manualAuditionPanel.get(); }
     RestartSheet* getRestartSheet() const noexcept { return restartDialog.get(); }
     TYCustomErrorDialog* getErrorDialog() const noexcept { return errorDialog.get(); }
+    /** The box that says the test was deleted in another window; null while none shows. */
+    CustomConfirmDialog* getDeletedTestBox() const noexcept { return deletedTestBox.get(); }
+    /** The box itself, in the parent (also drawn by the snapshot tool): answered(true) ends the
+        test, answered(false) keeps its answers as a new test. An empty error: the first asking. */
+    static std::unique_ptr<CustomConfirmDialog> showDeletedTest(juce::Component* parent, const juce::String& keepError,
+                                                                std::function<void(bool endIt)> answered);
+    static constexpr int deletedTestExtraHeight = 40;
     StandaloneSuccessPartOneView* getSuccessPartOneView() const noexcept { return successPartOneView.get(); }
     juce::Rectangle<int> getHeardButtonBaseBounds() const noexcept { return heardButtonBaseBounds; }
     float getPresentationWindowSeconds() const noexcept;
@@ -280,6 +288,11 @@ private:
     juce::ChangeBroadcaster* watchedDevices = nullptr;
     std::unique_ptr<RestartSheet> restartDialog;
     std::unique_ptr<StandaloneSuccessPartOneView> successPartOneView;
+    /** The test was deleted elsewhere: the box asks what becomes of its answers. leaveAfter: it
+        came from a save that was to leave the screen (SAVE & EXIT), which the kept answers then do. */
+    void askAboutDeletedTest(bool leaveAfter, const juce::String& keepError = {});
+    std::unique_ptr<CustomConfirmDialog> deletedTestBox;
+    bool leaveAfterDeletedTest = false;
 
     int heardAnimationPhase = 0;
     double heardAnimationStart = 0.0;

@@ -2,6 +2,7 @@
 // the Heard button's press, the end-of-part-one view, the concluded test and the error dialogs.
 
 #include "hearing/testscreen/HearingTestFlowView.h"
+#include "ui/dialogs/CustomConfirmDialog.h"
 
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
@@ -222,6 +223,12 @@ void HearingTestFlowView::showProblem(const HearingTestSession::Change& change)
         case Problem::saveFailed: showError(text("test_error_save_failed")); break;
         case Problem::saveKept: showKeptProgress(); break;
         case Problem::concludeFailed: showError(text("test_error_save_results_failed")); break;
+        case Problem::testDeleted:
+            showPausedLook();
+            updateProgressDisplay();
+            askAboutDeletedTest(leaveAfterDeletedTest);
+            break;
+        case Problem::openElsewhere: showError(text("report_card_open_elsewhere")); break;
         case Problem::none: break;
     }
 }
@@ -387,6 +394,62 @@ void HearingTestFlowView::stopWatchingKept()
     if (keptWatch != 0)
         HearingTestSession::stopTellingProgressSent(keptWatch);
     keptWatch = 0;
+}
+
+std::unique_ptr<CustomConfirmDialog> HearingTestFlowView::showDeletedTest(juce::Component* parent,
+                                                                          const juce::String& keepError,
+                                                                          std::function<void(bool)> answered)
+{
+    // Its confirm ends the test (nothing of it kept): the keyboard starts at keeping the answers.
+    return CustomConfirmDialog::show(parent, text("test_deleted_title"),
+                                     keepError.isEmpty()
+                                         ? text("test_deleted_message")
+                                         : text("test_deleted_keep_failed").replace("{error}", keepError),
+                                     std::move(answered), text("test_deleted_end"), text("test_deleted_keep"),
+                                     deletedTestExtraHeight, DialogFrame::Confirming::destroysWhatIsStored);
+}
+
+void HearingTestFlowView::askAboutDeletedTest(bool leaveAfter, const juce::String& keepError)
+{
+    if (session == nullptr)
+        return;
+    leaveAfterDeletedTest = leaveAfter;
+    stopWatchingKept();
+    errorDialog.reset(); // no other box speaks of this test any more
+    deletedTestBox = showDeletedTest(topLevelForDialogs(), keepError, [safe = SafeView(this)](bool endIt) {
+        if (safe == nullptr || safe->session == nullptr)
+            return;
+        juce::MessageManager::callAsync([safe] {
+            if (safe != nullptr)
+                safe->deletedTestBox.reset();
+        });
+        if (endIt)
+        {
+            safe->session->endDeletedTest();
+            safe->setVisible(false);
+            if (safe->onExitRequested)
+                safe->onExitRequested();
+            return;
+        }
+        safe->session->keepAsNewTest([safe](bool kept, const juce::String& error) {
+            if (safe == nullptr)
+                return;
+            if (!kept)
+            {
+                safe->askAboutDeletedTest(safe->leaveAfterDeletedTest,
+                                          error.isNotEmpty() ? error : text("test_error_save_failed"));
+                return;
+            }
+            if (std::exchange(safe->leaveAfterDeletedTest, false))
+            {
+                safe->setVisible(false);
+                if (safe->onExitRequested)
+                    safe->onExitRequested();
+            }
+        });
+    });
+    if (deletedTestBox != nullptr && deletedTestBox->getParentComponent() != nullptr)
+        deletedTestBox->toFront(true);
 }
 
 void HearingTestFlowView::showError(const juce::String& message)

@@ -166,6 +166,14 @@ void HearingTestFlowView::onSaveAndExitResult(bool saved)
 {
     if (!saved)
     {
+        // The test was deleted in another window: nothing of it was kept, and the box asks what
+        // becomes of its answers (keeping them leaves the screen as this save would have).
+        if (session != nullptr && session->takenTestGone())
+        {
+            leaveAfterDeletedTest = true;
+            session->lookForDeletedTest(); // told once: the box that shows already stays
+            return;
+        }
         // A save that did not reach the service but is kept here goes by itself: no failure.
         if (session != nullptr && session->progressKeptUnsent())
             showKeptProgress();
@@ -214,6 +222,12 @@ void HearingTestFlowView::handleConcludeNow()
             return;
         if (safe->breakpointModal != nullptr)
             safe->breakpointModal->setConcludeInProgress(false);
+        // A test deleted elsewhere is told by its own box.
+        if (safe->session != nullptr && safe->session->takenTestGone())
+        {
+            safe->session->lookForDeletedTest();
+            return;
+        }
         safe->showError(text("breakpoint_modal_error_conclude"));
     };
     if (session == nullptr)

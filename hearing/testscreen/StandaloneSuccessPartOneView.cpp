@@ -166,6 +166,10 @@ void StandaloneSuccessPartOneView::conclude()
             ButtonCaption::set(view->concludeButton, text("success_part_one_conclude_button"));
         }
         view->errorDialog.reset();
+        // A test deleted in another window is told by its own box, over this view.
+        if (auto* taking = view->processor != nullptr ? HearingTestModel(*view->processor).session() : nullptr;
+            taking != nullptr && taking->takenTestGone())
+            return;
         auto* top = view->getTopLevelComponent();
         view->errorDialog = TYCustomErrorDialog::show(
             top, text("success_part_one_error_title"),

@@ -617,6 +617,13 @@ void HearingTestSession::start()
     }
     if (pauseWithoutOutput())
         return;
+    // One test, one window: a test another window takes, or one deleted meanwhile, does not go on.
+    if (!takeCurrentTest())
+    {
+        stop();
+        return;
+    }
+    takenTestStarted = true;
     // A tone a lost output cut is presented again as it stood; the listener's own pause sets the
     // stimulus up afresh (its level search begins again).
     const bool cutToneWaits = std::exchange(pausedForLostOutput, false);
@@ -662,11 +669,16 @@ void HearingTestSession::concludeFinished()
             if (!flag.isAlive() || id.isEmpty())
                 return;
             computeResultOfEndedTest();
+            letTestGo(); // finished: nobody takes it any more
             if (presenterShown())
                 notify(Notice::concluded, Problem::none, id);
         },
         [this, flag = alive.watch()] {
-            if (flag.isAlive())
+            if (!flag.isAlive())
+                return;
+            if (takenTestGone())
+                lookForDeletedTest();
+            else
                 notify(Notice::problem, Problem::concludeFailed);
         },
         timing.concludeDelayMs);
@@ -691,7 +703,11 @@ void HearingTestSession::resumeFromBreak()
     const auto run = state();
     engine->saveTestProgress(
         stepCodeFor(run.position.fdSampleNumber, run.position.partTwo), [this, flag = alive.watch()](bool saved) {
-            if (flag.isAlive() && !saved)
+            if (!flag.isAlive() || saved)
+                return;
+            if (takenTestGone())
+                lookForDeletedTest();
+            else
                 notify(Notice::problem, progressKeptUnsent() ? Problem::saveKept : Problem::saveFailed);
         });
     clearBreakFlags(false);
@@ -746,7 +762,10 @@ void HearingTestSession::concludeNow(bool handedOver, std::function<void(const j
             if (!flag.isAlive())
                 return;
             if (id.isNotEmpty())
+            {
                 computeResultOfEndedTest();
+                letTestGo();
+            }
             if (id.isEmpty() || !handedOver)
             {
                 if (onFailed)
@@ -775,12 +794,19 @@ void HearingTestSession::concludeAfterPartOne(std::function<void(const juce::Str
             if (!flag.isAlive())
                 return;
             if (id.isNotEmpty())
+            {
                 computeResultOfEndedTest();
+                letTestGo();
+            }
             if (onConcluded)
                 onConcluded(id);
         },
-        [flag = alive.watch(), onFailed] {
-            if (flag.isAlive() && onFailed)
+        [this, flag = alive.watch(), onFailed] {
+            if (!flag.isAlive())
+                return;
+            if (takenTestGone())
+                lookForDeletedTest(); // its own box says so, where the view lets its choice go
+            if (onFailed)
                 onFailed();
         });
 }
@@ -950,6 +976,7 @@ void HearingTestSession::leave()
 
 void HearingTestSession::clearForNewSetup()
 {
+    letTestGo();
     pausedForLostOutput = false;
     processor.purgeSensitiveState();
     for (auto* parameter : processor.getParameters())

@@ -36,6 +36,7 @@
 #include "services/hearing/engine/HearingTestSetup.h"
 #include "services/hearing/engine/HearingTestStore.h"
 #include "services/hearing/engine/ResumeSetupCore.h"
+#include "services/hearing/engine/TestClaims.h"
 #include "services/hearing/engine/TestSetting.h"
 #include "services/hearing/results/OfflineResults.h"
 
@@ -130,7 +131,10 @@ public:
         outputLost,     // the output stopped under a tone: the tone is not counted, the test paused
         saveFailed,     // a save without leaving failed
         saveKept,       // a save without leaving did not reach the service: kept here, sent by itself
-        concludeFailed  // the finished test could not be saved as completed
+        concludeFailed, // the finished test could not be saved as completed
+        testDeleted,    // the test was deleted in another window (or the service has it no more):
+                        // the test paused, nothing of it saved; keepAsNewTest or endDeletedTest
+        openElsewhere   // the test is being taken in another window: it does not start here
     };
 
     enum class Notice
@@ -431,6 +435,31 @@ public:
     /** The reporting preparation of a test while it runs; null when there is none. */
     std::shared_ptr<ResumeSetupCore> serviceResumeOf(int testId) const;
 
+    // ---- one test, one window -------------------------------------------------------------------
+    /** Takes the test for this window (its claim, TestClaims): false when another window takes it
+        (elsewhere then names who, as far as its claim tells). A test this window took before is
+        let go. The test's start takes the test it starts, and refuses it when another holds it. */
+    bool takeTest(int testId, bool local, TestClaims::Holder* elsewhere = nullptr);
+    /** This window's claim; null while it takes no test. */
+    const TestClaims::Claim* takenTest() const noexcept { return claim.get(); }
+    /** Lets the test go (its claim ends): the test's end, the way home, a new setup. */
+    void letTestGo();
+    /** Whether the test this window takes was deleted: marked so beside its claim by the window
+        that deleted it, found gone by a save (its service has it no more, its local file is gone). */
+    bool takenTestGone() const;
+    /** The home's saved tests changed (whoever changed them): when the test this window takes was
+        deleted, a test on its way (started, or at a break) pauses and is told once
+        (Problem::testDeleted); one only prepared is let go. */
+    void lookForDeletedTest();
+    /** The deleted test's answers kept as a new test: one of the account made on the service (with
+        the calibrated device named), or a file kept on this computer, and the test's progress saved
+        there under the position's step; the new test is this window's from then on. done(true) on
+        the message thread once it is saved; done(false, why) leaves the test as it was (still
+        deleted, still told). */
+    void keepAsNewTest(std::function<void(bool kept, const juce::String& error)> done);
+    /** The deleted test ends here: the test stops, nothing of it is kept or sent, its claim goes. */
+    void endDeletedTest();
+
     // ---- previews --------------------------------------------------------------------------------
     /** A picture's position: the stimulus set up at the FD sample number of part one, its frequency
         and ear from the stimulus matrix, at the level; not running. */
@@ -518,4 +547,13 @@ private:
     juce::ListenerList<SettingsListener, juce::Array<SettingsListener*, juce::CriticalSection>> settingsListeners;
     /** The reporting preparation per test id; each keeps itself alive while it runs. */
     std::unordered_map<int, std::weak_ptr<ResumeSetupCore>> serviceResumes;
+    /** The test this window takes, and whether its deletion was told. */
+    std::unique_ptr<TestClaims::Claim> claim;
+    bool deletionTold = false;
+    bool takenTestStarted = false; // its loop ran since it was taken here
+    bool keepingAsNew = false;
+    /** The test the state names, taken for this window; false (told) when another window takes it,
+        or it was deleted. */
+    bool takeCurrentTest();
+    juce::String currentTestKey() const;
 };

@@ -163,9 +163,23 @@ void HearingTestSession::resumeFromService(int testId, int storedStep,
         const auto found = serviceResumes.find(testId);
         return found != serviceResumes.end() && found->second.lock().get() == *self;
     };
+    // A preparation that failed (or whose listener chose to start afresh) lets its test go: another
+    // window may take it.
+    const auto endsIt = [](const juce::String& text) {
+        auto& locale = LocaleManager::getInstance();
+        for (const char* key : {"resume_setup_failed_calibration", "resume_setup_failed_details",
+                                "resume_setup_failed_arrays", "resume_setup_missing_answers"})
+            if (text == locale.getString(key))
+                return true;
+        return false;
+    };
     auto core = ResumeSetupCore::create(
-        [current, onStatus = std::move(onStatus)](const juce::String& text) {
-            if (current() && onStatus)
+        [this, current, endsIt, testId, onStatus = std::move(onStatus)](const juce::String& text) {
+            if (!current())
+                return;
+            if (endsIt(text) && claim != nullptr && claim->key() == TestClaims::keyOf(testId, false))
+                letTestGo();
+            if (onStatus)
                 onStatus(text);
         },
         [current, onReady = std::move(onReady)] {

@@ -580,6 +580,11 @@ juce::String HearingTestStore::chosenDeviceName() const
     return tree.state.getProperty(Keys::selectedDeviceName).toString();
 }
 
+juce::String HearingTestStore::chosenDeviceSource() const
+{
+    return tree.state.getProperty(Keys::selectedDeviceSource).toString();
+}
+
 juce::String HearingTestStore::preparedDeviceName(const juce::String& fallback) const
 {
     const auto& state = tree.state;
@@ -596,6 +601,16 @@ void HearingTestStore::setListener(const juce::String& fullName, const juce::Str
     state.setProperty(Keys::userEmail, email, nullptr);
     state.setProperty(Keys::userAge, age, nullptr);
     state.setProperty(Keys::userGender, gender, nullptr);
+}
+
+juce::String HearingTestStore::listenerName() const
+{
+    return tree.state.getProperty(Keys::userName, {}).toString();
+}
+
+juce::String HearingTestStore::listenerEmail() const
+{
+    return tree.state.getProperty(Keys::userEmail, {}).toString();
 }
 
 int HearingTestStore::listenerAge() const

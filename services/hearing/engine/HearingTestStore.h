@@ -255,6 +255,8 @@ public:
 
     // ---- the listener ---------------------------------------------------------------------------
     void setListener(const juce::String& fullName, const juce::String& email, int age, const juce::String& gender);
+    juce::String listenerName() const;
+    juce::String listenerEmail() const;
     int listenerAge() const;
     juce::String listenerGender() const;
     /** The setup form's whole record: the listener and the device fields. */
@@ -270,8 +272,9 @@ public:
     };
     SetupFormDevice setupFormDevice() const;
 
-    /** The chosen device's name as the calibration keeps it. */
+    /** The chosen device's name and source as the calibration keeps them. */
     juce::String chosenDeviceName() const;
+    juce::String chosenDeviceSource() const;
 
     /** The account profile's JSON text in the run-time child (set: the child made when missing). */
     juce::String accountProfileJson() const;

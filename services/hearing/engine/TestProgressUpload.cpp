@@ -5,6 +5,7 @@
 #include "common/HearingJsonFile.h"
 #include "services/cloud/SavedTestListRequest.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
+#include "services/hearing/engine/TestClaims.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 
 namespace TestProgressUpload
@@ -59,12 +60,26 @@ bool send(const TestProgressSnapshot& snapshot, int testId, int storedStep, bool
     if (AnonymousTestMode::isLocalTest(snapshot.state))
         return true;
 
+    // A test deleted in another window is neither kept nor sent: the window says so instead.
+    const auto key = saveKey(testId);
+    if (TestClaims::isGone(key))
+        return false;
     // Kept on this computer before any of it goes: what does not reach the service (no answer,
-    // the program quitting or killed) is sent at a later start, from the step it had reached.
-    const auto reply = HearingTestRequest::keepAndSend(saveOf(snapshot, testId, storedStep, completed), bearerToken);
+    // the program quitting or killed) is sent at a later start, from the step it had reached. The
+    // window is taking the test: the service not having it means it was deleted, and the save
+    // ends with it.
+    auto save = saveOf(snapshot, testId, storedStep, completed);
+    save.live = true;
+    const auto reply = HearingTestRequest::keepAndSend(std::move(save), bearerToken);
     // The test's record in the account's list has changed (or may have, where no answer came).
     SavedTestListRequest::changed();
-    return reply.has_value() && reply->success;
+    if (reply.has_value() && reply->status == 404)
+        TestClaims::markGone(key);
+    const bool saved = reply.has_value() && reply->success;
+    // A finished test has no resume to come: what the service refused of it before is let go.
+    if (saved && completed)
+        UnsentSaves::endRefusedOf(key);
+    return saved;
 }
 
 bool keptUnsent(int testId)

@@ -11,6 +11,7 @@
 #include "processor/hearingtest/TessalyTestParameterIds.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/OfflineTestProgress.h"
+#include "services/hearing/engine/TestClaims.h"
 #include "services/hearing/engine/TestProgressUpload.h"
 #include "services/hearing/engine/TestStepCode.h"
 #include "services/hearing/setup/DetachedThread.h"
@@ -130,6 +131,11 @@ void TestTwoEngine::startSaveJob(int storedStep, bool completed, bool local, con
                 saved = writeOfflineProgressToFile(*snapshot, storedStep, completed);
                 WorkerStop::setKeeping(saved ? WorkerStop::Keeping::kept : WorkerStop::Keeping::notKept,
                                        "quit_not_kept_failed");
+                // Its file gone: the test was deleted (in another window, or by hand), and the
+                // window taking it says so.
+                if (const auto path = snapshot->localTestFile();
+                    !saved && juce::File::isAbsolutePath(path) && !juce::File(path).exists())
+                    TestClaims::markGone(TestClaims::keyOf(testIdFromState(snapshot->state), true));
             }
             else
             {

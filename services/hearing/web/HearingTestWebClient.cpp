@@ -1,4 +1,7 @@
 #include "services/hearing/web/HearingTestWebClient.h"
+
+#include "net/AccountIdentity.h"
+#include "services/hearing/engine/TestClaims.h"
 #include "common/WorkerStop.h"
 
 #include "common/AtomicTextFile.h"
@@ -155,12 +158,32 @@ void queueSavedTestsJob(std::function<void()> job)
     TYTaskManager::getInstance().getDispatcher().queueTask(std::move(job));
 }
 
+namespace
+{
+/** The account's tests as the service lists them: the saves kept here of a test finished, or gone,
+    that no resume will ask for (refused ones, a delete's marked ones) end with their files. */
+void endSavesWithoutFuture(const juce::String& token, const SavedTestList& list)
+{
+    if (!list.listed())
+        return;
+    const auto account = AccountIdentity::noted(token);
+    if (!account.has_value())
+        return;
+    std::map<int, bool> listed;
+    for (const auto& test : list.tests)
+        listed[test.id] = test.completed;
+    UnsentSaves::endWithoutFuture(*account, listed);
+}
+} // namespace
+
 void fetchSavedTests(const juce::String& token, std::function<void(const SavedTestList&)> done)
 {
     // The address is read now, on the caller's thread; the job sends it as it was.
     const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), savedTestListOptions());
-    queueSavedTestsJob([request, done = std::move(done)] {
-        postToMessageThread(done, savedTestListFrom(sendListAsSession(request)));
+    queueSavedTestsJob([request, token, done = std::move(done)] {
+        auto list = savedTestListFrom(sendListAsSession(request));
+        endSavesWithoutFuture(token, list);
+        postToMessageThread(done, std::move(list));
     });
 }
 
@@ -170,8 +193,9 @@ void fetchSavedTests(const juce::String& token, Liveness::Watch owner, std::func
     // A list nobody will see is not waited for: its request ends as soon as its owner goes.
     options.stopRequested = [stop = options.stopRequested, owner] { return !owner.isAlive() || (stop && stop()); };
     const auto request = SavedTestListRequest::make(WebRequest::headerSafe(token), options);
-    TYTaskManager::getInstance().getDispatcher().queueTask(owner, [request, owner, done = std::move(done)] {
+    TYTaskManager::getInstance().getDispatcher().queueTask(owner, [request, owner, token, done = std::move(done)] {
         auto list = savedTestListFrom(sendListAsSession(request));
+        endSavesWithoutFuture(token, list);
         if (owner.isAlive())
             postToMessageThread(done, std::move(list));
     });
@@ -247,7 +271,12 @@ void deleteTest(int testId, const juce::String& token, std::function<void(bool, 
             }
             // A test the service does not have (deleted by another window, or by a delete whose
             // answer was lost) takes its kept saves with it, though the delete is told as it went.
-            return ok || status == 404;
+            const bool gone = ok || status == 404;
+            // A window taking it (here or in another instance) finds it gone before anyone hears
+            // of the change.
+            if (gone)
+                TestClaims::markGone(TestClaims::keyOf(testId, false));
+            return gone;
         });
         SavedTestListRequest::changed();
         juce::MessageManager::callAsync([done, ok, status] {

@@ -8,6 +8,12 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/engine/ResumeSetupCore.h"
+#include "services/hearing/engine/TestClaims.h"
+#include "common/DetachedThread.h"
+#include "common/PathConstants.h"
+
+#include <algorithm>
+#include <optional>
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "tests/hearing/HearingTestFiles.h"
@@ -244,3 +250,151 @@ TEST_F(SavedTestActions, BeginDropsAPreservedSelectionOnlyWhenOneWasKeptAndSilen
     EXPECT_EQ(editor->viewState, 3);
 }
 } // namespace
+
+TEST_F(SavedTestActions, ATestAnotherWindowTakesIsNeitherResumedNorExtendedHereAndItsCardSaysSo)
+{
+    // Another window (a second instance, the plug-in in a host) took test 55 and holds it.
+    auto elsewhere = TestClaims::Claim::take(TestClaims::keyOf(55, false));
+    ASSERT_NE(elsewhere, nullptr);
+    const auto openElsewhere = LocaleManager::getInstance().getString("report_card_open_elsewhere");
+    CardLog resumed, extended;
+    editor->resumeSavedTest(55, 1408, resumed.status(), resumed.ready());
+    editor->extendSavedTest(55, 1408, extended.status(), extended.reopened(), extended.ready(), extended.error());
+    pumpFor(100);
+    EXPECT_EQ(resumed.events, juce::StringArray("status:" + openElsewhere));
+    EXPECT_EQ(extended.events, juce::StringArray("status:" + openElsewhere));
+    EXPECT_EQ(session().serviceResumeOf(55), nullptr);
+    EXPECT_TRUE(server.requests().empty() || server.requestsTo("GET", calibrationPath).empty())
+        << "nothing of it is prepared here";
+
+    // Its card in this window's list says so; once the other window lets it go, it is taken here.
+    server.on("GET", "/api/v1/hearing-test/test/",
+              HttpReply::json(200, R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
+                                        "is_completed": false, "current_step": 1408}])"));
+    const auto listed = [&](bool elsewhereNow) {
+        editor->fetchUserTestsAsync();
+        return pumpUntil(
+            [&] {
+                return !editor->listRefreshInProgress && editor->savedTestItems.size() == 1
+                       && editor->savedTestItems.front().openElsewhere == elsewhereNow;
+            },
+            10000);
+    };
+    EXPECT_TRUE(listed(true));
+    elsewhere.reset();
+    EXPECT_TRUE(listed(false));
+    CardLog again;
+    editor->resumeSavedTest(55, 1408, again.status(), again.ready());
+    ASSERT_TRUE(pumpUntil([&] { return again.has("ready"); }, 20000)) << again.events.joinIntoString(" | ");
+    ASSERT_NE(session().takenTest(), nullptr);
+    EXPECT_EQ(session().takenTest()->key(), "hearing-test:55");
+    EXPECT_EQ(TestClaims::Claim::take(TestClaims::keyOf(55, false)), nullptr) << "this window holds it now";
+    editor->completeReturnToHome();
+    EXPECT_EQ(session().takenTest(), nullptr) << "home lets it go";
+}
+
+namespace
+{
+/** The problems a session tells, in order. */
+struct Problems : HearingTestSession::Listener
+{
+    std::vector<HearingTestSession::Problem> told;
+    void sessionChanged(const HearingTestSession::Change& change) override
+    {
+        if (change.notice == HearingTestSession::Notice::problem)
+            told.push_back(change.problem);
+    }
+    int count(HearingTestSession::Problem problem) const
+    {
+        return static_cast<int>(std::count(told.begin(), told.end(), problem));
+    }
+};
+} // namespace
+
+TEST_F(SavedTestActions, ATestDeletedElsewhereWhileItRunsIsToldOnceAndItsAnswersGoToANewTestOrEndWithIt)
+{
+    using Problem = HearingTestSession::Problem;
+    struct Case
+    {
+        const char* what;
+        bool keep;
+    };
+    for (const auto& c : {Case{"kept as a new test", true}, Case{"ended", false}})
+    {
+        SCOPED_TRACE(c.what);
+        TestClaims::forgetGoneInProcess();
+        editor->completeReturnToHome();
+        server.clearRequests();
+        server.on("POST", "/api/v1/hearing-test/test/", HttpReply::json(201, R"({"id": 77})"));
+        server.on("PUT", "/api/v1/hearing-test/test/77/", HttpReply::json(200, "{}"));
+        server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/77/", HttpReply::json(201, "{}"));
+        setProperties(
+            {{"currentTestId", 55},
+             {"user_heard_data", juce::Array<juce::var>{object(
+                                     {{"frequency", 1000}, {"heard_db", 31.5}, {"gain", 0.25}, {"ear", "right"}})}}});
+        Problems problems;
+        session().addListener(&problems);
+        ASSERT_TRUE(session().takeTest(55, false));
+        session().start(); // it runs, with no screen of its own
+        ASSERT_TRUE(session().state().active);
+
+        // Another window deletes it: the mark beside this window's claim, then the home's change.
+        auto* otherWindowsMark = session().takenTest();
+        ASSERT_NE(otherWindowsMark, nullptr);
+        TestClaims::markGone("hearing-test:55");
+        TestClaims::forgetGoneInProcess(); // known here only through the mark
+        session().lookForDeletedTest();
+        session().lookForDeletedTest();
+        EXPECT_EQ(problems.count(Problem::testDeleted), 1) << "told once";
+        session().start();
+        EXPECT_EQ(problems.count(Problem::testDeleted), 1) << "it does not go on, and is not told again";
+        EXPECT_FALSE(session().state().looping);
+
+        if (c.keep)
+        {
+            std::optional<bool> kept;
+            session().keepAsNewTest([&](bool ok, const juce::String&) { kept = ok; });
+            ASSERT_TRUE(pumpUntil([&] { return kept.has_value(); }, 20000));
+            EXPECT_TRUE(*kept);
+            ASSERT_NE(session().takenTest(), nullptr);
+            EXPECT_EQ(session().takenTest()->key(), "hearing-test:77");
+            EXPECT_FALSE(session().takenTestGone());
+            const auto answers = server.requestsTo("POST", "/api/v1/hearing-test/data/hearing-test-data/77/");
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_NE(answers[0].body.find("31.5"), std::string::npos) << "the answers given here went with it";
+            EXPECT_EQ(server.requestsTo("PUT", "/api/v1/hearing-test/test/77/").size(), 1u);
+        }
+        else
+        {
+            session().endDeletedTest();
+            EXPECT_EQ(session().takenTest(), nullptr);
+            EXPECT_TRUE(DetachedThread::waitUntilIdle(10000));
+        }
+        EXPECT_TRUE(server.requestsTo("PUT", recordPath).empty()) << "nothing was sent for the deleted test";
+        EXPECT_EQ(
+            PathConstants::getUnsentSavesDirectory().findChildFiles(juce::File::findFiles, false, "save-*.json").size(),
+            0);
+        session().removeListener(&problems);
+    }
+    editor->completeReturnToHome();
+    EXPECT_EQ(TestClaims::folder().findChildFiles(juce::File::findFiles, false, "*").size(), 0)
+        << "no claim or mark left behind";
+}
+
+TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)
+{
+    server.on("GET", calibrationPath, HttpReply::json(500, "{}"));
+    CardLog card;
+    editor->resumeSavedTest(55, 1408, card.status(), card.ready());
+    const auto failed = "status:" + LocaleManager::getInstance().getString("resume_setup_failed_calibration");
+    ASSERT_TRUE(pumpUntil([&] { return card.has(failed); }, 20000)) << card.events.joinIntoString(" | ");
+    EXPECT_EQ(session().takenTest(), nullptr);
+    EXPECT_NE(TestClaims::Claim::take(TestClaims::keyOf(55, false)), nullptr) << "another window takes it";
+
+    // A local test whose file cannot be prepared is let go the same way.
+    hearingtest::writeLocalTestAs("broken", object({{"id", 57}}));
+    CardLog local;
+    editor->resumeSavedTest(57, 2, local.status(), local.ready());
+    EXPECT_FALSE(local.has("ready"));
+    EXPECT_EQ(session().takenTest(), nullptr);
+}

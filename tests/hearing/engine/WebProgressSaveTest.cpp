@@ -5,6 +5,7 @@
 #include "common/WorkerStop.h"
 #include "net/AccountIdentity.h"
 #include "net/UnsentSaves.h"
+#include "services/hearing/engine/TestClaims.h"
 #include "services/hearing/engine/TestProgressUpload.h"
 #include "services/hearing/setup/HearingTestRequest.h"
 #include "services/hearing/web/HearingTestWebClient.h"
@@ -104,7 +105,7 @@ TEST_F(WebProgressSave, OnlyAnAcceptedRecordUpdateCountsAndIsFollowedByTheHeardL
         {"without heard levels only the record is sent", 200, 201, false, true, {"PUT " + recordPath}},
         {"199 is refused", 199, 201, true, false, {"PUT " + recordPath}},
         {"300 is refused", 300, 201, true, false, {"PUT " + recordPath}},
-        {"404 is refused", 404, 201, true, false, {"PUT " + recordPath}},
+        {"403 is refused", 403, 201, true, false, {"PUT " + recordPath}},
         {"a refused heard-level upload fails the save",
          200,
          500,
@@ -301,4 +302,48 @@ TEST_F(WebProgressSave, TheQuitLearnsWhetherASaveOnItsWayIsWrittenDownOnThisComp
         EXPECT_TRUE(pumpUntil([] { return WorkerStop::keptCount() == 0; }, 5000));
     }
     folder.deleteFile();
+}
+
+TEST_F(WebProgressSave, ASaveOfATestDeletedElsewhereLeavesNothingAndATestTheServiceHasNoMoreIsFoundGone)
+{
+    // The listener is taking the test in this window; another deleted it.
+    TestClaims::forgetGoneInProcess();
+    const auto key = TestClaims::keyOf(serverTestId, false);
+    auto claim = TestClaims::Claim::take(key);
+    ASSERT_NE(claim, nullptr);
+    std::vector<UnsentSaves::Entry> told;
+    const int listener = UnsentSaves::addRefusalListener([&](const UnsentSaves::Entry& e) { told.push_back(e); });
+    const auto unsent = PathConstants::getUnsentSavesDirectory();
+    const auto keptFiles = [&] { return unsent.findChildFiles(juce::File::findFiles, false, "save-*.json").size(); };
+
+    struct Case
+    {
+        const char* label;
+        bool markedBefore; // the delete's mark was there before the save; else the service says 404
+        std::vector<std::string> sent;
+    };
+    for (const auto& c : {Case{"the delete told beside the claim", true, {}},
+                          Case{"the service has it no more", false, {"PUT " + recordPath}}})
+    {
+        SCOPED_TRACE(c.label);
+        TestClaims::forgetGoneInProcess();
+        claim.reset();
+        claim = TestClaims::Claim::take(key);
+        answer(404, 404);
+        if (c.markedBefore)
+        {
+            // Marked by another instance: written beside this process's claim.
+            TestClaims::markGone(key);
+            TestClaims::forgetGoneInProcess();
+            ASSERT_TRUE(claim->gone());
+        }
+        EXPECT_EQ(save(4), false);
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_TRUE(claim->gone()) << "the window taking it finds it gone";
+        EXPECT_EQ(keptFiles(), 0) << "nothing kept of a deleted test";
+        EXPECT_FALSE(TestProgressUpload::keptUnsent(serverTestId));
+    }
+    EXPECT_TRUE(told.empty()) << "no refusal told";
+    UnsentSaves::removeRefusalListener(listener);
+    TestClaims::forgetGoneInProcess();
 }

@@ -412,3 +412,43 @@ TEST_F(ReportItemCardTest, CardTargetsFollowWhatTheCardShows)
     EXPECT_FALSE(card.isEditingName());
 }
 } // namespace
+
+TEST_F(ReportItemCardTest, ACardWhoseResumeIsUnderWayKeepsItsBeginTestAcrossAListOfAChangeMadeElsewhere)
+{
+    // The resume sends the save that waited: the list of that change (another window's list
+    // sees it too) holds the test with its record changed. Its card goes on with the resume:
+    // Begin Test stays, and pressing it begins the test at the record's new step.
+    auto parent = parentOfSize(800, 600);
+    HomeScrollView view;
+    parent->addAndMakeVisible(view);
+    view.setBounds(0, 0, 400, 600);
+    ReportItemCard::NotifyFn ready;
+    view.onResumeTest = [&](int, int, ReportItemCard::ProgressFn, ReportItemCard::NotifyFn r) { ready = r; };
+    std::vector<int> begun;
+    view.onBeginTest = [&](int id) { begun.push_back(id); };
+    auto waiting = savedTest(3, "Mine", false, 903);
+    waiting.waitingToBeSent = true;
+    view.setItems({waiting, savedTest(4, "Other")});
+    auto* card = view.getCards().front().get();
+    card->startInlineResume();
+    ready();
+    ASSERT_TRUE(card->beginTestButton.isVisible());
+
+    auto sent = savedTest(3, "Mine", false, 1403);
+    view.setItems({sent, savedTest(4, "Other")}, HomeScrollView::Cards::keepUnchanged);
+    ASSERT_EQ(view.getCards().front().get(), card);
+    EXPECT_FALSE(card->getProps().waitingToBeSent) << "it shows the record as it is now";
+    EXPECT_EQ(card->getProps().currentStep, 1403);
+    EXPECT_TRUE(card->isShowingProgressRow());
+    ASSERT_TRUE(card->beginTestButton.isVisible());
+    card->buttonClicked(&card->beginTestButton);
+    EXPECT_EQ(begun, std::vector<int>{3});
+
+    // A card whose test went, or a list made for another reason, ends what it was doing.
+    view.setItems({savedTest(4, "Other")}, HomeScrollView::Cards::keepUnchanged);
+    EXPECT_EQ(view.getCards().size(), 1u);
+    view.setItems({sent, savedTest(4, "Other")});
+    view.getCards().front()->startInlineResume();
+    view.setItems({sent, savedTest(4, "Other")});
+    EXPECT_FALSE(view.getCards().front()->isShowingProgressRow());
+}

@@ -963,7 +963,11 @@ TEST_F(UnsentSavesTest, ASaveSentWhoseFileCannotBeRemovedIsNeverSentAgainAndIsTo
     EXPECT_TRUE(folder.getChildFile(name).existsAsFile());
     EXPECT_TRUE(UnsentSaves::keptNames().isEmpty()) << "sent: no longer kept to be sent";
     EXPECT_TRUE(UnsentSaves::list().empty());
-    EXPECT_TRUE(UnsentSaves::sentLedgerFile().loadFileAsString().contains(name));
+    // One record of its end: its own file says it went, and holds no save any instance could send.
+    const auto left = juce::JSON::parse(folder.getChildFile(name).loadFileAsString());
+    EXPECT_EQ(left["ended"].toString(), "sent");
+    EXPECT_FALSE(left["steps"].isArray());
+    EXPECT_FALSE(UnsentSaves::sentLedgerFile().exists());
     const auto told = UnsentSaves::untold();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(told[0].sent);
@@ -981,36 +985,41 @@ TEST_F(UnsentSavesTest, ASaveSentWhoseFileCannotBeRemovedIsNeverSentAgainAndIsTo
     EXPECT_FALSE(UnsentSaves::sentLedgerFile().existsAsFile());
 }
 
-TEST_F(UnsentSavesTest, ASaveWhoseFileCannotBeRemovedNorItsSendingNotedWaitsUnsent)
+TEST_F(UnsentSavesTest, ASaveWhoseFileTakesNeitherItsRemovalNorANoteOfItsEndWaitsUnsent)
 {
     // Sent, it would stay in the folder with nothing to say it went: every start would send it
-    // again. It waits instead, until the folder or the note's place takes changes again.
+    // again. It waits instead, until its file or its folder takes changes again.
     AccountIdentity::note("a-token", accountA);
     server.on("PUT", recordPath, HttpReply::json(200, "{}"));
     server.on("POST", answersPath, HttpReply::json(201, "{}"));
     const auto folder = PathConstants::getUnsentSavesDirectory();
-    const auto ledger = UnsentSaves::sentLedgerFile();
+    const auto elsewhere = folder.getSiblingFile("another-name.json");
     struct Case
     {
         const char* label;
-        bool folderInLedgersPlace; // else the folder the note goes in takes no changes either
+        bool secondLink; // else the file takes no writes (the superuser writes it anyway)
     };
-    for (const auto& c : {Case{"the data folder takes no changes", false}, Case{"a folder in the note's place", true}})
+    for (const auto& c : {Case{"the file is another name's too", true}, Case{"the file takes no writes", false}})
     {
         SCOPED_TRACE(c.label);
         StoredFile::forgetHolds();
         forgetKept();
-        ledger.deleteRecursively();
+        elsewhere.deleteFile();
         server.clearRequests();
         const auto save = testSave(903);
         const auto name = keep(save, "a-token");
         keep(testSave(1403), "a-token");
-        StoredFile::checkFolders({folder, ledger.getParentDirectory()});
-        StoredFile::writeFailed(folder.getChildFile(name));
-        if (c.folderInLedgersPlace)
-            ASSERT_TRUE(ledger.createDirectory());
+        const auto file = folder.getChildFile(name);
+        StoredFile::checkFolders({folder});
+        StoredFile::writeFailed(file);
+        if (c.secondLink)
+            ASSERT_EQ(::link(file.getFullPathName().toRawUTF8(), elsewhere.getFullPathName().toRawUTF8()), 0);
         else
-            StoredFile::writeFailed(ledger);
+        {
+            ASSERT_TRUE(file.setReadOnly(true));
+            if (::access(file.getFullPathName().toRawUTF8(), W_OK) == 0)
+                continue; // the superuser: no file refuses its writes
+        }
         ASSERT_TRUE(StoredFile::refusesWrites(folder));
 
         passWith("a-token");
@@ -1018,16 +1027,20 @@ TEST_F(UnsentSavesTest, ASaveWhoseFileCannotBeRemovedNorItsSendingNotedWaitsUnse
         UnsentSaves::Settled settled;
         runOffMessageThread([&] { settled = UnsentSaves::settle("hearing-test:7", "a-token", 0); });
         EXPECT_EQ(settled.result, UnsentSaves::Settled::Result::carried);
-        EXPECT_TRUE(saveRequests().empty()) << "nothing goes that could not be ended";
+        EXPECT_TRUE(saveRequests().empty()) << "nothing goes that could not be ended, nor a later one alone";
         EXPECT_EQ(UnsentSaves::keptNames().size(), 2) << "both wait, and are shown waiting";
+        if (c.secondLink)
+            EXPECT_TRUE(elsewhere.loadFileAsString().contains("steps")) << "the other name's file is untouched";
 
-        // The folder takes changes again: both go, once, merged, and their files with them.
+        // The file and its folder take changes again: both go, once, merged, and their files with them.
         StoredFile::forgetHolds();
-        ledger.deleteRecursively();
+        elsewhere.deleteFile();
+        file.setReadOnly(false);
         passWith("a-token");
         EXPECT_EQ(bodiesOf("PUT", recordPath), std::vector<std::string>{canonical("{\"current_step\": 1403}")});
         EXPECT_EQ(server.requestsTo("POST", answersPath).size(), 1u);
         EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+        EXPECT_FALSE(file.exists());
     }
 }
 
@@ -1282,4 +1295,146 @@ TEST_F(UnsentSavesTest, ASaveOfADeletedTestWhoseFileCannotGoIsNeitherListedNorSe
     passWith("a-token");
     EXPECT_FALSE(file.exists());
     EXPECT_TRUE(saveRequests().empty());
+}
+
+TEST_F(UnsentSavesTest, WhatAnEarlierVersionNotedOfASavesEndIsReadAsItsEnd)
+{
+    // Its ledger beside the folder named a save sent whose file stayed; its note in place ended a
+    // deleted test's save. Neither is sent, listed or told as a save; the sent one is told once;
+    // both go, and the ledger with them, once the folder takes changes.
+    AccountIdentity::note("a-token", accountA);
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    const auto sentName = keep(testSave(903), "a-token");
+    const auto endedName = keep(saveOfTest(45, 903), "a-token");
+    const auto sentFile = folder.getChildFile(sentName);
+    const auto endedFile = folder.getChildFile(endedName);
+    ASSERT_TRUE(endedFile.replaceWithText("{\"ended_with_test\": \"hearing-test:45\"}"));
+    ASSERT_TRUE(UnsentSaves::sentLedgerFile().replaceWithText("{\"sent\": [{\"name\": \"" + sentName
+                                                              + "\", \"size\": " + juce::String(sentFile.getSize())
+                                                              + ", \"told\": false}]}"));
+
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+    EXPECT_TRUE(UnsentSaves::list().empty());
+    const auto untold = UnsentSaves::untold();
+    ASSERT_EQ(untold.size(), 1u);
+    EXPECT_EQ(untold[0].name, sentName);
+    EXPECT_TRUE(untold[0].sent);
+    EXPECT_EQ(untold[0].key, "hearing-test:7");
+    UnsentSaves::markTold(sentName);
+    EXPECT_TRUE(UnsentSaves::untold().empty()) << "told once";
+
+    passWith("a-token");
+    EXPECT_TRUE(saveRequests().empty());
+    EXPECT_FALSE(sentFile.exists());
+    EXPECT_FALSE(endedFile.exists());
+    EXPECT_FALSE(UnsentSaves::sentLedgerFile().exists());
+}
+
+TEST_F(UnsentSavesTest, ASaveOfATestBeingTakenThatTheServiceHasNoMoreEndsWithItUntold)
+{
+    // Another window (or another computer) deleted the test this window is taking: the service
+    // answers its save 404. The save and the earlier one it carries end with the test; no refusal
+    // is told and nothing stays to be sent. A save no window is taking keeps its refusal.
+    AccountIdentity::note("a-token", accountA);
+    std::vector<UnsentSaves::Entry> told;
+    const int listener =
+        UnsentSaves::addRefusalListener([&](const UnsentSaves::Entry& entry) { told.push_back(entry); });
+    server.on("PUT", "/api/v1/hearing-test/test/48/", HttpReply::json(404, R"({"detail": "Not found"})"));
+    const auto earlier = keep(saveOfTest(48, 903), "a-token");
+    auto live = saveOfTest(48, 1403);
+    live.live = true;
+    const auto name = keep(live, "a-token");
+    EXPECT_EQ(sendNow(live, name, "a-token").outcome, UnsentSaves::Outcome::gone);
+    EXPECT_TRUE(keptOfTest(48).isEmpty());
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    EXPECT_FALSE(folder.getChildFile(name).exists());
+    EXPECT_FALSE(folder.getChildFile(earlier).exists());
+    EXPECT_TRUE(UnsentSaves::untold().empty());
+
+    // One that could not be kept ends the same way.
+    live.steps.front().requestId = {};
+    EXPECT_EQ(sendNow(live, {}, "a-token").outcome, UnsentSaves::Outcome::gone);
+
+    const auto kept = saveOfTest(48, 903);
+    EXPECT_EQ(sendNow(kept, keep(kept, "a-token"), "a-token").outcome, UnsentSaves::Outcome::refused);
+    EXPECT_EQ(keptOfTest(48).size(), 1);
+    UnsentSaves::removeRefusalListener(listener);
+    EXPECT_EQ(told.size(), 1u) << "only the save no window was taking";
+}
+
+TEST_F(UnsentSavesTest, AKeysLockFileGoesOnceNoSaveOfItsKeyNeedsItAndNobodyHoldsIt)
+{
+    AccountIdentity::note("a-token", accountA);
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    keep(saveOfTest(50, 903), "a-token");
+    // Left by a delete killed with its lock (no save of its key kept any more), by a send of
+    // another instance still on its way, and one of a key a save still waits under.
+    const auto left = UnsentSaves::keyLockFile("hearing-test:49");
+    const auto held = UnsentSaves::keyLockFile("account-profile");
+    const auto needed = UnsentSaves::keyLockFile("hearing-test:50");
+    for (const auto& file : {left, held, needed})
+        ASSERT_TRUE(file.replaceWithText({}));
+    const int other = ::open(held.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+
+    UnsentSaves::tidy();
+    EXPECT_FALSE(left.exists());
+    EXPECT_TRUE(held.exists()) << "a send on its way keeps its key's lock";
+    EXPECT_TRUE(needed.exists());
+    ::close(other);
+    UnsentSaves::tidy();
+    EXPECT_FALSE(held.exists());
+
+    // A delete whose lock was left ends its test's saves all the same, and leaves no lock behind.
+    ASSERT_TRUE(needed.existsAsFile());
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(50, [] { return true; }); });
+    EXPECT_TRUE(keptOfTest(50).isEmpty());
+    EXPECT_FALSE(needed.exists());
+    EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no)
+                    .isEmpty())
+        << "with its last save, the lock their names are chosen under goes too";
+}
+
+TEST_F(UnsentSavesTest, ASaveWithoutAFutureEndsOnceTheServiceListsItsTestFinishedOrNoMore)
+{
+    AccountIdentity::note("a-token", accountA);
+    AccountIdentity::note("b-token", accountB);
+    server.on("PUT", "/api/v1/hearing-test/test/51/", HttpReply::json(403, "{}"));
+    const auto refuse = [&](int testId, const juce::String& token) {
+        server.on("PUT", "/api/v1/hearing-test/test/" + std::to_string(testId) + "/", HttpReply::json(403, "{}"));
+        const auto save = saveOfTest(testId, 903);
+        const auto name = keep(save, token);
+        EXPECT_EQ(sendNow(save, name, token).outcome, UnsentSaves::Outcome::refused);
+        return name;
+    };
+    struct Case
+    {
+        const char* label;
+        juce::String name;
+        bool ends;
+    };
+    const std::vector<Case> cases{
+        {"refused, its test finished", refuse(51, "a-token"), true},
+        {"refused, its test no more", refuse(52, "a-token"), true},
+        {"refused, its test in progress (a resume sends it again)", refuse(53, "a-token"), false},
+        {"refused, another account's", refuse(54, "b-token"), false},
+        {"waiting to be sent, its test not listed (yet)", keep(saveOfTest(55, 903), "a-token"), false},
+    };
+    // A delete marked, whose answer never came: the service lists its test no more.
+    const auto marked = keep(saveOfTest(56, 903), "a-token");
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(56, [] { return false; }); });
+
+    std::map<int, bool> listed{{51, true}, {53, false}};
+    runOffMessageThread([&] {
+        UnsentSaves::endWithoutFuture(AccountIdentity::Identity{"11", "a@example.org"}, listed);
+    });
+    const auto kept = UnsentSaves::keptNames();
+    for (const auto& c : cases)
+        EXPECT_EQ(kept.contains(c.name), !c.ends) << c.label;
+    EXPECT_FALSE(kept.contains(marked)) << "a delete's marked save, its test no more";
+
+    // Finished here: its refused saves end at once, whatever the list says.
+    UnsentSaves::endRefusedOf("hearing-test:53");
+    EXPECT_FALSE(UnsentSaves::keptNames().contains(cases[2].name));
 }
