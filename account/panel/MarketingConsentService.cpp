@@ -55,6 +55,10 @@ juce::String MarketingConsentService::loadAuthToken()
 {
     if (const auto token = TempSession::getToken(); token.isNotEmpty() && !isOfflinePlaceholder(token))
         return token;
+    // A session kept alive here that holds no token now is being renewed or has ended: its stored
+    // token is no token to send.
+    if (LoginUtilities::keepsASession())
+        return {};
     LoginUtilities stored;
     if (!stored.loadTokenData())
         return {};
@@ -76,7 +80,9 @@ bool MarketingConsentService::fetchProfile(const juce::String& token, Profile& p
     request.headers = bearerLine(token) + "Accept: application/json\r\n";
     request.timeoutMs = timeoutMs;
     request.redirectsAllowed = 5;
-    const auto answer = WebRequest::send(request);
+    // On the session's behalf: renewed first when past its expiry, sent again once renewed after
+    // a 401, never with a token the session has replaced.
+    const auto answer = NetworkTaskDispatcher::sendAsSession(request, token).answer;
     if (answer.status < 200 || answer.status > 299)
     {
         profile.error = "HTTP " + juce::String(answer.status);
@@ -114,7 +120,7 @@ bool MarketingConsentService::sendConsent(const juce::String& token, bool enable
     request.headers = bearerLine(token) + "Content-Type: application/json\r\nAccept: application/json\r\n";
     request.body = juce::JSON::toString(root, true);
     request.timeoutMs = timeoutMs;
-    const auto answer = WebRequest::send(request);
+    const auto answer = NetworkTaskDispatcher::sendAsSession(request, token).answer;
     if (answer.status < 200 || answer.status > 299)
     {
         error = "HTTP " + juce::String(answer.status);
