@@ -3,10 +3,16 @@
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "net/AccountIdentity.h"
+#include "net/LoginUtilities.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -429,9 +435,71 @@ void AuthTaskDispatcher::getProfile(const juce::String& token, std::function<voi
     });
 }
 
+namespace
+{
+// The token checks on their way, by token: a check asked for while one of the same token is on its
+// way takes that one's verdict (every view checks the session at a start). The callers wait in the
+// job's own batch, so that a job the dispatcher drops lets them go with it, as it lets a caller
+// of its own go.
+struct CheckBatch
+{
+    std::mutex lock;
+    std::vector<std::function<void(AuthTaskDispatcher::TokenCheck)>> callbacks;
+    bool answered = false;
+};
+
+struct ChecksUnderWay
+{
+    std::mutex lock;
+    std::map<juce::String, std::weak_ptr<CheckBatch>> batches;
+
+    static ChecksUnderWay& get()
+    {
+        static ChecksUnderWay instance;
+        return instance;
+    }
+};
+} // namespace
+
 void AuthTaskDispatcher::validateToken(const juce::String& token, std::function<void(TokenCheck)> callback)
 {
-    queueTask([this, token, callback = std::move(callback)] {
+    std::shared_ptr<CheckBatch> batch;
+    {
+        auto& checks = ChecksUnderWay::get();
+        std::lock_guard<std::mutex> guard(checks.lock);
+        if (auto under = checks.batches[token].lock())
+        {
+            std::lock_guard<std::mutex> joining(under->lock);
+            if (!under->answered)
+            {
+                under->callbacks.push_back(std::move(callback));
+                return;
+            }
+        }
+        batch = std::make_shared<CheckBatch>();
+        batch->callbacks.push_back(std::move(callback));
+        checks.batches[token] = batch;
+    }
+    queueTask([this, token, batch] {
+        const auto answerAll = [&token, &batch](TokenCheck check) {
+            std::vector<std::function<void(TokenCheck)>> answered;
+            {
+                auto& checks = ChecksUnderWay::get();
+                std::lock_guard<std::mutex> guard(checks.lock);
+                std::lock_guard<std::mutex> closing(batch->lock);
+                batch->answered = true;
+                answered = std::move(batch->callbacks);
+                if (auto found = checks.batches.find(token);
+                    found != checks.batches.end() && found->second.lock() == batch)
+                    checks.batches.erase(found);
+            }
+            for (auto& each : answered)
+                if (each)
+                    each(check);
+        };
+        // A token the service has just taken needs no second word.
+        if (LoginUtilities::confirmedRecently(token))
+            return answerAll(TokenCheck{TokenCheck::Outcome::accepted});
         const auto exchanged =
             NetworkTaskDispatcher::sendAsSession(accountRequest(AccountRequest::profile, token, {}), token);
         const auto& answer = exchanged.answer;
@@ -450,8 +518,7 @@ void AuthTaskDispatcher::validateToken(const juce::String& token, std::function<
 
         if (check.isRefused())
             dispatchEvent(AuthEvent::TokenInvalid);
-        if (callback)
-            callback(check);
+        answerAll(check);
     });
 }
 

@@ -112,7 +112,9 @@ public:
     void getProfile(const juce::String& token, std::function<void(bool, juce::var)> callback);
 
     /** Asks the service whether token is accepted (the profile request, through the session's
-        exchange). TokenInvalid is broadcast only when it is refused. */
+        exchange); a token the service answered with a 2xx within the last minute
+        (LoginUtilities::confirmedRecently) is accepted without a request. TokenInvalid is
+        broadcast only when it is refused. */
     void validateToken(const juce::String& token, std::function<void(TokenCheck)> callback);
 
     /** The profile request for token, with the answer as it came (not connected, status 0 and

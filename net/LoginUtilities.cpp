@@ -243,8 +243,11 @@ struct AcceptedToken
 
 // A refused session ends as on any 401: no token, not signed in (message thread). A listener who
 // was signed in is told (SessionEnded).
+void forgetTokenChecks();
+
 void endRefusedSession()
 {
+    forgetTokenChecks();
     const bool wasSignedIn = TempSession::getToken().isNotEmpty();
     const auto signIn = TempSession::signIn();
     TempSession::setToken({});
@@ -254,14 +257,16 @@ void endRefusedSession()
         TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionEnded, {});
 }
 
-// The access tokens a load has had checked by the service in this process: every view that loads
-// the session at a start finds the same token, and one check of it is enough (its verdict goes to
-// the session that keeps it alive, whoever asked).
+// The access tokens a load has had checked by the service in this process, each with when: every
+// view that loads the session at a start finds the same token, and one check of it is enough (its
+// verdict goes to the session that keeps it alive, whoever asked). A start's loads come within a
+// few seconds; a session ended here forgets them.
 struct TokenChecks
 {
+    static constexpr int forMs = 10000;
     static constexpr size_t kept = 8;
     std::mutex lock;
-    std::vector<juce::String> asked;
+    std::vector<std::pair<juce::String, std::chrono::steady_clock::time_point>> asked;
 
     static TokenChecks& get()
     {
@@ -269,18 +274,34 @@ struct TokenChecks
         return instance;
     }
 
-    /** True the first time for a token (which is then noted), false after. */
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        asked.clear();
+    }
+
+    /** True the first time for a token within forMs (which is then noted), false after. */
     bool first(const juce::String& token)
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (std::find(asked.begin(), asked.end(), token) != asked.end())
-            return false;
-        asked.push_back(token);
+        const auto now = std::chrono::steady_clock::now();
+        asked.erase(std::remove_if(asked.begin(), asked.end(),
+                                   [now](const auto& e) { return now - e.second >= std::chrono::milliseconds(forMs); }),
+                    asked.end());
+        for (const auto& e : asked)
+            if (e.first == token)
+                return false;
+        asked.emplace_back(token, now);
         if (asked.size() > kept)
             asked.erase(asked.begin());
         return true;
     }
 };
+
+void forgetTokenChecks()
+{
+    TokenChecks::get().clear();
+}
 
 std::vector<int>& renewalDelays()
 {
@@ -295,6 +316,27 @@ int renewalDelayMs(size_t attempt)
     return delays[std::min(attempt, delays.size() - 1)];
 }
 
+// The tokens the service answered with a 2xx lately, each with when (steady clock), the latest last.
+
+struct Confirmed
+{
+    static constexpr size_t kept = 4;
+    std::mutex lock;
+    std::vector<std::pair<juce::String, std::chrono::steady_clock::time_point>> tokens;
+
+    static Confirmed& get()
+    {
+        static Confirmed instance;
+        return instance;
+    }
+
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        tokens.clear();
+    }
+};
+
 // The instances whose refresh timer runs, most recently started last.
 struct Keepers
 {
@@ -307,12 +349,20 @@ struct Keepers
         return instance;
     }
 
-    void remove(LoginUtilities* owner)
+    /** Takes owner off the list; with the last one gone the token checks are forgotten too
+        (unless forgetChecks is false: the owner is put back at once). */
+    void remove(LoginUtilities* owner, bool forgetChecks = true)
     {
-        std::lock_guard<std::mutex> guard(lock);
-        list.erase(
-            std::remove_if(list.begin(), list.end(), [owner](const auto& entry) { return entry.first == owner; }),
-            list.end());
+        bool none = false;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            list.erase(
+                std::remove_if(list.begin(), list.end(), [owner](const auto& entry) { return entry.first == owner; }),
+                list.end());
+            none = list.empty();
+        }
+        if (none && forgetChecks)
+            Confirmed::get().clear();
     }
 };
 }
@@ -794,6 +844,7 @@ void LoginUtilities::forgetSession()
 void LoginUtilities::endSessionHere()
 {
     forgetSession();
+    TokenChecks::get().clear();
 
     // Every other instance whose timer keeps a session alive holds the same account's tokens: left
     // running, its next refresh would bring the account back after the sign-out.
@@ -991,7 +1042,7 @@ void LoginUtilities::registerAsKeeper()
 {
     publishKeptToken();
     auto& keepers = Keepers::get();
-    keepers.remove(this);
+    keepers.remove(this, false);
     {
         std::lock_guard<std::mutex> guard(keepers.lock);
         keepers.list.emplace_back(this, juce::WeakReference<LoginUtilities>(this));
@@ -1476,6 +1527,33 @@ void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool e
 void LoginUtilities::noteTokenAccepted(const juce::String& acceptedToken)
 {
     AcceptedToken::get().set(acceptedToken);
+}
+
+void LoginUtilities::noteTokenConfirmed(const juce::String& token)
+{
+    // Kept for the session kept alive here, and forgotten with it.
+    if (token.isEmpty() || !keepsASession())
+        return;
+    auto& confirmed = Confirmed::get();
+    std::lock_guard<std::mutex> guard(confirmed.lock);
+    auto& tokens = confirmed.tokens;
+    tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [&token](const auto& e) { return e.first == token; }),
+                 tokens.end());
+    tokens.emplace_back(token, std::chrono::steady_clock::now());
+    if (tokens.size() > Confirmed::kept)
+        tokens.erase(tokens.begin());
+}
+
+bool LoginUtilities::confirmedRecently(const juce::String& token, int withinMs)
+{
+    if (!keepsASession())
+        return false;
+    auto& confirmed = Confirmed::get();
+    std::lock_guard<std::mutex> guard(confirmed.lock);
+    for (const auto& [held, at] : confirmed.tokens)
+        if (held == token && !token.isEmpty())
+            return std::chrono::steady_clock::now() - at < std::chrono::milliseconds(withinMs);
+    return false;
 }
 
 juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)

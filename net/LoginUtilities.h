@@ -224,6 +224,14 @@ public:
         it is refused later; refused before it was ever taken, it ends the session. */
     static void noteTokenAccepted(const juce::String& acceptedToken);
 
+    /** The service answered a request carrying token with a 2xx (any thread). */
+    static void noteTokenConfirmed(const juce::String& token);
+    /** Whether the service answered a request carrying token with a 2xx within the last withinMs:
+        a check of it would tell nothing new. */
+    static bool confirmedRecently(const juce::String& token, int withinMs = confirmedForMs);
+    /** How long a token the service has just taken counts as checked. */
+    static constexpr int confirmedForMs = 60000;
+
     /** After a 401 for refusedToken, off the message thread: hands the refusal over as
         takeOverRefusedToken does and waits (at most waitMs) for the renewal. The new token to ask
         again with, or empty when there is none (the session ended, or nobody keeps one);

@@ -14,7 +14,9 @@ Run it as root: each program runs as the ordinary user --user with its real home
 on virtual displays of its own (--display and the next ones), its keyring (gnome-keyring) on a
 session bus of that user's own, made anew (~/.local/share/keyrings) and unlocked at the start of
 each run. The walk signs in through the
-window as the stand-in's listener (EMAIL, PASSWORD) and seeds one test of the account (TEST).
+window as the stand-in's listener (EMAIL, PASSWORD) and seeds one test of the account (TEST). The
+user's sounds are to be installed with their high rates (tessaly-install-stimuli --high-rates), so
+that no start offers them in a box over the window.
 
 Cases (each run prints one JSON line; a summary follows):
   start         signed in through the window, the service then refuses the stored access token
@@ -779,6 +781,7 @@ def case_instances(walk, run, with_plugin):
             press_second = lambda: second.click_as_in_program(place, first.origin)  # noqa: E731
         else:
             second = Program(walk, displays[1], f"{name}-app2", keyring.env())
+            home_shown(second)
             second.shows(TEST, 30)
             press_second = lambda: refresh_list(second)  # noqa: E731
         rounds, lost = 0, []
@@ -825,26 +828,45 @@ def case_instances(walk, run, with_plugin):
     return result
 
 
+# A new test to its 25 % break: (what to press, what shows once the press has done its work).
 TO_BREAK = [
-    ("click", "{top_nav_take_new_test}"),
-    ("click", "{profile_form_continue_button}"),
-    ("click", "{audio_setup_checklist_continue}"),
-    ("click", "{ty_sound_check_continue}"),
-    ("click", "tessaly.test.controlsBar.centerToggle"),
-    ("answer", "answer:90 500=0 1000=0 2000=20 4000=40 until {breakpoint_modal_title_25}"),
-    ("click", "{breakpoint_modal_save_button}"),
+    ("{top_nav_take_new_test}", "{profile_form_continue_button}"),
+    ("{profile_form_continue_button}", "{audio_setup_checklist_title}"),
+    ("{audio_setup_checklist_continue}", "{ty_sound_check_title}"),
+    ("{ty_sound_check_continue}", "{test_button_heard}"),
 ]
+
+
+def press_start(program):
+    """The test's start: the round play button in the middle of its bar, which carries no text and
+    no target of its own; it stands above the middle of I HEARD IT, 595 px above its centre in the
+    window's default size. Pressed again, as a hand does, while the test shows no current level
+    3 s after a press (counted in PRESSED_AGAIN)."""
+    for attempt in range(3):
+        heard = program.where("{test_button_heard}", 10)
+        if heard is None:
+            raise RuntimeError(f"{program.name}: the test screen does not show")
+        program.display.click_at(heard[0] + heard[2] // 2, heard[1] + heard[3] // 2 - 595)
+        if program.shows("*Current dB:*", 3):
+            return
+        PRESSED_AGAIN.append({"window": program.name, "control": "the test's start", "t": now_ms()})
+        program.display.picture(program.walk.folder / f"{program.name}-start-again-{now_ms()}.png")
+    raise RuntimeError(f"{program.name}: the test did not start")
 
 
 def test_to_its_first_save(program):
     """A new test taken to its 25 % break and saved: every press an X click but the heard presses of
     the test itself, which the driver's scripted listener makes at each tone it hears."""
-    for kind, what in TO_BREAK:
-        if kind == "click":
-            program.click(what, 30)
-            time.sleep(0.6)
-        else:
-            program.step(what, 150)
+    for press, then in TO_BREAK:
+        program.click(press, 30)
+        if then is not None and not program.shows(then, 30):
+            program.display.picture(program.walk.folder / f"{program.name}-test-{now_ms()}.png")
+            raise RuntimeError(f"{program.name}: {then} did not follow {press}")
+        time.sleep(1.0)
+    press_start(program)
+    program.step("answer:90 500=0 1000=0 2000=20 4000=40 until {breakpoint_modal_title_25}", 150)
+    time.sleep(0.5)
+    program.click("{breakpoint_modal_save_button}", 30)
     return program.shows("{top_nav_take_new_test}", 30)
 
 

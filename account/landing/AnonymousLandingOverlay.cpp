@@ -246,14 +246,23 @@ std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionNotRead
         std::move(onClose), -1, -1);
 }
 
+namespace
+{
+// Told once in the process while the stored sign-in stays unreadable: every window of a host would
+// say the same. Once it has been read again, a later spell is told again.
+bool& notReadTold()
+{
+    static bool told = false;
+    return told;
+}
+} // namespace
+
 void AnonymousLandingOverlay::tellSessionNotRead(SessionKeychain::Read why)
 {
-    // Once in the process: every window of a host would say the same.
-    static bool told = false;
     auto* host = getParentComponent();
-    if (host == nullptr || told || sessionNotReadNotice != nullptr || TempSession::getToken().isNotEmpty())
+    if (host == nullptr || notReadTold() || sessionNotReadNotice != nullptr || TempSession::getToken().isNotEmpty())
         return;
-    told = true;
+    notReadTold() = true;
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     sessionNotReadNotice = showSessionNotReadNotice(host, why, [weak] {
         if (auto* self = weak.get())
@@ -268,7 +277,10 @@ void AnonymousLandingOverlay::takeSignInMadeElsewhere()
     restoreStoredSession();
     // The notice of a sign-in that could not be read has had its answer.
     if (TempSession::getToken().isNotEmpty())
+    {
         sessionNotReadNotice.reset();
+        notReadTold() = false;
+    }
     AccountSession::tell();
     refreshAccountPanel();
 }

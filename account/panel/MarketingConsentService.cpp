@@ -9,6 +9,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <map>
+#include <mutex>
+#include <vector>
+
 namespace
 {
 const char* const noToken = "No auth token available";
@@ -135,16 +139,57 @@ bool MarketingConsentService::sendConsent(const juce::String& token, bool enable
     return true;
 }
 
+namespace
+{
+// The profile loads on their way, by token: a load asked for while one with the same token is on
+// its way takes that one's answer (every account page loads the choice when the session changes).
+struct LoadsUnderWay
+{
+    std::mutex lock;
+    std::map<juce::String, std::vector<MarketingConsentService::Result>> waiting;
+
+    static LoadsUnderWay& get()
+    {
+        static LoadsUnderWay instance;
+        return instance;
+    }
+};
+} // namespace
+
 void MarketingConsentService::fetchProfileAsync(Result result)
 {
     const auto token = loadAuthToken();
     if (token.isEmpty())
         return failAtOnce(result);
-    DetachedThread::launch([token, result = std::move(result)] {
+    auto& loads = LoadsUnderWay::get();
+    {
+        std::lock_guard<std::mutex> guard(loads.lock);
+        auto& waiting = loads.waiting[token];
+        waiting.push_back(std::move(result));
+        if (waiting.size() > 1)
+            return;
+    }
+    const auto answerAll = [token](bool ok, const Profile& profile) {
+        std::vector<Result> answered;
+        {
+            auto& under = LoadsUnderWay::get();
+            std::lock_guard<std::mutex> guard(under.lock);
+            answered = std::move(under.waiting[token]);
+            under.waiting.erase(token);
+        }
+        for (auto& each : answered)
+            post(each, ok, profile);
+    };
+    if (!DetachedThread::launch([token, answerAll] {
+            Profile profile;
+            const bool ok = fetchProfile(token, profile);
+            answerAll(ok, profile);
+        }))
+    {
         Profile profile;
-        const bool ok = fetchProfile(token, profile);
-        post(result, ok, profile);
-    });
+        profile.error = "HTTP 0";
+        answerAll(false, profile);
+    }
 }
 
 void MarketingConsentService::updateConsentAsync(bool enabled, const juce::String& source, Result result)
