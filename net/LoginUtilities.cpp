@@ -257,43 +257,62 @@ void endRefusedSession()
         TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionEnded, {});
 }
 
-// The access tokens a load has had checked by the service in this process, each with when: every
-// view that loads the session at a start finds the same token, and one check of it is enough (its
-// verdict goes to the session that keeps it alive, whoever asked). A start's loads come within a
-// few seconds; a session ended here forgets them.
-struct TokenChecks
+// A few tokens, each with when it was noted (the steady clock), the latest last, any thread.
+class RecentTokens
 {
-    static constexpr int forMs = 10000;
-    static constexpr size_t kept = 8;
-    std::mutex lock;
-    std::vector<std::pair<juce::String, std::chrono::steady_clock::time_point>> asked;
-
-    static TokenChecks& get()
-    {
-        static TokenChecks instance;
-        return instance;
-    }
-
+public:
     void clear()
     {
         std::lock_guard<std::mutex> guard(lock);
-        asked.clear();
+        tokens.clear();
+    }
+
+    void note(const juce::String& token)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [&token](const auto& e) { return e.first == token; }),
+                     tokens.end());
+        tokens.emplace_back(token, std::chrono::steady_clock::now());
+        if (tokens.size() > kept)
+            tokens.erase(tokens.begin());
+    }
+
+    /** Whether the token was noted within the last withinMs. */
+    bool within(const juce::String& token, int withinMs)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const auto& [held, at] : tokens)
+            if (held == token && token.isNotEmpty())
+                return std::chrono::steady_clock::now() - at < std::chrono::milliseconds(withinMs);
+        return false;
+    }
+
+private:
+    static constexpr size_t kept = 8;
+    std::mutex lock;
+    std::vector<std::pair<juce::String, std::chrono::steady_clock::time_point>> tokens;
+};
+
+// The access tokens a load has had checked by the service in this process: every view that loads
+// the session at a start finds the same token, and one check of it is enough (its verdict goes to
+// the session that keeps it alive, whoever asked). A start's loads come within a few seconds; a
+// session ended here forgets them.
+struct TokenChecks
+{
+    static constexpr int forMs = 10000;
+
+    static RecentTokens& get()
+    {
+        static RecentTokens instance;
+        return instance;
     }
 
     /** True the first time for a token within forMs (which is then noted), false after. */
-    bool first(const juce::String& token)
+    static bool first(const juce::String& token)
     {
-        std::lock_guard<std::mutex> guard(lock);
-        const auto now = std::chrono::steady_clock::now();
-        asked.erase(std::remove_if(asked.begin(), asked.end(),
-                                   [now](const auto& e) { return now - e.second >= std::chrono::milliseconds(forMs); }),
-                    asked.end());
-        for (const auto& e : asked)
-            if (e.first == token)
-                return false;
-        asked.emplace_back(token, now);
-        if (asked.size() > kept)
-            asked.erase(asked.begin());
+        if (get().within(token, forMs))
+            return false;
+        get().note(token);
         return true;
     }
 };
@@ -316,26 +335,12 @@ int renewalDelayMs(size_t attempt)
     return delays[std::min(attempt, delays.size() - 1)];
 }
 
-// The tokens the service answered with a 2xx lately, each with when (steady clock), the latest last.
-
-struct Confirmed
+// The tokens the service answered with a 2xx lately, for the session kept alive here.
+RecentTokens& confirmedTokens()
 {
-    static constexpr size_t kept = 4;
-    std::mutex lock;
-    std::vector<std::pair<juce::String, std::chrono::steady_clock::time_point>> tokens;
-
-    static Confirmed& get()
-    {
-        static Confirmed instance;
-        return instance;
-    }
-
-    void clear()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        tokens.clear();
-    }
-};
+    static RecentTokens instance;
+    return instance;
+}
 
 // The instances whose refresh timer runs, most recently started last.
 struct Keepers
@@ -362,7 +367,7 @@ struct Keepers
             none = list.empty();
         }
         if (none && forgetChecks)
-            Confirmed::get().clear();
+            confirmedTokens().clear();
     }
 };
 }
@@ -679,7 +684,7 @@ bool LoginUtilities::loadTokenData()
         {
             // A token the service refuses is renewed or ends the session; an unreachable service
             // changes nothing. Asked once per token in this process.
-            if (TokenChecks::get().first(token.get()))
+            if (TokenChecks::first(token.get()))
                 validateToken({});
         }
         else
@@ -1532,28 +1537,13 @@ void LoginUtilities::noteTokenAccepted(const juce::String& acceptedToken)
 void LoginUtilities::noteTokenConfirmed(const juce::String& token)
 {
     // Kept for the session kept alive here, and forgotten with it.
-    if (token.isEmpty() || !keepsASession())
-        return;
-    auto& confirmed = Confirmed::get();
-    std::lock_guard<std::mutex> guard(confirmed.lock);
-    auto& tokens = confirmed.tokens;
-    tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [&token](const auto& e) { return e.first == token; }),
-                 tokens.end());
-    tokens.emplace_back(token, std::chrono::steady_clock::now());
-    if (tokens.size() > Confirmed::kept)
-        tokens.erase(tokens.begin());
+    if (token.isNotEmpty() && keepsASession())
+        confirmedTokens().note(token);
 }
 
 bool LoginUtilities::confirmedRecently(const juce::String& token, int withinMs)
 {
-    if (!keepsASession())
-        return false;
-    auto& confirmed = Confirmed::get();
-    std::lock_guard<std::mutex> guard(confirmed.lock);
-    for (const auto& [held, at] : confirmed.tokens)
-        if (held == token && !token.isEmpty())
-            return std::chrono::steady_clock::now() - at < std::chrono::milliseconds(withinMs);
-    return false;
+    return keepsASession() && confirmedTokens().within(token, withinMs);
 }
 
 juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)

@@ -59,9 +59,13 @@ import subprocess
 import sys
 import threading
 import time
+import importlib.util
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent
+_spec = importlib.util.spec_from_file_location("measure_shared_list", HERE / "measure-shared-list.py")
+shared_list = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(shared_list)
 EMAIL, PASSWORD = "quit@example.org", "quit-password"
 TEST = "Morning"
 KEYRING_PASSWORD = "walk-keyring"
@@ -74,6 +78,35 @@ EDITOR_IN_WINDOW = (4, 30)
 
 def now_ms():
     return int(time.time() * 1000)
+
+
+def frame(walk, name, displays=1, revoke_family=False):
+    """A run's displays, its stand-in service and its keyring (emptied), the listener's program files
+    as a first sign-in finds them."""
+    shown = [Display(walk.args.display + i) for i in range(displays)]
+    service = keyring = None
+    try:
+        service = Service(walk, name, revoke_family)
+        keyring = Keyring(walk, name)
+        walk.fresh_home()
+        keyring.clear()
+    except Exception:
+        for part in [keyring, service] + shown:
+            if part is not None:
+                part.close()
+        raise
+    return shown, service, keyring
+
+
+def close_all(windows, keyring, service, displays):
+    """Ends a run's programs (the later first), its keyring, its service and its displays."""
+    for window in windows:
+        if window is not None:
+            window.quit()
+    keyring.close()
+    service.close()
+    for display in displays:
+        display.close()
 
 
 class Walk:
@@ -323,42 +356,13 @@ class Service:
         end(self.process)
 
 
-class Output:
-    """A process's lines, each with the time it arrived."""
-
-    def __init__(self, process, path):
-        self.lines = []
-        self.lock = threading.Lock()
-        self.path = path
-        self.thread = threading.Thread(target=self.read, args=(process,), daemon=True)
-        self.thread.start()
-
-    def read(self, process):
-        with open(self.path, "w", encoding="utf-8") as out:
-            for raw in process.stdout:
-                line = raw.decode("utf-8", "replace").rstrip("\n")
-                stamp = now_ms()
-                with self.lock:
-                    self.lines.append((stamp, line))
-                out.write(f"{stamp} {line}\n")
-                out.flush()
-
-    def count(self):
-        with self.lock:
-            return len(self.lines)
+class Output(shared_list.Output):
+    """A process's lines, each with the time it arrived (the shared-list walk's reader), read from
+    an index on as well."""
 
     def since(self, index):
         with self.lock:
             return list(self.lines[index:])
-
-    def wait(self, text, seconds, since=0):
-        until = time.time() + seconds
-        while time.time() < until:
-            for stamp, line in self.since(since):
-                if text in line:
-                    return stamp, line
-            time.sleep(0.02)
-        return None
 
 
 class Program:
@@ -597,13 +601,9 @@ def signed_in_start(walk, display, service, keyring, name):
 # ---- the cases ------------------------------------------------------------------------------------
 
 def case_start(walk, run, refresh_refused):
-    display = Display(walk.args.display)
-    service = Service(walk, f"start-{run}")
-    keyring = Keyring(walk, f"start-{run}")
+    (display,), service, keyring = frame(walk, f"start-{run}")
     result = {"case": "startrefused" if refresh_refused else "start", "run": run}
     try:
-        walk.fresh_home()
-        keyring.clear()
         signed_in_start(walk, display, service, keyring, f"start-{run}-first")
         # A new signing key at the service: every access token issued so far is refused; the
         # refresh token stays good (or is refused too).
@@ -645,20 +645,14 @@ def case_start(walk, run, refresh_refused):
                             and result["signed_out_told"] == 0 and result["service"]["refreshes"] == 1
                             and result["service"]["refresh_states"] == ["live"])
     finally:
-        keyring.close()
-        service.close()
-        display.close()
+        close_all((), keyring, service, (display,))
     return result
 
 
 def case_keyring_run(walk, run):
-    display = Display(walk.args.display)
-    service = Service(walk, f"keyringrun-{run}")
-    keyring = Keyring(walk, f"keyringrun-{run}")
+    (display,), service, keyring = frame(walk, f"keyringrun-{run}")
     result = {"case": "keyringrun", "run": run}
     try:
-        walk.fresh_home()
-        keyring.clear()
         session_file_for_a_first_start(walk)
         program = Program(walk, display, f"keyringrun-{run}", keyring.env())
         try:
@@ -696,9 +690,7 @@ def case_keyring_run(walk, run):
                         and not result["locked_item_readable"] and result["keyring_holds_newest"]
                         and not result["service_while_locked"]["bad_requests"])
     finally:
-        keyring.close()
-        service.close()
-        display.close()
+        close_all((), keyring, service, (display,))
     return result
 
 
@@ -709,13 +701,9 @@ def last_refresh_handed_out(service, since):
 
 
 def case_keyring_start(walk, run):
-    display = Display(walk.args.display)
-    service = Service(walk, f"keyringstart-{run}")
-    keyring = Keyring(walk, f"keyringstart-{run}")
+    (display,), service, keyring = frame(walk, f"keyringstart-{run}")
     result = {"case": "keyringstart", "run": run}
     try:
-        walk.fresh_home()
-        keyring.clear()
         signed_in_start(walk, display, service, keyring, f"keyringstart-{run}-first")
         keyring.lock()
         program = Program(walk, display, f"keyringstart-{run}-second", keyring.env())
@@ -736,9 +724,7 @@ def case_keyring_start(walk, run):
             program.quit()
         result["ok"] = result["told"] and not result["list_shows_test_while_locked"] and result["signed_in_after_unlock"]
     finally:
-        keyring.close()
-        service.close()
-        display.close()
+        close_all((), keyring, service, (display,))
     return result
 
 
@@ -761,14 +747,10 @@ def press_together(presses):
 
 def case_instances(walk, run, with_plugin):
     name = f"{'plugin' if with_plugin else 'instances'}-{run}"
-    displays = [Display(walk.args.display), Display(walk.args.display + 1)]
-    service = Service(walk, name, revoke_family=True)
-    keyring = Keyring(walk, name)
+    displays, service, keyring = frame(walk, name, 2, revoke_family=True)
     result = {"case": "plugin" if with_plugin else "instances", "run": run, "minutes": walk.args.minutes}
     first = second = None
     try:
-        walk.fresh_home()
-        keyring.clear()
         session_file_for_a_first_start(walk)
         first = Program(walk, displays[0], f"{name}-app", keyring.env())
         home_shown(first)
@@ -818,13 +800,7 @@ def case_instances(walk, run, with_plugin):
                         and not result["service"]["refresh_token_seen_twice"] and result["service"]["revoked"] == 0
                         and result["service"]["refresh_states"] in (["live"], []))
     finally:
-        for window in (second, first):
-            if window is not None:
-                window.quit()
-        keyring.close()
-        service.close()
-        for display in displays:
-            display.close()
+        close_all((second, first), keyring, service, displays)
     return result
 
 
@@ -871,13 +847,9 @@ def test_to_its_first_save(program):
 
 
 def case_use(walk, run):
-    display = Display(walk.args.display)
-    service = Service(walk, f"use-{run}")
-    keyring = Keyring(walk, f"use-{run}")
+    (display,), service, keyring = frame(walk, f"use-{run}")
     result = {"case": "use", "run": run, "minutes": walk.args.minutes}
     try:
-        walk.fresh_home()
-        keyring.clear()
         session_file_for_a_first_start(walk)
         extra = dict(keyring.env(), TESSALY_TEST_AUDIO_INPUTS="2")
         program = Program(walk, display, f"use-{run}", extra)
@@ -906,21 +878,15 @@ def case_use(walk, run):
         result["ok"] = (not judged["bad_requests"] and judged["answered_401"] == 0 and lost == 0
                         and sheets == refreshes and judged["refreshes"] >= walk.args.minutes - 1)
     finally:
-        keyring.close()
-        service.close()
-        display.close()
+        close_all((), keyring, service, (display,))
     return result
 
 
 def case_signin(walk, run):
-    displays = [Display(walk.args.display), Display(walk.args.display + 1)]
-    service = Service(walk, f"signin-{run}")
-    keyring = Keyring(walk, f"signin-{run}")
+    displays, service, keyring = frame(walk, f"signin-{run}", 2)
     result = {"case": "signin", "run": run}
     app = host = None
     try:
-        walk.fresh_home()
-        keyring.clear()
         session_file_for_a_first_start(walk)
         host = PluginHost(walk, displays[1], f"signin-{run}-plugin", 180000, keyring.env())
         app = Program(walk, displays[0], f"signin-{run}-app", keyring.env())
@@ -941,13 +907,7 @@ def case_signin(walk, run):
         result["ok"] = (not result["plugin_listed_test_before"] and reached is not None
                         and reached - pressed <= 2500)
     finally:
-        for window in (app, host):
-            if window is not None:
-                window.quit()
-        keyring.close()
-        service.close()
-        for display in displays:
-            display.close()
+        close_all((app, host), keyring, service, displays)
     return result
 
 
