@@ -189,7 +189,7 @@ private:
     void registerMasterStateTargets();
     void runPendingOnboardingAction(int action);
     void createOnboardingAsync();
-    void finishTokenCheck(int requested, int generation, int outcome);
+    void finishTokenCheck(int requested, int generation, int outcome, bool sessionTookIt = false);
     std::optional<juce::Rectangle<int>> preferredUserArea() const;
     juce::Component* visibleTopView() const;
     bool editorModeIs(int mode) const;

@@ -144,9 +144,10 @@ void MasterEditor::validateTokenBeforeSwitch(ActiveView view)
     const int requested = (int) view;
     auth->validateToken(token, [safe, requested, generation](AuthTaskDispatcher::TokenCheck check) {
         const int outcome = (int) check.outcome;
-        const auto deliver = [safe, requested, generation, outcome] {
+        const bool sessionTookIt = check.sessionTookIt;
+        const auto deliver = [safe, requested, generation, outcome, sessionTookIt] {
             if (safe != nullptr)
-                safe->finishTokenCheck(requested, generation, outcome);
+                safe->finishTokenCheck(requested, generation, outcome, sessionTookIt);
         };
         if (onMessageThread())
             deliver();
@@ -161,7 +162,7 @@ void MasterEditor::validateTokenBeforeSwitch(ActiveView view)
     });
 }
 
-void MasterEditor::finishTokenCheck(int requested, int generation, int outcome)
+void MasterEditor::finishTokenCheck(int requested, int generation, int outcome, bool sessionTookIt)
 {
     // Only the first of the answer and the time-out of a check counts.
     if (generation != tokenCheckGeneration || !tokenValidationInFlight.load())
@@ -170,12 +171,14 @@ void MasterEditor::finishTokenCheck(int requested, int generation, int outcome)
     const int queued = queuedValidationView.exchange(-1);
     const int target = queued >= 0 ? queued : requested;
     using Outcome = AuthTaskDispatcher::TokenCheck::Outcome;
-    if (outcome == (int) Outcome::refused)
+    // A refusal the session took over was renewed (the verdict is the renewed token's) or ended
+    // the session and was told there: the session's state stands.
+    if (!sessionTookIt && outcome == (int) Outcome::refused)
     {
         TempSession::setToken({});
         AppState::getInstance().setLoggedIn(false);
     }
-    else if (outcome == (int) Outcome::accepted)
+    else if (!sessionTookIt && outcome == (int) Outcome::accepted)
         AppState::getInstance().setLoggedIn(true);
     // Unreachable: the listener stays signed in; being offline is not being signed out.
     performViewSwitch((ActiveView) target);

@@ -79,10 +79,6 @@ void ONYRLimiterAudioProcessorEditorV2::showConsolidatedAccountPopup()
             accountPanel->registerDemoTargets(*targetRegistry);
     }
 
-    std::optional<WalkthroughHost> host;
-    if (auto& finder = walkthroughHostFinder())
-        host = finder(*this);
-
     closeOthers(false);
     if (audioPlayerPanel != nullptr && audioPlayerPanel->isVisible())
     {
@@ -92,18 +88,9 @@ void ONYRLimiterAudioProcessorEditorV2::showConsolidatedAccountPopup()
     if (libraryPanel != nullptr && libraryPanel->isPanelShown())
         libraryPanel->hide();
 
-    if (host.has_value() && host->landing != nullptr && accountPanel != nullptr)
-    {
-        auto& session = host->landing->getSignInState();
-        accountPanel->accountEmail = session.userEmailAddress;
-        accountPanel->refreshInfo();
-        accountPanel->userName = session.userFullName;
-        accountPanel->refreshInfo();
-        const bool flag = session.token.get().isNotEmpty();
-        accountPanel->isLoggedIn = flag && session.expirationTime >= wallClockMs();
-        accountPanel->repaint();
-        accountPanel->refreshInfo();
-    }
+    // The page shows the session as every account page does (not the access token's own expiry).
+    if (accountPanel != nullptr)
+        accountPanel->showSession();
     accountPopupHost->applyGeometry();
     accountPopupHost->show();
     enforceOverlayZOrder();

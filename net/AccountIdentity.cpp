@@ -1,5 +1,7 @@
 #include "net/AccountIdentity.h"
 
+#include "net/NetworkTaskDispatcher.h"
+
 #include "common/BoundedParse.h"
 #include "net/AuthTaskDispatcher.h"
 #include "net/WebRequest.h"
@@ -106,7 +108,9 @@ Proven prove(const juce::String& token, int timeoutMs)
     }
     auto request = AuthTaskDispatcher::accountRequest(AuthTaskDispatcher::AccountRequest::profile, token, {});
     request.timeoutMs = timeoutMs;
-    const auto answer = WebRequest::send(request);
+    // On the session's behalf: the token renewed once after a 401 is the same sign-in's, and so the
+    // same account's.
+    const auto answer = NetworkTaskDispatcher::sendAsSession(request, token).answer;
     if (!answer.connected)
         return proven;
     if (answer.status == 401 || answer.status == 403)

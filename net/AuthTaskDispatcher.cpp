@@ -3,10 +3,16 @@
 #include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "net/AccountIdentity.h"
+#include "net/LoginUtilities.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TempSession.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -408,7 +414,9 @@ void AuthTaskDispatcher::setContactType(const juce::String& contactKind)
 void AuthTaskDispatcher::getProfile(const juce::String& token, std::function<void(bool, juce::var)> callback)
 {
     queueTask([token, callback = std::move(callback)] {
-        const auto answer = WebRequest::send(accountRequest(AccountRequest::profile, token, {}));
+        const auto exchanged =
+            NetworkTaskDispatcher::sendAsSession(accountRequest(AccountRequest::profile, token, {}), token);
+        const auto& answer = exchanged.answer;
         juce::var parsed;
         bool success = false;
         if (answer.connected)
@@ -417,7 +425,7 @@ void AuthTaskDispatcher::getProfile(const juce::String& token, std::function<voi
             // A server error is no profile, whatever its body looks like.
             success = isSuccessStatus(answer.status) && isAcceptedAnswer(parsed);
             if (success)
-                AccountIdentity::note(token, parsed);
+                AccountIdentity::note(exchanged.sentWith, parsed);
         }
         if (canPost())
             juce::MessageManager::callAsync([callback, success, parsed] {
@@ -427,35 +435,101 @@ void AuthTaskDispatcher::getProfile(const juce::String& token, std::function<voi
     });
 }
 
+namespace
+{
+// The token checks on their way, by token: a check asked for while one of the same token is on its
+// way takes that one's verdict (every view checks the session at a start). The callers wait in the
+// job's own batch, so that a job the dispatcher drops lets them go with it, as it lets a caller
+// of its own go.
+struct CheckBatch
+{
+    std::mutex lock;
+    std::vector<std::function<void(AuthTaskDispatcher::TokenCheck)>> callbacks;
+    bool answered = false;
+};
+
+struct ChecksUnderWay
+{
+    std::mutex lock;
+    std::map<juce::String, std::weak_ptr<CheckBatch>> batches;
+
+    static ChecksUnderWay& get()
+    {
+        static ChecksUnderWay instance;
+        return instance;
+    }
+};
+} // namespace
+
 void AuthTaskDispatcher::validateToken(const juce::String& token, std::function<void(TokenCheck)> callback)
 {
-    queueTask([this, token, callback = std::move(callback)] {
-        const auto answer = WebRequest::send(accountRequest(AccountRequest::profile, token, {}));
+    std::shared_ptr<CheckBatch> batch;
+    {
+        auto& checks = ChecksUnderWay::get();
+        std::lock_guard<std::mutex> guard(checks.lock);
+        if (auto under = checks.batches[token].lock())
+        {
+            std::lock_guard<std::mutex> joining(under->lock);
+            if (!under->answered)
+            {
+                under->callbacks.push_back(std::move(callback));
+                return;
+            }
+        }
+        batch = std::make_shared<CheckBatch>();
+        batch->callbacks.push_back(std::move(callback));
+        checks.batches[token] = batch;
+    }
+    queueTask([this, token, batch] {
+        const auto answerAll = [&token, &batch](TokenCheck check) {
+            std::vector<std::function<void(TokenCheck)>> answered;
+            {
+                auto& checks = ChecksUnderWay::get();
+                std::lock_guard<std::mutex> guard(checks.lock);
+                std::lock_guard<std::mutex> closing(batch->lock);
+                batch->answered = true;
+                answered = std::move(batch->callbacks);
+                if (auto found = checks.batches.find(token);
+                    found != checks.batches.end() && found->second.lock() == batch)
+                    checks.batches.erase(found);
+            }
+            for (auto& each : answered)
+                if (each)
+                    each(check);
+        };
+        // A token the service has just taken needs no second word.
+        if (LoginUtilities::confirmedRecently(token))
+            return answerAll(TokenCheck{TokenCheck::Outcome::accepted});
+        const auto exchanged =
+            NetworkTaskDispatcher::sendAsSession(accountRequest(AccountRequest::profile, token, {}), token);
+        const auto& answer = exchanged.answer;
 
         // Only an answer that judged the token decides: without a connection, or with a server
         // error, the service has said nothing about it.
         TokenCheck check;
+        check.sessionTookIt = exchanged.handedOver;
         if (answer.connected && answer.status < 500)
         {
             const auto parsed = BoundedParse::parseJson(answer.body);
             check.outcome = isAcceptedAnswer(parsed) ? TokenCheck::Outcome::accepted : TokenCheck::Outcome::refused;
             if (check.outcome == TokenCheck::Outcome::accepted && isSuccessStatus(answer.status))
-                AccountIdentity::note(token, parsed);
+                AccountIdentity::note(exchanged.sentWith, parsed);
         }
 
         if (check.isRefused())
             dispatchEvent(AuthEvent::TokenInvalid);
-        if (callback)
-            callback(check);
+        answerAll(check);
     });
 }
 
 void AuthTaskDispatcher::requestProfile(const juce::String& token, std::function<void(WebRequest::Response)> callback)
 {
     queueTask([token, callback = std::move(callback)] {
-        const auto answer = WebRequest::send(accountRequest(AccountRequest::profile, token, {}));
+        const auto exchanged =
+            NetworkTaskDispatcher::sendAsSession(accountRequest(AccountRequest::profile, token, {}), token);
+        const auto& answer = exchanged.answer;
         if (answer.connected && isSuccessStatus(answer.status))
-            AccountIdentity::note(token, BoundedParse::parseJson(answer.body));
+            AccountIdentity::note(exchanged.sentWith, BoundedParse::parseJson(answer.body));
         if (callback)
             callback(answer);
     });
@@ -548,27 +622,36 @@ void AuthTaskDispatcher::login(const juce::String& email, const juce::String& pa
     });
 }
 
+AuthTaskDispatcher::RefreshAnswer AuthTaskDispatcher::refreshNow(const juce::String& refreshToken)
+{
+    const auto answer = WebRequest::send(accountRequest(AccountRequest::refresh, refreshToken, {}));
+    const auto parsed = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
+
+    RefreshAnswer result;
+    if (!has(parsed, "token"))
+    {
+        const int status = answer.connected ? answer.status : 0;
+        const bool passing = status == 0 || status == 408 || status == 429 || (status >= 500 && status <= 599);
+        result.text = passing ? refreshNotAnswered : "Failed to refresh token";
+        return result;
+    }
+    result.success = true;
+    result.token = extractAccessTokenString(textOf(parsed, "token"));
+    result.text = tokenAnswer(result.token, textOf(parsed, "refresh_token"));
+    return result;
+}
+
 void AuthTaskDispatcher::refreshToken(const juce::String& refreshToken,
                                       std::function<void(bool, juce::String)> callback)
 {
     queueTask([this, refreshToken, callback = std::move(callback)] {
-        const auto answer = WebRequest::send(accountRequest(AccountRequest::refresh, refreshToken, {}));
-        const auto parsed = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
-
-        if (!has(parsed, "token"))
-        {
-            const int status = answer.connected ? answer.status : 0;
-            const bool passing = status == 0 || status == 408 || status == 429 || (status >= 500 && status <= 599);
+        const auto answer = refreshNow(refreshToken);
+        if (answer.success)
+            dispatchEvent(AuthEvent::TokenRefreshed, object({{"token", answer.token}}));
+        else
             dispatchEvent(AuthEvent::TokenRefreshFailed);
-            if (callback)
-                callback(false, passing ? refreshNotAnswered : "Failed to refresh token");
-            return;
-        }
-
-        const auto accessToken = extractAccessTokenString(textOf(parsed, "token"));
-        dispatchEvent(AuthEvent::TokenRefreshed, object({{"token", accessToken}}));
         if (callback)
-            callback(true, tokenAnswer(accessToken, textOf(parsed, "refresh_token")));
+            callback(answer.success, answer.text);
     });
 }
 

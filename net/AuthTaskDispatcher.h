@@ -7,8 +7,12 @@
 // only for a loopback host), judges the answer by its JSON content, broadcasts its events (each
 // before its callback) and then calls back. Callbacks run on the pool thread that made the
 // request, except getProfile's, which runs on the message thread; a callback may be empty. A job
-// cancelled before it started neither broadcasts nor calls back. The account calls never run the
-// 401 handling of the HTTP verbs.
+// cancelled before it started neither broadcasts nor calls back. The profile requests (getProfile,
+// validateToken, requestProfile) carry the session's token and go through the session's one
+// exchange (NetworkTaskDispatcher::sendAsSession): a token known to be replaced is not sent, one
+// past its expiry is renewed first, and a 401 goes to the session that keeps the token alive,
+// which renews it once (the request is then sent again) or ends the session. The other account
+// calls never run that handling.
 //
 // Two-factor state: login, the two-factor calls and pollDeviceToken keep the pending challenge,
 // whether a code was requested for it, and the contact kind the service named. A challenge issued
@@ -70,6 +74,10 @@ public:
         };
 
         Outcome outcome = Outcome::unreachable;
+        /** The session that keeps the token alive had the refusal (or the token's expiry): it
+            renewed the token and the verdict is the renewed one's, or it ended the session
+            itself (told, signed out). A caller then leaves the session to it. */
+        bool sessionTookIt = false;
 
         bool isAccepted() const noexcept { return outcome == Outcome::accepted; }
         bool isRefused() const noexcept { return outcome == Outcome::refused; }
@@ -103,7 +111,9 @@ public:
         the answer is an object without "detail" and "error". No connection: (false, void). */
     void getProfile(const juce::String& token, std::function<void(bool, juce::var)> callback);
 
-    /** Asks the service whether token is accepted (the profile request). TokenInvalid is
+    /** Asks the service whether token is accepted (the profile request, through the session's
+        exchange); a token the service answered with a 2xx within the last minute
+        (LoginUtilities::confirmedRecently) is accepted without a request. TokenInvalid is
         broadcast only when it is refused. */
     void validateToken(const juce::String& token, std::function<void(TokenCheck)> callback);
 
@@ -128,6 +138,17 @@ public:
         again may mend (no answer, a 5xx, 408 or 429) says so after those words
         (refreshFailureIsPassing). TokenRefreshed or TokenRefreshFailed is broadcast first. */
     void refreshToken(const juce::String& refreshToken, std::function<void(bool, juce::String)> callback);
+
+    /** What one refresh request brought: as refreshToken's callback receives it. */
+    struct RefreshAnswer
+    {
+        bool success = false;
+        juce::String text;  // the token answer, or the failure text
+        juce::String token; // the new access token (success)
+    };
+    /** The refresh request made on the calling thread, with no event and no callback (the
+        session's renewal, which broadcasts TokenRefreshed or TokenRefreshFailed itself). */
+    static RefreshAnswer refreshNow(const juce::String& refreshToken);
 
     /** The failure text of refreshToken whose cause may pass (the service did not answer, or
         answered 5xx, 408 or 429): the refresh token may still be good. */

@@ -1,6 +1,7 @@
 #include "net/LoginUtilities.h"
 
 #include "common/BoundedParse.h"
+#include "common/DetachedThread.h"
 #include "common/FolderWalk.h"
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
@@ -8,6 +9,7 @@
 #include "net/LocalHearingData.h"
 #include "net/SessionFile.h"
 #include "net/SessionKeychain.h"
+#include "net/SessionRenewal.h"
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
 #include "common/WorkerStop.h"
@@ -54,6 +56,82 @@ bool updateSessionFile(const std::function<void(juce::DynamicObject&)>& change)
         root = juce::var(new juce::DynamicObject());
     change(*root.getDynamicObject());
     return writeSessionFile(root);
+}
+
+// Set in the session file by a sign-out whose clear of the stored tokens the store refused (a
+// locked keyring): the tokens left there are cleared once it takes the change, and never loaded.
+constexpr const char* tokensLeftKey = "tokensLeftStored";
+
+// Clears the tokens a refused sign-out left stored, and the file's mark once they are gone.
+bool clearLeftTokens()
+{
+    if (!SessionKeychain::storeTokens({}, {}))
+        return false;
+    updateSessionFile([](juce::DynamicObject& file) { file.removeProperty(tokensLeftKey); });
+    return true;
+}
+
+// Whether the last read of the stored tokens in this process found them unreadable (a locked
+// keyring, a damaged file): the watch then reads them again every few seconds, to follow the
+// keyring's unlocking.
+std::atomic<bool>& storeWasUnreadable()
+{
+    static std::atomic<bool> unreadable{false};
+    return unreadable;
+}
+
+// ---- renewals ------------------------------------------------------------------------------------
+
+// How a renewal's thread ended before the message thread handled it.
+enum class RenewalOutcome
+{
+    asked,        // the refresh was asked: its answer follows
+    foundInHome,  // another instance renewed (or signed out) first: its tokens are taken
+    heldElsewhere // the refresh token was spent by another running instance: not asked
+};
+
+// How long a renewal's thread holds the lock for the message thread to store its answer.
+constexpr int storeWaitMs = 5000;
+
+// Released once what a renewal's thread posted has been handled, or dropped unhandled.
+struct Latch
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            released = true;
+        }
+        changed.notify_all();
+    }
+
+    void wait(int ms)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::milliseconds(ms), [this] { return released; });
+    }
+
+    // Held by the posted call and its copies: the last one gone releases.
+    struct Releaser
+    {
+        explicit Releaser(std::shared_ptr<Latch> latchToRelease)
+            : owner(std::shared_ptr<void>(nullptr, [latchToRelease](void*) { latchToRelease->release(); }))
+        {
+        }
+        std::shared_ptr<void> owner;
+    };
+};
+
+// Whether an access token expires within the refresh threshold (or has expired) by its own expiry.
+bool expiresSoon(const juce::String& accessToken)
+{
+    juce::Time expiry;
+    return LoginUtilities::readJwtExpiry(accessToken, expiry)
+           && expiry.toMilliseconds() - juce::Time::currentTimeMillis() <= LoginUtilities::refreshThresholdMs;
 }
 
 // ---- threads -------------------------------------------------------------------------------------
@@ -165,8 +243,11 @@ struct AcceptedToken
 
 // A refused session ends as on any 401: no token, not signed in (message thread). A listener who
 // was signed in is told (SessionEnded).
+void forgetTokenChecks();
+
 void endRefusedSession()
 {
+    forgetTokenChecks();
     const bool wasSignedIn = TempSession::getToken().isNotEmpty();
     const auto signIn = TempSession::signIn();
     TempSession::setToken({});
@@ -174,6 +255,71 @@ void endRefusedSession()
     Renewals::get().finish({}, signIn);
     if (wasSignedIn)
         TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionEnded, {});
+}
+
+// A few tokens, each with when it was noted (the steady clock), the latest last, any thread.
+class RecentTokens
+{
+public:
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        tokens.clear();
+    }
+
+    void note(const juce::String& token)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [&token](const auto& e) { return e.first == token; }),
+                     tokens.end());
+        tokens.emplace_back(token, std::chrono::steady_clock::now());
+        if (tokens.size() > kept)
+            tokens.erase(tokens.begin());
+    }
+
+    /** Whether the token was noted within the last withinMs. */
+    bool within(const juce::String& token, int withinMs)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const auto& [held, at] : tokens)
+            if (held == token && token.isNotEmpty())
+                return std::chrono::steady_clock::now() - at < std::chrono::milliseconds(withinMs);
+        return false;
+    }
+
+private:
+    static constexpr size_t kept = 8;
+    std::mutex lock;
+    std::vector<std::pair<juce::String, std::chrono::steady_clock::time_point>> tokens;
+};
+
+// The access tokens a load has had checked by the service in this process: every view that loads
+// the session at a start finds the same token, and one check of it is enough (its verdict goes to
+// the session that keeps it alive, whoever asked). A start's loads come within a few seconds; a
+// session ended here forgets them.
+struct TokenChecks
+{
+    static constexpr int forMs = 10000;
+
+    static RecentTokens& get()
+    {
+        static RecentTokens instance;
+        return instance;
+    }
+
+    /** True the first time for a token within forMs (which is then noted), false after. */
+    static bool first(const juce::String& token)
+    {
+        if (get().within(token, forMs))
+            return false;
+        get().note(token);
+        return true;
+    }
+};
+
+void forgetTokenChecks()
+{
+    TokenChecks::get().clear();
 }
 
 std::vector<int>& renewalDelays()
@@ -189,6 +335,13 @@ int renewalDelayMs(size_t attempt)
     return delays[std::min(attempt, delays.size() - 1)];
 }
 
+// The tokens the service answered with a 2xx lately, for the session kept alive here.
+RecentTokens& confirmedTokens()
+{
+    static RecentTokens instance;
+    return instance;
+}
+
 // The instances whose refresh timer runs, most recently started last.
 struct Keepers
 {
@@ -201,15 +354,145 @@ struct Keepers
         return instance;
     }
 
-    void remove(LoginUtilities* owner)
+    /** Takes owner off the list; with the last one gone the token checks are forgotten too
+        (unless forgetChecks is false: the owner is put back at once). */
+    void remove(LoginUtilities* owner, bool forgetChecks = true)
     {
-        std::lock_guard<std::mutex> guard(lock);
-        list.erase(
-            std::remove_if(list.begin(), list.end(), [owner](const auto& entry) { return entry.first == owner; }),
-            list.end());
+        bool none = false;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            list.erase(
+                std::remove_if(list.begin(), list.end(), [owner](const auto& entry) { return entry.first == owner; }),
+                list.end());
+            none = list.empty();
+        }
+        if (none && forgetChecks)
+            confirmedTokens().clear();
     }
 };
 }
+
+// One watch of the shared home for the process, while an instance keeps a session alive or follows
+// the sign-ins made elsewhere: every homeWatchMs it looks whether another writer has replaced the
+// session file (every sign-in, sign-out and renewal writes it after the tokens), and then reads the
+// stored tokens once for every instance here. While the store cannot be read, or has refused
+// tokens (or a clear) that are to go into it, it is read again every few seconds as well, so that
+// the session follows the keyring's unlocking.
+class LoginUtilities::Watch : public juce::Timer
+{
+public:
+    static constexpr int lookAgainTicks = 5;
+
+    static Watch* get() { return instance().get(); }
+
+    /** Made on the first instance that keeps or follows, on the message thread; gone with the
+        last (a clear still to make is then left to the next start, which the file's mark asks). */
+    static void needed(bool anyone)
+    {
+        auto& watch = instance();
+        if (anyone && watch == nullptr)
+            watch.reset(new Watch());
+        else if (!anyone && watch != nullptr)
+            watch.reset();
+    }
+
+    static void clearLaterStoredTokens()
+    {
+        needed(true);
+        if (auto* watch = get())
+            watch->clearLater = true;
+    }
+
+    ~Watch() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        const auto now = identity();
+        const bool changed = now != seen;
+        seen = now;
+        ++ticks;
+        std::vector<juce::WeakReference<LoginUtilities>> keepers, followers;
+        bool refused = false;
+        {
+            auto& all = Keepers::get();
+            std::lock_guard<std::mutex> guard(all.lock);
+            for (const auto& entry : all.list)
+            {
+                keepers.push_back(entry.second);
+                refused = refused || entry.first->storeRefused;
+            }
+        }
+        for (auto& follower : followersList())
+            followers.push_back(follower);
+        const bool lookAgain = ticks % lookAgainTicks == 0 && (storeWasUnreadable().load() || refused || clearLater);
+        if (!changed && !lookAgain)
+            return;
+
+        juce::String access, refresh;
+        const auto read = SessionKeychain::readStoredTokens(access, refresh);
+        const bool unreadable = SessionKeychain::unreadable(read);
+        storeWasUnreadable() = unreadable;
+        if (clearLater && !unreadable)
+        {
+            // A sign-out's clear that the keyring refused, made now; a sign-in stored since has
+            // rewritten the session file without its mark, and stays.
+            if (readSessionFile()[tokensLeftKey].isVoid() || clearLeftTokens())
+                clearLater = false;
+            SessionKeychain::readStoredTokens(access, refresh);
+        }
+        if (!keepers.empty())
+        {
+            for (auto& keeper : keepers)
+                if (auto* self = keeper.get())
+                {
+                    if (unreadable)
+                        continue;
+                    if (!self->followStored(read, access, refresh))
+                        self->storeWhatWasRefused();
+                }
+            return;
+        }
+        // Nobody here keeps a session: one another instance signed in is the listener's here too.
+        if (read == SessionKeychain::Read::found && TempSession::getToken().isEmpty())
+            for (auto& follower : followers)
+                if (auto* self = follower.get(); self != nullptr && self->onSignedInElsewhere && !keepsASession())
+                    self->onSignedInElsewhere();
+        needed(!keepers.empty() || !followersList().empty());
+    }
+
+    static std::vector<juce::WeakReference<LoginUtilities>>& followersList()
+    {
+        static std::vector<juce::WeakReference<LoginUtilities>> list;
+        list.erase(std::remove_if(list.begin(), list.end(), [](auto& f) { return f.get() == nullptr; }), list.end());
+        return list;
+    }
+
+private:
+    Watch()
+    {
+        seen = identity();
+        startTimer(homeWatchMs);
+    }
+
+    static std::unique_ptr<Watch>& instance()
+    {
+        static std::unique_ptr<Watch> watch;
+        return watch;
+    }
+
+    static std::array<juce::int64, 4> identity()
+    {
+        struct stat info = {};
+        if (::stat(PathConstants::getFreeTokenDataFile().getFullPathName().toRawUTF8(), &info) != 0)
+            return {0, 0, 0, 0};
+        return {static_cast<juce::int64>(info.st_ino), static_cast<juce::int64>(info.st_size),
+                static_cast<juce::int64>(info.st_mtim.tv_sec), static_cast<juce::int64>(info.st_mtim.tv_nsec)};
+    }
+
+    std::array<juce::int64, 4> seen{};
+    int ticks = 0;
+    bool clearLater = false; // a sign-out's clear that the store refused
+};
 
 LoginUtilities::LoginUtilities() : LoginUtilities(Clock{}) {}
 
@@ -221,11 +504,13 @@ LoginUtilities::LoginUtilities(Clock clockToUse) : clock(std::move(clockToUse))
 
 LoginUtilities::~LoginUtilities()
 {
-    unregisterAsKeeper();
-    masterReference.clear();
+    Keepers::get().remove(this);
+    masterReference.clear(); // also takes it off the watch's followers
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr || messageManager->isThisTheMessageThread())
         stopTimer();
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+        Watch::needed(keepsASession() || !Watch::followersList().empty());
 }
 
 juce::int64 LoginUtilities::now() const
@@ -304,7 +589,15 @@ bool LoginUtilities::loadStoredTokens(juce::var& root)
     if (root.getDynamicObject() == nullptr)
         return false;
 
-    if (has(root, "token") || has(root, "refreshToken"))
+    if (has(root, tokensLeftKey))
+    {
+        // Tokens a sign-out could not clear are no session: cleared now when the store lets them.
+        clearLeftTokens();
+        token.set({});
+        refreshToken.set({});
+        storedRead = SessionKeychain::Read::none;
+    }
+    else if (has(root, "token") || has(root, "refreshToken"))
     {
         // A file of an earlier version: its tokens move to the keychain, and leave the file only
         // once the keychain holds them.
@@ -312,6 +605,7 @@ bool LoginUtilities::loadStoredTokens(juce::var& root)
             token.set(root["token"].toString());
         if (has(root, "refreshToken"))
             refreshToken.set(root["refreshToken"].toString());
+        storedRead = SessionKeychain::Read::found;
         if (SessionKeychain::storeTokens(token.get(), refreshToken.get()))
         {
             updateSessionFile([](juce::DynamicObject& file) {
@@ -324,10 +618,15 @@ bool LoginUtilities::loadStoredTokens(juce::var& root)
     else
     {
         juce::String access, refresh;
-        SessionKeychain::readTokens(access, refresh);
-        token.set(access);
-        refreshToken.set(refresh);
-        noteHome(access, refresh);
+        storedRead = SessionKeychain::readStoredTokens(access, refresh);
+        storeWasUnreadable() = SessionKeychain::unreadable(storedRead);
+        // Tokens that cannot be read now are not known to be gone: what is held stays.
+        if (!SessionKeychain::unreadable(storedRead))
+        {
+            token.set(access);
+            refreshToken.set(refresh);
+            noteHome(access, refresh);
+        }
     }
 
     if (has(root, "expirationTime"))
@@ -382,7 +681,12 @@ bool LoginUtilities::loadTokenData()
     {
         setLoggedInState(true);
         if (cloudSyncMode)
-            validateToken({}); // a token the service refuses signs out; an unreachable service does not
+        {
+            // A token the service refuses is renewed or ends the session; an unreachable service
+            // changes nothing. Asked once per token in this process.
+            if (TokenChecks::first(token.get()))
+                validateToken({});
+        }
         else
             stopAutoRefreshTimer(); // a local-mode session is not refreshed automatically
         return true;
@@ -404,6 +708,8 @@ bool LoginUtilities::saveTokenData(const juce::String& fullName, const juce::Str
     const bool stored = SessionKeychain::storeTokens(access, refresh);
     if (stored)
         noteHome(access, refresh);
+    // A store that refuses (a locked keyring) takes the tokens later (storeWhatWasRefused).
+    storeRefused = !stored && (access.isNotEmpty() || refresh.isNotEmpty());
 
     const auto previous = readSessionFile();
     auto* file = new juce::DynamicObject();
@@ -511,8 +817,8 @@ void LoginUtilities::setLoggedInState(bool loggedIn)
         if (!homeKnown.load())
         {
             juce::String access, refresh;
-            SessionKeychain::readTokens(access, refresh);
-            noteHome(access, refresh);
+            if (!SessionKeychain::unreadable(SessionKeychain::readStoredTokens(access, refresh)))
+                noteHome(access, refresh);
         }
         refreshInFlight = false;
         startAutoRefreshTimer();
@@ -543,6 +849,7 @@ void LoginUtilities::forgetSession()
 void LoginUtilities::endSessionHere()
 {
     forgetSession();
+    TokenChecks::get().clear();
 
     // Every other instance whose timer keeps a session alive holds the same account's tokens: left
     // running, its next refresh would bring the account back after the sign-out.
@@ -568,14 +875,20 @@ void LoginUtilities::endSessionHere()
 void LoginUtilities::signOut()
 {
     endSessionHere();
-    SessionKeychain::storeTokens({}, {});
+    const bool cleared = SessionKeychain::storeTokens({}, {});
     noteHome({}, {});
 
     // Only the sync-mode choice survives; the file is replaced in one step, never deleted first.
+    // Tokens a locked keyring keeps are cleared once it takes the change (clearLeftTokens), and
+    // the file says so until then, so that no later start signs in with them.
     auto* object = new juce::DynamicObject();
     const juce::var kept(object);
     object->setProperty("cloudSyncMode", cloudSyncMode);
+    if (!cleared)
+        object->setProperty(tokensLeftKey, true);
     writeSessionFile(kept);
+    if (!cleared)
+        Watch::clearLaterStoredTokens();
 
     setLoggedInState(false);
 }
@@ -603,17 +916,32 @@ bool LoginUtilities::homeMovedOn(const juce::String& storedAccess, const juce::S
 bool LoginUtilities::followHomeIfMoved()
 {
     juce::String access, refresh;
-    SessionKeychain::readTokens(access, refresh);
+    const auto read = SessionKeychain::readStoredTokens(access, refresh);
+    return followStored(read, access, refresh);
+}
+
+bool LoginUtilities::followStored(SessionKeychain::Read read, const juce::String& access, const juce::String& refresh)
+{
+    // What cannot be read says nothing of the session: it goes on as it is held here.
+    if (SessionKeychain::unreadable(read))
+        return false;
     if (!homeMovedOn(access, refresh, refreshToken.get(), homeAccess.get(), homeRefresh.get()))
     {
         // This session's access token renewed by another instance: taken here too.
         if (access.isNotEmpty() && access != token.get() && access != homeAccess.get() && refresh == refreshToken.get()
-            && TempSession::getToken().isNotEmpty() && holdsTheSessionNowHeld())
+            && ofTheSignInHeld())
             takeHomeRenewal();
         return false;
     }
-    followHome();
+    followHome(read, access, refresh);
     return true;
+}
+
+bool LoginUtilities::ofTheSignInHeld() const
+{
+    // Held, or set aside while it is renewed.
+    const auto signIn = TempSession::signInOf(token.get());
+    return signIn != 0 && signIn == TempSession::signIn();
 }
 
 void LoginUtilities::takeHomeRenewal()
@@ -622,12 +950,16 @@ void LoginUtilities::takeHomeRenewal()
     if (juce::Time refreshExpiry; readJwtExpiry(refreshToken.get(), refreshExpiry))
         refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
     tokenRenewedAfterRefusal.clear();
+    storeRefused = false;
     takeRenewedToken();
+    // A session set aside while it was renewed is signed in again with the home's renewal.
+    if (!AppState::getInstance().isLoggedIn())
+        setLoggedInState(true);
 }
 
-void LoginUtilities::followHome()
+void LoginUtilities::followHome(SessionKeychain::Read read, const juce::String&, const juce::String&)
 {
-    if (juce::String access, refresh; !SessionKeychain::readTokens(access, refresh))
+    if (read == SessionKeychain::Read::none)
     {
         // Signed out in another instance: so here, with nothing written.
         endSessionHere();
@@ -640,8 +972,7 @@ void LoginUtilities::followHome()
     // This account's tokens renewed there (the session file names the account held here): taken as
     // this sign-in's renewal, and the requests waiting for one go on with them.
     const auto storedEmail = readSessionFile()["userEmailAddress"].toString();
-    if (userEmailAddress.isNotEmpty() && storedEmail.equalsIgnoreCase(userEmailAddress)
-        && TempSession::getToken().isNotEmpty() && holdsTheSessionNowHeld())
+    if (userEmailAddress.isNotEmpty() && storedEmail.equalsIgnoreCase(userEmailAddress) && ofTheSignInHeld())
     {
         takeHomeRenewal();
         return;
@@ -654,6 +985,21 @@ void LoginUtilities::followHome()
     const auto access = token.get();
     TempSession::setToken(access);
     setLoggedInState(access.isNotEmpty());
+}
+
+void LoginUtilities::storeWhatWasRefused()
+{
+    if (!storeRefused)
+        return;
+    const auto access = token.get();
+    const auto refresh = refreshToken.get();
+    if (SessionKeychain::storeTokens(access, refresh))
+    {
+        storeRefused = false;
+        noteHome(access, refresh);
+        // The file is written after the tokens, so that the other instances read them at its change.
+        saveTokenData(userFullName, userEmailAddress);
+    }
 }
 
 void LoginUtilities::startAutoRefreshTimer()
@@ -680,51 +1026,33 @@ void LoginUtilities::stopAutoRefreshTimer()
     });
 }
 
-// While an instance keeps a session alive it looks, every homeWatchMs, whether another writer has
-// replaced the session file (every sign-in, sign-out and renewal writes it); then it reads the
-// stored tokens again and follows them should they have moved on.
-class LoginUtilities::HomeWatch : public juce::Timer
+bool LoginUtilities::keepsASession()
 {
-public:
-    explicit HomeWatch(LoginUtilities& ownerIn) : owner(ownerIn)
-    {
-        seen = identity();
-        startTimer(homeWatchMs);
-    }
-    ~HomeWatch() override { stopTimer(); }
+    auto& keepers = Keepers::get();
+    std::lock_guard<std::mutex> guard(keepers.lock);
+    return !keepers.list.empty();
+}
 
-    void timerCallback() override
-    {
-        const auto now = identity();
-        if (now == seen)
-            return;
-        seen = now;
-        owner.followHomeIfMoved();
-    }
-
-private:
-    static std::array<juce::int64, 4> identity()
-    {
-        struct stat info = {};
-        if (::stat(PathConstants::getFreeTokenDataFile().getFullPathName().toRawUTF8(), &info) != 0)
-            return {0, 0, 0, 0};
-        return {static_cast<juce::int64>(info.st_ino), static_cast<juce::int64>(info.st_size),
-                static_cast<juce::int64>(info.st_mtim.tv_sec), static_cast<juce::int64>(info.st_mtim.tv_nsec)};
-    }
-
-    LoginUtilities& owner;
-    std::array<juce::int64, 4> seen{};
-};
+void LoginUtilities::followSignInsElsewhere(bool follow)
+{
+    auto& list = Watch::followersList();
+    list.erase(std::remove_if(list.begin(), list.end(), [this](auto& f) { return f.get() == this; }), list.end());
+    followsSignIns = follow;
+    if (follow)
+        list.push_back(juce::WeakReference<LoginUtilities>(this));
+    Watch::needed(keepsASession() || !list.empty());
+}
 
 void LoginUtilities::registerAsKeeper()
 {
-    if (homeWatch == nullptr)
-        homeWatch = std::make_unique<HomeWatch>(*this);
     publishKeptToken();
     auto& keepers = Keepers::get();
-    keepers.remove(this);
-    std::lock_guard<std::mutex> guard(keepers.lock);
-    keepers.list.emplace_back(this, juce::WeakReference<LoginUtilities>(this));
+    keepers.remove(this, false);
+    {
+        std::lock_guard<std::mutex> guard(keepers.lock);
+        keepers.list.emplace_back(this, juce::WeakReference<LoginUtilities>(this));
+    }
+    Watch::needed(true);
 }
 
 void LoginUtilities::publishKeptToken()
@@ -736,8 +1064,8 @@ void LoginUtilities::unregisterAsKeeper()
 {
     Keepers::get().remove(this);
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
-        homeWatch.reset();
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+        Watch::needed(keepsASession() || !Watch::followersList().empty());
 }
 
 void LoginUtilities::workOfflineForLocalData()
@@ -786,9 +1114,12 @@ void LoginUtilities::validateToken(std::function<void(AuthTaskDispatcher::TokenC
             auto* self = weak.get();
             if (self == nullptr)
                 return;
-            if (check.isRefused())
+            // A refusal the session took over has been renewed, or has ended the session and
+            // been told: it is not a sign-out of this object's own.
+            if (check.isRefused() && !check.sessionTookIt)
                 self->setLoggedInState(false);
-            else if (check.isAccepted() && !AppState::getInstance().isLoggedIn() && self->token.get().isNotEmpty())
+            else if (check.isAccepted() && !check.sessionTookIt && !AppState::getInstance().isLoggedIn()
+                     && self->token.get().isNotEmpty())
                 self->setLoggedInState(true);
             if (callback)
                 callback(check);
@@ -851,69 +1182,150 @@ bool LoginUtilities::holdsTheSessionNowHeld() const
 void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
 {
     // A session that is not the one held here, or that the shared home no longer holds, is not
-    // renewed: the home's sign-out or sign-in is followed instead.
+    // renewed: the home's sign-out or sign-in is followed instead; one that another instance has
+    // renewed is taken as it is.
+    const auto before = token.get();
     if (!holdsTheSessionNowHeld() || followHomeIfMoved())
     {
         done(Refresh::superseded, {});
         return;
     }
+    if (token.get() != before && ofTheSignInHeld())
+    {
+        done(Refresh::renewed, token.get());
+        return;
+    }
     const auto askedWith = refreshToken.get();
     const auto renewing = token.get();
+    const auto leftAccess = homeAccess.get();
+    const auto leftRefresh = homeRefresh.get();
     const auto signIn = TempSession::signIn();
     juce::WeakReference<LoginUtilities> weak(this);
-    TaskManager::getInstance().auth()->refreshToken(
-        askedWith, [weak, done, askedWith, renewing, signIn](bool success, juce::String answer) {
-            onMessageThread([weak, done, askedWith, renewing, signIn, success, answer] {
-                auto* self = weak.get();
-                if (self == nullptr)
-                    return;
-                // The answer belongs to the sign-in it was asked for: after a sign-out, another
-                // account's sign-in, or either in another instance sharing the home, it is
-                // dropped, and nothing of it is written or handed on.
-                if (TempSession::signIn() != signIn || self->refreshToken.get() != askedWith)
-                {
-                    done(Refresh::superseded, {});
-                    return;
-                }
-                if (!success)
-                {
-                    // Refused perhaps only because another instance sharing the home renewed this
-                    // sign-in first with the same refresh token: its renewal, taken here now or
-                    // since, stands, and nothing of the session ends.
-                    if (self->followHomeIfMoved())
-                        done(Refresh::superseded, {});
-                    else if (self->token.get() != renewing && TempSession::signIn() == signIn
-                             && TempSession::signInOf(self->token.get()) == signIn)
-                        done(Refresh::renewed, self->token.get());
-                    else
-                        done(Refresh::failed, answer);
-                    return;
-                }
-                if (self->followHomeIfMoved())
-                {
-                    done(Refresh::superseded, {});
-                    return;
-                }
 
-                const auto parsed = BoundedParse::parseJson(answer);
-                juce::String accessToken = answer, newRefreshToken;
-                if (has(parsed, "token"))
-                {
-                    accessToken = parsed["token"].toString();
-                    newRefreshToken = parsed["refresh_token"].toString();
-                }
-                // An answer without a new refresh token keeps the old one and its expiry.
-                if (newRefreshToken.isNotEmpty())
-                {
-                    self->refreshToken.set(newRefreshToken);
-                    self->refreshTokenExpirationTime = self->expiryOr(newRefreshToken, defaultRefreshTokenLifetimeMs);
-                }
-                self->token.set(accessToken);
-                self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
-                self->saveTokenData(self->userFullName, self->userEmailAddress);
-                done(Refresh::renewed, accessToken);
+    // What the renewal found or brought, on the message thread; released (the lock with it) once
+    // handled, or once dropped.
+    const auto answered = [weak, done, askedWith, renewing, signIn](RenewalOutcome outcome, bool success,
+                                                                    juce::String answer) {
+        auto* self = weak.get();
+        if (self == nullptr)
+            return;
+        if (outcome == RenewalOutcome::asked)
+        {
+            if (success)
+            {
+                auto* payload = new juce::DynamicObject();
+                payload->setProperty("token", BoundedParse::parseJson(answer)["token"]);
+                TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::TokenRefreshed, juce::var(payload));
+            }
+            else
+                TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::TokenRefreshFailed);
+        }
+        // The renewed session, once another instance's renewal is taken here.
+        const auto renewedMeanwhile = [self, renewing, signIn] {
+            return self->token.get() != renewing && TempSession::signIn() == signIn
+                   && TempSession::signInOf(self->token.get()) == signIn;
+        };
+        // The answer belongs to the sign-in it was asked for: after a sign-out, another
+        // account's sign-in, or either in another instance sharing the home, it is
+        // dropped, and nothing of it is written or handed on.
+        if (TempSession::signIn() != signIn || self->refreshToken.get() != askedWith)
+        {
+            done(renewedMeanwhile() ? Refresh::renewed : Refresh::superseded, self->token.get());
+            return;
+        }
+        if (outcome != RenewalOutcome::asked)
+        {
+            // Another instance renewed first (or holds the renewal of this refresh token): its
+            // tokens are this sign-in's, taken from the home; nothing was asked here.
+            self->followHomeIfMoved();
+            if (renewedMeanwhile())
+                done(Refresh::renewed, self->token.get());
+            else if (outcome == RenewalOutcome::heldElsewhere)
+                done(Refresh::failed, AuthTaskDispatcher::refreshNotAnswered); // asked again later
+            else
+                done(Refresh::superseded, {});
+            return;
+        }
+        if (!success)
+        {
+            // Refused perhaps only because another instance sharing the home renewed this
+            // sign-in first with the same refresh token: its renewal, taken here now or
+            // since, stands, and nothing of the session ends.
+            if (self->followHomeIfMoved())
+                done(renewedMeanwhile() ? Refresh::renewed : Refresh::superseded, self->token.get());
+            else if (renewedMeanwhile())
+                done(Refresh::renewed, self->token.get());
+            else
+                done(Refresh::failed, answer);
+            return;
+        }
+        if (self->followHomeIfMoved())
+        {
+            done(Refresh::superseded, {});
+            return;
+        }
+
+        const auto parsed = BoundedParse::parseJson(answer);
+        juce::String accessToken = answer, newRefreshToken;
+        if (has(parsed, "token"))
+        {
+            accessToken = parsed["token"].toString();
+            newRefreshToken = parsed["refresh_token"].toString();
+        }
+        // An answer without a new refresh token keeps the old one and its expiry.
+        if (newRefreshToken.isNotEmpty())
+        {
+            self->refreshToken.set(newRefreshToken);
+            self->refreshTokenExpirationTime = self->expiryOr(newRefreshToken, defaultRefreshTokenLifetimeMs);
+        }
+        self->token.set(accessToken);
+        self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
+        self->saveTokenData(self->userFullName, self->userEmailAddress);
+        done(Refresh::renewed, accessToken);
+    };
+
+    const bool launched = DetachedThread::launch([answered, askedWith, renewing, leftAccess, leftRefresh] {
+        // One renewal at a time among the instances sharing the home: the lock is held until the
+        // answer is stored (or its handling dropped).
+        SessionRenewal::Hold hold;
+        auto release = std::make_shared<Latch>();
+        const auto post = [&answered, &release](RenewalOutcome outcome, bool success, const juce::String& text) {
+            onMessageThread([answered, outcome, success, text, releaser = Latch::Releaser(release)] {
+                answered(outcome, success, text);
             });
-        });
+        };
+
+        // What the home holds now: another instance's renewal stored while this one waited, or a
+        // sign-out there, is taken as it is, and nothing is asked.
+        juce::String storedAccess, storedRefresh;
+        const auto read = SessionKeychain::readStoredTokens(storedAccess, storedRefresh);
+        // (Changed since this instance last read or wrote it: tokens it holds that a locked
+        // keyring did not take are newer than the store's.)
+        const bool changedThere = storedAccess != leftAccess || storedRefresh != leftRefresh;
+        const bool renewedThere = read == SessionKeychain::Read::found && changedThere
+                                  && ((storedRefresh.isNotEmpty() && storedRefresh != askedWith)
+                                      || (storedRefresh == askedWith && storedAccess.isNotEmpty()
+                                          && storedAccess != renewing && !expiresSoon(storedAccess)));
+        const bool signedOutThere =
+            read == SessionKeychain::Read::none && leftRefresh.isNotEmpty() && leftRefresh == askedWith;
+        if (renewedThere || signedOutThere)
+            post(RenewalOutcome::foundInHome, false, {});
+        else if (hold.spentByALiveRenewal(askedWith))
+            // Spent by an instance still running, whose renewal the store could not take: its
+            // successor is there, and this token is not sent again.
+            post(RenewalOutcome::heldElsewhere, false, {});
+        else
+        {
+            hold.noteSpent(askedWith);
+            const auto reply = AuthTaskDispatcher::refreshNow(askedWith);
+            if (reply.success && BoundedParse::parseJson(reply.text)["refresh_token"].toString().isEmpty())
+                hold.noteKept(askedWith); // not rotated: it stays good
+            post(RenewalOutcome::asked, reply.success, reply.text);
+        }
+        release->wait(storeWaitMs);
+    });
+    if (!launched)
+        done(Refresh::failed, AuthTaskDispatcher::refreshNotAnswered);
 }
 
 void LoginUtilities::startRefresh(std::function<void(bool)> onDone)
@@ -1019,22 +1431,49 @@ bool LoginUtilities::takeOverRefusedToken(const juce::String& refusedToken, bool
     if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
         return false;
 
-    juce::WeakReference<LoginUtilities> keeper;
-    {
-        auto& keepers = Keepers::get();
-        std::lock_guard<std::mutex> guard(keepers.lock);
-        if (keepers.list.empty())
-            return false;
-        keeper = keepers.list.back().second;
-    }
+    if (!keepsASession())
+        return false;
 
-    juce::MessageManager::callAsync([keeper, refusedToken, expired] {
+    // The keeper is looked for when the refusal is handled: the one found now may be a view's
+    // short-lived session that is gone by then, while the session it read lives on in another.
+    juce::MessageManager::callAsync([refusedToken, expired] {
+        juce::WeakReference<LoginUtilities> keeper;
+        {
+            auto& keepers = Keepers::get();
+            std::lock_guard<std::mutex> guard(keepers.lock);
+            if (!keepers.list.empty())
+                keeper = keepers.list.back().second;
+        }
         if (auto* self = keeper.get())
             self->handleRefusedToken(refusedToken, expired);
         else
             endRefusedSession();
     });
     return true;
+}
+
+void LoginUtilities::endRefusedSessionHere()
+{
+    // The stored tokens go too when they are still this session's: the next start does not meet
+    // the same refusal. Another instance's renewal or sign-in stored meanwhile stays.
+    juce::String storedAccess, storedRefresh;
+    if (SessionKeychain::readStoredTokens(storedAccess, storedRefresh) == SessionKeychain::Read::found
+        && ((storedRefresh.isNotEmpty() && storedRefresh == refreshToken.get())
+            || (storedAccess.isNotEmpty() && storedAccess == token.get())))
+    {
+        if (SessionKeychain::storeTokens({}, {}))
+        {
+            noteHome({}, {});
+            updateSessionFile([](juce::DynamicObject& file) {
+                file.setProperty("expirationTime", 0);
+                file.setProperty("refreshTokenExpirationTime", 0);
+            });
+        }
+    }
+    forgetSession();
+    stopTimer();
+    unregisterAsKeeper();
+    endRefusedSession();
 }
 
 void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool expired)
@@ -1058,7 +1497,7 @@ void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool e
     if (!AppState::getInstance().isLoggedIn() || refusedToken.isEmpty() || refusedToken != token.get()
         || (!expired && refusedToken == tokenRenewedAfterRefusal && !AcceptedToken::get().is(refusedToken)))
     {
-        endRefusedSession();
+        endRefusedSessionHere();
         return;
     }
 
@@ -1067,7 +1506,7 @@ void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool e
 
     if (refreshToken.get().isEmpty() || now() >= refreshTokenExpirationTime)
     {
-        endRefusedSession();
+        endRefusedSessionHere();
         return;
     }
 
@@ -1085,7 +1524,7 @@ void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool e
                     setLoggedInState(true);
             }
             else
-                endRefusedSession();
+                endRefusedSessionHere();
         },
         true);
 }
@@ -1095,13 +1534,28 @@ void LoginUtilities::noteTokenAccepted(const juce::String& acceptedToken)
     AcceptedToken::get().set(acceptedToken);
 }
 
+void LoginUtilities::noteTokenConfirmed(const juce::String& token)
+{
+    // Kept for the session kept alive here, and forgotten with it.
+    if (token.isNotEmpty() && keepsASession())
+        confirmedTokens().note(token);
+}
+
+bool LoginUtilities::confirmedRecently(const juce::String& token, int withinMs)
+{
+    return keepsASession() && confirmedTokens().within(token, withinMs);
+}
+
 juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
 {
     if (token.isEmpty())
         return token;
-    bool expired = false;
-    juce::WeakReference<LoginUtilities> kept;
-    juce::String ownRefresh, leftAccess, leftRefresh;
+    auto& renewals = Renewals::get();
+    const auto since = renewals.now();
+    const auto signIn = TempSession::signIn();
+    const bool ofThisSignIn = TempSession::signInOf(token) == signIn;
+    juce::String kept;
+    juce::int64 keptExpiry = 0, nowMs = 0;
     {
         auto& keepers = Keepers::get();
         std::lock_guard<std::mutex> guard(keepers.lock);
@@ -1109,45 +1563,32 @@ juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
             return token;
         // The keeper unregisters under this lock before it goes, so it is alive here.
         auto* keeper = keepers.list.back().first;
-        if (keeper->token.get() != token)
-            return token;
-        kept = keepers.list.back().second;
-        ownRefresh = keeper->refreshToken.get();
-        leftAccess = keeper->homeAccess.get();
-        leftRefresh = keeper->homeRefresh.get();
-        auto expiry = keeper->expiryForSenders.load(std::memory_order_acquire);
-        if (juce::Time fromToken; expiry < 1 && readJwtExpiry(token, fromToken))
-            expiry = fromToken.toMilliseconds();
-        expired = expiry >= 1 && keeper->now() >= expiry;
+        kept = keeper->token.get();
+        if (kept != token && !ofThisSignIn)
+            return token; // not the kept session's
+        keptExpiry = keeper->expiryForSenders.load(std::memory_order_acquire);
+        nowMs = keeper->now();
     }
 
-    // Nothing goes with a session the shared home no longer holds (signed out, or another account
-    // signed in, in another instance): this instance follows the home instead.
-    if (juce::String storedAccess, storedRefresh;
-        SessionKeychain::readTokens(storedAccess, storedRefresh),
-        homeMovedOn(storedAccess, storedRefresh, ownRefresh, leftAccess, leftRefresh))
-    {
-        auto& renewals = Renewals::get();
-        const auto since = renewals.now();
-        const auto signIn = TempSession::signInOf(token);
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-        const bool here = messageManager != nullptr && messageManager->isThisTheMessageThread();
-        onMessageThread([kept] {
-            if (auto* self = kept.get())
-                self->followHomeIfMoved();
-        });
-        // Sent with this sign-in's tokens as the home renewed them, or not at all.
-        return here ? juce::String() : renewals.waitAfter(since, signIn, waitMs).value_or(juce::String());
-    }
-
-    if (!expired)
-        return token;
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
-        return token;
+    const bool here = messageManager == nullptr || messageManager->isThisTheMessageThread();
+    // The session's token as it is now: a token the session has replaced since the request took
+    // it is not sent; the one that replaced it is, and while the session is being renewed (its
+    // token set aside) the renewal's, once it comes.
+    const auto held = TempSession::getToken();
+    if (held.isEmpty() && ofThisSignIn)
+        return here ? juce::String() : renewals.waitAfter(since, signIn, waitMs).value_or(juce::String());
+    const auto sending = ofThisSignIn && held.isNotEmpty() ? held : token;
+
+    auto expiry = sending == kept ? keptExpiry : 0;
+    if (juce::Time fromToken; expiry < 1 && readJwtExpiry(sending, fromToken))
+        expiry = fromToken.toMilliseconds();
+    const bool expired = expiry >= 1 && nowMs > expiry; // at its expiry it may still go, as the session counts it
+    if (!expired || here)
+        return sending;
     // Renewed as a refused token is, before anything is sent with it.
     bool handedOver = false;
-    return renewedAfterRefusal(token, waitMs, handedOver, true);
+    return renewedAfterRefusal(sending, waitMs, handedOver, true);
 }
 
 juce::String LoginUtilities::renewedAfterRefusal(const juce::String& refusedToken, int waitMs, bool& handedOver,

@@ -27,14 +27,19 @@
 // A renewal belongs to the sign-in it was asked for (TempSession::signIn, and the refresh token it
 // was asked with): its answer is dropped, with nothing written, once that sign-in is no longer
 // held, and a request refused with a token is sent again only with a newer token of its own
-// sign-in. Instances of the program that share the home share one session: before a renewal, before
-// its answer is written and before a request goes with the kept session's token, the stored
-// tokens are read again, and a session the home no longer holds is not renewed or sent with: the
-// instance follows the home (signed out there, signed out here; another account signed in there,
-// that account here).
+// sign-in. Instances of the program that share the home share one session, followed once: a watch
+// of the session file (every homeWatchMs), and a read of the stored tokens before a renewal and
+// before its answer is written. A session the home no longer holds is not renewed or sent with:
+// the instance follows the home (signed out there, signed out here; another account signed in
+// there, that account here; signed in there while signed out here, signed in here). Stored tokens
+// that cannot be read (a locked keyring, a damaged token file) are never taken for a sign-out: the
+// session in memory goes on, and what the store refused to take is stored once it takes it again.
+// Renewals among the instances go one at a time (SessionRenewal): a second instance waits for the
+// first and takes its tokens, so that the service never sees one refresh token twice.
 
 #include "net/AtomicText.h"
 #include "net/AuthTaskDispatcher.h"
+#include "net/SessionKeychain.h"
 
 #include <juce_events/juce_events.h>
 
@@ -92,8 +97,23 @@ public:
         from the session file to the keychain), both expiry times as the file holds them, and the
         account's name and address. The
         signed-in state is not touched and nothing is sent. False when the session file is missing
-        or is not a JSON object. */
+        or is not a JSON object. Tokens that cannot be read leave the two fields as they were
+        (tokensRead says why). */
     bool loadStoredTokens();
+
+    /** What the last load found of the stored tokens: found, none, or why they could not be read
+        (a locked keyring, a damaged token file). */
+    SessionKeychain::Read tokensRead() const noexcept { return storedRead; }
+
+    /** While set, this instance is told (on the message thread) when, with no session kept alive
+        in this process, the home holds a session that another instance signed in: the landing
+        page takes it as the listener's sign-in. Empty: not told. */
+    std::function<void()> onSignedInElsewhere;
+    /** Starts (or stops) telling onSignedInElsewhere. Message thread. */
+    void followSignInsElsewhere(bool follow);
+
+    /** Whether an instance of this process keeps a session alive (its refresh timer runs). */
+    static bool keepsASession();
 
     /** Stores the tokens in the keychain and writes the session file with these two texts as
         "userFullName" and "userEmailAddress". Missing expiry times are filled in from the tokens
@@ -133,6 +153,13 @@ public:
 
     void startAutoRefreshTimer();
     void stopAutoRefreshTimer();
+
+    /** The session the service refused for good (its refresh token too) ends here as on any 401:
+        tokens emptied here and in TempSession, the flag cleared, the timer stopped, and the stored
+        tokens cleared when the store still holds them (another instance's renewal or sign-in
+        stays), so that the next start does not meet the same refusal. A listener who was signed
+        in is told once (AuthEvent::SessionEnded). Message thread. */
+    void endRefusedSessionHere();
 
     /** The "exp" claim of a JWT's payload; expiry is written only when found (true). */
     static bool readJwtExpiry(const juce::String& jwt, juce::Time& expiry);
@@ -197,6 +224,14 @@ public:
         it is refused later; refused before it was ever taken, it ends the session. */
     static void noteTokenAccepted(const juce::String& acceptedToken);
 
+    /** The service answered a request carrying token with a 2xx (any thread). */
+    static void noteTokenConfirmed(const juce::String& token);
+    /** Whether the service answered a request carrying token with a 2xx within the last withinMs:
+        a check of it would tell nothing new. */
+    static bool confirmedRecently(const juce::String& token, int withinMs = confirmedForMs);
+    /** How long a token the service has just taken counts as checked. */
+    static constexpr int confirmedForMs = 60000;
+
     /** After a 401 for refusedToken, off the message thread: hands the refusal over as
         takeOverRefusedToken does and waits (at most waitMs) for the renewal. The new token to ask
         again with, or empty when there is none (the session ended, or nobody keeps one);
@@ -221,6 +256,8 @@ private:
     void refreshFor(std::function<void(Refresh, juce::String)> done);
     /** Whether this instance's token is of the sign-in TempSession holds (or nothing is held). */
     bool holdsTheSessionNowHeld() const;
+    /** Whether this instance's token is of the sign-in TempSession holds, held or set aside. */
+    bool ofTheSignInHeld() const;
 
     /** This instance's session emptied: tokens, expiry times, renewals under way. */
     void forgetSession();
@@ -236,11 +273,17 @@ private:
                             const juce::String& ownRefresh, const juce::String& leftAccess,
                             const juce::String& leftRefresh);
     /** Reads the stored tokens again; when they moved on, follows them (followHome) and says so.
-        Message thread. */
+        Stored tokens that cannot be read say nothing: false. Message thread. */
     bool followHomeIfMoved();
+    /** The same for tokens read already (the watch's one read for every instance). */
+    bool followStored(SessionKeychain::Read read, const juce::String& access, const juce::String& refresh);
     /** The stored session taken here: none stored, signed out (nothing written); another, that
         one signed in here as a new sign-in. Message thread. */
-    void followHome();
+    void followHome(SessionKeychain::Read read, const juce::String& access, const juce::String& refresh);
+    /** Tokens the store refused to take are stored now, when it takes them (the watch). */
+    void storeWhatWasRefused();
+    class Watch;
+    friend class Watch;
     /** This sign-in's tokens as another instance renewed them, taken as this sign-in's renewal. */
     void takeHomeRenewal();
 
@@ -269,8 +312,9 @@ private:
     juce::String tokenRenewedAfterRefusal;        // the token a 401-started refresh brought
     AtomicText homeAccess, homeRefresh;           // the keychain's tokens as last read or written here
     std::atomic<bool> homeKnown{false};           // they were read or written here at least once
-    class HomeWatch;
-    std::unique_ptr<HomeWatch> homeWatch; // while this instance keeps a session alive
+    SessionKeychain::Read storedRead = SessionKeychain::Read::none;
+    bool storeRefused = false; // the tokens held here were not taken by the store: stored later
+    bool followsSignIns = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(LoginUtilities)
 };

@@ -239,6 +239,8 @@ NetworkTaskDispatcher::sendAsSession(const WebRequest::Request& request, const j
     const auto taken = [&result] {
         if (result.answer.connected && result.answer.status != 401)
             LoginUtilities::noteTokenAccepted(result.sentWith);
+        if (result.answer.connected && result.answer.status >= 200 && result.answer.status <= 299)
+            LoginUtilities::noteTokenConfirmed(result.sentWith);
     };
     if (!result.answer.connected || result.answer.status != 401)
     {

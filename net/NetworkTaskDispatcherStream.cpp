@@ -1,8 +1,9 @@
 // The streamed verb, the one-shot threads and the clock of the dispatcher.
 //
-// The streamed verb is one exchange of the one transport (WebRequest::send), which polls in
-// slices of a few milliseconds: a read that stalls in the middle of a line therefore ends when
-// the stop check turns true, the deadline passes or the time-out (for the whole answer) is up.
+// The streamed verb is one exchange on the session's behalf (sendAsSession, through the one
+// transport WebRequest::send), which polls in slices of a few milliseconds: a read that stalls in
+// the middle of a line therefore ends when the stop check turns true, the deadline passes or the
+// time-out (for the whole answer) is up.
 
 #include "net/NetworkTaskDispatcher.h"
 
@@ -38,7 +39,7 @@ NetworkTaskDispatcher::performPostStream(const juce::String& path, const juce::S
         return deadline > 0 && clockNow->nowMs() > deadline;
     };
 
-    const auto answer = WebRequest::send(request);
+    const auto answer = sendAsSession(request, token).answer;
     switch (answer.ending)
     {
         case WebRequest::Ending::stoppedByReader: statusCode = answer.status; return StreamEnd::stoppedByReader;

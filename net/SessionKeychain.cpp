@@ -96,6 +96,8 @@ int removeLeftoversLocked(const juce::File& folder)
 bool SessionKeychain::MemoryStore::write(const juce::String& accessToken, const juce::String& refreshToken)
 {
     std::lock_guard<std::mutex> guard(lock);
+    if (unreadable(unreadableAs))
+        return false;
     access = accessToken;
     refresh = refreshToken;
     return true;
@@ -103,10 +105,24 @@ bool SessionKeychain::MemoryStore::write(const juce::String& accessToken, const 
 
 bool SessionKeychain::MemoryStore::read(juce::String& accessToken, juce::String& refreshToken)
 {
+    return readItems(accessToken, refreshToken) == Read::found;
+}
+
+SessionKeychain::Read SessionKeychain::MemoryStore::readItems(juce::String& accessToken, juce::String& refreshToken)
+{
     std::lock_guard<std::mutex> guard(lock);
+    accessToken = refreshToken = {};
+    if (unreadable(unreadableAs))
+        return unreadableAs;
     accessToken = access;
     refreshToken = refresh;
-    return access.isNotEmpty() || refresh.isNotEmpty();
+    return access.isNotEmpty() || refresh.isNotEmpty() ? Read::found : Read::none;
+}
+
+void SessionKeychain::MemoryStore::standInFor(Read state)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    unreadableAs = state;
 }
 
 bool SessionKeychain::MemoryStore::clear()
@@ -167,11 +183,16 @@ int SessionKeychain::FileStore::removeLeftovers()
 
 bool SessionKeychain::FileStore::read(juce::String& accessToken, juce::String& refreshToken)
 {
+    return readItems(accessToken, refreshToken) == Read::found;
+}
+
+SessionKeychain::Read SessionKeychain::FileStore::readItems(juce::String& accessToken, juce::String& refreshToken)
+{
     accessToken = {};
     refreshToken = {};
     removeLeftovers();
     if (file == juce::File())
-        return false;
+        return Read::none;
 
     // A file that some other program (a copy, a restore from a backup) left readable by others
     // is narrowed to the user once read, before its tokens are used. One that cannot be read at all (another
@@ -182,21 +203,24 @@ bool SessionKeychain::FileStore::read(juce::String& accessToken, juce::String& r
     struct stat info
     {};
     if (::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK(info.st_mode))
-        return false;
+        return Read::none;
     const auto root = StoredFile::readJson(file, BoundedParse::maxTextBytes, StoredFile::Kind::settings);
     const auto source = StoredFile::readTarget(file); // what was read: for a held file, the file beside it
-    if (source.getFullPathName().isNotEmpty() && ::lstat(source.getFullPathName().toRawUTF8(), &info) == 0
-        && S_ISREG(info.st_mode) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && !setMode(source, S_IRUSR | S_IWUSR))
-        return false;
+    const bool regular = source.getFullPathName().isNotEmpty()
+                         && ::lstat(source.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && !setMode(source, S_IRUSR | S_IWUSR))
+        return Read::none;
 
     auto* items = root.getDynamicObject();
     if (items == nullptr)
-        return false;
+        // A file that stands and reads but holds no tokens' object was cut short or written over:
+        // the tokens it held are not known to be gone.
+        return regular && info.st_size > 0 ? Read::damaged : Read::none;
     if (const auto& value = items->getProperty(accessKey); value.isString())
         accessToken = value.toString();
     if (const auto& value = items->getProperty(refreshKey); value.isString())
         refreshToken = value.toString();
-    return accessToken.isNotEmpty() || refreshToken.isNotEmpty();
+    return accessToken.isNotEmpty() || refreshToken.isNotEmpty() ? Read::found : Read::none;
 }
 
 bool SessionKeychain::FileStore::clear()
@@ -216,7 +240,12 @@ bool SessionKeychain::storeTokens(const juce::String& accessToken, const juce::S
 
 bool SessionKeychain::readTokens(juce::String& accessToken, juce::String& refreshToken)
 {
-    return activeStore()->read(accessToken, refreshToken);
+    return readStoredTokens(accessToken, refreshToken) == Read::found;
+}
+
+SessionKeychain::Read SessionKeychain::readStoredTokens(juce::String& accessToken, juce::String& refreshToken)
+{
+    return activeStore()->readItems(accessToken, refreshToken);
 }
 
 bool SessionKeychain::removeTokens()

@@ -9,7 +9,9 @@
 // "~/.local/share/tessaly/session_tokens.json" when the variable is not set to an absolute path;
 // never inside the Music folder and never the session file. Tests put a MemoryStore (or a store
 // of their own that refuses) in its place. A store that fails says so: nothing here falls back to
-// another place for the tokens (a locked keyring leaves them nowhere).
+// another place for the tokens (a locked keyring leaves them nowhere). A read tells "nothing
+// stored" from "cannot be read" (a locked keyring, a keyring that does not answer, a damaged
+// token file): the session's code never takes the second for a sign-out.
 
 #include <juce_core/juce_core.h>
 
@@ -21,6 +23,16 @@ class SessionKeychain
 public:
     SessionKeychain() = delete;
 
+    /** What a read of the items found. */
+    enum class Read
+    {
+        found,  // at least one item, read
+        none,   // no item stored
+        locked, // the keyring holds items it does not give out now (locked), or did not answer
+        damaged // the token file stands but cannot be read as tokens (cut short, not JSON)
+    };
+    static bool unreadable(Read read) noexcept { return read == Read::locked || read == Read::damaged; }
+
     class Store
     {
     public:
@@ -30,6 +42,12 @@ public:
         virtual bool write(const juce::String& accessToken, const juce::String& refreshToken) = 0;
         /** Reads both items (a missing item gives an empty text); true when at least one exists. */
         virtual bool read(juce::String& accessToken, juce::String& refreshToken) = 0;
+        /** The same, telling what stands in the way when nothing could be read; both texts empty
+            unless found. By default found or none, as read says. */
+        virtual Read readItems(juce::String& accessToken, juce::String& refreshToken)
+        {
+            return read(accessToken, refreshToken) ? Read::found : Read::none;
+        }
         /** Removes both items; true when neither exists afterwards. */
         virtual bool clear() = 0;
     };
@@ -40,11 +58,18 @@ public:
     public:
         bool write(const juce::String& accessToken, const juce::String& refreshToken) override;
         bool read(juce::String& accessToken, juce::String& refreshToken) override;
+        Read readItems(juce::String& accessToken, juce::String& refreshToken) override;
         bool clear() override;
+
+        /** Makes the store behave as a locked keyring (locked: every read answers locked and
+            every write and clear fails, the items kept) or a damaged file (damaged), or as
+            itself again (found or none). */
+        void standInFor(Read state);
 
     private:
         std::mutex lock;
         juce::String access, refresh;
+        Read unreadableAs = Read::found; // found: readable
     };
 
     /** The items in one JSON file ("access_token", "refresh_token"), replaced atomically; the file
@@ -60,6 +85,9 @@ public:
         explicit FileStore(juce::File file);
         bool write(const juce::String& accessToken, const juce::String& refreshToken) override;
         bool read(juce::String& accessToken, juce::String& refreshToken) override;
+        /** Damaged: a file that stands as a regular file but holds no JSON object (a write of
+            another program cut short). */
+        Read readItems(juce::String& accessToken, juce::String& refreshToken) override;
         bool clear() override;
 
         /** Removes the temporary files that writes cut short (a crash, a kill) left in the
@@ -77,6 +105,8 @@ public:
     static bool storeTokens(const juce::String& accessToken, const juce::String& refreshToken);
     /** Reads both items; true when at least one exists. A missing item yields an empty text. */
     static bool readTokens(juce::String& accessToken, juce::String& refreshToken);
+    /** The same, telling a store that holds nothing from one that cannot be read. */
+    static Read readStoredTokens(juce::String& accessToken, juce::String& refreshToken);
     /** Removes both items. */
     static bool removeTokens();
 

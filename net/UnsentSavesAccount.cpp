@@ -19,7 +19,7 @@ std::optional<std::map<int, int>> testsListedFor(const juce::String& token, int 
     request.headers = WebRequest::jsonBearerHeaders(token);
     request.timeoutMs = timeoutMs;
     request.redirectsAllowed = maxRedirects;
-    const auto answer = WebRequest::send(request);
+    const auto answer = NetworkTaskDispatcher::sendAsSession(request, token).answer;
     if (!answer.connected || answer.status < 200 || answer.status > 299)
         return std::nullopt;
     const auto list = BoundedParse::parseJson(answer.body);

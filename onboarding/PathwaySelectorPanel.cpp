@@ -332,11 +332,13 @@ void PathwaySelectorPanel::handleSessionAnswer(AuthTaskDispatcher::TokenCheck ch
     if (getParentComponent() == nullptr)
         return;
     auto& state = AppState::getInstance();
-    if (check.isAccepted())
+    // A refusal the session took over was renewed, or ended the session and was told there: the
+    // session's state stands.
+    if (check.isAccepted() && !check.sessionTookIt)
     {
         state.setLoggedIn(true);
     }
-    else if (check.isRefused())
+    else if (check.isRefused() && !check.sessionTookIt)
     {
         TempSession::setToken({});
         state.setLoggedIn(false);

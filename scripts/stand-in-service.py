@@ -26,11 +26,20 @@ first one was and stored again nowhere ("event": "repeat" in the log), as a serv
 try again from a new request does.
 
 Tokens: a login hands out an access token and a refresh token, each a JWT whose "exp" is
---access-lifetime (3600 s) and --refresh-lifetime (90 days) from now; POST
-authentication/auth/refresh/ with the refresh token in its cookie "refresh_token" hands out a new
-access token of the same account (a refresh token that is expired, unknown or named "expired" is
-answered 401). An access token past its "exp" is answered 401 everywhere, as one named in the
-control file's "expired".
+--access-lifetime (3600 s) and --refresh-lifetime (90 days) from now, of a family of its own (the
+login's); POST authentication/auth/refresh/ with the refresh token in its cookie "refresh_token"
+hands out a new access token of the same account and family (a refresh token that is expired,
+unknown or named "expired" is answered 401). An access token past its "exp" is answered 401
+everywhere, as one named in the control file's "expired". With --rotate-refresh a refresh also
+hands out a new refresh token, and the one it was asked with is spent: asked with again, it is
+answered 401 ("reused" in the log); with --revoke-family such a reuse also ends the family, so
+that every access and refresh token of that login is answered 401 from then on, as services with
+reuse detection do. Every request's log line says what its bearer token was when it arrived
+("token_state": "live"; "replaced" once a refresh of its family handed out a newer access token;
+"expired", "revoked", "refused" (chosen), "unknown", or "none" without one), and every refresh's
+line the refresh token it carried ("refresh"), what it was ("refresh_state": "live", "reused",
+"revoked", "expired", "unknown") and the refresh token it handed out ("handed_out", empty when
+none).
 
 Chosen answers: --control FILE, a JSON object read again at every request, so that a measurement
 can change it while the program runs:
@@ -39,6 +48,8 @@ can change it while the program runs:
      "emails": {"1": "a.new@example.org"},             an account's e-mail changed (by its id)
      "no_idempotency": true,                           every request stored, keys or not
      "expired_refreshed": true,                        also every access token a refresh handed out
+     "refuse_access_before": 1800000000,               every access token issued before then (s)
+     "refuse_refresh": true,                           every refresh answered 401
      "rules": [{"method": "POST", "path": "hearing-test-data", "status": 503, "times": 2},
                {"path": "hearing-test/test/1001/", "absent": true},
                {"path": "profile/", "late": 3}]}
@@ -76,20 +87,50 @@ class Service:
         self.control_seen = None
         self.used = {}  # rule index -> requests it took
         self.idempotent = {}  # Idempotency-Key -> (status, answer) of the request stored under it
+        self.family_of = {}  # token handed out -> the login (family) it belongs to
+        self.latest_access = {}  # family -> the newest access token handed out in it
+        self.spent = set()  # refresh tokens a refresh was asked with (--rotate-refresh)
+        self.revoked = set()  # families ended by a reuse (--revoke-family)
 
-    def jwt(self, kind, account, lifetime):
-        """A token of the account that expires lifetime seconds from now (signature not checked)."""
+    def jwt(self, kind, account, lifetime, family=None):
+        """A token of the account that expires lifetime seconds from now (signature not checked), of
+        the family given (a new one, the token's own number, when none is)."""
         with LOCK:
             self.issued += 1
             number = self.issued
         def part(value):
             return base64.urlsafe_b64encode(json.dumps(value).encode()).rstrip(b"=").decode()
         token = ".".join([part({"alg": "HS256", "typ": "JWT"}),
-                          part({"exp": int(time.time() + lifetime), "account": account, "kind": kind,
-                                "n": number}), "stand-in"])
+                          part({"exp": int(time.time() + lifetime), "iat": time.time(), "account": account,
+                                "kind": kind, "n": number}), "stand-in"])
         with LOCK:
             self.tokens[token] = account
+            self.family_of[token] = number if family is None else family
+            if kind == "access":
+                self.latest_access[self.family_of[token]] = token
         return token
+
+    def token_state(self, token):
+        """What an access token is as a request arrives with it (see the module's words)."""
+        if not token:
+            return "none"
+        control = self.control()
+        claims = self.claims(token)
+        with LOCK:
+            family = self.family_of.get(token)
+            latest = self.latest_access.get(family)
+            revoked = family in self.revoked
+        if token in control.get("expired", []) or (control.get("expired_refreshed") and token in self.refreshed):
+            return "refused"
+        if claims is not None and claims.get("iat", 0) < control.get("refuse_access_before", 0):
+            return "refused"
+        if revoked:
+            return "revoked"
+        if claims is None or family is None:
+            return "unknown" if token not in self.tokens else "live"
+        if claims.get("exp", 0) <= time.time():
+            return "expired"
+        return "replaced" if latest != token else "live"
 
     @staticmethod
     def claims(token):
@@ -105,6 +146,11 @@ class Service:
         if token in control.get("expired", []) or (control.get("expired_refreshed") and token in self.refreshed):
             return None
         claims = self.claims(token)
+        with LOCK:
+            if self.family_of.get(token) in self.revoked:
+                return None
+        if claims is not None and claims.get("iat", 0) < control.get("refuse_access_before", 0):
+            return None
         if claims is not None:
             if claims.get("kind") != "access" or claims.get("exp", 0) <= time.time():
                 return None
@@ -140,6 +186,24 @@ class Service:
                 self.used[index] = taken + 1
             return rule
         return None
+
+    def refresh_state(self, refresh):
+        """What a refresh token is as a refresh arrives with it."""
+        claims = self.claims(refresh)
+        with LOCK:
+            known = refresh in self.tokens
+            family = self.family_of.get(refresh)
+            spent = refresh in self.spent
+            revoked = family in self.revoked
+        if refresh == "expired" or claims is None or claims.get("kind") != "refresh" or not known:
+            return "unknown"
+        if revoked:
+            return "revoked"
+        if spent:
+            return "reused"
+        if claims.get("exp", 0) <= time.time():
+            return "expired"
+        return "live"
 
     @staticmethod
     def read_frequencies(folder):
@@ -195,19 +259,32 @@ class Service:
                 email = emails.get(str(account["id"]), account["email"])
                 if email == (data or {}).get("email") and account["password"] == (data or {}).get("password"):
                     access = self.jwt("access", account["id"], self.args.access_lifetime)
-                    refresh = self.jwt("refresh", account["id"], self.args.refresh_lifetime)
+                    refresh = self.jwt("refresh", account["id"], self.args.refresh_lifetime, self.family_of[access])
                     return 200, {"token": access, "refresh_token": refresh}, False
             return 401, {"detail": "No active account found with the given credentials"}, False
         if p == "authentication/auth/refresh/" and method == "POST":
             refresh = refresh_cookie or (data or {}).get("refresh", "")
-            claims = self.claims(refresh)
-            if refresh == "expired" or claims is None or claims.get("kind") != "refresh" \
-                    or claims.get("exp", 0) <= time.time() or refresh not in self.tokens:
-                return 401, {"detail": "Token is invalid or expired", "code": "token_not_valid"}, False
-            access = self.jwt("access", self.tokens[refresh], self.args.access_lifetime)
+            state = self.refresh_state(refresh)
+            refused = {"detail": "Token is invalid or expired", "code": "token_not_valid"}
+            if state == "reused" and self.args.revoke_family:
+                with LOCK:
+                    self.revoked.add(self.family_of.get(refresh))
+                self.log({"event": "revoked", "family": self.family_of.get(refresh)})
+            if state != "live" or self.control().get("refuse_refresh"):
+                self.log({"event": "refresh", "refresh": refresh, "refresh_state": state, "handed_out": ""})
+                return 401, refused, False
+            family = self.family_of.get(refresh)
+            access = self.jwt("access", self.tokens[refresh], self.args.access_lifetime, family)
+            answer = {"token": access}
+            if self.args.rotate_refresh:
+                with LOCK:
+                    self.spent.add(refresh)
+                answer["refresh_token"] = self.jwt("refresh", self.tokens[refresh], self.args.refresh_lifetime, family)
             with LOCK:
                 self.refreshed.add(access)
-            return 200, {"token": access}, False
+            self.log({"event": "refresh", "refresh": refresh, "refresh_state": state,
+                      "handed_out": answer.get("refresh_token", "")})
+            return 200, answer, False
         account = self.account_of(token)
         if account is None:
             return 401, {"detail": "Given token not valid for any token type", "code": "token_not_valid"}, False
@@ -315,7 +392,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         match = re.search(r"refresh_token=([^;\s]+)", cookies)
         refresh_cookie = match.group(1) if match else ""
         service.log({"event": "arrived", "method": self.command, "path": self.path, "bytes": len(body),
-                     "auth": token, "body": body})
+                     "auth": token, "token_state": service.token_state(token), "body": body,
+                     "client": self.client_address[1]})
         key = self.headers.get("Idempotency-Key", "")
         if key and not service.control().get("no_idempotency"):
             with LOCK:
@@ -388,6 +466,10 @@ def main():
     parser.add_argument("--control", help="a JSON file of chosen answers, read at every request")
     parser.add_argument("--access-lifetime", type=float, default=3600.0, help="seconds an access token lasts")
     parser.add_argument("--refresh-lifetime", type=float, default=90 * 86400.0, help="seconds a refresh token lasts")
+    parser.add_argument("--rotate-refresh", action="store_true",
+                        help="a refresh hands out a new refresh token and spends the one it was asked with")
+    parser.add_argument("--revoke-family", action="store_true",
+                        help="a spent refresh token asked with again ends its login's every token")
     args = parser.parse_args()
     Handler.service = Service(args)
     Handler.service.write_state()

@@ -10,6 +10,7 @@
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
+#include "net/SessionFile.h"
 #include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
@@ -60,6 +61,15 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
     : heroPainter(*this, 1.15f, true, HeroBackground::tessalyWave()), models(modelsToUse)
 {
     restoreStoredSession();
+    // A sign-in made in another of the listener's windows reaches this one when it is signed out.
+    {
+        juce::WeakReference<AnonymousLandingOverlay> weak(this);
+        signInState.onSignedInElsewhere = [weak] {
+            if (auto* self = weak.get())
+                self->takeSignInMadeElsewhere();
+        };
+        signInState.followSignInsElsewhere(true);
+    }
     TaskManager::getInstance().auth()->events.addListener(
         this, [weak = juce::WeakReference<AnonymousLandingOverlay>(this)](AuthEvent event, juce::var) {
             if (auto* self = weak.get(); self != nullptr && event == AuthEvent::SessionEnded)
@@ -110,7 +120,10 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
 AnonymousLandingOverlay::~AnonymousLandingOverlay()
 {
     TaskManager::getInstance().auth()->events.removeListener(this);
+    signInState.followSignInsElsewhere(false);
+    signInState.onSignedInElsewhere = nullptr;
     sessionEndedNotice.reset();
+    sessionNotReadNotice.reset();
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     if (signupDialog != nullptr)
     {
@@ -156,6 +169,23 @@ void AnonymousLandingOverlay::restoreStoredSession()
     const auto now = juce::Time::currentTimeMillis();
     const auto access = signInState.token.get();
 
+    // An account's sign-in that is stored but cannot be read (a locked keyring, a damaged token
+    // file) is no sign-out: the listener is told why nothing of the account shows, and how to
+    // mend it.
+    if (const auto why = signInState.tokensRead(); SessionKeychain::unreadable(why))
+    {
+        const auto file = SessionFile::read();
+        if (file["userEmailAddress"].toString().isNotEmpty() || (juce::int64) file["refreshTokenExpirationTime"] > 0
+            || (juce::int64) file["expirationTime"] > 0)
+        {
+            juce::WeakReference<AnonymousLandingOverlay> weak(this);
+            juce::MessageManager::callAsync([weak, why] {
+                if (auto* self = weak.get())
+                    self->tellSessionNotRead(why);
+            });
+        }
+    }
+
     if (access.isNotEmpty() && now <= signInState.expirationTime)
         TempSession::setToken(access);
 
@@ -178,6 +208,8 @@ void AnonymousLandingOverlay::restoreStoredSession()
                 return;
             if (!renewed)
             {
+                // Refused for good: nothing of it stays stored for the next start to meet again.
+                self->signInState.endRefusedSessionHere();
                 self->tellSessionEnded();
                 return;
             }
@@ -200,6 +232,57 @@ std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionEndedNo
     auto& locale = LocaleManager::getInstance();
     return TYCustomErrorDialog::show(host, locale.getString("session_ended_title"),
                                      locale.getString("session_ended_message"), std::move(onClose), -1, -1);
+}
+
+std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionNotReadNotice(juce::Component* host,
+                                                                                       SessionKeychain::Read why,
+                                                                                       std::function<void()> onClose)
+{
+    auto& locale = LocaleManager::getInstance();
+    const bool locked = why != SessionKeychain::Read::damaged;
+    return TYCustomErrorDialog::show(
+        host, locale.getString(locked ? "session_keyring_locked_title" : "session_tokens_damaged_title"),
+        locale.getString(locked ? "session_keyring_locked_message" : "session_tokens_damaged_message"),
+        std::move(onClose), -1, -1);
+}
+
+namespace
+{
+// Told once in the process while the stored sign-in stays unreadable: every window of a host would
+// say the same. Once it has been read again, a later spell is told again.
+bool& notReadTold()
+{
+    static bool told = false;
+    return told;
+}
+} // namespace
+
+void AnonymousLandingOverlay::tellSessionNotRead(SessionKeychain::Read why)
+{
+    auto* host = getParentComponent();
+    if (host == nullptr || notReadTold() || sessionNotReadNotice != nullptr || TempSession::getToken().isNotEmpty())
+        return;
+    notReadTold() = true;
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    sessionNotReadNotice = showSessionNotReadNotice(host, why, [weak] {
+        if (auto* self = weak.get())
+            self->sessionNotReadNotice.reset();
+    });
+}
+
+void AnonymousLandingOverlay::takeSignInMadeElsewhere()
+{
+    if (TempSession::getToken().isNotEmpty() || TempSession::holdsOfflineToken())
+        return;
+    restoreStoredSession();
+    // The notice of a sign-in that could not be read has had its answer.
+    if (TempSession::getToken().isNotEmpty())
+    {
+        sessionNotReadNotice.reset();
+        notReadTold() = false;
+    }
+    AccountSession::tell();
+    refreshAccountPanel();
 }
 
 void AnonymousLandingOverlay::tellSessionEnded()

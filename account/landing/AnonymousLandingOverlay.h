@@ -160,6 +160,12 @@ public:
     /** That notice ("Signed out"), shown in host. */
     static std::unique_ptr<TYCustomErrorDialog> showSessionEndedNotice(juce::Component* host,
                                                                        std::function<void()> onClose);
+    /** The notice of a start whose stored sign-in could not be read: the keyring locked
+        (SessionKeychain::Read::locked) or the token file damaged (damaged), shown in host. */
+    static std::unique_ptr<TYCustomErrorDialog>
+    showSessionNotReadNotice(juce::Component* host, SessionKeychain::Read why, std::function<void()> onClose);
+    /** That notice, while it shows. */
+    TYCustomErrorDialog* getSessionNotReadNotice() noexcept { return sessionNotReadNotice.get(); }
     AuthSignupDialog* getSignupDialog() noexcept { return signupDialog.get(); }
     TermsClickwrapDialog* getTermsDialog() noexcept { return termsDialog.get(); }
     CustomConfirmDialog* getAnonymousNotice() noexcept { return anonymousNotice.get(); }
@@ -187,6 +193,10 @@ private:
     void restoreStoredSession();
     /** Once at a time: the service refused the session and it could not be renewed. */
     void tellSessionEnded();
+    /** Once in the process: the stored sign-in of an account could not be read at the start. */
+    void tellSessionNotRead(SessionKeychain::Read why);
+    /** Signed out here, a session that another instance of the listener's signed in is taken. */
+    void takeSignInMadeElsewhere();
     void setupHero();
     void createTermsDialog(bool termsUpdated);
     void acceptTerms();
@@ -246,6 +256,7 @@ private:
     AccountSession::SignOutOwner sessionOwner{[this] { signOut(); }};
     std::unique_ptr<CustomConfirmDialog> anonymousNotice;
     std::unique_ptr<TYCustomErrorDialog> sessionEndedNotice;
+    std::unique_ptr<TYCustomErrorDialog> sessionNotReadNotice;
     std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
     std::unique_ptr<AccountPanelComponent> accountPanel;
     std::unique_ptr<SyncModeInfoPanel> syncModeInfoPanel;

@@ -259,15 +259,9 @@ void AnonymousLandingOverlay::refreshAccountPanel()
 {
     if (accountPanel == nullptr)
         return;
-    auto& panel = *accountPanel;
-    panel.userName = signInState.userFullName;
-    panel.refreshInfo();
-    panel.accountEmail = signInState.userEmailAddress;
-    panel.refreshInfo();
-    panel.isLoggedIn =
-        signInState.token.get().isNotEmpty() && juce::Time::currentTimeMillis() <= signInState.expirationTime;
-    panel.repaint();
-    panel.refreshInfo();
+    // Judged by the session, as every account page is: an access token past its own expiry is
+    // renewed before anything is sent with it, and does not sign the listener out.
+    accountPanel->showSession();
 }
 
 // ---- signing out ----------------------------------------------------------------------------------

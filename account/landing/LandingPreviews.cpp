@@ -78,4 +78,18 @@ std::unique_ptr<juce::Component> createSessionEndedNotice()
     return DialogPreviews::createDialogPreview(
         450, 250, [](juce::Component* parent) { return AnonymousLandingOverlay::showSessionEndedNotice(parent, {}); });
 }
+
+std::unique_ptr<juce::Component> createKeyringLockedNotice()
+{
+    return DialogPreviews::createDialogPreview(450, 300, [](juce::Component* parent) {
+        return AnonymousLandingOverlay::showSessionNotReadNotice(parent, SessionKeychain::Read::locked, {});
+    });
+}
+
+std::unique_ptr<juce::Component> createTokensDamagedNotice()
+{
+    return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
+        return AnonymousLandingOverlay::showSessionNotReadNotice(parent, SessionKeychain::Read::damaged, {});
+    });
+}
 } // namespace LandingPreviews

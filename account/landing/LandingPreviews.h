@@ -18,4 +18,8 @@ void typeDemoSignup(juce::Component& preview);
 std::unique_ptr<juce::Component> createTermsDialog();
 /** The notice that the service ended the session, at the size it shows in the window. */
 std::unique_ptr<juce::Component> createSessionEndedNotice();
+/** The start's notice of a stored sign-in that could not be read: the keyring locked. */
+std::unique_ptr<juce::Component> createKeyringLockedNotice();
+/** The same for a damaged token file. */
+std::unique_ptr<juce::Component> createTokensDamagedNotice();
 } // namespace LandingPreviews

@@ -9,6 +9,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <map>
+#include <mutex>
+#include <vector>
+
 namespace
 {
 const char* const noToken = "No auth token available";
@@ -55,6 +59,10 @@ juce::String MarketingConsentService::loadAuthToken()
 {
     if (const auto token = TempSession::getToken(); token.isNotEmpty() && !isOfflinePlaceholder(token))
         return token;
+    // A session kept alive here that holds no token now is being renewed or has ended: its stored
+    // token is no token to send.
+    if (LoginUtilities::keepsASession())
+        return {};
     LoginUtilities stored;
     if (!stored.loadTokenData())
         return {};
@@ -76,7 +84,9 @@ bool MarketingConsentService::fetchProfile(const juce::String& token, Profile& p
     request.headers = bearerLine(token) + "Accept: application/json\r\n";
     request.timeoutMs = timeoutMs;
     request.redirectsAllowed = 5;
-    const auto answer = WebRequest::send(request);
+    // On the session's behalf: renewed first when past its expiry, sent again once renewed after
+    // a 401, never with a token the session has replaced.
+    const auto answer = NetworkTaskDispatcher::sendAsSession(request, token).answer;
     if (answer.status < 200 || answer.status > 299)
     {
         profile.error = "HTTP " + juce::String(answer.status);
@@ -114,7 +124,7 @@ bool MarketingConsentService::sendConsent(const juce::String& token, bool enable
     request.headers = bearerLine(token) + "Content-Type: application/json\r\nAccept: application/json\r\n";
     request.body = juce::JSON::toString(root, true);
     request.timeoutMs = timeoutMs;
-    const auto answer = WebRequest::send(request);
+    const auto answer = NetworkTaskDispatcher::sendAsSession(request, token).answer;
     if (answer.status < 200 || answer.status > 299)
     {
         error = "HTTP " + juce::String(answer.status);
@@ -129,16 +139,57 @@ bool MarketingConsentService::sendConsent(const juce::String& token, bool enable
     return true;
 }
 
+namespace
+{
+// The profile loads on their way, by token: a load asked for while one with the same token is on
+// its way takes that one's answer (every account page loads the choice when the session changes).
+struct LoadsUnderWay
+{
+    std::mutex lock;
+    std::map<juce::String, std::vector<MarketingConsentService::Result>> waiting;
+
+    static LoadsUnderWay& get()
+    {
+        static LoadsUnderWay instance;
+        return instance;
+    }
+};
+} // namespace
+
 void MarketingConsentService::fetchProfileAsync(Result result)
 {
     const auto token = loadAuthToken();
     if (token.isEmpty())
         return failAtOnce(result);
-    DetachedThread::launch([token, result = std::move(result)] {
+    auto& loads = LoadsUnderWay::get();
+    {
+        std::lock_guard<std::mutex> guard(loads.lock);
+        auto& waiting = loads.waiting[token];
+        waiting.push_back(std::move(result));
+        if (waiting.size() > 1)
+            return;
+    }
+    const auto answerAll = [token](bool ok, const Profile& profile) {
+        std::vector<Result> answered;
+        {
+            auto& under = LoadsUnderWay::get();
+            std::lock_guard<std::mutex> guard(under.lock);
+            answered = std::move(under.waiting[token]);
+            under.waiting.erase(token);
+        }
+        for (auto& each : answered)
+            post(each, ok, profile);
+    };
+    if (!DetachedThread::launch([token, answerAll] {
+            Profile profile;
+            const bool ok = fetchProfile(token, profile);
+            answerAll(ok, profile);
+        }))
+    {
         Profile profile;
-        const bool ok = fetchProfile(token, profile);
-        post(result, ok, profile);
-    });
+        profile.error = "HTTP 0";
+        answerAll(false, profile);
+    }
 }
 
 void MarketingConsentService::updateConsentAsync(bool enabled, const juce::String& source, Result result)

@@ -208,27 +208,32 @@ bool SecretServiceStore::writeItem(const char* kind, const juce::String& value)
     return item != nullptr;
 }
 
-bool SecretServiceStore::readItem(const char* kind, juce::String& value)
+SessionKeychain::Read SecretServiceStore::readItem(const char* kind, juce::String& value)
 {
+    using Read = SessionKeychain::Read;
     value = {};
     const Deadline deadline(*bus, callTimeoutMs);
     const auto service = openService(deadline);
     if (service == nullptr)
-        return false;
+        return Read::locked; // no answer: what it holds is not known
     GError* error = nullptr;
     const Attributes attributes(kind);
-    // Locked items are found without their secrets: they read as missing, and nothing asks to
-    // unlock them.
+    // Locked items are found without their secrets: nothing asks to unlock them, and they tell
+    // that the item is there but cannot be read now.
     GList* items = secret_service_search_sync(service.get(), tokenSchema(), attributes.get(),
                                               SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
                                               deadline.get(), &error);
     const bool searched = error == nullptr;
     g_clear_error(&error);
+    bool lockedSeen = false;
     for (GList* entry = items; entry != nullptr && value.isEmpty(); entry = entry->next)
     {
         auto* item = static_cast<SecretItem*>(entry->data);
         if (secret_item_get_locked(item))
+        {
+            lockedSeen = true;
             continue;
+        }
         if (SecretValue* secret = secret_item_get_secret(item))
         {
             if (const gchar* text = secret_value_get_text(secret))
@@ -237,7 +242,9 @@ bool SecretServiceStore::readItem(const char* kind, juce::String& value)
         }
     }
     g_list_free_full(items, g_object_unref);
-    return searched;
+    if (value.isNotEmpty())
+        return Read::found;
+    return !searched || lockedSeen ? Read::locked : Read::none;
 }
 
 bool SecretServiceStore::removeItem(const char* kind)
@@ -273,10 +280,22 @@ bool SecretServiceStore::write(const juce::String& accessToken, const juce::Stri
 
 bool SecretServiceStore::read(juce::String& accessToken, juce::String& refreshToken)
 {
+    return readItems(accessToken, refreshToken) == SessionKeychain::Read::found;
+}
+
+SessionKeychain::Read SecretServiceStore::readItems(juce::String& accessToken, juce::String& refreshToken)
+{
+    using Read = SessionKeychain::Read;
     std::lock_guard<std::mutex> guard(lock);
-    readItem(accessKind, accessToken);
-    readItem(refreshKind, refreshToken);
-    return accessToken.isNotEmpty() || refreshToken.isNotEmpty();
+    const auto access = readItem(accessKind, accessToken);
+    const auto refresh = readItem(refreshKind, refreshToken);
+    // One item that cannot be read makes the pair unknown: half a session is no session to act on.
+    if (SessionKeychain::unreadable(access) || SessionKeychain::unreadable(refresh))
+    {
+        accessToken = refreshToken = {};
+        return Read::locked;
+    }
+    return access == Read::found || refresh == Read::found ? Read::found : Read::none;
 }
 
 bool SecretServiceStore::clear()

@@ -6,7 +6,8 @@
 //
 // Nothing here asks the user anything: a locked collection (or a missing one, or a service that
 // refuses) makes a write fail and hides the items from a read, as a failing keychain does; no
-// token goes anywhere else then. Every call gives up after a short deadline.
+// token goes anywhere else then. A read says so (locked), so that items kept in a locked
+// collection are never taken for none. Every call gives up after a short deadline.
 //
 // Threads: any but the audio thread; calls are serialised.
 
@@ -29,6 +30,8 @@ public:
 
     bool write(const juce::String& accessToken, const juce::String& refreshToken) override;
     bool read(juce::String& accessToken, juce::String& refreshToken) override;
+    /** Locked: the items stand in a locked collection, or the service did not answer. */
+    SessionKeychain::Read readItems(juce::String& accessToken, juce::String& refreshToken) override;
     bool clear() override;
 
     /** Moves the tokens the file store holds into this store; the file is removed once both are
@@ -45,7 +48,7 @@ public:
 
 private:
     bool writeItem(const char* kind, const juce::String& value);
-    bool readItem(const char* kind, juce::String& value);
+    SessionKeychain::Read readItem(const char* kind, juce::String& value);
     bool removeItem(const char* kind);
 
     std::shared_ptr<SessionBus> bus;

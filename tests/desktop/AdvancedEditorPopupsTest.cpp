@@ -3,6 +3,9 @@
 #include "assistant/overlay/AIOverlayPanel.h"
 #include "desktop/ONYRLimiterAudioProcessorEditorV2.h"
 #include "desktop/RightSlidePanelHost.h"
+#include "net/AppState.h"
+#include "net/SessionFile.h"
+#include "net/TempSession.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "tests/common/TempHome.h"
@@ -55,36 +58,46 @@ protected:
 };
 } // namespace
 
-TEST_F(EditorPopups, TheAccountPageIsSignedInUntilTheTokenExpiryHasPassed)
+// The page shows the session as every account page does: an access token past its own expiry is
+// renewed before anything goes with it, and a session kept alive is not signed out by it.
+TEST_F(EditorPopups, TheAccountPageShowsTheSessionWhateverTheTokensOwnExpiry)
 {
     struct Case
     {
-        const char* token;
+        const char* name;
+        const char* held; // TempSession's token
+        bool flag;        // AppState's signed-in flag
         juce::int64 expiry;
         bool signedIn;
     };
     const Case cases[] = {
-        {"token", kPopupNow - 1, false},
-        {"token", kPopupNow, true},
-        {"token", kPopupNow + 60000, true},
-        {"", kPopupNow + 60000, false},
+        {"signed in, the access token past its expiry", "token", true, kPopupNow - 60000, true},
+        {"signed in, the access token good", "token", true, kPopupNow + 60000, true},
+        {"signed out, a token left with an expiry ahead", "", false, kPopupNow + 60000, false},
+        {"the flag cleared by a refusal", "token", false, kPopupNow + 60000, false},
     };
+    auto* file = new juce::DynamicObject();
+    file->setProperty("userFullName", "Ada");
+    file->setProperty("userEmailAddress", "ada@example.org");
+    ASSERT_TRUE(SessionFile::write(juce::var(file)));
     auto& session = landing.getSignInState();
-    session.userEmailAddress = "ada@example.org";
-    session.userFullName = "Ada";
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.expiry - kPopupNow);
-        session.token.set(c.token);
+        SCOPED_TRACE(c.name);
+        session.token.set("token");
         session.expirationTime = c.expiry;
+        TempSession::setToken(c.held);
+        AppState::getInstance().setLoggedIn(c.flag);
         editor->showAccountPanelPopup();
         ASSERT_NE(editor->accountPanel, nullptr);
         EXPECT_EQ(editor->accountPanel->isLoggedIn, c.signedIn);
-        EXPECT_EQ(editor->accountPanel->accountEmail, "ada@example.org");
-        EXPECT_EQ(editor->accountPanel->userName, "Ada");
+        EXPECT_EQ(editor->accountPanel->accountEmail, c.signedIn ? "ada@example.org" : "");
+        EXPECT_EQ(editor->accountPanel->userName, c.signedIn ? "Ada" : "");
         EXPECT_TRUE(editor->accountPanel->cardStyle);
         EXPECT_TRUE(editor->accountPopupHost->isOpen);
     }
+    TempSession::setToken({});
+    AppState::getInstance().setLoggedIn(false);
     EXPECT_EQ(editor->accountPopupHost->content.get(), editor->accountPanel) << "one host and page, reused";
 
     editor->accountPanel->onClose();

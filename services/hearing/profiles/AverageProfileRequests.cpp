@@ -31,7 +31,7 @@ bool get(const juce::String& address, const juce::String& token, juce::String& b
     request.timeoutMs = timeoutMs;
     request.redirectsAllowed = redirectsAllowed;
 
-    const auto answer = WebRequest::send(request);
+    const auto answer = NetworkTaskDispatcher::sendAsSession(request, token).answer;
     if (!answer.connected)
     {
         error = "Network connect failed";

@@ -6,6 +6,7 @@
 #include "account/panel/MarketingConsentService.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
+#include "net/LoginUtilities.h"
 #include "tests/net/accounts/AccountFixture.h"
 #include "tests/ui/KitTestSupport.h"
 
@@ -161,6 +162,64 @@ TEST_F(MarketingConsent, WithoutATokenEverythingFailsAtOnceAndNothingIsSent)
     }
     tessaly::test::pumpFor(50);
     EXPECT_TRUE(server.requests().empty());
+}
+
+// The profile goes with the session's token through its one exchange: a token past its own expiry
+// is renewed before anything goes with it, a 401 is renewed once and asked again, and a session kept
+// alive that holds no token (being renewed) lends no stored one.
+TEST_F(MarketingConsent, TheProfileGoesWithTheSessionsTokenAsTheSessionHasIt)
+{
+    server.on("GET", profilePath, [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer access-2" ? HttpReply::json(200, R"({"email":"ann@example.org"})")
+                                                              : HttpReply::json(401, R"({"detail":"expired"})");
+    });
+    server.on("POST", "/api/v1/authentication/auth/refresh/",
+              HttpReply::json(200, R"({"token":"access-2","refresh_token":"refresh-2"})"));
+    for (const bool pastItsExpiry : {true, false})
+    {
+        SCOPED_TRACE(pastItsExpiry ? "past its expiry" : "refused by the service");
+        server.clearRequests();
+        LoginUtilities session;
+        session.token.set("access-1");
+        session.refreshToken.set("refresh-1");
+        session.expirationTime = juce::Time::currentTimeMillis() + (pastItsExpiry ? -1000 : 3600000);
+        session.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+        session.setLoggedInState(true);
+        TempSession::setToken("access-1");
+        tessaly::test::pumpFor(20);
+
+        tessaly::test::Captured<Outcome> result;
+        MarketingConsentService::fetchProfileAsync([&](bool ok, const MarketingConsentService::Profile& p) {
+            result.set({ok, p});
+        });
+        ASSERT_TRUE(result.waitFor(1, 15000));
+        EXPECT_TRUE(result[0].first);
+        EXPECT_EQ(result[0].second.email, "ann@example.org");
+        const auto sent = server.requestsTo("GET", profilePath);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().header("Authorization"), "Bearer access-2");
+        if (pastItsExpiry)
+            EXPECT_EQ(sent.size(), 1u) << "nothing sent with the expired token";
+        EXPECT_EQ(server.requestsTo("POST", "/api/v1/authentication/auth/refresh/").size(), 1u);
+
+        // Loads asked together (every account page at a change of the session) share one request.
+        server.clearRequests();
+        tessaly::test::Captured<Outcome> together;
+        for (int i = 0; i < 3; ++i)
+            MarketingConsentService::fetchProfileAsync([&](bool ok, const MarketingConsentService::Profile& p) {
+                together.set({ok, p});
+            });
+        ASSERT_TRUE(together.waitFor(3, 15000));
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(together[i].first);
+        EXPECT_EQ(server.requestsTo("GET", profilePath).size(), 1u);
+
+        // Set aside while it is renewed: no stored token stands in for it.
+        TempSession::setAside();
+        EXPECT_TRUE(MarketingConsentService::loadAuthToken().isEmpty());
+        session.signOut();
+        tessaly::test::pumpFor(50);
+    }
 }
 
 TEST_F(MarketingConsent, ThePickerShowsTheLoadedChoiceAndUndoesARefusedChange)

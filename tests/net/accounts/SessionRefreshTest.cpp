@@ -656,11 +656,15 @@ TEST_F(SessionRefreshTest, ARenewalAnsweredAfterTheSessionEndedIsDropped)
 }
 
 // Instances sharing the home share one session: once another instance has signed out, or signed
-// in as another account, this one sends nothing with the old tokens and never writes them back;
-// it follows the home, at its next request or by itself soon after.
+// in as another account, this one never writes the old tokens back; it follows the home by itself
+// within the watch's look, or at once when the service refuses the old token, and sends nothing
+// with the old tokens from then on. The home is not read before every request.
 TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUndone)
 {
-    server.on("GET", "/api/v1/presets/", HttpReply::json(200, "[]"));
+    server.on("GET", "/api/v1/presets/", [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer access-1" ? HttpReply::json(401, R"({"detail":"expired"})")
+                                                              : HttpReply::json(200, "[]");
+    });
     server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-2"})"));
     const auto accessB = jwtExpiringAt(start + 3600000);
     const struct
@@ -672,8 +676,6 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
                  {"another account signed in there", accessB, "refresh-B", "b@example.org", false},
                  {"this account's tokens renewed there", accessB, "refresh-9", "a@example.org", true},
                  {"this account's access token renewed there", accessB, "refresh-1", "a@example.org", true}};
-    // Its own refresh token kept there: the old access token may still go until the home is read.
-    const auto oldTokenMayGo = [](const auto& c) { return c.storedRefresh == "refresh-1"; };
     for (const auto& c : cases)
         for (const bool byRequest : {true, false})
         {
@@ -696,21 +698,30 @@ TEST_F(SessionRefreshTest, ASignOutOrSignInInAnotherInstanceIsFollowedAndNeverUn
             }
             ASSERT_TRUE(PathConstants::getFreeTokenDataFile().replaceWithText(juce::JSON::toString(otherFile)));
 
+            const auto followStarted = std::chrono::steady_clock::now();
             if (byRequest)
             {
+                // Sent before the home was read again; its refusal is followed at once.
                 const auto caller = startGet();
                 tessaly::test::pumpUntil([&] { return caller->ended.load(); });
                 EXPECT_EQ(caller->error, c.sameAccount ? "" : "Authentication expired");
             }
             ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == c.storedAccess; }, 5000));
+            EXPECT_LT(std::chrono::steady_clock::now() - followStarted,
+                      std::chrono::milliseconds(LoginUtilities::homeWatchMs + 800));
             EXPECT_EQ(live->token.get(), c.storedAccess);
             EXPECT_EQ(AppState::getInstance().isLoggedIn(), c.storedAccess.isNotEmpty());
             EXPECT_EQ(TempSession::signIn() == signInBefore, c.sameAccount) << "a renewal, not a new sign-in";
+            const auto sentBefore = server.requestsTo("GET", "/api/v1/presets/").size();
             EXPECT_EQ(getOffTheMessageThread(), "") << "the session followed is the one sent with";
-            for (const auto& request : server.requestsTo("GET", "/api/v1/presets/"))
-                if (!oldTokenMayGo(c))
-                    EXPECT_NE(request.header("Authorization"), "Bearer access-1")
-                        << "sent with a session the home no longer holds";
+            const auto sent = server.requestsTo("GET", "/api/v1/presets/");
+            for (auto i = sentBefore; i < sent.size(); ++i)
+                EXPECT_NE(sent[i].header("Authorization"), "Bearer access-1")
+                    << "sent with a session the home no longer holds";
+            const auto withOldToken = std::count_if(sent.begin(), sent.end(), [](const auto& request) {
+                return request.header("Authorization") == "Bearer access-1";
+            });
+            EXPECT_EQ(withOldToken, byRequest ? 1 : 0) << "the old token went once at most, before the home was read";
 
             // Past its expiry, the refresh step renews nothing of the old session and writes nothing.
             now += 7200000;

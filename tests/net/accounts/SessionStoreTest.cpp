@@ -447,7 +447,25 @@ TEST_F(SessionStoreTest, KeychainFileIsTheUsersAloneUnderTheDataHome)
     EXPECT_FALSE(SessionKeychain::readTokens(a, r));
     EXPECT_TRUE(a.isEmpty());
 
-    // A damaged file reads as nothing and is left for the next write.
+    // A damaged file reads as nothing and is left for the next write; it says it is damaged, as
+    // nothing stored is not.
+    const struct
+    {
+        const char* text; // nullptr: no file
+        SessionKeychain::Read read;
+    } states[] = {
+        {nullptr, SessionKeychain::Read::none},      {"", SessionKeychain::Read::none},
+        {"{broken", SessionKeychain::Read::damaged}, {"[1, 2]", SessionKeychain::Read::damaged},
+        {"{}", SessionKeychain::Read::none},         {R"({"access_token": "acc-9"})", SessionKeychain::Read::found}};
+    for (const auto& state : states)
+    {
+        SCOPED_TRACE(state.text == nullptr ? "no file" : state.text);
+        file.deleteFile();
+        if (state.text != nullptr)
+            ASSERT_TRUE(file.replaceWithText(state.text));
+        EXPECT_EQ(SessionKeychain::readStoredTokens(a, r), state.read);
+        EXPECT_EQ(a, state.read == SessionKeychain::Read::found ? "acc-9" : "");
+    }
     ASSERT_TRUE(file.replaceWithText("{broken"));
     EXPECT_FALSE(SessionKeychain::readTokens(a, r));
     EXPECT_TRUE(file.existsAsFile());

@@ -280,14 +280,18 @@ TEST_F(SecretStore, ALockedCollectionFailsTheWriteAndNothingGoesToAFile)
     EXPECT_FALSE(SessionKeychain::storeTokens(secret, secret + "-refresh"));
     juce::String access, refresh;
     EXPECT_FALSE(store->read(access, refresh)) << "locked items are not read";
+    EXPECT_EQ(store->readItems(access, refresh), SessionKeychain::Read::locked) << "nor taken for none";
+    EXPECT_TRUE(access.isEmpty() && refresh.isEmpty());
     EXPECT_FALSE(store->clear()) << "locked items cannot be removed";
     EXPECT_FALSE(SessionKeychain::FileStore::defaultFile().exists());
     EXPECT_TRUE(filesHolding(KeyringEnvironment::home, secret).empty());
 
-    // Unlocked again, the keyring holds what it held before.
+    // Unlocked again, the keyring holds what it held before; emptied, it holds none.
     ASSERT_TRUE(KeyringEnvironment::keyring->unlock());
     ASSERT_TRUE(store->read(access, refresh));
     EXPECT_EQ(access, "before-lock");
+    ASSERT_TRUE(store->clear());
+    EXPECT_EQ(store->readItems(access, refresh), SessionKeychain::Read::none);
 }
 
 TEST(KeychainChoice, WithoutASecretServiceTheFileStoreServes)

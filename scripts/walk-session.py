@@ -1,0 +1,959 @@
+#!/usr/bin/env python3
+"""Walks what becomes of the listener's sign-in over a start, a locked keyring, two windows renewing
+one session and minutes of use, against the local stand-in service (scripts/stand-in-service.py,
+with short-lived access tokens and refresh tokens it rotates at each use and refuses when used
+twice), with real X input (xdotool) on the running programs; the programs' test driver only reads
+the screen (its `follow` step: the walk writes `where`, `expect`, `texts` and `notices` steps to it
+and reads what they print) and never presses.
+
+    python3 scripts/walk-session.py --user ssa --display 160 --port 18601 \\
+        --cases start,startrefused,keyringrun,keyringstart,instances,plugin,use,signin \\
+        [--runs N] [--minutes 10] [--build build] [--folder /tmp/walk-session] [--out session.jsonl]
+
+Run it as root: each program runs as the ordinary user --user with its real home (runuser, env -i),
+on virtual displays of its own (--display and the next ones), its keyring (gnome-keyring) on a
+session bus of that user's own, made anew (~/.local/share/keyrings) and unlocked at the start of
+each run. The walk signs in through the
+window as the stand-in's listener (EMAIL, PASSWORD) and seeds one test of the account (TEST). The
+user's sounds are to be installed with their high rates (tessaly-install-stimuli --high-rates), so
+that no start offers them in a box over the window.
+
+Cases (each run prints one JSON line; a summary follows):
+  start         signed in through the window, the service then refuses the stored access token
+                (every access token issued before then, as after a new signing key; the refresh
+                token still good), a start: the list shows the account's test and ACCOUNT reads
+                "LOG IN STATUS: LOGGED IN"; the service's log: one refresh, no reuse, no 401 left.
+  startrefused  the same with the refresh refused too: "Signed out" told once, the stored tokens
+                cleared, and the start after tells nothing and is signed out.
+  keyringrun    signed in, the keyring's login collection locked by a foreign client (dbus-send
+                Secret.Service.Lock), then the list's refresh pressed across the access token's
+                expiry and the renewal it brings: still signed in, the list true; unlocked again,
+                the keyring holds the session's newest tokens.
+  keyringstart  signed in, quit, the collection locked, a start: the notice says the keyring is
+                locked; unlocked, the window signs in by itself (the time it took).
+  instances     two instances of the program (one home, two displays), each pressing its list's
+                refresh at the same moment just after every access token's expiry, for --minutes,
+                against a service that ends the whole sign-in on a reused refresh token: never
+                signed out (the account's test listed by both throughout, ACCOUNT LOGGED IN at the
+                end), and no refresh token seen twice (the service's log).
+  plugin        the same with the program and the plug-in in the suite's host (tessaly-list-host),
+                the plug-in's refresh pressed at its place in the host's window.
+  use           --minutes of use of one window: the list's refresh, a test to its 25 % break and its
+                save, the ACCOUNT sheet opened and closed, over and over: no request the service got
+                carried a token that was expired, replaced by a renewal, revoked or refused.
+  signin        the program and the plug-in in the suite's host, both signed out; a sign-in in the
+                program: the time from its SIGN IN press to the plug-in's list showing the
+                account's test.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import pwd
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import threading
+import time
+import importlib.util
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent
+_spec = importlib.util.spec_from_file_location("measure_shared_list", HERE / "measure-shared-list.py")
+shared_list = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(shared_list)
+EMAIL, PASSWORD = "quit@example.org", "quit-password"
+TEST = "Morning"
+KEYRING_PASSWORD = "walk-keyring"
+LOGIN_COLLECTION = "/org/freedesktop/secrets/collection/login"
+ACCESS_LIFETIME = 60
+# The plug-in's editor at the top left of the host's display has neither the window's title bar nor
+# its border: a control's place there is its place in the program's window less these.
+EDITOR_IN_WINDOW = (4, 30)
+
+
+def now_ms():
+    return int(time.time() * 1000)
+
+
+def frame(walk, name, displays=1, revoke_family=False):
+    """A run's displays, its stand-in service and its keyring (emptied), the listener's program files
+    as a first sign-in finds them."""
+    shown = [Display(walk.args.display + i) for i in range(displays)]
+    service = keyring = None
+    try:
+        service = Service(walk, name, revoke_family)
+        keyring = Keyring(walk, name)
+        walk.fresh_home()
+        keyring.clear()
+    except Exception:
+        for part in [keyring, service] + shown:
+            if part is not None:
+                part.close()
+        raise
+    return shown, service, keyring
+
+
+def close_all(windows, keyring, service, displays):
+    """Ends a run's programs (the later first), its keyring, its service and its displays."""
+    for window in windows:
+        if window is not None:
+            window.quit()
+    keyring.close()
+    service.close()
+    for display in displays:
+        display.close()
+
+
+class Walk:
+    """The user, the folder of the walk's files and the helpers every case shares."""
+
+    def __init__(self, args):
+        self.args = args
+        self.user = pwd.getpwnam(args.user)
+        self.home = pathlib.Path(self.user.pw_dir)
+        self.folder = pathlib.Path(args.folder)
+        self.folder.mkdir(parents=True, exist_ok=True)
+        os.chmod(self.folder, 0o755)
+        self.product = self.home / "Music/corvane/product/TESSALY"
+        self.unlocker = self.folder / "keyring-unlock"
+        subprocess.run(["gcc", "-O1", "-o", str(self.unlocker), str(HERE / "keyring-unlock.c")]
+                       + subprocess.run(["pkg-config", "--cflags", "--libs", "gio-2.0"], capture_output=True,
+                                        text=True, check=True).stdout.split(), check=True)
+        os.chmod(self.unlocker, 0o755)
+
+    def env(self, extra=None):
+        env = {"HOME": str(self.home), "PATH": "/usr/bin:/bin", "USER": self.user.pw_name,
+               "LOGNAME": self.user.pw_name}
+        env.update(extra or {})
+        return env
+
+    def as_user(self, command, extra=None, **kwargs):
+        words = [f"{k}={v}" for k, v in self.env(extra).items()]
+        return ["runuser", "-u", self.user.pw_name, "--", "env", "-i"] + words + command
+
+    def run_as_user(self, command, extra=None, **kwargs):
+        return subprocess.run(self.as_user(command, extra), **kwargs)
+
+    def fresh_home(self):
+        """The listener's program files as a first sign-in finds them: no session, no token, no
+        window place, no test kept here; the installed sounds stay."""
+        for path in (self.product / "state", self.product / "data/tests", self.product / "data/unsent",
+                     self.home / ".local/share/tessaly"):
+            shutil.rmtree(path, ignore_errors=True)
+        for name in ("token_data.json", "session.renewal.lock", "session.renewal.json", "saved-tests.changed"):
+            path = self.product / "data" / name
+            if path.exists():
+                path.unlink()
+
+
+class Keyring:
+    """The user's own session bus with gnome-keyring's Secret Service on it, unlocked."""
+
+    def __init__(self, walk, name):
+        self.walk = walk
+        # The walk's own keyring: made anew with its password at each run.
+        shutil.rmtree(walk.home / ".local/share/keyrings", ignore_errors=True)
+        self.runtime = walk.folder / f"{name}-runtime"
+        shutil.rmtree(self.runtime, ignore_errors=True)
+        self.runtime.mkdir()
+        os.chown(self.runtime, walk.user.pw_uid, walk.user.pw_gid)
+        os.chmod(self.runtime, 0o700)
+        started = walk.run_as_user(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                                   {"XDG_RUNTIME_DIR": str(self.runtime)}, capture_output=True, text=True,
+                                   check=True).stdout.split("\n")
+        self.address, self.bus_pid = started[0].strip(), int(started[1])
+        self.daemon = subprocess.Popen(walk.as_user(["gnome-keyring-daemon", "--foreground", "--unlock",
+                                                     "--components=secrets"], self.env()),
+                                       stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.daemon.stdin.write(KEYRING_PASSWORD.encode())
+        self.daemon.stdin.close()
+        until = time.time() + 15
+        while not self.answers():
+            if time.time() > until:
+                raise RuntimeError("the keyring did not start")
+            time.sleep(0.2)
+
+    def env(self):
+        return {"DBUS_SESSION_BUS_ADDRESS": self.address, "XDG_RUNTIME_DIR": str(self.runtime)}
+
+    def answers(self):
+        return self.walk.run_as_user(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                      "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                      "string:org.freedesktop.secrets"], self.env(), capture_output=True,
+                                     text=True).stdout.find("boolean true") >= 0
+
+    def lock(self):
+        """Locks the login collection as a keyring manager or an idle lock does: a foreign client."""
+        self.walk.run_as_user(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                               "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                               f"array:objpath:{LOGIN_COLLECTION}"], self.env(), check=True,
+                              stdout=subprocess.DEVNULL)
+
+    def unlock(self):
+        self.walk.run_as_user([str(self.walk.unlocker), LOGIN_COLLECTION], self.env(),
+                              input=KEYRING_PASSWORD + "\n", text=True, check=True)
+
+    def item(self, kind):
+        """The token item's secret (empty when there is none or it is locked)."""
+        return self.walk.run_as_user(["secret-tool", "lookup", "application", "tessaly", "token", kind], self.env(),
+                                     capture_output=True, text=True, timeout=10).stdout
+
+    def clear(self):
+        for kind in ("access", "refresh"):
+            self.walk.run_as_user(["secret-tool", "clear", "application", "tessaly", "token", kind], self.env())
+
+    def close(self):
+        end(self.daemon)
+        try:
+            os.kill(self.bus_pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+
+def end(process, seconds=20):
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Display:
+    def __init__(self, number):
+        self.name = f":{number}"
+        self.process = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        until = time.time() + 15
+        while subprocess.run(["xdotool", "getmouselocation"], env={"DISPLAY": self.name, "PATH": "/usr/bin:/bin"},
+                             capture_output=True).returncode != 0:
+            if time.time() > until or self.process.poll() is not None:
+                raise RuntimeError(f"the display {self.name} did not start")
+            time.sleep(0.1)
+
+    def xdotool(self, *words):
+        subprocess.run(["xdotool", *words], env={"DISPLAY": self.name, "PATH": "/usr/bin:/bin"}, check=True)
+
+    def click_at(self, x, y):
+        # Not "--sync": xdotool waits for a motion that never comes where the pointer already is.
+        self.xdotool("mousemove", str(x), str(y))
+        time.sleep(0.08)
+        stamp = now_ms()
+        self.xdotool("click", "1")
+        return stamp
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "30", text)
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def picture(self, path):
+        subprocess.run(["import", "-display", self.name, "-window", "root", str(path)], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+    def close(self):
+        end(self.process)
+
+
+class Service:
+    """The stand-in with 60 s access tokens and rotated single-use refresh tokens."""
+
+    def __init__(self, walk, name, revoke_family=False):
+        self.walk = walk
+        self.log = walk.folder / f"{name}-service.jsonl"
+        self.control = walk.folder / f"{name}-control.json"
+        self.state = walk.folder / f"{name}-state.json"
+        for f in (self.log, self.state):
+            if f.exists():
+                f.unlink()
+        self.set_control({})
+        command = [sys.executable, str(HERE / "stand-in-service.py"), "--port", str(walk.args.port), "--log",
+                   str(self.log), "--state", str(self.state), "--control", str(self.control),
+                   "--access-lifetime", str(ACCESS_LIFETIME), "--rotate-refresh",
+                   "--frequencies-from", str(walk.product / "sounds/synth"),
+                   "--account", f"{EMAIL}:{PASSWORD}:1"]
+        if revoke_family:
+            command.append("--revoke-family")
+        self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        until = time.time() + 10
+        while not self.state.exists():
+            if time.time() > until:
+                raise RuntimeError("the stand-in service did not start")
+            time.sleep(0.05)
+        time.sleep(0.3)
+        self.seed()
+
+    def set_control(self, control):
+        text = json.dumps(control)
+        temporary = self.control.with_suffix(".tmp")
+        temporary.write_text(text)
+        os.replace(temporary, self.control)
+
+    def call(self, method, path, body=None, token=None):
+        import urllib.request
+        headers = {"Content-Type": "application/json"}
+        if token:
+            headers["Authorization"] = "Bearer " + token
+        request = urllib.request.Request(f"http://127.0.0.1:{self.walk.args.port}/api/v1/{path}", method=method,
+                                         data=None if body is None else json.dumps(body).encode(), headers=headers)
+        with urllib.request.urlopen(request) as answer:
+            text = answer.read()
+        return json.loads(text) if text else None
+
+    def seed(self):
+        """The account's one test, made with a login of the walk's own."""
+        tokens = self.call("POST", "authentication/auth/login/", {"email": EMAIL, "password": PASSWORD})
+        test = self.call("POST", "hearing-test/test/", {"name": TEST}, tokens["token"])
+        self.call("PUT", f"hearing-test/test/{test['id']}/",
+                  {"name": TEST, "current_step": 903, "created_at": "2026-12-01T10:00:00Z"}, tokens["token"])
+        self.seed_family = tokens["token"]
+
+    def entries(self, since=0):
+        try:
+            lines = self.log.read_text(encoding="utf-8").splitlines()
+        except OSError:
+            return []
+        found = []
+        for line in lines:
+            try:
+                entry = json.loads(line)
+            except ValueError:
+                continue
+            if entry.get("t", 0) >= since:
+                found.append(entry)
+        return found
+
+    def judged(self, since=0):
+        """What the log says of the program's requests since then: the requests by token state,
+        the refreshes by the state of their refresh token, whether any token was seen twice,
+        revocations, and the requests answered 401."""
+        arrived = [e for e in self.entries(since) if e["event"] == "arrived"]
+        states = {}
+        for e in arrived:
+            if e.get("auth") and e["auth"] != self.seed_family:
+                states[e["token_state"]] = states.get(e["token_state"], 0) + 1
+        refreshes = [e for e in self.entries(since) if e["event"] == "refresh"]
+        seen = [e["refresh"] for e in refreshes]
+        answered401 = [e for e in self.entries(since) if e["event"] == "answered" and e.get("status") == 401]
+        return {"token_states": states,
+                "refreshes": len(refreshes),
+                "refresh_states": sorted({e["refresh_state"] for e in refreshes}),
+                "refresh_token_seen_twice": len(seen) != len(set(seen)),
+                "revoked": sum(1 for e in self.entries(since) if e["event"] == "revoked"),
+                "answered_401": len(answered401),
+                "bad_requests": [{"t": e["t"], "path": e["path"], "state": e["token_state"]} for e in arrived
+                                 if e.get("auth") and e["auth"] != self.seed_family
+                                 and e["token_state"] not in ("live",)][:20]}
+
+    def close(self):
+        end(self.process)
+
+
+class Output(shared_list.Output):
+    """A process's lines, each with the time it arrived (the shared-list walk's reader), read from
+    an index on as well."""
+
+    def since(self, index):
+        with self.lock:
+            return list(self.lines[index:])
+
+
+class Program:
+    """The standalone program of the user on a display; its driver follows the walk's steps."""
+
+    def __init__(self, walk, display, name, extra_env=None):
+        self.walk, self.display, self.name = walk, display, name
+        self.commands = walk.folder / f"{name}-commands.txt"
+        self.commands.write_text("")
+        script = walk.folder / f"{name}-script.txt"
+        script.write_text(f"follow {self.commands}\n")
+        for path in (self.commands, script):
+            os.chmod(path, 0o644)
+        env = {"DISPLAY": display.name, "TESSALY_API_BASE_URL": f"http://127.0.0.1:{walk.args.port}/",
+               "TESSALY_TEST_SCRIPT": str(script)}
+        env.update(extra_env or {})
+        self.process = subprocess.Popen(walk.as_user([str(pathlib.Path(walk.args.build).resolve() / "bin/Tessaly")],
+                                                     env), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+        self.output = Output(self.process, walk.folder / f"{name}.out")
+        found = self.output.wait("Tessaly: editor shown", 60)
+        if not found:
+            raise RuntimeError(f"{name}: the window did not show")
+        where = found[1].rsplit(" at ", 1)[1].split(",")
+        self.origin = (int(where[0]), int(where[1]))
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def step(self, line, seconds=40):
+        """Writes one driver step; what the program printed for it."""
+        start = self.output.count()
+        with open(self.commands, "a") as f:
+            f.write(line + "\n")
+        ok = "Tessaly driver: ok "
+        until = time.time() + seconds
+        while time.time() < until:
+            got = self.output.since(start)
+            for i, (_, text) in enumerate(got):
+                if text.startswith(ok) and text.endswith(": " + line):
+                    return "\n".join(t for _, t in got[:i])
+                if "Tessaly driver: FAIL" in text:
+                    raise RuntimeError(f"{self.name}: the step \"{line}\" failed:\n"
+                                       + "\n".join(t for _, t in got[-40:]))
+            if not self.alive():
+                raise RuntimeError(f"{self.name}: the program ended during \"{line}\"")
+            time.sleep(0.02)
+        raise RuntimeError(f"{self.name}: the step \"{line}\" took more than {seconds} s")
+
+    def shows(self, text, seconds=10):
+        """Whether text shows within the time (the driver's where, which says "none" rather than
+        failing the run as its expect would)."""
+        return self.where(text, seconds) is not None
+
+    def where(self, text, wait=10):
+        out = self.step(f"where:{wait} {text}", wait + 20)
+        match = re.search(r"Tessaly driver: where .* = (-?\d+) (-?\d+) (\d+) (\d+)", out)
+        return tuple(int(n) for n in match.groups()) if match else None
+
+    def click(self, text, wait=10):
+        place = self.where(text, wait)
+        if place is None:
+            raise RuntimeError(f"{self.name}: \"{text}\" does not show")
+        x, y, w, h = place
+        return self.display.click_at(x + w // 2, y + h // 2)
+
+    def texts(self):
+        return [line[len("Tessaly driver:   "):] for line in self.step("texts").splitlines()
+                if line.startswith("Tessaly driver:   ")]
+
+    def notices(self, quiet_ms=1500):
+        """Every box that shows now, read and answered by the driver's notices step (OK only)."""
+        out = self.step(f"notices {quiet_ms}", 60)
+        return [line.split(": ", 2)[2] for line in out.splitlines() if re.match(r"Tessaly driver: notice \d+:", line)]
+
+    def quit(self):
+        end(self.process, 30)
+
+
+class PluginHost:
+    """The plug-in's editor in the suite's host at the top left of its display; it prints what the
+    plug-in's home lists."""
+
+    def __init__(self, walk, display, name, run_ms, extra_env=None):
+        self.walk, self.display, self.name = walk, display, name
+        env = {"DISPLAY": display.name, "TESSALY_API_BASE_URL": f"http://127.0.0.1:{walk.args.port}/"}
+        env.update(extra_env or {})
+        build = pathlib.Path(walk.args.build).resolve()
+        bundle = build / "bin/TessalyAAX.vst3/Contents/x86_64-linux/TessalyAAX.so"
+        self.process = subprocess.Popen(walk.as_user([str(build / "tests/app/tessaly-list-host"), str(bundle),
+                                                      str(run_ms)], env),
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
+        self.output = Output(self.process, walk.folder / f"{name}.out")
+        if not self.output.wait("Tessaly host: editor shown", 60):
+            raise RuntimeError(f"{name}: the plug-in's editor did not show")
+
+    def lists(self, since=0):
+        found = []
+        for _, line in self.output.since(since):
+            if line.startswith("Tessaly host: list "):
+                stamp, names = line[len("Tessaly host: list "):].split(" ", 1)
+                found.append((int(stamp), json.loads(names)))
+        return found
+
+    def listing(self):
+        """The names the plug-in lists now (its latest list line)."""
+        lists = self.lists()
+        return lists[-1][1][0] if lists and lists[-1][1] else []
+
+    def lists_test_since(self, since):
+        """The first time from since on that the plug-in listed the account's test."""
+        for stamp, names in self.lists():
+            if stamp >= since and names and any(TEST in n for n in names[0]):
+                return stamp
+        return None
+
+    def click_as_in_program(self, program_place, program_origin):
+        """A click at the place a control has in the program's window of the same size."""
+        x, y, w, h = program_place
+        return self.display.click_at(x + w // 2 - program_origin[0] - EDITOR_IN_WINDOW[0],
+                                     y + h // 2 - program_origin[1] - EDITOR_IN_WINDOW[1])
+
+    def quit(self):
+        end(self.process, 30)
+
+
+# ---- steps a listener takes -----------------------------------------------------------------------
+
+def home_shown(program, seconds=30):
+    """The home shown, and the offer of the optional sound sets that a start makes answered Later
+    (an X click) when it comes."""
+    shown = program.shows("{top_nav_take_new_test}", seconds)
+    if program.shows("Later", 4):
+        time.sleep(0.4)
+        program.click("Later")
+        # A box over it (a notice) takes the press first: the caller reads it, then comes again.
+        time.sleep(1.0)
+    return shown
+
+
+def session_file_for_a_first_start(walk):
+    """The terms accepted and the onboarding done, as a listener's earlier runs leave them; no
+    account's session."""
+    data = walk.product / "data"
+    data.mkdir(parents=True, exist_ok=True)
+    path = data / "token_data.json"
+    path.write_text(json.dumps({"cloudSyncMode": True, "termsAccepted": True, "onboardingCompleted": True,
+                                "walkthroughCompleted": True}))
+    for p in (walk.product, walk.product / "data", path):
+        os.chown(p, walk.user.pw_uid, walk.user.pw_gid)
+
+
+def sign_in(program):
+    """ACCOUNT > SIGN IN, the address and the password typed, SIGN IN: all X input. The time of the
+    last press; the list shows the account's test afterwards, or this fails."""
+    open_account(program)
+    program.click("SIGN IN")
+    program.shows("EMAIL ADDRESS", 10)
+    time.sleep(0.8)
+    program.click("EMAIL ADDRESS")
+    program.display.type(EMAIL)
+    program.display.key("Tab")
+    program.display.type(PASSWORD)
+    pressed = program.click("SIGN IN")
+    if not program.shows(TEST, 30):
+        raise RuntimeError(f"{program.name}: the account's test did not show after the sign-in")
+    return pressed
+
+
+PRESSED_AGAIN = []
+
+
+def open_account(program):
+    """ACCOUNT pressed, and the sheet in its place (it slides in); pressed again, as a hand does,
+    when nothing has happened 3 s after a press (counted in PRESSED_AGAIN, a picture kept)."""
+    for attempt in range(3):
+        program.click("ACCOUNT")
+        if program.shows("*LOG IN STATUS:*", 3):
+            time.sleep(0.8)
+            return
+        PRESSED_AGAIN.append({"window": program.name, "control": "ACCOUNT", "t": now_ms()})
+        program.display.picture(program.walk.folder / f"{program.name}-account-again-{now_ms()}.png")
+    raise RuntimeError(f"{program.name}: the ACCOUNT sheet did not open")
+
+
+def account_reads(program, status="LOGGED IN"):
+    """ACCOUNT pressed; whether the sheet reads the status; the sheet closed again (its Close)."""
+    open_account(program)
+    seen = program.shows(f"LOG IN STATUS: {status}", 10)
+    program.click("Close")
+    program.step("expect-gone:10 *LOG IN STATUS:*", 30)
+    time.sleep(0.5)
+    return seen
+
+
+def refresh_place(program):
+    """Where the list's refresh stands: its arrow at the right end of the MY HEARING TESTS header
+    (an icon button, which the driver names "icon")."""
+    header = program.where("{editor_my_hearing_tests}", 10)
+    icon = program.where("icon", 5)
+    if header and icon and header[0] <= icon[0] <= header[0] + header[2] and header[1] <= icon[1] <= header[1] + header[3]:
+        return icon
+    if header:
+        return (header[0] + header[2] - 29, header[1] + header[3] // 2 - 11, 22, 22)
+    raise RuntimeError(f"{program.name}: the list's header does not show")
+
+
+def refresh_list(program):
+    """The list's refresh pressed."""
+    x, y, w, h = refresh_place(program)
+    return program.display.click_at(x + w // 2, y + h // 2)
+
+
+def stored_tokens_exist(walk, keyring=None):
+    if keyring is not None:
+        return bool(keyring.item("access") or keyring.item("refresh"))
+    return (walk.home / ".local/share/tessaly/session_tokens.json").exists()
+
+
+def signed_in_start(walk, display, service, keyring, name):
+    """A first start signed out, the sign-in through the window, the program quit: a session as a
+    listener leaves it."""
+    session_file_for_a_first_start(walk)
+    program = Program(walk, display, name, keyring.env() if keyring else None)
+    try:
+        home_shown(program)
+        sign_in(program)
+        # The session is stored once the profile has come (the name and address with it).
+        until = time.time() + 10
+        while time.time() < until and not stored_tokens_exist(walk, keyring):
+            time.sleep(0.1)
+    finally:
+        program.quit()
+
+
+# ---- the cases ------------------------------------------------------------------------------------
+
+def case_start(walk, run, refresh_refused):
+    (display,), service, keyring = frame(walk, f"start-{run}")
+    result = {"case": "startrefused" if refresh_refused else "start", "run": run}
+    try:
+        signed_in_start(walk, display, service, keyring, f"start-{run}-first")
+        # A new signing key at the service: every access token issued so far is refused; the
+        # refresh token stays good (or is refused too).
+        control = {"refuse_access_before": time.time()}
+        if refresh_refused:
+            control["refuse_refresh"] = True
+        service.set_control(control)
+        since = now_ms()
+        program = Program(walk, display, f"start-{run}-second", keyring.env())
+        try:
+            result["list_shows_test"] = program.shows(TEST, 30)
+            home_shown(program, 5)
+            notices = program.notices(3000)
+            home_shown(program, 2)
+            result["notices"] = notices
+            result["signed_out_told"] = sum(1 for n in notices if n.startswith("Signed out"))
+            result["account_logged_in"] = account_reads(program, "LOGGED IN")
+            if refresh_refused:
+                result["account_logged_out"] = account_reads(program, "LOGGED OUT")
+                result["stored_tokens_left"] = stored_tokens_exist(walk, keyring)
+        finally:
+            program.quit()
+        result["service"] = service.judged(since)
+        if refresh_refused:
+            # The start after meets nothing of the dead session.
+            program = Program(walk, display, f"start-{run}-third", keyring.env())
+            try:
+                home_shown(program)
+                result["next_start_notices"] = program.notices(3000)
+                result["next_start_logged_out"] = account_reads(program, "LOGGED OUT")
+            finally:
+                program.quit()
+        if refresh_refused:
+            result["ok"] = (result["signed_out_told"] == 1 and not result["list_shows_test"]
+                            and result["account_logged_out"] and not result["stored_tokens_left"]
+                            and not result["next_start_notices"] and result["next_start_logged_out"])
+        else:
+            result["ok"] = (result["list_shows_test"] and result["account_logged_in"]
+                            and result["signed_out_told"] == 0 and result["service"]["refreshes"] == 1
+                            and result["service"]["refresh_states"] == ["live"])
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
+def case_keyring_run(walk, run):
+    (display,), service, keyring = frame(walk, f"keyringrun-{run}")
+    result = {"case": "keyringrun", "run": run}
+    try:
+        session_file_for_a_first_start(walk)
+        program = Program(walk, display, f"keyringrun-{run}", keyring.env())
+        try:
+            home_shown(program)
+            signed_in_at = sign_in(program)
+            time.sleep(3)
+            keyring.lock()
+            locked_at = now_ms()
+            result["locked_item_readable"] = bool(keyring.item("access"))
+            # The list's refresh now, then again past the access token's expiry (a renewal with
+            # the keyring locked), and once more.
+            looks = []
+            for wait in (1, ACCESS_LIFETIME + 5, 10):
+                time.sleep(wait)
+                refresh_list(program)
+                time.sleep(2)
+                looks.append(program.shows(TEST, 10))
+            result["list_true_after_each_refresh"] = looks
+            result["notices"] = program.notices(1500)
+            result["account_logged_in"] = account_reads(program, "LOGGED IN")
+            judged = service.judged(locked_at)
+            result["service_while_locked"] = judged
+            keyring.unlock()
+            # What the store refused is stored once it takes it again (looked at every 5 s).
+            time.sleep(8)
+            newest = [e for e in service.entries(signed_in_at) if e["event"] == "refresh"]
+            result["renewals_while_locked"] = len(newest)
+            stored_refresh = keyring.item("refresh")
+            result["keyring_holds_newest"] = bool(stored_refresh) and (
+                not newest or stored_refresh == last_refresh_handed_out(service, signed_in_at))
+        finally:
+            program.quit()
+        result["ok"] = (all(result["list_true_after_each_refresh"]) and result["account_logged_in"]
+                        and not result["notices"] and result["renewals_while_locked"] >= 1
+                        and not result["locked_item_readable"] and result["keyring_holds_newest"]
+                        and not result["service_while_locked"]["bad_requests"])
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
+def last_refresh_handed_out(service, since):
+    """The refresh token the service's last renewal since then handed out."""
+    out = [e.get("handed_out", "") for e in service.entries(since) if e["event"] == "refresh" and e.get("handed_out")]
+    return out[-1] if out else ""
+
+
+def case_keyring_start(walk, run):
+    (display,), service, keyring = frame(walk, f"keyringstart-{run}")
+    result = {"case": "keyringstart", "run": run}
+    try:
+        signed_in_start(walk, display, service, keyring, f"keyringstart-{run}-first")
+        keyring.lock()
+        program = Program(walk, display, f"keyringstart-{run}-second", keyring.env())
+        try:
+            home_shown(program)
+            # The notice, read as it stands (the driver's notices step would answer it).
+            result["told"] = program.shows("{session_keyring_locked_title}", 10)
+            display.picture(walk.folder / f"keyringstart-{run}-notice.png")
+            result["list_shows_test_while_locked"] = program.shows(TEST, 2)
+            keyring.unlock()
+            unlocked = now_ms()
+            result["signed_in_after_unlock"] = program.shows(TEST, 30)
+            result["unlock_to_list_ms"] = now_ms() - unlocked
+            result["notice_gone_after_unlock"] = program.shows("{session_keyring_locked_title}", 1) is False
+            result["notices_after"] = program.notices(1500)
+            result["account_logged_in"] = account_reads(program, "LOGGED IN")
+        finally:
+            program.quit()
+        result["ok"] = result["told"] and not result["list_shows_test_while_locked"] and result["signed_in_after_unlock"]
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
+def press_together(presses):
+    """Runs each press (a function) on a thread of its own at the same moment; their times."""
+    times = [None] * len(presses)
+    barrier = threading.Barrier(len(presses))
+
+    def run(i, press):
+        barrier.wait()
+        times[i] = press()
+
+    threads = [threading.Thread(target=run, args=(i, p)) for i, p in enumerate(presses)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return times
+
+
+def case_instances(walk, run, with_plugin):
+    name = f"{'plugin' if with_plugin else 'instances'}-{run}"
+    displays, service, keyring = frame(walk, name, 2, revoke_family=True)
+    result = {"case": "plugin" if with_plugin else "instances", "run": run, "minutes": walk.args.minutes}
+    first = second = None
+    try:
+        session_file_for_a_first_start(walk)
+        first = Program(walk, displays[0], f"{name}-app", keyring.env())
+        home_shown(first)
+        signed_in_at = sign_in(first)
+        time.sleep(3)
+        place = refresh_place(first)
+        if with_plugin:
+            second = PluginHost(walk, displays[1], f"{name}-plugin", (walk.args.minutes * 60 + 120) * 1000,
+                                keyring.env())
+            press_second = lambda: second.click_as_in_program(place, first.origin)  # noqa: E731
+        else:
+            second = Program(walk, displays[1], f"{name}-app2", keyring.env())
+            home_shown(second)
+            second.shows(TEST, 30)
+            press_second = lambda: refresh_list(second)  # noqa: E731
+        rounds, lost = 0, []
+        until = time.time() + walk.args.minutes * 60
+        while time.time() < until:
+            # Just past the access token's expiry, as both windows' next requests find it.
+            time.sleep(ACCESS_LIFETIME / 2 + 2)
+            press_together([lambda: refresh_list(first), press_second])
+            rounds += 1
+            time.sleep(3)
+            if not first.shows(TEST, 5):
+                lost.append({"round": rounds, "window": "first", "t": now_ms()})
+                displays[0].picture(walk.folder / f"{name}-lost-{rounds}-first.png")
+            if with_plugin:
+                if not any(TEST in n for n in second.listing()):
+                    lost.append({"round": rounds, "window": "plugin", "t": now_ms()})
+                    displays[1].picture(walk.folder / f"{name}-lost-{rounds}-plugin.png")
+            elif not second.shows(TEST, 5):
+                lost.append({"round": rounds, "window": "second", "t": now_ms()})
+                displays[1].picture(walk.folder / f"{name}-lost-{rounds}-second.png")
+        result["rounds"] = rounds
+        result["lost"] = lost
+        result["first_notices"] = first.notices(1500)
+        result["first_logged_in"] = account_reads(first, "LOGGED IN")
+        if with_plugin:
+            result["plugin_lists_test_at_end"] = any(TEST in n for n in second.listing())
+            result["plugin_notices"] = [line for _, line in second.output.since(0) if "Tessaly host: notice" in line]
+        else:
+            result["second_notices"] = second.notices(1500)
+            result["second_logged_in"] = account_reads(second, "LOGGED IN")
+        result["service"] = service.judged(signed_in_at)
+        result["ok"] = (not lost and result["first_logged_in"] and not result["first_notices"]
+                        and (result.get("second_logged_in", True) and result.get("plugin_lists_test_at_end", True))
+                        and not result["service"]["refresh_token_seen_twice"] and result["service"]["revoked"] == 0
+                        and result["service"]["refresh_states"] in (["live"], []))
+    finally:
+        close_all((second, first), keyring, service, displays)
+    return result
+
+
+# A new test to its 25 % break: (what to press, what shows once the press has done its work).
+TO_BREAK = [
+    ("{top_nav_take_new_test}", "{profile_form_continue_button}"),
+    ("{profile_form_continue_button}", "{audio_setup_checklist_title}"),
+    ("{audio_setup_checklist_continue}", "{ty_sound_check_title}"),
+    ("{ty_sound_check_continue}", "{test_button_heard}"),
+]
+
+
+def press_start(program):
+    """The test's start: the round play button in the middle of its bar, which carries no text and
+    no target of its own; it stands above the middle of I HEARD IT, 595 px above its centre in the
+    window's default size. Pressed again, as a hand does, while the test shows no current level
+    3 s after a press (counted in PRESSED_AGAIN)."""
+    for attempt in range(3):
+        heard = program.where("{test_button_heard}", 10)
+        if heard is None:
+            raise RuntimeError(f"{program.name}: the test screen does not show")
+        program.display.click_at(heard[0] + heard[2] // 2, heard[1] + heard[3] // 2 - 595)
+        if program.shows("*Current dB:*", 3):
+            return
+        PRESSED_AGAIN.append({"window": program.name, "control": "the test's start", "t": now_ms()})
+        program.display.picture(program.walk.folder / f"{program.name}-start-again-{now_ms()}.png")
+    raise RuntimeError(f"{program.name}: the test did not start")
+
+
+def test_to_its_first_save(program):
+    """A new test taken to its 25 % break and saved: every press an X click but the heard presses of
+    the test itself, which the driver's scripted listener makes at each tone it hears."""
+    for press, then in TO_BREAK:
+        program.click(press, 30)
+        if then is not None and not program.shows(then, 30):
+            program.display.picture(program.walk.folder / f"{program.name}-test-{now_ms()}.png")
+            raise RuntimeError(f"{program.name}: {then} did not follow {press}")
+        time.sleep(1.0)
+    press_start(program)
+    program.step("answer:90 500=0 1000=0 2000=20 4000=40 until {breakpoint_modal_title_25}", 150)
+    time.sleep(0.5)
+    program.click("{breakpoint_modal_save_button}", 30)
+    return program.shows("{top_nav_take_new_test}", 30)
+
+
+def case_use(walk, run):
+    (display,), service, keyring = frame(walk, f"use-{run}")
+    result = {"case": "use", "run": run, "minutes": walk.args.minutes}
+    try:
+        session_file_for_a_first_start(walk)
+        extra = dict(keyring.env(), TESSALY_TEST_AUDIO_INPUTS="2")
+        program = Program(walk, display, f"use-{run}", extra)
+        try:
+            home_shown(program)
+            signed_in_at = sign_in(program)
+            program.step("pace 100")
+            saves, refreshes, sheets, lost = 0, 0, 0, 0
+            until = time.time() + walk.args.minutes * 60
+            while time.time() < until:
+                refresh_list(program)
+                refreshes += 1
+                time.sleep(2)
+                lost += 0 if program.shows(TEST, 10) else 1
+                sheets += 1 if account_reads(program, "LOGGED IN") else 0
+                if saves < 1 + (time.time() - signed_in_at / 1000) / 150:
+                    saves += 1 if test_to_its_first_save(program) else 0
+                time.sleep(15)
+            result.update({"refreshes": refreshes, "sheets_logged_in": sheets, "saves": saves, "lists_lost": lost})
+            result["notices"] = program.notices(1500)
+        finally:
+            program.quit()
+        result["service"] = judged = service.judged(signed_in_at)
+        result["saves_received"] = sum(1 for e in service.entries(signed_in_at) if e["event"] == "arrived"
+                                       and e["method"] == "POST" and "hearing-test-data" in e["path"])
+        result["ok"] = (not judged["bad_requests"] and judged["answered_401"] == 0 and lost == 0
+                        and sheets == refreshes and judged["refreshes"] >= walk.args.minutes - 1)
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
+def case_signin(walk, run):
+    displays, service, keyring = frame(walk, f"signin-{run}", 2)
+    result = {"case": "signin", "run": run}
+    app = host = None
+    try:
+        session_file_for_a_first_start(walk)
+        host = PluginHost(walk, displays[1], f"signin-{run}-plugin", 180000, keyring.env())
+        app = Program(walk, displays[0], f"signin-{run}-app", keyring.env())
+        home_shown(app)
+        time.sleep(3)
+        result["plugin_listed_test_before"] = host.lists_test_since(0) is not None
+        pressed = sign_in(app)
+        until = time.time() + 10
+        reached = None
+        while time.time() < until and reached is None:
+            reached = host.lists_test_since(pressed)
+            time.sleep(0.02)
+        result["press_to_plugin_list_ms"] = None if reached is None else reached - pressed
+        logins = [e for e in service.entries(pressed - 1000) if e["event"] == "answered"
+                  and "auth/login/" in e["path"]]
+        result["login_answer_to_plugin_list_ms"] = (None if reached is None or not logins
+                                                    else reached - logins[0]["t"])
+        result["ok"] = (not result["plugin_listed_test_before"] and reached is not None
+                        and reached - pressed <= 2500)
+    finally:
+        close_all((app, host), keyring, service, displays)
+    return result
+
+
+CASES = {
+    "start": lambda walk, run: case_start(walk, run, False),
+    "startrefused": lambda walk, run: case_start(walk, run, True),
+    "keyringrun": case_keyring_run,
+    "keyringstart": case_keyring_start,
+    "instances": lambda walk, run: case_instances(walk, run, False),
+    "plugin": lambda walk, run: case_instances(walk, run, True),
+    "use": case_use,
+    "signin": case_signin,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--display", type=int, required=True, help="the first of the displays the walk uses")
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--cases", default="start")
+    parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--minutes", type=float, default=10)
+    parser.add_argument("--build", default=str(ROOT / "build"))
+    parser.add_argument("--folder", default="/tmp/walk-session")
+    parser.add_argument("--out")
+    args = parser.parse_args()
+    walk = Walk(args)
+    results = []
+    for case in args.cases.split(","):
+        for run in range(1, args.runs + 1):
+            try:
+                result = CASES[case](walk, run)
+            except Exception as error:  # noqa: BLE001 - a run that broke is a result too
+                result = {"case": case, "run": run, "ok": False, "error": str(error)[-3000:]}
+            results.append(result)
+            print(json.dumps(result), flush=True)
+            if args.out:
+                with open(args.out, "a", encoding="utf-8") as out:
+                    out.write(json.dumps(result) + "\n")
+    print("pressed again:", json.dumps(PRESSED_AGAIN))
+    print("summary:")
+    for case in args.cases.split(","):
+        taken = [r for r in results if r["case"] == case]
+        print(f"  {case}: {sum(1 for r in taken if r.get('ok'))} of {len(taken)}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,165 @@
+// The landing page's session at a start and beside the listener's other windows: a stored token the
+// service refuses is renewed once (or, refused for good, told once with nothing left stored), a
+// stored sign-in that cannot be read is told with its reason and taken once it reads, and a
+// sign-in made in another window reaches this one while it is signed out.
+
+#include "account/panel/AccountSession.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/SessionFile.h"
+#include "tests/account/landing/LandingTestSupport.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using tessaly::test::HttpReply;
+using Read = SessionKeychain::Read;
+
+const std::string refreshPath = "/api/v1/authentication/auth/refresh/";
+const std::string listPath = "/api/v1/hearing-test/test/";
+
+class LandingSession : public tessaly::test::LandingFixture
+{
+protected:
+    std::size_t refreshRequests() const { return server.requestsTo("POST", refreshPath).size(); }
+
+    /** The account's list asked for with the token, from a thread of its own as the home asks; its
+        error text. */
+    juce::String askList(const juce::String& token)
+    {
+        juce::String error;
+        std::atomic<bool> ended{false};
+        std::thread caller([&] {
+            NetworkTaskDispatcher network;
+            juce::String response;
+            int status = 0;
+            network.performGet(juce::String(listPath).substring(1), token, response, status, error, 5000);
+            ended = true;
+        });
+        tessaly::test::pumpUntil([&] { return ended.load(); }, 30000);
+        caller.join();
+        return error;
+    }
+};
+
+// The stored access token is refused at the start (a new signing key at the service), its refresh
+// token still good or refused too. The start's token check and its list both meet the 401.
+TEST_F(LandingSession, AStartWhoseTokenIsRefusedRenewsOnceOrTellsOnce)
+{
+    for (const bool refreshRefused : {false, true})
+    {
+        SCOPED_TRACE(refreshRefused ? "the refresh refused too" : "the refresh token good");
+        server.clearRequests();
+        TempSession::setToken({});
+        const auto accepts = [](const tessaly::test::RecordedRequest& r) {
+            return r.header("Authorization") == "Bearer renewed-token";
+        };
+        server.on("GET", "/api/v1/profile/", [accepts](const tessaly::test::RecordedRequest& r) {
+            return accepts(r) ? HttpReply::json(200, R"({"email":"someone@example.org"})")
+                              : HttpReply::json(401, R"({"detail":"refused"})");
+        });
+        server.on("GET", listPath, [accepts](const tessaly::test::RecordedRequest& r) {
+            return accepts(r) ? HttpReply::json(200, R"([{"id":7,"name":"Morning"}])")
+                              : HttpReply::json(401, R"({"detail":"refused"})");
+        });
+        server.on("POST", refreshPath,
+                  refreshRefused ? HttpReply::json(401, R"({"detail":"Token is invalid or expired"})")
+                                 : HttpReply::json(200, R"({"token":"renewed-token","refresh_token":"refresh-2"})"));
+        storeSession("stored-token", now() + 3600000, "refresh-token", now() + 86400000, "Ann", true);
+
+        auto& o = makeOverlay();
+        EXPECT_EQ(askList(TempSession::getToken()), refreshRefused ? "Authentication expired" : "");
+        tessaly::test::pumpFor(300);
+
+        EXPECT_EQ(refreshRequests(), 1u) << "one renewal for the check and the list";
+        juce::String storedAccess, storedRefresh;
+        keychain->read(storedAccess, storedRefresh);
+        if (!refreshRefused)
+        {
+            EXPECT_EQ(TempSession::getToken(), "renewed-token");
+            EXPECT_TRUE(AccountSession::current().signedIn);
+            EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+            EXPECT_EQ(storedRefresh, "refresh-2");
+        }
+        else
+        {
+            EXPECT_TRUE(TempSession::getToken().isEmpty());
+            EXPECT_FALSE(AccountSession::current().signedIn);
+            ASSERT_NE(o.getSessionEndedNotice(), nullptr) << "told";
+            EXPECT_EQ(o.getSessionEndedNotice()->getTitle(), text("session_ended_title"));
+            EXPECT_TRUE(storedAccess.isEmpty() && storedRefresh.isEmpty()) << "nothing left for the next start";
+            // Told once: a later refusal of the dead token tells nothing more.
+            o.getSessionEndedNotice()->onClose();
+            tessaly::test::pumpFor(50);
+            EXPECT_EQ(askList("stored-token"), "Authentication expired");
+            tessaly::test::pumpFor(200);
+            EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+            EXPECT_EQ(refreshRequests(), 1u);
+        }
+        overlay.reset();
+        tessaly::test::pumpFor(20);
+    }
+}
+
+// A start whose stored sign-in cannot be read (the keyring locked, the token file damaged) says
+// which, shows nothing of the account and signs in by itself once the tokens read again.
+TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads)
+{
+    for (const auto [why, title] : {std::pair{Read::locked, "session_keyring_locked_title"},
+                                    std::pair{Read::damaged, "session_tokens_damaged_title"}})
+    {
+        SCOPED_TRACE(title);
+        TempSession::setToken({});
+        keychain->standInFor(Read::found);
+        storeSession("stored-token", now() + 3600000, "refresh-token", now() + 86400000, "Ann", true);
+        keychain->standInFor(why);
+
+        auto& o = makeOverlay();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() != nullptr; }, 2000));
+        EXPECT_EQ(o.getSessionNotReadNotice()->getTitle(), text(title));
+        EXPECT_FALSE(text(title).startsWith("session_")) << "a text of its own";
+        EXPECT_TRUE(TempSession::getToken().isEmpty());
+        EXPECT_FALSE(AccountSession::current().signedIn);
+
+        keychain->standInFor(Read::found);
+        ASSERT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "stored-token"; },
+                                             (LoginUtilities::homeWatchMs + 200) * 7));
+        EXPECT_TRUE(AccountSession::current().signedIn);
+        EXPECT_EQ(o.getSessionNotReadNotice(), nullptr) << "its answer has come";
+        o.getSignInState().signOut();
+        overlay.reset();
+        tessaly::test::pumpFor(20);
+    }
+
+    // Nobody had signed in: an unreadable keyring is nothing to tell.
+    TempSession::setToken({});
+    PathConstants::getFreeTokenDataFile().deleteFile();
+    keychain->standInFor(Read::locked);
+    auto& o = makeOverlay();
+    tessaly::test::pumpFor(200);
+    EXPECT_EQ(o.getSessionNotReadNotice(), nullptr);
+    keychain->standInFor(Read::found);
+}
+
+// Signed out here; another window of the listener's signs in (its tokens and session file
+// written): this window's session follows within the watch's look, and its account page says so.
+TEST_F(LandingSession, ASignInMadeInAnotherWindowReachesThisOneSignedOut)
+{
+    TempSession::setToken({});
+    auto& o = makeOverlay();
+    tessaly::test::pumpFor(100);
+    ASSERT_FALSE(AccountSession::current().signedIn);
+
+    const auto started = std::chrono::steady_clock::now();
+    storeSession("elsewhere-token", now() + 3600000, "elsewhere-refresh", now() + 86400000, "Ann", true);
+    ASSERT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "elsewhere-token"; },
+                                         LoginUtilities::homeWatchMs * 3));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(LoginUtilities::homeWatchMs + 800));
+    tessaly::test::pumpFor(50);
+    EXPECT_TRUE(AccountSession::current().signedIn);
+    ASSERT_NE(o.getAccountPanel(), nullptr);
+    EXPECT_TRUE(o.getAccountPanel()->isLoggedIn);
+    EXPECT_EQ(o.getSignInState().token.get(), "elsewhere-token");
+}
+} // namespace

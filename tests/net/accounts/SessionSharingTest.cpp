@@ -1,0 +1,359 @@
+// One session shared by the listener's instances and followed once: stored tokens that cannot be
+// read never end it, a renewal waits for another instance's and takes its tokens (and never sends a
+// refresh token another running instance has spent), requests go with the session's token as it is
+// now without a read of the store each, one token check serves every load of a start, and a
+// sign-out the keyring refused is made once it takes it.
+
+#include "common/PathConstants.h"
+#include "net/LoginUtilities.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/SessionFile.h"
+#include "net/SessionRenewal.h"
+#include "net/TaskManager.h"
+#include "tests/net/accounts/AccountFixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+using tessaly::test::HttpReply;
+using tessaly::test::jwtExpiringAt;
+using Read = SessionKeychain::Read;
+
+const std::string refreshPath = "/api/v1/authentication/auth/refresh/";
+const std::string presetsPath = "/api/v1/presets/";
+
+// A keychain that counts its reads.
+struct CountingStore : SessionKeychain::MemoryStore
+{
+    std::atomic<int> reads{0};
+    Read readItems(juce::String& a, juce::String& r) override
+    {
+        ++reads;
+        return MemoryStore::readItems(a, r);
+    }
+};
+
+class SessionSharing : public tessaly::test::AccountFixture
+{
+protected:
+    SessionSharing()
+    {
+        SessionKeychain::useStore(store);
+        server.on("GET", "/api/v1/profile/", HttpReply::json(200, R"({"email":"a@example.org"})"));
+        server.on("GET", presetsPath, HttpReply::json(200, "[]"));
+        listen(*TaskManager::getInstance().auth());
+    }
+
+    ~SessionSharing() override
+    {
+        network.reset();
+        live.reset();
+        tessaly::test::pumpFor(20);
+    }
+
+    /** A session signed in with the timer running, its tokens stored as a sign-in leaves them. */
+    void signIn(const juce::String& access = "access-1", const juce::String& refresh = "refresh-1",
+                juce::int64 accessLeftMs = 3600000)
+    {
+        live = std::make_unique<LoginUtilities>();
+        live->token.set(access);
+        live->refreshToken.set(refresh);
+        live->expirationTime = juce::Time::currentTimeMillis() + accessLeftMs;
+        live->refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+        live->userEmailAddress = "a@example.org";
+        ASSERT_TRUE(live->saveTokenData("Ann", "a@example.org"));
+        live->setLoggedInState(true);
+        TempSession::setToken(access);
+        tessaly::test::pumpFor(20);
+        events.clear();
+    }
+
+    /** What another instance sharing the home writes when it renews the session. */
+    static void renewedThere(const juce::String& access, const juce::String& refresh)
+    {
+        LoginUtilities other;
+        other.token.set(access);
+        other.refreshToken.set(refresh);
+        other.expirationTime = juce::Time::currentTimeMillis() + 3600000;
+        other.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+        ASSERT_TRUE(other.saveTokenData("Ann", "a@example.org"));
+    }
+
+    std::size_t refreshRequests() const { return server.requestsTo("POST", refreshPath).size(); }
+
+    /** A GET with the token from a thread of its own, as the program's requests go; its error. */
+    juce::String get(const juce::String& token)
+    {
+        juce::String error;
+        std::atomic<bool> ended{false};
+        std::thread caller([&] {
+            juce::String response;
+            int status = 0;
+            network->performGet(juce::String(presetsPath).substring(1), token, response, status, error, 5000);
+            ended = true;
+        });
+        tessaly::test::pumpUntil([&] { return ended.load(); }, 30000);
+        caller.join();
+        return error;
+    }
+
+    /** Makes the renewal due: the timer's step with the access token within its threshold. */
+    void renewalDue()
+    {
+        live->expirationTime = juce::Time::currentTimeMillis() + 1000;
+        live->timerCallback();
+    }
+
+    std::shared_ptr<CountingStore> store = std::make_shared<CountingStore>();
+    std::unique_ptr<LoginUtilities> live;
+    std::unique_ptr<NetworkTaskDispatcher> network = std::make_unique<NetworkTaskDispatcher>();
+};
+
+// A locked keyring (or a damaged token file) hides the stored tokens; that is no sign-out. The
+// watch's look at a changed session file, a renewal while it is locked and a request all leave the
+// session signed in; what the store refused goes into it once it takes it again.
+TEST_F(SessionSharing, StoredTokensThatCannotBeReadNeverEndTheSession)
+{
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-2","refresh_token":"refresh-2"})"));
+    for (const auto why : {Read::locked, Read::damaged})
+    {
+        SCOPED_TRACE(why == Read::locked ? "locked" : "damaged");
+        store->standInFor(Read::found);
+        signIn();
+        store->standInFor(why);
+
+        // Another writer's session file: the watch reads the store, which says nothing.
+        ASSERT_TRUE(SessionFile::write(SessionFile::read()));
+        tessaly::test::pumpFor(LoginUtilities::homeWatchMs + 500);
+        EXPECT_EQ(TempSession::getToken(), "access-1");
+        EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+
+        // Renewed while the store refuses: the session goes on with the new tokens in memory.
+        renewalDue();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == "access-2"; }, 10000));
+        EXPECT_EQ(get(TempSession::getToken()), "");
+        EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+        for (const auto& e : events)
+            EXPECT_NE(e.event, AuthEvent::SessionEnded);
+
+        // Readable again: the tokens the store refused are stored within a few looks.
+        store->standInFor(Read::found);
+        ASSERT_TRUE(tessaly::test::pumpUntil(
+            [&] {
+                juce::String a, r;
+                store->read(a, r);
+                return a == "access-2" && r == "refresh-2";
+            },
+            (LoginUtilities::homeWatchMs + 200) * 7));
+        live->signOut();
+        tessaly::test::pumpFor(50);
+        server.clearRequests();
+    }
+}
+
+// A load whose stored tokens cannot be read says why, keeps nothing and signs nobody out.
+TEST_F(SessionSharing, ALoadTellsUnreadableTokensFromNone)
+{
+    const auto access = jwtExpiringAt(juce::Time::currentTimeMillis() + 3600000);
+    {
+        LoginUtilities earlier;
+        earlier.token.set(access);
+        earlier.refreshToken.set("refresh-1");
+        ASSERT_TRUE(earlier.saveTokenData("Ann", "a@example.org"));
+    }
+    for (const auto [why, usable] :
+         {std::pair{Read::locked, false}, std::pair{Read::damaged, false}, std::pair{Read::found, true}})
+    {
+        store->standInFor(why);
+        LoginUtilities loaded;
+        EXPECT_EQ(loaded.loadTokenData(), usable);
+        EXPECT_EQ(loaded.tokensRead(), why);
+        EXPECT_EQ(loaded.token.get(), usable ? access : juce::String());
+        loaded.stopAutoRefreshTimer();
+    }
+    store->clear();
+    LoginUtilities none;
+    EXPECT_FALSE(none.loadTokenData());
+    EXPECT_EQ(none.tokensRead(), Read::none);
+}
+
+// Two instances due to renew at once: the second waits for the first's lock, finds its tokens in
+// the home and takes them without a request; a refresh token that another running instance has
+// spent is not sent again (its renewal is asked again later), one spent by an instance that has
+// ended is.
+TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshToken)
+{
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-9","refresh_token":"refresh-9"})"));
+
+    // The other instance's renewal under way: it holds the lock, then stores what it brought.
+    signIn();
+    std::atomic<bool> holding{false}, release{false};
+    std::thread other([&] {
+        SessionRenewal::Hold hold(1000);
+        holding = hold.held();
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        renewedThere("access-there", "refresh-there");
+    });
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return holding.load(); }, 5000));
+    renewalDue();
+    tessaly::test::pumpFor(400);
+    EXPECT_EQ(refreshRequests(), 0u) << "asked while another instance renews";
+    release = true;
+    other.join();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == "access-there"; }, 10000));
+    EXPECT_EQ(live->refreshToken.get(), "refresh-there");
+    tessaly::test::pumpFor(100);
+    EXPECT_EQ(refreshRequests(), 0u) << "the other instance's renewal is this one's";
+    EXPECT_TRUE(AppState::getInstance().isLoggedIn());
+
+    // A note of the refresh token spent by a running process (a child of this test), then by one
+    // that has ended.
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0)
+    {
+        ::pause();
+        ::_exit(0);
+    }
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    LoginUtilities::setRenewalDelaysMs({60000}); // asked again later, not within this test
+    for (const auto [spender, asked] : {std::pair{running, false}, std::pair{ended, true}})
+    {
+        SCOPED_TRACE(spender == running ? "spent by a running process" : "spent by an ended process");
+        server.clearRequests();
+        const auto spent = live->refreshToken.get();
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty("digest", SessionRenewal::digestOf(spent));
+        entry->setProperty("pid", (int) spender);
+        auto* note = new juce::DynamicObject();
+        note->setProperty("spent", juce::Array<juce::var>{juce::var(entry)});
+        ASSERT_TRUE(SessionFile::write(SessionFile::read())); // the data folder
+        ASSERT_TRUE(SessionRenewal::noteFile().replaceWithText(juce::JSON::toString(juce::var(note))));
+        bool renewed = false;
+        live->renewSession([&](bool ok) { renewed = ok; });
+        tessaly::test::pumpFor(1000);
+        EXPECT_EQ(refreshRequests(), asked ? 1u : 0u);
+        EXPECT_EQ(renewed, asked);
+        EXPECT_TRUE(AppState::getInstance().isLoggedIn()) << "never signed out for it";
+    }
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
+// Requests go with the session's token as it is now: a token the session has renewed since the
+// request took it is not sent (the new one is), the store is not read before each, and one token
+// check serves every load of a start, whoever loads.
+TEST_F(SessionSharing, RequestsGoWithTheSessionsTokenAndTheStartChecksItOnce)
+{
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-2","refresh_token":"refresh-2"})"));
+    signIn();
+    renewalDue();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == "access-2"; }, 10000));
+    tessaly::test::pumpFor(LoginUtilities::homeWatchMs + 300); // the watch's look at the renewal's file
+    server.clearRequests();
+    const int readsBefore = store->reads.load();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(get("access-1"), "") << "a request that took the token before the renewal";
+    const auto sent = server.requestsTo("GET", presetsPath);
+    ASSERT_EQ(sent.size(), 5u);
+    for (const auto& request : sent)
+        EXPECT_EQ(request.header("Authorization"), "Bearer access-2");
+    EXPECT_EQ(store->reads.load(), readsBefore) << "the store read again for a request";
+    live->signOut();
+    tessaly::test::pumpFor(50);
+
+    // A start: the long-lived session and three views' short-lived loads of the same token.
+    const auto access = tessaly::test::jwtWithPayload(
+        "{\"exp\":" + juce::String(juce::Time::currentTimeMillis() / 1000 + 3600) + ",\"n\":\"a start\"}");
+    {
+        LoginUtilities earlier;
+        earlier.token.set(access);
+        earlier.refreshToken.set("refresh-3");
+        ASSERT_TRUE(earlier.saveTokenData("Ann", "a@example.org"));
+    }
+    server.clearRequests();
+    live = std::make_unique<LoginUtilities>();
+    ASSERT_TRUE(live->loadTokenData());
+    for (int i = 0; i < 3; ++i)
+    {
+        LoginUtilities view;
+        ASSERT_TRUE(view.loadTokenData());
+    }
+    tessaly::test::pumpFor(500);
+    EXPECT_EQ(server.requestsTo("GET", "/api/v1/profile/").size(), 1u);
+
+    // The views' own checks of it: those asked together share one request, and one asked once the
+    // service has taken the token needs none.
+    server.clearRequests();
+    tessaly::test::Captured<AuthTaskDispatcher::TokenCheck> checks;
+    const juce::String fresh = "access-checked-" + juce::Uuid().toString();
+    TempSession::renewToken(fresh);
+    live->token.set(fresh);
+    server.on("GET", "/api/v1/profile/", HttpReply::json(200, R"({"email":"a@example.org"})").withDelay(200));
+    for (int i = 0; i < 3; ++i)
+        auth.validateToken(fresh, [&](AuthTaskDispatcher::TokenCheck c) { checks.set(c); });
+    ASSERT_TRUE(checks.waitFor(3));
+    EXPECT_EQ(server.requestsTo("GET", "/api/v1/profile/").size(), 1u);
+    auth.validateToken(fresh, [&](AuthTaskDispatcher::TokenCheck c) { checks.set(c); });
+    ASSERT_TRUE(checks.waitFor(4));
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(checks[i].isAccepted());
+    EXPECT_EQ(server.requestsTo("GET", "/api/v1/profile/").size(), 1u);
+}
+
+// A 401 for the session's token at a token check is the session's: renewed once and asked again
+// (the verdict is the renewed token's), the check's caller told that the session took it.
+TEST_F(SessionSharing, ATokenCheckRefusedIsRenewedByTheSession)
+{
+    server.on("GET", "/api/v1/profile/", [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer access-2" ? HttpReply::json(200, R"({"email":"a@example.org"})")
+                                                              : HttpReply::json(401, R"({"detail":"refused"})");
+    });
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-2","refresh_token":"refresh-2"})"));
+    signIn();
+    tessaly::test::Captured<AuthTaskDispatcher::TokenCheck> check;
+    auth.validateToken("access-1", [&](AuthTaskDispatcher::TokenCheck c) { check.set(c); });
+    ASSERT_TRUE(check.waitFor(1, 15000));
+    EXPECT_TRUE(check[0].isAccepted());
+    EXPECT_TRUE(check[0].sessionTookIt);
+    EXPECT_EQ(TempSession::getToken(), "access-2");
+    EXPECT_EQ(refreshRequests(), 1u);
+}
+
+// A sign-out whose clear the keyring refused leaves a mark: no later load signs in with the tokens
+// left there, and they are cleared once the store takes it.
+TEST_F(SessionSharing, ASignOutTheKeyringRefusedIsMadeOnceItTakesIt)
+{
+    signIn();
+    store->standInFor(Read::locked);
+    live->signOut();
+    tessaly::test::pumpFor(50);
+    store->standInFor(Read::found);
+    {
+        juce::String a, r;
+        ASSERT_TRUE(store->read(a, r)) << "the keyring kept them";
+    }
+    LoginUtilities later;
+    EXPECT_FALSE(later.loadTokenData());
+    EXPECT_TRUE(later.token.get().isEmpty());
+    EXPECT_FALSE(AppState::getInstance().isLoggedIn());
+    juce::String a, r;
+    EXPECT_FALSE(store->read(a, r)) << "cleared at the load";
+    EXPECT_TRUE(SessionFile::read()["tokensLeftStored"].isVoid());
+}
+} // namespace
