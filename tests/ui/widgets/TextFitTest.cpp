@@ -271,6 +271,73 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
     EXPECT_TRUE(text.startsWith(cut.lines[0].dropLastCharacters(1))) << cut.lines[0];
 }
 
+// A path breaks where a reader would: on a line of its own where it fits one, else after the
+// slash that ends a folder, never at a hyphen inside a name while a slash serves, and its last part
+// not alone where the folder before it fits beside it; a figure stays with what it names.
+TEST_F(TextFitTest, APathBreaksAfterItsSlashesAndAFigureStaysWithWhatItNames)
+{
+    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
+    const struct
+    {
+        const char* name;
+        const char* text;
+        const char* widest; // the box is as wide as this and a pixel
+        const char* lines;  // joined by "|"
+    } cases[] = {
+        {"after the slash before a name with hyphens, the name's folder beside it",
+         "It is in this file:\n/home/listener/Music/corvane/product/TESSALY/data/unsent/"
+         "save-0000000000000001-0000-00000000.json",
+         "/home/listener/Music/corvane/product/TESSALY/data/unsent/save-",
+         "It is in this file:|/home/listener/Music/corvane/product/TESSALY/data/|"
+         "unsent/save-0000000000000001-0000-00000000.json"},
+        {"a path that fits a line of its own goes down whole", "Not read: /home/listener/Music/corvane/shared",
+         "/home/listener/Music/corvane/shared", "Not read:|/home/listener/Music/corvane/shared"},
+        {"so does a quoted one in a command", "sudo chown -R \"$USER\" \"/home/listener/Music/corvane\"",
+         "\"/home/listener/Music/corvane\"", "sudo chown -R \"$USER\"|\"/home/listener/Music/corvane\""},
+        {"a folder named by figures is broken before too", "/home/listener/Music/2027/January/notes.txt",
+         "/home/listener/Music/202", "/home/listener/Music/|2027/January/notes.txt"},
+        {"a name wider than a line breaks after its hyphens", "/data/save-0000000000000001-0000-00000000.json",
+         "save-0000000000000001-0000-", "/data/save-0000000000000001-|0000-00000000.json"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto placed = TextFit::layout(juce::String::fromUTF8(c.text), font,
+                                            widthOf(juce::String::fromUTF8(c.widest)) + 1.0f, 400.0f, 20);
+        EXPECT_FALSE(placed.shrunk);
+        EXPECT_FALSE(placed.cut);
+        EXPECT_EQ(placed.lines.joinIntoString("|").replace(nbsp, " "), juce::String::fromUTF8(c.lines));
+    }
+
+    // "(HTTP 403)" is never split, whatever the width, nor in Japanese's brackets.
+    const auto japanese = LanguageFonts::createTypeface("jp", false, false, true);
+    ASSERT_NE(japanese, nullptr) << "Noto Sans CJK JP is not installed";
+    const auto cjk = juce::Font(japanese).withHeight(16.0f);
+    for (const auto& [text, inFont] :
+         {std::pair{juce::String("The service refused this for good (HTTP 403): the answers"), font},
+          std::pair{juce::String::fromUTF8("サービスがこれを最終的に拒否しました（HTTP 403）。回答は"), cjk}})
+        for (float width = 60.0f; width < inFont.getStringWidthFloat(text); width += 3.0f)
+        {
+            const auto placed = TextFit::layout(text, inFont, width, 400.0f, 20);
+            const auto joined = placed.lines.joinIntoString("|");
+            EXPECT_FALSE(joined.contains("HTTP|")) << width << ": " << joined;
+        }
+
+    // Japanese keeps a figure with its counter and です with what follows it: no line ends at
+    // "200000" or starts with 個, and none breaks inside ですが.
+    const auto entries = juce::String::fromUTF8("Tessaly が 1 つのフォルダーで読み込むのはファイルとフォルダー 200000 "
+                                                "個までですが、このフォルダーにはそれより多くあります:");
+    for (float width = 120.0f; width < cjk.getStringWidthFloat(entries); width += 4.0f)
+    {
+        const auto placed = TextFit::layout(entries, cjk, width, 400.0f, 20);
+        const auto joined = placed.lines.joinIntoString("|").replace(nbsp, " ");
+        EXPECT_FALSE(joined.contains("200000|") || joined.contains("200000 |") || joined.contains("|個")
+                     || joined.contains("1 |") || joined.contains("|つ"))
+            << width << ": " << joined;
+        EXPECT_FALSE(joined.contains(juce::String::fromUTF8("です|が"))) << width << ": " << joined;
+    }
+}
+
 TEST_F(TextFitTest, TheKitsLabelsAndToggleButtonsReportTheirCutAndShowTheWholeTextAsTheirTooltip)
 {
     KitLookAndFeel kit;
