@@ -19,7 +19,9 @@ std::unique_ptr<CustomErrorDialog> CustomErrorDialog::show(juce::Component* pare
     dialog->closeFunction = std::move(onClose);
     parent->addAndMakeVisible(*dialog);
     const int width = std::min(defaultWidth, std::max(280, parent->getWidth() - 32));
-    const int height = std::min(defaultHeight, std::max(180, parent->getHeight() - 32));
+    // Taller by a line where the title takes two at this width.
+    const int height =
+        std::min(defaultHeight + dialog->titleExtraHeight(width), std::max(180, parent->getHeight() - 32));
     dialog->setSize(width, height);
     dialog->setCentrePosition(parent->getWidth() / 2, parent->getHeight() / 2);
     DialogFrame::followParent(*dialog);
@@ -72,7 +74,7 @@ void CustomErrorDialog::paint(juce::Graphics& g)
     DialogFrame::paintTitle(g, title, compact ? 18.0f : 24.0f, {inset, inset, std::max(getWidth() - 2 * inset, 0), 40});
 
     const float x = compact ? 18.0f : 30.0f;
-    const float baseline = compact ? 50.0f : 70.0f;
+    const float baseline = (compact ? 50.0f : 70.0f) + (float) titleExtraHeight(getWidth());
     const auto colour = DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8) 0xCC);
     juce::AttributedString text;
     text.setWordWrap(juce::AttributedString::byWord);
@@ -84,6 +86,13 @@ void CustomErrorDialog::paint(juce::Graphics& g)
     layout.createLayout(text, std::max(width, 1.0f));
     // The first line's baseline sits at `baseline`; nothing below limits the text but the edge.
     layout.draw(g, {x, baseline - font.getAscent(), width, layout.getHeight()});
+}
+
+int CustomErrorDialog::titleExtraHeight(int width) const
+{
+    const bool compact = width < compactBelowWidth;
+    const int inset = compact ? 14 : 20;
+    return DialogFrame::titleExtraHeight(title, compact ? 18.0f : 24.0f, std::max(width - 2 * inset, 0));
 }
 
 void CustomErrorDialog::refreshThemeColours()

@@ -293,9 +293,11 @@ std::optional<float> englishHeightOf(const Run& run, const juce::String& place, 
     }
     if (highest - lowest < 0.5f)
         return highest;
+    // The texts of the language that hold the run, in English; not the manual's page, which quotes
+    // the program's titles beside its own words (a line of a notice it quotes is not its title).
     juce::StringArray englishTexts;
     for (const auto& key : Audit::keysHolding(run.text, language))
-        if (const auto text = Audit::textsOf("en").textOf(key); text.isNotEmpty())
+        if (const auto text = Audit::textsOf("en").textOf(key); text.isNotEmpty() && !key.startsWith("manual:"))
             englishTexts.add(Audit::folded(text));
     std::optional<float> height;
     for (const auto& [text, size] : runs)

@@ -57,7 +57,7 @@ struct Audit
 
 /** Runs the audit; with a home folder given, in that home (two audits at once each need their own). */
 Audit audit(const juce::String& group, const juce::String& language, const juce::String& theme,
-            const juce::String& part = "0/1", const juce::File& home = {})
+            const juce::String& part = "0/1", const juce::File& home = {}, const juce::String& size = {})
 {
     juce::StringArray command;
     if (home != juce::File())
@@ -65,6 +65,8 @@ Audit audit(const juce::String& group, const juce::String& language, const juce:
                           "TESSALY_REAL_HOME_PARENT=" + home.getChildFile("Users").getFullPathName()});
     command.addArray(
         {TESSALY_SNAPSHOT_BINARY, "--audit", group, "--language", language, "--theme", theme, "--part", part});
+    if (size.isNotEmpty())
+        command.addArray({"--size", size});
     const auto run = tessaly::test::runProgram(command);
     Audit result;
     result.output = run.output;
@@ -143,6 +145,90 @@ std::vector<Variant> variants()
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, EveryViewInEveryLanguage, ::testing::ValuesIn(variants()), variantName);
+
+// Every notice and box a listener may meet, as a window of 420 by 800 shows it, in every
+// language: each title and button whole (a title too wide for its line on two lines, the box as
+// tall as its texts need), no text cut, squeezed or past its box; each path broken after its
+// slashes. The views are audited in parts of a third, every language on its own.
+const juce::StringArray narrowNotices{"output-lost-notice",
+                                      "output-chosen-notice",
+                                      "input-failed-notice",
+                                      "unsent-refused-notice",
+                                      "unsent-sent-notice",
+                                      "walk-cut-notice",
+                                      "walk-cut-time-notice",
+                                      "walk-cut-owner-notice",
+                                      "walk-cut-owners-notice",
+                                      "resume-missing-answers",
+                                      "test-progress-kept",
+                                      "quit-finishing",
+                                      "quit-finishing-not-kept",
+                                      "session-ended-notice",
+                                      "stimuli-missing-error-dialog",
+                                      "stimuli-folder-error-dialog",
+                                      "view-settings-reset-notice",
+                                      "stored-file-notice",
+                                      "stored-file-notice-unkept",
+                                      "stored-file-notice-foreign-folder",
+                                      "stored-file-notice-item",
+                                      "stored-file-notice-cache",
+                                      "stored-file-notice-folder-foreign",
+                                      "stored-file-notice-folder-refuses",
+                                      "stored-file-notice-folder-unmade-foreign",
+                                      "stored-file-notice-folder-unmade-refuses",
+                                      "state-reset-notice",
+                                      "queue-reset-notice",
+                                      "window-reset-notice",
+                                      "audio-device-error",
+                                      "signin-unreachable",
+                                      "update-unreachable",
+                                      "error-dialog",
+                                      "ty-error-dialog",
+                                      "ty-confirm-dialog",
+                                      "dialog-confirm",
+                                      "notification-dialog",
+                                      "setup-local-test-failed"};
+
+struct NarrowPart
+{
+    const char* language;
+    int part;
+};
+
+constexpr int narrowParts = 3;
+
+class EveryNoticeInANarrowWindow : public ::testing::TestWithParam<NarrowPart>
+{
+protected:
+    tessaly::test::TempHome home;
+};
+
+TEST_P(EveryNoticeInANarrowWindow, ShowsItsTitleAndButtonsWhole)
+{
+    const auto& c = GetParam();
+    const auto result = audit(narrowNotices.joinIntoString(","), c.language, "dark",
+                              juce::String(c.part) + "/" + juce::String(narrowParts), {}, "420x800");
+    ASSERT_TRUE(result.summary.contains("420x800")) << result.output;
+    std::cout << result.summary << std::endl;
+    juce::StringArray failures;
+    for (const auto& finding : result.findings)
+        failures.add(named(finding, c.language));
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " faults:\n" << failures.joinIntoString("\n");
+}
+
+std::vector<NarrowPart> narrowVariants()
+{
+    std::vector<NarrowPart> all;
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+        for (int part = 0; part < narrowParts; ++part)
+            all.push_back({language, part});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, EveryNoticeInANarrowWindow, ::testing::ValuesIn(narrowVariants()),
+                         [](const ::testing::TestParamInfo<NarrowPart>& info) {
+                             return std::string(info.param.language) + "_" + std::to_string(info.param.part);
+                         });
 
 // Every view listed as still failing in a language shows a fault there, in one theme or the
 // other: the list holds what fails, never more. The listed views of a language are audited in
