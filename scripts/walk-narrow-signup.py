@@ -221,6 +221,29 @@ def field_at(area):
     return (x + 60, y + h // 2) if h >= 30 else (x + 60, y + h + 2 + 17)
 
 
+def press_when(display, program, mark, what, after, record):
+    """Once the driver has passed the mark, clicks what it last found (after the mark given)."""
+    if not program.wait_for(f"Tessaly driver: mark {mark}", 30):
+        record["failed"] = f"{what} not located at {mark}"
+        return False
+    click(display, *centre(program.where(what, after=after)))
+    return True
+
+
+def sign_up(display, program, service, mark, after, record, picture):
+    """SIGN UP pressed once the driver has found it again: a picture of what answered, the box
+    answered (Return presses the button the keyboard is at), and the sign-up requests the service
+    has seen so far (None where SIGN UP was not found)."""
+    if not press_when(display, program, mark, "SIGN UP", after, record):
+        return None
+    time.sleep(2.5)
+    display.shot(picture)
+    sent = len(service.requests(REGISTER))
+    display.xdotool("key", "Return")
+    time.sleep(0.8)
+    return sent
+
+
 def type_text(display, text):
     display.xdotool("type", "--delay", 40, text)
     time.sleep(0.3)
@@ -314,16 +337,11 @@ def one_run(args, display, folder, number):
             time.sleep(0.3)
         display.shot(folder / f"run{number}-3-typed-abc.png")
         before = len(service.requests(REGISTER))
-        if not program.wait_for("Tessaly driver: mark press 1", 30):
-            record["failed"] = "SIGN UP not located after typing"
+        sent = sign_up(display, program, service, "press 1", "typing located", record,
+                       folder / f"run{number}-4-abc-refused.png")
+        if sent is None:
             return record
-        click(display, *centre(program.where("SIGN UP", after="typing located")))
-        time.sleep(2.0)
-        display.shot(folder / f"run{number}-4-abc-refused.png")
-        record["register_requests_after_abc"] = len(service.requests(REGISTER)) - before
-        # The box's OK (Return presses the button the keyboard is at), then the card again.
-        display.xdotool("key", "Return")
-        time.sleep(0.8)
+        record["register_requests_after_abc"] = sent - before
 
         # A password that keeps them: it is sent (the log sees what reaches the service).
         if not program.wait_for("Tessaly driver: mark retype", 30):
@@ -335,15 +353,10 @@ def one_run(args, display, folder, number):
         display.xdotool("key", "Tab")
         display.xdotool("key", "ctrl+a")
         type_text(display, "Abcdefg1")
-        if not program.wait_for("Tessaly driver: mark press 2", 30):
-            record["failed"] = "SIGN UP not located for the second press"
+        sent = sign_up(display, program, service, "press 2", "retype", record, folder / f"run{number}-5-valid-sent.png")
+        if sent is None:
             return record
-        click(display, *centre(program.where("SIGN UP", after="retype")))
-        time.sleep(3.0)
-        display.shot(folder / f"run{number}-5-valid-sent.png")
-        record["register_requests_after_valid"] = len(service.requests(REGISTER)) - before
-        display.xdotool("key", "Return")
-        time.sleep(0.5)
+        record["register_requests_after_valid"] = sent - before
 
         # The page at the wide width: the choice page and the sign-up page again.
         display.xdotool("windowsize", "--sync", window, args.wide, 800)
@@ -388,7 +401,9 @@ def main():
                and (args.landing_only or ((r.get("wheel_scrolled_px") or 0) > 0
                                           and r.get("register_requests_after_abc") == 0
                                           and r.get("register_requests_after_valid") == 1)))
-    print(f"{good} of {len(records)} runs: rules seen, the wheel scrolled, abc refused before sending, a valid one sent")
+    said = "the rules seen above SIGN UP" if args.landing_only else \
+        "rules seen, the wheel scrolled, abc refused before sending, a valid one sent"
+    print(f"{good} of {len(records)} runs: {said}")
     return 0 if good == len(records) else 1
 
 

@@ -89,17 +89,19 @@ juce::String named(const juce::String& finding, const juce::String& language)
     return cells[0] + " (" + language + "): " + cells[1] + " in " + cells[2] + ": \"" + cells[3] + "\" at " + cells[4];
 }
 
+/** Each variant draws a sixth of its group (each view twice outside English: once in English for
+    the sizes of its texts), so that a case stays well within its time on a busy machine. */
+constexpr int partsPerGroup = 6;
+
 struct Variant
 {
     const char* group;
     const char* language;
     const char* theme;
-    int part; // the audit draws every sixth view of its group, from this one
+    int part; // the audit draws every parts-th view of its group, from this one
+    int parts = partsPerGroup;
+    const char* size = ""; // the size every view is audited at, WxH; empty: each its own
 };
-
-/** Each variant draws a sixth of its group (each view twice outside English: once in English for
-    the sizes of its texts), so that a case stays well within its time on a busy machine. */
-constexpr int partsPerGroup = 6;
 
 class EveryViewInEveryLanguage : public ::testing::TestWithParam<Variant>
 {
@@ -111,8 +113,9 @@ TEST_P(EveryViewInEveryLanguage, ReadsAsAReaderWouldHaveIt)
 {
     const auto& variant = GetParam();
     const auto result = audit(variant.group, variant.language, variant.theme,
-                              juce::String(variant.part) + "/" + juce::String(partsPerGroup));
+                              juce::String(variant.part) + "/" + juce::String(variant.parts), {}, variant.size);
     ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+    ASSERT_TRUE(result.summary.contains(variant.size)) << result.output;
     EXPECT_GT(result.summary.fromFirstOccurrenceOf("audited ", false, false).getIntValue(), 10);
     std::cout << result.summary << std::endl;
     juce::StringArray failures, known;
@@ -126,8 +129,10 @@ TEST_P(EveryViewInEveryLanguage, ReadsAsAReaderWouldHaveIt)
 
 std::string variantName(const ::testing::TestParamInfo<Variant>& info)
 {
-    return std::string(info.param.group) + "_" + info.param.language + "_" + info.param.theme + "_"
-           + std::to_string(info.param.part);
+    // A list of views is named by its size (the notices in a narrow window).
+    const std::string group =
+        std::string(info.param.size).empty() ? info.param.group : std::string("at_") + info.param.size;
+    return group + "_" + info.param.language + "_" + info.param.theme + "_" + std::to_string(info.param.part);
 }
 
 std::vector<Variant> variants()
@@ -189,46 +194,20 @@ const juce::StringArray narrowNotices{"output-lost-notice",
                                       "notification-dialog",
                                       "setup-local-test-failed"};
 
-struct NarrowPart
+/** The notices' audits: a third of the list at a time, in every language, dark (their texts are
+    laid out alike in both themes). */
+std::vector<Variant> narrowVariants()
 {
-    const char* language;
-    int part;
-};
-
-constexpr int narrowParts = 3;
-
-class EveryNoticeInANarrowWindow : public ::testing::TestWithParam<NarrowPart>
-{
-protected:
-    tessaly::test::TempHome home;
-};
-
-TEST_P(EveryNoticeInANarrowWindow, ShowsItsTitleAndButtonsWhole)
-{
-    const auto& c = GetParam();
-    const auto result = audit(narrowNotices.joinIntoString(","), c.language, "dark",
-                              juce::String(c.part) + "/" + juce::String(narrowParts), {}, "420x800");
-    ASSERT_TRUE(result.summary.contains("420x800")) << result.output;
-    std::cout << result.summary << std::endl;
-    juce::StringArray failures;
-    for (const auto& finding : result.findings)
-        failures.add(named(finding, c.language));
-    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " faults:\n" << failures.joinIntoString("\n");
-}
-
-std::vector<NarrowPart> narrowVariants()
-{
-    std::vector<NarrowPart> all;
+    static const auto list = narrowNotices.joinIntoString(",").toStdString();
+    constexpr int parts = 3;
+    std::vector<Variant> all;
     for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
-        for (int part = 0; part < narrowParts; ++part)
-            all.push_back({language, part});
+        for (int part = 0; part < parts; ++part)
+            all.push_back({list.c_str(), language, "dark", part, parts, "420x800"});
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Notices, EveryNoticeInANarrowWindow, ::testing::ValuesIn(narrowVariants()),
-                         [](const ::testing::TestParamInfo<NarrowPart>& info) {
-                             return std::string(info.param.language) + "_" + std::to_string(info.param.part);
-                         });
+INSTANTIATE_TEST_SUITE_P(Notices, EveryViewInEveryLanguage, ::testing::ValuesIn(narrowVariants()), variantName);
 
 // Every view listed as still failing in a language shows a fault there, in one theme or the
 // other: the list holds what fails, never more. The listed views of a language are audited in
