@@ -230,7 +230,7 @@ def press_when(display, program, mark, what, after, record):
     return True
 
 
-def sign_up(display, program, service, mark, after, record, picture):
+def press_sign_up(display, program, service, mark, after, record, picture):
     """SIGN UP pressed once the driver has found it again: a picture of what answered, the box
     answered (Return presses the button the keyboard is at), and the sign-up requests the service
     has seen so far (None where SIGN UP was not found)."""
@@ -337,7 +337,7 @@ def one_run(args, display, folder, number):
             time.sleep(0.3)
         display.shot(folder / f"run{number}-3-typed-abc.png")
         before = len(service.requests(REGISTER))
-        sent = sign_up(display, program, service, "press 1", "typing located", record,
+        sent = press_sign_up(display, program, service, "press 1", "typing located", record,
                        folder / f"run{number}-4-abc-refused.png")
         if sent is None:
             return record
@@ -353,7 +353,7 @@ def one_run(args, display, folder, number):
         display.xdotool("key", "Tab")
         display.xdotool("key", "ctrl+a")
         type_text(display, "Abcdefg1")
-        sent = sign_up(display, program, service, "press 2", "retype", record, folder / f"run{number}-5-valid-sent.png")
+        sent = press_sign_up(display, program, service, "press 2", "retype", record, folder / f"run{number}-5-valid-sent.png")
         if sent is None:
             return record
         record["register_requests_after_valid"] = sent - before
