@@ -1025,6 +1025,12 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                 found = candidate;
                 break;
             }
+        // A control that has no text (an icon button) is found by its demo target's id, as click finds it.
+        juce::Rectangle<int> targetArea;
+        if (found == nullptr)
+            if (auto* target = findTarget(window, argument, targetArea);
+                target != nullptr && target->isEnabled() && !shownArea(*target).isEmpty())
+                found = target;
         if (found == nullptr && !late)
             return false;
         const auto pixels = [](const juce::Rectangle<int>& area) {

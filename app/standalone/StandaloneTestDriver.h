@@ -92,7 +92,8 @@
 //                     absolute path), as they come, one step after the other: a tool outside the
 //                     program (one that gives it real X input) takes its turn between the steps,
 //                     seeing each one's "ok" line; "quit" or "close" ends it
-//   where TEXT        waits until TEXT shows enabled (as expect does; none after the wait) and
+//   where TEXT        waits until TEXT (or the demo target of that id) shows enabled (as expect
+//                     does; none after the wait) and
 //                     prints "Tessaly driver: where TEXT = X Y W H" (its area on the screen, in the
 //                     display's pixels), then " on" or " off" for a switch, and for a caption the
 //                     control it names: " control X Y W H", with " rows H of N" for a list and

@@ -22,7 +22,15 @@ TYCustomConfirmDialog::show(juce::Component* parent, const juce::String& title, 
         dialog->setSize(width, height);
     jassert(parent != nullptr);
     if (parent != nullptr)
-        DialogFrame::present(*parent, *dialog, dialog->getWidth(), dialog->getHeight());
+    {
+        // Taller where the parent's width leaves the title or the message more lines than the
+        // card holds, as far as the parent has room.
+        const int shownWidth =
+            std::max(0, std::min(parent->getWidth() - DialogFrame::parentMargin, dialog->getWidth()));
+        DialogFrame::present(
+            *parent, *dialog, dialog->getWidth(),
+            std::max(dialog->getHeight(), TYDialogCard::heightToShowWhole(title, message, shownWidth)));
+    }
     return dialog;
 }
 
@@ -123,5 +131,6 @@ void TYCustomConfirmDialog::resized()
 
 void TYCustomConfirmDialog::paint(juce::Graphics& g)
 {
-    TYDialogCard::paint(g, getWidth(), getHeight(), title, message, 4);
+    // Four lines in a card of the usual size; a taller one, made for a longer message, holds more.
+    TYDialogCard::paint(g, getWidth(), getHeight(), title, message, std::max(4, (getHeight() - 140) / 20));
 }

@@ -17,7 +17,15 @@ std::unique_ptr<TYCustomErrorDialog> TYCustomErrorDialog::show(juce::Component* 
     dialog->closeCallback = std::move(onClose);
     jassert(parent != nullptr);
     if (parent != nullptr)
-        DialogFrame::present(*parent, *dialog, dialog->getWidth(), dialog->getHeight());
+    {
+        // Taller where the parent's width leaves the title or the message more lines than the
+        // card holds, as far as the parent has room.
+        const int shownWidth =
+            std::max(0, std::min(parent->getWidth() - DialogFrame::parentMargin, dialog->getWidth()));
+        DialogFrame::present(
+            *parent, *dialog, dialog->getWidth(),
+            std::max(dialog->getHeight(), TYDialogCard::heightToShowWhole(title, message, shownWidth)));
+    }
     return dialog;
 }
 
