@@ -22,11 +22,11 @@ CustomConfirmDialog::show(juce::Component* parent, const juce::String& title, co
     dialog->resultCallback = std::move(callback);
     if (confirming == DialogFrame::Confirming::destroysWhatIsStored)
         dialog->blockBehind.startAtSafeAnswer(&dialog->cancelButton);
-    // Taller where the parent's width leaves the title or the message more lines than the dialog
-    // holds, as far as the parent has room.
-    const int shownWidth = std::max(0, std::min(parent->getWidth() - DialogFrame::parentMargin, (int) defaultWidth));
-    DialogFrame::present(*parent, *dialog, defaultWidth,
-                         std::max(defaultHeight + extraHeight, heightToShowWhole(title, message, shownWidth)));
+    // Taller where the width it is shown at leaves the title or the message more lines than the
+    // dialog holds, as far as the parent has room: asked again whenever the parent gets a size.
+    DialogFrame::present(*parent, *dialog, defaultWidth, [title, message, extraHeight](int shownWidth) {
+        return std::max(defaultHeight + extraHeight, heightToShowWhole(title, message, shownWidth));
+    });
     return dialog;
 }
 

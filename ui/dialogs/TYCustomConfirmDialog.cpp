@@ -23,13 +23,12 @@ TYCustomConfirmDialog::show(juce::Component* parent, const juce::String& title, 
     jassert(parent != nullptr);
     if (parent != nullptr)
     {
-        // Taller where the parent's width leaves the title or the message more lines than the
-        // card holds, as far as the parent has room.
-        const int shownWidth =
-            std::max(0, std::min(parent->getWidth() - DialogFrame::parentMargin, dialog->getWidth()));
-        DialogFrame::present(
-            *parent, *dialog, dialog->getWidth(),
-            std::max(dialog->getHeight(), TYDialogCard::heightToShowWhole(title, message, shownWidth)));
+        // Taller where the width it is shown at leaves the title or the message more lines than
+        // the card holds, as far as the parent has room: asked again whenever the parent gets a size.
+        DialogFrame::present(*parent, *dialog, dialog->getWidth(),
+                             [title, message, least = dialog->getHeight()](int shownWidth) {
+                                 return std::max(least, TYDialogCard::heightToShowWhole(title, message, shownWidth));
+                             });
     }
     return dialog;
 }
