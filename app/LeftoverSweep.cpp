@@ -35,12 +35,21 @@ juce::Array<juce::File> sweptFolders()
     return folders;
 }
 
-int removeNow(FolderWalk::Budget& budget)
+int removeNow(const std::function<FolderWalk::Budget()>& allowance)
 {
+    // Each tree has an allowance of its own: a walk cut short is then cut by what its own tree
+    // holds, and the notice that tells it names that tree (one budget for all named the tree that
+    // happened to be walked when the others had spent it).
     int removed = 0;
     for (const auto& folder : sweptFolders())
+    {
+        auto budget = allowance();
         removed += AtomicTextFile::removeStaleTemporaries(folder, budget);
-    removed += SampleDownloadService::removeLeftoverStaging(budget);
+        if (budget.refusal() == FolderWalk::Refusal::stop || budget.refusal() == FolderWalk::Refusal::quit)
+            return removed; // the program ends
+    }
+    auto staging = allowance();
+    removed += SampleDownloadService::removeLeftoverStaging(staging);
 
     const auto tokens = SessionKeychain::FileStore::defaultFile();
     if (tokens != juce::File())
@@ -51,9 +60,10 @@ int removeNow(FolderWalk::Budget& budget)
 
 int removeNow()
 {
-    FolderWalk::Budget budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
-                              [] { return WorkerStop::requested(); });
-    return removeNow(budget);
+    return removeNow([] {
+        return FolderWalk::Budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
+                                  [] { return WorkerStop::requested(); });
+    });
 }
 
 void removeOnce()

@@ -13,6 +13,8 @@
 
 #include "common/FolderWalk.h"
 
+#include <functional>
+
 namespace LeftoverSweep
 {
 /** Starts the sweep on a thread of its own, the first time it is called in the process; later
@@ -20,9 +22,10 @@ namespace LeftoverSweep
 void removeOnce();
 
 /** The sweep itself, on the calling thread (tests; the thread of removeOnce): returns how many
-    files and folders went. */
+    files and folders went. Each swept folder (and the staging folders) is walked within an
+    allowance of its own, made by `allowance`; a stop or the quit ends the whole sweep. */
 int removeNow();
-int removeNow(FolderWalk::Budget& budget);
+int removeNow(const std::function<FolderWalk::Budget()>& allowance);
 
 /** The folders swept for temporaries, each once: the product folder (and its real-home copy), the
     shared folder and the preset trees, less any that lies inside another of them. */

@@ -140,6 +140,28 @@ Cuts& cuts()
 /** At most this many cuts are kept: the first ones of a process say what a listener must know. */
 constexpr size_t keptCuts = 64;
 
+/** Of an owner's cut, the folders no cut recorded before names, as a cut of their own (none left:
+    an empty leftOut); the count drops by those named before. */
+Cut withoutNamedBefore(const Cut& cut, const std::vector<std::pair<Cut, bool>>& recorded)
+{
+    std::vector<juce::File> fresh;
+    for (const auto& folder : cut.namedLeftOut())
+    {
+        bool before = false;
+        for (const auto& [earlier, told] : recorded)
+            for (const auto& named :
+                 earlier.why == Cut::Why::owner ? earlier.namedLeftOut() : std::vector<juce::File>())
+                before = before || named == folder;
+        if (!before)
+            fresh.push_back(folder);
+    }
+    Cut left = cut;
+    left.leftOut = fresh.empty() ? juce::File() : fresh.front();
+    left.alsoLeftOut.assign(fresh.size() > 1 ? fresh.begin() + 1 : fresh.end(), fresh.end());
+    left.leftOutCount = cut.leftOutCount - (int) (cut.namedLeftOut().size() - fresh.size());
+    return left;
+}
+
 void record(Cut cut)
 {
     auto& all = cuts();
@@ -148,10 +170,17 @@ void record(Cut cut)
         const std::lock_guard<std::mutex> guard(all.lock);
         if (all.recorded.size() >= keptCuts)
             return;
+        if (cut.why == Cut::Why::owner)
+        {
+            // Once for each folder left out for its owner, whichever walk meets it.
+            cut = withoutNamedBefore(cut, all.recorded);
+            if (cut.leftOut == juce::File())
+                return;
+        }
         // Once for a tree: a walk of a folder in it, or of one it lies in, cut for the same reason
         // leaves out what the first told of.
         for (const auto& [earlier, told] : all.recorded)
-            if (earlier.why == cut.why
+            if (cut.why != Cut::Why::owner && earlier.why == cut.why
                 && (earlier.folder == cut.folder || cut.folder.isAChildOf(earlier.folder)
                     || earlier.folder.isAChildOf(cut.folder)))
                 return;
@@ -201,12 +230,14 @@ void reportCut(const juce::File& folder, const Budget& budget, const juce::File&
 
 /** A walk that left out a folder reached through a link or a mount for its owner: what lay there
     is not in what it returned, whether or not it met every other entry. */
-void reportForeign(const juce::File& folder, const juce::File& leftOut)
+void reportForeign(const juce::File& folder, const std::vector<juce::File>& leftOut, int count)
 {
     Cut cut;
     cut.folder = folder;
     cut.why = Cut::Why::owner;
-    cut.leftOut = leftOut;
+    cut.leftOut = leftOut.front();
+    cut.alsoLeftOut.assign(leftOut.begin() + 1, leftOut.end());
+    cut.leftOutCount = count;
     record(std::move(cut));
 }
 
@@ -364,11 +395,17 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
     std::vector<Open> open{{first, root, 0, rootInfo.st_dev, mountOf(::dirfd(first)), false}};
     bool complete = true;
     juce::File tooDeep; // the first folder the depth kept the walk out of
-    juce::File foreign; // the first folder its owner kept the walk out of (none of the system's views)
+    // The folders their owners kept the walk out of (none of the system's views): the first ones
+    // met, and how many.
+    std::vector<juce::File> foreign;
+    int foreignCount = 0;
     // A folder left out for its owner is told, unless it is one of what the system shows of itself.
-    const auto leftForItsOwner = [&foreign](int innerFd, const juce::File& file) {
-        if (foreign == juce::File() && !isSystemView(innerFd, realPlaceOf(innerFd, file)))
-            foreign = file;
+    const auto leftForItsOwner = [&foreign, &foreignCount](int innerFd, const juce::File& file) {
+        if (isSystemView(innerFd, realPlaceOf(innerFd, file)))
+            return;
+        ++foreignCount;
+        if ((int) foreign.size() < namedForeignFolders)
+            foreign.push_back(file);
     };
     while (!open.empty())
     {
@@ -414,12 +451,11 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         const bool crossing = isLink || target.st_dev != device;
         if (follow && (crossing || beyond) && target.st_uid != user)
         {
-            if (foreign == juce::File())
-                if (DIR* theirs = openFolderAt(folderFd, item->d_name, isLink); theirs != nullptr)
-                {
-                    leftForItsOwner(::dirfd(theirs), file);
-                    ::closedir(theirs);
-                }
+            if (DIR* theirs = openFolderAt(folderFd, item->d_name, isLink); theirs != nullptr)
+            {
+                leftForItsOwner(::dirfd(theirs), file);
+                ::closedir(theirs);
+            }
             continue;
         }
         if (depth >= budget.depthLimit())
@@ -481,8 +517,8 @@ bool walk(const juce::File& root, Budget& budget, const std::function<void(const
         ::closedir(left.folder);
     if (!complete && !spentBefore)
         reportCut(root, budget, stoppedIn, tooDeep);
-    if (foreign != juce::File())
-        reportForeign(root, foreign);
+    if (!foreign.empty())
+        reportForeign(root, foreign, foreignCount);
     return complete;
 }
 
@@ -690,8 +726,20 @@ void markTold(const Cut& cut)
 {
     auto& all = cuts();
     const std::lock_guard<std::mutex> guard(all.lock);
+    // An owner's cut is told for the folders it names: a later one of the same walk's folder,
+    // naming others, is still to tell.
     for (auto& [recorded, told] : all.recorded)
-        if (recorded.folder == cut.folder && recorded.why == cut.why)
+        if (recorded.folder == cut.folder && recorded.why == cut.why
+            && (cut.why != Cut::Why::owner || recorded.leftOut == cut.leftOut))
             told = true;
+}
+
+std::vector<juce::File> Cut::namedLeftOut() const
+{
+    std::vector<juce::File> named;
+    if (leftOut != juce::File())
+        named.push_back(leftOut);
+    named.insert(named.end(), alsoLeftOut.begin(), alsoLeftOut.end());
+    return named;
 }
 } // namespace FolderWalk

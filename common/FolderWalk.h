@@ -218,13 +218,24 @@ struct Cut
         what the walk would have met after it, were left out); depth: the first folder not entered;
         owner: the first link or mount (or folder below one) not entered for its owner. */
     juce::File leftOut;
+    /** owner: the others the same walk did not enter for their owners, in the order it met them
+        (with leftOut, at most namedForeignFolders), and how many it left out so in all. */
+    std::vector<juce::File> alsoLeftOut;
+    int leftOutCount = 1;
     /** The budget's allowance for why: entries, seconds, megabytes, or folders deep (owner: none). */
     juce::int64 limit = 0;
+
+    /** Every folder it names as left out: leftOut, then alsoLeftOut. */
+    std::vector<juce::File> namedLeftOut() const;
 };
 
+/** The most folders left out for their owners that one cut names; the others it counts. */
+inline constexpr int namedForeignFolders = 5;
+
 /** Told of each cut walk, once for each tree and reason (the first cut of a folder, of a folder in
-    it or of one it lies in), on the thread of the walk; returns an id for removeCutListener. Any
-    thread. */
+    it or of one it lies in), on the thread of the walk; of a walk that left folders out for their
+    owners, once for each such folder (a later walk that meets one not told yet tells it, with the
+    others new). Returns an id for removeCutListener. Any thread. */
 int addCutListener(std::function<void(const Cut&)> listener);
 void removeCutListener(int id);
 /** The cuts recorded in this process (once for each tree and reason) not yet told. */

@@ -1404,7 +1404,7 @@ MANUAL_NAMES = {
     # Shown by the program, not written by it: formats, abbreviations, products, the manual
     # button's glyph, the device types and the devices as the sound server and ALSA name them.
     "ALSA", "MIDI", "HL", "HDA", "PCH", "ALC897", "VST3", "WAV", "AIFF", "FLAC", "MP3", "M4A", "AI", "ONYR", "CSV",
-    "USB", "MUSIC", "TESSALY", "?", "Sound Server", "Built-in Audio Analog Stereo",
+    "USB", "MUSIC", "TESSALY", "HTTP", "MB", "МБ", "?", "Sound Server", "Built-in Audio Analog Stereo",
     "HDA Intel PCH, ALC897 Analog; Direct hardware device without any conversions",
     # The manual's own words: an ear doctor (French), the system's Do Not Disturb mode and Music
     # folder as the desktop names them.

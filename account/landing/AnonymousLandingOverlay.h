@@ -81,8 +81,15 @@ public:
     /** The widest page that has no room for the hero beside the sign-in card's 480 px column: it
         is laid out in the compact form whatever compactMode says. */
     static constexpr int widestNarrowPage = 600;
-    /** Whether the compact layouts are in use: compactMode, or a page of 1 to widestNarrowPage
-        pixels wide. */
+    /** The narrowest column the full dialog page gives its hero beside the card. */
+    static constexpr int narrowestHeroColumn = 260;
+    /** Whether the full dialog page of that width has room for its hero beside the card: a column
+        of narrowestHeroColumn at least, in which both titles read whole at the sizes the page
+        fits them to (in the current language). */
+    static bool heroFitsBesideCard(int width);
+    /** Whether the compact layouts are in use: compactMode, a page of 1 to widestNarrowPage
+        pixels wide, or a dialog page (not the choice page) whose hero has no room beside the card
+        (heroFitsBesideCard). */
     bool laysOutCompact() const noexcept;
 
     void setView(View view);

@@ -9,6 +9,8 @@
 #include "common/LocaleManager.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <cmath>
 
 namespace
@@ -54,9 +56,33 @@ juce::BorderSize<int> safeInsets()
 }
 } // namespace
 
+bool AnonymousLandingOverlay::heroFitsBesideCard(int width)
+{
+    // The hero's column of the full dialog page (layoutFullDialogPage), and its titles at the
+    // sizes that page fits them to.
+    const int colW = std::min(std::max(std::max(width - 80, 0) - 480, 0) - 40, 760);
+    if (colW < narrowestHeroColumn)
+        return false;
+    const int fitW = std::max(colW, 152) - 32;
+    auto& locale = LocaleManager::getInstance();
+    for (const auto& [key, size, share] :
+         {std::tuple{"landing_hero_title_top", 110.0f, 0.98f}, std::tuple{"landing_hero_title_bottom", 80.0f, 0.72f}})
+    {
+        int limit = 0;
+        const auto title = locale.getString(key);
+        const int fitted = fittedTitleSize(title, size, share, fitW, limit);
+        if (juce::Font((float) fitted, juce::Font::bold).getStringWidthFloat(title) > (float) limit)
+            return false;
+    }
+    return true;
+}
+
 bool AnonymousLandingOverlay::laysOutCompact() const noexcept
 {
-    return compactMode || (getWidth() >= 1 && getWidth() <= widestNarrowPage);
+    const int W = getWidth();
+    // A page whose hero has no room beside the card (its title would be cut) is laid out as a
+    // narrow window's, the hero above the card, whole; the choice page has the whole width.
+    return compactMode || (W >= 1 && W <= widestNarrowPage) || (W >= 1 && !isChoicePage() && !heroFitsBesideCard(W));
 }
 
 void AnonymousLandingOverlay::resized()
@@ -109,7 +135,10 @@ void AnonymousLandingOverlay::layoutFullDialogPage()
     const bool dialogPage = currentView == View::SignUp || currentView == View::LogIn;
     if (signupDialog != nullptr)
     {
+        const bool moved = std::exchange(signupDialog->rulesBelowFields, false);
         signupDialog->setBounds(dialogBounds);
+        if (moved)
+            signupDialog->resized();
         signupDialog->setVisible(dialogPage);
     }
     if (termsDialog != nullptr)
@@ -224,7 +253,9 @@ void AnonymousLandingOverlay::layoutCompact()
     {
         compactContent = std::make_unique<CompactScrollContent>();
         compactViewport = std::make_unique<juce::Viewport>();
-        compactViewport->setScrollBarsShown(false, false, false, false);
+        // No bars, but the wheel scrolls it (and a drag, below): what lies below the first screen
+        // of a narrow window (the sign-up form's foot) is reached with the mouse as with a finger.
+        compactViewport->setScrollBarsShown(false, false, true, false);
         compactViewport->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
         addAndMakeVisible(*compactViewport);
     }
@@ -309,7 +340,10 @@ void AnonymousLandingOverlay::layoutCompact()
     if (signupDialog != nullptr)
     {
         const int gap = std::min(contentH - heroH, 12);
+        const bool moved = !std::exchange(signupDialog->rulesBelowFields, true);
         signupDialog->setBounds(0, heroH + gap, uW, std::min(contentH - heroH - gap, D));
+        if (moved)
+            signupDialog->resized(); // at the same bounds too, now that its rules move
         signupDialog->setVisible(currentView == View::SignUp || currentView == View::LogIn);
     }
     hide({termsDialog.get()});

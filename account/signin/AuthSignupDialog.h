@@ -79,6 +79,17 @@ public:
     void applyMode(Mode newMode);
     Mode getMode() const noexcept { return mode; }
 
+    /** The rules the sign-up form shows for a password, as the keys of their texts, that this one
+        breaks (none: it may be sent): at least minimumPasswordLength characters, an upper-case
+        letter, a lower-case letter and a figure. A sign-up whose password breaks one says which
+        and sends nothing. */
+    static juce::StringArray unmetPasswordRules(const juce::String& password);
+    static constexpr int minimumPasswordLength = 8;
+    /** Set by a host that shows the card in a narrow window's page (the landing's compact page):
+        the sign-up form shows its password rules right below the password fields, where they are
+        seen on the window's first screen before SIGN UP, not below the form's foot. */
+    bool rulesBelowFields = false;
+
     void setSignupComponentsVisible(bool visible);
     void setLoginComponentsVisible(bool visible);
     void setSocialComponentsVisible(bool visible);

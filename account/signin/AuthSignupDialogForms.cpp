@@ -24,6 +24,54 @@ void mask(juce::TextEditor& field, bool shown)
 
 } // namespace
 
+namespace
+{
+/** The case of a letter, whatever the C library's locale says: ASCII, Latin-1 and Latin
+    Extended-A, Greek and Cyrillic, so that "Äbcdefg1" and "Пароль12" have their capitals. */
+bool isCapital(juce::juce_wchar c)
+{
+    if (c >= 0x100 && c <= 0x17F) // Latin Extended-A: pairs, the capital first (but ı, ĸ, ŉ, ſ)
+    {
+        if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F)
+            return false;
+        const bool even = c % 2 == 0;
+        return c == 0x178 || (c <= 0x137 && even) || (c >= 0x139 && c <= 0x148 && !even)
+               || (c >= 0x14A && c <= 0x177 && even) || (c >= 0x179 && !even);
+    }
+    return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9)
+           || (c >= 0x400 && c <= 0x42F);
+}
+
+bool isSmallLetter(juce::juce_wchar c)
+{
+    if (c >= 0x100 && c <= 0x17F)
+        return !isCapital(c);
+    return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || (c >= 0x3AC && c <= 0x3CE)
+           || (c >= 0x430 && c <= 0x45F);
+}
+} // namespace
+
+juce::StringArray AuthSignupDialog::unmetPasswordRules(const juce::String& password)
+{
+    juce::StringArray unmet;
+    bool upper = false, lower = false, digit = false;
+    for (const auto c : password)
+    {
+        upper = upper || isCapital(c);
+        lower = lower || isSmallLetter(c);
+        digit = digit || (c >= '0' && c <= '9');
+    }
+    if (password.length() < minimumPasswordLength)
+        unmet.add("signupform_req_length");
+    if (!upper)
+        unmet.add("signupform_req_uppercase");
+    if (!lower)
+        unmet.add("signupform_req_lowercase");
+    if (!digit)
+        unmet.add("signupform_req_number");
+    return unmet;
+}
+
 void AuthSignupDialog::onSignup()
 {
     const auto fullName = fullNameField.getText();
@@ -39,11 +87,17 @@ void AuthSignupDialog::onSignup()
         problem = "validation_enter_email_address";
     else if (password.isEmpty())
         problem = "validation_enter_password";
+    else if (!unmetPasswordRules(password).isEmpty())
+        problem = "validation_password_rules";
     else if (password != confirmation)
         problem = "validation_passwords_differ";
     if (problem != nullptr)
     {
-        showError(text(problem));
+        // A password that breaks the rules the form shows is never sent: the listener is told which.
+        juce::StringArray rules;
+        for (const auto& rule : unmetPasswordRules(password))
+            rules.add(text(rule.toRawUTF8()));
+        showError(text(problem).replace("{rules}", rules.joinIntoString("\n")));
         return;
     }
 

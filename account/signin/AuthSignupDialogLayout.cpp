@@ -84,14 +84,28 @@ void AuthSignupDialog::layoutSignup(int x, int width)
     passwordField.setBounds(labelledRow(area, passwordLabel));
     take(area, 6);
     placeFieldRow(labelledRow(area, confirmLabel), x, width, v, confirmField, showHideButton);
+    const auto placeRules = [&] {
+        requirementsHeading.setBounds(take(area, 14));
+        take(area, 2);
+        requirementsList.setBounds(take(area, 30));
+    };
+    // In a narrow window's page the rules come right below the fields they are about: below
+    // SIGN UP they lie past its first screen.
+    const bool rulesFirst = rulesBelowFields;
+    if (rulesFirst)
+    {
+        take(area, 10);
+        placeRules();
+    }
     layoutSyncBlock(area, width);
     signupButton.setBounds(take(area, 38));
     take(area, 20);
     loginLink.setBounds(take(area, 22));
-    take(area, 22);
-    requirementsHeading.setBounds(take(area, 14));
-    take(area, 2);
-    requirementsList.setBounds(take(area, 30));
+    if (!rulesFirst)
+    {
+        take(area, 22);
+        placeRules();
+    }
 }
 
 void AuthSignupDialog::layoutLogin(int x, int width)

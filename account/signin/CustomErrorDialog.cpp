@@ -18,7 +18,10 @@ std::unique_ptr<CustomErrorDialog> CustomErrorDialog::show(juce::Component* pare
     auto dialog = std::make_unique<CustomErrorDialog>(title, message);
     dialog->closeFunction = std::move(onClose);
     DialogFrame::keepAtLeast(*dialog, 280, 180);
-    DialogFrame::present(*parent, *dialog, defaultWidth, defaultHeight);
+    // Taller by a line where the title takes two at the width it is shown at.
+    DialogFrame::present(*parent, *dialog, defaultWidth, [box = dialog.get()](int shownWidth) {
+        return defaultHeight + box->titleExtraHeight(shownWidth);
+    });
     return dialog;
 }
 
@@ -67,7 +70,7 @@ void CustomErrorDialog::paint(juce::Graphics& g)
     DialogFrame::paintTitle(g, title, compact ? 18.0f : 24.0f, {inset, inset, std::max(getWidth() - 2 * inset, 0), 40});
 
     const float x = compact ? 18.0f : 30.0f;
-    const float baseline = compact ? 50.0f : 70.0f;
+    const float baseline = (compact ? 50.0f : 70.0f) + (float) titleExtraHeight(getWidth());
     const auto colour = DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8) 0xCC);
     juce::AttributedString text;
     text.setWordWrap(juce::AttributedString::byWord);
@@ -79,6 +82,13 @@ void CustomErrorDialog::paint(juce::Graphics& g)
     layout.createLayout(text, std::max(width, 1.0f));
     // The first line's baseline sits at `baseline`; nothing below limits the text but the edge.
     layout.draw(g, {x, baseline - font.getAscent(), width, layout.getHeight()});
+}
+
+int CustomErrorDialog::titleExtraHeight(int width) const
+{
+    const bool compact = width < compactBelowWidth;
+    const int inset = compact ? 14 : 20;
+    return DialogFrame::titleExtraHeight(title, compact ? 18.0f : 24.0f, std::max(width - 2 * inset, 0));
 }
 
 void CustomErrorDialog::refreshThemeColours()

@@ -39,7 +39,10 @@ public:
     const juce::String& getMessage() const noexcept { return message; }
     juce::TextButton& getOkButton() noexcept { return okButton; }
     /** Narrower than 380 px: the small fonts and insets. */
-    bool isCompact() const noexcept { return getWidth() < 380; }
+    static constexpr int compactBelowWidth = 380;
+    bool isCompact() const noexcept { return getWidth() < compactBelowWidth; }
+    /** How much lower the message starts for a title set on two lines at that width (0 for one). */
+    int titleExtraHeight(int width) const;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -18,16 +18,12 @@ juce::String text(const char* key)
     return LocaleManager::getInstance().getString(key);
 }
 
-/** A path on lines of its own, broken between its folders to the width of the notice's text (a
-    path has no spaces, so the text layout would run it past the edge). */
-juce::String pathInLines(const CustomNotificationDialog* notice, const juce::File& file)
+/** A path on a line of its own, whole: the notice's layout breaks it after the "/" of a folder where
+    it must, at whatever width the notice shows (TextFit), and a path copied from the notice holds
+    no line break of its own. */
+juce::String pathOnItsLine(const juce::File& file)
 {
-    if (notice == nullptr)
-        return "\n" + file.getFullPathName();
-    const juce::Font font(notice->messageFontHeight());
-    const auto width = static_cast<float>(notice->messageArea().getWidth());
-    return "\n"
-           + PathText::inLines(file, [&](const juce::String& line) { return font.getStringWidthFloat(line) <= width; });
+    return "\n" + file.getFullPathName();
 }
 
 /** The folder a notice about the hold names: the one in the way of a folder that cannot be made,
@@ -387,13 +383,10 @@ std::unique_ptr<CustomNotificationDialog>
 StoredFileNotices::showAboutFile(juce::Component* parent, const juce::String& title, const juce::String& message,
                                  const juce::File& file, std::function<void()> dismissed)
 {
-    auto notice = CustomNotificationDialog::show(parent, title, message, std::move(dismissed), nullptr,
-                                                 stateResetNoticeWidth, stateResetNoticeHeight);
-    // The path on a line of its own, whole: the layout breaks it after a folder's "/" where it
-    // must, and a path copied from the notice holds no line break of its own.
-    if (notice != nullptr && file != juce::File())
-        notice->setTexts(title, message.replace("{file}", "\n" + file.getFullPathName()).trimEnd());
-    return notice;
+    // The whole message before the notice is shown, so that it is as tall as its texts need.
+    return CustomNotificationDialog::show(
+        parent, title, file != juce::File() ? message.replace("{file}", pathOnItsLine(file)).trimEnd() : message,
+        std::move(dismissed), nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
 }
 
 std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showStateResetNotice(juce::Component* parent,
@@ -407,16 +400,12 @@ std::unique_ptr<CustomNotificationDialog> StoredFileNotices::showKeptCopyNotice(
                                                                                 const StoredFile::KeptCopy& kept,
                                                                                 std::function<void()> dismissed)
 {
-    auto notice =
-        CustomNotificationDialog::show(parent, text((kept.what + "_title").toRawUTF8()), {}, std::move(dismissed),
-                                       nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
-    if (notice == nullptr)
-        return nullptr;
     auto message = text((kept.what + "_message").toRawUTF8());
     for (const auto& key : kept.fills.getAllKeys())
         message = message.replace("{" + key + "}", kept.fills[key]);
-    notice->setTexts(notice->getTitle(), message.replace("{path}", pathInLines(notice.get(), kept.copy)).trimEnd());
-    return notice;
+    return CustomNotificationDialog::show(parent, text((kept.what + "_title").toRawUTF8()),
+                                          message.replace("{path}", pathOnItsLine(kept.copy)).trimEnd(),
+                                          std::move(dismissed), nullptr, stateResetNoticeWidth, stateResetNoticeHeight);
 }
 
 std::vector<PathConstants::SettingsContent> StoredFileNotices::keptIn(const StoredFile::Hold& hold)
@@ -445,7 +434,7 @@ juce::String StoredFileNotices::mendCommand(const StoredFile::Hold& hold)
     return PathText::mendCommand(folderOf(hold), foreignFolder);
 }
 
-juce::String StoredFileNotices::heldFileMessage(const StoredFile::Hold& hold, const CustomNotificationDialog* notice,
+juce::String StoredFileNotices::heldFileMessage(const StoredFile::Hold& hold,
                                                 std::optional<std::vector<PathConstants::SettingsContent>> kept)
 {
     // Every path goes on lines of its own, and so does the command that mends what is held, for
@@ -454,11 +443,11 @@ juce::String StoredFileNotices::heldFileMessage(const StoredFile::Hold& hold, co
                .replace("{kept}", keptText(kept.has_value() ? *kept : keptIn(hold)))
                .replace("{reason}",
                         hold.unkept ? text("stored_file_reason_unkept") : StoredFileTexts::reason(hold.why, hold.limit))
-               .replace(" {file} ", pathInLines(notice, hold.file) + "\n")
-               .replace("{file}", pathInLines(notice, hold.file))
-               .replace("{path}", pathInLines(notice, hold.beside))
-               .replace(" {folder} ", pathInLines(notice, folderOf(hold)) + "\n")
-               .replace("{folder}", pathInLines(notice, folderOf(hold)))
+               .replace(" {file} ", pathOnItsLine(hold.file) + "\n")
+               .replace("{file}", pathOnItsLine(hold.file))
+               .replace("{path}", pathOnItsLine(hold.beside))
+               .replace(" {folder} ", pathOnItsLine(folderOf(hold)) + "\n")
+               .replace("{folder}", pathOnItsLine(folderOf(hold)))
                .trimEnd()
            + "\n" + text("stored_file_mend") + "\n" + mendCommand(hold);
 }
@@ -471,10 +460,6 @@ StoredFileNotices::showHeldFileNotice(juce::Component* parent, const StoredFile:
     // A file is named by what it holds.
     const auto title = hold.kind == StoredFile::Kind::folder ? text("stored_file_folder_title")
                                                              : StoredFileTexts::notReadTitle(hold.file, hold.kind);
-    auto notice = CustomNotificationDialog::show(parent, title, {}, std::move(dismissed), nullptr, heldFileNoticeWidth,
-                                                 heldFileNoticeHeight);
-    if (notice == nullptr)
-        return nullptr;
-    notice->setTexts(notice->getTitle(), heldFileMessage(hold, notice.get(), std::move(kept)));
-    return notice;
+    return CustomNotificationDialog::show(parent, title, heldFileMessage(hold, std::move(kept)), std::move(dismissed),
+                                          nullptr, heldFileNoticeWidth, heldFileNoticeHeight);
 }

@@ -93,7 +93,7 @@ public:
     static std::unique_ptr<CustomNotificationDialog>
     showKeptCopyNotice(juce::Component* parent, const StoredFile::KeptCopy& kept, std::function<void()> dismissed);
     /** The notice over parent that tell shows for a notice about a file: "{file}" in the message
-        becomes its path on lines as wide as the notice's text. */
+        becomes its path, whole on a line of its own. */
     static std::unique_ptr<CustomNotificationDialog> showAboutFile(juce::Component* parent, const juce::String& title,
                                                                    const juce::String& message, const juce::File& file,
                                                                    std::function<void()> dismissed);
@@ -102,9 +102,9 @@ public:
     static std::unique_ptr<CustomNotificationDialog>
     showHeldFileNotice(juce::Component* parent, const StoredFile::Hold& hold, std::function<void()> dismissed,
                        std::optional<std::vector<PathConstants::SettingsContent>> kept = std::nullopt);
-    /** The message of that notice, its paths on lines of their own as wide as the notice's text
-        (an empty notice: each path on one line). */
-    static juce::String heldFileMessage(const StoredFile::Hold& hold, const CustomNotificationDialog* notice,
+    /** The message of that notice, each path whole on a line of its own (the notice's layout
+        breaks it after a folder's "/" where its width must). */
+    static juce::String heldFileMessage(const StoredFile::Hold& hold,
                                         std::optional<std::vector<PathConstants::SettingsContent>> kept = std::nullopt);
     /** The shell command that mends what the hold found (PathText::mendCommand): for a file, by
         why it cannot be read; for a folder, the folder or the one in its way. Every notice of a

@@ -1,7 +1,6 @@
 #include "app/editor/WalkCutNotice.h"
 
 #include "common/LocaleManager.h"
-#include "common/PathText.h"
 #include "common/Plurals.h"
 
 namespace WalkCutNotice
@@ -22,17 +21,28 @@ std::pair<const char*, const char*> keysOf(FolderWalk::Cut::Why why)
     return {"walk_cut_entries_message", "count_walk_entries"};
 }
 
-/** About as many characters of a path as a line of a notice's text holds. */
-constexpr int pathLineChars = 48;
 } // namespace
 
 std::pair<juce::String, juce::String> textsOf(const FolderWalk::Cut& cut)
 {
     auto& locale = LocaleManager::getInstance();
-    const auto [message, limit] = keysOf(cut.why);
-    return {locale.getString("walk_cut_title"),
-            locale.getString(message)
-                .replace("{limit}", limit != nullptr ? Plurals::format(limit, cut.limit) : juce::String())
-                .replace("{folder}", "\n" + PathText::inLines(cut.folder, pathLineChars))};
+    auto [message, limit] = keysOf(cut.why);
+    // Several folders left out for their owners are named together, each on a line of its own,
+    // and those beyond the ones named are counted.
+    const auto named = cut.namedLeftOut();
+    const bool several = cut.why == FolderWalk::Cut::Why::owner && (named.size() > 1 || cut.leftOutCount > 1);
+    juce::String text = locale.getString(several ? "walk_cut_owners_message" : message)
+                            .replace("{limit}", limit != nullptr ? Plurals::format(limit, cut.limit) : juce::String())
+                            .replace("{folder}", "\n" + cut.folder.getFullPathName());
+    if (several)
+    {
+        juce::String folders;
+        for (const auto& folder : named)
+            folders << "\n" << folder.getFullPathName();
+        if (cut.leftOutCount > (int) named.size())
+            folders << "\n" << Plurals::format("count_walk_more_folders", cut.leftOutCount - (int) named.size());
+        text = text.replace("{file}", folders);
+    }
+    return {locale.getString("walk_cut_title"), text};
 }
 } // namespace WalkCutNotice

@@ -11,8 +11,10 @@
 
 namespace WalkCutNotice
 {
-/** The notice's title and message in the current language: the walk's folder on lines of its own
-    in the message, "{file}" standing for where it stopped (StoredFileNotices::tell puts that path
-    on lines as wide as the notice's text). */
+/** The notice's title and message in the current language: the walk's folder whole on a line of
+    its own in the message (the notice's layout breaks it after a folder's "/"), "{file}" standing
+    for where it stopped or the folder it did not enter (StoredFileNotices::tell puts that path on
+    a line of its own too); a cut that left out several folders for their owners names each of
+    them in its place, on lines of their own, and counts those beyond. */
 std::pair<juce::String, juce::String> textsOf(const FolderWalk::Cut& cut);
 } // namespace WalkCutNotice

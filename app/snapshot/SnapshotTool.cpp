@@ -151,7 +151,8 @@ const char* usageText()
            "\n"
            "  --view NAME        the view to draw (--list names them, with their default sizes)\n"
            "  --out FILE.png     the picture to write (its folder must exist)\n"
-           "  --size WxH         the size to draw at (default: the view's own size)\n"
+           "  --size WxH         the size to draw at (default: the view's own size); with --audit, the size\n"
+           "                     every view of the group is audited at\n"
            "  --theme dark|light the theme (default: dark)\n"
            "  --language CODE    the language: en, ru, jp, pt, de, es or fr (default: en)\n"
            "  --data demo        fill the view with the demonstration data first\n"
@@ -492,7 +493,7 @@ int run(const juce::StringArray& args, std::ostream& out, std::ostream& err)
     }
     if (request.audit.isNotEmpty())
         return auditViews(request.audit, request.language, request.theme, request.part, request.parts, out,
-                          request.pictures)
+                          request.pictures, {request.width, request.height})
                        == 0
                    ? 0
                    : 1;

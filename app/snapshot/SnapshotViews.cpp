@@ -340,8 +340,8 @@ std::unique_ptr<juce::Component> deviceOpenError(Context&)
         auto message = localised("audio_device_open_failed_message").replace("{device}", "Simulated Busy Device");
         message << "\n\n"
                 << localised("audio_device_open_failed_reason").replace("{reason}", "Device or resource busy");
-        return TYCustomErrorDialog::show(parent, localised("audio_device_open_failed_title"), message, {},
-                                         parent->getWidth(), parent->getHeight());
+        // As the standalone shows it (CustomStandaloneFilterWindow), whatever the view's size.
+        return TYCustomErrorDialog::show(parent, localised("audio_device_open_failed_title"), message, {}, 440, 300);
     });
 }
 
@@ -350,8 +350,7 @@ std::unique_ptr<juce::Component> updateUnreachable(Context&)
 {
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
         return TYCustomErrorDialog::show(parent, localised("update_check_unreachable_title"),
-                                         localised("update_check_unreachable_message"), {}, parent->getWidth(),
-                                         parent->getHeight());
+                                         localised("update_check_unreachable_message"), {}, 450, 250);
     });
 }
 
@@ -446,7 +445,7 @@ std::unique_ptr<juce::Component> keptSaveNoticePreview(int status, bool sent)
 
 /** The notice of a walk of the profile library that its allowance cut short: a folder linked in
     that holds more than a walk reads (why: entries), or takes longer (why: time). */
-template <FolderWalk::Cut::Why why>
+template <FolderWalk::Cut::Why why, bool several = false>
 std::unique_ptr<juce::Component> walkCutNoticePreview()
 {
     return DialogPreviews::createDialogPreview(
@@ -460,6 +459,14 @@ std::unique_ptr<juce::Component> walkCutNoticePreview()
             cut.leftOut = why == FolderWalk::Cut::Why::owner
                               ? cut.folder.getChildFile("User/clinic-share")
                               : cut.folder.getChildFile("User/archive/measurements-2019/second-ear");
+            if (several)
+            {
+                // A walk that met seven folders of other users: five named, two counted.
+                cut.alsoLeftOut = {cut.folder.getChildFile("User/family-share"),
+                                   cut.folder.getChildFile("Server/audiologist-2026"),
+                                   cut.folder.getChildFile("User/old-laptop"), cut.folder.getChildFile("Mounted/nas")};
+                cut.leftOutCount = 7;
+            }
             const auto [title, message] = WalkCutNotice::textsOf(cut);
             return StoredFileNotices::showAboutFile(parent, title, message, cut.leftOut, {});
         });
@@ -1146,6 +1153,8 @@ const std::vector<View>& views()
         {"walk-cut-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::entries>>, nullptr},
         {"walk-cut-time-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::time>>, nullptr},
         {"walk-cut-owner-notice", 600, 380, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::owner>>, nullptr},
+        {"walk-cut-owners-notice", 600, 520, standalone<walkCutNoticePreview<FolderWalk::Cut::Why::owner, true>>,
+         nullptr},
         {"unsent-sent-notice", 560, 340, standalone<unsentSentNoticePreview>, nullptr},
         {"resume-missing-answers", 490, 350, standalone<resumeMissingAnswersPreview>, nullptr},
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},

@@ -203,7 +203,7 @@ void countOncePerFlow(std::vector<AuditResult>& results)
 }
 
 int auditViews(const juce::String& group, const juce::String& language, const juce::String& theme, int part, int parts,
-               std::ostream& out, const juce::File& pictures)
+               std::ostream& out, const juce::File& pictures, juce::Point<int> size)
 {
     if (group == "texts")
     {
@@ -247,8 +247,16 @@ int auditViews(const juce::String& group, const juce::String& language, const ju
     }
     std::vector<AuditResult> results;
     int texts = 0;
-    for (const auto* view : chosen)
+    const bool sized = size.x > 0 && size.y > 0;
+    for (const auto* chosenView : chosen)
     {
+        View atSize = *chosenView;
+        if (sized)
+        {
+            atSize.defaultWidth = size.x;
+            atSize.defaultHeight = size.y;
+        }
+        const auto* view = &atSize;
         auto result = auditView(*view, language, theme);
         texts += result.textsChecked;
         if (pictures != juce::File() && result.picture.isValid())
@@ -271,7 +279,8 @@ int auditViews(const juce::String& group, const juce::String& language, const ju
                 << b.getX() << "," << b.getY() << "," << b.getWidth() << "," << b.getHeight() << "\n";
             ++found;
         }
-    out << "audited " << chosen.size() << " views (" << group << ", " << language << ", " << theme << "): " << texts
+    out << "audited " << chosen.size() << " views (" << group << ", " << language << ", " << theme
+        << (sized ? ", " + juce::String(size.x) + "x" + juce::String(size.y) : juce::String()) << "): " << texts
         << " texts checked, " << found << " findings\n";
     out.flush();
     return found;

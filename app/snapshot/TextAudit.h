@@ -45,7 +45,9 @@ AuditResult auditView(const View& view, const juce::String& language, const juce
     `parts` (the views of one flow count as one place, that of the first of them), writing one tab-separated line per finding (view, kind, owner, text, bounds as
     x,y,w,h; a fault repeated on several screens of one flow once, countOncePerFlow) and a last
     line with the counts; returns the number of findings. With a folder given,
-    the picture each view's audit judged is written into it as VIEW-LANGUAGE-THEME.png. */
+    the picture each view's audit judged is written into it as VIEW-LANGUAGE-THEME.png. With a
+    size given (width and height above 0), every view is built and audited at that size rather
+    than its own, as a window of that size shows it (a notice in a narrow window). */
 int auditViews(const juce::String& group, const juce::String& language, const juce::String& theme, int part, int parts,
-               std::ostream& out, const juce::File& pictures = {});
+               std::ostream& out, const juce::File& pictures = {}, juce::Point<int> size = {});
 } // namespace Snapshot

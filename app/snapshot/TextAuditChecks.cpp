@@ -293,9 +293,12 @@ std::optional<float> englishHeightOf(const Run& run, const juce::String& place, 
     }
     if (highest - lowest < 0.5f)
         return highest;
+    // The texts of the language that hold the run, in English; not the manual's (its page and its
+    // rows), whose prose repeats the program's titles in its own words ("kept on this computer"
+    // beside the heading "Kept on this computer"): a run they hold is not thereby sized as a title.
     juce::StringArray englishTexts;
     for (const auto& key : Audit::keysHolding(run.text, language))
-        if (const auto text = Audit::textsOf("en").textOf(key); text.isNotEmpty())
+        if (const auto text = Audit::textsOf("en").textOf(key); text.isNotEmpty() && !key.startsWith("manual"))
             englishTexts.add(Audit::folded(text));
     std::optional<float> height;
     for (const auto& [text, size] : runs)
@@ -1025,7 +1028,8 @@ private:
         if (run.text.trim().isEmpty())
             return;
         const auto height = englishHeightOf(run, placeOf(run.component, root), english, language);
-        if (!height.has_value() || run.height >= TextFit::floorScale * *height - 0.25f)
+        if (!height.has_value() || run.height >= TextFit::floorScale * *height - 0.25f
+            || Audit::exemptionFor("below the floor", run.text, {}, run.component) != nullptr)
             return;
         add("below the floor", run.component,
             run.text + "  [" + juce::String(run.height, 1) + " of " + juce::String(*height, 1) + " px, "

@@ -1452,6 +1452,14 @@ const std::vector<Exemption>& exemptions()
                     return dynamic_cast<const juce::CaretComponent*>(&component) != nullptr;
                 },
                 "the caret stands in the text on purpose"),
+            shownBy(
+                {"below the floor"}, "the painted page of the user manual",
+                [](const juce::Component& component) {
+                    return inside(component,
+                                  [](const juce::Component& c) { return className(c).contains("ManualPagePreview"); });
+                },
+                "the page sets its headings and its paragraphs at sizes of its own and shrinks none; a line of "
+                "it that some text of the language shares with a title is no shrunk title"),
         };
         // The types of the save dialog's type list: the list maps the chosen text back to the type it
         // saves, so its texts are the types' identifiers.

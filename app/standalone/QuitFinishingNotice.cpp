@@ -80,11 +80,14 @@ void QuitFinishingNotice::setWork(const std::vector<WorkerStop::KeptWork>& work,
     auto newMessage = messageFor(work, seconds, waiting);
     waitButton.setButtonText(text("quit_finishing_wait"));
     closeNowButton.setButtonText(text("quit_finishing_close_now"));
-    resized();
     if (newTitle == title && newMessage == message)
+    {
+        resized();
         return;
+    }
     title = std::move(newTitle);
     message = std::move(newMessage);
+    resized(); // the card is as tall as its texts need
     // What assistive technology reads of the card (and a test driver).
     setTitle(title);
     setDescription(message);
@@ -94,7 +97,10 @@ void QuitFinishingNotice::setWork(const std::vector<WorkerStop::KeptWork>& work,
 juce::Rectangle<int> QuitFinishingNotice::getCardBounds() const
 {
     const int w = juce::jmin(cardWidth, juce::jmax(getWidth() - 32, 0));
-    const int h = juce::jmin(cardHeight, juce::jmax(getHeight() - 32, 0));
+    // Taller where a narrow window leaves the title or the message more lines than the card holds.
+    const int whole =
+        TYDialogCard::heightToShowWhole(title, message, w) + (closeNowButton.isVisible() ? buttonRoom : 0);
+    const int h = juce::jmin(juce::jmax(cardHeight, whole), juce::jmax(getHeight() - 32, 0));
     return getLocalBounds().withSizeKeepingCentre(w, h);
 }
 

@@ -1026,7 +1026,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         // target id, as click finds it.
         juce::Rectangle<int> targetArea;
         auto* target = found == nullptr ? findTarget(window, argument, targetArea) : nullptr;
-        if (target != nullptr && !target->isEnabled())
+        if (target != nullptr && (!target->isEnabled() || shownArea(*target).isEmpty()))
             target = nullptr;
         if (found == nullptr && target == nullptr && !late)
             return false;

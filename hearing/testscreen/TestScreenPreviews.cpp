@@ -58,7 +58,7 @@ std::unique_ptr<juce::Component> createErrorDialog()
 {
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
         return TYCustomErrorDialog::show(parent, text("dialog_error_title"), text("breakpoint_modal_error_conclude"),
-                                         {}, parent->getWidth(), parent->getHeight());
+                                         {}, 450, 250);
     });
 }
 
@@ -69,7 +69,7 @@ std::unique_ptr<juce::Component> createStimuliFolderErrorDialog()
             parent, text("test_error_title"),
             TessalyProcessor::missingSetsText({"44100", "48000"}, juce::File("/home/listener/Music/corvane/product"),
                                               true),
-            {}, parent->getWidth(), parent->getHeight());
+            {}, 540, 360); // as the editor shows it (MasterEditor)
     });
 }
 
@@ -78,7 +78,7 @@ std::unique_ptr<juce::Component> createStimuliMissingErrorDialog()
     return DialogPreviews::createDialogPreview(540, 360, [](juce::Component* parent) {
         return TYCustomErrorDialog::show(parent, text("test_error_title"),
                                          TessalyProcessor::missingSetsText({"44100", "48000"}, juce::File(), false), {},
-                                         parent->getWidth(), parent->getHeight());
+                                         540, 360);
     });
 }
 
@@ -87,8 +87,7 @@ std::unique_ptr<juce::Component> createConfirmDialog()
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {
         return TYCustomConfirmDialog::show(parent, text("report_card_delete_title"), text("report_card_delete_message"),
                                            {}, text("report_card_delete_confirm"), text("report_card_delete_cancel"),
-                                           parent->getWidth(), parent->getHeight(),
-                                           DialogFrame::Confirming::destroysWhatIsStored);
+                                           450, 250, DialogFrame::Confirming::destroysWhatIsStored);
     });
 }
 

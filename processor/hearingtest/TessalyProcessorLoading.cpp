@@ -57,12 +57,12 @@ struct FolderInTheWay
         typed as it is, whatever the terminal's PATH. */
     juce::String advice(const char* otherwise) const
     {
-        // About the characters a line of the error box holds.
-        constexpr int boxLineChars = 48;
         if (folder == juce::File())
             return text(otherwise).replace("{installer}", StimuliInstaller::command());
+        // The folder whole: the error box's layout breaks it after a folder's "/" where its width
+        // must (TextFit).
         return text(foreign ? "sample_load_error_folder_foreign" : "sample_load_error_folder_refuses")
-            .replace("{folder}", PathText::inLines(folder, boxLineChars))
+            .replace("{folder}", folder.getFullPathName())
             .replace("{command}", PathText::mendCommand(folder, foreign) + " && " + StimuliInstaller::command());
     }
 };

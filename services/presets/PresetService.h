@@ -104,7 +104,6 @@ public:
     // AtomicTextFile::removeStaleTemporaries: only write()'s own, whose writer is gone); returns
     // how many. Without this a preset's leftover temporary would stay beside it for good.
     static int removeStaleTemporaryFiles();
-    static int removeStaleTemporaryFiles(FolderWalk::Budget& budget);
     // The folders those trees lie in: the shared preset folder and, where the real-home rule puts
     // some preset trees elsewhere, theirs.
     static std::vector<juce::File> presetTreeRoots();

@@ -46,17 +46,17 @@ std::vector<juce::File> PresetService::presetTreeRoots()
 
 int PresetService::removeStaleTemporaryFiles()
 {
-    // On a worker that is asked to stop (a plug-in removed, the program quitting), it stops too.
-    FolderWalk::Budget budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
-                              [] { return WorkerStop::requested(); });
-    return removeStaleTemporaryFiles(budget);
-}
-
-int PresetService::removeStaleTemporaryFiles(FolderWalk::Budget& budget)
-{
+    // Each tree within an allowance of its own, so that a cut walk names the tree that holds too
+    // much; on a worker that is asked to stop (a plug-in removed, the program quitting), it stops.
     int removed = 0;
     for (const auto& root : presetTreeRoots())
+    {
+        FolderWalk::Budget budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
+                                  [] { return WorkerStop::requested(); });
         removed += AtomicTextFile::removeStaleTemporaries(root, budget);
+        if (budget.refusal() == FolderWalk::Refusal::stop || budget.refusal() == FolderWalk::Refusal::quit)
+            break;
+    }
     return removed;
 }
 

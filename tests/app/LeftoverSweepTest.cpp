@@ -162,9 +162,11 @@ TEST(LeftoverSweep, OnlyTheProgramsOwnLeftoversGoAndNoLinkIsFollowed)
 
     // Asked to stop (the program ends), the sweep ends at once.
     const auto unswept = put(own(product.getChildFile("state/a.json")), "{");
-    FolderWalk::Budget stopped(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
-                               [] { return true; });
-    EXPECT_EQ(LeftoverSweep::removeNow(stopped), 0);
+    EXPECT_EQ(LeftoverSweep::removeNow([] {
+                  return FolderWalk::Budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs,
+                                            AtomicTextFile::sweepDepth, [] { return true; });
+              }),
+              0);
     EXPECT_TRUE(unswept.existsAsFile());
 }
 
@@ -198,12 +200,52 @@ TEST(LeftoverSweep, LinkedTracksCostTheSweepTheirHeadsAlone)
 
     // Asked to stop after a few links, it reads no further.
     int asked = 0;
-    FolderWalk::Budget stopping(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth,
-                                [&asked] { return ++asked > 40; });
     const auto beforeStop = tessaly::test::bytesReadByThisProcess();
-    EXPECT_EQ(LeftoverSweep::removeNow(stopping), 0);
-    EXPECT_TRUE(stopping.spent());
+    EXPECT_EQ(LeftoverSweep::removeNow([&asked] {
+                  return FolderWalk::Budget(AtomicTextFile::sweepEntries, AtomicTextFile::sweepTimeMs,
+                                            AtomicTextFile::sweepDepth, [&asked] { return ++asked > 40; });
+              }),
+              0);
+    EXPECT_EQ(asked, 41) << "the stop ends the whole sweep, not one folder's walk";
     EXPECT_LE(tessaly::test::bytesReadByThisProcess() - beforeStop,
               40 * (juce::int64) AtomicTextFile::kindHeadBytes + 1024 * 1024);
+}
+// A folder of the sweep that holds more than its allowance is the one a cut names, and a folder
+// swept after it, well within its own, is not named for what the first one spent.
+TEST(LeftoverSweep, ACutNamesTheFolderThatHeldTooMuch)
+{
+    tessaly::test::TempHome home;
+    home.set("XDG_DATA_HOME", home.home.getChildFile(".local/share").getFullPathName().toStdString());
+    const auto product = PathConstants::getProductDirectory(), shared = PathConstants::getSharedDirectory();
+    const auto fill = [](const juce::File& folder, int files) {
+        for (int i = 0; i < files; ++i)
+            ASSERT_TRUE(folder.getChildFile("f" + juce::String(i)).replaceWithText("x"));
+    };
+    ASSERT_TRUE(product.getChildFile("data/many").createDirectory() && shared.createDirectory());
+    fill(shared, 30);
+    std::vector<FolderWalk::Cut> told;
+    const int listener = FolderWalk::addCutListener([&told](const FolderWalk::Cut& cut) { told.push_back(cut); });
+    const auto allowance = [] {
+        return FolderWalk::Budget(100, AtomicTextFile::sweepTimeMs, AtomicTextFile::sweepDepth);
+    };
+    const auto cutFolders = [&told] {
+        juce::StringArray folders;
+        for (const auto& cut : told)
+            if (cut.why == FolderWalk::Cut::Why::entries)
+                folders.add(cut.folder.getFileName());
+        return folders.joinIntoString(" ");
+    };
+
+    // Most of the allowance in the product folder, within it: nothing is cut.
+    fill(product.getChildFile("data/many"), 80);
+    (void) LeftoverSweep::removeNow(allowance);
+    EXPECT_EQ(cutFolders(), "");
+    // More than it in the product folder: the product folder is named, not the shared one.
+    fill(product.getChildFile("data/many"), 150);
+    (void) LeftoverSweep::removeNow(allowance);
+    EXPECT_EQ(cutFolders(), product.getFileName());
+    FolderWalk::removeCutListener(listener);
+    for (const auto& cut : told)
+        FolderWalk::markTold(cut); // the notices of later tests in this process have no part in it
 }
 } // namespace

@@ -5,9 +5,11 @@
 // what becomes of the session's settings, as the hold found it.
 
 #include "app/editor/StoredFileNotices.h"
+#include "app/editor/WalkCutNotice.h"
 #include "common/FolderWalk.h"
 #include "common/LocaleManager.h"
 #include "common/PathConstants.h"
+#include "common/Plurals.h"
 #include "common/StoredFile.h"
 #include "common/StoredFileTexts.h"
 #include "net/AccountIdentity.h"
@@ -161,13 +163,13 @@ TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
     hold.limit = 64 * 1024 * 1024;
 
     hold.beside = StoredFile::besideOf(hold.file);
-    auto message = StoredFileNotices::heldFileMessage(hold, nullptr);
+    auto message = StoredFileNotices::heldFileMessage(hold);
     EXPECT_TRUE(names(message, hold.beside)) << message;
     EXPECT_TRUE(message.contains("64 MB")) << message;
 
     hold.beside = juce::File();
     hold.nowhere = StoredFile::Nowhere::folderOfAnotherUser;
-    message = StoredFileNotices::heldFileMessage(hold, nullptr);
+    message = StoredFileNotices::heldFileMessage(hold);
     EXPECT_TRUE(names(message, hold.file.getParentDirectory())) << message;
     EXPECT_TRUE(message.contains(text("stored_file_foreign_folder_message")
                                      .fromFirstOccurrenceOf("{file} ", false, false)
@@ -177,14 +179,14 @@ TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
     EXPECT_FALSE(message.contains(".session")) << message;
 
     hold.nowhere = StoredFile::Nowhere::taken;
-    message = StoredFileNotices::heldFileMessage(hold, nullptr);
+    message = StoredFileNotices::heldFileMessage(hold);
     EXPECT_TRUE(message.contains(sentenceOf("standalone_state_unreadable_nowhere_message"))) << message;
 
     // A file that reads but holds nothing of its kind, whose copy could not be kept: said so, not
     // that its read failed.
     hold.unkept = true;
     hold.why = RegularFile::Refusal::failed;
-    message = StoredFileNotices::heldFileMessage(hold, nullptr);
+    message = StoredFileNotices::heldFileMessage(hold);
     EXPECT_TRUE(message.contains(text("stored_file_reason_unkept"))) << message;
     EXPECT_FALSE(message.contains(text("stored_file_reason_failed"))) << message;
     hold.unkept = false;
@@ -197,7 +199,7 @@ TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
           std::pair{StoredFile::Nowhere::folderRefuses, "stored_file_folder_refuses_message"}})
     {
         hold.nowhere = nowhere;
-        message = StoredFileNotices::heldFileMessage(hold, nullptr);
+        message = StoredFileNotices::heldFileMessage(hold);
         EXPECT_TRUE(names(message, hold.file)) << message;
         EXPECT_FALSE(names(message, folder)) << message;
         EXPECT_TRUE(message.contains(text(key)
@@ -212,25 +214,25 @@ TEST_F(StoredFileNoticesTest, EachKindOfHoldSaysWhatBecomesOfTheSession)
     hold.nowhere = StoredFile::Nowhere::taken;
 
     hold.kind = StoredFile::Kind::item;
-    message = StoredFileNotices::heldFileMessage(hold, nullptr);
+    message = StoredFileNotices::heldFileMessage(hold);
     EXPECT_TRUE(message.contains(sentenceOf("stored_file_item_message"))) << message;
     // A save kept unsent is in no list: it is left as it is and not sent.
     const auto itemFile = hold.file;
     hold.file = PathConstants::getUnsentSavesDirectory().getChildFile("save-0000000000000001-0000-00000000.json");
-    message = StoredFileNotices::heldFileMessage(hold, nullptr);
+    message = StoredFileNotices::heldFileMessage(hold);
     EXPECT_TRUE(message.contains(text("stored_file_unsent_message").upToFirstOccurrenceOf("{", false, false).trim()))
         << message;
     EXPECT_FALSE(message.contains(sentenceOf("stored_file_item_message"))) << message;
     EXPECT_EQ(juce::String(StoredFileTexts::notReadTitleKey(hold.file, hold.kind)), "stored_file_title_unsent");
     hold.file = itemFile;
     hold.kind = StoredFile::Kind::cache;
-    message = StoredFileNotices::heldFileMessage(hold, nullptr);
+    message = StoredFileNotices::heldFileMessage(hold);
     EXPECT_TRUE(names(message, hold.file)) << message;
     for (const auto kind :
          {StoredFile::Kind::settings, StoredFile::Kind::item, StoredFile::Kind::cache, StoredFile::Kind::folder})
     {
         hold.kind = kind;
-        EXPECT_FALSE(StoredFileNotices::heldFileMessage(hold, nullptr).contains("{")) << static_cast<int>(kind);
+        EXPECT_FALSE(StoredFileNotices::heldFileMessage(hold).contains("{")) << static_cast<int>(kind);
     }
 }
 
@@ -246,7 +248,7 @@ TEST_F(StoredFileNoticesTest, AFolderInTheWayIsNamedOnALineOfItsOwnEvenWhenItIsT
         hold.within = within;
         const auto notice = StoredFileNotices::showHeldFileNotice(&parent, hold, {});
         ASSERT_NE(notice, nullptr);
-        const auto message = StoredFileNotices::heldFileMessage(hold, notice.get());
+        const auto message = StoredFileNotices::heldFileMessage(hold);
         EXPECT_FALSE(message.contains("\n\n")) << message;
         EXPECT_TRUE(names(message, within)) << message;
         juce::StringArray lines;
@@ -311,7 +313,7 @@ TEST_F(StoredFileNoticesTest, AFolderNoticeSaysWhatIsNotKeptThereAndNothingElse)
             {
                 SCOPED_TRACE(language.toStdString());
                 LocaleManager::getInstance().initialize(language);
-                const auto message = StoredFileNotices::heldFileMessage(holds.front(), notices->current());
+                const auto message = StoredFileNotices::heldFileMessage(holds.front());
                 const auto flat = message.replace("\n", "");
                 EXPECT_FALSE(message.contains("{") || message.contains("\n\n")) << message;
                 EXPECT_TRUE(names(message, held)) << message;
@@ -434,4 +436,79 @@ TEST_F(StoredFileNoticesTest, AWalkItsAllowanceCutShortIsToldOnceWithItsFolderAn
     auto later = makeNotices();
     later->start();
     EXPECT_TRUE(dismissAll(*later).isEmpty()) << "each is told once";
+}
+
+// A walk that left folders out for their owners names, in every language, the folder it did not
+// read first and the listener's own folder it was reached from after it; every such folder the
+// walk met is told, in one notice, and those beyond the named ones are counted.
+TEST_F(StoredFileNoticesTest, AFolderOfAnotherUserIsNamedAsTheOneNotReadAndEveryOneIsTold)
+{
+    FolderWalk::Cut one;
+    one.folder = folder.getChildFile("lib/profile");
+    one.why = FolderWalk::Cut::Why::owner;
+    one.leftOut = one.folder.getChildFile("User/clinic-share");
+    auto several = one;
+    several.alsoLeftOut = {one.folder.getChildFile("User/family"), one.folder.getChildFile("Server/nas")};
+    several.leftOutCount = 5;
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language.toStdString());
+        LocaleManager::getInstance().initialize(language);
+        const auto [title, message] = WalkCutNotice::textsOf(one);
+        const auto shown = StoredFileNotices::showAboutFile(&parent, title, message, one.leftOut, {});
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(pathsNamedIn(shown->getMessage()).joinIntoString(" "),
+                  one.leftOut.getFullPathName() + " " + one.folder.getFullPathName())
+            << shown->getMessage();
+        const auto [titles, list] = WalkCutNotice::textsOf(several);
+        EXPECT_EQ(pathsNamedIn(list).joinIntoString(" "),
+                  juce::StringArray(one.leftOut.getFullPathName(), several.alsoLeftOut[0].getFullPathName(),
+                                    several.alsoLeftOut[1].getFullPathName(), one.folder.getFullPathName())
+                      .joinIntoString(" "))
+            << list;
+        EXPECT_TRUE(list.contains(Plurals::format("count_walk_more_folders", 2))) << list;
+        EXPECT_FALSE(list.contains("{")) << list;
+    }
+    LocaleManager::getInstance().initialize("en");
+
+    // A walk that meets two folders of another user's through links: both in the one notice. Two
+    // folders made here and given away where the test may, else two of the system's.
+    const auto library = folder.getChildFile("library");
+    ASSERT_TRUE(library.getChildFile("User").createDirectory().wasOk());
+    juce::StringArray theirs{"/etc", "/var"};
+    if (::geteuid() == 0)
+    {
+        theirs.clear();
+        for (const auto* name : {"etc", "usr"})
+        {
+            const auto given = folder.getChildFile(juce::String("theirs/") + name);
+            ASSERT_TRUE(given.createDirectory().wasOk());
+            ASSERT_EQ(::chown(given.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+            theirs.add(given.getFullPathName());
+        }
+    }
+    for (const auto& target : theirs)
+        ASSERT_EQ(
+            ::symlink(target.toRawUTF8(),
+                      library.getChildFile("User/" + juce::File(target).getFileName()).getFullPathName().toRawUTF8()),
+            0);
+    auto notices = makeNotices();
+    notices->start();
+    std::thread([&] {
+        auto budget = FolderWalk::Budget::standard();
+        (void) FolderWalk::walk(
+            library, budget, [](const FolderWalk::Entry&) {}, FolderWalk::Links::followOnce);
+    }).join();
+    const auto messages = dismissAll(*notices);
+    ASSERT_EQ(messages.size(), 1) << messages.joinIntoString("\n----\n");
+    auto named = pathsNamedIn(messages[0]);
+    ASSERT_EQ(named.size(), 3) << messages[0];
+    EXPECT_EQ(named[2], library.getFullPathName());
+    named.remove(2);
+    named.sort(false);
+    juce::StringArray links;
+    for (const auto& target : theirs)
+        links.add(library.getChildFile("User/" + juce::File(target).getFileName()).getFullPathName());
+    links.sort(false);
+    EXPECT_EQ(named.joinIntoString(" "), links.joinIntoString(" "));
 }

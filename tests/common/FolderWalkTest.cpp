@@ -278,17 +278,45 @@ TEST_F(FolderWalkTest, AFollowedLinkNeverLeadsIntoTheSystemsViewsNorAnotherUsers
         expected.insert("mine/given");
     EXPECT_EQ(paths, expected);
     EXPECT_TRUE(complete);
-    // What another user's folder held is told as left out (the first such folder); what the system
-    // shows of itself is left out without a word.
+    // Every folder of another user's the walk met is told as left out, each once, in one cut of
+    // the walk; what the system shows of itself is left out without a word.
     const auto ownersOf = [](const juce::File& folder) {
         juce::StringArray leftOut;
         for (const auto& cut : FolderWalk::untoldCuts())
             if (cut.folder == folder && cut.why == FolderWalk::Cut::Why::owner)
-                leftOut.add(cut.leftOut.getFileName());
+                for (const auto& left : cut.namedLeftOut())
+                    leftOut.add(left.getFileName());
+        leftOut.sort(false);
         return leftOut;
     };
-    const auto told = ownersOf(library).joinIntoString(" ");
-    EXPECT_TRUE(told == "theirs" || told == "bound" || told == "given") << told;
+    juce::StringArray theirsAll{"theirs"};
+    if (::geteuid() == 0)
+        theirsAll.add("given");
+    if (mounted)
+        theirsAll.add("bound");
+    theirsAll.sort(false);
+    EXPECT_EQ(ownersOf(library).joinIntoString(" "), theirsAll.joinIntoString(" "));
+    // A later walk of the same folder tells none of them again, and one that meets another such
+    // folder tells that one alone.
+    FolderWalk::Budget again(100000, 10000, 16);
+    (void) visited(library, again, nullptr, FolderWalk::Links::followOnce);
+    EXPECT_EQ(ownersOf(library).joinIntoString(" "), theirsAll.joinIntoString(" "));
+    auto another = juce::File("/usr");
+    if (::geteuid() == 0)
+    {
+        another = root.getChildFile("another");
+        ASSERT_TRUE(another.createDirectory().wasOk());
+        ASSERT_EQ(::chown(another.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    }
+    link(another, library.getChildFile("more/" + another.getFileName()));
+    FolderWalk::Budget more(100000, 10000, 16);
+    (void) visited(library, more, nullptr, FolderWalk::Links::followOnce);
+    theirsAll.add(another.getFileName());
+    theirsAll.sort(false);
+    EXPECT_EQ(ownersOf(library).joinIntoString(" "), theirsAll.joinIntoString(" "));
+    for (const auto& cut : FolderWalk::untoldCuts())
+        if (cut.folder == library && cut.leftOut.getFileName() == another.getFileName())
+            EXPECT_EQ(cut.leftOutCount, 1);
     const auto systemOnly = root.getChildFile("system-only");
     for (const auto* system : {"/proc", "/sys", "/dev"})
         link(juce::File(system), systemOnly.getChildFile(juce::File(system).getFileName()));

@@ -3,6 +3,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "ui/dialogs/DialogContrast.h"
 #include "ui/dialogs/DialogFrame.h"
+#include "ui/widgets/TextFit.h"
 
 #include <algorithm>
 
@@ -21,8 +22,30 @@ CustomConfirmDialog::show(juce::Component* parent, const juce::String& title, co
     dialog->resultCallback = std::move(callback);
     if (confirming == DialogFrame::Confirming::destroysWhatIsStored)
         dialog->blockBehind.startAtSafeAnswer(&dialog->cancelButton);
-    DialogFrame::present(*parent, *dialog, defaultWidth, defaultHeight + extraHeight);
+    // Taller where the width it is shown at leaves the title or the message more lines than the
+    // dialog holds, as far as the parent has room: asked again whenever the parent gets a size.
+    DialogFrame::present(*parent, *dialog, defaultWidth, [title, message, extraHeight](int shownWidth) {
+        return std::max(defaultHeight + extraHeight, heightToShowWhole(title, message, shownWidth));
+    });
     return dialog;
+}
+
+int CustomConfirmDialog::heightToShowWhole(const juce::String& title, const juce::String& message, int width)
+{
+    // The layout of getMessageArea() at that width, the message at its own size.
+    const bool compact = width < compactBelowWidth;
+    const int x = compact ? 16 : 30;
+    const juce::Font font(compact ? 13.0f : 16.0f);
+    const auto laid = TextFit::layout(message, font, (float) std::max(width - 2 * x, 1), 1.0e6f, 1000);
+    // getMessageMaxLines() counts a line as the font's height and 4 px.
+    const int lineHeight = (int) font.getHeight() + 4;
+    return (compact ? 50 : 70) + titleExtraHeight(title, width) + laid.lines.size() * lineHeight + (compact ? 66 : 76);
+}
+
+int CustomConfirmDialog::titleExtraHeight(const juce::String& title, int width)
+{
+    const int m = width < compactBelowWidth ? 12 : 20;
+    return DialogFrame::titleExtraHeight(title, width < compactBelowWidth ? 18.0f : 24.0f, std::max(width - 2 * m, 0));
 }
 
 DialogPillButtonLookAndFeel& CustomConfirmDialog::getDialogLookAndFeel()
@@ -71,7 +94,7 @@ juce::Rectangle<int> CustomConfirmDialog::getMessageArea() const noexcept
     const bool compact = isCompact();
     const int x = compact ? 16 : 30;
     const int bottom = h - (compact ? 66 : 76);
-    const int top = std::min(bottom, compact ? 50 : 70);
+    const int top = std::min(bottom, (compact ? 50 : 70) + titleExtraHeight(titleText, w));
     return {x, top, std::max(w - 2 * x, 0), bottom - top};
 }
 
@@ -91,9 +114,9 @@ void CustomConfirmDialog::paint(juce::Graphics& g)
 
     const bool list = messageText.contains("\n-") || messageText.contains(juce::CharPointer_UTF8("\n\xe2\x80\xa2"));
     g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8) 0xCC));
-    g.setFont(juce::Font(messageFontHeight()));
-    g.drawFittedText(messageText, getMessageArea(),
-                     list ? juce::Justification::topLeft : juce::Justification::centredTop, getMessageMaxLines());
+    // By the kit's fit rule: never squeezed sideways, no word alone on a paragraph's last line.
+    TextFit::draw(g, messageText, getMessageArea().toFloat(), juce::Font(messageFontHeight()),
+                  list ? juce::Justification::topLeft : juce::Justification::centredTop, getMessageMaxLines(), this);
 }
 
 void CustomConfirmDialog::resized()

@@ -40,8 +40,16 @@ public:
     const juce::String& getMessageText() const noexcept { return messageText; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
+    /** Narrower than this, the dialog uses its compact fonts and margins. */
+    static constexpr int compactBelowWidth = 380;
     /** Whether the layout is the compact one of dialogs narrower than 380 px. */
-    bool isCompact() const noexcept { return getWidth() < 380; }
+    bool isCompact() const noexcept { return getWidth() < compactBelowWidth; }
+
+    /** The height at which a dialog of that width shows the whole title (on two lines where one
+        does not hold it) and the whole message at its own size above its buttons. */
+    static int heightToShowWhole(const juce::String& title, const juce::String& message, int width);
+    /** How much lower the message starts for a title set on two lines at that width (0 for one). */
+    static int titleExtraHeight(const juce::String& title, int width);
 
     /** Where the message is drawn, and how many lines it may take. */
     juce::Rectangle<int> getMessageArea() const noexcept;

@@ -25,8 +25,8 @@ CustomNotificationDialog::show(juce::Component* parent, const juce::String& titl
     // A message longer than the box holds at its own size makes the notice taller, about its
     // middle, as far as the parent has room; only then does the kit's fit rule shrink it. The
     // height is asked again at the width it is shown at, whenever its parent gets a size.
-    DialogFrame::present(*parent, *dialog, width, [message, height](int shownWidth) {
-        return std::max(height, heightToShowWhole(message, shownWidth));
+    DialogFrame::present(*parent, *dialog, width, [box = dialog.get(), height](int shownWidth) {
+        return std::max(height, heightToShowWhole(box->title, box->message, shownWidth));
     });
     return dialog;
 }
@@ -71,10 +71,17 @@ void CustomNotificationDialog::setTexts(const juce::String& newTitle, const juce
 
 int CustomNotificationDialog::heightToShowWhole(const juce::String& message, int width)
 {
-    // The layout of resized() and messageArea() at that width: the message box runs from its top
-    // to 12 px above the OK button, which stands 50 px above the padded area's bottom.
+    return heightToShowWhole({}, message, width);
+}
+
+int CustomNotificationDialog::heightToShowWhole(const juce::String& title, const juce::String& message, int width)
+{
+    // The layout of resized() and messageArea() at that width: the message box runs from below the
+    // title to 12 px above the OK button, which stands 50 px above the padded area's bottom.
     const bool compact = width < compactBelowWidth;
-    const int x = compact ? 18 : 30, y = compact ? 54 : 68;
+    const int m = compact ? 14 : 20;
+    const int x = compact ? 18 : 30;
+    const int y = (compact ? 54 : 68) + DialogFrame::titleExtraHeight(title, compact ? 17.0f : 22.0f, width - 2 * m);
     const int pad = std::max(width / 20, 12);
     const juce::Font font(compact ? 13.0f : 16.0f);
     const auto laid = TextFit::layout(message, font, (float) std::max(width - 2 * x, 60), 1.0e6f, maximumMessageLines);
@@ -88,10 +95,15 @@ juce::Rectangle<int> CustomNotificationDialog::titleArea() const
     return {m, m, getWidth() - 2 * m, 30};
 }
 
+int CustomNotificationDialog::titleExtraHeight() const
+{
+    return DialogFrame::titleExtraHeight(title, titleFontHeight(), titleArea().getWidth());
+}
+
 juce::Rectangle<int> CustomNotificationDialog::messageArea() const
 {
     const int x = isCompact() ? 18 : 30;
-    const int y = isCompact() ? 54 : 68;
+    const int y = (isCompact() ? 54 : 68) + titleExtraHeight();
     return {x, y, std::max(getWidth() - 2 * x, 60), std::max(40, okButton.getY() - 12 - y)};
 }
 
@@ -100,12 +112,10 @@ void CustomNotificationDialog::paint(juce::Graphics& g)
     namespace DO = TemplateConstantsV2::DialogOverlay;
     DialogFrame::paintRoundedSurface(g, getWidth(), getHeight());
 
-    const auto text = DialogContrast::getContrastTextColour(DO::BACKGROUND);
-    g.setColour(text);
-    g.setFont(juce::Font(titleFontHeight(), juce::Font::bold));
-    g.drawText(title, titleArea(), juce::Justification::centred, true);
+    // A title too wide for its line goes on a second one, the message below it.
+    DialogFrame::paintTitle(g, title, titleFontHeight(), titleArea(), juce::Justification::centred);
 
-    g.setColour(text.withAlpha((juce::uint8) 0xD9));
+    g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND).withAlpha((juce::uint8) 0xD9));
     TextFit::draw(g, message, messageArea().toFloat(), juce::Font(messageFontHeight()), juce::Justification::topLeft,
                   maximumMessageLines, this);
 }

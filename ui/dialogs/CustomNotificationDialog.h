@@ -48,15 +48,19 @@ public:
     void setTexts(const juce::String& newTitle, const juce::String& newMessage);
 
     /** The most lines the message is set on. */
-    static constexpr int maximumMessageLines = 20;
-    /** The height at which a notice of that width shows the whole message at its own size above
-        the OK button. */
+    static constexpr int maximumMessageLines = 32;
+    /** The height at which a notice of that width shows the whole title (on two lines where one
+        does not hold it) and, below it, the whole message at its own size above the OK button. */
+    static int heightToShowWhole(const juce::String& title, const juce::String& message, int width);
     static int heightToShowWhole(const juce::String& message, int width);
 
     bool isCompact() const noexcept { return getWidth() < compactBelowWidth; }
     float titleFontHeight() const noexcept { return isCompact() ? 17.0f : 22.0f; }
     float messageFontHeight() const noexcept { return isCompact() ? 13.0f : 16.0f; }
+    /** Where the title's first line is drawn; a title too wide for it takes a second line below,
+        titleExtraHeight() lower, and the message moves down as far. */
     juce::Rectangle<int> titleArea() const;
+    int titleExtraHeight() const;
     juce::Rectangle<int> messageArea() const;
 
     void paint(juce::Graphics& g) override;

@@ -4,6 +4,7 @@
 #include "ui/dialogs/DialogContrast.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace DO = TemplateConstantsV2::DialogOverlay;
 
@@ -288,11 +289,36 @@ void paintCardSurface(juce::Graphics& g, int width, int height)
     g.drawRoundedRectangle(1.0f, 1.0f, std::max(w - 2.0f, 0.0f), std::max(h - 2.0f, 0.0f), 12.0f, 2.0f);
 }
 
-void paintTitle(juce::Graphics& g, const juce::String& title, float fontHeight, juce::Rectangle<int> area)
+TextFit::Layout titleLayout(const juce::String& title, float fontHeight, int width)
+{
+    const juce::Font font(fontHeight, juce::Font::bold);
+    const float room = (float) std::max(width, 1);
+    const float height = fontHeight * (float) maximumTitleLines;
+    // Two lines of even length rather than a last word alone on the second.
+    return TextFit::layout(title, font, TextFit::balancedWidth(title, font, room, height, maximumTitleLines), height,
+                           maximumTitleLines);
+}
+
+int titleExtraHeight(const juce::String& title, float fontHeight, int width)
+{
+    const auto laid = titleLayout(title, fontHeight, width);
+    return laid.lines.size() < 2 ? 0 : (int) std::ceil(laid.font.getHeight() * (float) (laid.lines.size() - 1));
+}
+
+void paintTitle(juce::Graphics& g, const juce::String& title, float fontHeight, juce::Rectangle<int> area,
+                juce::Justification justification)
 {
     g.setColour(DialogContrast::getContrastTextColour(DO::BACKGROUND));
-    g.setFont(juce::Font(fontHeight, juce::Font::bold));
-    g.drawText(title, area, juce::Justification::centredTop, true);
+    const juce::Font font(fontHeight, juce::Font::bold);
+    const float height = fontHeight * (float) maximumTitleLines;
+    const float width =
+        TextFit::balancedWidth(title, font, (float) std::max(area.getWidth(), 1), height, maximumTitleLines);
+    const auto box = area.toFloat();
+    const float top =
+        justification.testFlags(juce::Justification::top) ? box.getY() : box.getCentreY() - fontHeight * 0.5f;
+    // The lines of even length, each centred across the area.
+    TextFit::draw(g, title, {box.getCentreX() - width * 0.5f, top, width, height}, font,
+                  juce::Justification::centredTop, maximumTitleLines);
 }
 
 void addAnswerButton(juce::Component& dialog, juce::TextButton& button, const juce::String& text,

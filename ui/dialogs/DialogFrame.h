@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/TextFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -61,9 +63,23 @@ void paintRoundedSurface(juce::Graphics& g, juce::Rectangle<int> card, float cor
     (1 px inside the edge) running from the top-left to the bottom-right corner. */
 void paintCardSurface(juce::Graphics& g, int width, int height);
 
-/** The title: bold, one line cut with an ellipsis, centred at the top of `area`, in the contrast
-    colour of DialogOverlay::BACKGROUND. */
-void paintTitle(juce::Graphics& g, const juce::String& title, float fontHeight, juce::Rectangle<int> area);
+/** The most lines a dialog's title is set on: one where it fits its width, else two. */
+inline constexpr int maximumTitleLines = 2;
+
+/** The title's lines in a bold font of fontHeight at that width, by the kit's fit rule: on one line
+    where it fits, else on two of even length at its own size (it shrinks only where two lines do
+    not hold it, and is cut only below the rule's floor). */
+TextFit::Layout titleLayout(const juce::String& title, float fontHeight, int width);
+
+/** How much taller than one line of its font the title is set at that width (0 where it fits on
+    one line): what a dialog adds above its message, and to its height where it has the room. */
+int titleExtraHeight(const juce::String& title, float fontHeight, int width);
+
+/** The title as titleLayout sets it, in the contrast colour of DialogOverlay::BACKGROUND, centred
+    across `area`: its first line where `justification` puts one line in `area` (at its top, or in
+    its middle), a second one below it, titleExtraHeight further down. */
+void paintTitle(juce::Graphics& g, const juce::String& title, float fontHeight, juce::Rectangle<int> area,
+                juce::Justification justification = juce::Justification::centredTop);
 
 /** Makes `button` a visible child of `dialog` with its text, its click handler and the pill look. */
 void addAnswerButton(juce::Component& dialog, juce::TextButton& button, const juce::String& text,

@@ -14,11 +14,14 @@ namespace DialogPreviews
 {
 namespace
 {
-/** A view on the theme's background that shows one dialog over its whole area. */
+/** A view on the theme's background that shows one dialog over its whole area at its own size; at
+    any other size, the dialog as the program shows it over a view of that size (a narrow window):
+    shown again there, at the size it asks for there, centred. */
 class DialogPreview : public juce::Component
 {
 public:
-    DialogPreview(int width, int height, const std::function<std::unique_ptr<juce::Component>(juce::Component*)>& show)
+    DialogPreview(int width, int height, std::function<std::unique_ptr<juce::Component>(juce::Component*)> showIn)
+        : ownWidth(width), ownHeight(height), show(std::move(showIn))
     {
         setSize(width, height);
         dialog = show(this);
@@ -29,11 +32,23 @@ public:
 
     void resized() override
     {
-        if (dialog != nullptr)
-            dialog->setBounds(getLocalBounds());
+        if (getWidth() == ownWidth && getHeight() == ownHeight)
+        {
+            if (dialog != nullptr)
+                dialog->setBounds(getLocalBounds());
+            return;
+        }
+        if (shownAt == getLocalBounds())
+            return;
+        shownAt = getLocalBounds();
+        dialog.reset();
+        dialog = show(this);
     }
 
 private:
+    const int ownWidth, ownHeight;
+    std::function<std::unique_ptr<juce::Component>(juce::Component*)> show;
+    juce::Rectangle<int> shownAt;
     std::unique_ptr<juce::Component> dialog;
 };
 

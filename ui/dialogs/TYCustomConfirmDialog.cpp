@@ -22,7 +22,14 @@ TYCustomConfirmDialog::show(juce::Component* parent, const juce::String& title, 
         dialog->setSize(width, height);
     jassert(parent != nullptr);
     if (parent != nullptr)
-        DialogFrame::present(*parent, *dialog, dialog->getWidth(), dialog->getHeight());
+    {
+        // Taller where the width it is shown at leaves the title or the message more lines than
+        // the card holds, as far as the parent has room: asked again whenever the parent gets a size.
+        DialogFrame::present(*parent, *dialog, dialog->getWidth(),
+                             [title, message, least = dialog->getHeight()](int shownWidth) {
+                                 return std::max(least, TYDialogCard::heightToShowWhole(title, message, shownWidth));
+                             });
+    }
     return dialog;
 }
 
@@ -123,5 +130,6 @@ void TYCustomConfirmDialog::resized()
 
 void TYCustomConfirmDialog::paint(juce::Graphics& g)
 {
-    TYDialogCard::paint(g, getWidth(), getHeight(), title, message, 4);
+    // Four lines in a card of the usual size; a taller one, made for a longer message, holds more.
+    TYDialogCard::paint(g, getWidth(), getHeight(), title, message, std::max(4, (getHeight() - 140) / 20));
 }

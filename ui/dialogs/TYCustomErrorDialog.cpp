@@ -17,7 +17,14 @@ std::unique_ptr<TYCustomErrorDialog> TYCustomErrorDialog::show(juce::Component* 
     dialog->closeCallback = std::move(onClose);
     jassert(parent != nullptr);
     if (parent != nullptr)
-        DialogFrame::present(*parent, *dialog, dialog->getWidth(), dialog->getHeight());
+    {
+        // Taller where the width it is shown at leaves the title or the message more lines than
+        // the card holds, as far as the parent has room: asked again whenever the parent gets a size.
+        DialogFrame::present(*parent, *dialog, dialog->getWidth(),
+                             [title, message, least = dialog->getHeight()](int shownWidth) {
+                                 return std::max(least, TYDialogCard::heightToShowWhole(title, message, shownWidth));
+                             });
+    }
     return dialog;
 }
 

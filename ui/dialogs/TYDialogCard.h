@@ -26,11 +26,21 @@ inline bool isNarrow(int width) noexcept
 juce::Font messageFont(int width);
 int messageWidth(int width);
 
-/** Paints the card body, the title (one line with an ellipsis) and the message (fitted by the
-    kit's rule into at most maxMessageLines lines of text, a blank line between paragraphs not
-    counted) for a card of width × height. */
+/** Paints the card body, the title (on two lines where one does not hold it,
+    DialogFrame::paintTitle) and below it the message (fitted by the kit's rule into at most
+    maxMessageLines lines of text, a blank line between paragraphs not counted) for a card of
+    width × height. */
 void paint(juce::Graphics& g, int width, int height, const juce::String& title, const juce::String& message,
            int maxMessageLines);
+
+/** How much lower than its first line the message starts, for a title set on two lines at that
+    width (0 for one line). */
+int titleExtraHeight(const juce::String& title, int width);
+
+/** The height at which a card of that width shows the whole title and the whole message at their
+    own sizes (its foot, where the buttons stand, included), so that a narrow window cuts nothing a
+    taller card would show. */
+int heightToShowWhole(const juce::String& title, const juce::String& message, int width);
 
 /** A demonstration action that clicks the button (a posted click); it holds a weak reference to the
     dialog and does nothing once the dialog is gone. */

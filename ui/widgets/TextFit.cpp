@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace TextFit
@@ -102,6 +103,11 @@ bool mayBreakInsideCJK(juce::juce_wchar before, juce::juce_wchar after, bool kee
 {
     if (keepKatakanaWords && isKatakana(before) && isKatakana(after))
         return false;
+    // A no-break space joins what it stands between ("200000 個"), and a figure stays with the
+    // counter or unit written after it without a space ("3個", "10秒").
+    const auto noBreakSpace = [](juce::juce_wchar c) { return c == 0x00A0 || c == 0x2007 || c == 0x202F; };
+    if (noBreakSpace(before) || noBreakSpace(after) || (juce::CharacterFunctions::isDigit(before) && isCJK(after)))
+        return false;
     return (isCJK(before) || isCJK(after)) && !mayNotStartLine(after) && !mayNotEndLine(before);
 }
 
@@ -129,21 +135,35 @@ std::vector<bool> insideQuotedNames(const juce::String& paragraph, const juce::F
 }
 
 /** For each character of a paragraph, whether a line may not break before it because it lies in
-    the polite ending of a Japanese verb, ます and its forms (ました, ません, ましょう): a line
-    never starts with it, nor breaks inside it ("…開き直し / ます"). */
+    the polite ending of a Japanese verb, ます and its forms (ました, ません, ましょう): a line never
+    starts with it, nor breaks inside it ("…開き直し / ます"); or inside the copula です and its
+    forms (でした, でしょう) with the kana that follow it ("…までです / が"). */
 std::vector<bool> insideVerbEndings(const juce::String& paragraph)
 {
-    constexpr juce::juce_wchar ma = 0x307E, su = 0x3059, shi = 0x3057, se = 0x305B;
+    constexpr juce::juce_wchar ma = 0x307E, su = 0x3059, shi = 0x3057, se = 0x305B, de = 0x3067, ta = 0x305F,
+                               smallYo = 0x3087;
     const int n = paragraph.length();
     std::vector<bool> held((size_t) n, false);
+    const auto copula = [&paragraph, n](int i) {
+        if (paragraph[i] != de)
+            return false;
+        if (paragraph[i + 1] == su)
+            return true;
+        return paragraph[i + 1] == shi && i + 2 < n && (paragraph[i + 2] == ta || paragraph[i + 2] == smallYo);
+    };
     for (int i = 0; i + 1 < n; ++i)
-        if (paragraph[i] == ma && (paragraph[i + 1] == su || paragraph[i + 1] == shi || paragraph[i + 1] == se))
-        {
-            // The ending runs on to its last kana (ました, ませんでした), at most a few of them.
-            constexpr int longestEnding = 6;
-            for (int k = i; k < std::min(n, i + longestEnding) && paragraph[k] >= 0x3041 && paragraph[k] <= 0x309F; ++k)
-                held[(size_t) k] = true;
-        }
+    {
+        const bool verb =
+            paragraph[i] == ma && (paragraph[i + 1] == su || paragraph[i + 1] == shi || paragraph[i + 1] == se);
+        if (!verb && !copula(i))
+            continue;
+        // The ending runs on to its last kana (ました, ませんでした, ですが), at most a few of them;
+        // a line may start with です (after a quoted name: "「詳細」 / です"), never with ます.
+        constexpr int longestEnding = 6;
+        for (int k = verb ? i : i + 1;
+             k < std::min(n, i + longestEnding) && paragraph[k] >= 0x3041 && paragraph[k] <= 0x309F; ++k)
+            held[(size_t) k] = true;
+    }
     return held;
 }
 
@@ -210,6 +230,65 @@ void keepEnds(juce::StringArray& parts, int minimum)
     }
 }
 
+/** Whether a word is a path: after an opening quote or bracket, it starts at the root ("/home/…"),
+    at the home ("~/Music"), or at the folder it is read in ("./", "../"), and names a folder or a
+    file there. */
+bool isPath(const juce::String& word)
+{
+    static const juce::String openers = juce::CharPointer_UTF8("\"'([\xc2\xab\xe2\x80\x9c\xe2\x80\x9e"); // "'([«“„
+    int start = 0;
+    while (start < word.length() && openers.containsChar(word[start]))
+        ++start;
+    const auto rest = word.substring(start);
+    for (const char* root : {"/", "~/", "./", "../"})
+        if (rest.startsWith(root) && rest.length() > (int) std::strlen(root) && rest[(int) std::strlen(root)] != '/')
+            return true;
+    return false;
+}
+
+/** For each character of a paragraph, whether it lies in a word that is a path (isPath). */
+std::vector<bool> insidePaths(const juce::String& paragraph)
+{
+    std::vector<bool> inside((size_t) paragraph.length(), false);
+    int start = 0;
+    for (int i = 0; i <= paragraph.length(); ++i)
+    {
+        if (i < paragraph.length() && !isSpace(paragraph[i]))
+            continue;
+        if (i > start && isPath(paragraph.substring(start, i)))
+            std::fill(inside.begin() + start, inside.begin() + i, true);
+        start = i + 1;
+    }
+    return inside;
+}
+
+/** Whether a path's part so far holds a name, not only its root ("/", "~/", a quote before it). */
+bool hasName(const juce::String& part)
+{
+    return part.trimCharactersAtStart(juce::CharPointer_UTF8("\"'([\xc2\xab\xe2\x80\x9c\xe2\x80\x9e~./")).isNotEmpty();
+}
+
+/** A path's part too wide for a line of its own, in the pieces it may break after: each up to and
+    including a hyphen inside the name ("save-", "0001-", "0000.json"). */
+juce::StringArray afterHyphens(const juce::String& part)
+{
+    juce::StringArray pieces;
+    juce::String piece;
+    for (auto p = part.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        piece += c;
+        if (c == '-' && !p.isEmpty() && piece.length() > 1)
+        {
+            pieces.add(piece);
+            piece.clear();
+        }
+    }
+    if (piece.isNotEmpty())
+        pieces.add(piece);
+    return pieces;
+}
+
 /** The pieces a line may break after: a word with the spaces that follow it, or a word up to and
     including a hyphen (or katakana middle dot) inside it; each split further where a line may
     break inside CJK text, which it does only when the piece is too wide for a line of its own.
@@ -222,11 +301,23 @@ std::vector<juce::StringArray> breakablePieces(const juce::String& paragraph, bo
     juce::StringArray piece;
     juce::String part;
     juce::juce_wchar previous = 0;
+    const auto inPath = insidePaths(paragraph);
     auto p = paragraph.getCharPointer();
     for (size_t index = 0; !p.isEmpty(); ++index)
     {
         const auto c = p.getAndAdvance();
-        if (part.isNotEmpty() && !isSpace(c) && !(index < held.size() && held[index]))
+        if (part.isNotEmpty() && !isSpace(c) && !isSpace(previous) && index < inPath.size() && inPath[index])
+        {
+            // A path is one piece, its parts its folders, each with the "/" that ends it: it breaks
+            // after a slash (before a figure too, "/2027/"), never at a hyphen inside a name
+            // while a slash serves (breakLines).
+            if (previous == '/' && c != '/' && hasName(part))
+            {
+                piece.add(part);
+                part.clear();
+            }
+        }
+        else if (part.isNotEmpty() && !isSpace(c) && !(index < held.size() && held[index]))
         {
             // The katakana middle dot joins the words of a compound as a hyphen does, and so does
             // a slash between two words ("ATTAQUE/RELÂCHEMENT", a path's "run-2/home"), not one
@@ -508,6 +599,49 @@ void keepLastWordCompany(Lines& result, int firstLine, const Fits& fits)
     result.lines.set(last, moved);
 }
 
+/** A path that does not fit the end of its line, its parts its folders (breakablePieces): on a
+    line of its own where it fits one, else from this line on, broken after the slashes, a name too
+    wide for a line of its own after its hyphens; its last part never alone on its line where the
+    folder before it fits there too ("…/unsent/" | "save-0001-0000.json", not "…/unsent/save-" |
+    "0001-0000.json"). */
+template <typename EndLine, typename Fits>
+void placePath(const juce::StringArray& parts, juce::String& line, const EndLine& endLine, const Fits& fits,
+               Lines& result, bool& tooWide)
+{
+    const auto whole = parts.joinIntoString({});
+    if (line.isNotEmpty() && fits(whole))
+    {
+        endLine();
+        line = whole;
+        return;
+    }
+    const int linesBefore = result.lines.size();
+    for (const auto& part : parts)
+        for (const auto& piece : fits(part) ? juce::StringArray(part) : afterHyphens(part))
+        {
+            if (line.isNotEmpty() && !fits(line + piece))
+                endLine();
+            line += piece;
+            if (!fits(line))
+                tooWide = true;
+        }
+    const auto& last = parts[parts.size() - 1];
+    const auto& before = parts[parts.size() - 2];
+    if (result.lines.size() > linesBefore && line.trimEnd() == last.trimEnd()
+        && result.lines[result.lines.size() - 1].endsWith(before)
+        && result.spaceAfter[result.spaceAfter.size() - 1].isEmpty() && fits(before + line))
+    {
+        auto& previous = result.lines.getReference(result.lines.size() - 1);
+        previous = previous.dropLastCharacters(before.length());
+        line = before + line;
+        if (previous.isEmpty())
+        {
+            result.lines.remove(result.lines.size() - 1);
+            result.spaceAfter.remove(result.spaceAfter.size() - 1);
+        }
+    }
+}
+
 /** The text broken into lines no wider than `width`; `tooWide` is set when a single piece is
     wider than that on its own, or, when `strict`, when a line of a CJK sentence holds a Latin word
     alone. `strict`: as for breakablePieces. `phrases` (with `strict`): a line of Japanese text
@@ -545,6 +679,11 @@ Lines breakLines(const juce::String& text, const juce::Font& font, float width, 
             if (fits(line + piece))
             {
                 line += piece;
+                continue;
+            }
+            if (parts.size() > 1 && isPath(piece.trimEnd()))
+            {
+                placePath(parts, line, endLine, fits, result, tooWide);
                 continue;
             }
             // A word that does not fit the line's end starts the next line. A run of CJK text
@@ -660,6 +799,18 @@ bool isFigure(const juce::String& word)
     return (juce::CharacterFunctions::isDigit(last) || last == '.')
            && figure.containsOnly(juce::CharPointer_UTF8("0123456789.,:/-\xe2\x80\x93")); // – between figures
 }
+/** Whether a word ends in an abbreviation in capitals that opens a bracket ("(HTTP", "した（HTTP"):
+    two to six Latin capitals right after the opening bracket, the figure after them its number
+    ("(HTTP 403)"). A name in capitals with a version after it ("HAIKU 4.5") may break. */
+bool endsInBracketedAbbreviation(const juce::String& word)
+{
+    int start = word.length();
+    while (start > 0 && word[start - 1] >= 'A' && word[start - 1] <= 'Z')
+        --start;
+    const int letters = word.length() - start;
+    return letters >= 2 && letters <= 6 && start > 0 && (word[start - 1] == '(' || word[start - 1] == 0xFF08);
+}
+
 /** What follows the last CJK character of a word ("20" of "Hz〜20", "125" of "音（125"): in a
     text written without spaces a figure stands as a word of its own after it. Empty when the word
     holds no CJK character. */
@@ -716,6 +867,18 @@ juce::String spacesKeptTogether(const juce::String& text)
             continue;
         if (i < result.length() - 1 && result[i] == ' ' && !isSpace(result[i + 1])
             && (isFigure(result.substring(wordStart, i)) || isFigure(figureAfterCJK(result.substring(wordStart, i)))))
+            result = result.replaceSection(i, 1, noBreak);
+        wordStart = i + 1;
+    }
+    // The space between an abbreviation in capitals and the figure it names in brackets
+    // ("(HTTP 403)").
+    wordStart = 0;
+    for (int i = 0; i < result.length(); ++i)
+    {
+        if (!isSpace(result[i]))
+            continue;
+        if (result[i] == ' ' && i + 1 < result.length() && juce::CharacterFunctions::isDigit(result[i + 1])
+            && endsInBracketedAbbreviation(result.substring(wordStart, i)))
             result = result.replaceSection(i, 1, noBreak);
         wordStart = i + 1;
     }

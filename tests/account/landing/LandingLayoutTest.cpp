@@ -54,7 +54,7 @@ TEST_F(LandingLayout, TheHeroColumnNarrowsWithTheWindowUntilThePageTakesItsCompa
         int dialogX;
         int heroWidth;
     };
-    for (const auto c : {Case{1200, 680, 600}, Case{640, 120, 40}, Case{601, 81, 1}})
+    for (const auto c : {Case{1200, 680, 600}, Case{1000, 480, 400}, Case{900, 380, 300}})
     {
         SCOPED_TRACE(c.width);
         auto& o = makeOverlay(c.width, 800);
@@ -62,8 +62,9 @@ TEST_F(LandingLayout, TheHeroColumnNarrowsWithTheWindowUntilThePageTakesItsCompa
         EXPECT_EQ(o.getHeroArea().getWidth(), c.heroWidth);
         EXPECT_NEAR(o.getHeroTitleTop().getBounds().getCentreX(), o.getHeroArea().getCentreX(), 1);
     }
-    // No room for a hero beside the card: the compact page, though the owner did not ask for it.
-    for (const int width : {600, 560, 390})
+    // No room for a whole hero beside the card (a column of 260 px at least, its titles whole):
+    // the compact page, though the owner did not ask for it.
+    for (const int width : {859, 700, 640, 601, 600, 560, 390})
     {
         SCOPED_TRACE(width);
         auto& o = makeOverlay(width, 800);
@@ -164,15 +165,76 @@ TEST_F(LandingLayout, InAWindowOfFourHundredAndTwentyEveryPageFitsAndTheCardHold
     }
 }
 
+// In a window of 420 by 800 the sign-up form's password rules lie on the page's first screen,
+// above SIGN UP, and the wheel scrolls the page (the card's foot lies below that screen); in the
+// full page they stay at the card's foot.
+TEST_F(LandingLayout, InANarrowWindowTheSignUpRulesAreSeenAndTheWheelScrollsThePage)
+{
+    auto& o = makeOverlay(420, 800);
+    o.getSignInState().termsAccepted = true;
+    o.setView(View::SignUp);
+    auto& card = *o.getSignupDialog();
+    auto& viewport = *o.getCompactViewport();
+    ASSERT_TRUE(card.requirementsList.isShowing());
+    const auto onScreen = [&o](juce::Component& c) { return o.getLocalArea(&c, c.getLocalBounds()); };
+    EXPECT_LE(onScreen(card.requirementsList).getBottom(), onScreen(viewport).getBottom());
+    EXPECT_LE(card.requirementsList.getBottom(), card.signupButton.getY());
+    EXPECT_GT(viewport.getViewedComponent()->getHeight(), viewport.getHeight()) << "something to scroll to";
+
+    // A wheel turn over the card (its label, say) scrolls the page down, and back up.
+    ASSERT_EQ(viewport.getViewPositionY(), 0);
+    juce::MouseWheelDetails down{};
+    down.deltaY = -0.5f;
+    card.fullNameLabel.mouseWheelMove(tessaly::test::mouseAt(card.fullNameLabel, {10.0f, 5.0f}, {}), down);
+    const int scrolled = viewport.getViewPositionY();
+    EXPECT_GT(scrolled, 0);
+    auto up = down;
+    up.deltaY = 0.5f;
+    card.fullNameLabel.mouseWheelMove(tessaly::test::mouseAt(card.fullNameLabel, {10.0f, 5.0f}, {}), up);
+    EXPECT_LT(viewport.getViewPositionY(), scrolled);
+
+    o.setBounds(0, 0, 1200, 800);
+    EXPECT_GT(card.requirementsList.getY(), card.loginLink.getBottom());
+}
+
 TEST_F(LandingLayout, ALongTitleShrinksButNeverBelowEighteen)
 {
     auto& o = makeOverlay(1200, 800);
     EXPECT_EQ(o.getHeroTitleTop().getFont().getHeight(), 110.0f);
     EXPECT_EQ(o.getHeroDescription().getFont().getHeight(), 28.0f);
-    makeOverlay(700, 800); // a hero column of 140 px
+    makeOverlay(880, 800); // a hero column of 280 px
     EXPECT_LT(overlay->getHeroTitleTop().getFont().getHeight(), 110.0f);
     EXPECT_GE(overlay->getHeroTitleTop().getFont().getHeight(), 18.0f);
     EXPECT_GE(overlay->getHeroDescription().getFont().getHeight(), 18.0f);
+}
+
+// At any width and in every language the hero's titles read whole and its description has the
+// room it needs: beside the card where its column holds them, above it on the compact page where
+// it does not (at 700 px the column beside the card cut them: "HEARING...", "professio...").
+TEST_F(LandingLayout, AtAnyWidthTheHeroReadsWholeInEveryLanguage)
+{
+    const auto whole = [](LabelComponent& label) {
+        return label.getFont().getStringWidthFloat(label.getText()) <= (float) label.getWidth() + 0.5f;
+    };
+    for (const auto& language : LocaleManager::languageCodes())
+    {
+        SCOPED_TRACE(language);
+        LocaleManager::getInstance().loadLocale(language);
+        for (const int width : {601, 700, 760, 820, 860, 900, 1000, 1200, 1600})
+        {
+            SCOPED_TRACE(width);
+            auto& o = makeOverlay(width, 800);
+            o.getSignInState().termsAccepted = true;
+            o.setView(View::SignUp);
+            ASSERT_TRUE(o.getHeroTitleTop().isShowing());
+            EXPECT_TRUE(whole(o.getHeroTitleTop())) << o.getHeroTitleTop().getBounds().toString();
+            EXPECT_TRUE(whole(o.getHeroTitleBottom())) << o.getHeroTitleBottom().getBounds().toString();
+            auto& description = o.getHeroDescription();
+            EXPECT_LE(description.getPreferredHeightForWidth(description.getWidth()), description.getHeight())
+                << description.getBounds().toString();
+        }
+    }
+    LocaleManager::getInstance().loadLocale("en");
 }
 
 TEST_F(LandingLayout, TheChoicePageShowsTheThreeStartsAndHidesTheDialogs)

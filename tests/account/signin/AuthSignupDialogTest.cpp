@@ -170,7 +170,7 @@ TEST_F(SignInDialog, EachSignupProblemGetsItsOwnMessageAndNothingIsSent)
     for (const auto& c : {Case{"", "a@b.c", "pw", "pw", "validation_enter_full_name"},
                           Case{"Ann", "", "pw", "pw", "validation_enter_email_address"},
                           Case{"Ann", "a@b.c", "", "", "validation_enter_password"},
-                          Case{"Ann", "a@b.c", "pw", "pW", "validation_passwords_differ"},
+                          Case{"Ann", "a@b.c", "Secret9pw", "Secret9pW", "validation_passwords_differ"},
                           Case{"", "", "", "", "validation_enter_full_name"}})
     {
         SCOPED_TRACE(c.key);
@@ -192,6 +192,47 @@ TEST_F(SignInDialog, EachSignupProblemGetsItsOwnMessageAndNothingIsSent)
     for (int i = 0; i < window.root.getNumChildComponents(); ++i)
         cards += dynamic_cast<CustomErrorDialog*>(window.root.getChildComponent(i)) != nullptr ? 1 : 0;
     EXPECT_EQ(cards, 1);
+}
+
+// A password that breaks a rule the form shows beside it is refused before anything is sent, and
+// the message names each rule broken in the form's own words; one that keeps them all is sent.
+TEST_F(SignInDialog, APasswordThatBreaksTheShownRulesIsRefusedBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        const char* password;
+        juce::StringArray broken; // the keys of the rules' texts
+    };
+    const Case cases[] = {
+        {"abc", {"signupform_req_length", "signupform_req_uppercase", "signupform_req_number"}},
+        {"Abc1", {"signupform_req_length"}},
+        {"abcdefg1", {"signupform_req_uppercase"}},
+        {"ABCDEFG1", {"signupform_req_lowercase"}},
+        {"Abcdefgh", {"signupform_req_number"}},
+        {"Äbcdefg1", {}},
+        {"Пароль12", {}},
+        {"пароль12", {"signupform_req_uppercase"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.password);
+        const auto password = juce::String::fromUTF8(c.password);
+        EXPECT_EQ(AuthSignupDialog::unmetPasswordRules(password), c.broken);
+        if (c.broken.isEmpty())
+            continue;
+        dialog->fullNameField.setText("Ann");
+        dialog->emailField.setText("a@b.c");
+        dialog->passwordField.setText(password);
+        dialog->confirmField.setText(password);
+        tessaly::test::click(dialog->signupButton);
+        tessaly::test::pumpFor(5);
+        juce::StringArray named;
+        for (const auto& key : c.broken)
+            named.add(text(key.toRawUTF8()));
+        EXPECT_EQ(shownError(), text("validation_password_rules").replace("{rules}", named.joinIntoString("\n")));
+        EXPECT_TRUE(dialog->signupButton.isEnabled());
+    }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(SignInDialog, TheLoginFormIsEmptiedBeforeTheHostGetsTheTypedTexts)

@@ -57,7 +57,7 @@ struct Audit
 
 /** Runs the audit; with a home folder given, in that home (two audits at once each need their own). */
 Audit audit(const juce::String& group, const juce::String& language, const juce::String& theme,
-            const juce::String& part = "0/1", const juce::File& home = {})
+            const juce::String& part = "0/1", const juce::File& home = {}, const juce::String& size = {})
 {
     juce::StringArray command;
     if (home != juce::File())
@@ -65,6 +65,8 @@ Audit audit(const juce::String& group, const juce::String& language, const juce:
                           "TESSALY_REAL_HOME_PARENT=" + home.getChildFile("Users").getFullPathName()});
     command.addArray(
         {TESSALY_SNAPSHOT_BINARY, "--audit", group, "--language", language, "--theme", theme, "--part", part});
+    if (size.isNotEmpty())
+        command.addArray({"--size", size});
     const auto run = tessaly::test::runProgram(command);
     Audit result;
     result.output = run.output;
@@ -87,17 +89,19 @@ juce::String named(const juce::String& finding, const juce::String& language)
     return cells[0] + " (" + language + "): " + cells[1] + " in " + cells[2] + ": \"" + cells[3] + "\" at " + cells[4];
 }
 
+/** Each variant draws a sixth of its group (each view twice outside English: once in English for
+    the sizes of its texts), so that a case stays well within its time on a busy machine. */
+constexpr int partsPerGroup = 6;
+
 struct Variant
 {
     const char* group;
     const char* language;
     const char* theme;
-    int part; // the audit draws every sixth view of its group, from this one
+    int part; // the audit draws every parts-th view of its group, from this one
+    int parts = partsPerGroup;
+    const char* size = ""; // the size every view is audited at, WxH; empty: each its own
 };
-
-/** Each variant draws a sixth of its group (each view twice outside English: once in English for
-    the sizes of its texts), so that a case stays well within its time on a busy machine. */
-constexpr int partsPerGroup = 6;
 
 class EveryViewInEveryLanguage : public ::testing::TestWithParam<Variant>
 {
@@ -109,8 +113,9 @@ TEST_P(EveryViewInEveryLanguage, ReadsAsAReaderWouldHaveIt)
 {
     const auto& variant = GetParam();
     const auto result = audit(variant.group, variant.language, variant.theme,
-                              juce::String(variant.part) + "/" + juce::String(partsPerGroup));
+                              juce::String(variant.part) + "/" + juce::String(variant.parts), {}, variant.size);
     ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+    ASSERT_TRUE(result.summary.contains(variant.size)) << result.output;
     EXPECT_GT(result.summary.fromFirstOccurrenceOf("audited ", false, false).getIntValue(), 10);
     std::cout << result.summary << std::endl;
     juce::StringArray failures, known;
@@ -124,8 +129,10 @@ TEST_P(EveryViewInEveryLanguage, ReadsAsAReaderWouldHaveIt)
 
 std::string variantName(const ::testing::TestParamInfo<Variant>& info)
 {
-    return std::string(info.param.group) + "_" + info.param.language + "_" + info.param.theme + "_"
-           + std::to_string(info.param.part);
+    // A list of views is named by its size (the notices in a narrow window).
+    const std::string group =
+        std::string(info.param.size).empty() ? info.param.group : std::string("at_") + info.param.size;
+    return group + "_" + info.param.language + "_" + info.param.theme + "_" + std::to_string(info.param.part);
 }
 
 std::vector<Variant> variants()
@@ -143,6 +150,64 @@ std::vector<Variant> variants()
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, EveryViewInEveryLanguage, ::testing::ValuesIn(variants()), variantName);
+
+// Every notice and box a listener may meet, as a window of 420 by 800 shows it, in every
+// language: each title and button whole (a title too wide for its line on two lines, the box as
+// tall as its texts need), no text cut, squeezed or past its box; each path broken after its
+// slashes. The views are audited in parts of a third, every language on its own.
+const juce::StringArray narrowNotices{"output-lost-notice",
+                                      "output-chosen-notice",
+                                      "input-failed-notice",
+                                      "unsent-refused-notice",
+                                      "unsent-sent-notice",
+                                      "walk-cut-notice",
+                                      "walk-cut-time-notice",
+                                      "walk-cut-owner-notice",
+                                      "walk-cut-owners-notice",
+                                      "resume-missing-answers",
+                                      "test-progress-kept",
+                                      "quit-finishing",
+                                      "quit-finishing-not-kept",
+                                      "session-ended-notice",
+                                      "stimuli-missing-error-dialog",
+                                      "stimuli-folder-error-dialog",
+                                      "view-settings-reset-notice",
+                                      "stored-file-notice",
+                                      "stored-file-notice-unkept",
+                                      "stored-file-notice-foreign-folder",
+                                      "stored-file-notice-item",
+                                      "stored-file-notice-cache",
+                                      "stored-file-notice-folder-foreign",
+                                      "stored-file-notice-folder-refuses",
+                                      "stored-file-notice-folder-unmade-foreign",
+                                      "stored-file-notice-folder-unmade-refuses",
+                                      "state-reset-notice",
+                                      "queue-reset-notice",
+                                      "window-reset-notice",
+                                      "audio-device-error",
+                                      "signin-unreachable",
+                                      "update-unreachable",
+                                      "error-dialog",
+                                      "ty-error-dialog",
+                                      "ty-confirm-dialog",
+                                      "dialog-confirm",
+                                      "notification-dialog",
+                                      "setup-local-test-failed"};
+
+/** The notices' audits: a third of the list at a time, in every language, dark (their texts are
+    laid out alike in both themes). */
+std::vector<Variant> narrowVariants()
+{
+    static const auto list = narrowNotices.joinIntoString(",").toStdString();
+    constexpr int parts = 3;
+    std::vector<Variant> all;
+    for (const char* language : {"en", "ru", "jp", "pt", "de", "es", "fr"})
+        for (int part = 0; part < parts; ++part)
+            all.push_back({list.c_str(), language, "dark", part, parts, "420x800"});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, EveryViewInEveryLanguage, ::testing::ValuesIn(narrowVariants()), variantName);
 
 // Every view listed as still failing in a language shows a fault there, in one theme or the
 // other: the list holds what fails, never more. The listed views of a language are audited in

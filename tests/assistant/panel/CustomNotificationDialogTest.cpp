@@ -1,10 +1,13 @@
 #include "ui/dialogs/CustomNotificationDialog.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "common/LocaleManager.h"
 #include "ui/widgets/TextFit.h"
 #include "tests/assistant/panel/PanelTestSupport.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tessaly::test;
 
@@ -106,15 +109,30 @@ TEST(NotificationDialog, CallsBackOnceAfterTheClickAndOffTheParent)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(NotificationDialog, PaintsTheTitleAndWrapsTheMessage)
+// A title too wide for its line takes a second one, whole, and the message moves down below it
+// (the notice taller by as much); a title that fits keeps one line and the message its place.
+TEST(NotificationDialog, PaintsTheTitleWholeAndWrapsTheMessageBelowIt)
 {
     juce::Component parent;
     parent.setSize(1000, 800);
-    auto dialog = CustomNotificationDialog::show(
-        &parent, "A title far too long to fit on the one line this dialog gives it",
-        "A message long enough to need more than one line in the box under the title.", {});
+    const juce::String longTitle = "A title far too long to fit on the one line this dialog gives";
+    const juce::String message = "A message long enough to need more than one line in the box under the title.";
+    auto dialog = CustomNotificationDialog::show(&parent, longTitle, message, {});
+    auto plain = CustomNotificationDialog::show(&parent, "Saved", message, {});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleExtraHeight(), 22);
+    EXPECT_EQ(dialog->messageArea().getY(), 68 + 22);
+    EXPECT_EQ(CustomNotificationDialog::heightToShowWhole(longTitle, message, 400),
+              CustomNotificationDialog::heightToShowWhole(message, 400) + 22);
+    EXPECT_EQ(dialog->getHeight(), std::max(200, CustomNotificationDialog::heightToShowWhole(longTitle, message, 400)));
+    EXPECT_EQ(plain->titleExtraHeight(), 0);
+    EXPECT_EQ(plain->messageArea().getY(), 68);
+    const auto title = DialogFrame::titleLayout(longTitle, dialog->titleFontHeight(), dialog->titleArea().getWidth());
+    EXPECT_EQ(title.lines.size(), 2);
+    EXPECT_FALSE(title.cut || title.shrunk);
+    EXPECT_EQ(title.lines.joinIntoString(" "), longTitle);
+
     const auto image = render(*dialog);
-    // The message wraps: text pixels on two lines of its box (16 px font, line pitch about 19).
     const auto hasInk = [&](int y0, int y1) {
         const auto background = image.getPixelAt(25, y0);
         for (int y = y0; y < y1; ++y)
@@ -123,9 +141,11 @@ TEST(NotificationDialog, PaintsTheTitleAndWrapsTheMessage)
                     return true;
         return false;
     };
-    EXPECT_TRUE(hasInk(68, 86));
-    EXPECT_TRUE(hasInk(87, 110));
-    EXPECT_TRUE(hasInk(20, 50)); // the title, cut with an ellipsis
+    // The title's two lines (22 px each from 24), then the message's two (16 px from 90).
+    EXPECT_TRUE(hasInk(24, 46));
+    EXPECT_TRUE(hasInk(46, 68));
+    EXPECT_TRUE(hasInk(90, 106));
+    EXPECT_TRUE(hasInk(106, 122));
 }
 
 // A message its box cannot hold at its own size (the safety reminder in German) makes the notice

@@ -145,8 +145,11 @@ TEST_F(PresetExportFlow, AConfirmedExportWritesRevealsAndListsTheProfiles)
             << written.getFileName();
         EXPECT_EQ(exportMessage(), "Preset 'My/Preset: 1' exported successfully to ONYR Studio.\n\nPreset saved to:\n"
                                        + written.getFullPathName() + "\n" + c.block);
-        // The success box is the tall one with a single button.
-        EXPECT_EQ(p.exportMessageDialog->getHeight(), CustomConfirmDialog::defaultHeight + 100);
+        // The success box is the tall one with a single button, as tall as its message needs.
+        auto& box = *p.exportMessageDialog;
+        EXPECT_EQ(box.getHeight(), std::max(CustomConfirmDialog::defaultHeight + 100,
+                                            CustomConfirmDialog::heightToShowWhole(
+                                                box.getTitleText(), box.getMessageText(), box.getWidth())));
         EXPECT_EQ(p.exportMessageDialog->getCancelButton().getButtonText(), "");
     }
 }

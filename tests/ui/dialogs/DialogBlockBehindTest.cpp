@@ -133,6 +133,24 @@ TEST_F(DialogTest, ABoxShownBeforeItsParentHasASizeTakesItsSizeOnceTheParentHasO
                  300);
              return Shown(dialog, &dialog->getCloseButton());
          }},
+        {"error at its own size, taller for its message",
+         [longMessage](juce::Component& view, int& answers) {
+             std::shared_ptr<TYCustomErrorDialog> dialog = TYCustomErrorDialog::show(
+                 &view, "Error", longMessage, [&answers] { ++answers; }, -1, -1);
+             return Shown(dialog, &dialog->getCloseButton());
+         }},
+        {"question, taller for its message",
+         [longMessage](juce::Component& view, int& answers) {
+             std::shared_ptr<TYCustomConfirmDialog> dialog = TYCustomConfirmDialog::show(
+                 &view, "Sure?", longMessage, [&answers](bool) { ++answers; }, "OK", "Cancel", -1, -1);
+             return Shown(dialog, &dialog->getConfirmButton());
+         }},
+        {"confirm, taller for its message",
+         [longMessage](juce::Component& view, int& answers) {
+             std::shared_ptr<CustomConfirmDialog> dialog = CustomConfirmDialog::show(
+                 &view, "Delete", longMessage, [&answers](bool) { ++answers; }, "Delete", "Cancel", 0);
+             return Shown(dialog, &dialog->getCancelButton());
+         }},
         {"question",
          [](juce::Component& view, int& answers) {
              std::shared_ptr<TYCustomConfirmDialog> dialog = TYCustomConfirmDialog::show(

@@ -23,6 +23,30 @@ protected:
     {
         return font.withHeight(16.0f * scale).getStringWidthFloat(text);
     }
+
+    /** A text laid out in a box as wide as `widest` and a pixel, and the lines it must take. */
+    struct LinesCase
+    {
+        const char* name;
+        const char* text;
+        const char* widest;
+        const char* lines; // joined by "|", no-break spaces read as spaces
+    };
+
+    /** Each text at its own size on the lines expected, whole. */
+    void expectLines(std::initializer_list<LinesCase> cases) const
+    {
+        const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const auto placed = TextFit::layout(juce::String::fromUTF8(c.text), font,
+                                                widthOf(juce::String::fromUTF8(c.widest)) + 1.0f, 400.0f, 20);
+            EXPECT_FALSE(placed.shrunk);
+            EXPECT_FALSE(placed.cut);
+            EXPECT_EQ(placed.lines.joinIntoString("|").replace(nbsp, " "), juce::String::fromUTF8(c.lines));
+        }
+    }
 };
 
 TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
@@ -82,28 +106,14 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     // two: the word before it comes down, also at the end of a paragraph the text breaks itself;
     // a line above with one word left, a pair too wide for a line and a word broken after its
     // hyphen stay as they fall.
-    const struct
-    {
-        const char* name;
-        const char* text;
-        const char* widest; // the box is as wide as this and a pixel
-        const char* lines;  // joined by "|"
-    } lastWords[] = {
+    expectLines({
         {"the word before joins it", "1000 Hz - Left Ear (will delete: not heard)",
          "1000 Hz - Left Ear (will delete: not", "1000 Hz - Left Ear (will delete:|not heard)"},
         {"at the end of each paragraph", "Run this, then start Tessaly again:\nsudo chown",
          "Run this, then start Tessaly", "Run this, then start|Tessaly again:|sudo chown"},
         {"not when one word would be left above", "Continue the test", "Continue the", "Continue the|test"},
         {"nor when the two are wider than the box", "aa bb cc dd eeeeeeeee", "aa bb cc dd", "aa bb cc dd|eeeeeeeee"},
-    };
-    for (const auto& c : lastWords)
-    {
-        SCOPED_TRACE(c.name);
-        const auto placed = TextFit::layout(juce::String::fromUTF8(c.text), font,
-                                            widthOf(juce::String::fromUTF8(c.widest)) + 1.0f, 200.0f, 10);
-        EXPECT_FALSE(placed.shrunk);
-        EXPECT_EQ(placed.lines.joinIntoString("|").replace(nbsp, " "), juce::String::fromUTF8(c.lines));
-    }
+    });
 
     // A number stays on the line of the word after it: a step's "5." never stands alone, and a
     // tab too narrow for its word is cut there rather than leaving the number on a line of its own.
@@ -269,6 +279,58 @@ TEST_F(TextFitTest, JapaneseAndChineseBreakBetweenAnyTwoCharactersButNotBeforeCl
     EXPECT_TRUE(cut.cut);
     EXPECT_TRUE(cut.lines[0].endsWith(juce::String::charToString(0x2026))) << cut.lines[0];
     EXPECT_TRUE(text.startsWith(cut.lines[0].dropLastCharacters(1))) << cut.lines[0];
+}
+
+// A path breaks where a reader would: on a line of its own where it fits one, else after the
+// slash that ends a folder, never at a hyphen inside a name while a slash serves, and its last part
+// not alone where the folder before it fits beside it; a figure stays with what it names.
+TEST_F(TextFitTest, APathBreaksAfterItsSlashesAndAFigureStaysWithWhatItNames)
+{
+    const auto nbsp = juce::String::charToString((juce::juce_wchar) 0x00A0);
+    expectLines({
+        {"after the slash before a name with hyphens, the name's folder beside it",
+         "It is in this file:\n/home/listener/Music/corvane/product/TESSALY/data/unsent/"
+         "save-0000000000000001-0000-00000000.json",
+         "/home/listener/Music/corvane/product/TESSALY/data/unsent/save-",
+         "It is in this file:|/home/listener/Music/corvane/product/TESSALY/data/|"
+         "unsent/save-0000000000000001-0000-00000000.json"},
+        {"a path that fits a line of its own goes down whole", "Not read: /home/listener/Music/corvane/shared",
+         "/home/listener/Music/corvane/shared", "Not read:|/home/listener/Music/corvane/shared"},
+        {"so does a quoted one in a command", "sudo chown -R \"$USER\" \"/home/listener/Music/corvane\"",
+         "\"/home/listener/Music/corvane\"", "sudo chown -R \"$USER\"|\"/home/listener/Music/corvane\""},
+        {"a folder named by figures is broken before too", "/home/listener/Music/2027/January/notes.txt",
+         "/home/listener/Music/202", "/home/listener/Music/|2027/January/notes.txt"},
+        {"a name wider than a line breaks after its hyphens", "/data/save-0000000000000001-0000-00000000.json",
+         "save-0000000000000001-0000-", "/data/save-0000000000000001-|0000-00000000.json"},
+    });
+
+    // "(HTTP 403)" is never split, whatever the width, nor in Japanese's brackets.
+    const auto japanese = LanguageFonts::createTypeface("jp", false, false, true);
+    ASSERT_NE(japanese, nullptr) << "Noto Sans CJK JP is not installed";
+    const auto cjk = juce::Font(japanese).withHeight(16.0f);
+    for (const auto& [text, inFont] :
+         {std::pair{juce::String("The service refused this for good (HTTP 403): the answers"), font},
+          std::pair{juce::String::fromUTF8("サービスがこれを最終的に拒否しました（HTTP 403）。回答は"), cjk}})
+        for (float width = 60.0f; width < inFont.getStringWidthFloat(text); width += 3.0f)
+        {
+            const auto placed = TextFit::layout(text, inFont, width, 400.0f, 20);
+            const auto joined = placed.lines.joinIntoString("|");
+            EXPECT_FALSE(joined.contains("HTTP|")) << width << ": " << joined;
+        }
+
+    // Japanese keeps a figure with its counter and です with what follows it: no line ends at
+    // "200000" or starts with 個, and none breaks inside ですが.
+    const auto entries = juce::String::fromUTF8("Tessaly が 1 つのフォルダーで読み込むのはファイルとフォルダー 200000 "
+                                                "個までですが、このフォルダーにはそれより多くあります:");
+    for (float width = 120.0f; width < cjk.getStringWidthFloat(entries); width += 4.0f)
+    {
+        const auto placed = TextFit::layout(entries, cjk, width, 400.0f, 20);
+        const auto joined = placed.lines.joinIntoString("|").replace(nbsp, " ");
+        EXPECT_FALSE(joined.contains("200000|") || joined.contains("200000 |") || joined.contains("|個")
+                     || joined.contains("1 |") || joined.contains("|つ"))
+            << width << ": " << joined;
+        EXPECT_FALSE(joined.contains(juce::String::fromUTF8("です|が"))) << width << ": " << joined;
+    }
 }
 
 TEST_F(TextFitTest, TheKitsLabelsAndToggleButtonsReportTheirCutAndShowTheWholeTextAsTheirTooltip)
