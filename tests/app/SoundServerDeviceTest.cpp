@@ -65,6 +65,17 @@ protected:
         home.set("PULSE_SERVER", server.serverAddress());
     }
 
+    /** The index of the (last) module of this kind the server runs ("module-null-sink"). */
+    std::string moduleOf(const char* kind) const
+    {
+        std::string module;
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+            if (line.contains(kind))
+                module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+        return module;
+    }
+
     int listed(const char* kind) const
     {
         auto lines = juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", kind}).output));
@@ -226,11 +237,7 @@ TEST_F(SoundServerDevices, ADeviceThatLeavesAndComesBackPlaysAgainEachTime)
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        std::string module;
-        for (const auto& line :
-             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-            if (line.contains("module-null-sink"))
-                module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+        const auto module = moduleOf("module-null-sink");
         ASSERT_FALSE(module.empty());
         ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
         EXPECT_TRUE(waitUntil([&] { return !p->device->isOutputAlive(); }, 2000)) << "the stream did not go";
@@ -260,11 +267,7 @@ TEST_F(SoundServerDevices, ADeviceThatLeavesAndComesBackPlaysAgainEachTime)
     std::unique_ptr<SoundServerDevice> lacking(
         dynamic_cast<SoundServerDevice*>(p->type->createDevice(name, sources[sources.size() - 1])));
     ASSERT_NE(lacking, nullptr);
-    std::string sourceModule;
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            sourceModule = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    const auto sourceModule = moduleOf("module-null-source");
     ASSERT_EQ(server.pactl({"unload-module", sourceModule}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return listed("sources") == 1; }));
     juce::Thread::sleep(200); // the server's word of it reaches the type
@@ -327,11 +330,7 @@ TEST_F(SoundServerDevices, ASourceGoneBeforeAnOpenIsToldThere)
     EXPECT_FALSE(p->device->inputFailedToOpen());
     p->device->start(&p->callback);
     ASSERT_TRUE(plays(*p));
-    std::string module;
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    const auto module = moduleOf("module-null-source");
     ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return listed("sources") == 1; }));
     juce::Thread::sleep(200);
@@ -417,11 +416,7 @@ TEST_F(SoundServerDevices, ItsStreamsStayWhereTheListenerChoseWhenTheServersDefa
                               home.home.getChildFile("parec.log"));
     ASSERT_TRUE(waitUntil([&] { return recordingsSources(server)["foreign"] == monitor; }));
 
-    std::string module;
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    const auto module = moduleOf("module-null-source");
     ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
     juce::Thread::sleep(300);
     ASSERT_TRUE(headset());
