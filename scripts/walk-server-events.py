@@ -229,9 +229,12 @@ def crash(args, folder):
             walk.server.process.send_signal(signal.SIGSTOP)
             stopped = time.monotonic()
             # The notice of the loss lies over the dialog once it is told: answered first, as the
-            # listener answers it, and the choice made at the moment drawn.
-            time.sleep(max(0.0, stopped + at - 0.45 - time.monotonic()))
-            told = walk.answer_notices(0.2)
+            # listener answers it (a key meant for the box would answer a notice that came after
+            # a look), and the choice made at the moment drawn.
+            time.sleep(0.3)
+            told = []
+            while LOST not in told and time.monotonic() < stopped + at - 0.25:
+                told += walk.answer_notices(0.05)
             time.sleep(max(0.0, stopped + at - time.monotonic()))
             chose_at = time.monotonic() - stopped
             walk.choose_next(caption, -1 if index % 4 < 2 else 1)
