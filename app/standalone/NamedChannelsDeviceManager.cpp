@@ -234,8 +234,14 @@ bool alsaDeviceIsTheServers(const juce::String& id)
     const auto plugin = id.upToFirstOccurrenceOf(":", false, false);
     if (plugin == "pulse" || plugin == "pipewire")
         return true;
+    // The configuration as the driver reads it (the global one stays unset while only hints were read).
+    snd_config_t* top = nullptr;
+    if (snd_config_update_ref(&top) < 0)
+        return false;
     snd_config_t* definition = nullptr;
-    if (snd_config == nullptr || snd_config_search_definition(snd_config, "pcm", id.toRawUTF8(), &definition) < 0)
+    const bool defined = snd_config_search_definition(top, "pcm", id.toRawUTF8(), &definition) >= 0;
+    snd_config_unref(top);
+    if (!defined)
         return false;
     snd_config_t* type = nullptr;
     const char* kind = nullptr;

@@ -228,6 +228,27 @@ TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListen
     LocaleManager::getInstance().initialize("en");
 }
 
+// While a server runs, ALSA's "default" is its plug-in (the desktop's ALSA configuration loads it
+// once the server answers): the ALSA type lists neither it nor the plug-in's own entries, each of
+// which names the server.
+TEST_F(PluginHolderOnASoundServer, TheAlsaTypeListsNoEntryThatPlaysThroughTheServer)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    juce::AudioIODeviceType* alsa = nullptr;
+    for (auto* type : held->deviceManager.getAvailableDeviceTypes())
+        if (type->getTypeName() == "ALSA")
+            alsa = type;
+    ASSERT_NE(alsa, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !alsa->getDeviceNames(false).isEmpty(); }, 10000)) << "the scan did not end";
+    for (const bool inputs : {false, true})
+        for (const auto& name : alsa->getDeviceNames(inputs))
+        {
+            EXPECT_FALSE(name.containsIgnoreCase("pulseaudio") || name.containsIgnoreCase("pipewire")) << name;
+            EXPECT_FALSE(name.startsWith("Default ALSA")) << name;
+        }
+}
+
 TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlaybackStreamAndMissesNoBlock)
 {
     const auto watching = watchStreams();
