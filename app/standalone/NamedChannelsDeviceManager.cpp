@@ -235,10 +235,9 @@ bool alsaDeviceIsTheServers(const juce::String& id)
     if (plugin == "pulse" || plugin == "pipewire")
         return true;
     // The configuration as the driver reads it (the global one stays unset while only hints were read).
-    snd_config_t* top = nullptr;
+    snd_config_t *top = nullptr, *definition = nullptr;
     if (snd_config_update_ref(&top) < 0)
         return false;
-    snd_config_t* definition = nullptr;
     const bool defined = snd_config_search_definition(top, "pcm", id.toRawUTF8(), &definition) >= 0;
     snd_config_unref(top);
     if (!defined)

@@ -103,8 +103,6 @@ private:
     SoundServerDevice(std::shared_ptr<SoundServerConnection> connection, const juce::String& outputName,
                       const juce::String& inputName, juce::String sinkName, juce::String sourceName);
 
-    void render();
-
     std::shared_ptr<SoundServerConnection> connection;
     juce::String sink, source;
     std::unique_ptr<Streams> streams;
