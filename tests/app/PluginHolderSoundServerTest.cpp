@@ -397,6 +397,43 @@ TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsToldOnceAndPlays
     }
 }
 
+// No output chosen (the input alone open, the listener's choice): nothing is lost, neither while the
+// output is closed nor after it was lost; an output chosen again plays.
+TEST_F(PluginHolderOnASoundServer, AnInputWithoutAnOutputIsNoLostOutput)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    std::vector<juce::String> told;
+    holder.onOutputLost = [&](const juce::String& name) { told.push_back(name); };
+    holder.setShouldMuteInput(false);
+    const auto playing = holder.deviceManager.getAudioDeviceSetup();
+    ASSERT_TRUE(playing.inputDeviceName.isNotEmpty());
+    for (const bool lostFirst : {false, true})
+    {
+        SCOPED_TRACE(lostFirst ? "after a loss" : "while it plays");
+        if (lostFirst)
+        {
+            server.hang();
+            EXPECT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 3000));
+            server.resume();
+            told.clear();
+        }
+        auto inputOnly = holder.deviceManager.getAudioDeviceSetup();
+        inputOnly.outputDeviceName = {};
+        EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(inputOnly, true), juce::String());
+        pumpFor(1500);
+        EXPECT_TRUE(told.empty()) << told.front();
+        EXPECT_FALSE(holder.getOutputRecovery().isLost());
+
+        EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(playing, true), juce::String());
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+        EXPECT_TRUE(pumpUntil([&] { return !holder.getOutputRecovery().isLost(); }, 3000));
+    }
+    holder.onOutputLost = nullptr;
+}
+
 // A buffer and a rate chosen while the output is lost (the server away) are kept, written at
 // once, and in force once it is back.
 TEST_F(PluginHolderOnASoundServer, ABufferAndARateChosenWhileTheOutputIsLostAreInForceOnceItIsBack)
