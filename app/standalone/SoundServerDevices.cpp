@@ -877,28 +877,39 @@ juce::String SoundServerDevice::switchInput(const juce::BigInteger& inputs)
         inputError = "The input \"" + source + "\" is not there.";
     const bool wanted = !requestedInput.isZero() && inputError.isEmpty();
 
-    // The render thread reads the input's layout: it is changed while its blocks are held. The
-    // thread stays, and with it what the program gave it at the start (its scheduling).
-    s.held.store(true, std::memory_order_seq_cst);
-    while (inBlock.load(std::memory_order_seq_cst))
-        std::this_thread::yield();
+    // The render thread reads the input's layout as it calls back: the layout changes while its
+    // blocks are held, each time for a moment, on the thread that calls back from the start (what
+    // the program gave it stays). An output plays on, without an input, while the record stream
+    // changes under the loop's lock; a device without one is clocked by that stream: held throughout.
+    const auto hold = [&](bool on) {
+        s.held.store(on, std::memory_order_seq_cst);
+        if (!on)
+            ::sem_post(&s.renderWake);
+        while (on && inBlock.load(std::memory_order_seq_cst))
+            std::this_thread::yield();
+    };
+    hold(true);
+    s.inputSlots.clear();
+    s.inputPointers.clear();
+    hold(!s.wantOutput);
     {
         const auto held = connection->lock();
         s.end(s.record);
         s.wantInput = wanted;
-        s.inputFeeds = false;
-        s.inputSlots = wanted ? slotsOf(requestedInput) : std::vector<int>();
-        s.inputPointers.clear();
-        for (int i = 0; i < (int) s.inputSlots.size() && i < s.inputBlock.getNumChannels(); ++i)
-            s.inputPointers.push_back(s.inputBlock.getReadPointer(i));
-        s.inputSlots.resize(s.inputPointers.size());
         s.inputStreamChannels =
             wanted ? juce::jmin(requestedInput.getHighestBit() + 1, s.inputBlock.getNumChannels()) : 0;
         s.fromServer.setSize(wanted ? 8 * block : 1, juce::jmax(1, s.inputStreamChannels));
         s.make();
     }
-    s.held.store(false, std::memory_order_seq_cst);
-    ::sem_post(&s.renderWake);
+    hold(true);
+    s.inputFeeds = false;
+    for (const int slot : wanted ? slotsOf(requestedInput) : std::vector<int>())
+        if (s.inputSlots.size() < (size_t) s.inputBlock.getNumChannels())
+        {
+            s.inputSlots.push_back(slot);
+            s.inputPointers.push_back(s.inputBlock.getReadPointer((int) s.inputPointers.size()));
+        }
+    hold(false);
     return inputError;
 }
 
