@@ -398,15 +398,17 @@ private:
 
 juce::StringArray NamedChannelsDeviceManager::inListenersLanguage(const juce::StringArray& driverNames)
 {
-    // The form JUCE's ALSA devices give every channel: the word and the channel's number.
+    // The form JUCE's ALSA devices give every channel: the word and the channel's number; the
+    // sound server names each by its position, in English (libpulse's, in the C locale).
     static constexpr const char* bareNumber = "channel ";
+    const auto& texts = LocaleManager::getInstance();
     juce::StringArray names;
     for (const auto& name : driverNames)
     {
         const auto number = name.fromFirstOccurrenceOf(bareNumber, false, false);
         const bool numbered = name.startsWith(bareNumber) && number.isNotEmpty() && number.containsOnly("0123456789");
-        names.add(numbered ? LocaleManager::getInstance().getString("device_channel").replace("{number}", number)
-                           : name);
+        const auto position = texts.findString("device_channel_" + name.toLowerCase().replace(" ", "_"));
+        names.add(numbered ? texts.getString("device_channel").replace("{number}", number) : position.value_or(name));
     }
     return names;
 }

@@ -210,15 +210,16 @@ TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListen
     ASSERT_NE(device, nullptr) << "the sound server's device did not open";
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
 
-    // The server names the channels itself; ALSA numbers them ("channel 1"), which the listener
-    // reads in German.
+    // The server names the channels by their places, ALSA numbers them ("channel 1"): the listener
+    // reads both in German.
     EXPECT_EQ(device->getTypeName(), SoundServerDeviceType::typeName);
     const auto outputs = device->getOutputChannelNames();
     ASSERT_GE(outputs.size(), 2) << outputs.joinIntoString(", ");
-    EXPECT_EQ(outputs[0], "Front Left");
-    EXPECT_EQ(outputs[1], "Front Right");
-    EXPECT_EQ(NamedChannelsDeviceManager::inListenersLanguage({"channel 12", "system:playback_1", "channel x"}),
-              juce::StringArray({"Kanal 12", "system:playback_1", "channel x"}));
+    EXPECT_EQ(outputs[0], juce::CharPointer_UTF8("Vorne links"));
+    EXPECT_EQ(outputs[1], juce::CharPointer_UTF8("Vorne rechts"));
+    EXPECT_EQ(NamedChannelsDeviceManager::inListenersLanguage(
+                  {"channel 12", "system:playback_1", "channel x", "Subwoofer", "Aux 3"}),
+              juce::StringArray({"Kanal 12", "system:playback_1", "channel x", "Subwoofer", "Aux 3"}));
 
     // The device the selector lists as chosen is the one playing, and the processor was told of it.
     auto* type = holder.deviceManager.getCurrentDeviceTypeObject();
