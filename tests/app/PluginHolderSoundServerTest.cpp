@@ -250,6 +250,29 @@ TEST_F(PluginHolderOnASoundServer, TheAlsaTypeListsNoEntryThatPlaysThroughTheSer
         }
 }
 
+// A change of the device type in the settings holds the message thread for no more than a moment,
+// to ALSA (a device playing on the server) and back; the server's device plays again.
+TEST_F(PluginHolderOnASoundServer, AChangeOfTheDeviceTypeHoldsTheMessageThreadAMomentOnly)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    CustomStandalonePluginHolder::SettingsComponent settings(*held, 2, 2);
+    juce::ComboBox* types = nullptr;
+    for (auto* child : settings.getDeviceSelector().getChildren())
+        if (auto* box = dynamic_cast<juce::ComboBox*>(child); box != nullptr && box->indexOfItemId(2) >= 0)
+            types = box->getItemText(0) == SoundServerDeviceType::typeName ? box : types;
+    ASSERT_NE(types, nullptr);
+    for (const juce::String type : {"ALSA", SoundServerDeviceType::typeName})
+    {
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+        types->setText(type, juce::sendNotificationSync);
+        EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - before, 500.0) << type;
+        EXPECT_EQ(held->deviceManager.getCurrentAudioDeviceType(), type);
+    }
+    const int blocks = probe->blocks.load();
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play again";
+}
+
 TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlaybackStreamAndMissesNoBlock)
 {
     const auto watching = watchStreams();
