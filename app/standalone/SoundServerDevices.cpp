@@ -49,9 +49,13 @@ struct ServerDevice
     uint32_t rate = 48000;
 };
 
-static const ServerDevice* findShown(const std::vector<ServerDevice>& list, const juce::String& shown)
+/** The device listed under `shown`, or (`named` set) the one of that server name, whatever it is
+    shown as now: two of one description are told apart by the order of the list of the moment. */
+static const ServerDevice* findShown(const std::vector<ServerDevice>& list, const juce::String& shown,
+                                     const std::string& named = {})
 {
-    const auto at = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.shown == shown; });
+    const auto at = std::find_if(list.begin(), list.end(),
+                                 [&](const auto& d) { return named.empty() ? d.shown == shown : d.name == named; });
     return at != list.end() ? &*at : nullptr;
 }
 
@@ -468,16 +472,18 @@ struct SoundServerDevice::Streams
         {
             device.outputAlive.store(false, std::memory_order_relaxed);
             if (wantOutput && context != nullptr && connection.playbackLeaving == 0)
-                if (const auto* sink = findShown(connection.known.sinks, device.sink))
+                if (const auto* sink = findShown(connection.known.sinks, device.sink, device.sinkId))
                     playback = makeStream(context, *sink, outputStreamChannels, false);
         }
         if (!living(record) && wantInput && context != nullptr)
-            if (const auto* source = findShown(connection.known.sources, device.source))
+            if (const auto* source = findShown(connection.known.sources, device.source, device.sourceId))
                 record = makeStream(context, *source, inputStreamChannels, true);
     }
 
     pa_stream* makeStream(pa_context* context, const ServerDevice& on, int channels, bool input)
     {
+        // From its first stream on, the device is that one of the server's (its own name).
+        (input ? device.sourceId : device.sinkId) = on.name;
         pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, (uint32_t) juce::roundToInt(device.rate), (uint8_t) channels};
         pa_channel_map map{};
         map.channels = (uint8_t) channels;

@@ -432,3 +432,69 @@ TEST_F(SoundServerDevices, ItsStreamsStayWhereTheListenerChoseWhenTheServersDefa
     EXPECT_LE(heard, 3.0);
 }
 } // namespace
+
+namespace
+{
+/** The server's name of the sink each playback stream plays to. */
+std::vector<std::string> sinksPlayedTo(const PrivateSoundServer& server)
+{
+    std::map<std::string, std::string> sinks;
+    for (const auto& line : juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sinks"}).output)))
+        if (const auto fields = juce::StringArray::fromTokens(line, "\t", ""); fields.size() > 1)
+            sinks[fields[0].trim().toStdString()] = fields[1].trim().toStdString();
+    std::vector<std::string> played;
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sink-inputs"}).output)))
+        if (const auto fields = juce::StringArray::fromTokens(line, "\t", ""); fields.size() > 1)
+            played.push_back(sinks[fields[1].trim().toStdString()]);
+    return played;
+}
+
+// Two sinks of one description (two alike headsets) are told apart by the order of the moment's
+// list: the device plays on the one chosen, through the other's leaving and return, is never made
+// on the other when its own leaves, and plays on it again once it is back.
+TEST_F(SoundServerDevices, ADeviceOfADescriptionTwoShareStaysOnTheOneChosen)
+{
+    const auto twin = [&](const char* name) {
+        return server
+            .pactl({"load-module", "module-null-sink", std::string("sink_name=") + name,
+                    "sink_properties=device.description=Twin"})
+            .exitCode;
+    };
+    ASSERT_EQ(twin("twin_a"), 0);
+    ASSERT_EQ(twin("twin_b"), 0);
+    auto p = std::make_unique<Playing>();
+    p->type = std::make_unique<SoundServerDeviceType>();
+    p->type->scanForDevices();
+    ASSERT_TRUE(waitUntil([&] { return p->type->getDeviceNames(false).contains("Twin (2)"); }));
+    p->device.reset(dynamic_cast<SoundServerDevice*>(p->type->createDevice("Twin (2)", "")));
+    ASSERT_NE(p->device, nullptr);
+    ASSERT_EQ(p->device->open({}, 0b11, 48000.0, 512), "");
+    p->device->start(&p->callback);
+    ASSERT_TRUE(plays(*p));
+    ASSERT_TRUE(waitUntil([&] { return sinksPlayedTo(server).size() == 1; }));
+    const auto chosen = sinksPlayedTo(server)[0];
+    const auto other = chosen == "twin_a" ? "twin_b" : "twin_a";
+    const auto unload = [&](const std::string& name) {
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+            if (line.contains("sink_name=" + name + " "))
+                return server
+                    .pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()})
+                    .exitCode;
+        return -1;
+    };
+
+    ASSERT_EQ(unload(other), 0);
+    ASSERT_EQ(twin(other), 0);
+    juce::Thread::sleep(500);
+    EXPECT_EQ(sinksPlayedTo(server), std::vector<std::string>{chosen});
+    ASSERT_EQ(unload(chosen), 0);
+    juce::Thread::sleep(1500);
+    EXPECT_TRUE(sinksPlayedTo(server).empty()) << "made on " << sinksPlayedTo(server)[0];
+    EXPECT_FALSE(p->device->isOutputAlive());
+    ASSERT_EQ(twin(chosen.c_str()), 0);
+    EXPECT_TRUE(waitUntil([&] { return sinksPlayedTo(server) == std::vector<std::string>{chosen}; }, 3000));
+    EXPECT_TRUE(plays(*p));
+}
+} // namespace
