@@ -50,12 +50,23 @@ struct ServerDevice
 };
 
 /** The device listed under `shown`, or (`named` set) the one of that server name, whatever it is
-    shown as now: two of one description are told apart by the order of the list of the moment. */
+    shown as now: two of one description are told apart by the order of the list of the moment. One
+    that is not listed by its name but by its description, alone, under a name of the same card
+    (what comes before the name's last ".": another profile of a headset) is that one. */
 static const ServerDevice* findShown(const std::vector<ServerDevice>& list, const juce::String& shown,
                                      const std::string& named = {})
 {
-    const auto at = std::find_if(list.begin(), list.end(),
-                                 [&](const auto& d) { return named.empty() ? d.shown == shown : d.name == named; });
+    const auto card = [](const std::string& name) { return name.substr(0, name.rfind('.')); };
+    const auto is = [&](const ServerDevice& d, bool byName) { return byName ? d.name == named : d.shown == shown; };
+    auto at = std::find_if(list.begin(), list.end(), [&](const auto& d) { return is(d, !named.empty()); });
+    if (at == list.end() && !named.empty())
+        at = std::find_if(list.begin(), list.end(), [&](const auto& d) { return is(d, false); });
+    const bool another = at != list.end() && !named.empty() && at->name != named;
+    if (another
+        && (named.find('.') == std::string::npos || card(at->name) != card(named)
+            || std::count_if(list.begin(), list.end(), [&](const auto& d) { return d.description == at->description; })
+                   > 1))
+        return nullptr;
     return at != list.end() ? &*at : nullptr;
 }
 

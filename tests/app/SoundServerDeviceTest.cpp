@@ -496,5 +496,29 @@ TEST_F(SoundServerDevices, ADeviceOfADescriptionTwoShareStaysOnTheOneChosen)
     ASSERT_EQ(twin(chosen.c_str()), 0);
     EXPECT_TRUE(waitUntil([&] { return sinksPlayedTo(server) == std::vector<std::string>{chosen}; }, 3000));
     EXPECT_TRUE(plays(*p));
+
+    // A headset that comes back under another profile keeps its description and its card's part of
+    // the name: it is the one chosen.
+    const auto headset = [&](const char* name) {
+        return server
+            .pactl({"load-module", "module-null-sink", std::string("sink_name=") + name,
+                    "sink_properties=device.description=Headset"})
+            .exitCode;
+    };
+    ASSERT_EQ(headset("tessaly_headset.a2dp"), 0);
+    ASSERT_TRUE(waitUntil([&] { return p->type->getDeviceNames(false).contains("Headset"); }));
+    std::unique_ptr<SoundServerDevice> onHeadset(
+        dynamic_cast<SoundServerDevice*>(p->type->createDevice("Headset", "")));
+    ASSERT_NE(onHeadset, nullptr);
+    p->device->stop();
+    p->device->close();
+    ASSERT_EQ(onHeadset->open({}, 0b11, 48000.0, 512), "");
+    onHeadset->start(&p->callback);
+    ASSERT_TRUE(waitUntil([&] { return sinksPlayedTo(server) == std::vector<std::string>{"tessaly_headset.a2dp"}; }));
+    ASSERT_EQ(unload("tessaly_headset.a2dp"), 0);
+    ASSERT_EQ(headset("tessaly_headset.handsfree"), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] { return sinksPlayedTo(server) == std::vector<std::string>{"tessaly_headset.handsfree"}; }, 3000));
+    onHeadset->stop();
 }
 } // namespace
