@@ -250,6 +250,27 @@ TEST_F(PluginHolderOnASoundServer, TheAlsaTypeListsNoEntryThatPlaysThroughTheSer
         }
 }
 
+// A first start (no setup stored) while the server is frozen opens nothing; once the server answers
+// its default plays, as at a start where it answers at once.
+TEST_F(PluginHolderOnASoundServer, AFirstStartDuringAFreezePlaysTheServersDefaultOnceItAnswers)
+{
+    server.hang();
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& holder = *held;
+    pumpFor(500);
+    server.resume();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            auto* device = holder.deviceManager.getCurrentAudioDevice();
+            return device != nullptr && device->getTypeName() == SoundServerDeviceType::typeName;
+        },
+        5000))
+        << "no device of the server opened";
+    const int blocks = probe->blocks.load();
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+}
+
 // A change of the device type in the settings holds the message thread for no more than a moment,
 // to ALSA (a device playing on the server) and back; the server's device plays again.
 TEST_F(PluginHolderOnASoundServer, AChangeOfTheDeviceTypeHoldsTheMessageThreadAMomentOnly)
