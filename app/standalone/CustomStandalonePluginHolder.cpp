@@ -1157,17 +1157,7 @@ CustomStandalonePluginHolder::SettingsComponent::SettingsComponent(CustomStandal
     feedbackLabel.attachToComponent(&muteButton, true);
 
     addAndMakeVisible(deviceSelector);
-    // JUCE's manager waits 1.5 s on the message thread for a change of type with a device open
-    // (for other systems' drivers): the device is closed first, as the change closes it anyway.
-    const auto& types = owner.deviceManager.getAvailableDeviceTypes();
-    for (auto* child : deviceSelector.getChildren())
-        if (auto* box = dynamic_cast<juce::ComboBox*>(child);
-            box != nullptr && !types.isEmpty() && box->getItemText(0) == types[0]->getTypeName())
-            box->onChange = [this, box, change = box->onChange] {
-                if (box->getText() != owner.deviceManager.getCurrentAudioDeviceType())
-                    owner.deviceManager.closeAudioDevice();
-                change();
-            };
+    NativeAudioSettingsDialog::closeDeviceBeforeTypeChange(deviceSelector);
     if (owner.processorHasPotentialFeedbackLoop)
     {
         addAndMakeVisible(muteButton);
