@@ -230,10 +230,11 @@ def crash(args, folder):
             stopped = time.monotonic()
             # The notice of the loss lies over the dialog once it is told: answered first, as the
             # listener answers it (a key meant for the box would answer a notice that came after
-            # a look), and the choice made at the moment drawn.
+            # a look), waited for up to 1.5 s into the freeze, and the choice made at the moment
+            # drawn or just after the notice.
             time.sleep(0.3)
             told = []
-            while LOST not in told and time.monotonic() < stopped + at - 0.25:
+            while LOST not in told and time.monotonic() < stopped + max(at - 0.25, 1.5):
                 told += walk.answer_notices(0.05)
             time.sleep(max(0.0, stopped + at - time.monotonic()))
             chose_at = time.monotonic() - stopped
