@@ -229,9 +229,13 @@ def crash(args, folder):
             walk.server.process.send_signal(signal.SIGSTOP)
             stopped = time.monotonic()
             # The notice of the loss lies over the dialog once it is told: answered first, as the
-            # listener answers it, and the choice made at the moment drawn.
-            time.sleep(max(0.0, stopped + at - 0.45 - time.monotonic()))
-            told = walk.answer_notices(0.2)
+            # listener answers it (a key meant for the box would answer a notice that came after
+            # a look), waited for up to 1.5 s into the freeze, and the choice made at the moment
+            # drawn or just after the notice.
+            time.sleep(0.3)
+            told = []
+            while LOST not in told and time.monotonic() < stopped + max(at - 0.25, 1.5):
+                told += walk.answer_notices(0.05)
             time.sleep(max(0.0, stopped + at - time.monotonic()))
             chose_at = time.monotonic() - stopped
             walk.choose_next(caption, -1 if index % 4 < 2 else 1)

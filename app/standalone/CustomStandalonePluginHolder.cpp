@@ -210,6 +210,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     deviceManager.initialise(muted ? 0 : inputs, outputs,
                              openedSetup != nullptr ? openedSetup.get() : document.xml.get(), true, {}, nullptr);
     deviceSetUp = true;
+    awaitsFirstServer = document.xml == nullptr && deviceManager.getCurrentAudioDevice() == nullptr;
     // A stored input that is gone at this start, where the device opens both sides together: the
     // stored output opens without it (told once the window shows).
     if (!muted && deviceManager.getCurrentAudioDevice() == nullptr && document.xml != nullptr
@@ -285,6 +286,23 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     }
     if (keepSessionSetup)
         saveAudioDeviceState();
+}
+
+void CustomStandalonePluginHolder::openTheServersDefaultOnceItAnswers()
+{
+    awaitsFirstServer = awaitsFirstServer && deviceManager.getCurrentAudioDevice() == nullptr;
+    SoundServerDeviceType* server = nullptr;
+    for (auto* type : deviceManager.getAvailableDeviceTypes())
+        server = server != nullptr ? server : NamedChannelsDeviceManager::serverTypeOf(type);
+    if (!awaitsFirstServer || server == nullptr || !server->isConnected() || server->getDeviceNames(false).isEmpty())
+        return;
+    awaitsFirstServer = false;
+    if (deviceManager.getCurrentAudioDeviceType() != SoundServerDeviceType::typeName)
+        return deviceManager.setCurrentAudioDeviceType(SoundServerDeviceType::typeName, true);
+    auto setup = deviceManager.getAudioDeviceSetup();
+    setup.outputDeviceName = server->getDeviceNames(false)[server->getDefaultDeviceIndex(false)];
+    setup.useDefaultOutputChannels = true;
+    deviceManager.setAudioDeviceSetup(setup, true);
 }
 
 std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::withoutInput(const juce::XmlElement& setup)
@@ -1139,6 +1157,7 @@ CustomStandalonePluginHolder::SettingsComponent::SettingsComponent(CustomStandal
     feedbackLabel.attachToComponent(&muteButton, true);
 
     addAndMakeVisible(deviceSelector);
+    NativeAudioSettingsDialog::closeDeviceBeforeTypeChange(deviceSelector);
     if (owner.processorHasPotentialFeedbackLoop)
     {
         addAndMakeVisible(muteButton);

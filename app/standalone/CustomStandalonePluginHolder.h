@@ -397,6 +397,10 @@ private:
     juce::BigInteger requestedInputChannels;
     /** The input attempt of the device whose failure was told last (the sound server's device). */
     int toldInputAttempt = 0;
+    /** A first start (no setup stored) that opened nothing while the sound server did not answer:
+        the server's default opens once it answers, unless a device was opened meanwhile. */
+    bool awaitsFirstServer = false;
+    void openTheServersDefaultOnceItAnswers();
     /** The open request that openWithoutTheInputThatFailed tried again without its input. */
     int retriedRequest = 0;
     std::optional<std::pair<juce::String, juce::String>> untoldInputFailure;
@@ -410,6 +414,7 @@ private:
         explicit DeviceChoiceSaver(CustomStandalonePluginHolder& h) : holder(h) {}
         void changeListenerCallback(juce::ChangeBroadcaster*) override
         {
+            holder.openTheServersDefaultOnceItAnswers();
             holder.openWithoutTheInputThatFailed();
             holder.applyInputMuteToDevice();
             holder.saveAudioDeviceState();

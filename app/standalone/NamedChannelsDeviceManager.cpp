@@ -234,8 +234,13 @@ bool alsaDeviceIsTheServers(const juce::String& id)
     const auto plugin = id.upToFirstOccurrenceOf(":", false, false);
     if (plugin == "pulse" || plugin == "pipewire")
         return true;
-    snd_config_t* definition = nullptr;
-    if (snd_config == nullptr || snd_config_search_definition(snd_config, "pcm", id.toRawUTF8(), &definition) < 0)
+    // The configuration as the driver reads it (the global one stays unset while only hints were read).
+    snd_config_t *top = nullptr, *definition = nullptr;
+    if (snd_config_update_ref(&top) < 0)
+        return false;
+    const bool defined = snd_config_search_definition(top, "pcm", id.toRawUTF8(), &definition) >= 0;
+    snd_config_unref(top);
+    if (!defined)
         return false;
     snd_config_t* type = nullptr;
     const char* kind = nullptr;
@@ -393,15 +398,17 @@ private:
 
 juce::StringArray NamedChannelsDeviceManager::inListenersLanguage(const juce::StringArray& driverNames)
 {
-    // The form JUCE's ALSA devices give every channel: the word and the channel's number.
+    // The form JUCE's ALSA devices give every channel: the word and the channel's number; the
+    // sound server names each by its position, in English (libpulse's, in the C locale).
     static constexpr const char* bareNumber = "channel ";
+    const auto& texts = LocaleManager::getInstance();
     juce::StringArray names;
     for (const auto& name : driverNames)
     {
         const auto number = name.fromFirstOccurrenceOf(bareNumber, false, false);
         const bool numbered = name.startsWith(bareNumber) && number.isNotEmpty() && number.containsOnly("0123456789");
-        names.add(numbered ? LocaleManager::getInstance().getString("device_channel").replace("{number}", number)
-                           : name);
+        const auto position = texts.findString("device_channel_" + name.toLowerCase().replace(" ", "_"));
+        names.add(numbered ? texts.getString("device_channel").replace("{number}", number) : position.value_or(name));
     }
     return names;
 }

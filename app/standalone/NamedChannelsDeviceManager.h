@@ -1,9 +1,9 @@
 #pragma once
 // The standalone's device manager. The system's device types are taken as JUCE makes them, each
 // behind a wrapper whose devices give their channels in the listener's language where the driver
-// only numbers them ("channel 1" from ALSA reads "Kanal 1" in German); a channel the driver names
-// itself ("system:playback_1", "Front Left") keeps its name. The wrapped device runs its driver's
-// device, and the callbacks reach the manager as the wrapper's.
+// only numbers them ("channel 1" from ALSA reads "Kanal 1" in German) or names their places ("Front
+// Left" from the sound server reads "Vorne links"); any other name ("system:playback_1") stays.
+// The wrapped device runs its driver's device, and the callbacks reach the manager as the wrapper's.
 //
 // The types, in the order the manager tries them for its default device: the sound server's own
 // (SoundServerDeviceType), then the system's. ALSA's type lists only what no sound server holds:

@@ -204,6 +204,9 @@ void OutputRecovery::lookAtServer(SoundServerDevice& server, double now, double 
     if (!running.load())
         return;
     auto* device = manager.getCurrentAudioDevice();
+    // No output chosen (the input alone): none to lose, and a lost one is no longer awaited.
+    if (device->getActiveOutputChannels().isZero())
+        return lost ? comeBack() : void();
     stallMs = CallbackThreadWatch::stallMsFor(device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
     // A stream that is not on the server (its device gone, the server away, or one made on a server
     // that has not answered since) plays nothing once it had its time to begin; a server that

@@ -49,9 +49,24 @@ struct ServerDevice
     uint32_t rate = 48000;
 };
 
-static const ServerDevice* findShown(const std::vector<ServerDevice>& list, const juce::String& shown)
+/** The device listed under `shown`, or (`named` set) the one of that server name, whatever it is
+    shown as now: two of one description are told apart by the order of the list of the moment. One
+    that is not listed by its name but by its description, alone, under a name of the same card
+    (what comes before the name's last ".": another profile of a headset) is that one. */
+static const ServerDevice* findShown(const std::vector<ServerDevice>& list, const juce::String& shown,
+                                     const std::string& named = {})
 {
-    const auto at = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.shown == shown; });
+    const auto card = [](const std::string& name) { return name.substr(0, name.rfind('.')); };
+    const auto is = [&](const ServerDevice& d, bool byName) { return byName ? d.name == named : d.shown == shown; };
+    auto at = std::find_if(list.begin(), list.end(), [&](const auto& d) { return is(d, !named.empty()); });
+    if (at == list.end() && !named.empty())
+        at = std::find_if(list.begin(), list.end(), [&](const auto& d) { return is(d, false); });
+    const bool another = at != list.end() && !named.empty() && at->name != named;
+    if (another
+        && (named.find('.') == std::string::npos || card(at->name) != card(named)
+            || std::count_if(list.begin(), list.end(), [&](const auto& d) { return d.description == at->description; })
+                   > 1))
+        return nullptr;
     return at != list.end() ? &*at : nullptr;
 }
 
@@ -468,16 +483,18 @@ struct SoundServerDevice::Streams
         {
             device.outputAlive.store(false, std::memory_order_relaxed);
             if (wantOutput && context != nullptr && connection.playbackLeaving == 0)
-                if (const auto* sink = findShown(connection.known.sinks, device.sink))
+                if (const auto* sink = findShown(connection.known.sinks, device.sink, device.sinkId))
                     playback = makeStream(context, *sink, outputStreamChannels, false);
         }
         if (!living(record) && wantInput && context != nullptr)
-            if (const auto* source = findShown(connection.known.sources, device.source))
+            if (const auto* source = findShown(connection.known.sources, device.source, device.sourceId))
                 record = makeStream(context, *source, inputStreamChannels, true);
     }
 
     pa_stream* makeStream(pa_context* context, const ServerDevice& on, int channels, bool input)
     {
+        // From its first stream on, the device is that one of the server's (its own name).
+        (input ? device.sourceId : device.sinkId) = on.name;
         pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, (uint32_t) juce::roundToInt(device.rate), (uint8_t) channels};
         pa_channel_map map{};
         map.channels = (uint8_t) channels;
@@ -877,28 +894,39 @@ juce::String SoundServerDevice::switchInput(const juce::BigInteger& inputs)
         inputError = "The input \"" + source + "\" is not there.";
     const bool wanted = !requestedInput.isZero() && inputError.isEmpty();
 
-    // The render thread reads the input's layout: it is changed while its blocks are held. The
-    // thread stays, and with it what the program gave it at the start (its scheduling).
-    s.held.store(true, std::memory_order_seq_cst);
-    while (inBlock.load(std::memory_order_seq_cst))
-        std::this_thread::yield();
+    // The render thread reads the input's layout as it calls back: the layout changes while its
+    // blocks are held, each time for a moment, on the thread that calls back from the start (what
+    // the program gave it stays). An output plays on, without an input, while the record stream
+    // changes under the loop's lock; a device without one is clocked by that stream: held throughout.
+    const auto hold = [&](bool on) {
+        s.held.store(on, std::memory_order_seq_cst);
+        if (!on)
+            ::sem_post(&s.renderWake);
+        while (on && inBlock.load(std::memory_order_seq_cst))
+            std::this_thread::yield();
+    };
+    hold(true);
+    s.inputSlots.clear();
+    s.inputPointers.clear();
+    hold(!s.wantOutput);
     {
         const auto held = connection->lock();
         s.end(s.record);
         s.wantInput = wanted;
-        s.inputFeeds = false;
-        s.inputSlots = wanted ? slotsOf(requestedInput) : std::vector<int>();
-        s.inputPointers.clear();
-        for (int i = 0; i < (int) s.inputSlots.size() && i < s.inputBlock.getNumChannels(); ++i)
-            s.inputPointers.push_back(s.inputBlock.getReadPointer(i));
-        s.inputSlots.resize(s.inputPointers.size());
         s.inputStreamChannels =
             wanted ? juce::jmin(requestedInput.getHighestBit() + 1, s.inputBlock.getNumChannels()) : 0;
         s.fromServer.setSize(wanted ? 8 * block : 1, juce::jmax(1, s.inputStreamChannels));
         s.make();
     }
-    s.held.store(false, std::memory_order_seq_cst);
-    ::sem_post(&s.renderWake);
+    hold(true);
+    s.inputFeeds = false;
+    for (const int slot : wanted ? slotsOf(requestedInput) : std::vector<int>())
+        if (s.inputSlots.size() < (size_t) s.inputBlock.getNumChannels())
+        {
+            s.inputSlots.push_back(slot);
+            s.inputPointers.push_back(s.inputBlock.getReadPointer((int) s.inputPointers.size()));
+        }
+    hold(false);
     return inputError;
 }
 

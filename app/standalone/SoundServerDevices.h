@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class SoundServerConnection;
 
@@ -103,10 +104,10 @@ private:
     SoundServerDevice(std::shared_ptr<SoundServerConnection> connection, const juce::String& outputName,
                       const juce::String& inputName, juce::String sinkName, juce::String sourceName);
 
-    void render();
-
     std::shared_ptr<SoundServerConnection> connection;
     juce::String sink, source;
+    /** The server's own names of the two, once a stream was made on each (under the loop's lock). */
+    std::string sinkId, sourceId;
     std::unique_ptr<Streams> streams;
     bool opened = false, started = false;
     juce::BigInteger outputChannels, requestedInput;

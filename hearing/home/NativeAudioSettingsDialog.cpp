@@ -86,6 +86,19 @@ void NativeAudioSettingsDialog::relabelJuceTexts(juce::AudioDeviceSelectorCompon
         relabelPanel(*panel);
 }
 
+void NativeAudioSettingsDialog::closeDeviceBeforeTypeChange(juce::AudioDeviceSelectorComponent& selector)
+{
+    const auto& types = selector.deviceManager.getAvailableDeviceTypes();
+    for (auto* child : selector.getChildren())
+        if (auto* box = dynamic_cast<juce::ComboBox*>(child);
+            box != nullptr && !types.isEmpty() && box->getItemText(0) == types[0]->getTypeName())
+            box->onChange = [&manager = selector.deviceManager, box, change = box->onChange] {
+                if (box->getText() != manager.getCurrentAudioDeviceType())
+                    manager.closeAudioDevice();
+                change();
+            };
+}
+
 void NativeAudioSettingsDialog::showAwaitedDevices(juce::AudioDeviceSelectorComponent& selector)
 {
     auto& manager = selector.deviceManager;
@@ -499,6 +512,7 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
     setComponentID(contentId);
     deviceSelector->setComponentID(selectorId);
     addAndMakeVisible(*deviceSelector);
+    closeDeviceBeforeTypeChange(*deviceSelector);
 
     muteInputToggle.setButtonText(LocaleManager::getInstance().getString("mute_audio_input"));
     muteInputToggle.setComponentID(muteId);

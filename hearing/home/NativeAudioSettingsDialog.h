@@ -205,6 +205,9 @@ public:
         where JUCE's panel shows "<< none >>"; nothing while a device is open, or where the type
         names none. */
     static void showAwaitedDevices(juce::AudioDeviceSelectorComponent& selector);
+    /** A change of the device type in the selector closes the open device first: JUCE's manager
+        waits 1.5 s on the message thread after its own close (for other systems' drivers). */
+    static void closeDeviceBeforeTypeChange(juce::AudioDeviceSelectorComponent& selector);
     static void deleteLookAndFeelAfterModalCleanup(std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel);
 
     static constexpr int lookAndFeelDeleteDelayMs = 250;

@@ -210,15 +210,16 @@ TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListen
     ASSERT_NE(device, nullptr) << "the sound server's device did not open";
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "the device does not play";
 
-    // The server names the channels itself; ALSA numbers them ("channel 1"), which the listener
-    // reads in German.
+    // The server names the channels by their places, ALSA numbers them ("channel 1"): the listener
+    // reads both in German.
     EXPECT_EQ(device->getTypeName(), SoundServerDeviceType::typeName);
     const auto outputs = device->getOutputChannelNames();
     ASSERT_GE(outputs.size(), 2) << outputs.joinIntoString(", ");
-    EXPECT_EQ(outputs[0], "Front Left");
-    EXPECT_EQ(outputs[1], "Front Right");
-    EXPECT_EQ(NamedChannelsDeviceManager::inListenersLanguage({"channel 12", "system:playback_1", "channel x"}),
-              juce::StringArray({"Kanal 12", "system:playback_1", "channel x"}));
+    EXPECT_EQ(outputs[0], juce::CharPointer_UTF8("Vorne links"));
+    EXPECT_EQ(outputs[1], juce::CharPointer_UTF8("Vorne rechts"));
+    EXPECT_EQ(NamedChannelsDeviceManager::inListenersLanguage(
+                  {"channel 12", "system:playback_1", "channel x", "Subwoofer", "Aux 3"}),
+              juce::StringArray({"Kanal 12", "system:playback_1", "channel x", "Subwoofer", "Aux 3"}));
 
     // The device the selector lists as chosen is the one playing, and the processor was told of it.
     auto* type = holder.deviceManager.getCurrentDeviceTypeObject();
@@ -226,6 +227,71 @@ TEST_F(PluginHolderOnASoundServer, TheSystemsDeviceNumbersItsChannelsInTheListen
     EXPECT_EQ(type->getIndexOfDevice(device, false), type->getDeviceNames(false).indexOf(device->getName()));
     EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().outputDeviceName, device->getName());
     LocaleManager::getInstance().initialize("en");
+}
+
+// While a server runs, ALSA's "default" is its plug-in (the desktop's ALSA configuration loads it
+// once the server answers): the ALSA type lists neither it nor the plug-in's own entries, each of
+// which names the server.
+TEST_F(PluginHolderOnASoundServer, TheAlsaTypeListsNoEntryThatPlaysThroughTheServer)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    juce::AudioIODeviceType* alsa = nullptr;
+    for (auto* type : held->deviceManager.getAvailableDeviceTypes())
+        if (type->getTypeName() == "ALSA")
+            alsa = type;
+    ASSERT_NE(alsa, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !alsa->getDeviceNames(false).isEmpty(); }, 10000)) << "the scan did not end";
+    for (const bool inputs : {false, true})
+        for (const auto& name : alsa->getDeviceNames(inputs))
+        {
+            EXPECT_FALSE(name.containsIgnoreCase("pulseaudio") || name.containsIgnoreCase("pipewire")) << name;
+            EXPECT_FALSE(name.startsWith("Default ALSA")) << name;
+        }
+}
+
+// A first start (no setup stored) while the server is frozen opens nothing; once the server answers
+// its default plays, as at a start where it answers at once.
+TEST_F(PluginHolderOnASoundServer, AFirstStartDuringAFreezePlaysTheServersDefaultOnceItAnswers)
+{
+    server.hang();
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& holder = *held;
+    pumpFor(500);
+    server.resume();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            auto* device = holder.deviceManager.getCurrentAudioDevice();
+            return device != nullptr && device->getTypeName() == SoundServerDeviceType::typeName;
+        },
+        5000))
+        << "no device of the server opened";
+    const int blocks = probe->blocks.load();
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+}
+
+// A change of the device type in the settings holds the message thread for no more than a moment,
+// to ALSA (a device playing on the server) and back; the server's device plays again.
+TEST_F(PluginHolderOnASoundServer, AChangeOfTheDeviceTypeHoldsTheMessageThreadAMomentOnly)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    CustomStandalonePluginHolder::SettingsComponent settings(*held, 2, 2);
+    juce::ComboBox* types = nullptr;
+    for (auto* child : settings.getDeviceSelector().getChildren())
+        if (auto* box = dynamic_cast<juce::ComboBox*>(child); box != nullptr && box->indexOfItemId(2) >= 0)
+            types = box->getItemText(0) == SoundServerDeviceType::typeName ? box : types;
+    ASSERT_NE(types, nullptr);
+    for (const juce::String type : {"ALSA", SoundServerDeviceType::typeName})
+    {
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+        types->setText(type, juce::sendNotificationSync);
+        EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - before, 500.0) << type;
+        EXPECT_EQ(held->deviceManager.getCurrentAudioDeviceType(), type);
+    }
+    const int blocks = probe->blocks.load();
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play again";
 }
 
 TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlaybackStreamAndMissesNoBlock)
@@ -374,6 +440,43 @@ TEST_F(PluginHolderOnASoundServer, AnOutputWhoseServerGoesAwayIsToldOnceAndPlays
         EXPECT_EQ(told.size(), 1u);
         holder.onOutputLost = nullptr;
     }
+}
+
+// No output chosen (the input alone open, the listener's choice): nothing is lost, neither while the
+// output is closed nor after it was lost; an output chosen again plays.
+TEST_F(PluginHolderOnASoundServer, AnInputWithoutAnOutputIsNoLostOutput)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    std::vector<juce::String> told;
+    holder.onOutputLost = [&](const juce::String& name) { told.push_back(name); };
+    holder.setShouldMuteInput(false);
+    const auto playing = holder.deviceManager.getAudioDeviceSetup();
+    ASSERT_TRUE(playing.inputDeviceName.isNotEmpty());
+    for (const bool lostFirst : {false, true})
+    {
+        SCOPED_TRACE(lostFirst ? "after a loss" : "while it plays");
+        if (lostFirst)
+        {
+            server.hang();
+            EXPECT_TRUE(pumpUntil([&] { return holder.getOutputRecovery().isLost(); }, 3000));
+            server.resume();
+            told.clear();
+        }
+        auto inputOnly = holder.deviceManager.getAudioDeviceSetup();
+        inputOnly.outputDeviceName = {};
+        EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(inputOnly, true), juce::String());
+        pumpFor(1500);
+        EXPECT_TRUE(told.empty()) << told.front();
+        EXPECT_FALSE(holder.getOutputRecovery().isLost());
+
+        EXPECT_EQ(holder.deviceManager.setAudioDeviceSetup(playing, true), juce::String());
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+        EXPECT_TRUE(pumpUntil([&] { return !holder.getOutputRecovery().isLost(); }, 3000));
+    }
+    holder.onOutputLost = nullptr;
 }
 
 // A buffer and a rate chosen while the output is lost (the server away) are kept, written at

@@ -65,6 +65,17 @@ protected:
         home.set("PULSE_SERVER", server.serverAddress());
     }
 
+    /** The index of the (last) module of this kind the server runs ("module-null-sink"). */
+    std::string moduleOf(const char* kind) const
+    {
+        std::string module;
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+            if (line.contains(kind))
+                module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+        return module;
+    }
+
     int listed(const char* kind) const
     {
         auto lines = juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", kind}).output));
@@ -226,11 +237,7 @@ TEST_F(SoundServerDevices, ADeviceThatLeavesAndComesBackPlaysAgainEachTime)
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        std::string module;
-        for (const auto& line :
-             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-            if (line.contains("module-null-sink"))
-                module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+        const auto module = moduleOf("module-null-sink");
         ASSERT_FALSE(module.empty());
         ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
         EXPECT_TRUE(waitUntil([&] { return !p->device->isOutputAlive(); }, 2000)) << "the stream did not go";
@@ -260,11 +267,7 @@ TEST_F(SoundServerDevices, ADeviceThatLeavesAndComesBackPlaysAgainEachTime)
     std::unique_ptr<SoundServerDevice> lacking(
         dynamic_cast<SoundServerDevice*>(p->type->createDevice(name, sources[sources.size() - 1])));
     ASSERT_NE(lacking, nullptr);
-    std::string sourceModule;
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            sourceModule = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    const auto sourceModule = moduleOf("module-null-source");
     ASSERT_EQ(server.pactl({"unload-module", sourceModule}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return listed("sources") == 1; }));
     juce::Thread::sleep(200); // the server's word of it reaches the type
@@ -327,11 +330,7 @@ TEST_F(SoundServerDevices, ASourceGoneBeforeAnOpenIsToldThere)
     EXPECT_FALSE(p->device->inputFailedToOpen());
     p->device->start(&p->callback);
     ASSERT_TRUE(plays(*p));
-    std::string module;
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    const auto module = moduleOf("module-null-source");
     ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return listed("sources") == 1; }));
     juce::Thread::sleep(200);
@@ -417,11 +416,7 @@ TEST_F(SoundServerDevices, ItsStreamsStayWhereTheListenerChoseWhenTheServersDefa
                               home.home.getChildFile("parec.log"));
     ASSERT_TRUE(waitUntil([&] { return recordingsSources(server)["foreign"] == monitor; }));
 
-    std::string module;
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            module = line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString();
+    const auto module = moduleOf("module-null-source");
     ASSERT_EQ(server.pactl({"unload-module", module}).exitCode, 0);
     juce::Thread::sleep(300);
     ASSERT_TRUE(headset());
@@ -435,5 +430,95 @@ TEST_F(SoundServerDevices, ItsStreamsStayWhereTheListenerChoseWhenTheServersDefa
     const double heard = heardOnTheMonitor(server, 4.0);
     EXPECT_GE(heard, 0.0) << "no sound on the monitor after the freeze";
     EXPECT_LE(heard, 3.0);
+}
+} // namespace
+
+namespace
+{
+/** The server's name of the sink each playback stream plays to. */
+std::vector<std::string> sinksPlayedTo(const PrivateSoundServer& server)
+{
+    std::map<std::string, std::string> sinks;
+    for (const auto& line : juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sinks"}).output)))
+        if (const auto fields = juce::StringArray::fromTokens(line, "\t", ""); fields.size() > 1)
+            sinks[fields[0].trim().toStdString()] = fields[1].trim().toStdString();
+    std::vector<std::string> played;
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sink-inputs"}).output)))
+        if (const auto fields = juce::StringArray::fromTokens(line, "\t", ""); fields.size() > 1)
+            played.push_back(sinks[fields[1].trim().toStdString()]);
+    return played;
+}
+
+// Two sinks of one description (two alike headsets) are told apart by the order of the moment's
+// list: the device plays on the one chosen, through the other's leaving and return, is never made
+// on the other when its own leaves, and plays on it again once it is back.
+TEST_F(SoundServerDevices, ADeviceOfADescriptionTwoShareStaysOnTheOneChosen)
+{
+    const auto twin = [&](const char* name) {
+        return server
+            .pactl({"load-module", "module-null-sink", std::string("sink_name=") + name,
+                    "sink_properties=device.description=Twin"})
+            .exitCode;
+    };
+    ASSERT_EQ(twin("twin_a"), 0);
+    ASSERT_EQ(twin("twin_b"), 0);
+    auto p = std::make_unique<Playing>();
+    p->type = std::make_unique<SoundServerDeviceType>();
+    p->type->scanForDevices();
+    ASSERT_TRUE(waitUntil([&] { return p->type->getDeviceNames(false).contains("Twin (2)"); }));
+    p->device.reset(dynamic_cast<SoundServerDevice*>(p->type->createDevice("Twin (2)", "")));
+    ASSERT_NE(p->device, nullptr);
+    ASSERT_EQ(p->device->open({}, 0b11, 48000.0, 512), "");
+    p->device->start(&p->callback);
+    ASSERT_TRUE(plays(*p));
+    ASSERT_TRUE(waitUntil([&] { return sinksPlayedTo(server).size() == 1; }));
+    const auto chosen = sinksPlayedTo(server)[0];
+    const auto other = chosen == "twin_a" ? "twin_b" : "twin_a";
+    const auto unload = [&](const std::string& name) {
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+            if (line.contains("sink_name=" + name + " "))
+                return server
+                    .pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()})
+                    .exitCode;
+        return -1;
+    };
+
+    ASSERT_EQ(unload(other), 0);
+    ASSERT_EQ(twin(other), 0);
+    juce::Thread::sleep(500);
+    EXPECT_EQ(sinksPlayedTo(server), std::vector<std::string>{chosen});
+    ASSERT_EQ(unload(chosen), 0);
+    juce::Thread::sleep(1500);
+    EXPECT_TRUE(sinksPlayedTo(server).empty()) << "made on " << sinksPlayedTo(server)[0];
+    EXPECT_FALSE(p->device->isOutputAlive());
+    ASSERT_EQ(twin(chosen.c_str()), 0);
+    EXPECT_TRUE(waitUntil([&] { return sinksPlayedTo(server) == std::vector<std::string>{chosen}; }, 3000));
+    EXPECT_TRUE(plays(*p));
+
+    // A headset that comes back under another profile keeps its description and its card's part of
+    // the name: it is the one chosen.
+    const auto headset = [&](const char* name) {
+        return server
+            .pactl({"load-module", "module-null-sink", std::string("sink_name=") + name,
+                    "sink_properties=device.description=Headset"})
+            .exitCode;
+    };
+    ASSERT_EQ(headset("tessaly_headset.a2dp"), 0);
+    ASSERT_TRUE(waitUntil([&] { return p->type->getDeviceNames(false).contains("Headset"); }));
+    std::unique_ptr<SoundServerDevice> onHeadset(
+        dynamic_cast<SoundServerDevice*>(p->type->createDevice("Headset", "")));
+    ASSERT_NE(onHeadset, nullptr);
+    p->device->stop();
+    p->device->close();
+    ASSERT_EQ(onHeadset->open({}, 0b11, 48000.0, 512), "");
+    onHeadset->start(&p->callback);
+    ASSERT_TRUE(waitUntil([&] { return sinksPlayedTo(server) == std::vector<std::string>{"tessaly_headset.a2dp"}; }));
+    ASSERT_EQ(unload("tessaly_headset.a2dp"), 0);
+    ASSERT_EQ(headset("tessaly_headset.handsfree"), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] { return sinksPlayedTo(server) == std::vector<std::string>{"tessaly_headset.handsfree"}; }, 3000));
+    onHeadset->stop();
 }
 } // namespace

@@ -5,8 +5,8 @@
 // checklist, sound check, test screen and its 25 %, 50 % and 75 % breaks, "part one complete",
 // part two's 50 % break, results with the safety reminder, PERSONALIZE and its Step 1 with the
 // ORIGINAL/PERSONAL switch both ways) and runs the text audit on the live windows at each
-// screen; the audio settings are walked once more on the device of a real sound server
-// (sound-server-walk.txt), whose names are the desktop's long ones. Every finding is printed; a
+// screen; the audio settings are walked once more on the devices of a real sound server
+// (sound-server-walk.txt), named by their descriptions, the desktop's long ones. Every finding is printed; a
 // screen fails unless it is listed below as still failing in that language. An audit step reads
 // the screen its steps named, or fails.
 
@@ -23,6 +23,10 @@
 
 namespace
 {
+/** The description of the sound server's device the audio settings are walked on
+    (sound-server-walk.txt names it too). */
+constexpr const char* longDeviceName = "Family 17h/19h HD Audio Controller Analog Stereo";
+
 /** A screen of the walk that still shows a fault in a language. Take it out once it reads; an
     entry that reads clean fails the test of its language. */
 struct StillFailing
@@ -139,23 +143,25 @@ TEST_P(FirstSessionScreens, ReadAsAReaderWouldHaveThem)
     expectEveryScreenReads(run, TESSALY_FIRST_SESSION_WALK, language);
 }
 
-// The audio settings on the device a desktop's sound server gives, whose names are its long
-// ones ("Playback/recording through the PulseAudio sound server"), with the list of the devices
-// it offers open.
+// The audio settings on the sound server's own devices, named by their descriptions, the long ones a
+// desktop gives its cards (here a sink named as one, the server's default), with the list of the
+// devices it offers open and the list of its rates.
 TEST_P(FirstSessionScreens, TheAudioSettingsOnASoundServersDeviceReadToo)
 {
     const juce::String language = GetParam();
     tessaly::test::PrivateSoundServer server;
     ASSERT_TRUE(server.isRunning());
-    // ALSA's default device is the server while PULSE_SERVER names it.
+    ASSERT_EQ(server
+                  .pactl({"load-module", "module-null-sink", "sink_name=tessaly_card",
+                          "sink_properties=\"device.description='" + std::string(longDeviceName) + "'\""})
+                  .exitCode,
+              0);
+    ASSERT_EQ(server.pactl({"set-default-sink", "tessaly_card"}).exitCode, 0);
     home.set("PULSE_SERVER", server.serverAddress());
     ::unsetenv("TESSALY_TEST_AUDIO_INPUTS");
     home.set("TESSALY_TEST_SCRIPT", TESSALY_SOUND_SERVER_WALK);
     const auto run = tessaly::test::runStandalone();
-    ASSERT_TRUE(run.output.contains("Tessaly driver: device ALSA \"")
-                && run.output.fromFirstOccurrenceOf("Tessaly driver: device ", false, false)
-                       .upToFirstOccurrenceOf("\n", false, false)
-                       .containsIgnoreCase("PulseAudio"))
+    ASSERT_TRUE(run.output.contains(juce::String("Tessaly driver: device Sound Server \"") + longDeviceName + "\""))
         << "not the sound server's device:\n"
         << run.output;
     expectEveryScreenReads(run, TESSALY_SOUND_SERVER_WALK, language);
