@@ -228,7 +228,12 @@ void AnonymousLandingOverlay::layoutCompact()
         return;
     }
 
-    languagePicker->setBounds(W - 140, std::max(t, 4) + 4, 130, 32);
+    // A window wider than a phone's (the compact page of a window whose hero has no room beside
+    // the card) keeps the full page's picker, which names every language whole.
+    if (W >= 600)
+        languagePicker->setBounds(W - 162, std::max(t, 4) + 8, 150, 35);
+    else
+        languagePicker->setBounds(W - 140, std::max(t, 4) + 4, 130, 32);
     languagePicker->setVisible(true);
     if (languagePicker->getParentComponent() != nullptr)
         languagePicker->toFront(false);
@@ -364,8 +369,18 @@ void AnonymousLandingOverlay::layoutTessalyChoicePanel(juce::Rectangle<int> area
     const int left = cx - w / 2;
     const int descW = compact ? std::min(360, w) : std::min(760, (int) ((float) w * 0.72f));
 
-    heroTitleTopLabel->setFont(juce::Font(compact ? 46.0f : 110.0f, juce::Font::bold));
-    heroTitleBottomLabel->setFont(juce::Font(compact ? 34.0f : 80.0f, juce::Font::bold));
+    // The full column's titles at their sizes where the column holds them, smaller (as the
+    // sign-in page's hero fits them) where a narrow window's column does not.
+    float topSize = compact ? 46.0f : 110.0f, bottomSize = compact ? 34.0f : 80.0f;
+    if (!compact)
+    {
+        auto& locale = LocaleManager::getInstance();
+        int limit = 0;
+        topSize = (float) fittedTitleSize(locale.getString("landing_hero_title_top"), topSize, 1.0f, w, limit);
+        bottomSize = (float) fittedTitleSize(locale.getString("landing_hero_title_bottom"), bottomSize, 1.0f, w, limit);
+    }
+    heroTitleTopLabel->setFont(juce::Font(topSize, juce::Font::bold));
+    heroTitleBottomLabel->setFont(juce::Font(bottomSize, juce::Font::bold));
     heroDescriptionLabel->setFont(juce::Font(compact ? 17.0f : 28.0f, juce::Font::plain));
     heroDescriptionLabel->lineHeightFactor = 1.35f;
 

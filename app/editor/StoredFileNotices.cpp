@@ -95,12 +95,21 @@ const char* messageKey(const StoredFile::Hold& hold)
     return hold.nowhere == StoredFile::Nowhere::folderOfAnotherUser ? "stored_file_foreign_folder_message"
                                                                     : "standalone_state_unreadable_nowhere_message";
 }
+/** The notices of every editor of the process, so that a notice answered in one goes from the
+    others: it was told. Message thread only. */
+std::vector<StoredFileNotices*>& everyNotices()
+{
+    static std::vector<StoredFileNotices*> all;
+    return all;
+}
+bool withdrawingElsewhere = false;
 } // namespace
 
 StoredFileNotices::StoredFileNotices(std::function<juce::Component*()> parent, std::vector<juce::File> settingsFolders)
     : parentOf(std::move(parent)), folders(std::move(settingsFolders)),
       alive(std::make_shared<StoredFileNotices*>(this))
 {
+    everyNotices().push_back(this);
     listener = StoredFile::addListener([weak = std::weak_ptr<StoredFileNotices*>(alive)](const StoredFile::Hold& hold) {
         juce::MessageManager::callAsync([weak, hold] {
             if (const auto notices = weak.lock(); notices != nullptr && *notices != nullptr)
@@ -126,6 +135,8 @@ StoredFileNotices::StoredFileNotices(std::function<juce::Component*()> parent, s
 
 StoredFileNotices::~StoredFileNotices()
 {
+    auto& all = everyNotices();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     UnsentSaves::removeRefusalListener(refusalListener);
     FolderWalk::removeCutListener(cutListener);
     StoredFile::removeListener(listener);
@@ -224,6 +235,18 @@ void StoredFileNotices::tell(const juce::String& title, const juce::String& mess
 void StoredFileNotices::tell(const juce::String& title, const juce::String& message, const juce::File& file,
                              std::function<void()> told)
 {
+    // Its OK in this editor takes it from the other editors of the process too.
+    told = [told = std::move(told), title, message, file, self = this] {
+        if (told)
+            told();
+        if (withdrawingElsewhere)
+            return;
+        const juce::ScopedValueSetter<bool> once(withdrawingElsewhere, true);
+        const auto others = everyNotices();
+        for (auto* other : others)
+            if (other != self && std::find(everyNotices().begin(), everyNotices().end(), other) != everyNotices().end())
+                other->withdraw(title, message, file);
+    };
     // The same notice showing or waiting is not queued again.
     const auto whole = title + "\n" + message + "\n" + file.getFullPathName();
     if (shown != nullptr && shownTold == whole)
@@ -238,6 +261,17 @@ void StoredFileNotices::tell(const juce::String& title, const juce::String& mess
     pending.told = std::move(told);
     queue.push_back(pending);
     if (shown == nullptr)
+        showNext();
+}
+
+void StoredFileNotices::withdraw(const juce::String& title, const juce::String& message, const juce::File& file)
+{
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [&](const Pending& waiting) {
+                                   return waiting.title == title && waiting.message == message && waiting.file == file;
+                               }),
+                queue.end());
+    if (shown != nullptr && shownTold == title + "\n" + message + "\n" + file.getFullPathName())
         showNext();
 }
 

@@ -74,6 +74,8 @@ public:
     /** Takes a told notice away that no longer holds (the output it tells of is back): the one
         showing goes as if its OK was pressed, and one waiting is no longer shown. */
     void withdraw(const juce::String& title, const juce::String& message);
+    /** The same for a notice about a file (a refused save, a cut walk): the one with that file. */
+    void withdraw(const juce::String& title, const juce::String& message, const juce::File& file);
 
     /** The notice showing moves to what parent gives now (a dialog opened in front of it), still
         untold, where that lies in another window. */

@@ -252,15 +252,21 @@ void SampleDownloadDialog::paint(juce::Graphics& g)
                                            TC::TYDialog::RADIAL_EDGE_ALT, 0.5f * (float) w, 0.8f * (float) h, true));
     g.fillRect(getLocalBounds());
 
-    g.setColour(contrast());
-    g.setFont(juce::Font(compact ? 16.0f : 20.0f, juce::Font::bold));
-    g.drawText(text("sample_download_title"), p, p, w - 2 * p, 28, juce::Justification::centred, true);
+    // The title whole: on a second line where the box is too narrow for one.
+    const float titleHeight = compact ? 16.0f : 20.0f;
+    const auto title = text("sample_download_title");
+    DialogFrame::paintTitle(g, title, titleHeight, {p, p, std::max(w - 2 * p, 0), 28}, juce::Justification::centred);
+    const int below = DialogFrame::titleExtraHeight(title, titleHeight, std::max(w - 2 * p, 0));
 
     const int x = compact ? 16 : 30;
     g.setColour(contrast().withAlpha(static_cast<juce::uint8>(0xD1)));
     // By the kit's fit rule: never squeezed sideways, and a figure kept on the line of its unit
-    // ("192 kHz").
-    TextFit::draw(g, text("sample_download_message") + "\n\n" + text("sample_download_size"),
-                  juce::Rectangle<int>(x, p + 35, w - 2 * x, 80).toFloat(), juce::Font(compact ? 12.0f : 14.0f),
-                  juce::Justification::centredTop, 4, this);
+    // ("192 kHz"). The message has the room down to the progress bar (where the buttons stand
+    // below it): a narrow box sets it on more lines rather than cutting its last one.
+    const int bottom = std::max(h - 2 * p, 0) - (compact ? 22 : 20);
+    const int messageBottom = bottom - 50 - 8;
+    TextFit::draw(
+        g, text("sample_download_message") + "\n\n" + text("sample_download_size"),
+        juce::Rectangle<int>(x, p + 35 + below, w - 2 * x, std::max(80, messageBottom - (p + 35 + below))).toFloat(),
+        juce::Font(compact ? 12.0f : 14.0f), juce::Justification::centredTop, 7, this);
 }

@@ -35,12 +35,14 @@ private:
 
 std::unique_ptr<juce::Component> create()
 {
-    return DialogPreviews::createDialogPreview(SampleDownloadDialog::defaultWidth, SampleDownloadDialog::defaultHeight,
-                                               [](juce::Component* parent) {
-                                                   auto dialog = std::make_unique<SampleDownloadDialog>();
-                                                   parent->addAndMakeVisible(*dialog);
-                                                   return dialog;
-                                               });
+    return DialogPreviews::createDialogPreview(
+        SampleDownloadDialog::defaultWidth, SampleDownloadDialog::defaultHeight, [](juce::Component* parent) {
+            // Presented as show presents it, at the size it asks for.
+            auto dialog = std::make_unique<SampleDownloadDialog>();
+            DialogFrame::present(*parent, *dialog, SampleDownloadDialog::defaultWidth,
+                                 SampleDownloadDialog::defaultHeight);
+            return dialog;
+        });
 }
 
 std::unique_ptr<juce::Component> createInParent()

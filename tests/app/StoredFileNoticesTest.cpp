@@ -438,6 +438,35 @@ TEST_F(StoredFileNoticesTest, AWalkItsAllowanceCutShortIsToldOnceWithItsFolderAn
     EXPECT_TRUE(dismissAll(*later).isEmpty()) << "each is told once";
 }
 
+// Two editors of one process (two instances in a host) both show a walk's cut as they open; its
+// OK in one takes it from the other too, as from every editor opened later: told once.
+TEST_F(StoredFileNoticesTest, ANoticeAnsweredInOneEditorGoesFromTheOthersOfTheProcess)
+{
+    const auto wide = folder.getChildFile("wide");
+    ASSERT_TRUE(wide.createDirectory().wasOk());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(wide.getChildFile(juce::String(i) + ".csv").replaceWithText("x"));
+    FolderWalk::Budget budget(5, 10000, 2);
+    (void) FolderWalk::walk(wide, budget, [](const FolderWalk::Entry&) {});
+
+    juce::Component otherParent;
+    otherParent.setSize(800, 600);
+    auto first = makeNotices();
+    StoredFileNotices second([&otherParent] { return &otherParent; }, std::vector<juce::File>{});
+    first->start();
+    second.start();
+    ASSERT_TRUE(pumpUntil([&] { return first->current() != nullptr && second.current() != nullptr; }, 1500));
+    ASSERT_EQ(first->current()->getMessage(), second.current()->getMessage());
+
+    const auto answered = dismissAll(second);
+    ASSERT_FALSE(answered.isEmpty());
+    // Every notice the other editor showed is gone from this one: none of them asks again.
+    const auto asked = dismissAll(*first);
+    for (const auto& message : answered)
+        EXPECT_FALSE(asked.contains(message)) << "the first editor still asks for it:\n" << message;
+    EXPECT_EQ(parent.getNumChildComponents(), 0);
+}
+
 // A walk that left folders out for their owners names, in every language, the folder it did not
 // read first and the listener's own folder it was reached from after it; every such folder the
 // walk met is told, in one notice, and those beyond the named ones are counted.

@@ -112,12 +112,17 @@ bool mayBreakInsideCJK(juce::juce_wchar before, juce::juce_wchar after, bool kee
 }
 
 /** For each character of a paragraph, whether a line may not break before it because it lies
-    inside a name quoted in CJK brackets (「聞こえた」, 『PulseAudio Sound Server』) that fits on a
-    line of `width` by itself: such a name stays whole, at its spaces as between its characters. */
+    inside a name quoted in CJK brackets (「聞こえた」, 『PulseAudio Sound Server』), or a short name
+    in Latin quotes ("Built-in Audio Analog Stereo", „ICH HÖRE ES“), that fits on a line of `width`
+    by itself: such a name stays whole, at its spaces and hyphens as between its characters. */
 std::vector<bool> insideQuotedNames(const juce::String& paragraph, const juce::Font& font, float width)
 {
-    static const juce::String openers = juce::CharPointer_UTF8("\xe3\x80\x8c\xe3\x80\x8e"); // 「 『
-    static const juce::String closers = juce::CharPointer_UTF8("\xe3\x80\x8d\xe3\x80\x8f"); // 」 』
+    // 「 『, then „ « “ " (the Latin ones as spacesKeptTogether takes them).
+    static const juce::String openers =
+        juce::CharPointer_UTF8("\xe3\x80\x8c\xe3\x80\x8e\xe2\x80\x9e\xc2\xab\xe2\x80\x9c\"");
+    static const juce::String closers =
+        juce::CharPointer_UTF8("\xe3\x80\x8d\xe3\x80\x8f\xe2\x80\x9c\xc2\xbb\xe2\x80\x9d\"");
+    constexpr int cjkKinds = 2, longestLatinName = 32;
     std::vector<bool> held((size_t) paragraph.length(), false);
     for (int i = 0; i < paragraph.length(); ++i)
     {
@@ -127,7 +132,8 @@ std::vector<bool> insideQuotedNames(const juce::String& paragraph, const juce::F
         const int end = paragraph.indexOfChar(i + 1, closers[kind]);
         if (end < 0)
             break;
-        if (font.getStringWidthFloat(paragraph.substring(i, end + 1)) <= width + tolerance)
+        if ((kind < cjkKinds || end - i - 1 <= longestLatinName)
+            && font.getStringWidthFloat(paragraph.substring(i, end + 1)) <= width + tolerance)
             std::fill(held.begin() + i + 1, held.begin() + end + 1, true);
         i = end;
     }

@@ -7,6 +7,7 @@
 #include "processor/ProcessorModels.h"
 #include "tests/account/landing/LandingTestSupport.h"
 #include "ui/theme/FactoryThemes.h"
+#include "ui/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,20 @@ TEST_F(LandingLayout, AtAnyWidthTheHeroReadsWholeInEveryLanguage)
             auto& description = o.getHeroDescription();
             EXPECT_LE(description.getPreferredHeightForWidth(description.getWidth()), description.getHeight())
                 << description.getBounds().toString();
+            // The language picker names whichever language it shows whole ("FRANÇAIS (FR)",
+            // "PORTUGUÊS (PT)").
+            auto& box = o.getLanguagePicker().getComboBox();
+            for (auto* child : box.getChildren())
+                if (auto* label = dynamic_cast<juce::Label*>(child))
+                    for (const auto& code : LocaleManager::languageCodes())
+                    {
+                        // As the picker draws it: on one line, by the kit's fit rule.
+                        const auto area = label->getBorderSize().subtractedFrom(label->getLocalBounds()).toFloat();
+                        const auto laid = TextFit::layout(LocaleManager::languageName(code), label->getFont(),
+                                                          area.getWidth(), area.getHeight(), 1);
+                        EXPECT_FALSE(laid.cut)
+                            << LocaleManager::languageName(code) << " in " << label->getBounds().toString();
+                    }
         }
     }
     LocaleManager::getInstance().loadLocale("en");
@@ -291,6 +306,16 @@ TEST_F(LandingLayout, InEveryLanguageTheChoicePageKeepsAnonymousTestingAboveTheW
         EXPECT_LE(o.getOfflinePrefixLabel().getBottom(), button.getY());
         EXPECT_LE(o.getHeroDescription().getBottom(), o.getCreateAccountButton().getY());
         EXPECT_GE(o.getHeroTitleTop().getY(), 40);
+        // In a narrower window the page keeps its full column, its titles whole ("TESTE
+        // AUDIT...", "PRUEBA AUD..." at 700 px before).
+        for (const int width : {601, 700, 800})
+        {
+            SCOPED_TRACE(width);
+            auto& narrower = makeOverlay(width, 800);
+            for (auto* title : {&narrower.getHeroTitleTop(), &narrower.getHeroTitleBottom()})
+                EXPECT_LE(title->getFont().getStringWidthFloat(title->getText()), (float) title->getWidth() + 0.5f)
+                    << title->getText() << " in " << title->getBounds().toString();
+        }
     }
     LocaleManager::getInstance().loadLocale("en");
 }

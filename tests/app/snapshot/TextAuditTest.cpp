@@ -192,7 +192,9 @@ const juce::StringArray narrowNotices{"output-lost-notice",
                                       "ty-confirm-dialog",
                                       "dialog-confirm",
                                       "notification-dialog",
-                                      "setup-local-test-failed"};
+                                      "setup-local-test-failed",
+                                      "sample-download",
+                                      "sample-download-compact"};
 
 /** The notices' audits: a third of the list at a time, in every language, dark (their texts are
     laid out alike in both themes). */

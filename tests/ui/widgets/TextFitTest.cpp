@@ -131,7 +131,9 @@ TEST_F(TextFitTest, FitsGrowsIntoMoreLinesShrinksToItsFloorAndThenCuts)
     for (const auto& [before, quoted] :
          {std::pair{juce::String::fromUTF8("Drücken Sie bitte "), juce::String::fromUTF8("„ICH HÖRE ES“")},
           std::pair{juce::String::fromUTF8("Нажмите кнопку "), juce::String::fromUTF8("«Я СЛЫШУ ЗВУК»")},
-          std::pair{juce::String("Press the button "), juce::String("\"I HEARD IT\"")}})
+          std::pair{juce::String("Press the button "), juce::String("\"I HEARD IT\"")},
+          // A device's name with a hyphen stays whole too: no break after "Built-".
+          std::pair{juce::String("Your audio device "), juce::String("\"Built-in Audio Analog Stereo\"")}})
     {
         SCOPED_TRACE(quoted);
         const auto text = before + quoted + ", as soon as";
