@@ -805,19 +805,23 @@ def main():
     (args.folder / "control.json").write_text("{}", encoding="utf-8")
     subprocess.run([str(args.build / "bin/tessaly-install-stimuli"), "--seconds", "1"], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=True)
-    displays = [Display(int(n)) for n in args.displays.split(",")]
-    sound = soundserver.start(str(args.folder / "sound"), rate=48000)
-    holder = None
-    if args.hold != "none":
-        holder = subprocess.Popen([sys.executable, str(HERE / "hold-inotify.py"), args.hold], stdout=subprocess.PIPE,
-                                  text=True)
-        said = holder.stdout.readline().strip()
-        if not said.startswith("holding"):
-            sys.exit(f"the holder of every inotify {args.hold} did not take them: {said}")
-        print(said, flush=True)
-    results = []
+    # Opened before anything is started: a walk that cannot write its results starts nothing.
     out = open(args.out, "w", encoding="utf-8")
+    results = []
+    displays, sound, holder = [], None, None
     try:
+        # Whatever of these was started is ended below, however the walk ends: a holder left
+        # behind would keep every inotify instance or watch of the user.
+        for n in args.displays.split(","):
+            displays.append(Display(int(n)))
+        sound = soundserver.start(str(args.folder / "sound"), rate=48000)
+        if args.hold != "none":
+            holder = subprocess.Popen([sys.executable, str(HERE / "hold-inotify.py"), args.hold],
+                                      stdout=subprocess.PIPE, text=True)
+            said = holder.stdout.readline().strip()
+            if not said.startswith("holding"):
+                sys.exit(f"the holder of every inotify {args.hold} did not take them: {said}")
+            print(said, flush=True)
         for case in args.cases.split(","):
             runs = args.kept_runs if case == "kept" else args.runs
             for number in range(1, runs + 1):
@@ -832,7 +836,8 @@ def main():
         if holder is not None:
             holder.terminate()
             holder.wait()
-        sound.stop()
+        if sound is not None:
+            sound.stop()
         for display in displays:
             display.close()
         out.close()
