@@ -39,6 +39,7 @@ Every run prints one JSON line; a summary follows.
 """
 
 import argparse
+import contextlib
 import importlib.util
 import json
 import os
@@ -542,24 +543,32 @@ def start_two(args, displays, sound, scripts, names, keep_local=True):
     return one, other, None
 
 
-def case_instances(args, displays, sound, number):
+@contextlib.contextmanager
+def two_instances(args, displays, sound, scripts, names, **options):
+    """A fresh home, the stand-in service and two instances of the program (start_two): yields
+    (one, other, error), and closes the windows and the service however the case ends."""
     fresh_home()
     service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
-    record = {"case": "instances", "run": number}
     one = other = None
     try:
-        one, other, error = start_two(args, displays, sound, (ACTOR, WATCHER),
-                                      (f"instance-one-{number}", f"instance-two-{number}"))
-        if error:
-            record["error"] = error
-            return record
-        record["changes"] = program_walk(args, one, seen_by_program=other)
-        return record
+        one, other, error = start_two(args, displays, sound, scripts, names, **options)
+        yield one, other, error
     finally:
         for window in (one, other):
             if window:
                 window.close()
         service.close()
+
+
+def case_instances(args, displays, sound, number):
+    record = {"case": "instances", "run": number}
+    with two_instances(args, displays, sound, (ACTOR, WATCHER),
+                       (f"instance-one-{number}", f"instance-two-{number}")) as (one, other, error):
+        if error:
+            record["error"] = error
+            return record
+        record["changes"] = program_walk(args, one, seen_by_program=other)
+        return record
 
 
 # The account's two tests alone: with a test kept here, a signed-in window is offline for the tests
@@ -579,13 +588,9 @@ wait 600000
 
 
 def case_resume(args, displays, sound, number):
-    fresh_home()
-    service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
     record = {"case": "resume", "run": number}
-    one = other = None
-    try:
-        one, other, error = start_two(args, displays, sound, (RESUME_ACTOR, RESUMER),
-                                      (f"resume-one-{number}", f"resume-two-{number}"), keep_local=False)
+    with two_instances(args, displays, sound, (RESUME_ACTOR, RESUMER), (f"resume-one-{number}", f"resume-two-{number}"),
+                       keep_local=False) as (one, other, error):
         where = other.output.wait("Tessaly driver: where Resume = ", 60) if not error else None
         if error or not where:
             record["error"] = error or "no Resume to press"
@@ -615,11 +620,6 @@ def case_resume(args, displays, sound, number):
                           or "Ready to continue" in line]
         record["evening_listed_after"] = any("Evening" in line for line in said)
         return record
-    finally:
-        for window in (one, other):
-            if window:
-                window.close()
-        service.close()
 
 
 def plugin_names_ready(names):
