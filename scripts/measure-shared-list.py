@@ -39,6 +39,7 @@ Every run prints one JSON line; a summary follows.
 """
 
 import argparse
+import contextlib
 import importlib.util
 import json
 import os
@@ -542,24 +543,32 @@ def start_two(args, displays, sound, scripts, names, keep_local=True):
     return one, other, None
 
 
-def case_instances(args, displays, sound, number):
+@contextlib.contextmanager
+def two_instances(args, displays, sound, scripts, names, **options):
+    """A fresh home, the stand-in service and two instances of the program (start_two): yields
+    (one, other, error), and closes the windows and the service however the case ends."""
     fresh_home()
     service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
-    record = {"case": "instances", "run": number}
     one = other = None
     try:
-        one, other, error = start_two(args, displays, sound, (ACTOR, WATCHER),
-                                      (f"instance-one-{number}", f"instance-two-{number}"))
-        if error:
-            record["error"] = error
-            return record
-        record["changes"] = program_walk(args, one, seen_by_program=other)
-        return record
+        one, other, error = start_two(args, displays, sound, scripts, names, **options)
+        yield one, other, error
     finally:
         for window in (one, other):
             if window:
                 window.close()
         service.close()
+
+
+def case_instances(args, displays, sound, number):
+    record = {"case": "instances", "run": number}
+    with two_instances(args, displays, sound, (ACTOR, WATCHER),
+                       (f"instance-one-{number}", f"instance-two-{number}")) as (one, other, error):
+        if error:
+            record["error"] = error
+            return record
+        record["changes"] = program_walk(args, one, seen_by_program=other)
+        return record
 
 
 # The account's two tests alone: with a test kept here, a signed-in window is offline for the tests
@@ -579,13 +588,9 @@ wait 600000
 
 
 def case_resume(args, displays, sound, number):
-    fresh_home()
-    service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
     record = {"case": "resume", "run": number}
-    one = other = None
-    try:
-        one, other, error = start_two(args, displays, sound, (RESUME_ACTOR, RESUMER),
-                                      (f"resume-one-{number}", f"resume-two-{number}"), keep_local=False)
+    with two_instances(args, displays, sound, (RESUME_ACTOR, RESUMER), (f"resume-one-{number}", f"resume-two-{number}"),
+                       keep_local=False) as (one, other, error):
         where = other.output.wait("Tessaly driver: where Resume = ", 60) if not error else None
         if error or not where:
             record["error"] = error or "no Resume to press"
@@ -615,11 +620,6 @@ def case_resume(args, displays, sound, number):
                           or "Ready to continue" in line]
         record["evening_listed_after"] = any("Evening" in line for line in said)
         return record
-    finally:
-        for window in (one, other):
-            if window:
-                window.close()
-        service.close()
 
 
 def plugin_names_ready(names):
@@ -805,19 +805,23 @@ def main():
     (args.folder / "control.json").write_text("{}", encoding="utf-8")
     subprocess.run([str(args.build / "bin/tessaly-install-stimuli"), "--seconds", "1"], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=True)
-    displays = [Display(int(n)) for n in args.displays.split(",")]
-    sound = soundserver.start(str(args.folder / "sound"), rate=48000)
-    holder = None
-    if args.hold != "none":
-        holder = subprocess.Popen([sys.executable, str(HERE / "hold-inotify.py"), args.hold], stdout=subprocess.PIPE,
-                                  text=True)
-        said = holder.stdout.readline().strip()
-        if not said.startswith("holding"):
-            sys.exit(f"the holder of every inotify {args.hold} did not take them: {said}")
-        print(said, flush=True)
-    results = []
+    # Opened before anything is started: a walk that cannot write its results starts nothing.
     out = open(args.out, "w", encoding="utf-8")
+    results = []
+    displays, sound, holder = [], None, None
     try:
+        # Whatever of these was started is ended below, however the walk ends: a holder left
+        # behind would keep every inotify instance or watch of the user.
+        for n in args.displays.split(","):
+            displays.append(Display(int(n)))
+        sound = soundserver.start(str(args.folder / "sound"), rate=48000)
+        if args.hold != "none":
+            holder = subprocess.Popen([sys.executable, str(HERE / "hold-inotify.py"), args.hold],
+                                      stdout=subprocess.PIPE, text=True)
+            said = holder.stdout.readline().strip()
+            if not said.startswith("holding"):
+                sys.exit(f"the holder of every inotify {args.hold} did not take them: {said}")
+            print(said, flush=True)
         for case in args.cases.split(","):
             runs = args.kept_runs if case == "kept" else args.runs
             for number in range(1, runs + 1):
@@ -832,7 +836,8 @@ def main():
         if holder is not None:
             holder.terminate()
             holder.wait()
-        sound.stop()
+        if sound is not None:
+            sound.stop()
         for display in displays:
             display.close()
         out.close()

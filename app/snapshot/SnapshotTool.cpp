@@ -12,6 +12,7 @@
 #include "processor/ProcessorModels.h"
 #include "processor/player/PlayerController.h"
 #include "processor/player/PlaylistManager.h"
+#include "player/views/AudioThumbnailComponent.h"
 #include "ui/backgrounds/HeroWaveLayerCache.h"
 #include "ui/theme/FactoryThemes.h"
 #include "ui/theme/LanguageFonts.h"
@@ -138,6 +139,31 @@ void waitForHeroWaves()
         waitFor([&cache] { return !cache.isBuilding(); }, 10000);
         settle(); // the views take the wave, and may ask for another
     }
+}
+/** Waits until every waveform the view shows has read its whole track (the thumbnail cache reads
+    it on a thread of its own, slowly on a busy machine): until then a waveform is drawn as far as
+    it has been read, by chance. */
+void waitForWaveforms(juce::Component& view)
+{
+    std::vector<AudioThumbnailComponent*> waveforms;
+    std::function<void(juce::Component&)> gather = [&](juce::Component& component) {
+        if (auto* waveform = dynamic_cast<AudioThumbnailComponent*>(&component))
+            waveforms.push_back(waveform);
+        for (auto* child : component.getChildren())
+            gather(*child);
+    };
+    gather(view);
+    if (waveforms.empty())
+        return;
+    waitFor(
+        [&waveforms] {
+            return std::all_of(waveforms.begin(), waveforms.end(), [](const AudioThumbnailComponent* waveform) {
+                const auto& thumbnail = waveform->getThumbnail();
+                return thumbnail.getNumChannels() == 0 || thumbnail.isFullyLoaded();
+            });
+        },
+        30000);
+    settle(); // the waveforms repaint what they read
 }
 } // namespace
 
@@ -426,6 +452,7 @@ bool render(const Request& request, juce::String& error)
     settle();
     component->setSize(request.width, request.height); // the size asked for wins over the view's own
     waitForHeroWaves();
+    waitForWaveforms(*component);
 
     std::vector<TextRun> runs;
     std::vector<MissedText> missed;

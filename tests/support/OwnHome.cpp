@@ -9,7 +9,8 @@
 // test executable a test starts (itself again, with a HOME chosen for it) keeps the home it is
 // given. A child started with an empty environment is given its HOME by its test: a shell takes the
 // password file's otherwise. The suite's check (tests/support/check_real_home.py, the fixture
-// RealHome) compares the real home before and after a run.
+// RealHome) compares the real home before and after a run. The desktop session's bus and runtime
+// folder are not handed on either (tests/common/OwnHomeTest.cpp).
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,16 @@ public:
         ::setenv("XDG_CACHE_HOME", (folder + "/.cache").c_str(), 1);
         for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             ::unsetenv(variable);
+        // Nor the desktop's session: its bus leads to the keyring daemon, which keeps the secrets
+        // a test stores in the real home (and its sign-in in place of the developer's), and its
+        // runtime folder to that bus, the sound server and the session's own folders. A test
+        // that needs a bus or a sound server starts one of its own (tests/support/PrivateServices).
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        const auto runtime = folder + "/run";
+        if (::mkdir(runtime.c_str(), 0700) == 0)
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
         ::setenv(guardedVariable, folder.c_str(), 1);
     }
 

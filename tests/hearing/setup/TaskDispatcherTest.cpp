@@ -18,7 +18,10 @@ namespace
 using namespace std::chrono_literals;
 using tessaly::test::Gate;
 
-// Counts finished jobs and lets the test wait for a number of them.
+// Counts finished jobs and lets the test wait for a number of them. The worker runs below normal
+// priority: beside busy loops on its core it gets a slice now and then, and 120 jobs that each
+// give way take it well over ten seconds there, so the wait is long; it only ever runs out on a
+// dispatcher that lost a job.
 class Countdown
 {
 public:
@@ -32,7 +35,7 @@ public:
     bool waitFor(int expected)
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, 10s, [&] { return count >= expected; });
+        return changed.wait_for(guard, 50s, [&] { return count >= expected; });
     }
 
 private:

@@ -101,9 +101,14 @@ TEST_F(ProcessorMetering, BlocksWithMeteringVisualisationAndTimingAllocateNothin
     }
     ASSERT_NE(processor->getVisualisationEngine(), nullptr);
     EXPECT_TRUE(processor->getVisualisationEngine()->isRunning());
-    processor->getVisualisationEngine()->noteDisplayed(); // a view shows the meters
-    runTone(0.3f);
-    EXPECT_TRUE(waitFor([&] { return processor->getVisualisationEngine()->output().polar.updated.load(); }));
+    // A view shows the meters and looks at them while the host's blocks go on: a worker held back
+    // past a look's hold (beside busy loops on its core) rests, and passes over the blocks that came
+    // while it rested, so the view's next look and the next block are what it measures.
+    EXPECT_TRUE(waitFor([&] {
+        processor->getVisualisationEngine()->noteDisplayed();
+        runTone(0.3f);
+        return processor->getVisualisationEngine()->output().polar.updated.load();
+    }));
 }
 
 TEST_F(ProcessorMetering, LoudnessReadoutsFollowTheModules)
