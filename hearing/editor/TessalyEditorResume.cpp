@@ -32,11 +32,9 @@ bool TessalyEditor::takeSavedTest(int testId, bool local, const std::function<vo
 void TessalyEditor::resumeSavedTest(int testId, int storedStep, std::function<void(const juce::String&)> onStatus,
                                     std::function<void()> onReady)
 {
-    if (!takeSavedTest(testId, isLocalTest(testId) && findOfflineTestFileById(testId).existsAsFile(), onStatus))
-        return;
     if (isLocalTest(testId))
         offlinePrepareInlineResume(testId, storedStep, std::move(onStatus), std::move(onReady));
-    else
+    else if (takeSavedTest(testId, false, onStatus))
         startServerResume(testId, storedStep, std::move(onStatus), std::move(onReady));
 }
 
@@ -151,6 +149,9 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
 {
     auto* session = hearingTest.session();
     if (session == nullptr)
+        return;
+    // Offline, a test with no file of its own here is the account's (the key its saves are kept under).
+    if (!takeSavedTest(testId, findOfflineTestFileById(testId).existsAsFile(), onStatus))
         return;
     if (!session->resumeLocal(findOfflineTestFileById(testId), testId, storedStep, onStatus))
     {

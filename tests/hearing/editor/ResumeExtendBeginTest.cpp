@@ -356,13 +356,30 @@ TEST_F(SavedTestActions, ATestDeletedElsewhereWhileItRunsIsToldOnceAndItsAnswers
 
 TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)
 {
-    server.on("GET", calibrationPath, HttpReply::json(500, "{}"));
-    CardLog card;
-    editor->resumeSavedTest(55, 1408, card.status(), card.ready());
-    const auto failed = "status:" + LocaleManager::getInstance().getString("resume_setup_failed_calibration");
-    ASSERT_TRUE(pumpUntil([&] { return card.has(failed); }, 20000)) << card.events.joinIntoString(" | ");
-    EXPECT_EQ(session().takenTest(), nullptr);
-    EXPECT_NE(TestClaims::Claim::take(TestClaims::keyOf(55, false)), nullptr) << "another window takes it";
+    // Whatever status a stopped preparation ends with (a failed request, a test the service no
+    // longer has), its test is let go.
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        int status;
+    };
+    for (const auto& c :
+         {Case{"calibration refused", calibrationPath, 500}, Case{"test deleted on the service", recordPath, 404}})
+    {
+        SCOPED_TRACE(c.what);
+        answerPreparation(0);
+        server.on("GET", c.path, HttpReply::json(c.status, "{}"));
+        if (c.status == 404)
+            server.on("GET", calibrationPath, HttpReply::json(404, "{}"));
+        CardLog card;
+        editor->resumeSavedTest(55, 1408, card.status(), card.ready());
+        ASSERT_NE(session().takenTest(), nullptr) << "taken while it is prepared";
+        ASSERT_TRUE(pumpUntil([&] { return session().takenTest() == nullptr; }, 20000))
+            << card.events.joinIntoString(" | ");
+        EXPECT_FALSE(card.has("ready"));
+        EXPECT_NE(TestClaims::Claim::take(TestClaims::keyOf(55, false)), nullptr) << "another window takes it";
+    }
 
     // A local test whose file cannot be prepared is let go the same way.
     hearingtest::writeLocalTestAs("broken", object({{"id", 57}}));
