@@ -568,6 +568,9 @@ void endWithoutFuture(const AccountIdentity::Identity& account, const std::map<i
         if ((stored.refused && (deleted || finished)) || (stored.ending && deleted))
             endLocked(name, Ended::withTest, &stored);
     }
+    // The locks of what ended go with it (a killed delete's key lock, the naming lock with the
+    // folder's last entry).
+    sweepLocksLocked();
 }
 
 void endRefusedOf(const juce::String& key)

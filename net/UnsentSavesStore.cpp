@@ -439,9 +439,16 @@ KeyFileLock::~KeyFileLock()
 {
     if (fd < 0)
         return;
-    if (!keyKept(key))
+    const bool last = !keyKept(key);
+    if (last)
         ::unlink(file.getFullPathName().toRawUTF8()); // still held: nobody else has it
     ::close(fd);                                      // the lock goes with its descriptor
+    if (last)
+    {
+        // The folder's last entry may have gone with this key: the naming lock goes with it.
+        const std::lock_guard<std::mutex> guard(folderLock());
+        sweepLocksLocked();
+    }
 }
 
 bool KeyFileLock::take(bool wait)

@@ -1396,6 +1396,24 @@ TEST_F(UnsentSavesTest, AKeysLockFileGoesOnceNoSaveOfItsKeyNeedsItAndNobodyHolds
         << "with its last save, the lock their names are chosen under goes too";
 }
 
+TEST_F(UnsentSavesTest, ADeletesMarkedSaveThatEndsAtTheListsAnswerTakesEveryLockWithIt)
+{
+    // A delete killed before the service answered: its save marked, its key's lock left. The next
+    // start ends the save at the list's answer, and nothing of it stays in the folder.
+    AccountIdentity::note("a-token", accountA);
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    keep(saveOfTest(56, 903), "a-token");
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(56, [] { return false; }); });
+    ASSERT_TRUE(UnsentSaves::keyLockFile("hearing-test:56").replaceWithText({}));
+    runOffMessageThread([] {
+        UnsentSaves::endWithoutFuture(AccountIdentity::Identity{"11", "a@example.org"}, std::map<int, bool>{});
+    });
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+    EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no)
+                    .isEmpty())
+        << folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*")[0].getFileName();
+}
+
 TEST_F(UnsentSavesTest, ASaveWithoutAFutureEndsOnceTheServiceListsItsTestFinishedOrNoMore)
 {
     AccountIdentity::note("a-token", accountA);
