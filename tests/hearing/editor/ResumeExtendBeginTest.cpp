@@ -388,3 +388,39 @@ TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)
     EXPECT_FALSE(local.has("ready"));
     EXPECT_EQ(session().takenTest(), nullptr);
 }
+
+TEST_F(SavedTestActions, ATestDeletedElsewhereThatNeverBeganHereIsToldWithNothingToKeep)
+{
+    // The test screen open on it (Begin Test pressed) but its loop never run here, or its start
+    // pressed after the delete: no answer of this window is there to keep.
+    using Problem = HearingTestSession::Problem;
+    for (const bool screenOpen : {true, false})
+    {
+        SCOPED_TRACE(screenOpen ? "the screen open" : "its start pressed");
+        TestClaims::forgetGoneInProcess();
+        editor->completeReturnToHome();
+        server.clearRequests();
+        setProperties({{"currentTestId", 55}});
+        Problems problems;
+        session().addListener(&problems);
+        if (screenOpen)
+            session().attachScreen(&problems, &problems, HearingTestSession::Timing::real(), [] { return true; });
+        ASSERT_TRUE(session().takeTest(55, false));
+        TestClaims::markGone("hearing-test:55");
+        TestClaims::forgetGoneInProcess(); // known here only through the mark
+        if (screenOpen)
+            session().lookForDeletedTest();
+        else
+            session().start();
+        EXPECT_EQ(problems.count(Problem::testDeletedUnbegun), 1);
+        EXPECT_EQ(problems.count(Problem::testDeleted), 0) << "no answers of this window offered to keep";
+        EXPECT_FALSE(session().state().looping);
+        session().endDeletedTest();
+        EXPECT_EQ(session().takenTest(), nullptr);
+        if (screenOpen)
+            session().detachScreen(&problems);
+        session().removeListener(&problems);
+        EXPECT_TRUE(DetachedThread::waitUntilIdle(10000));
+        EXPECT_TRUE(server.requestsTo("POST", "/api/v1/hearing-test/test/").empty()) << "no new test made";
+    }
+}
