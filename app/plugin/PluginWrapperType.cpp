@@ -57,11 +57,9 @@ const HomeScrollView* listOnScreen(juce::Component& component)
     return nullptr;
 }
 
-/** The value as JSON text in the buffer (cut to its size, always terminated); the whole text's
-    length. */
-int handOver(const juce::var& value, char* buffer, int size)
+/** The text in the buffer (cut to its size, always terminated); the whole text's length. */
+int handOverText(const juce::String& text, char* buffer, int size)
 {
-    const auto text = juce::JSON::toString(value, true);
     const auto length = static_cast<int>(text.getNumBytesAsUTF8());
     if (buffer != nullptr && size > 0)
     {
@@ -70,6 +68,12 @@ int handOver(const juce::var& value, char* buffer, int size)
         buffer[copied] = '\0';
     }
     return length;
+}
+
+/** The value as JSON text in the buffer (handOverText). */
+int handOver(const juce::var& value, char* buffer, int size)
+{
+    return handOverText(juce::JSON::toString(value, true), buffer, size);
 }
 } // namespace
 
@@ -132,22 +136,11 @@ extern "C" __attribute__((visibility("default"))) int tessaly_plugin_answer_stor
 
 namespace
 {
-/** The part of the component its window shows, on the screen; empty when hidden or scrolled away. */
-juce::Rectangle<int> shownArea(const juce::Component& component)
-{
-    if (!component.isShowing())
-        return {};
-    auto area = component.getScreenBounds();
-    for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
-        area = area.getIntersection(parent->getScreenBounds());
-    return area;
-}
-
 /** The front-most enabled component under this one whose own text (as the program's test driver reads
     it: a button's, a label's, a dialog's title) is TEXT. */
 juce::Component* findShowing(juce::Component& component, const juce::String& text)
 {
-    if (shownArea(component).isEmpty())
+    if (StandaloneTestDriver::shownAreaOf(component).isEmpty())
         return nullptr;
     for (int i = component.getNumChildComponents(); --i >= 0;)
         if (auto* found = findShowing(*component.getChildComponent(i), text))
@@ -178,14 +171,14 @@ extern "C" __attribute__((visibility("default"))) int tessaly_plugin_where(const
     for (int i = desktop.getNumComponents(); --i >= 0 && area.isEmpty();)
         if (auto* top = desktop.getComponent(i))
             if (auto* found = findShowing(*top, wanted.trim()))
-                area = shownArea(*found);
+                area = StandaloneTestDriver::shownAreaOf(*found);
     for (auto* editor : openEditors())
     {
         if (!area.isEmpty())
             break;
         if (auto* registry = editor->getTargetRegistry(); registry != nullptr)
             if (auto* target = registry->getComponent(id);
-                target != nullptr && target->isEnabled() && !shownArea(*target).isEmpty())
+                target != nullptr && target->isEnabled() && !StandaloneTestDriver::shownAreaOf(*target).isEmpty())
                 area = registry->getBounds(id, nullptr);
         if (!area.isEmpty())
             break;
@@ -193,12 +186,5 @@ extern "C" __attribute__((visibility("default"))) int tessaly_plugin_where(const
     const auto answer = area.isEmpty() ? juce::String()
                                        : juce::String(area.getX()) + " " + juce::String(area.getY()) + " "
                                              + juce::String(area.getWidth()) + " " + juce::String(area.getHeight());
-    const auto length = static_cast<int>(answer.getNumBytesAsUTF8());
-    if (buffer != nullptr && size > 0)
-    {
-        const auto copied = std::min(length, size - 1);
-        std::memcpy(buffer, answer.toRawUTF8(), static_cast<size_t>(copied));
-        buffer[copied] = '\0';
-    }
-    return length;
+    return handOverText(answer, buffer, size);
 }
