@@ -75,6 +75,9 @@ protected:
                 return HttpReply::json(200, juce::JSON::toString(accountB).toStdString());
             return HttpReply::json(401, "{\"detail\": \"Given token not valid\"}");
         });
+        // Every test of the account is there unless a case says otherwise: a refusal is the
+        // service's word on that save alone.
+        server.onRegex("GET", "^/api/v1/hearing-test/test/[0-9]+/$", HttpReply::json(200, "{}"));
     }
 
     ~UnsentSavesTest() override
@@ -1355,11 +1358,21 @@ TEST_F(UnsentSavesTest, ASaveOfATestBeingTakenThatTheServiceHasNoMoreEndsWithItU
     live.steps.front().requestId = {};
     EXPECT_EQ(sendNow(live, {}, "a-token").outcome, UnsentSaves::Outcome::gone);
 
+    // A kept save no window is taking: it ends the same way once the test's own record is not
+    // there either (deleted on another computer), with no lock left; it keeps its refusal while
+    // the record is there.
+    const auto gone = saveOfTest(48, 903);
+    server.on("GET", "/api/v1/hearing-test/test/48/", HttpReply::json(404, R"({"detail": "Not found"})"));
+    EXPECT_EQ(sendNow(gone, keep(gone, "a-token"), "a-token").outcome, UnsentSaves::Outcome::gone);
+    EXPECT_TRUE(keptOfTest(48).isEmpty());
+    EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no)
+                    .isEmpty());
+    server.on("GET", "/api/v1/hearing-test/test/48/", HttpReply::json(200, R"({"id": 48})"));
     const auto kept = saveOfTest(48, 903);
     EXPECT_EQ(sendNow(kept, keep(kept, "a-token"), "a-token").outcome, UnsentSaves::Outcome::refused);
     EXPECT_EQ(keptOfTest(48).size(), 1);
     UnsentSaves::removeRefusalListener(listener);
-    EXPECT_EQ(told.size(), 1u) << "only the save no window was taking";
+    EXPECT_EQ(told.size(), 1u) << "only the save whose test is still there";
 }
 
 TEST_F(UnsentSavesTest, AKeysLockFileGoesOnceNoSaveOfItsKeyNeedsItAndNobodyHoldsIt)
