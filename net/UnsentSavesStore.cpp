@@ -539,6 +539,13 @@ std::optional<EndNote> endLocked(const juce::String& name, Ended why, const Stor
         note.what = stored->save.what;
     }
     endedInRun().erase(name);
+    if (stored != nullptr && stored->refused && why == Ended::withTest)
+    {
+        // Its refusal may be showing, or waiting to be told: it is withdrawn, the file goes.
+        auto ended = entryOf(name, *stored);
+        ended.ended = true;
+        tellRefusal(ended);
+    }
     if (!file->existsAsFile() || (StoredFile::remove(*file) && !file->existsAsFile()))
         return std::nullopt;
     if (!writeInPlace(*file, noteText(note)))

@@ -1188,7 +1188,10 @@ TEST_F(UnsentSavesTest, ADeleteOfItsTestEndsEverySaveOfItWhateverElseSendsThem)
               (std::vector<std::string>{"PUT /api/v1/hearing-test/test/42/ a-token",
                                         "POST /api/v1/hearing-test/data/hearing-test-data/42/ a-token"}));
     UnsentSaves::removeRefusalListener(listener);
-    EXPECT_EQ(told.size(), 1u) << "the refusal before the delete, and nothing after it";
+    ASSERT_EQ(told.size(), 2u) << "the refusal before the delete, and nothing after it but its end";
+    EXPECT_FALSE(told[0].ended);
+    EXPECT_TRUE(told[1].ended) << "a notice of the refused save is withdrawn as it ends with its test";
+    EXPECT_EQ(told[1].file, told[0].file);
     EXPECT_FALSE(folder.getChildFile(waiting).exists());
 }
 
