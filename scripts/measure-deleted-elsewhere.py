@@ -27,6 +27,8 @@ Cases:
             computer's): the taker hears of it at its next save, the break's Resume, and ends it.
   plugin    the same with the plug-in's editor in the suite's host as the deleter (its bin and the
             question's Delete at their places in the editor) and the program as the taker.
+  unbegun   Begin Test pressed in the taker 0 to 0.1 s after the other window's Delete press (before
+            the taker hears of it): the box says there is nothing to keep, OK alone, and ends it.
   plugintaker  the other way: the plug-in's editor takes the test (its Resume, Begin Test and play
             control clicked where the bundle says they stand), the program deletes it; the
             plug-in's box awaited and "End the test" clicked.
@@ -534,6 +536,71 @@ def delete_in_host(host, name):
     return click_at(host.display, host.middle[0] + 59, host.middle[1] + 84)
 
 
+UNBEGUN = TO_PLAYING.split("expect:30 {test_button_heard}")[0] + """mark prepared
+expect:60 {test_deleted_title}
+mark told
+texts
+where OK
+expect-gone:30 {test_deleted_title}
+expect:60 {top_nav_take_new_test}
+wait 1500
+texts
+close
+"""
+
+
+def case_unbegun(args, displays, number):
+    """Begin Test pressed in the taker a moment after the other window's Delete press (before the
+    taker hears of it): the taker's box says there is nothing to keep (OK alone), and its OK ends
+    the test; the record."""
+    fresh_home()
+    service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
+    delay = (0.05, 0.1, 0.0)[(number - 1) % 3]
+    record = {"case": "unbegun", "run": number, "choice": "ok", "begin_after_delete_s": delay}
+    taker = deleter = None
+    try:
+        test_id = seed(args)
+        taker = Program(args, displays[0], UNBEGUN.replace("{name}", "Evening"), f"unbegun-{number}")
+        deleter = Program(args, displays[1], DELETER.replace("{name}", "Evening"), f"deleter-u-{number}")
+        if press_where(taker, "Resume") is None:
+            record["error"] = f"taker: no Resume: {taker.failed()}"
+            return record
+        begin = where(taker, "Begin Test", 90)
+        if begin is None or deleter.wait("Tessaly driver: mark ready", 60) is None:
+            record["error"] = f"no Begin Test or deleter not ready: {taker.failed()} {deleter.failed()}"
+            return record
+        xdo(taker.display, "mousemove", "--sync", str(begin[1]), str(begin[2]))
+        press_where(deleter, "{report_card_delete_title}")
+        delete_pressed = press_where(deleter, "{report_card_delete_confirm}")
+        time.sleep(delay)
+        xdo(taker.display, "click", "1")
+        told = taker.wait("Tessaly driver: mark told", 30)
+        record["told"] = told is not None
+        record["told_ms_after_delete"] = None if told is None or delete_pressed is None else told[0] - delete_pressed
+        if told is not None:
+            press_where(taker, "OK", 10)
+        taker.wait("Tessaly driver: script finished", 60)
+        time.sleep(1.0)
+        shown = taker.text()
+        record["keep_offered"] = "Keep as a new test" in shown
+        record["refusal_texts"] = refusal_texts(taker) + refusal_texts(deleter)
+        record["unsent_left"] = files_in(UNSENT)
+        record["taking_left"] = files_in(TAKING)
+        tests = service.tests()
+        record["deleted_on_service"] = str(test_id) not in tests
+        record["other_tests"] = [k for k in tests if k != str(test_id)]
+        record["home_after"] = "Tessaly driver: script finished" in shown and not taker.failed()
+        record["ok"] = bool(record["told"] and not record["keep_offered"] and not record["refusal_texts"]
+                            and not record["unsent_left"] and not record["taking_left"]
+                            and record["deleted_on_service"] and not record["other_tests"] and record["home_after"])
+        return record
+    finally:
+        for p in (taker, deleter):
+            if p is not None:
+                p.close()
+        service.close()
+
+
 HOST_WHERE = ("Later", "Resume", "Begin Test", "tessaly.test.controlsBar.centerToggle", "{test_deleted_title}",
               "{test_deleted_end}", "{test_error_save_failed}")
 
@@ -830,6 +897,8 @@ def main():
                     record = taker_run(args, displays, number, True)
                 elif case == "plugintaker":
                     record = case_plugin_taker(args, displays, number)
+                elif case == "unbegun":
+                    record = case_unbegun(args, displays, number)
                 elif case == "together":
                     record = case_together(args, displays, number)
                 else:
@@ -843,12 +912,12 @@ def main():
             display.close()
         out.close()
     print("\nsummary")
-    for case in ("deleted", "local", "nextsave", "plugin", "plugintaker", "together", "begin"):
+    for case in ("deleted", "local", "nextsave", "plugin", "plugintaker", "unbegun", "together", "begin"):
         runs = [r for r in results if r["case"] == case]
         if not runs:
             continue
-        if case in ("deleted", "local", "nextsave", "plugin", "plugintaker"):
-            for choice in ("keep", "end"):
+        if case in ("deleted", "local", "nextsave", "plugin", "plugintaker", "unbegun"):
+            for choice in ("keep", "end", "ok"):
                 chosen = [r for r in runs if r.get("choice") == choice]
                 if chosen:
                     told = [r["told_ms_after_delete"] for r in chosen if r.get("told_ms_after_delete") is not None]
