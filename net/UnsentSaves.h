@@ -237,9 +237,10 @@ struct Entry
     int status = 0;       // the refusal's status
     bool told = false;    // the refusal was told
     juce::File file;
-    int testId = 0;    // the test of a hearing test's save ("hearing-test:<id>"); 0 for any other
-    juce::Time keptAt; // when it was kept
-    bool sent = false; // accepted, but its file could not be removed: never sent again (told once)
+    int testId = 0;     // the test of a hearing test's save ("hearing-test:<id>"); 0 for any other
+    juce::Time keptAt;  // when it was kept
+    bool sent = false;  // accepted, but its file could not be removed: never sent again (told once)
+    bool ended = false; // a refused one that ended with its test since: its notice is withdrawn
 };
 
 /** Every save kept now that can be read, oldest first (none that was sent). Read-only. */

@@ -158,6 +158,20 @@ struct Sending
     Carried carried;
 };
 
+// Whether the service has the test no more: its own record answered 404 under the token (deleted
+// on another computer, or in a window that did not live to end its saves).
+bool testRecordGone(int testId, const juce::String& token, int timeoutMs)
+{
+    WebRequest::Request request;
+    request.method = "GET";
+    request.address = NetworkTaskDispatcher::getApiBaseUrl() + "api/v1/hearing-test/test/" + juce::String(testId) + "/";
+    request.headers = WebRequest::jsonBearerHeaders(token);
+    request.timeoutMs = timeoutMs;
+    request.redirectsAllowed = maxRedirects;
+    const auto answer = NetworkTaskDispatcher::sendAsSession(request, token).answer;
+    return answer.connected && answer.status == 404;
+}
+
 // The entry ended once the service accepted it: the entry to tell where its file stays. Folder
 // lock held.
 std::optional<Entry> endSentLocked(const juce::String& name)
@@ -240,8 +254,11 @@ Sent sendSteps(Stored& stored, Sending& how, const juce::String& token)
         if (sent.status < 200 || sent.status > 299)
         {
             // The test a window is taking that the service has no more was deleted (elsewhere, or
-            // on another computer): its saves end with it, told as nothing but its going.
-            const bool testGone = sent.status == 404 && how.live && testIdOf(stored.save.key) != 0;
+            // on another computer): its saves end with it, told as nothing but its going. So does
+            // a kept save whose test's own record the service has no more: it has none to go to.
+            const int testId = testIdOf(stored.save.key);
+            const bool testGone = sent.status == 404 && testId != 0
+                                  && (how.live || (kept && testRecordGone(testId, token, step.timeoutMs)));
             sent.outcome = testGone ? Outcome::gone : Outcome::refused;
             if (!kept)
                 return sent;
@@ -568,6 +585,9 @@ void endWithoutFuture(const AccountIdentity::Identity& account, const std::map<i
         if ((stored.refused && (deleted || finished)) || (stored.ending && deleted))
             endLocked(name, Ended::withTest, &stored);
     }
+    // The locks of what ended go with it (a killed delete's key lock, the naming lock with the
+    // folder's last entry).
+    sweepLocksLocked();
 }
 
 void endRefusedOf(const juce::String& key)

@@ -439,9 +439,16 @@ KeyFileLock::~KeyFileLock()
 {
     if (fd < 0)
         return;
-    if (!keyKept(key))
+    const bool last = !keyKept(key);
+    if (last)
         ::unlink(file.getFullPathName().toRawUTF8()); // still held: nobody else has it
     ::close(fd);                                      // the lock goes with its descriptor
+    if (last)
+    {
+        // The folder's last entry may have gone with this key: the naming lock goes with it.
+        const std::lock_guard<std::mutex> guard(folderLock());
+        sweepLocksLocked();
+    }
 }
 
 bool KeyFileLock::take(bool wait)
@@ -532,6 +539,13 @@ std::optional<EndNote> endLocked(const juce::String& name, Ended why, const Stor
         note.what = stored->save.what;
     }
     endedInRun().erase(name);
+    if (stored != nullptr && stored->refused && why == Ended::withTest)
+    {
+        // Its refusal may be showing, or waiting to be told: it is withdrawn, the file goes.
+        auto ended = entryOf(name, *stored);
+        ended.ended = true;
+        tellRefusal(ended);
+    }
     if (!file->existsAsFile() || (StoredFile::remove(*file) && !file->existsAsFile()))
         return std::nullopt;
     if (!writeInPlace(*file, noteText(note)))

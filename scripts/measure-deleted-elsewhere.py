@@ -27,6 +27,11 @@ Cases:
             computer's): the taker hears of it at its next save, the break's Resume, and ends it.
   plugin    the same with the plug-in's editor in the suite's host as the deleter (its bin and the
             question's Delete at their places in the editor) and the program as the taker.
+  unbegun   Begin Test pressed in the taker 0 to 0.1 s after the other window's Delete press (before
+            the taker hears of it): the box says there is nothing to keep, OK alone, and ends it.
+  plugintaker  the other way: the plug-in's editor takes the test (its Resume, Begin Test and play
+            control clicked where the bundle says they stand), the program deletes it; the
+            plug-in's box awaited and "End the test" clicked.
   together  both instances show the test's card; Resume is pressed in both within 50 ms. The one
             that prepares it takes the test to its end (concluded at its 50 % break); the other's
             card must say that the test is open in another window. Recorded: which showed what, and
@@ -151,19 +156,26 @@ class Program:
 class PluginHost:
     """The plug-in's editor in the suite's host, at the top left of its display."""
 
-    def __init__(self, args, display, name, run_ms):
+    def __init__(self, args, display, name, run_ms, where=()):
         env = {"HOME": str(pathlib.Path.home()), "PATH": "/usr/bin:/bin", "DISPLAY": display.name,
                "TESSALY_API_BASE_URL": f"http://127.0.0.1:{args.port}/"}
+        if where:
+            env["TESSALY_HOST_WHERE"] = "|".join(where)
         bundle = args.build / "bin/TessalyAAX.vst3/Contents/x86_64-linux/TessalyAAX.so"
         self.display = display
         self.process = subprocess.Popen([str(args.build / "tests/app/tessaly-list-host"), str(bundle), str(run_ms)],
                                         env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.lines = []
+        self.path = args.folder / f"{name}.out"
         threading.Thread(target=self.read, daemon=True).start()
 
     def read(self):
-        for raw in self.process.stdout:
-            self.lines.append(raw.decode("utf-8", "replace").rstrip("\n"))
+        with open(self.path, "w", encoding="utf-8") as out:
+            for raw in self.process.stdout:
+                line = raw.decode("utf-8", "replace").rstrip("\n")
+                self.lines.append(line)
+                out.write(f"{now_ms()} {line}\n")
+                out.flush()
 
     def shown(self, seconds=60):
         until = time.time() + seconds
@@ -184,6 +196,26 @@ class PluginHost:
                 return True
             time.sleep(0.05)
         return False
+
+    def where(self, text, seconds=60):
+        """(time, x, y of its middle) once the host says TEXT shows; None when it does not in time."""
+        until = time.time() + seconds
+        while time.time() < until:
+            for line in reversed(list(self.lines)):
+                if line.startswith("Tessaly host: where ") and f" {text} = " in line:
+                    stamp = int(line.split()[3])
+                    area = line.split(" = ", 1)[1].split()
+                    if area[0] != "none":
+                        x, y, w, h = (int(v) for v in area[:4])
+                        return stamp, x + w // 2, y + h // 2
+                    break
+            time.sleep(0.02)
+        return None
+
+    def press(self, text, seconds=60):
+        """TEXT pressed by a real click where the host says it stands; the time, or None."""
+        at = self.where(text, seconds)
+        return None if at is None else click_at(self.display, at[1], at[2])
 
     def close(self):
         msl.end(self.process)
@@ -504,6 +536,155 @@ def delete_in_host(host, name):
     return click_at(host.display, host.middle[0] + 59, host.middle[1] + 84)
 
 
+UNBEGUN = TO_PLAYING.split("expect:30 {test_button_heard}")[0] + """mark prepared
+expect:60 {test_deleted_title}
+mark told
+texts
+where OK
+expect-gone:30 {test_deleted_title}
+expect:60 {top_nav_take_new_test}
+wait 1500
+texts
+close
+"""
+
+
+def case_unbegun(args, displays, number):
+    """Begin Test pressed in the taker a moment after the other window's Delete press (before the
+    taker hears of it): the taker's box says there is nothing to keep (OK alone), and its OK ends
+    the test; the record."""
+    fresh_home()
+    service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
+    delay = (0.05, 0.1, 0.0)[(number - 1) % 3]
+    record = {"case": "unbegun", "run": number, "choice": "ok", "begin_after_delete_s": delay}
+    taker = deleter = None
+    try:
+        test_id = seed(args)
+        taker = Program(args, displays[0], UNBEGUN.replace("{name}", "Evening"), f"unbegun-{number}")
+        deleter = Program(args, displays[1], DELETER.replace("{name}", "Evening"), f"deleter-u-{number}")
+        if press_where(taker, "Resume") is None:
+            record["error"] = f"taker: no Resume: {taker.failed()}"
+            return record
+        begin = where(taker, "Begin Test", 90)
+        if begin is None or deleter.wait("Tessaly driver: mark ready", 60) is None:
+            record["error"] = f"no Begin Test or deleter not ready: {taker.failed()} {deleter.failed()}"
+            return record
+        xdo(taker.display, "mousemove", "--sync", str(begin[1]), str(begin[2]))
+        press_where(deleter, "{report_card_delete_title}")
+        delete_pressed = press_where(deleter, "{report_card_delete_confirm}")
+        time.sleep(delay)
+        xdo(taker.display, "click", "1")
+        told = taker.wait("Tessaly driver: mark told", 30)
+        record["told"] = told is not None
+        record["told_ms_after_delete"] = None if told is None or delete_pressed is None else told[0] - delete_pressed
+        if told is not None:
+            press_where(taker, "OK", 10)
+        taker.wait("Tessaly driver: script finished", 60)
+        time.sleep(1.0)
+        shown = taker.text()
+        record["keep_offered"] = "Keep as a new test" in shown
+        record["refusal_texts"] = refusal_texts(taker) + refusal_texts(deleter)
+        record["unsent_left"] = files_in(UNSENT)
+        record["taking_left"] = files_in(TAKING)
+        tests = service.tests()
+        record["deleted_on_service"] = str(test_id) not in tests
+        record["other_tests"] = [k for k in tests if k != str(test_id)]
+        record["home_after"] = "Tessaly driver: script finished" in shown and not taker.failed()
+        record["ok"] = bool(record["told"] and not record["keep_offered"] and not record["refusal_texts"]
+                            and not record["unsent_left"] and not record["taking_left"]
+                            and record["deleted_on_service"] and not record["other_tests"] and record["home_after"])
+        return record
+    finally:
+        for p in (taker, deleter):
+            if p is not None:
+                p.close()
+        service.close()
+
+
+HOST_WHERE = ("Later", "Resume", "Begin Test", "tessaly.test.controlsBar.centerToggle", "{test_deleted_title}",
+              "{test_deleted_end}", "{test_error_save_failed}")
+
+
+def case_plugin_taker(args, displays, number):
+    """The plug-in's editor in the suite's host takes the test (Resume, Begin Test and the play
+    control clicked where the bundle says they stand), the program deletes it by its bin and the
+    question's Delete while the plug-in's tones sound; the plug-in's box is awaited and "End the
+    test" clicked; the record."""
+    fresh_home()
+    service = mqs.Service(args.port, 0, args.folder, [f"{EMAIL}:pw:1"], args.folder / "control.json")
+    record = {"case": "plugintaker", "run": number, "choice": "end"}
+    host = deleter = None
+    try:
+        test_id = seed(args)
+        taker_display, deleter_display = (displays[1], displays[0]) if number % 2 == 0 else (displays[0], displays[1])
+        record["taker_display"] = taker_display.name
+        host = PluginHost(args, taker_display, f"host-taker-{number}", 240000, HOST_WHERE)
+        if not host.shown():
+            record["error"] = "the plug-in's editor did not show"
+            return record
+        if not host.listed("Evening"):
+            record["error"] = "the plug-in did not list the test"
+            return record
+        # Its own sample offer (a box of its own, which holds every click meanwhile) answered Later.
+        if host.press("Later", 15) is not None:
+            time.sleep(1.0)
+        # Each pressed until what it leads to shows (a click into the host's window now and then
+        # goes nowhere: pressed again, as a hand does); the presses counted.
+        record["presses"] = {}
+        steps = ("Resume", "Begin Test", "tessaly.test.controlsBar.centerToggle", None)
+        for control, next_one in zip(steps, steps[1:]):
+            for attempt in range(1, 4):
+                if host.press(control, 90) is None:
+                    break
+                record["presses"][control] = attempt
+                if next_one is None or host.where(next_one, 5) is not None:
+                    break
+            if next_one is not None and host.where(next_one, 1) is None:
+                record["error"] = f"plug-in: no {next_one} after {control}"
+                subprocess.run(["import", "-display", host.display.name, "-window", "root",
+                                str(args.folder / f"host-taker-{number}.png")], check=False)
+                return record
+        # The program opened beside it once the plug-in is on the test; its tones sound meanwhile.
+        deleter = Program(args, deleter_display, DELETER.replace("{name}", "Evening"), f"deleter-p-{number}")
+        if deleter.wait("Tessaly driver: mark ready", 90) is None:
+            record["error"] = f"deleter not ready: {deleter.failed()}"
+            return record
+        time.sleep(1.0)
+        press_where(deleter, "{report_card_delete_title}")
+        delete_pressed = press_where(deleter, "{report_card_delete_confirm}")
+        record["deleter_told_deleted"] = deleter.wait("Tessaly driver: mark deleted", 30) is not None
+        told = host.where("{test_deleted_title}", 60)
+        record["told"] = told is not None
+        if told is None:
+            subprocess.run(["import", "-display", host.display.name, "-window", "root",
+                            str(args.folder / f"host-taker-{number}.png")], check=False)
+        record["told_ms_after_delete"] = None if told is None or delete_pressed is None else told[0] - delete_pressed
+        if told is not None:
+            host.press("{test_deleted_end}", 10)
+        time.sleep(3.0)
+        record["box_gone_after_end"] = host.where("{test_deleted_title}", 0.1) is None
+        record["refusal_texts"] = [line for line in host.lines if line.startswith("Tessaly host: notice")
+                                   and any(word in line for word in REFUSAL_WORDS)] + refusal_texts(deleter)
+        record["try_again_shown"] = any(line.startswith("Tessaly host: where ") and " {test_error_save_failed} = " in line
+                                        and not line.endswith("= none") for line in host.lines)
+        record["unsent_left"] = files_in(UNSENT)
+        record["taking_left"] = files_in(TAKING)
+        record["saves_for_deleted_after_delete"] = requests_for(args, test_id, delete_pressed or now_ms())
+        tests = service.tests()
+        record["deleted_on_service"] = str(test_id) not in tests
+        record["other_tests"] = [k for k in tests if k != str(test_id)]
+        record["ok"] = bool(record["told"] and record["box_gone_after_end"] and not record["refusal_texts"]
+                            and not record["try_again_shown"] and not record["unsent_left"]
+                            and not record["taking_left"] and not record["saves_for_deleted_after_delete"]
+                            and record["deleted_on_service"] and not record["other_tests"])
+        return record
+    finally:
+        for p in (host, deleter):
+            if p is not None:
+                p.close()
+        service.close()
+
+
 def case_together(args, displays, number):
     """Resume pressed in both windows at once; the one that prepares the test takes it to its end
     while the other presses Resume again; the record."""
@@ -714,6 +895,10 @@ def main():
                     record = case_next_save(args, displays, number)
                 elif case == "plugin":
                     record = taker_run(args, displays, number, True)
+                elif case == "plugintaker":
+                    record = case_plugin_taker(args, displays, number)
+                elif case == "unbegun":
+                    record = case_unbegun(args, displays, number)
                 elif case == "together":
                     record = case_together(args, displays, number)
                 else:
@@ -727,12 +912,12 @@ def main():
             display.close()
         out.close()
     print("\nsummary")
-    for case in ("deleted", "local", "nextsave", "plugin", "together", "begin"):
+    for case in ("deleted", "local", "nextsave", "plugin", "plugintaker", "unbegun", "together", "begin"):
         runs = [r for r in results if r["case"] == case]
         if not runs:
             continue
-        if case in ("deleted", "local", "nextsave", "plugin"):
-            for choice in ("keep", "end"):
+        if case in ("deleted", "local", "nextsave", "plugin", "plugintaker", "unbegun"):
+            for choice in ("keep", "end", "ok"):
                 chosen = [r for r in runs if r.get("choice") == choice]
                 if chosen:
                     told = [r["told_ms_after_delete"] for r in chosen if r.get("told_ms_after_delete") is not None]

@@ -209,6 +209,19 @@ std::pair<juce::String, juce::String> StoredFileNotices::refusalTexts(const Unse
 
 void StoredFileNotices::tellRefusal(const UnsentSaves::Entry& entry)
 {
+    if (entry.ended)
+    {
+        // Ended with its test: a notice naming its file says nothing true any more.
+        queue.erase(std::remove_if(queue.begin(), queue.end(),
+                                   [&](const Pending& waiting) { return waiting.file == entry.file; }),
+                    queue.end());
+        if (shown != nullptr && entry.file != juce::File() && shownTold.endsWith("\n" + entry.file.getFullPathName()))
+        {
+            shownToldDone = nullptr;
+            showNext();
+        }
+        return;
+    }
     const auto [title, message] = refusalTexts(entry);
     tell(title, message, entry.file, [name = entry.name] { UnsentSaves::markTold(name); });
 }

@@ -1,13 +1,16 @@
 // Reports, from inside a loaded plug-in bundle, the wrapper type its JUCE copy runs under, so a
 // host-side check can see which wrapper built the processor; and what the bundle's open editors
 // tell the listener about stored files, which a host-side check cannot see through the host's
-// own copy of JUCE, and answers it as the listener's OK does; and the saved tests each editor's
-// home lists.
+// own copy of JUCE, and answers it as the listener's OK does; the saved tests each editor's
+// home lists; and where a control of an open editor stands on the screen, for a hand's click.
 
 #include "app/MasterEditor.h"
 #include "app/editor/StoredFileNotices.h"
+#include "app/standalone/StandaloneTestDriver.h"
+#include "common/LocaleManager.h"
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/home/HomeScrollView.h"
+#include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomNotificationDialog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -54,11 +57,9 @@ const HomeScrollView* listOnScreen(juce::Component& component)
     return nullptr;
 }
 
-/** The value as JSON text in the buffer (cut to its size, always terminated); the whole text's
-    length. */
-int handOver(const juce::var& value, char* buffer, int size)
+/** The text in the buffer (cut to its size, always terminated); the whole text's length. */
+int handOverText(const juce::String& text, char* buffer, int size)
 {
-    const auto text = juce::JSON::toString(value, true);
     const auto length = static_cast<int>(text.getNumBytesAsUTF8());
     if (buffer != nullptr && size > 0)
     {
@@ -67,6 +68,12 @@ int handOver(const juce::var& value, char* buffer, int size)
         buffer[copied] = '\0';
     }
     return length;
+}
+
+/** The value as JSON text in the buffer (handOverText). */
+int handOver(const juce::var& value, char* buffer, int size)
+{
+    return handOverText(juce::JSON::toString(value, true), buffer, size);
 }
 } // namespace
 
@@ -125,4 +132,59 @@ extern "C" __attribute__((visibility("default"))) int tessaly_plugin_answer_stor
                 ++pressed;
             }
     return pressed;
+}
+
+namespace
+{
+/** The front-most enabled component under this one whose own text (as the program's test driver reads
+    it: a button's, a label's, a dialog's title) is TEXT. */
+juce::Component* findShowing(juce::Component& component, const juce::String& text)
+{
+    if (StandaloneTestDriver::shownAreaOf(component).isEmpty())
+        return nullptr;
+    for (int i = component.getNumChildComponents(); --i >= 0;)
+        if (auto* found = findShowing(*component.getChildComponent(i), text))
+            return found;
+    if (!component.isEnabled())
+        return nullptr;
+    for (const auto& own : StandaloneTestDriver::textsOf(component))
+        if (own.trim().equalsIgnoreCase(text))
+            return &component;
+    return nullptr;
+}
+} // namespace
+
+/** On the message thread: where TEXT stands in an open editor of the bundle, as the screen's
+    pixels "X Y W H" (empty when nothing shows it): the first showing, enabled component whose text
+    is TEXT ("{key}" for the text of that key in the editor's language, any case), or else the
+    demonstration target of that id. Written into the buffer (cut to its size, always terminated);
+    returns the length of the whole text. */
+extern "C" __attribute__((visibility("default"))) int tessaly_plugin_where(const char* text, char* buffer, int size)
+{
+    auto wanted = juce::String::fromUTF8(text != nullptr ? text : "");
+    const auto id = wanted;
+    if (wanted.startsWithChar('{') && wanted.endsWithChar('}'))
+        wanted = LocaleManager::getInstance().findString(wanted.substring(1, wanted.length() - 1)).value_or(wanted);
+    juce::Rectangle<int> area;
+    // Every window of the bundle, front-most first: a box may stand in a window of its own.
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0 && area.isEmpty();)
+        if (auto* top = desktop.getComponent(i))
+            if (auto* found = findShowing(*top, wanted.trim()))
+                area = StandaloneTestDriver::shownAreaOf(*found);
+    for (auto* editor : openEditors())
+    {
+        if (!area.isEmpty())
+            break;
+        if (auto* registry = editor->getTargetRegistry(); registry != nullptr)
+            if (auto* target = registry->getComponent(id);
+                target != nullptr && target->isEnabled() && !StandaloneTestDriver::shownAreaOf(*target).isEmpty())
+                area = registry->getBounds(id, nullptr);
+        if (!area.isEmpty())
+            break;
+    }
+    const auto answer = area.isEmpty() ? juce::String()
+                                       : juce::String(area.getX()) + " " + juce::String(area.getY()) + " "
+                                             + juce::String(area.getWidth()) + " " + juce::String(area.getHeight());
+    return handOverText(answer, buffer, size);
 }

@@ -7,6 +7,7 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
 #include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "app/snapshot/SnapshotViews.h"
@@ -499,6 +500,14 @@ std::unique_ptr<juce::Component> testDeletedPreview()
         CustomConfirmDialog::defaultWidth + 40,
         CustomConfirmDialog::defaultHeight + HearingTestFlowView::deletedTestExtraHeight + 40,
         [](juce::Component* parent) { return HearingTestFlowView::showDeletedTest(parent, {}, [](bool) {}); });
+}
+
+/** The box of a test deleted elsewhere that was never begun in this window. */
+std::unique_ptr<juce::Component> testDeletedUnbegunPreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomNoticeDialog::defaultWidth + 40, CustomNoticeDialog::defaultHeight + 40,
+        [](juce::Component* parent) { return HearingTestFlowView::showDeletedUnbegunTest(parent, [] {}); });
 }
 
 /** The notice of an output that stopped working while it played (its sound server went away). */
@@ -1159,6 +1168,7 @@ const std::vector<View>& views()
         {"resume-missing-answers", 490, 350, standalone<resumeMissingAnswersPreview>, nullptr},
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
         {"test-deleted-elsewhere", 490, 330, standalone<testDeletedPreview>, nullptr},
+        {"test-deleted-unbegun", 490, 270, standalone<testDeletedUnbegunPreview>, nullptr},
         {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},

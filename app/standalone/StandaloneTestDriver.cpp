@@ -375,6 +375,11 @@ StandaloneTestDriver::~StandaloneTestDriver()
     stopTimer();
 }
 
+juce::Rectangle<int> StandaloneTestDriver::shownAreaOf(const juce::Component& component)
+{
+    return shownArea(component);
+}
+
 juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
 {
     juce::StringArray texts;

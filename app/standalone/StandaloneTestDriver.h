@@ -189,6 +189,9 @@ public:
     static juce::Array<juce::Component*> findShowing(const juce::String& pattern);
     /** The texts a component shows (its own, not its children's). */
     static juce::StringArray textsOf(juce::Component& component);
+    /** The part of the component that its window shows, in screen coordinates (its bounds clipped
+        by every ancestor's); empty for one hidden, zero-sized or scrolled away. */
+    static juce::Rectangle<int> shownAreaOf(const juce::Component& component);
 
     /** What the audit step runs: audits every window on screen in the language (a code of
         LocaleManager::languageCodes()), the main window given, printing its findings under the

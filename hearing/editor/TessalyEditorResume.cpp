@@ -45,11 +45,9 @@ void TessalyEditor::resumeSavedTest(int testId, int storedStep, std::function<vo
             onStatus(LocaleManager::getInstance().getString("resume_setup_test_gone"));
         return;
     }
-    if (!takeSavedTest(testId, isLocalTest(testId) && findOfflineTestFileById(testId).existsAsFile(), onStatus))
-        return;
     if (isLocalTest(testId))
         offlinePrepareInlineResume(testId, storedStep, std::move(onStatus), std::move(onReady));
-    else
+    else if (takeSavedTest(testId, false, onStatus))
         startServerResume(testId, storedStep, std::move(onStatus), std::move(onReady));
 }
 
@@ -164,6 +162,9 @@ void TessalyEditor::offlinePrepareInlineResume(int testId, int storedStep,
 {
     auto* session = hearingTest.session();
     if (session == nullptr)
+        return;
+    // Offline, a test with no file of its own here is the account's (the key its saves are kept under).
+    if (!takeSavedTest(testId, findOfflineTestFileById(testId).existsAsFile(), onStatus))
         return;
     if (!session->resumeLocal(findOfflineTestFileById(testId), testId, storedStep, onStatus))
     {

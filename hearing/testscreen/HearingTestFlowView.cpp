@@ -2,6 +2,7 @@
 // sample-rate line, the relabel after a language change and the colours after a theme change.
 
 #include "hearing/testscreen/HearingTestFlowView.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
 
 #include "common/LocaleManager.h"

@@ -40,6 +40,7 @@ class SettingsComponent;
 class StandaloneSuccessPartOneView;
 class TYCustomErrorDialog;
 class CustomConfirmDialog;
+class CustomNoticeDialog;
 class TargetRegistry;
 class TessalyProcessor;
 
@@ -151,6 +152,12 @@ public:
     static std::unique_ptr<CustomConfirmDialog> showDeletedTest(juce::Component* parent, const juce::String& keepError,
                                                                 std::function<void(bool endIt)> answered);
     static constexpr int deletedTestExtraHeight = 40;
+    /** The box of a deleted test never begun in this window (nothing to keep); null while none
+        shows. */
+    CustomNoticeDialog* getDeletedUnbegunBox() const noexcept { return deletedUnbegunBox.get(); }
+    /** That box itself, in the parent (also drawn by the snapshot tool): its OK ends the test. */
+    static std::unique_ptr<CustomNoticeDialog> showDeletedUnbegunTest(juce::Component* parent,
+                                                                      std::function<void()> done);
     StandaloneSuccessPartOneView* getSuccessPartOneView() const noexcept { return successPartOneView.get(); }
     juce::Rectangle<int> getHeardButtonBaseBounds() const noexcept { return heardButtonBaseBounds; }
     float getPresentationWindowSeconds() const noexcept;
@@ -291,7 +298,9 @@ private:
     /** The test was deleted elsewhere: the box asks what becomes of its answers. leaveAfter: it
         came from a save that was to leave the screen (SAVE & EXIT), which the kept answers then do. */
     void askAboutDeletedTest(bool leaveAfter, const juce::String& keepError = {});
+    void tellDeletedUnbegunTest();
     std::unique_ptr<CustomConfirmDialog> deletedTestBox;
+    std::unique_ptr<CustomNoticeDialog> deletedUnbegunBox;
     bool leaveAfterDeletedTest = false;
 
     int heardAnimationPhase = 0;

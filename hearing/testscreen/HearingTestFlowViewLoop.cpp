@@ -3,6 +3,7 @@
 
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
 
 #include "common/LocaleManager.h"
 #include "common/LocaleNumbers.h"
@@ -228,6 +229,7 @@ void HearingTestFlowView::showProblem(const HearingTestSession::Change& change)
             updateProgressDisplay();
             askAboutDeletedTest(leaveAfterDeletedTest);
             break;
+        case Problem::testDeletedUnbegun: tellDeletedUnbegunTest(); break;
         case Problem::openElsewhere: showError(text("report_card_open_elsewhere")); break;
         case Problem::none: break;
     }
@@ -450,6 +452,37 @@ void HearingTestFlowView::askAboutDeletedTest(bool leaveAfter, const juce::Strin
     });
     if (deletedTestBox != nullptr && deletedTestBox->getParentComponent() != nullptr)
         deletedTestBox->toFront(true);
+}
+
+std::unique_ptr<CustomNoticeDialog> HearingTestFlowView::showDeletedUnbegunTest(juce::Component* parent,
+                                                                                std::function<void()> done)
+{
+    return CustomNoticeDialog::show(parent, text("test_deleted_title"), text("test_deleted_unbegun_message"),
+                                    std::move(done));
+}
+
+void HearingTestFlowView::tellDeletedUnbegunTest()
+{
+    // Never begun here: no answer of this window to keep. Said so, and the test ends with its OK.
+    if (session == nullptr)
+        return;
+    stopWatchingKept();
+    errorDialog.reset();
+    deletedTestBox.reset();
+    deletedUnbegunBox = showDeletedUnbegunTest(topLevelForDialogs(), [safe = SafeView(this)] {
+        if (safe == nullptr || safe->session == nullptr)
+            return;
+        juce::MessageManager::callAsync([safe] {
+            if (safe != nullptr)
+                safe->deletedUnbegunBox.reset();
+        });
+        safe->session->endDeletedTest();
+        safe->setVisible(false);
+        if (safe->onExitRequested)
+            safe->onExitRequested();
+    });
+    if (deletedUnbegunBox != nullptr && deletedUnbegunBox->getParentComponent() != nullptr)
+        deletedUnbegunBox->toFront(true);
 }
 
 void HearingTestFlowView::showError(const juce::String& message)

@@ -404,6 +404,26 @@ TEST_F(StoredFileNoticesTest, ASaveTheServiceRefusedIsToldOnceWithItsFile)
     AccountIdentity::forget();
 }
 
+TEST_F(StoredFileNoticesTest, ARefusedSaveThatEndsWithItsTestTakesItsNoticeWithIt)
+{
+    // Told at a start, then ended with its test (finished here, or the service has it no more):
+    // the notice naming its file goes, showing or waiting.
+    TempHome home;
+    const auto unsent = PathConstants::getUnsentSavesDirectory();
+    ASSERT_TRUE(PathConstants::createFolder(unsent));
+    for (const auto* name : {"save-0000000000000001-0000-00000000.json", "save-0000000000000002-0000-00000000.json"})
+        ASSERT_TRUE(unsent.getChildFile(name).replaceWithText(
+            R"({"what": "quit_finishing_test_progress", "key": "hearing-test:7", "account": "a@example.org",)"
+            R"( "next": 0, "refused": 404, "told": false, "steps": [{"method": "PUT", "path": "api/v1/x/", "body": "{}"}]})"));
+    auto notices = makeNotices();
+    notices->start();
+    ASSERT_TRUE(pumpUntil([&] { return notices->current() != nullptr; }));
+    UnsentSaves::endRefusedOf("hearing-test:7");
+    EXPECT_TRUE(pumpUntil([&] { return notices->current() == nullptr; }));
+    EXPECT_TRUE(dismissAll(*notices).isEmpty()) << "neither the one showing nor the one waiting";
+    EXPECT_TRUE(UnsentSaves::list().empty());
+}
+
 // A walk of the listener's folders that its allowance cut short is told once, with the folder it
 // walked and where it stopped: one cut before the notices started, and one cut while they show.
 TEST_F(StoredFileNoticesTest, AWalkItsAllowanceCutShortIsToldOnceWithItsFolderAndWhereItStopped)

@@ -125,16 +125,18 @@ public:
     enum class Problem
     {
         none,
-        stimuliMissing, // text: the processor's load error, empty when the stimuli are simply not loaded
-        invalidNote,    // the position's stimulus is beyond the notes the processor plays
-        noOutput,       // no output device is open: the test paused before its next tone
-        outputLost,     // the output stopped under a tone: the tone is not counted, the test paused
-        saveFailed,     // a save without leaving failed
-        saveKept,       // a save without leaving did not reach the service: kept here, sent by itself
-        concludeFailed, // the finished test could not be saved as completed
-        testDeleted,    // the test was deleted in another window (or the service has it no more):
-                        // the test paused, nothing of it saved; keepAsNewTest or endDeletedTest
-        openElsewhere   // the test is being taken in another window: it does not start here
+        stimuliMissing,     // text: the processor's load error, empty when the stimuli are simply not loaded
+        invalidNote,        // the position's stimulus is beyond the notes the processor plays
+        noOutput,           // no output device is open: the test paused before its next tone
+        outputLost,         // the output stopped under a tone: the tone is not counted, the test paused
+        saveFailed,         // a save without leaving failed
+        saveKept,           // a save without leaving did not reach the service: kept here, sent by itself
+        concludeFailed,     // the finished test could not be saved as completed
+        testDeleted,        // the test was deleted in another window (or the service has it no more):
+                            // the test paused, nothing of it saved; keepAsNewTest or endDeletedTest
+        testDeletedUnbegun, // the same for a test whose loop never ran in this window (no answer
+                            // given here, nothing to keep): endDeletedTest
+        openElsewhere       // the test is being taken in another window: it does not start here
     };
 
     enum class Notice
@@ -449,7 +451,8 @@ public:
     bool takenTestGone() const;
     /** The home's saved tests changed (whoever changed them): when the test this window takes was
         deleted, a test on its way (started, or at a break) pauses and is told once
-        (Problem::testDeleted); one only prepared is let go. */
+        (Problem::testDeleted, or testDeletedUnbegun where its loop never ran here); one only
+        prepared is let go. */
     void lookForDeletedTest();
     /** The deleted test's answers kept as a new test: one of the account made on the service (with
         the calibrated device named), or a file kept on this computer, and the test's progress saved

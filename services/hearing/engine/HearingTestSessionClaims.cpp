@@ -68,7 +68,7 @@ bool HearingTestSession::takeCurrentTest()
         if (!deletionTold)
         {
             deletionTold = true;
-            notify(Notice::problem, Problem::testDeleted);
+            notify(Notice::problem, takenTestStarted ? Problem::testDeleted : Problem::testDeletedUnbegun);
         }
         return false;
     }
@@ -101,7 +101,8 @@ void HearingTestSession::lookForDeletedTest()
     }
     deletionTold = true;
     stop();
-    notify(Notice::problem, Problem::testDeleted);
+    // A test whose loop never ran here has no answer of this window to keep.
+    notify(Notice::problem, takenTestStarted ? Problem::testDeleted : Problem::testDeletedUnbegun);
 }
 
 void HearingTestSession::keepAsNewTest(std::function<void(bool, const juce::String&)> done)

@@ -163,15 +163,18 @@ void HearingTestSession::resumeFromService(int testId, int storedStep,
         const auto found = serviceResumes.find(testId);
         return found != serviceResumes.end() && found->second.lock().get() == *self;
     };
-    // A preparation that failed (or whose listener chose to start afresh) lets its test go: another
-    // window may take it.
+    // A preparation that stopped (a failure, a test the service no longer has, a listener who chose
+    // to start afresh) lets its test go: another window may take it. Every status but the stages on
+    // the way to the test is such an end.
     const auto endsIt = [](const juce::String& text) {
         auto& locale = LocaleManager::getInstance();
-        for (const char* key : {"resume_setup_failed_calibration", "resume_setup_failed_details",
-                                "resume_setup_failed_arrays", "resume_setup_missing_answers"})
+        for (const char* key :
+             {"resume_setup_sending_kept", "resume_setup_checking_calibration", "resume_setup_fetching_details",
+              "resume_setup_fetching_arrays", "resume_setup_restoring_state", "resume_setup_calculating_position",
+              "resume_setup_initializing_engine", "resume_setup_ready"})
             if (text == locale.getString(key))
-                return true;
-        return false;
+                return false;
+        return true;
     };
     auto core = ResumeSetupCore::create(
         [this, current, endsIt, testId, onStatus = std::move(onStatus)](const juce::String& text) {

@@ -383,13 +383,30 @@ TEST_F(SavedTestActions, ATestDeletedElsewhereWhileItRunsIsToldOnceAndItsAnswers
 
 TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)
 {
-    server.on("GET", calibrationPath, HttpReply::json(500, "{}"));
-    CardLog card;
-    editor->resumeSavedTest(55, 1408, card.status(), card.ready());
-    const auto failed = "status:" + LocaleManager::getInstance().getString("resume_setup_failed_calibration");
-    ASSERT_TRUE(pumpUntil([&] { return card.has(failed); }, 20000)) << card.events.joinIntoString(" | ");
-    EXPECT_EQ(session().takenTest(), nullptr);
-    EXPECT_NE(TestClaims::Claim::take(TestClaims::keyOf(55, false)), nullptr) << "another window takes it";
+    // Whatever status a stopped preparation ends with (a failed request, a test the service no
+    // longer has), its test is let go.
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        int status;
+    };
+    for (const auto& c :
+         {Case{"calibration refused", calibrationPath, 500}, Case{"test deleted on the service", recordPath, 404}})
+    {
+        SCOPED_TRACE(c.what);
+        answerPreparation(0);
+        server.on("GET", c.path, HttpReply::json(c.status, "{}"));
+        if (c.status == 404)
+            server.on("GET", calibrationPath, HttpReply::json(404, "{}"));
+        CardLog card;
+        editor->resumeSavedTest(55, 1408, card.status(), card.ready());
+        ASSERT_NE(session().takenTest(), nullptr) << "taken while it is prepared";
+        ASSERT_TRUE(pumpUntil([&] { return session().takenTest() == nullptr; }, 20000))
+            << card.events.joinIntoString(" | ");
+        EXPECT_FALSE(card.has("ready"));
+        EXPECT_NE(TestClaims::Claim::take(TestClaims::keyOf(55, false)), nullptr) << "another window takes it";
+    }
 
     // A local test whose file cannot be prepared is let go the same way.
     hearingtest::writeLocalTestAs("broken", object({{"id", 57}}));
@@ -397,4 +414,40 @@ TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)
     editor->resumeSavedTest(57, 2, local.status(), local.ready());
     EXPECT_FALSE(local.has("ready"));
     EXPECT_EQ(session().takenTest(), nullptr);
+}
+
+TEST_F(SavedTestActions, ATestDeletedElsewhereThatNeverBeganHereIsToldWithNothingToKeep)
+{
+    // The test screen open on it (Begin Test pressed) but its loop never run here, or its start
+    // pressed after the delete: no answer of this window is there to keep.
+    using Problem = HearingTestSession::Problem;
+    for (const bool screenOpen : {true, false})
+    {
+        SCOPED_TRACE(screenOpen ? "the screen open" : "its start pressed");
+        TestClaims::forgetGoneInProcess();
+        editor->completeReturnToHome();
+        server.clearRequests();
+        setProperties({{"currentTestId", 55}});
+        Problems problems;
+        session().addListener(&problems);
+        if (screenOpen)
+            session().attachScreen(&problems, &problems, HearingTestSession::Timing::real(), [] { return true; });
+        ASSERT_TRUE(session().takeTest(55, false));
+        TestClaims::markGone("hearing-test:55");
+        TestClaims::forgetGoneInProcess(); // known here only through the mark
+        if (screenOpen)
+            session().lookForDeletedTest();
+        else
+            session().start();
+        EXPECT_EQ(problems.count(Problem::testDeletedUnbegun), 1);
+        EXPECT_EQ(problems.count(Problem::testDeleted), 0) << "no answers of this window offered to keep";
+        EXPECT_FALSE(session().state().looping);
+        session().endDeletedTest();
+        EXPECT_EQ(session().takenTest(), nullptr);
+        if (screenOpen)
+            session().detachScreen(&problems);
+        session().removeListener(&problems);
+        EXPECT_TRUE(DetachedThread::waitUntilIdle(10000));
+        EXPECT_TRUE(server.requestsTo("POST", "/api/v1/hearing-test/test/").empty()) << "no new test made";
+    }
 }

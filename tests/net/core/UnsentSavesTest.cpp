@@ -75,6 +75,9 @@ protected:
                 return HttpReply::json(200, juce::JSON::toString(accountB).toStdString());
             return HttpReply::json(401, "{\"detail\": \"Given token not valid\"}");
         });
+        // Every test of the account is there unless a case says otherwise: a refusal is the
+        // service's word on that save alone.
+        server.onRegex("GET", "^/api/v1/hearing-test/test/[0-9]+/$", HttpReply::json(200, "{}"));
     }
 
     ~UnsentSavesTest() override
@@ -1185,7 +1188,10 @@ TEST_F(UnsentSavesTest, ADeleteOfItsTestEndsEverySaveOfItWhateverElseSendsThem)
               (std::vector<std::string>{"PUT /api/v1/hearing-test/test/42/ a-token",
                                         "POST /api/v1/hearing-test/data/hearing-test-data/42/ a-token"}));
     UnsentSaves::removeRefusalListener(listener);
-    EXPECT_EQ(told.size(), 1u) << "the refusal before the delete, and nothing after it";
+    ASSERT_EQ(told.size(), 2u) << "the refusal before the delete, and nothing after it but its end";
+    EXPECT_FALSE(told[0].ended);
+    EXPECT_TRUE(told[1].ended) << "a notice of the refused save is withdrawn as it ends with its test";
+    EXPECT_EQ(told[1].file, told[0].file);
     EXPECT_FALSE(folder.getChildFile(waiting).exists());
 }
 
@@ -1355,11 +1361,21 @@ TEST_F(UnsentSavesTest, ASaveOfATestBeingTakenThatTheServiceHasNoMoreEndsWithItU
     live.steps.front().requestId = {};
     EXPECT_EQ(sendNow(live, {}, "a-token").outcome, UnsentSaves::Outcome::gone);
 
+    // A kept save no window is taking: it ends the same way once the test's own record is not
+    // there either (deleted on another computer), with no lock left; it keeps its refusal while
+    // the record is there.
+    const auto gone = saveOfTest(48, 903);
+    server.on("GET", "/api/v1/hearing-test/test/48/", HttpReply::json(404, R"({"detail": "Not found"})"));
+    EXPECT_EQ(sendNow(gone, keep(gone, "a-token"), "a-token").outcome, UnsentSaves::Outcome::gone);
+    EXPECT_TRUE(keptOfTest(48).isEmpty());
+    EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no)
+                    .isEmpty());
+    server.on("GET", "/api/v1/hearing-test/test/48/", HttpReply::json(200, R"({"id": 48})"));
     const auto kept = saveOfTest(48, 903);
     EXPECT_EQ(sendNow(kept, keep(kept, "a-token"), "a-token").outcome, UnsentSaves::Outcome::refused);
     EXPECT_EQ(keptOfTest(48).size(), 1);
     UnsentSaves::removeRefusalListener(listener);
-    EXPECT_EQ(told.size(), 1u) << "only the save no window was taking";
+    EXPECT_EQ(told.size(), 1u) << "only the save whose test is still there";
 }
 
 TEST_F(UnsentSavesTest, AKeysLockFileGoesOnceNoSaveOfItsKeyNeedsItAndNobodyHoldsIt)
@@ -1394,6 +1410,24 @@ TEST_F(UnsentSavesTest, AKeysLockFileGoesOnceNoSaveOfItsKeyNeedsItAndNobodyHolds
     EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no)
                     .isEmpty())
         << "with its last save, the lock their names are chosen under goes too";
+}
+
+TEST_F(UnsentSavesTest, ADeletesMarkedSaveThatEndsAtTheListsAnswerTakesEveryLockWithIt)
+{
+    // A delete killed before the service answered: its save marked, its key's lock left. The next
+    // start ends the save at the list's answer, and nothing of it stays in the folder.
+    AccountIdentity::note("a-token", accountA);
+    const auto folder = PathConstants::getUnsentSavesDirectory();
+    keep(saveOfTest(56, 903), "a-token");
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(56, [] { return false; }); });
+    ASSERT_TRUE(UnsentSaves::keyLockFile("hearing-test:56").replaceWithText({}));
+    runOffMessageThread([] {
+        UnsentSaves::endWithoutFuture(AccountIdentity::Identity{"11", "a@example.org"}, std::map<int, bool>{});
+    });
+    EXPECT_TRUE(UnsentSaves::keptNames().isEmpty());
+    EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no)
+                    .isEmpty())
+        << folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*")[0].getFileName();
 }
 
 TEST_F(UnsentSavesTest, ASaveWithoutAFutureEndsOnceTheServiceListsItsTestFinishedOrNoMore)

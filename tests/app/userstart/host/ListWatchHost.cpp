@@ -3,10 +3,13 @@
 // what the editor's home lists: each time the saved tests it lists change, one line
 // "Tessaly host: list MS NAMES" (MS: milliseconds since 1970; NAMES: the JSON array of each editor's
 // names, a kept save's card as "kept:<test id>"), and each notice about stored files as it shows,
-// "Tessaly host: notice MS TITLE<TAB>MESSAGE" (left showing). For the walks of a listener with the
-// program and the plug-in open side by side.
+// "Tessaly host: notice MS TITLE<TAB>MESSAGE" (left showing), and, for each text that
+// TESSALY_HOST_WHERE names (separated by "|"; "{key}" for a key's text, or a demonstration target's
+// id), where it stands each time that changes, "Tessaly host: where MS TEXT = X Y W H" in the screen's
+// pixels, or "= none" (the bundle's tessaly_plugin_where), so that a walk clicks it by hand. For the
+// walks of a listener with the program and the plug-in open side by side.
 //
-//   tessaly-list-host BUNDLE_LIBRARY RUN_MS
+//   [TESSALY_HOST_WHERE=TEXT|TEXT...] tessaly-list-host BUNDLE_LIBRARY RUN_MS
 // Exit code 0 after RUN_MS, 1 when the bundle or its editor cannot be opened.
 
 #include "tests/app/userstart/host/EditorInHost.h"
@@ -15,7 +18,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <iostream>
+#include <map>
+#include <vector>
 
 using namespace tessaly::test::vst3;
 
@@ -34,6 +40,12 @@ int main(int argc, char** argv)
         if (!hosted.shown)
             return 1;
         juce::String listed, told;
+        const auto wanted =
+            juce::StringArray::fromTokens(juce::SystemStats::getEnvironmentVariable("TESSALY_HOST_WHERE", {}), "|", "");
+        std::map<juce::String, juce::String> standing;
+        int rounds = 0;
+        using Where = int (*)(const char*, char*, int);
+        const auto where = reinterpret_cast<Where>(dlsym(hosted.module.handle, "tessaly_plugin_where"));
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs);
         while (std::chrono::steady_clock::now() < until)
         {
@@ -53,6 +65,23 @@ int main(int argc, char** argv)
             if (shown != told && shown.trim().isNotEmpty())
                 std::cout << "Tessaly host: notice " << now << " " << shown << std::endl;
             told = shown;
+            // Asked a few times a second: the editor's events are served meanwhile.
+            const bool askWhere = ++rounds % 10 == 0;
+            for (const auto& text : wanted)
+            {
+                if (where == nullptr || text.isEmpty() || !askWhere)
+                    break;
+                std::vector<char> area(static_cast<size_t>(where(text.toRawUTF8(), nullptr, 0)) + 1);
+                where(text.toRawUTF8(), area.data(), static_cast<int>(area.size()));
+                auto found = juce::String::fromUTF8(area.data());
+                if (found.isEmpty())
+                    found = "none";
+                if (auto known = standing.find(text); known == standing.end() || known->second != found)
+                {
+                    standing[text] = found;
+                    std::cout << "Tessaly host: where " << now << " " << text << " = " << found << std::endl;
+                }
+            }
         }
         hosted.close();
     }
