@@ -33,7 +33,8 @@ Cases (each run prints one JSON line; a summary follows):
                 locked; unlocked, the window signs in by itself (the time it took).
   instances     two instances of the program (one home, two displays), each pressing its list's
                 refresh at the same moment just after every access token's expiry, for --minutes,
-                against a service that ends the whole sign-in on a reused refresh token: never
+                against a service that ends the whole sign-in on a reused refresh token and answers a
+                refresh --refresh-late seconds late (0.3), as over a real network: never
                 signed out (the account's test listed by both throughout, ACCOUNT LOGGED IN at the
                 end), and no refresh token seen twice (the service's log).
   plugin        the same with the program and the plug-in in the suite's host (tessaly-list-host),
@@ -748,7 +749,12 @@ def press_together(presses):
 def case_instances(walk, run, with_plugin):
     name = f"{'plugin' if with_plugin else 'instances'}-{run}"
     displays, service, keyring = frame(walk, name, 2, revoke_family=True)
-    result = {"case": "plugin" if with_plugin else "instances", "run": run, "minutes": walk.args.minutes}
+    # A renewal that takes its time, as one over a real network does: the other window's renewal
+    # comes while the first is on its way.
+    service.set_control({"rules": [{"method": "POST", "path": "authentication/auth/refresh/",
+                                    "late": walk.args.refresh_late, "times": -1}]})
+    result = {"case": "plugin" if with_plugin else "instances", "run": run, "minutes": walk.args.minutes,
+              "refresh_late_s": walk.args.refresh_late}
     first = second = None
     try:
         session_file_for_a_first_start(walk)
@@ -934,6 +940,8 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build"))
     parser.add_argument("--folder", default="/tmp/walk-session")
     parser.add_argument("--out")
+    parser.add_argument("--refresh-late", type=float, default=0.3,
+                        help="seconds the service takes to answer a refresh (instances, plugin)")
     args = parser.parse_args()
     walk = Walk(args)
     results = []
