@@ -587,7 +587,19 @@ bool LoginUtilities::loadStoredTokens(juce::var& root)
 {
     root = readSessionFile();
     if (root.getDynamicObject() == nullptr)
+    {
+        // A session file that stands but holds no object (cut short by a crash or a full disk)
+        // cannot say whether an account is signed in: while the store keeps tokens (or cannot say
+        // either), the sign-in was not read, which a start tells; it is never taken for none.
+        storedRead = SessionKeychain::Read::none;
+        if (StoredFile::readTarget(PathConstants::getFreeTokenDataFile()).existsAsFile())
+        {
+            juce::String access, refresh;
+            if (SessionKeychain::readStoredTokens(access, refresh) != SessionKeychain::Read::none)
+                storedRead = SessionKeychain::Read::damaged;
+        }
         return false;
+    }
 
     if (has(root, tokensLeftKey))
     {

@@ -132,6 +132,25 @@ TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads
         tessaly::test::pumpFor(20);
     }
 
+    // The session file cut short (a crash, a full disk) while the store keeps the tokens: the
+    // sign-in was not read, and the start says so rather than showing the listener signed out.
+    {
+        TempSession::setToken({});
+        keychain->standInFor(Read::found);
+        storeSession("stored-token", now() + 3600000, "refresh-token", now() + 86400000, "Ann", true);
+        const auto file = PathConstants::getFreeTokenDataFile();
+        const auto whole = file.loadFileAsString();
+        ASSERT_TRUE(file.replaceWithText(whole.substring(0, whole.length() / 2)));
+        auto& o = makeOverlay();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() != nullptr; }, 2000))
+            << "a half-written session file signs nobody out silently";
+        EXPECT_EQ(o.getSessionNotReadNotice()->getTitle(), text("session_tokens_damaged_title"));
+        overlay.reset();
+        tessaly::test::pumpFor(20);
+        file.deleteFile();
+        keychain->clear();
+    }
+
     // Nobody had signed in: an unreadable keyring is nothing to tell.
     TempSession::setToken({});
     PathConstants::getFreeTokenDataFile().deleteFile();
