@@ -1322,9 +1322,10 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
             read == SessionKeychain::Read::none && leftRefresh.isNotEmpty() && leftRefresh == askedWith;
         if (renewedThere || signedOutThere)
             post(RenewalOutcome::foundInHome, false, {});
-        else if (hold.spentByALiveRenewal(askedWith))
-            // Spent by an instance still running, whose renewal the store could not take: its
-            // successor is there, and this token is not sent again.
+        else if (hold.busy() || hold.spentByALiveRenewal(askedWith))
+            // Another instance held the lock for the whole wait (frozen on its way, its refresh
+            // perhaps sent), or spent this token and still runs while the store could not take
+            // its renewal: its successor is there, and this token is not sent again now.
             post(RenewalOutcome::heldElsewhere, false, {});
         else
         {
@@ -1432,7 +1433,20 @@ void LoginUtilities::timerCallback()
     const double secondsLeft = static_cast<double>(expirationTime - currentTime) * 0.001;
     if (secondsLeft > static_cast<double>(refreshThresholdMs) * 0.001)
         return;
-    startRefresh({});
+    refreshInFlight = true;
+    // The completion runs only while this object exists.
+    refreshFor([this](Refresh outcome, juce::String answer) {
+        refreshInFlight = false;
+        if (outcome == Refresh::superseded)
+            return;
+        if (outcome == Refresh::renewed)
+            takeRenewedToken();
+        // Refused for good (revoked, or reused by an instance that died with its successor): the
+        // session ends here, told once, rather than sending the dead token again at every step.
+        // A service that did not answer is asked again at the next step.
+        else if (!AuthTaskDispatcher::refreshFailureIsPassing(answer))
+            endRefusedSessionHere();
+    });
 }
 
 // ---- the 401 hand-off ----------------------------------------------------------------------------------------

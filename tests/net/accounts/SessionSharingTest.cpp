@@ -255,6 +255,56 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
     LoginUtilities::setRenewalDelaysMs({});
 }
 
+// Another instance holds the renewal's lock longer than a renewal waits (frozen by a debugger, a
+// stopped job, a swap storm) and may have sent the refresh token already: the waiting renewal is
+// asked again later and sends nothing meanwhile, so that the service never sees the token twice.
+TEST_F(SessionSharing, ARenewalNeverSendsWhileAnotherInstanceHoldsTheLockPastItsWait)
+{
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-9","refresh_token":"refresh-9"})"));
+    signIn();
+    SessionRenewal::setLockWaitMs(300);
+    LoginUtilities::setRenewalDelaysMs({60000}); // asked again later, not within this test
+    std::atomic<bool> holding{false}, release{false};
+    std::thread frozen([&] {
+        SessionRenewal::Hold hold(1000);
+        holding = hold.held();
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return holding.load(); }, 5000));
+    bool renewed = true;
+    live->renewSession([&](bool ok) { renewed = ok; });
+    tessaly::test::pumpFor(1200);
+    EXPECT_EQ(refreshRequests(), 0u) << "sent while another instance held the lock";
+    EXPECT_FALSE(renewed && refreshRequests() > 0);
+    release = true;
+    frozen.join();
+    EXPECT_EQ(live->refreshToken.get(), "refresh-1") << "nothing of the session is lost meanwhile";
+    SessionRenewal::setLockWaitMs(SessionRenewal::lockWaitMs);
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
+// The timer's renewal refused for good (the refresh token revoked, or reused by an instance that
+// died with its successor): the session ends here and is told once, and nothing of it stays stored
+// or is sent again.
+TEST_F(SessionSharing, ATimersRenewalRefusedForGoodEndsTheSessionTold)
+{
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
+    signIn();
+    renewalDue();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return !live->refreshInFlight; }, 10000));
+    tessaly::test::pumpFor(200);
+    const auto kinds = eventKinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), AuthEvent::SessionEnded), 1) << "told once";
+    EXPECT_TRUE(TempSession::getToken().isEmpty());
+    EXPECT_FALSE(AppState::getInstance().isLoggedIn());
+    juce::String a, r;
+    EXPECT_FALSE(store->read(a, r)) << "nothing left for the next start";
+    live->timerCallback();
+    tessaly::test::pumpFor(200);
+    EXPECT_EQ(refreshRequests(), 1u) << "the refused refresh token is not sent again";
+}
+
 // Requests go with the session's token as it is now: a token the session has renewed since the
 // request took it is not sent (the new one is), the store is not read before each, and one token
 // check serves every load of a start, whoever loads.
