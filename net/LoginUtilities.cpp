@@ -242,13 +242,14 @@ struct AcceptedToken
 };
 
 // A refused session ends as on any 401: no token, not signed in (message thread). A listener who
-// was signed in is told (SessionEnded).
+// was signed in is told (SessionEnded), also when the sign-in was set aside for its renewal
+// (setAside: the listener was shown signed out only while it was on its way).
 void forgetTokenChecks();
 
-void endRefusedSession()
+void endRefusedSession(bool signInSetAside = false)
 {
     forgetTokenChecks();
-    const bool wasSignedIn = TempSession::getToken().isNotEmpty();
+    const bool wasSignedIn = TempSession::getToken().isNotEmpty() || signInSetAside;
     const auto signIn = TempSession::signIn();
     TempSession::setToken({});
     AppState::getInstance().setLoggedIn(false);
@@ -660,6 +661,12 @@ bool LoginUtilities::loadTokenData()
     juce::Time refreshExpiry;
     if (const auto refresh = refreshToken.get(); refresh.isNotEmpty() && readJwtExpiry(refresh, refreshExpiry))
         refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
+    // So does the access token's, when it comes first: a renewal that the store could not take (a
+    // keyring locked until the program quit) left the file with the expiry of the token it lost.
+    juce::Time accessExpiry;
+    if (const auto access = token.get();
+        access.isNotEmpty() && readJwtExpiry(access, accessExpiry) && accessExpiry.toMilliseconds() < expirationTime)
+        expirationTime = accessExpiry.toMilliseconds();
 
     const auto flag = [&root](const char* key, bool absent) {
         return has(root, key) ? static_cast<bool>(root[key]) : absent;
@@ -1480,6 +1487,8 @@ bool LoginUtilities::takeOverRefusedToken(const juce::String& refusedToken, bool
 
 void LoginUtilities::endRefusedSessionHere()
 {
+    // This session's sign-in is still the one held, perhaps set aside while it was renewed.
+    const bool heldHere = token.get().isNotEmpty() && TempSession::signInOf(token.get()) != 0;
     // The stored tokens go too when they are still this session's: the next start does not meet
     // the same refusal. Another instance's renewal or sign-in stored meanwhile stays.
     juce::String storedAccess, storedRefresh;
@@ -1499,7 +1508,7 @@ void LoginUtilities::endRefusedSessionHere()
     forgetSession();
     stopTimer();
     unregisterAsKeeper();
-    endRefusedSession();
+    endRefusedSession(heldHere);
 }
 
 void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool expired)

@@ -31,6 +31,9 @@ Cases (each run prints one JSON line; a summary follows):
                 the keyring holds the session's newest tokens.
   keyringstart  signed in, quit, the collection locked, a start: the notice says the keyring is
                 locked; unlocked, the window signs in by itself (the time it took).
+  keyringquit   signed in, the collection locked, a renewal while it is locked, quit before the
+                unlock (the renewed tokens go with the program), unlocked, a start: "Signed out"
+                told once, nothing stored.
   instances     two instances of the program (one home, two displays), each pressing its list's
                 refresh at the same moment just after every access token's expiry, for --minutes,
                 against a service that ends the whole sign-in on a reused refresh token and answers a
@@ -695,6 +698,49 @@ def case_keyring_run(walk, run):
     return result
 
 
+def case_keyring_quit(walk, run):
+    """Signed in, the keyring locked, a renewal while it is locked (the list's refresh past the
+    access token's expiry), the program quit before the unlock (the renewal's tokens go with it),
+    the keyring unlocked, a start: the refresh token the keyring still holds is spent, and the start
+    tells "Signed out" once (never a silent sign-out) and leaves nothing stored."""
+    (display,), service, keyring = frame(walk, f"keyringquit-{run}", revoke_family=True)
+    result = {"case": "keyringquit", "run": run}
+    try:
+        session_file_for_a_first_start(walk)
+        program = Program(walk, display, f"keyringquit-{run}-first", keyring.env())
+        try:
+            home_shown(program)
+            signed_in_at = sign_in(program)
+            time.sleep(2)
+            keyring.lock()
+            time.sleep(ACCESS_LIFETIME + 5)
+            refresh_list(program)
+            time.sleep(3)
+            result["renewals_while_locked"] = len([e for e in service.entries(signed_in_at)
+                                                   if e["event"] == "refresh"])
+        finally:
+            program.quit()
+        keyring.unlock()
+        since = now_ms()
+        program = Program(walk, display, f"keyringquit-{run}-second", keyring.env())
+        try:
+            home_shown(program)
+            notices = program.notices(4000)
+            result["notices"] = notices
+            result["signed_out_told"] = sum(1 for n in notices if n.startswith("Signed out"))
+            result["list_shows_test"] = program.shows(TEST, 3)
+            result["account_logged_out"] = account_reads(program, "LOGGED OUT")
+        finally:
+            program.quit()
+        result["stored_tokens_left"] = stored_tokens_exist(walk, keyring)
+        result["service"] = service.judged(since)
+        result["ok"] = (result["renewals_while_locked"] >= 1 and result["signed_out_told"] == 1
+                        and result["account_logged_out"] and not result["stored_tokens_left"])
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
 def last_refresh_handed_out(service, since):
     """The refresh token the service's last renewal since then handed out."""
     out = [e.get("handed_out", "") for e in service.entries(since) if e["event"] == "refresh" and e.get("handed_out")]
@@ -922,6 +968,7 @@ CASES = {
     "startrefused": lambda walk, run: case_start(walk, run, True),
     "keyringrun": case_keyring_run,
     "keyringstart": case_keyring_start,
+    "keyringquit": case_keyring_quit,
     "instances": lambda walk, run: case_instances(walk, run, False),
     "plugin": lambda walk, run: case_instances(walk, run, True),
     "use": case_use,

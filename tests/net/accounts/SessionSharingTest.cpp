@@ -305,6 +305,30 @@ TEST_F(SessionSharing, ATimersRenewalRefusedForGoodEndsTheSessionTold)
     EXPECT_EQ(refreshRequests(), 1u) << "the refused refresh token is not sent again";
 }
 
+// A refused token's renewal that the service first does not answer (the listener shown signed out
+// meanwhile, the sign-in set aside), then refuses for good: the session's end is told once all the
+// same, and nothing of it stays stored.
+TEST_F(SessionSharing, ASessionSetAsideForItsRenewalAndThenRefusedIsTold)
+{
+    std::atomic<int> refreshes{0};
+    server.on("POST", refreshPath, [&refreshes](const tessaly::test::RecordedRequest&) {
+        return ++refreshes == 1 ? HttpReply::json(503, R"({"detail":"busy"})")
+                                : HttpReply::json(401, R"({"detail":"Token is invalid or expired"})");
+    });
+    server.on("GET", presetsPath, HttpReply::json(401, R"({"detail":"refused"})"));
+    LoginUtilities::setRenewalDelaysMs({100});
+    signIn();
+    get("access-1");
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshes.load() >= 2; }, 10000));
+    tessaly::test::pumpFor(300);
+    const auto kinds = eventKinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), AuthEvent::SessionEnded), 1) << "told once";
+    EXPECT_FALSE(AppState::getInstance().isLoggedIn());
+    juce::String a, r;
+    EXPECT_FALSE(store->read(a, r)) << "nothing left for the next start";
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
 // Requests go with the session's token as it is now: a token the session has renewed since the
 // request took it is not sent (the new one is), the store is not read before each, and one token
 // check serves every load of a start, whoever loads.
