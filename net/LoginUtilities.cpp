@@ -329,6 +329,25 @@ std::vector<int>& renewalDelays()
     return delays;
 }
 
+// The renewals on their way in this process (a start's, before anyone keeps the session alive).
+std::atomic<int>& renewalsUnderWay()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+struct RenewalUnderWay
+{
+    RenewalUnderWay() { ++renewalsUnderWay(); }
+    ~RenewalUnderWay() { --renewalsUnderWay(); }
+    RenewalUnderWay(const RenewalUnderWay&) = delete;
+    RenewalUnderWay& operator=(const RenewalUnderWay&) = delete;
+};
+
+// How long a start's request with a token past its own expiry looks for the start's renewal to
+// begin (the views that load the session ask before the landing page renews it).
+constexpr int startRenewalLookMs = 1500;
+
 int renewalDelayMs(size_t attempt)
 {
     static const std::vector<int> standard{5000, 10000, 20000, 40000, 80000, 160000, 300000};
@@ -1223,8 +1242,9 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
 
     // What the renewal found or brought, on the message thread; released (the lock with it) once
     // handled, or once dropped.
-    const auto answered = [weak, done, askedWith, renewing, signIn](RenewalOutcome outcome, bool success,
-                                                                    juce::String answer) {
+    const auto underWay = std::make_shared<RenewalUnderWay>();
+    const auto answered = [weak, done, askedWith, renewing, signIn, underWay](RenewalOutcome outcome, bool success,
+                                                                              juce::String answer) {
         auto* self = weak.get();
         if (self == nullptr)
             return;
@@ -1591,6 +1611,31 @@ juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
     const bool ofThisSignIn = TempSession::signInOf(token) == signIn;
     juce::String kept;
     juce::int64 keptExpiry = 0, nowMs = 0;
+    bool nobodyKeeps = false;
+    {
+        auto& keepers = Keepers::get();
+        std::lock_guard<std::mutex> guard(keepers.lock);
+        nobodyKeeps = keepers.list.empty();
+    }
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool here = messageManager == nullptr || messageManager->isThisTheMessageThread();
+    if (nobodyKeeps)
+    {
+        // A start, before anyone keeps the session alive: a token past its own expiry is not sent
+        // while the start renews it; the renewal's token goes instead (nothing, when it ends the
+        // session). With no renewal on its way, the token goes as it is and the service judges it.
+        juce::Time fromToken;
+        if (here || !readJwtExpiry(token, fromToken) || juce::Time::currentTimeMillis() <= fromToken.toMilliseconds())
+            return token;
+        for (const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) startRenewalLookMs;
+             renewalsUnderWay().load() == 0 && renewals.now() == since;)
+        {
+            if (juce::Time::getMillisecondCounter() >= until || WorkerStop::requested())
+                return token;
+            juce::Thread::sleep(20);
+        }
+        return renewals.waitAfter(since, signIn, waitMs).value_or(juce::String());
+    }
     {
         auto& keepers = Keepers::get();
         std::lock_guard<std::mutex> guard(keepers.lock);
@@ -1605,8 +1650,6 @@ juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
         nowMs = keeper->now();
     }
 
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    const bool here = messageManager == nullptr || messageManager->isThisTheMessageThread();
     // The session's token as it is now: a token the session has replaced since the request took
     // it is not sent; the one that replaced it is, and while the session is being renewed (its
     // token set aside) the renewal's, once it comes.

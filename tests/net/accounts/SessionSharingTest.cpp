@@ -329,6 +329,32 @@ TEST_F(SessionSharing, ASessionSetAsideForItsRenewalAndThenRefusedIsTold)
     LoginUtilities::setRenewalDelaysMs({});
 }
 
+// A start: nobody keeps a session alive yet, the stored access token is past its own expiry and the
+// start renews it. A request asked meanwhile with the old token waits for the renewal and goes with
+// its token; one asked while nothing renews goes as it is (the service judges it).
+TEST_F(SessionSharing, AStartsRequestWithAnExpiredTokenWaitsForTheStartsRenewal)
+{
+    server.on("POST", refreshPath, [](const tessaly::test::RecordedRequest&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return HttpReply::json(200, R"({"token":"access-9","refresh_token":"refresh-9"})");
+    });
+    const auto expired = tessaly::test::jwtExpiringAt(juce::Time::currentTimeMillis() - 30000);
+    TempSession::setToken({});
+    LoginUtilities start;
+    start.token.set(expired);
+    start.refreshToken.set("refresh-1");
+    start.expirationTime = juce::Time::currentTimeMillis() - 30000;
+    start.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+    ASSERT_TRUE(start.saveTokenData("Ann", "a@example.org"));
+    ASSERT_FALSE(LoginUtilities::keepsASession());
+
+    start.renewSession([](bool) {});
+    EXPECT_EQ(get(expired), "");
+    const auto sent = server.requestsTo("GET", presetsPath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("Authorization"), "Bearer access-9") << "sent with the expired token";
+}
+
 // Requests go with the session's token as it is now: a token the session has renewed since the
 // request took it is not sent (the new one is), the store is not read before each, and one token
 // check serves every load of a start, whoever loads.
