@@ -68,8 +68,9 @@ Hold::Hold(int waitMs)
     if (StoredFile::refusesWrites(file.getParentDirectory()))
         return;
     PathConstants::ensureAppDataDirectoryExists();
-    // Never written: the file is there for its lock alone (the note is a file of its own).
-    const int opened = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Never written: the file is there for its lock alone (the note is a file of its own), so it is
+    // opened for reading, which the lock needs no more of (a file restored read-only still guards).
+    const int opened = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (opened < 0)
         return;
     struct stat info

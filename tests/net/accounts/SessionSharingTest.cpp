@@ -284,6 +284,32 @@ TEST_F(SessionSharing, ARenewalNeverSendsWhileAnotherInstanceHoldsTheLockPastIts
     LoginUtilities::setRenewalDelaysMs({});
 }
 
+// A lock file the listener may read but not write (restored from a backup, left by a sync tool):
+// the lock is still taken and waited for, so that two instances never renew unguarded.
+TEST_F(SessionSharing, ALockFileThatTakesNoWritesStillGuardsTheRenewal)
+{
+    signIn(); // the data folder
+    const auto file = SessionRenewal::lockFile();
+    ASSERT_TRUE(file.create());
+    ASSERT_TRUE(file.setReadOnly(true));
+    std::atomic<bool> holding{false}, release{false};
+    std::thread other([&] {
+        SessionRenewal::Hold hold(1000);
+        holding = hold.held();
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return holding.load(); }, 5000)) << "the lock not taken";
+    {
+        SessionRenewal::Hold second(200);
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(second.busy()) << "the other instance's lock was not seen";
+    }
+    release = true;
+    other.join();
+    file.setReadOnly(false);
+}
+
 // The timer's renewal refused for good (the refresh token revoked, or reused by an instance that
 // died with its successor): the session ends here and is told once, and nothing of it stays stored
 // or is sent again.
