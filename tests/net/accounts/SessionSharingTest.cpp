@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,6 +41,38 @@ struct CountingStore : SessionKeychain::MemoryStore
         ++reads;
         return MemoryStore::readItems(a, r);
     }
+};
+
+// Another instance's renewal under way: a thread that holds the renewal's lock until released,
+// then does what that instance does next (stores what it brought), if anything.
+struct AnotherInstancesLock
+{
+    explicit AnotherInstancesLock(std::function<void()> thenDo = {})
+        : thread([this, thenDo] {
+              SessionRenewal::Hold hold(1000);
+              holding = hold.held();
+              while (!released.load())
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              if (thenDo)
+                  thenDo();
+          })
+    {
+    }
+    ~AnotherInstancesLock() { join(); }
+
+    bool held()
+    {
+        return tessaly::test::pumpUntil([this] { return holding.load(); }, 5000);
+    }
+    void join()
+    {
+        released = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<bool> holding{false}, released{false};
+    std::thread thread;
 };
 
 class SessionSharing : public tessaly::test::AccountFixture
@@ -196,19 +229,11 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
 
     // The other instance's renewal under way: it holds the lock, then stores what it brought.
     signIn();
-    std::atomic<bool> holding{false}, release{false};
-    std::thread other([&] {
-        SessionRenewal::Hold hold(1000);
-        holding = hold.held();
-        while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        renewedThere("access-there", "refresh-there");
-    });
-    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return holding.load(); }, 5000));
+    AnotherInstancesLock other([] { renewedThere("access-there", "refresh-there"); });
+    ASSERT_TRUE(other.held());
     renewalDue();
     tessaly::test::pumpFor(400);
     EXPECT_EQ(refreshRequests(), 0u) << "asked while another instance renews";
-    release = true;
     other.join();
     ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == "access-there"; }, 10000));
     EXPECT_EQ(live->refreshToken.get(), "refresh-there");
@@ -264,20 +289,13 @@ TEST_F(SessionSharing, ARenewalNeverSendsWhileAnotherInstanceHoldsTheLockPastIts
     signIn();
     SessionRenewal::setLockWaitMs(300);
     LoginUtilities::setRenewalDelaysMs({60000}); // asked again later, not within this test
-    std::atomic<bool> holding{false}, release{false};
-    std::thread frozen([&] {
-        SessionRenewal::Hold hold(1000);
-        holding = hold.held();
-        while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return holding.load(); }, 5000));
+    AnotherInstancesLock frozen;
+    ASSERT_TRUE(frozen.held());
     bool renewed = true;
     live->renewSession([&](bool ok) { renewed = ok; });
     tessaly::test::pumpFor(1200);
     EXPECT_EQ(refreshRequests(), 0u) << "sent while another instance held the lock";
     EXPECT_FALSE(renewed && refreshRequests() > 0);
-    release = true;
     frozen.join();
     EXPECT_EQ(live->refreshToken.get(), "refresh-1") << "nothing of the session is lost meanwhile";
     SessionRenewal::setLockWaitMs(SessionRenewal::lockWaitMs);
@@ -292,20 +310,13 @@ TEST_F(SessionSharing, ALockFileThatTakesNoWritesStillGuardsTheRenewal)
     const auto file = SessionRenewal::lockFile();
     ASSERT_TRUE(file.create());
     ASSERT_TRUE(file.setReadOnly(true));
-    std::atomic<bool> holding{false}, release{false};
-    std::thread other([&] {
-        SessionRenewal::Hold hold(1000);
-        holding = hold.held();
-        while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return holding.load(); }, 5000)) << "the lock not taken";
+    AnotherInstancesLock other;
+    ASSERT_TRUE(other.held()) << "the lock not taken";
     {
         SessionRenewal::Hold second(200);
         EXPECT_FALSE(second.held());
         EXPECT_TRUE(second.busy()) << "the other instance's lock was not seen";
     }
-    release = true;
     other.join();
     file.setReadOnly(false);
 }
