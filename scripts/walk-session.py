@@ -602,6 +602,22 @@ def signed_in_start(walk, display, service, keyring, name):
         program.quit()
 
 
+def signed_in_then_locked(walk, display, keyring, name, settle_s):
+    """A first start signed in through the window, then, settle_s later, the keyring's collection
+    locked by a foreign client: the running program and the time of its SIGN IN press."""
+    session_file_for_a_first_start(walk)
+    program = Program(walk, display, name, keyring.env())
+    try:
+        home_shown(program)
+        signed_in_at = sign_in(program)
+        time.sleep(settle_s)
+        keyring.lock()
+    except Exception:
+        program.quit()
+        raise
+    return program, signed_in_at
+
+
 # ---- the cases ------------------------------------------------------------------------------------
 
 def case_start(walk, run, refresh_refused):
@@ -657,13 +673,8 @@ def case_keyring_run(walk, run):
     (display,), service, keyring = frame(walk, f"keyringrun-{run}")
     result = {"case": "keyringrun", "run": run}
     try:
-        session_file_for_a_first_start(walk)
-        program = Program(walk, display, f"keyringrun-{run}", keyring.env())
+        program, signed_in_at = signed_in_then_locked(walk, display, keyring, f"keyringrun-{run}", 3)
         try:
-            home_shown(program)
-            signed_in_at = sign_in(program)
-            time.sleep(3)
-            keyring.lock()
             locked_at = now_ms()
             result["locked_item_readable"] = bool(keyring.item("access"))
             # The list's refresh now, then again past the access token's expiry (a renewal with
@@ -706,13 +717,8 @@ def case_keyring_quit(walk, run):
     (display,), service, keyring = frame(walk, f"keyringquit-{run}", revoke_family=True)
     result = {"case": "keyringquit", "run": run}
     try:
-        session_file_for_a_first_start(walk)
-        program = Program(walk, display, f"keyringquit-{run}-first", keyring.env())
+        program, signed_in_at = signed_in_then_locked(walk, display, keyring, f"keyringquit-{run}-first", 2)
         try:
-            home_shown(program)
-            signed_in_at = sign_in(program)
-            time.sleep(2)
-            keyring.lock()
             time.sleep(ACCESS_LIFETIME + 5)
             refresh_list(program)
             time.sleep(3)
