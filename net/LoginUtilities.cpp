@@ -242,13 +242,14 @@ struct AcceptedToken
 };
 
 // A refused session ends as on any 401: no token, not signed in (message thread). A listener who
-// was signed in is told (SessionEnded).
+// was signed in is told (SessionEnded), also when the sign-in was set aside for its renewal
+// (setAside: the listener was shown signed out only while it was on its way).
 void forgetTokenChecks();
 
-void endRefusedSession()
+void endRefusedSession(bool signInSetAside = false)
 {
     forgetTokenChecks();
-    const bool wasSignedIn = TempSession::getToken().isNotEmpty();
+    const bool wasSignedIn = TempSession::getToken().isNotEmpty() || signInSetAside;
     const auto signIn = TempSession::signIn();
     TempSession::setToken({});
     AppState::getInstance().setLoggedIn(false);
@@ -327,6 +328,25 @@ std::vector<int>& renewalDelays()
     static std::vector<int> delays;
     return delays;
 }
+
+// The renewals on their way in this process (a start's, before anyone keeps the session alive).
+std::atomic<int>& renewalsUnderWay()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+struct RenewalUnderWay
+{
+    RenewalUnderWay() { ++renewalsUnderWay(); }
+    ~RenewalUnderWay() { --renewalsUnderWay(); }
+    RenewalUnderWay(const RenewalUnderWay&) = delete;
+    RenewalUnderWay& operator=(const RenewalUnderWay&) = delete;
+};
+
+// How long a start's request with a token past its own expiry looks for the start's renewal to
+// begin (the views that load the session ask before the landing page renews it).
+constexpr int startRenewalLookMs = 1500;
 
 int renewalDelayMs(size_t attempt)
 {
@@ -587,7 +607,19 @@ bool LoginUtilities::loadStoredTokens(juce::var& root)
 {
     root = readSessionFile();
     if (root.getDynamicObject() == nullptr)
+    {
+        // A session file that stands but holds no object (cut short by a crash or a full disk)
+        // cannot say whether an account is signed in: while the store keeps tokens (or cannot say
+        // either), the sign-in was not read, which a start tells; it is never taken for none.
+        storedRead = SessionKeychain::Read::none;
+        if (StoredFile::readTarget(PathConstants::getFreeTokenDataFile()).existsAsFile())
+        {
+            juce::String access, refresh;
+            if (SessionKeychain::readStoredTokens(access, refresh) != SessionKeychain::Read::none)
+                storedRead = SessionKeychain::Read::damaged;
+        }
         return false;
+    }
 
     if (has(root, tokensLeftKey))
     {
@@ -648,6 +680,12 @@ bool LoginUtilities::loadTokenData()
     juce::Time refreshExpiry;
     if (const auto refresh = refreshToken.get(); refresh.isNotEmpty() && readJwtExpiry(refresh, refreshExpiry))
         refreshTokenExpirationTime = refreshExpiry.toMilliseconds();
+    // So does the access token's, when it comes first: a renewal that the store could not take (a
+    // keyring locked until the program quit) left the file with the expiry of the token it lost.
+    juce::Time accessExpiry;
+    if (const auto access = token.get();
+        access.isNotEmpty() && readJwtExpiry(access, accessExpiry) && accessExpiry.toMilliseconds() < expirationTime)
+        expirationTime = accessExpiry.toMilliseconds();
 
     const auto flag = [&root](const char* key, bool absent) {
         return has(root, key) ? static_cast<bool>(root[key]) : absent;
@@ -1204,8 +1242,9 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
 
     // What the renewal found or brought, on the message thread; released (the lock with it) once
     // handled, or once dropped.
-    const auto answered = [weak, done, askedWith, renewing, signIn](RenewalOutcome outcome, bool success,
-                                                                    juce::String answer) {
+    const auto underWay = std::make_shared<RenewalUnderWay>();
+    const auto answered = [weak, done, askedWith, renewing, signIn, underWay](RenewalOutcome outcome, bool success,
+                                                                              juce::String answer) {
         auto* self = weak.get();
         if (self == nullptr)
             return;
@@ -1310,9 +1349,10 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
             read == SessionKeychain::Read::none && leftRefresh.isNotEmpty() && leftRefresh == askedWith;
         if (renewedThere || signedOutThere)
             post(RenewalOutcome::foundInHome, false, {});
-        else if (hold.spentByALiveRenewal(askedWith))
-            // Spent by an instance still running, whose renewal the store could not take: its
-            // successor is there, and this token is not sent again.
+        else if (hold.busy() || hold.spentByALiveRenewal(askedWith))
+            // Another instance held the lock for the whole wait (frozen on its way, its refresh
+            // perhaps sent), or spent this token and still runs while the store could not take
+            // its renewal: its successor is there, and this token is not sent again now.
             post(RenewalOutcome::heldElsewhere, false, {});
         else
         {
@@ -1420,7 +1460,20 @@ void LoginUtilities::timerCallback()
     const double secondsLeft = static_cast<double>(expirationTime - currentTime) * 0.001;
     if (secondsLeft > static_cast<double>(refreshThresholdMs) * 0.001)
         return;
-    startRefresh({});
+    refreshInFlight = true;
+    // The completion runs only while this object exists.
+    refreshFor([this](Refresh outcome, juce::String answer) {
+        refreshInFlight = false;
+        if (outcome == Refresh::superseded)
+            return;
+        if (outcome == Refresh::renewed)
+            takeRenewedToken();
+        // Refused for good (revoked, or reused by an instance that died with its successor): the
+        // session ends here, told once, rather than sending the dead token again at every step.
+        // A service that did not answer is asked again at the next step.
+        else if (!AuthTaskDispatcher::refreshFailureIsPassing(answer))
+            endRefusedSessionHere();
+    });
 }
 
 // ---- the 401 hand-off ----------------------------------------------------------------------------------------
@@ -1454,6 +1507,8 @@ bool LoginUtilities::takeOverRefusedToken(const juce::String& refusedToken, bool
 
 void LoginUtilities::endRefusedSessionHere()
 {
+    // This session's sign-in is still the one held, perhaps set aside while it was renewed.
+    const bool heldHere = token.get().isNotEmpty() && TempSession::signInOf(token.get()) != 0;
     // The stored tokens go too when they are still this session's: the next start does not meet
     // the same refusal. Another instance's renewal or sign-in stored meanwhile stays.
     juce::String storedAccess, storedRefresh;
@@ -1473,7 +1528,7 @@ void LoginUtilities::endRefusedSessionHere()
     forgetSession();
     stopTimer();
     unregisterAsKeeper();
-    endRefusedSession();
+    endRefusedSession(heldHere);
 }
 
 void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool expired)
@@ -1556,6 +1611,31 @@ juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
     const bool ofThisSignIn = TempSession::signInOf(token) == signIn;
     juce::String kept;
     juce::int64 keptExpiry = 0, nowMs = 0;
+    bool nobodyKeeps = false;
+    {
+        auto& keepers = Keepers::get();
+        std::lock_guard<std::mutex> guard(keepers.lock);
+        nobodyKeeps = keepers.list.empty();
+    }
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool here = messageManager == nullptr || messageManager->isThisTheMessageThread();
+    if (nobodyKeeps)
+    {
+        // A start, before anyone keeps the session alive: a token past its own expiry is not sent
+        // while the start renews it; the renewal's token goes instead (nothing, when it ends the
+        // session). With no renewal on its way, the token goes as it is and the service judges it.
+        juce::Time fromToken;
+        if (here || !readJwtExpiry(token, fromToken) || juce::Time::currentTimeMillis() <= fromToken.toMilliseconds())
+            return token;
+        for (const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) startRenewalLookMs;
+             renewalsUnderWay().load() == 0 && renewals.now() == since;)
+        {
+            if (juce::Time::getMillisecondCounter() >= until || WorkerStop::requested())
+                return token;
+            juce::Thread::sleep(20);
+        }
+        return renewals.waitAfter(since, signIn, waitMs).value_or(juce::String());
+    }
     {
         auto& keepers = Keepers::get();
         std::lock_guard<std::mutex> guard(keepers.lock);
@@ -1570,8 +1650,6 @@ juce::String LoginUtilities::tokenToSend(const juce::String& token, int waitMs)
         nowMs = keeper->now();
     }
 
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    const bool here = messageManager == nullptr || messageManager->isThisTheMessageThread();
     // The session's token as it is now: a token the session has replaced since the request took
     // it is not sent; the one that replaced it is, and while the session is being renewed (its
     // token set aside) the renewal's, once it comes.

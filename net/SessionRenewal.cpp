@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -27,12 +28,23 @@ namespace
 constexpr int spentKept = 32; // notes of spent tokens kept, the latest last
 constexpr int lookMs = 10;    // how often a waiting renewal tries the lock again
 
+std::atomic<int>& configuredWaitMs()
+{
+    static std::atomic<int> waitMs{lockWaitMs};
+    return waitMs;
+}
+
 bool isRunning(int pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 } // namespace
+
+void setLockWaitMs(int waitMs)
+{
+    configuredWaitMs() = waitMs;
+}
 
 juce::File lockFile()
 {
@@ -56,8 +68,9 @@ Hold::Hold(int waitMs)
     if (StoredFile::refusesWrites(file.getParentDirectory()))
         return;
     PathConstants::ensureAppDataDirectoryExists();
-    // Never written: the file is there for its lock alone (the note is a file of its own).
-    const int opened = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Never written: the file is there for its lock alone (the note is a file of its own), so it is
+    // opened for reading, which the lock needs no more of (a file restored read-only still guards).
+    const int opened = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (opened < 0)
         return;
     struct stat info
@@ -67,6 +80,8 @@ Hold::Hold(int waitMs)
         ::close(opened);
         return;
     }
+    if (waitMs < 0)
+        waitMs = configuredWaitMs().load();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;)
     {
@@ -78,7 +93,10 @@ Hold::Hold(int waitMs)
         if (errno != EWOULDBLOCK && errno != EINTR)
             break;
         if (std::chrono::steady_clock::now() >= until || WorkerStop::requested())
+        {
+            heldByAnother = true;
             break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(lookMs));
     }
     ::close(opened);

@@ -13,9 +13,10 @@
 // the keyring could store meanwhile (a locked keyring takes no token). The lock is the system's
 // (flock on the file), so it ends with the process that held it.
 //
-// Where no lock can be had (a data folder that takes no file, a wait that ran out), the renewal
-// goes on without it, as it would with one instance. Any thread but the message thread, which
-// never waits for it.
+// Where no lock can be had at all (a data folder that takes no file), the renewal goes on without
+// it, as it would with one instance. A wait that runs out while another holds the lock (a process
+// frozen on its way, its refresh perhaps sent) sends nothing: the renewal is asked again later.
+// Any thread but the message thread, which never waits for it.
 
 #include <juce_core/juce_core.h>
 
@@ -24,6 +25,8 @@ namespace SessionRenewal
 /** How long a renewal waits for another instance's renewal to end (its request's time-out and
     the storing of its answer). */
 constexpr int lockWaitMs = 25000;
+/** Sets the wait a Hold made without one takes (tests). */
+void setLockWaitMs(int waitMs);
 
 /** The lock's file and the note's, beside the session file. */
 juce::File lockFile();
@@ -32,15 +35,18 @@ juce::File noteFile();
 class Hold
 {
 public:
-    /** Takes the lock, waiting at most waitMs (and no longer once this thread's worker is asked to
-        stop). */
-    explicit Hold(int waitMs = lockWaitMs);
+    /** Takes the lock, waiting at most waitMs (lockWaitMs unless set; and no longer once this
+        thread's worker is asked to stop). */
+    explicit Hold(int waitMs = -1);
     ~Hold();
 
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
 
     bool held() const noexcept { return fd >= 0; }
+    /** Whether another holder kept the lock for the whole wait: its renewal may have sent the
+        refresh token already (a process frozen on its way), so this one must not send it. */
+    bool busy() const noexcept { return heldByAnother; }
 
     /** Whether refreshToken was spent by a renewal of another process that is still running:
         sending it again would be a reuse while that process holds its successor. A token spent by
@@ -60,6 +66,7 @@ private:
     void rewrite(const juce::String& refreshToken, bool spentNow);
 
     int fd = -1;
+    bool heldByAnother = false;
 };
 
 /** The salted digest a note keeps of a refresh token. */

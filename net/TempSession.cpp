@@ -141,6 +141,13 @@ void TempSession::endSignIn()
     change.tell();
 }
 
+bool TempSession::signInSetAside()
+{
+    auto& signIn = SignIn::get();
+    const std::lock_guard<std::mutex> guard(signIn.lock);
+    return gToken().get().isEmpty() && !signIn.tokens.empty();
+}
+
 void TempSession::setAside()
 {
     Change change;

@@ -31,6 +31,10 @@ public:
         empty, a sign-out to the listeners), but the sign-in stays, and renewToken brings it back. */
     static void setAside();
 
+    /** Whether the sign-in now held is set aside (setAside) and not renewed yet: nothing is sent,
+        but the account is still the listener's. */
+    static bool signInSetAside();
+
     /** The sign-in now held ends for good (the listener signed out, here or in another instance
         sharing the home): nothing is held, and none of its tokens is sent again
         (ofAnEndedSignIn). */

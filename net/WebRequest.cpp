@@ -205,9 +205,10 @@ public:
                           && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header) == CURLE_OK
                           && curl_easy_setopt(easy, CURLOPT_HEADERDATA, this) == CURLE_OK
                           && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, left) == CURLE_OK
-                          // libcurl's own limit only backs up the deadline checked below (a streamed body
-                          // moves that deadline on, so it has none).
-                          && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, sink != nullptr ? 0L : left + 1000) == CURLE_OK;
+                          // No limit of libcurl's own: the deadline is judged below, after each step has
+                          // read what arrived, so that an answer that came while the process was stopped
+                          // (a debugger, a stopped job) is taken at the resume rather than dropped unread.
+                          && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 0L) == CURLE_OK;
 
         // The method as JUCE's streams set it: POST with a body, GET without, any other name as
         // the request's own command.

@@ -31,9 +31,13 @@ Cases (each run prints one JSON line; a summary follows):
                 the keyring holds the session's newest tokens.
   keyringstart  signed in, quit, the collection locked, a start: the notice says the keyring is
                 locked; unlocked, the window signs in by itself (the time it took).
+  keyringquit   signed in, the collection locked, a renewal while it is locked, quit before the
+                unlock (the renewed tokens go with the program), unlocked, a start: "Signed out"
+                told once, nothing stored.
   instances     two instances of the program (one home, two displays), each pressing its list's
                 refresh at the same moment just after every access token's expiry, for --minutes,
-                against a service that ends the whole sign-in on a reused refresh token: never
+                against a service that ends the whole sign-in on a reused refresh token and answers a
+                refresh --refresh-late seconds late (0.3), as over a real network: never
                 signed out (the account's test listed by both throughout, ACCOUNT LOGGED IN at the
                 end), and no refresh token seen twice (the service's log).
   plugin        the same with the program and the plug-in in the suite's host (tessaly-list-host),
@@ -598,6 +602,22 @@ def signed_in_start(walk, display, service, keyring, name):
         program.quit()
 
 
+def signed_in_then_locked(walk, display, keyring, name, settle_s):
+    """A first start signed in through the window, then, settle_s later, the keyring's collection
+    locked by a foreign client: the running program and the time of its SIGN IN press."""
+    session_file_for_a_first_start(walk)
+    program = Program(walk, display, name, keyring.env())
+    try:
+        home_shown(program)
+        signed_in_at = sign_in(program)
+        time.sleep(settle_s)
+        keyring.lock()
+    except Exception:
+        program.quit()
+        raise
+    return program, signed_in_at
+
+
 # ---- the cases ------------------------------------------------------------------------------------
 
 def case_start(walk, run, refresh_refused):
@@ -653,13 +673,8 @@ def case_keyring_run(walk, run):
     (display,), service, keyring = frame(walk, f"keyringrun-{run}")
     result = {"case": "keyringrun", "run": run}
     try:
-        session_file_for_a_first_start(walk)
-        program = Program(walk, display, f"keyringrun-{run}", keyring.env())
+        program, signed_in_at = signed_in_then_locked(walk, display, keyring, f"keyringrun-{run}", 3)
         try:
-            home_shown(program)
-            signed_in_at = sign_in(program)
-            time.sleep(3)
-            keyring.lock()
             locked_at = now_ms()
             result["locked_item_readable"] = bool(keyring.item("access"))
             # The list's refresh now, then again past the access token's expiry (a renewal with
@@ -689,6 +704,44 @@ def case_keyring_run(walk, run):
                         and not result["notices"] and result["renewals_while_locked"] >= 1
                         and not result["locked_item_readable"] and result["keyring_holds_newest"]
                         and not result["service_while_locked"]["bad_requests"])
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
+def case_keyring_quit(walk, run):
+    """Signed in, the keyring locked, a renewal while it is locked (the list's refresh past the
+    access token's expiry), the program quit before the unlock (the renewal's tokens go with it),
+    the keyring unlocked, a start: the refresh token the keyring still holds is spent, and the start
+    tells "Signed out" once (never a silent sign-out) and leaves nothing stored."""
+    (display,), service, keyring = frame(walk, f"keyringquit-{run}", revoke_family=True)
+    result = {"case": "keyringquit", "run": run}
+    try:
+        program, signed_in_at = signed_in_then_locked(walk, display, keyring, f"keyringquit-{run}-first", 2)
+        try:
+            time.sleep(ACCESS_LIFETIME + 5)
+            refresh_list(program)
+            time.sleep(3)
+            result["renewals_while_locked"] = len([e for e in service.entries(signed_in_at)
+                                                   if e["event"] == "refresh"])
+        finally:
+            program.quit()
+        keyring.unlock()
+        since = now_ms()
+        program = Program(walk, display, f"keyringquit-{run}-second", keyring.env())
+        try:
+            home_shown(program)
+            notices = program.notices(4000)
+            result["notices"] = notices
+            result["signed_out_told"] = sum(1 for n in notices if n.startswith("Signed out"))
+            result["list_shows_test"] = program.shows(TEST, 3)
+            result["account_logged_out"] = account_reads(program, "LOGGED OUT")
+        finally:
+            program.quit()
+        result["stored_tokens_left"] = stored_tokens_exist(walk, keyring)
+        result["service"] = service.judged(since)
+        result["ok"] = (result["renewals_while_locked"] >= 1 and result["signed_out_told"] == 1
+                        and result["account_logged_out"] and not result["stored_tokens_left"])
     finally:
         close_all((), keyring, service, (display,))
     return result
@@ -748,7 +801,12 @@ def press_together(presses):
 def case_instances(walk, run, with_plugin):
     name = f"{'plugin' if with_plugin else 'instances'}-{run}"
     displays, service, keyring = frame(walk, name, 2, revoke_family=True)
-    result = {"case": "plugin" if with_plugin else "instances", "run": run, "minutes": walk.args.minutes}
+    # A renewal that takes its time, as one over a real network does: the other window's renewal
+    # comes while the first is on its way.
+    service.set_control({"rules": [{"method": "POST", "path": "authentication/auth/refresh/",
+                                    "late": walk.args.refresh_late, "times": -1}]})
+    result = {"case": "plugin" if with_plugin else "instances", "run": run, "minutes": walk.args.minutes,
+              "refresh_late_s": walk.args.refresh_late}
     first = second = None
     try:
         session_file_for_a_first_start(walk)
@@ -916,6 +974,7 @@ CASES = {
     "startrefused": lambda walk, run: case_start(walk, run, True),
     "keyringrun": case_keyring_run,
     "keyringstart": case_keyring_start,
+    "keyringquit": case_keyring_quit,
     "instances": lambda walk, run: case_instances(walk, run, False),
     "plugin": lambda walk, run: case_instances(walk, run, True),
     "use": case_use,
@@ -934,6 +993,8 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build"))
     parser.add_argument("--folder", default="/tmp/walk-session")
     parser.add_argument("--out")
+    parser.add_argument("--refresh-late", type=float, default=0.3,
+                        help="seconds the service takes to answer a refresh (instances, plugin)")
     args = parser.parse_args()
     walk = Walk(args)
     results = []

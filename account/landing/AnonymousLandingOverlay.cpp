@@ -170,13 +170,13 @@ void AnonymousLandingOverlay::restoreStoredSession()
     const auto access = signInState.token.get();
 
     // An account's sign-in that is stored but cannot be read (a locked keyring, a damaged token
-    // file) is no sign-out: the listener is told why nothing of the account shows, and how to
-    // mend it.
+    // file or session file) is no sign-out: the listener is told why nothing of the account shows,
+    // and how to mend it.
     if (const auto why = signInState.tokensRead(); SessionKeychain::unreadable(why))
     {
         const auto file = SessionFile::read();
-        if (file["userEmailAddress"].toString().isNotEmpty() || (juce::int64) file["refreshTokenExpirationTime"] > 0
-            || (juce::int64) file["expirationTime"] > 0)
+        if (file.getDynamicObject() == nullptr || file["userEmailAddress"].toString().isNotEmpty()
+            || (juce::int64) file["refreshTokenExpirationTime"] > 0 || (juce::int64) file["expirationTime"] > 0)
         {
             juce::WeakReference<AnonymousLandingOverlay> weak(this);
             juce::MessageManager::callAsync([weak, why] {

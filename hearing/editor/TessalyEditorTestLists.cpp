@@ -369,8 +369,10 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
     if (token.isEmpty())
     {
         // Nobody is signed in: the tests kept on this computer are all there are, none at all
-        // included (the list then says so).
-        tell(listViews(), HomeScrollView::Knowledge::known);
+        // included (the list then says so). A sign-in set aside while its renewal waits for the
+        // service is still the listener's: its tests are not known now, which the list says.
+        tell(listViews(),
+             TempSession::signInSetAside() ? HomeScrollView::Knowledge::failed : HomeScrollView::Knowledge::known);
         showCards(getOfflineTestItems(), cards);
         listRefreshInProgress = false;
         updateTestViewStateUI();

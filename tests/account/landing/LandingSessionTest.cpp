@@ -102,6 +102,33 @@ TEST_F(LandingSession, AStartWhoseTokenIsRefusedRenewsOnceOrTellsOnce)
     }
 }
 
+// The stored access token has expired and its refresh token was spent already: a run renewed them
+// while the keyring was locked and quit before it opened, so the session file holds the lost
+// renewal's expiry while the keyring holds the old tokens. The start renews at once (the token's
+// own expiry counts), is refused, and tells the listener once with nothing left stored.
+TEST_F(LandingSession, AStartWhoseExpiredTokenCannotBeRenewedTellsOnce)
+{
+    server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"refused"})"));
+    server.on("GET", listPath, HttpReply::json(401, R"({"detail":"refused"})"));
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
+    TempSession::setToken({});
+    const auto expired = tessaly::test::jwtExpiringAt(now() - 30000);
+    storeSession(expired, now() + 30000, "refresh-token", now() + 86400000, "Ann", true);
+
+    auto& o = makeOverlay();
+    EXPECT_NE(TempSession::getToken(), expired) << "a token past its own expiry is not held to be sent";
+    askList(TempSession::getToken());
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() != nullptr; }, 5000)) << "told";
+    EXPECT_EQ(o.getSessionEndedNotice()->getTitle(), text("session_ended_title"));
+    EXPECT_FALSE(AccountSession::current().signedIn);
+    juce::String storedAccess, storedRefresh;
+    keychain->read(storedAccess, storedRefresh);
+    EXPECT_TRUE(storedAccess.isEmpty() && storedRefresh.isEmpty()) << "nothing left for the next start";
+    EXPECT_EQ(refreshRequests(), 1u);
+    overlay.reset();
+    tessaly::test::pumpFor(20);
+}
+
 // A start whose stored sign-in cannot be read (the keyring locked, the token file damaged) says
 // which, shows nothing of the account and signs in by itself once the tokens read again.
 TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads)
@@ -130,6 +157,25 @@ TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads
         o.getSignInState().signOut();
         overlay.reset();
         tessaly::test::pumpFor(20);
+    }
+
+    // The session file cut short (a crash, a full disk) while the store keeps the tokens: the
+    // sign-in was not read, and the start says so rather than showing the listener signed out.
+    {
+        TempSession::setToken({});
+        keychain->standInFor(Read::found);
+        storeSession("stored-token", now() + 3600000, "refresh-token", now() + 86400000, "Ann", true);
+        const auto file = PathConstants::getFreeTokenDataFile();
+        const auto whole = file.loadFileAsString();
+        ASSERT_TRUE(file.replaceWithText(whole.substring(0, whole.length() / 2)));
+        auto& o = makeOverlay();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() != nullptr; }, 2000))
+            << "a half-written session file signs nobody out silently";
+        EXPECT_EQ(o.getSessionNotReadNotice()->getTitle(), text("session_tokens_damaged_title"));
+        overlay.reset();
+        tessaly::test::pumpFor(20);
+        file.deleteFile();
+        keychain->clear();
     }
 
     // Nobody had signed in: an unreadable keyring is nothing to tell.

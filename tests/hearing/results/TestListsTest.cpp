@@ -234,6 +234,27 @@ TEST_F(TestLists, TheListSaysItIsLoadingUntilItsFirstAnswerAndThenWhatTheAnswerS
     }
 }
 
+// The sign-in set aside while its renewal waits for a service that does not answer: the account's
+// tests are not known now, and the list says they could not be loaded, never "no saved tests".
+TEST_F(TestLists, AListAskedWhileTheSignInIsSetAsideSaysItCouldNotBeLoaded)
+{
+    pointAtServer();
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 10, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])"));
+    TempSession::setToken(setuptest::signedInToken);
+    editor->fetchUserTestsAsync();
+    ASSERT_TRUE(pumpUntil([&] { return list().getUpdateCount() > 0 && !editor->listRefreshInProgress; }, 10000));
+    TempSession::setAside();
+    editor->fetchUserTestsAsync();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+    for (const auto* view : editor->listViews())
+    {
+        EXPECT_TRUE(view->statusLabel.isVisible());
+        EXPECT_EQ(view->statusLabel.getText(), LocaleManager::getInstance().getString("home_tests_failed"));
+    }
+    TempSession::renewToken(setuptest::signedInToken);
+}
+
 TEST_F(TestLists, AnEditorOpenedAfterTwentyClosedOnesShowsItsListAfterOneAnswer)
 {
     // Each closed editor had its fetch queued (or on its way) on the one hearing-test worker.

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,6 +41,38 @@ struct CountingStore : SessionKeychain::MemoryStore
         ++reads;
         return MemoryStore::readItems(a, r);
     }
+};
+
+// Another instance's renewal under way: a thread that holds the renewal's lock until released,
+// then does what that instance does next (stores what it brought), if anything.
+struct AnotherInstancesLock
+{
+    explicit AnotherInstancesLock(std::function<void()> thenDo = {})
+        : thread([this, thenDo] {
+              SessionRenewal::Hold hold(1000);
+              holding = hold.held();
+              while (!released.load())
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              if (thenDo)
+                  thenDo();
+          })
+    {
+    }
+    ~AnotherInstancesLock() { join(); }
+
+    bool held()
+    {
+        return tessaly::test::pumpUntil([this] { return holding.load(); }, 5000);
+    }
+    void join()
+    {
+        released = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<bool> holding{false}, released{false};
+    std::thread thread;
 };
 
 class SessionSharing : public tessaly::test::AccountFixture
@@ -196,19 +229,11 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
 
     // The other instance's renewal under way: it holds the lock, then stores what it brought.
     signIn();
-    std::atomic<bool> holding{false}, release{false};
-    std::thread other([&] {
-        SessionRenewal::Hold hold(1000);
-        holding = hold.held();
-        while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        renewedThere("access-there", "refresh-there");
-    });
-    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return holding.load(); }, 5000));
+    AnotherInstancesLock other([] { renewedThere("access-there", "refresh-there"); });
+    ASSERT_TRUE(other.held());
     renewalDue();
     tessaly::test::pumpFor(400);
     EXPECT_EQ(refreshRequests(), 0u) << "asked while another instance renews";
-    release = true;
     other.join();
     ASSERT_TRUE(tessaly::test::pumpUntil([&] { return TempSession::getToken() == "access-there"; }, 10000));
     EXPECT_EQ(live->refreshToken.get(), "refresh-there");
@@ -253,6 +278,118 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
     ::kill(running, SIGKILL);
     ::waitpid(running, nullptr, 0);
     LoginUtilities::setRenewalDelaysMs({});
+}
+
+// Another instance holds the renewal's lock longer than a renewal waits (frozen by a debugger, a
+// stopped job, a swap storm) and may have sent the refresh token already: the waiting renewal is
+// asked again later and sends nothing meanwhile, so that the service never sees the token twice.
+TEST_F(SessionSharing, ARenewalNeverSendsWhileAnotherInstanceHoldsTheLockPastItsWait)
+{
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"access-9","refresh_token":"refresh-9"})"));
+    signIn();
+    SessionRenewal::setLockWaitMs(300);
+    LoginUtilities::setRenewalDelaysMs({60000}); // asked again later, not within this test
+    AnotherInstancesLock frozen;
+    ASSERT_TRUE(frozen.held());
+    bool renewed = true;
+    live->renewSession([&](bool ok) { renewed = ok; });
+    tessaly::test::pumpFor(1200);
+    EXPECT_EQ(refreshRequests(), 0u) << "sent while another instance held the lock";
+    EXPECT_FALSE(renewed && refreshRequests() > 0);
+    frozen.join();
+    EXPECT_EQ(live->refreshToken.get(), "refresh-1") << "nothing of the session is lost meanwhile";
+    SessionRenewal::setLockWaitMs(SessionRenewal::lockWaitMs);
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
+// A lock file the listener may read but not write (restored from a backup, left by a sync tool):
+// the lock is still taken and waited for, so that two instances never renew unguarded.
+TEST_F(SessionSharing, ALockFileThatTakesNoWritesStillGuardsTheRenewal)
+{
+    signIn(); // the data folder
+    const auto file = SessionRenewal::lockFile();
+    ASSERT_TRUE(file.create());
+    ASSERT_TRUE(file.setReadOnly(true));
+    AnotherInstancesLock other;
+    ASSERT_TRUE(other.held()) << "the lock not taken";
+    {
+        SessionRenewal::Hold second(200);
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(second.busy()) << "the other instance's lock was not seen";
+    }
+    other.join();
+    file.setReadOnly(false);
+}
+
+// The timer's renewal refused for good (the refresh token revoked, or reused by an instance that
+// died with its successor): the session ends here and is told once, and nothing of it stays stored
+// or is sent again.
+TEST_F(SessionSharing, ATimersRenewalRefusedForGoodEndsTheSessionTold)
+{
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
+    signIn();
+    renewalDue();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return !live->refreshInFlight; }, 10000));
+    tessaly::test::pumpFor(200);
+    const auto kinds = eventKinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), AuthEvent::SessionEnded), 1) << "told once";
+    EXPECT_TRUE(TempSession::getToken().isEmpty());
+    EXPECT_FALSE(AppState::getInstance().isLoggedIn());
+    juce::String a, r;
+    EXPECT_FALSE(store->read(a, r)) << "nothing left for the next start";
+    live->timerCallback();
+    tessaly::test::pumpFor(200);
+    EXPECT_EQ(refreshRequests(), 1u) << "the refused refresh token is not sent again";
+}
+
+// A refused token's renewal that the service first does not answer (the listener shown signed out
+// meanwhile, the sign-in set aside), then refuses for good: the session's end is told once all the
+// same, and nothing of it stays stored.
+TEST_F(SessionSharing, ASessionSetAsideForItsRenewalAndThenRefusedIsTold)
+{
+    std::atomic<int> refreshes{0};
+    server.on("POST", refreshPath, [&refreshes](const tessaly::test::RecordedRequest&) {
+        return ++refreshes == 1 ? HttpReply::json(503, R"({"detail":"busy"})")
+                                : HttpReply::json(401, R"({"detail":"Token is invalid or expired"})");
+    });
+    server.on("GET", presetsPath, HttpReply::json(401, R"({"detail":"refused"})"));
+    LoginUtilities::setRenewalDelaysMs({100});
+    signIn();
+    get("access-1");
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshes.load() >= 2; }, 10000));
+    tessaly::test::pumpFor(300);
+    const auto kinds = eventKinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), AuthEvent::SessionEnded), 1) << "told once";
+    EXPECT_FALSE(AppState::getInstance().isLoggedIn());
+    juce::String a, r;
+    EXPECT_FALSE(store->read(a, r)) << "nothing left for the next start";
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
+// A start: nobody keeps a session alive yet, the stored access token is past its own expiry and the
+// start renews it. A request asked meanwhile with the old token waits for the renewal and goes with
+// its token; one asked while nothing renews goes as it is (the service judges it).
+TEST_F(SessionSharing, AStartsRequestWithAnExpiredTokenWaitsForTheStartsRenewal)
+{
+    server.on("POST", refreshPath, [](const tessaly::test::RecordedRequest&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return HttpReply::json(200, R"({"token":"access-9","refresh_token":"refresh-9"})");
+    });
+    const auto expired = tessaly::test::jwtExpiringAt(juce::Time::currentTimeMillis() - 30000);
+    TempSession::setToken({});
+    LoginUtilities start;
+    start.token.set(expired);
+    start.refreshToken.set("refresh-1");
+    start.expirationTime = juce::Time::currentTimeMillis() - 30000;
+    start.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+    ASSERT_TRUE(start.saveTokenData("Ann", "a@example.org"));
+    ASSERT_FALSE(LoginUtilities::keepsASession());
+
+    start.renewSession([](bool) {});
+    EXPECT_EQ(get(expired), "");
+    const auto sent = server.requestsTo("GET", presetsPath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("Authorization"), "Bearer access-9") << "sent with the expired token";
 }
 
 // Requests go with the session's token as it is now: a token the session has renewed since the

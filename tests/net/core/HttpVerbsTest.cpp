@@ -8,9 +8,13 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <csignal>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -299,6 +303,36 @@ TEST_F(HttpVerbsTest, SlowAnswerPastTheTimeOutFailsToConnect)
     EXPECT_EQ(o.error, "Network connect failed");
     EXPECT_EQ(o.status, 0);
     EXPECT_LT(elapsed, std::chrono::milliseconds(5000)) << "the call waited for the whole answer";
+}
+
+// A process stopped while its request is answered (a debugger, a stopped job, a swap storm) for
+// longer than the request's time-out: the answer that arrived meanwhile is taken at the resume, not
+// judged timed out unread (a renewal would then ask again with the refresh token it has spent).
+TEST_F(HttpVerbsTest, AnAnswerThatArrivedWhileTheProcessWasStoppedIsTaken)
+{
+    server.on("POST", "/api/v1/once", HttpReply::json(200, R"({"ok":true})").withDelay(200));
+    const auto address = juce::String(server.baseUrl()) + "api/v1/once";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        WebRequest::Request request;
+        request.method = "POST";
+        request.address = address;
+        request.headers = "Content-Type: application/json";
+        request.body = juce::String("{}");
+        request.timeoutMs = 1000;
+        const auto answer = WebRequest::send(request);
+        ::_exit(answer.connected && answer.status == 200 ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(child, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2600)); // past the time-out and libcurl's own
+    ::kill(child, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the answer that had arrived was dropped";
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/once").size(), 1u);
 }
 
 TEST_F(HttpVerbsTest, AnswerCutOffPartWayIsNotTakenAsSuccess)
