@@ -1222,7 +1222,7 @@ const std::vector<View>& views()
         {"user-manual-uncached", 1000, 700, standalone<UserManualPreview::createUncached>, nullptr},
         {"user-manual-held", 1000, 700, standalone<UserManualPreview::createHeld>, nullptr},
         {"user-manual-no-opener", 1000, 700, standalone<UserManualPreview::createWithoutOpener>, nullptr},
-        {"user-manual-whole", 1000, 5200, standalone<UserManualPreview::create>, showDemoManual},
+        {"user-manual-whole", 1000, 7600, standalone<UserManualPreview::create>, showDemoManual},
         {"chat-panel", ChatPanelPreview::width, ChatPanelPreview::height, standalone<ChatPanelPreview::create>,
          chatDemo},
         {"chat-panel-compact", ChatPanelPreview::compactWidth, ChatPanelPreview::height,
