@@ -4,6 +4,7 @@
 #include "common/BoundedParse.h"
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
+#include "common/RegularFile.h"
 #include "common/StoredFile.h"
 #include "common/WorkerStop.h"
 
@@ -68,9 +69,16 @@ Hold::Hold(int waitMs)
     if (StoredFile::refusesWrites(file.getParentDirectory()))
         return;
     PathConstants::ensureAppDataDirectoryExists();
-    // Never written: the file is there for its lock alone (the note is a file of its own), so it is
-    // opened for reading, which the lock needs no more of (a file restored read-only still guards).
-    const int opened = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Never written: the file is there for its lock alone (the note is a file of its own). It is made
+    // where it is missing, then opened for reading, which the lock needs no more of (a file restored
+    // read-only still guards), without waiting and only if it is a regular file (never a FIFO put in
+    // its place).
+    if (!file.existsAsFile())
+        if (const int made =
+                ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            made >= 0)
+            ::close(made);
+    const int opened = RegularFile::openHandle(file);
     if (opened < 0)
         return;
     struct stat info
