@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,13 +80,6 @@ Hold::Hold(int waitMs)
     const int opened = RegularFile::openHandle(file);
     if (opened < 0)
         return;
-    struct stat info
-    {};
-    if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(opened);
-        return;
-    }
     if (waitMs < 0)
         waitMs = configuredWaitMs().load();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
