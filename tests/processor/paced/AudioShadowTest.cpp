@@ -151,6 +151,7 @@ struct ShadowRun
     PointsInGaps whileOverdue;     // and while the host waited for other things, its next block overdue
     int blocksOnTime = 0;          // of a paced host, begun within 0.2 ms of when they were due
     int blocks = 0;
+    double audioCpuShare = 0.0; // the audio thread's CPU time over its run's wall time
 };
 
 /** The worker worked in the gaps of a kind: it stood aside at fewer than a tenth of the pause
@@ -238,6 +239,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
         while (!workerReady.load())
             std::this_thread::yield();
         result.stepsInBlock.reserve(static_cast<size_t>(count));
+        const int64_t wallStart = AudioClock::nowNs(), cpuStart = threadCpuNs();
         const int64_t period = host.frames * 1'000'000'000LL / 48'000;
         int64_t next = AudioClock::nowNs();
         for (int b = 0; b < count; ++b)
@@ -298,6 +300,8 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
                 betweenBlocks.closes();
             }
         }
+        result.audioCpuShare = static_cast<double>(threadCpuNs() - cpuStart)
+                               / static_cast<double>(std::max<int64_t>(AudioClock::nowNs() - wallStart, 1));
         done.store(true);
         jobs.fetch_add(1);
         jobs.notify_one();
@@ -480,11 +484,16 @@ TEST(AudioShadow, AHostWithoutGapsAheadOfRealTimeLeavesTheStarvedWorkerOneSliceA
     const int core = allowedCores().front();
     // Back to back, 1 ms blocks of 4 ms of audio: no deadline to keep, a slice of each block. Beside
     // busy programs that take the core from the audio thread between its blocks the worker gets on
-    // there instead (it then never starves): it gets on, in the blocks or between them.
+    // there instead (it then never starves): where the audio thread had the core but for the
+    // worker's slices (60 % of its run and more), the slices are counted; otherwise the worker gets
+    // on, in the blocks or between them.
     const ShadowRun ahead = runBlocks({core}, {core}, Host{false, 1'000'000}, 200);
-    std::printf("ahead: %d steps, %d in blocks, at most %d in one\n", ahead.steps, totalInBlocks(ahead),
-                worstInBlock(ahead));
-    EXPECT_GT(ahead.steps, 100) << "the starved worker never got on";
+    std::printf("ahead: %d steps, %d in blocks, at most %d in one; the audio thread on the core %.0f %% of its run\n",
+                ahead.steps, totalInBlocks(ahead), worstInBlock(ahead), 100 * ahead.audioCpuShare);
+    if (ahead.audioCpuShare >= 0.6)
+        EXPECT_GT(totalInBlocks(ahead), 200) << "the starved worker never got on";
+    else
+        EXPECT_GT(ahead.steps, 100) << "the starved worker never got on";
     EXPECT_LE(worstInBlock(ahead), kPeriodNs / 4 / kStepNs + 2) << "a block held more than one slice";
 
     // Back to back at real time (each block takes its whole period): not a moment of it.
