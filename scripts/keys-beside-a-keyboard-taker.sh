@@ -4,7 +4,8 @@
 # it, on a private display where tessaly-keyboard-taker takes the keyboard for 100 ms every
 # 400 ms, with busy loops on the cores the tests run on.
 #
-#   scripts/keys-beside-a-keyboard-taker.sh [-n ROUNDS] [-u USER] [-c CORES] [-w WAY] [-o DIR] [BUILD]
+#   scripts/keys-beside-a-keyboard-taker.sh [-n ROUNDS] [-u USER] [-c CORES] [-w WAY] [-o DIR] [-t REGEX]
+#                                           [-d DISPLAY] [-a TAKER_ARGS] [BUILD]
 #
 #   -n ROUNDS  rounds of the whole set (50)
 #   -u USER    run as this user (the one running the script); TMPDIR and HOME are folders of
@@ -13,6 +14,10 @@
 #              "none": no busy loops, no pinning
 #   -w WAY     how the taker takes the keyboard: focus, grab or both (both)
 #   -o DIR     where the logs of failed runs go (a new folder under /tmp)
+#   -t REGEX   only the tests whose name (Suite.Name) it finds (Python's re.search); all of them
+#   -d DISPLAY the first display number to try for the private display (xvfb-run's, 99)
+#   -a ARGS    more arguments for the taker, e.g. "--every 3 --hold 1" (a window that takes the
+#              keyboard between a test's request for it and its look whether it came)
 #   BUILD      the build folder (build), with the test executables and tessaly-keyboard-taker
 #
 # The tests are found in the sources (tests/**/*.cpp): every TEST whose body sends keys through
@@ -25,14 +30,20 @@ user=$(id -un)
 cores=8,9
 way=both
 out=
-while getopts "n:u:c:w:o:" opt; do
+pick=
+first_display=99
+taker_args=
+while getopts "n:u:c:w:o:t:d:a:" opt; do
     case $opt in
         n) rounds=$OPTARG ;;
         u) user=$OPTARG ;;
         c) cores=$OPTARG ;;
         w) way=$OPTARG ;;
         o) out=$OPTARG ;;
-        *) sed -n '2,22p' "$0" >&2; exit 2 ;;
+        t) pick=$OPTARG ;;
+        d) first_display=$OPTARG ;;
+        a) taker_args=$OPTARG ;;
+        *) sed -n '2,27p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -47,9 +58,10 @@ mkdir -p "$out"
 
 # The tests and their commands.
 list=$out/tests.tsv
-python3 - "$here" "$build" > "$list" <<'EOF' || exit 2
+python3 - "$here" "$build" "$pick" > "$list" <<'EOF' || exit 2
 import json, pathlib, re, subprocess, sys
 root, build = pathlib.Path(sys.argv[1]), sys.argv[2]
+pick = re.compile(sys.argv[3]) if sys.argv[3] else None
 helpers = re.compile(r"\b(sendKey|sendClick|checkTheBoxKeepsTheKeyboard|checkOnlyAMoveToTheConfirmDestroys|"
                      r"loseTheKeyboard|getTheKeyboardBack|BoxScene|awaitKeyboardFocus|handleKeyPress|"
                      r"handleKeyUpOrDown|hasKeyboardFocus|grabKeyboardFocus)\b|\b(scene|window)\.press\(")
@@ -60,7 +72,7 @@ for f in sorted(root.glob("tests/**/*.cpp")):
               for m in re.finditer(r"^TEST(?:_F|_P)?\((\w+),\s*(\w+)\)", text, re.M)]
     for i, (pos, suite, name) in enumerate(starts):
         end = starts[i + 1][0] if i + 1 < len(starts) else len(text)
-        if helpers.search(text[pos:end]):
+        if helpers.search(text[pos:end]) and (pick is None or pick.search(f"{suite}.{name}")):
             wanted.add(f"{suite}.{name}")
 shown = json.loads(subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], check=True,
                                   capture_output=True, text=True).stdout)
@@ -91,8 +103,9 @@ runner=$work/run-rounds.sh
 cat > "$runner" <<'EOF'
 #!/bin/bash
 # On the private display: the taker, then every test of the list ROUNDS times.
-list=$1 rounds=$2 taker=$3 way=$4 out=$5
-"$taker" --way "$way" 2> "$out/taker.log" &
+list=$1 rounds=$2 taker=$3 way=$4 out=$5 taker_args=$6
+# shellcheck disable=SC2086 # the taker's further arguments, split as given
+"$taker" --way "$way" $taker_args 2> "$out/taker.log" &
 taker_pid=$!
 trap 'kill $taker_pid 2>/dev/null' EXIT
 sleep 0.3
@@ -118,11 +131,11 @@ echo "keyboard tests: $rounds rounds x $total tests, $failed failed (as $(id -un
 EOF
 chmod 755 "$runner" "$work"
 
-inner=(env HOME="$work/home" TMPDIR="$work/tmp" xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset"
-       "$runner" "$list" "$rounds" "$taker" "$way" "$out")
+inner=(env HOME="$work/home" TMPDIR="$work/tmp" xvfb-run -n "$first_display" -a --server-args="-screen 0 1920x1080x24 -noreset"
+       "$runner" "$list" "$rounds" "$taker" "$way" "$out" "$taker_args")
 [ "$user" != "$(id -un)" ] && inner=(runuser -u "$user" -- "${inner[@]}")
 [ "$cores" != none ] && inner=("$busy" -n 1 "$cores" -- "${inner[@]}")
-echo "keyboard tests: $total tests, $rounds rounds, as $user, cores $cores, taker --way $way; logs in $out"
+echo "keyboard tests: $total tests, $rounds rounds, as $user, cores $cores, taker --way $way $taker_args; logs in $out"
 "${inner[@]}"
 status=$?
 rm -rf "$work"

@@ -1001,21 +1001,32 @@ int lettersIn(const juce::String& text)
     return letters;
 }
 
+/** The language's texts that hold placeholders, each split into its parts (partsOf), split once
+    for the process: every run of every view is matched against all of them. */
+const std::vector<juce::StringArray>& placeholderTextsOf(const juce::String& language)
+{
+    static std::map<juce::String, std::vector<juce::StringArray>> cache;
+    if (const auto found = cache.find(language); found != cache.end())
+        return found->second;
+    std::vector<juce::StringArray> texts;
+    for (const auto& [key, text] : textsOf(language).entries)
+        if (text.containsChar('{'))
+            if (auto parts = partsOf(text); parts.size() >= 2)
+                texts.push_back(std::move(parts));
+    return cache.emplace(language, std::move(texts)).first->second;
+}
+
 /** What the run leaves to each placeholder of the texts of the language that it may be: the
     placeholder ("{name}") and its value (folded), for every way it matches. */
-std::vector<PlaceholderMatch> placeholderMatchesIn(const juce::String& runText, const juce::String& language)
+std::vector<PlaceholderMatch> matchPlaceholders(const juce::String& runText, const juce::String& language)
 {
     std::vector<PlaceholderMatch> all;
     const auto run = folded(runText);
     if (run.isEmpty())
         return all;
-    for (const auto& [key, text] : textsOf(language).entries)
+    const auto first = run[0];
+    for (const auto& parts : placeholderTextsOf(language))
     {
-        if (!text.containsChar('{'))
-            continue;
-        const auto parts = partsOf(text);
-        if (parts.size() < 2)
-            continue;
         // A line of the text may begin anywhere: at a placeholder, or inside a literal part.
         for (int part = 0; part < parts.size(); ++part)
         {
@@ -1024,9 +1035,13 @@ std::vector<PlaceholderMatch> placeholderMatchesIn(const juce::String& runText, 
             if (parts[part].startsWithChar('{'))
                 matched = matchParts(parts, part, run, 0, values);
             else
-                for (int from = 0; from < parts[part].length() && !matched; ++from)
-                    matched = run.startsWith(parts[part].substring(from))
-                              && matchParts(parts, part + 1, run, parts[part].length() - from, values);
+            {
+                const int length = parts[part].length();
+                auto from = parts[part].getCharPointer();
+                for (int at = 0; at < length && !matched; ++at, ++from)
+                    matched = *from == first && run.startsWith(juce::String(from))
+                              && matchParts(parts, part + 1, run, length - at, values);
+            }
             if (!matched)
                 continue;
             // The values stand in the placeholders in their order, from the part the run began at.
@@ -1041,6 +1056,18 @@ std::vector<PlaceholderMatch> placeholderMatchesIn(const juce::String& runText, 
         }
     }
     return all;
+}
+
+/** matchPlaceholders, kept for each run and language: a view's checks ask it of one run several
+    times, and many views show the same runs. */
+const std::vector<PlaceholderMatch>& placeholderMatchesIn(const juce::String& runText, const juce::String& language)
+{
+    static std::map<std::pair<juce::String, juce::String>, std::vector<PlaceholderMatch>> cache;
+    auto key = std::make_pair(language, runText);
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
+    auto matches = matchPlaceholders(runText, language);
+    return cache.emplace(std::move(key), std::move(matches)).first->second;
 }
 } // namespace
 

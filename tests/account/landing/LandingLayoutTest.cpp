@@ -361,23 +361,27 @@ TEST_F(CompactLanding, TheHeroAndTheDialogScrollTogether)
 
 TEST_F(CompactLanding, AFocusedFieldScrollsToAThirdOfTheViewAndGrowsTheContent)
 {
+    // Another window of the display may hold the system's keyboard: each field asks for it until
+    // it has it.
     auto& field = overlay->getSignupDialog()->confirmField;
-    field.grabKeyboardFocus();
+    ASSERT_TRUE(tessaly::test::awaitKeyboardFocus(field, [&] { field.grabKeyboardFocus(); }));
     ASSERT_TRUE(tessaly::test::pumpUntil([this] { return overlay->getCompactContent()->getHeight() == 1152; }, 2000));
     const int fieldTop = overlay->getCompactContent()->getLocalPoint(&field, juce::Point<int>()).y;
     EXPECT_EQ(viewport().getViewPositionY(), std::max(fieldTop - viewport().getHeight() / 3, 0));
 
     // A field near the top never scrolls to a negative position.
-    overlay->getSignupDialog()->fullNameField.grabKeyboardFocus();
+    auto& name = overlay->getSignupDialog()->fullNameField;
+    ASSERT_TRUE(tessaly::test::awaitKeyboardFocus(name, [&] { name.grabKeyboardFocus(); }));
     tessaly::test::pumpFor(50);
-    const int nameTop =
-        overlay->getCompactContent()->getLocalPoint(&overlay->getSignupDialog()->fullNameField, juce::Point<int>()).y;
+    const int nameTop = overlay->getCompactContent()->getLocalPoint(&name, juce::Point<int>()).y;
     EXPECT_EQ(viewport().getViewPositionY(), std::max(nameTop - viewport().getHeight() / 3, 0));
 
-    // A tap on the overlay itself ends the editing, and the content shrinks back.
+    // A tap on the overlay itself ends the editing, and the content shrinks back. (Looked at before
+    // the message loop runs again: a window that gets the system's keyboard back gives it to the
+    // field it last went from, whatever ended the editing since.)
+    ASSERT_TRUE(tessaly::test::awaitKeyboardFocus(name, [&] { name.grabKeyboardFocus(); }));
     overlay->mouseDown(mouseAt(*overlay, {5.0f, 5.0f}));
-    tessaly::test::pumpFor(50);
-    EXPECT_FALSE(overlay->getSignupDialog()->fullNameField.hasKeyboardFocus(false));
+    EXPECT_FALSE(name.hasKeyboardFocus(false));
     overlay->resized();
     EXPECT_EQ(overlay->getCompactContent()->getHeight(), 852);
 }
@@ -393,8 +397,9 @@ TEST_F(CompactLanding, ATapOnTheScrollContentEndsEditingAndADragDoesNot)
     };
     for (const auto c : {Case{0.0f, false}, Case{9.0f, false}, Case{10.0f, true}, Case{80.0f, true}})
     {
-        field.grabKeyboardFocus();
-        ASSERT_TRUE(field.hasKeyboardFocus(false));
+        // Another window of the display may hold the system's keyboard: the field asks for it until
+        // it has it.
+        ASSERT_TRUE(tessaly::test::awaitKeyboardFocus(field, [&] { field.grabKeyboardFocus(); })) << c.moved;
         content.mouseDown(mouseAt(content, {20.0f, 20.0f}));
         content.mouseUp(mouseAt(content, {20.0f, 20.0f + c.moved}, {}));
         EXPECT_EQ(field.hasKeyboardFocus(false), c.focusKept) << c.moved;

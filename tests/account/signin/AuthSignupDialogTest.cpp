@@ -149,8 +149,10 @@ TEST_F(SignInDialog, AClickOfNineReleasesTheFieldsFocusAndADragKeepsIt)
     };
     for (const auto c : {Case{0.0f, false}, Case{9.0f, false}, Case{10.0f, true}, Case{40.0f, true}})
     {
-        dialog->emailField.grabKeyboardFocus();
-        ASSERT_TRUE(dialog->emailField.hasKeyboardFocus(false));
+        // Another window of the display may hold the system's keyboard: the field asks for it until
+        // it has it.
+        auto& field = dialog->emailField;
+        ASSERT_TRUE(tessaly::test::awaitKeyboardFocus(field, [&] { field.grabKeyboardFocus(); })) << c.moved;
         dialog->mouseDown(mouseAt(*dialog, {100.0f, 600.0f}));
         dialog->mouseUp(mouseAt(*dialog, {100.0f + c.moved, 600.0f}, {}));
         EXPECT_EQ(dialog->emailField.hasKeyboardFocus(false), c.focusKept) << c.moved;

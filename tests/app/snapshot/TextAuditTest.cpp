@@ -425,7 +425,18 @@ TEST(TextAuditFixtures, EachKindIsNamedOnItsFixtureAndNoneOnTheCleanOne)
         {"audit-fixture-flow-first", "internal key",
          "flow_step_key  [flow_step_key]  [also on audit-fixture-flow-next]"},
     };
-    const auto result = audit("fixtures", "fr", "dark");
+    // The group in four parts at once (the parts together name what one process names: the test
+    // of a flow's fault below), so that a busy machine keeps the audit within its time.
+    Audit result;
+    for (const auto& part : auditAtOnce({{"fixtures", "fr", "0/4"},
+                                         {"fixtures", "fr", "1/4"},
+                                         {"fixtures", "fr", "2/4"},
+                                         {"fixtures", "fr", "3/4"}}))
+    {
+        ASSERT_TRUE(part.summary.isNotEmpty()) << part.output;
+        result.findings.addArray(part.findings);
+        result.output << part.output;
+    }
     std::cout << result.output << std::endl;
     for (const auto& want : expected)
         EXPECT_TRUE(names(result, want)) << want.view << ": no \"" << want.kind << "\" finding for \"" << want.text
@@ -577,13 +588,16 @@ TEST(TextAuditFixtures, ADropEnglishHasTooIsNamedInEnglish)
 }
 
 // The views of a flow are audited in one part, so that the fault they repeat is named once, on
-// the first of them, however the group is parted; and the parts together name what one process
-// names.
+// the first of them, however the views are parted (here the flow's two screens stand apart in the
+// list, each a part of its own were they not one flow); and the parts together name what one
+// process names.
 TEST(TextAuditFixtures, AFlowsFaultCountsOnceHoweverTheAuditIsParted)
 {
     const tessaly::test::TempHome home;
-    const auto results = auditAtOnce(
-        {{"fixtures", "fr", "0/1"}, {"fixtures", "fr", "0/3"}, {"fixtures", "fr", "1/3"}, {"fixtures", "fr", "2/3"}});
+    const juce::String views = "audit-fixture-flow-first,audit-fixture-outline,audit-fixture-count,audit-fixture-tabs,"
+                               "audit-fixture-numbers,audit-fixture-flow-next,audit-fixture-clean";
+    const auto results =
+        auditAtOnce({{views, "fr", "0/1"}, {views, "fr", "0/3"}, {views, "fr", "1/3"}, {views, "fr", "2/3"}});
     juce::StringArray inOne, inParts;
     for (size_t i = 0; i < results.size(); ++i)
     {

@@ -136,8 +136,8 @@ TEST(RoundedFieldLook, TheRimThickensOnlyWhileFocusedAndEditable)
         editor.setReadOnly(c.readOnly);
         if (c.focused)
         {
-            editor.grabKeyboardFocus();
-            ASSERT_TRUE(pumpUntil([&] { return editor.hasKeyboardFocus(true); }));
+            // Asked for until it comes: another window of the display may hold the system's keyboard.
+            ASSERT_TRUE(awaitKeyboardFocus(editor, [&] { editor.grabKeyboardFocus(); }));
         }
         else
             editor.giveAwayKeyboardFocus();
@@ -153,8 +153,7 @@ TEST(RoundedFieldLook, TheRimThickensOnlyWhileFocusedAndEditable)
     editor.setReadOnly(false);
     editor.giveAwayKeyboardFocus();
     const auto thin = rim();
-    editor.grabKeyboardFocus();
-    ASSERT_TRUE(pumpUntil([&] { return editor.hasKeyboardFocus(true); }));
+    ASSERT_TRUE(awaitKeyboardFocus(editor, [&] { editor.grabKeyboardFocus(); }));
     const auto thick = rim();
     EXPECT_GT(thick.getPixelAt(100, 1).getAlpha(), thin.getPixelAt(100, 1).getAlpha());
 }

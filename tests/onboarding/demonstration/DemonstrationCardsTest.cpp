@@ -358,8 +358,9 @@ TEST_F(DemonstrationCards, ATapOnTheColumnReleasesATextField)
     };
     for (const auto& c : {Case{9.0f, true}, Case{10.0f, false}})
     {
-        input.grabKeyboardFocus();
-        ASSERT_TRUE(input.hasKeyboardFocus(false));
+        // Another window of the display may hold the system's keyboard: the field asks for it until
+        // it has it.
+        ASSERT_TRUE(tessaly::test::awaitKeyboardFocus(input, [&] { input.grabKeyboardFocus(); })) << c.drag;
         content.mouseDown(mouseAt(content, {20.0f, 20.0f}));
         content.mouseUp(mouseAt(content, {20.0f + c.drag, 20.0f}));
         EXPECT_EQ(!input.hasKeyboardFocus(false), c.released) << c.drag;
@@ -368,7 +369,7 @@ TEST_F(DemonstrationCards, ATapOnTheColumnReleasesATextField)
     // With a control that is not a text field focused, a tap changes nothing.
     auto& arrow = panel->getForwardArrow();
     arrow.setWantsKeyboardFocus(true);
-    arrow.grabKeyboardFocus();
+    ASSERT_TRUE(tessaly::test::awaitKeyboardFocus(arrow, [&] { arrow.grabKeyboardFocus(); }));
     content.mouseDown(mouseAt(content, {20.0f, 20.0f}));
     content.mouseUp(mouseAt(content, {20.0f, 20.0f}));
     EXPECT_TRUE(arrow.hasKeyboardFocus(false));

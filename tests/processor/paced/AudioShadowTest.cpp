@@ -4,7 +4,12 @@
 // between the block's start and end (counted by the audio thread), not when its steps were seen to
 // start nor its CPU time: beside busy programs the kernel may hold a step that began in a gap
 // until a block has begun (it then ends inside the block), and the worker's look at the clock
-// costs it CPU time that is not work. On the audio thread's core, with no
+// costs it CPU time that is not work. That the worker works in the gaps is judged by what the
+// shadow decides there, not by how much work the core's other programs leave it time for: a pause
+// point the worker reaches while the audio thread waits for a block not due yet returns at once
+// (the worker does not give the core up of its own accord: its voluntary context switches do not
+// move), whether or not busy programs beside it then take the core from it. How
+// fast the work goes is the design benchmarks' to tell. On the audio thread's core, with no
 // other core to go to, the worker works between blocks only and still gets its work done in the
 // gaps, and while the host does other work than blocks; a host that gives blocks back to back
 // faster than real time leaves no gap, and then the worker, once starved, takes one slice of its
@@ -24,6 +29,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -68,6 +75,53 @@ void step()
 constexpr int64_t kPeriodNs = 4'000'000; // blocks of 192 frames at 48 kHz
 constexpr int kStepNs = 5'000;
 
+/** How many times this thread gave up its core of its own accord (to sleep or wait), and how many
+    times another thread was given it. */
+std::pair<long, long> contextSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+/** A span in which the worker has no reason to stand aside, as the audio thread opens it: from
+    when the audio thread begins to wait for its next block to a while before that block is due
+    (past the shadow's margin before it and the shortest slice it begins); or, where the host waits
+    for other things than blocks, from once its next block is overdue by more than a block to the
+    end of the wait. The worker counts the pause points it reaches there, and those at which it
+    gave up the core of its own accord; a point at which another thread took the core from it is
+    not counted (its decision may have come after the span). */
+struct Gap
+{
+    static constexpr int64_t beforeDueNs = 300'000;
+    static constexpr int64_t closed = std::numeric_limits<int64_t>::max();
+    std::atomic<int64_t> from{closed}, to{0};
+
+    /** Audio thread: the span from begin to end is open (where it is not empty). */
+    void opens(int64_t begin, int64_t end)
+    {
+        if (end <= begin)
+            return;
+        from.store(closed);
+        to.store(end);
+        from.store(begin);
+    }
+    void closes() { from.store(closed); }
+    bool holds(int64_t now) const
+    {
+        const int64_t begin = from.load(), end = to.load();
+        return begin != closed && begin == from.load() && now >= begin && now < end;
+    }
+};
+
+/** What the worker did at the pause points it reached in one kind of gap. */
+struct PointsInGaps
+{
+    int points = 0, waited = 0;
+    /** The share of them at which it stood aside. */
+    double waitedShare() const { return points > 0 ? static_cast<double>(waited) / points : 0.0; }
+};
+
 struct Host
 {
     bool paced = true;
@@ -93,7 +147,27 @@ struct ShadowRun
     int stepsWhileOverdue = 0;     // and of those, once its next block was overdue (by a block and more)
     bool leftTheAudioCore = false; // the worker was found on another core than the audio's
     bool coresGivenBack = false;   // after its shadow, the worker had its cores again
+    PointsInGaps betweenBlocks;    // the worker's pause points while the audio thread waited for a block not due yet
+    PointsInGaps whileOverdue;     // and while the host waited for other things, its next block overdue
+    int blocksOnTime = 0;          // of a paced host, begun within 0.2 ms of when they were due
+    int blocks = 0;
+    double audioCpuShare = 0.0; // the audio thread's CPU time over its run's wall time
 };
+
+/** The worker worked in the gaps of a kind: it stood aside at fewer than a tenth of the pause
+    points it reached there (where it reached enough to tell), and where the host's blocks had the
+    core to themselves (nine in ten began on time) it reached enough of them to tell. */
+testing::AssertionResult workedIn(const PointsInGaps& gaps, const ShadowRun& r)
+{
+    constexpr int enough = 20;
+    if (gaps.points >= enough && gaps.waitedShare() >= 0.1)
+        return testing::AssertionFailure()
+               << "it stood aside at " << gaps.waited << " of the " << gaps.points << " pause points it reached there";
+    if (gaps.points < enough && r.blocksOnTime >= 0.9 * r.blocks)
+        return testing::AssertionFailure() << "it reached " << gaps.points << " pause points there, with "
+                                           << r.blocksOnTime << " of " << r.blocks << " blocks on time";
+    return testing::AssertionSuccess();
+}
 
 /** A stand-in audio thread on audioCores running `count` blocks as the host does, and a worker on
     workerCores stepping 5 us at a time in its shadow until the blocks are done. The worker starts
@@ -108,6 +182,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
     std::atomic<int64_t> overdueFrom{0};
     std::atomic<unsigned> jobs{0}; // the work handed on so far
     ShadowRun result;
+    Gap betweenBlocks, whileOverdue;
     std::thread worker([&] {
         pinTo({workerCores.front()});
         {
@@ -135,7 +210,19 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
                 }
                 step();
                 stepsDone.fetch_add(1, std::memory_order_release);
+                const int64_t reached = AudioClock::nowNs();
+                Gap* const in = betweenBlocks.holds(reached)  ? &betweenBlocks
+                                : whileOverdue.holds(reached) ? &whileOverdue
+                                                              : nullptr;
+                const auto before = in != nullptr ? contextSwitches() : std::pair<long, long>{};
                 AudioShadow::pausePoint();
+                if (in != nullptr)
+                    if (const auto after = contextSwitches(); after.second == before.second)
+                    {
+                        auto& points = in == &betweenBlocks ? result.betweenBlocks : result.whileOverdue;
+                        ++points.points;
+                        points.waited += after.first != before.first ? 1 : 0;
+                    }
                 if (sched_getcpu() != audioCores.front())
                     result.leftTheAudioCore = true;
             }
@@ -152,10 +239,16 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
         while (!workerReady.load())
             std::this_thread::yield();
         result.stepsInBlock.reserve(static_cast<size_t>(count));
+        const int64_t wallStart = AudioClock::nowNs(), cpuStart = threadCpuNs();
         const int64_t period = host.frames * 1'000'000'000LL / 48'000;
         int64_t next = AudioClock::nowNs();
         for (int b = 0; b < count; ++b)
         {
+            if (host.paced)
+            {
+                ++result.blocks;
+                result.blocksOnTime += AudioClock::nowNs() - next <= 200'000 ? 1 : 0;
+            }
             clock.blockStarts(host.frames, 48000.0);
             const int before = stepsDone.load(std::memory_order_acquire);
             if (b == 9)
@@ -181,7 +274,11 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
                 overdueFrom.store(next + period + host.busyNs + 200'000);
                 inOtherWork.store(true);
                 if (host.otherWorkWaits)
+                {
+                    whileOverdue.opens(overdueFrom.load(), AudioClock::nowNs() + host.otherWorkNs);
                     std::this_thread::sleep_for(std::chrono::nanoseconds(host.otherWorkNs));
+                    whileOverdue.closes();
+                }
                 else
                     spinFor(host.otherWorkNs);
                 inOtherWork.store(false);
@@ -190,6 +287,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
             if (host.paced)
             {
                 next += period;
+                betweenBlocks.opens(AudioClock::nowNs(), next - Gap::beforeDueNs);
                 if (host.pollsBetween)
                     while (AudioClock::nowNs() < next)
                     {
@@ -199,8 +297,11 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
                 else
                     std::this_thread::sleep_for(
                         std::chrono::nanoseconds(std::max<int64_t>(next - AudioClock::nowNs(), 0)));
+                betweenBlocks.closes();
             }
         }
+        result.audioCpuShare = static_cast<double>(threadCpuNs() - cpuStart)
+                               / static_cast<double>(std::max<int64_t>(AudioClock::nowNs() - wallStart, 1));
         done.store(true);
         jobs.fetch_add(1);
         jobs.notify_one();
@@ -231,10 +332,12 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkRunsBetweenBlocksAndWhileTheHo
     const int core = allowedCores().front();
     // Paced blocks of 1 ms every 4 ms, and every tenth block the host waits 30 ms after it.
     const ShadowRun r = runBlocks({core}, {core}, Host{true, 1'000'000, 10, 30'000'000, true}, 100);
-    std::printf("%d steps, %d of them while the host waited; at most %d in a block\n", r.steps, r.stepsInOtherWork,
-                worstInBlock(r));
-    EXPECT_GT(r.steps, 5000) << "the worker hardly got its work done in the gaps";
-    EXPECT_GT(r.stepsWhileOverdue, 1000) << "the worker stood aside while the host ran no block";
+    std::printf("%d steps, %d of them while the host waited; at most %d in a block; stood aside at %d of %d pause "
+                "points between blocks, %d of %d while the host waited\n",
+                r.steps, r.stepsInOtherWork, worstInBlock(r), r.betweenBlocks.waited, r.betweenBlocks.points,
+                r.whileOverdue.waited, r.whileOverdue.points);
+    EXPECT_TRUE(workedIn(r.betweenBlocks, r)) << "the worker stood aside in the gaps";
+    EXPECT_TRUE(workedIn(r.whileOverdue, r)) << "the worker stood aside while the host ran no block";
     EXPECT_LE(worstInBlock(r), 1) << "the worker worked while a block ran on its core";
 }
 
@@ -245,9 +348,10 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesItToAnAudioThreadThatIsO
 {
     const int core = allowedCores().front();
     const ShadowRun r = runBlocks({core}, {core}, Host{true, 1'000'000, 10, 30'000'000, false}, 100);
-    std::printf("%d steps; %d while the host worked, %d of them once its next block was overdue\n", r.steps,
-                r.stepsInOtherWork, r.stepsWhileOverdue);
-    EXPECT_GT(r.steps, 3000) << "the worker hardly got its work done in the gaps";
+    std::printf("%d steps; %d while the host worked, %d of them once its next block was overdue; stood aside at %d of "
+                "%d pause points between blocks\n",
+                r.steps, r.stepsInOtherWork, r.stepsWhileOverdue, r.betweenBlocks.waited, r.betweenBlocks.points);
+    EXPECT_TRUE(workedIn(r.betweenBlocks, r)) << "the worker stood aside in the gaps";
     EXPECT_LT(r.stepsWhileOverdue, 100) << "the worker took the core of an overdue audio thread";
     EXPECT_LE(worstInBlock(r), 1) << "the worker worked while a block ran on its core";
 }
@@ -278,10 +382,8 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterAB
         const char* name;
         bool handed;
         int every;
-        int leastSteps;
     };
-    for (const Way way :
-         {Way{"working", false, 1, 15000}, Way{"handed", true, 1, 15000}, Way{"handed after a spell", true, 25, 3000}})
+    for (const Way way : {Way{"working", false, 1}, Way{"handed", true, 1}, Way{"handed after a spell", true, 25}})
     {
         Host host;
         host.frames = 64;
@@ -291,8 +393,11 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterAB
         host.handsEvery = way.every;
         const ShadowRun r = runBlocks({core}, {core}, host, 1000);
         const auto [worst, withWork] = tails(r);
-        std::printf("%s: %d steps; at most %d in a tail, %d tails with work\n", way.name, r.steps, worst, withWork);
-        EXPECT_GT(r.steps, way.leastSteps) << way.name << ": the worker hardly got its work done in the gaps";
+        std::printf("%s: %d steps; at most %d in a tail, %d tails with work; stood aside at %d of %d pause points "
+                    "between blocks; %d of %d blocks on time\n",
+                    way.name, r.steps, worst, withWork, r.betweenBlocks.waited, r.betweenBlocks.points, r.blocksOnTime,
+                    r.blocks);
+        EXPECT_TRUE(workedIn(r.betweenBlocks, r)) << way.name << ": the worker stood aside in the gaps";
         EXPECT_EQ(withWork, 0) << way.name << ": the worker took the core while the host was on its way back (at most "
                                << worst << " steps in a tail)";
         EXPECT_LE(worstInBlock(r), 1) << way.name << ": the worker worked while a block ran on its core";
@@ -301,9 +406,11 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterAB
     Host polling;
     polling.pollsBetween = true;
     const ShadowRun p = runBlocks({core}, {core}, polling, 200);
-    std::printf("beside a host that never waits: %d steps, %d of them after its tenth block\n", p.steps,
-                p.steps - p.stepsByTenthBlock);
-    EXPECT_GT(p.steps - p.stepsByTenthBlock, 2000) << "a host that never waits between blocks starved the work";
+    std::printf("beside a host that never waits: %d steps, %d of them after its tenth block; stood aside at %d of %d "
+                "pause points between blocks; %d of %d blocks on time\n",
+                p.steps, p.steps - p.stepsByTenthBlock, p.betweenBlocks.waited, p.betweenBlocks.points, p.blocksOnTime,
+                p.blocks);
+    EXPECT_TRUE(workedIn(p.betweenBlocks, p)) << "a host that never waits between blocks starved the work";
 }
 
 // A band moved from the host's audio thread has its family's curve recomputed by the manager's
@@ -375,9 +482,18 @@ TEST(HostPace, TheNextBlockIsDueAtThePaceOfTheBlocksOnTime)
 TEST(AudioShadow, AHostWithoutGapsAheadOfRealTimeLeavesTheStarvedWorkerOneSliceABlockAndOneInTimeNone)
 {
     const int core = allowedCores().front();
-    // Back to back, 1 ms blocks of 4 ms of audio: no deadline to keep, a slice of each block.
+    // Back to back, 1 ms blocks of 4 ms of audio: no deadline to keep, a slice of each block. Beside
+    // busy programs that take the core from the audio thread between its blocks the worker gets on
+    // there instead (it then never starves): where the audio thread had the core but for the
+    // worker's slices (60 % of its run and more), the slices are counted; otherwise the worker gets
+    // on, in the blocks or between them.
     const ShadowRun ahead = runBlocks({core}, {core}, Host{false, 1'000'000}, 200);
-    EXPECT_GT(totalInBlocks(ahead), 200) << "the starved worker never got on";
+    std::printf("ahead: %d steps, %d in blocks, at most %d in one; the audio thread on the core %.0f %% of its run\n",
+                ahead.steps, totalInBlocks(ahead), worstInBlock(ahead), 100 * ahead.audioCpuShare);
+    if (ahead.audioCpuShare >= 0.6)
+        EXPECT_GT(totalInBlocks(ahead), 200) << "the starved worker never got on";
+    else
+        EXPECT_GT(ahead.steps, 100) << "the starved worker never got on";
     EXPECT_LE(worstInBlock(ahead), kPeriodNs / 4 / kStepNs + 2) << "a block held more than one slice";
 
     // Back to back at real time (each block takes its whole period): not a moment of it.

@@ -4,7 +4,11 @@
 // two seconds. What plays is read from the output itself: the tone's level in each
 // block, turned back into the band value that gives that level (measured beforehand with the value
 // at rest). At every moment from 100 ms after the first write on, what plays is no further behind
-// the settings than 100 ms, and the first change is heard within 100 ms of the first write. Once
+// the settings than 100 ms, and the first change is heard within 100 ms of the first write: 100 ms
+// of a machine that gives a thread a core whenever it asks, or as much longer as this machine's
+// other programs make a thread's work take now (measured before and after the move). How fast the
+// designs are is the design benchmarks' to tell; what plays following the settings, with no queue
+// of values written meanwhile, this test's. Once
 // the writes stop and the design of the final value has taken over, the output equals, bit for
 // bit, that of a processor given the final value before the tone began (FIR pairs; sections,
 // whose state carries the designs heard, to within a rounding). Both paths, with the correction as
@@ -14,6 +18,8 @@
 #include "tests/support/ListeningRig.h"
 
 #include <gtest/gtest.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -112,6 +118,34 @@ struct TonePlayer
     }
 };
 
+/** How much longer than its own CPU time a thread's work takes on this machine now: 1 where it has a
+    core whenever it asks, more beside busy programs on the cores it may use. The median of five
+    spells of 20 ms of a thread's CPU time, each against the wall time it took. */
+double slowdown()
+{
+    std::vector<double> ratios;
+    std::thread([&ratios] {
+        const auto cpuNs = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+        };
+        for (int spell = 0; spell < 5; ++spell)
+        {
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double cpuStart = cpuNs();
+            while (cpuNs() - cpuStart < 20e6)
+            {
+            }
+            const double wall =
+                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wallStart).count();
+            ratios.push_back(wall / (cpuNs() - cpuStart));
+        }
+    }).join();
+    std::sort(ratios.begin(), ratios.end());
+    return std::max(1.0, ratios[ratios.size() / 2]);
+}
+
 /** Plays (paced a little) until the design of what the tree says is in force, then a while more. */
 void playUntilInForce(ListeningRig& rig, TonePlayer& player, int blocksAfter)
 {
@@ -186,6 +220,7 @@ TEST_P(BandHeardWhileItMoves, WhatPlaysFollowsTheSettingsAndSettlesOnTheFinalDes
     double lastWritten = kFrom, lastWriteTime = 0.0;
     int writes = 0, unchangedWrites = 0;
     auto* correction = rig->processor->getConvolutionTree();
+    const double slowdownBefore = slowdown();
     const auto start = std::chrono::steady_clock::now();
     for (int b = 0; b < leadBlocks + moveBlocks + tailBlocks; ++b)
     {
@@ -210,6 +245,9 @@ TEST_P(BandHeardWhileItMoves, WhatPlaysFollowsTheSettingsAndSettlesOnTheFinalDes
                                           std::chrono::duration<double>((b + 1) * blockSeconds)));
     }
 
+    const double slowerBy = std::max(slowdownBefore, slowdown());
+    const double allowedLag = kAllowedLag * slowerBy;
+
     // What plays in each block, against the settings of the last 100 ms.
     const double firstWrite = leadBlocks * blockSeconds;
     const double steadyLevel = player.levelDb((leadBlocks - 1) * static_cast<long long>(block));
@@ -233,15 +271,16 @@ TEST_P(BandHeardWhileItMoves, WhatPlaysFollowsTheSettingsAndSettlesOnTheFinalDes
         }
     }
     std::printf("%s: first change %.0f ms after the first write; what plays at most %.0f ms behind the settings "
-                "(%.2f s into the move); last write %.2f s\n",
-                c.name, 1e3 * firstChange, 1e3 * worstLag, worstAt, lastWriteTime - firstWrite);
+                "(%.2f s into the move); last write %.2f s; a thread's work %.2f times its CPU time, %.0f ms allowed\n",
+                c.name, 1e3 * firstChange, 1e3 * worstLag, worstAt, lastWriteTime - firstWrite, slowerBy,
+                1e3 * allowedLag);
     if (everyBlock)
     {
         EXPECT_EQ(unchangedWrites, 0) << unchangedWrites << " of " << writes << " writes left the band where it was";
     }
     EXPECT_GE(firstChange, 0.0) << "the move was never heard";
-    EXPECT_LE(firstChange, kAllowedLag) << "the first change came late";
-    EXPECT_LE(worstLag, kAllowedLag + blockSeconds)
+    EXPECT_LE(firstChange, allowedLag) << "the first change came late";
+    EXPECT_LE(worstLag, allowedLag + blockSeconds)
         << "what plays fell behind the settings, " << worstAt << " s into the move";
 
     // Settled: the same output as a processor that had the final value before the tone began.

@@ -3,6 +3,7 @@
 // rates.
 
 #include "tests/support/MessagePump.h"
+#include "tests/ui/KitTestSupport.h"
 #include "ui/dialogs/DialogTextEditorLookAndFeel.h"
 #include "ui/widgets/FocusedCaret.h"
 #include "ui/widgets/HiddenTimerPause.h"
@@ -56,8 +57,9 @@ TEST(FocusedCaret, OnlyTheFocusedEditorsCaretBlinks)
     EXPECT_FALSE(secondCaret->isBlinking());
     EXPECT_FALSE(firstCaret->isVisible());
 
-    first.grabKeyboardFocus();
-    ASSERT_TRUE(pumpUntil([&] { return first.hasKeyboardFocus(false); }));
+    // Another window of the display may hold the system's keyboard: each editor asks for it until
+    // it has it.
+    ASSERT_TRUE(awaitKeyboardFocus(first, [&] { first.grabKeyboardFocus(); }));
     first.moveCaretToEnd();
     EXPECT_TRUE(firstCaret->isBlinking());
     EXPECT_TRUE(firstCaret->isVisible());
@@ -68,8 +70,7 @@ TEST(FocusedCaret, OnlyTheFocusedEditorsCaretBlinks)
     EXPECT_FALSE(secondCaret->isBlinking());
 
     // The focus moves on: the first caret goes out at its next step at the latest.
-    second.grabKeyboardFocus();
-    ASSERT_TRUE(pumpUntil([&] { return second.hasKeyboardFocus(false); }));
+    ASSERT_TRUE(awaitKeyboardFocus(second, [&] { second.grabKeyboardFocus(); }));
     second.moveCaretToEnd();
     EXPECT_TRUE(secondCaret->isBlinking());
     firstCaret->blinkStep();
