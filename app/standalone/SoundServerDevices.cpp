@@ -1046,17 +1046,33 @@ juce::AudioIODevice* SoundServerDeviceType::createDevice(const juce::String& out
     const bool inputKnown = inputName.isEmpty() || inputs.contains(inputName);
     if ((outputName.isEmpty() && inputName.isEmpty()) || !outputKnown)
         return nullptr;
-    auto* device =
-        new SoundServerDevice(connection, outputName, inputName, outputName, inputKnown ? inputName : juce::String());
-    // Listed as long as it is wanted: the device manager keeps a device that its type lists.
+    const auto input = inputKnown ? inputName : juce::String();
+    remember(outputName, input);
+    return new SoundServerDevice(connection, outputName, inputName, outputName, input);
+}
+
+bool SoundServerDeviceType::takeOver(SoundServerDevice& device, const juce::String& outputName,
+                                     const juce::String& inputName)
+{
+    if (device.connection != connection || outputName.isEmpty() || outputName != device.sink || !device.isOpen())
+        return false;
+    const auto input = inputName.isEmpty() || getDeviceNames(true).contains(inputName) ? inputName : juce::String();
+    remember(outputName, input);
+    const auto held = connection->lock();
+    device.source = input;
+    device.sourceId.clear();
+    return true;
+}
+
+void SoundServerDeviceType::remember(const juce::String& outputName, const juce::String& inputName)
+{
     const std::lock_guard<std::mutex> guard(awaitedLock);
     awaitedOutputs.clear();
     awaitedInputs.clear();
     if (outputName.isNotEmpty())
         awaitedOutputs.add(outputName);
-    if (inputKnown && inputName.isNotEmpty())
+    if (inputName.isNotEmpty())
         awaitedInputs.add(inputName);
-    return device;
 }
 
 void SoundServerDeviceType::awaitDevices(const juce::String& outputName, const juce::String& inputName)

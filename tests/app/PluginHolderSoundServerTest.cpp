@@ -346,6 +346,69 @@ TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlayba
     watch.stop();
 }
 
+// Another input chosen (a headset's microphone in place of the monitor, and back): the device
+// manager makes a new device for each, and the output plays on through them on its one playback
+// stream, the processor never prepared again, while the capture stream moves to the chosen source.
+TEST_F(PluginHolderOnASoundServer, AnotherInputChosenWhileItPlaysKeepsThePlaybackStream)
+{
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset"}).exitCode, 0);
+    const auto watching = watchStreams();
+    auto& watch = *watching;
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    holder.setShouldMuteInput(false);
+    ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
+    // The two inputs, by the names the dialog lists and the server's own: the one the device
+    // opened on (the server's default) first.
+    const auto listedInputs = holder.deviceManager.getCurrentDeviceTypeObject()->getDeviceNames(true);
+    const juce::String monitorName = juce::String(PrivateSoundServer::sinkName) + ".monitor";
+    juce::StringArray inputs{holder.deviceManager.getAudioDeviceSetup().inputDeviceName}, serverNames;
+    inputs.add(inputs[0] == "Null Input" ? listedInputs[listedInputs.indexOf("Null Input") == 0 ? 1 : 0]
+                                         : juce::String("Null Input"));
+    ASSERT_TRUE(listedInputs.contains(inputs[0]) && listedInputs.contains(inputs[1]))
+        << listedInputs.joinIntoString(", ");
+    for (const auto& input : inputs)
+        serverNames.add(input == "Null Input" ? juce::String("tessaly_headset") : monitorName);
+    // The server's name of the source its one capture stream records from (`pactl list short`:
+    // a capture stream's second field is its source's index, a source's the index then the name).
+    const auto fields = [](const juce::String& line) { return juce::StringArray::fromTokens(line, "\t", ""); };
+    const auto recordsFrom = [&] {
+        const auto source = fields(juce::String(server.pactl({"list", "short", "source-outputs"}).output))[1];
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sources"}).output)))
+            if (fields(line)[0] == source)
+                return fields(line)[1];
+        return juce::String();
+    };
+    const double blocksPerSecond = holder.deviceManager.getCurrentAudioDevice()->getCurrentSampleRate()
+                                   / holder.deviceManager.getCurrentAudioDevice()->getCurrentBufferSizeSamples();
+    const int playbackStreams = streamsMade(watch.log(), "sink-input");
+    const int prepares = probe->prepares.load();
+    const int before = probe->blocks.load();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    for (int i = 0; i < 4; ++i)
+    {
+        const int next = (i + 1) % 2;
+        auto setup = holder.deviceManager.getAudioDeviceSetup();
+        setup.inputDeviceName = inputs[next];
+        ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+        const auto wanted = serverNames[next];
+        EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == wanted; }, 3000))
+            << "records from " << recordsFrom() << ", not " << wanted;
+        pumpFor(200);
+    }
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    const int played = probe->blocks.load() - before;
+    EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
+    EXPECT_EQ(probe->prepares.load(), prepares) << "the processor was prepared for a new output";
+    EXPECT_GT(played, 0.9 * seconds * blocksPerSecond) << played << " blocks in " << seconds << " s of switches";
+    EXPECT_EQ(holder.getHeardDropouts().counts().stops, 0u) << "a change of the input stopped the output";
+    // What the settings keep is what runs: the last input chosen.
+    EXPECT_EQ(holder.deviceManager.createStateXml()->getStringAttribute("audioInputDeviceName"), inputs[0]);
+    watch.stop();
+}
+
 // The listener's own changes: a new rate or block makes the device manager close the device and
 // open it again, and what sounded stops until the new one plays: one dropout each. Changed while
 // the program plays silence, the device leaves no hole.
