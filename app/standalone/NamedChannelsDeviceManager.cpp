@@ -189,17 +189,19 @@ public:
         // device or on the one the manager makes next for another input. Meanwhile its blocks go
         // to the program's bridge, never to the manager, which frees what its callback reads once
         // the stop returns. The stop takes effect with anything else, and at the latest once the
-        // message loop turns.
+        // message loop turns: then nothing followed it (the manager opens nothing where no channel
+        // is asked for: no output, the input muted), and the device closes, recording nothing.
         if (server != nullptr && server->isPlaying() && !run->stopPending)
         {
             run->stopPending = true;
             run->handBlocksTo(shared->bridge);
             juce::MessageManager::callAsync([alive = run->liveness.watch(), running = run.get(), shared = shared] {
-                if (!alive.isAlive())
+                if (!alive.isAlive() || !running->stopPending)
                     return;
-                running->finishStop();
                 if (shared->parked.get() == running)
-                    shared->parked.reset();
+                    return shared->parked.reset();
+                running->finishStop();
+                running->device->close();
             });
             return;
         }

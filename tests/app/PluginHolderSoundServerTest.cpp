@@ -118,6 +118,16 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     const int later = probe->blocks.load();
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > later + 20; }, 10000)) << "the device stopped playing";
     EXPECT_EQ(listed("sink-inputs"), 1);
+
+    // So too with no output: the input open alone, then muted.
+    holder.setShouldMuteInput(false);
+    auto inputAlone = holder.deviceManager.getAudioDeviceSetup();
+    inputAlone.outputDeviceName = {};
+    ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(inputAlone, true), juce::String());
+    EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 1 && listed("sink-inputs") == 0; }, 3000));
+    holder.setShouldMuteInput(true);
+    EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 0; }, 3000))
+        << "a muted input with no output records: " << server.pactl({"list", "short", "source-outputs"}).output;
     watch.stop();
 }
 
