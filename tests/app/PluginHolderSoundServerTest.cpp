@@ -128,6 +128,8 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     holder.setShouldMuteInput(true);
     EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 0; }, 3000))
         << "a muted input with no output records: " << server.pactl({"list", "short", "source-outputs"}).output;
+    EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice()->getCurrentSampleRate(), 0.0)
+        << "it reads a rate it runs at";
     watch.stop();
 }
 
