@@ -603,17 +603,9 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         if (!found.isEmpty())
             area = shownArea(*target);
         if (target == nullptr)
-        {
-            if (late)
-                fail("nothing showing reads \"" + label + "\"");
-            return late;
-        }
+            return failedIfLate(late, "nothing showing reads \"" + label + "\"");
         if (!target->isEnabled())
-        {
-            if (late)
-                fail("\"" + label + "\" is disabled");
-            return late;
-        }
+            return failedIfLate(late, "\"" + label + "\" is disabled");
         if (command == "click-at")
         {
             const auto point = area.getRelativePoint(at.x, at.y);
@@ -654,9 +646,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                     seenMs = juce::Time::getMillisecondCounter();
                     return false;
                 }
-            if (late)
-                fail("nothing showing reads \"" + label + "\"");
-            return late;
+            return failedIfLate(late, "nothing showing reads \"" + label + "\"");
         }
         if (juce::Time::getMillisecondCounter() - seenMs < (juce::uint32) reactionMs)
             return false;
@@ -702,18 +692,15 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         const bool enabled = std::any_of(found.begin(), found.end(), [](auto* c) { return c->isEnabled(); });
         if (!found.isEmpty() && (command == "expect" || enabled))
             return true;
-        if (late)
-            fail(found.isEmpty() ? "nothing showing reads \"" + argument + "\"" : "\"" + argument + "\" is disabled");
-        return late;
+        return failedIfLate(late, found.isEmpty() ? "nothing showing reads \"" + argument + "\""
+                                                  : "\"" + argument + "\" is disabled");
     }
     if (command == "expect-gone")
     {
         juce::Rectangle<int> area;
         if (findShowing(argument).isEmpty() && findTarget(window, argument, area) == nullptr)
             return true;
-        if (late)
-            fail("\"" + argument + "\" still shows");
-        return late;
+        return failedIfLate(late, "\"" + argument + "\" still shows");
     }
     if (command == "type")
     {
@@ -723,11 +710,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         if (editor == nullptr)
             editor = dynamic_cast<juce::TextEditor*>(lastClicked.getComponent());
         if (editor == nullptr)
-        {
-            if (late)
-                fail("no text editor has the keyboard focus");
-            return late;
-        }
+            return failedIfLate(late, "no text editor has the keyboard focus");
         // As the keyboard types: a box that is read-only or disabled takes nothing.
         if (editor->isReadOnly() || !editor->isEnabled())
         {
@@ -762,9 +745,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                             box->setSelectedItemIndex(item, juce::sendNotificationSync);
                     return true;
                 }
-        if (late)
-            fail("no drop-down list offers \"" + argument + "\"");
-        return late;
+        return failedIfLate(late, "no drop-down list offers \"" + argument + "\"");
     }
     if (command == "menu")
     {
@@ -788,9 +769,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                     item->getActions().invoke(juce::AccessibilityActionType::press);
                     return true;
                 }
-        if (late)
-            fail("no open menu offers \"" + argument + "\"");
-        return late;
+        return failedIfLate(late, "no open menu offers \"" + argument + "\"");
     }
     if (command == "figures")
     {
@@ -1363,11 +1342,7 @@ bool StandaloneTestDriver::printResponse(bool late)
     auto* correction = processor != nullptr ? &processor->models().stages.correction() : nullptr;
     std::vector<float> f, l, r;
     if (card == nullptr || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
-    {
-        if (late)
-            fail("no response card with a curve shows");
-        return late;
-    }
+        return failedIfLate(late, "no response card with a curve shows");
     // Each curve at a frequency: straight between its points.
     const auto valueAt = [](const std::vector<float>& hz, const std::vector<float>& db, float at) {
         const auto above = std::lower_bound(hz.begin(), hz.end(), at);

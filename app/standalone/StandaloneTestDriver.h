@@ -213,6 +213,14 @@ private:
     /** The response step: true once done (or failed). */
     bool printResponse(bool late);
     void fail(const juce::String& reason);
+    /** A step that waits for what is not there yet: failed with the reason once it is late; true
+        (done) then, false (tried again) before. */
+    bool failedIfLate(bool late, const juce::String& reason)
+    {
+        if (late)
+            fail(reason);
+        return late;
+    }
     void finish(int exitCode);
     void printTexts();
     /** Keeps what the expect steps since the last action named, for the audit step. */
