@@ -30,7 +30,9 @@ until the program answers it is how long its message thread was held (the driver
          monitor in turn, its box opened with a click and the other taken with the keys, about
          0.7 s apart). Then: the program's one playback stream on the server all along (pactl list
          short sink-inputs after each change), the dialog reading the input chosen, and no hole in
-         what the monitor heard meanwhile (a run of --min-zeros exact zeros on both channels).
+         what the monitor heard meanwhile (a run of 16 exact zeros on both channels), each hole
+         told with the time since the change before it. --times 0 --times-apart S plays S seconds
+         with no change: what the server and the machine do alone.
 
     python3 scripts/walk-server-events.py --user paa --display 112 --port 18102 \\
         --scenario crash --times 10 [--binary build/bin/Tessaly] [--keep DIR] [--seed 1] [--buffer]
@@ -135,9 +137,14 @@ class Monitor:
             time.sleep(0.05)
         return None
 
-    def holes_between(self, start, end):
+    def holes_between(self, start, end, marks=None):
+        """The holes heard between the two times, in frames; with marks (times of events), each
+        as (frames, seconds after the last mark before it, up to the 10 ms the level is read at)."""
         with self.lock:
-            return [frames for at, frames in self.holes if start <= at <= end]
+            holes = [(at, frames) for at, frames in self.holes if start <= at <= end]
+        if marks is None:
+            return [frames for _, frames in holes]
+        return [(frames, round(at - max([m for m in marks if m <= at], default=start), 2)) for at, frames in holes]
 
     def close(self):
         self.ending = True
@@ -317,11 +324,14 @@ def inputs(args, folder):
         place = walk.where("Input:", 2)
         choices = [i for i in place.get("list", []) if not i.startswith("<<")]
         streams = playback_streams(walk)
-        seen, start = set(streams), time.monotonic()
+        seen, start, changes = set(streams), time.monotonic(), []
         wdc.log(f"  inputs: {choices}; the program's playback stream {streams}")
         for index in range(args.times):
             other = next(i for i in choices if i != place.get("reads"))
+            changes.append(time.monotonic())
             walk.choose("Input:", other)
+            if args.times_apart:
+                time.sleep(args.times_apart)
             time.sleep(0.3)
             place = walk.where("Input:", 2)
             now = playback_streams(walk)
@@ -334,11 +344,14 @@ def inputs(args, folder):
             else:
                 results.append(True)
         time.sleep(1.0)
-        holes = monitor.holes_between(start, time.monotonic())
+        if args.times == 0:
+            time.sleep(args.times_apart)  # the same play without a change: what the server does alone
+        holes = monitor.holes_between(start, time.monotonic(), changes)
         wdc.judged(results, not holes and len(seen) == len(streams) == 1,
-                   f"  inputs: {args.times} changes of the input, {len(seen) - 1} new playback streams, "
-                   f"{len(holes)} holes heard ({', '.join(f'{h / 48.0:.1f} ms' for h in holes)}), "
-                   f"the input {walk.input()}")
+                   f"  inputs: {args.times} changes of the input in {time.monotonic() - start:.0f} s, "
+                   f"{len(seen) - 1} new playback streams, {len(holes)} holes heard ("
+                   + ", ".join(f"{h / 48.0:.1f} ms {after:.2f} s after a change" for h, after in holes)
+                   + f"), the input {walk.input()}")
     return results
 
 
@@ -361,6 +374,9 @@ def storm(args, folder):
                 monitor.restart()
                 walk.server.process.send_signal(signal.SIGTERM)
                 walk.server.process.wait()
+                # PipeWire's PulseAudio server is one of its daemons: the rest go with it, as a
+                # restart of the listener's services ends them, or the new one would find them.
+                walk.server.stop()
                 time.sleep(away)
                 walk.server = soundserver.start(os.path.join(walk.folder, "pulse"), wdc.RATE, walk.user, walk.name,
                                                 True, "0-10")
@@ -462,6 +478,8 @@ def main():
     parser.add_argument("--scenario", default="crash")
     parser.add_argument("--times", type=int, default=10)
     parser.add_argument("--buffer", action="store_true", help="sink: a buffer chosen during each loss")
+    parser.add_argument("--times-apart", type=float, default=0.0,
+                        help="inputs: seconds more between two changes; with --times 0, how long it plays unchanged")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--muted", action="store_true", help="the input left muted at the start")
     parser.add_argument("--kinds", default="freeze,kill,sink,source,rate,buffer,input,channel,mute,dialog",

@@ -81,6 +81,19 @@ protected:
         lines.removeEmptyStrings();
         return lines.size();
     }
+
+    /** The server's name of the source the first capture stream records from (`pactl list short`:
+        a capture stream's second field is its source's index, a source's the index then the name). */
+    juce::String recordsFrom() const
+    {
+        const auto fields = [](const juce::String& line) { return juce::StringArray::fromTokens(line, "\t", ""); };
+        const auto source = fields(juce::String(server.pactl({"list", "short", "source-outputs"}).output))[1];
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sources"}).output)))
+            if (fields(line)[0] == source)
+                return fields(line)[1];
+        return {};
+    }
 };
 
 TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecordsUntilMutedAgain)
@@ -382,17 +395,6 @@ TEST_F(PluginHolderOnASoundServer, AnotherInputChosenWhileItPlaysKeepsThePlaybac
         << listedInputs.joinIntoString(", ");
     for (const auto& input : inputs)
         serverNames.add(input == "Null Input" ? juce::String("tessaly_headset") : monitorName);
-    // The server's name of the source its one capture stream records from (`pactl list short`:
-    // a capture stream's second field is its source's index, a source's the index then the name).
-    const auto fields = [](const juce::String& line) { return juce::StringArray::fromTokens(line, "\t", ""); };
-    const auto recordsFrom = [&] {
-        const auto source = fields(juce::String(server.pactl({"list", "short", "source-outputs"}).output))[1];
-        for (const auto& line :
-             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sources"}).output)))
-            if (fields(line)[0] == source)
-                return fields(line)[1];
-        return juce::String();
-    };
     const double blocksPerSecond = holder.deviceManager.getCurrentAudioDevice()->getCurrentSampleRate()
                                    / holder.deviceManager.getCurrentAudioDevice()->getCurrentBufferSizeSamples();
     const int playbackStreams = streamsMade(watch.log(), "sink-input");
@@ -419,6 +421,38 @@ TEST_F(PluginHolderOnASoundServer, AnotherInputChosenWhileItPlaysKeepsThePlaybac
     // What the settings keep is what runs: the last input chosen.
     EXPECT_EQ(holder.deviceManager.createStateXml()->getStringAttribute("audioInputDeviceName"), inputs[0]);
     watch.stop();
+}
+
+// Chosen while the server is frozen, another input is the one in force: the dialog and the setup
+// name it through the freeze, and it records from it once the server answers.
+TEST_F(PluginHolderOnASoundServer, AnotherInputChosenWhileTheServerIsFrozenRecordsOnceItAnswers)
+{
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset"}).exitCode, 0);
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    holder.setShouldMuteInput(false);
+    ASSERT_TRUE(pumpUntil([&] { return listed("source-outputs") == 1; }, 3000));
+    const bool onHeadset = recordsFrom() == "tessaly_headset";
+    const auto listedInputs = holder.deviceManager.getCurrentDeviceTypeObject()->getDeviceNames(true);
+    const auto other =
+        onHeadset ? listedInputs[listedInputs.indexOf("Null Input") == 0 ? 1 : 0] : juce::String("Null Input");
+    const auto otherOnServer =
+        onHeadset ? juce::String(PrivateSoundServer::sinkName) + ".monitor" : juce::String("tessaly_headset");
+
+    server.hang();
+    pumpFor(1000); // the output is lost by now
+    auto setup = holder.deviceManager.getAudioDeviceSetup();
+    setup.inputDeviceName = other;
+    holder.deviceManager.setAudioDeviceSetup(setup, true);
+    pumpFor(1500);
+    const auto during = holder.deviceManager.getAudioDeviceSetup().inputDeviceName;
+    server.resume();
+    EXPECT_EQ(during, other) << "the input chosen in the freeze is not the one in force";
+    EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == otherOnServer; }, 5000))
+        << "records from " << recordsFrom();
+    EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().inputDeviceName, other);
+    EXPECT_FALSE(holder.isInputMuted());
 }
 
 // The listener's own changes: a new rate or block makes the device manager close the device and
