@@ -949,9 +949,6 @@ void SoundServerDevice::close()
     streams.reset();
     opened = false;
     outputAlive.store(false);
-    // Closed, it runs at no rate and no block.
-    rate = 0.0;
-    block = 0;
 }
 
 void SoundServerDevice::start(juce::AudioIODeviceCallback* callback)

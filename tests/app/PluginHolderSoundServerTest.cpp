@@ -132,8 +132,13 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > later + 20; }, 10000)) << "the device stopped playing";
     EXPECT_EQ(listed("sink-inputs"), 1);
 
-    // So too with no output: the input open alone, then muted.
+    // So too with no output: the input open alone, then muted; a rate and a block chosen before
+    // are the ones it opens at again with an output.
     holder.setShouldMuteInput(false);
+    auto chosen = holder.deviceManager.getAudioDeviceSetup();
+    chosen.sampleRate = chosen.sampleRate == 48000.0 ? 32000.0 : 48000.0;
+    chosen.bufferSize = 1024;
+    ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
     auto inputAlone = holder.deviceManager.getAudioDeviceSetup();
     inputAlone.outputDeviceName = {};
     ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(inputAlone, true), juce::String());
@@ -141,8 +146,13 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     holder.setShouldMuteInput(true);
     EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 0; }, 3000))
         << "a muted input with no output records: " << server.pactl({"list", "short", "source-outputs"}).output;
-    EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice()->getCurrentSampleRate(), 0.0)
-        << "it reads a rate it runs at";
+    holder.setShouldMuteInput(false);
+    auto withOutput = holder.deviceManager.getAudioDeviceSetup();
+    withOutput.outputDeviceName = chosen.outputDeviceName;
+    ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(withOutput, true), juce::String());
+    ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice()->getCurrentSampleRate(), chosen.sampleRate);
+    EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), chosen.bufferSize);
     watch.stop();
 }
 
