@@ -165,6 +165,10 @@ public:
     /** Playback streams ended before the server answered their making: no other is made until they
         are gone, so that the program never plays two streams at once. */
     int playbackLeaving = 0;
+    /** The rate and block the last device opened at (message thread): a device made since reads
+        them until it opens, as the ones the device manager opens it at. */
+    double lastRate = 0.0;
+    int lastBlock = 0;
 
     void changedForDevices();
 
@@ -787,7 +791,8 @@ std::vector<int> slotsOf(const juce::BigInteger& channels)
 SoundServerDevice::SoundServerDevice(std::shared_ptr<SoundServerConnection> c, const juce::String& outputName,
                                      const juce::String& inputName, juce::String sinkShown, juce::String sourceShown)
     : juce::AudioIODevice(outputName.isNotEmpty() ? outputName : inputName, SoundServerDeviceType::typeName),
-      connection(std::move(c)), sink(std::move(sinkShown)), source(std::move(sourceShown))
+      connection(std::move(c)), sink(std::move(sinkShown)), source(std::move(sourceShown)), rate(connection->lastRate),
+      block(connection->lastBlock)
 {
 }
 
@@ -841,6 +846,8 @@ juce::String SoundServerDevice::open(const juce::BigInteger& inputs, const juce:
     const auto* listed = findShown(sinks, sink);
     rate = sampleRate > 0.0 ? sampleRate : (listed != nullptr ? listed->rate : 48000.0);
     block = bufferSizeSamples > 0 ? bufferSizeSamples : defaultBufferSize;
+    connection->lastRate = rate;
+    connection->lastBlock = block;
     outputChannels = sink.isNotEmpty() ? outputs : juce::BigInteger();
     streams = std::make_unique<Streams>(*this, *connection);
     auto& s = *streams;
