@@ -437,6 +437,7 @@ def main():
                         help="with --switches: the performance data is open meanwhile and must count every hole the "
                         "recording holds, and none where it holds none")
     parser.add_argument("--min-zeros", type=int, default=16)
+    parser.add_argument("--display", type=int, default=99, help="the first X display number tried (xvfb-run -n)")
     parser.add_argument("--cores", default="12,13")
     parser.add_argument("--busy", type=int, default=1)
     parser.add_argument("--language", help="TESSALY_TEST_LANGUAGE for the run (en, jp, ...)")
@@ -485,7 +486,7 @@ def main():
         pinned = ([gaps.busy_loops_tool(), "-n", str(args.busy), args.cores, "--"] if args.busy > 0
                   else ["taskset", "-c", args.cores])
         command = (["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", "xvfb-run",
-                    "-a", "-s", "-screen 0 1280x800x24"] + pinned + [binary])
+                    "-a", "-n", str(args.display), "-s", "-screen 0 1280x800x24"] + pinned + [binary])
         log_path = os.path.join(folder, "application.log")
         log = open(log_path, "w")
         app = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT, cwd=folder,

@@ -26,6 +26,14 @@ until the program answers it is how long its message thread was held (the driver
          sound within 3 s of every return of the server or the sink (where the program should play:
          its output, unmuted and listed), the dialog's output and rate reading the device that plays.
 
+  inputs --times changes of the input device in the dialog (the null source and the sink's
+         monitor in turn, its box opened with a click and the other taken with the keys, about
+         0.7 s apart). Then: the program's one playback stream on the server all along (pactl list
+         short sink-inputs after each change), the dialog reading the input chosen, and no hole in
+         what the monitor heard meanwhile (a run of 16 exact zeros on both channels), each hole
+         told with the time since the change before it. --times 0 --times-apart S plays S seconds
+         with no change: what the server and the machine do alone.
+
     python3 scripts/walk-server-events.py --user paa --display 112 --port 18102 \\
         --scenario crash --times 10 [--binary build/bin/Tessaly] [--keep DIR] [--seed 1] [--buffer]
 
@@ -69,8 +77,10 @@ INPUT = "Null Input"
 class Monitor:
     """The sink's monitor, read by parec; the level of each 10 ms with the time it came."""
 
-    def __init__(self, walk):
+    def __init__(self, walk, min_zeros=16):
         self.walk, self.levels, self.lock, self.ending = walk, [], threading.Lock(), False
+        # Runs of exact zeros on both channels (a hole), as (the time it ended, frames).
+        self.min_zeros, self.zeros, self.holes = min_zeros, 0, []
         self.thread = threading.Thread(target=self.run, daemon=True)
         self.process = None
         self.thread.start()
@@ -88,8 +98,16 @@ class Monitor:
                     break
                 samples = array.array("f", chunk)
                 level = math.sqrt(sum(s * s for s in samples) / len(samples))
+                now = time.monotonic()
                 with self.lock:
-                    self.levels.append((time.monotonic(), level))
+                    self.levels.append((now, level))
+                    for left, right in zip(samples[0::2], samples[1::2]):
+                        if left == 0.0 and right == 0.0:
+                            self.zeros += 1
+                            continue
+                        if self.zeros >= self.min_zeros:
+                            self.holes.append((now, self.zeros))
+                        self.zeros = 0
             self.process.kill()
             self.process.wait()
             time.sleep(0.1)
@@ -118,6 +136,15 @@ class Monitor:
                         run_start = None
             time.sleep(0.05)
         return None
+
+    def holes_between(self, start, end, marks=None):
+        """The holes heard between the two times, in frames; with marks (times of events), each
+        as (frames, seconds after the last mark before it, up to the 10 ms the level is read at)."""
+        with self.lock:
+            holes = [(at, frames) for at, frames in self.holes if start <= at <= end]
+        if marks is None:
+            return [frames for _, frames in holes]
+        return [(frames, round(at - max([m for m in marks if m <= at], default=start), 2)) for at, frames in holes]
 
     def close(self):
         self.ending = True
@@ -285,6 +312,49 @@ def sink(args, folder):
     return results
 
 
+def playback_streams(walk):
+    return [line.split()[0] for line in walk.pactl("list", "short", "sink-inputs").stdout.splitlines() if line.strip()]
+
+
+def inputs(args, folder):
+    results = []
+    with walked(args, folder, "inputs", results) as (walk, monitor):
+        wdc.set_muted(walk, False)
+        time.sleep(1.0)
+        place = walk.where("Input:", 2)
+        choices = [i for i in place.get("list", []) if not i.startswith("<<")]
+        streams = playback_streams(walk)
+        seen, start, changes = set(streams), time.monotonic(), []
+        wdc.log(f"  inputs: {choices}; the program's playback stream {streams}")
+        for index in range(args.times):
+            other = next(i for i in choices if i != place.get("reads"))
+            changes.append(time.monotonic())
+            walk.choose("Input:", other)
+            if args.times_apart:
+                time.sleep(args.times_apart)
+            time.sleep(0.3)
+            place = walk.where("Input:", 2)
+            now = playback_streams(walk)
+            seen.update(now)
+            good = place.get("reads") == other and now == streams and walk.alive()
+            if not good or (index + 1) % 50 == 0:
+                wdc.judged(results, good, f"  inputs {index + 1}: chose \"{other}\", the dialog reads "
+                           f"\"{place.get('reads')}\", playback streams {now}; holes so far "
+                           f"{monitor.holes_between(start, time.monotonic())}")
+            else:
+                results.append(True)
+        time.sleep(1.0)
+        if args.times == 0:
+            time.sleep(args.times_apart)  # the same play without a change: what the server does alone
+        holes = monitor.holes_between(start, time.monotonic(), changes)
+        wdc.judged(results, not holes and len(seen) == len(streams) == 1,
+                   f"  inputs: {args.times} changes of the input in {time.monotonic() - start:.0f} s, "
+                   f"{len(seen) - 1} new playback streams, {len(holes)} holes heard ("
+                   + ", ".join(f"{h / 48.0:.1f} ms {after:.2f} s after a change" for h, after in holes)
+                   + f"), the input {walk.input()}")
+    return results
+
+
 def storm(args, folder):
     results = []
     walk, monitor, marks = begin(args, folder, "storm")
@@ -304,6 +374,9 @@ def storm(args, folder):
                 monitor.restart()
                 walk.server.process.send_signal(signal.SIGTERM)
                 walk.server.process.wait()
+                # PipeWire's PulseAudio server is one of its daemons: the rest go with it, as a
+                # restart of the listener's services ends them, or the new one would find them.
+                walk.server.stop()
                 time.sleep(away)
                 walk.server = soundserver.start(os.path.join(walk.folder, "pulse"), wdc.RATE, walk.user, walk.name,
                                                 True, "0-10")
@@ -405,6 +478,8 @@ def main():
     parser.add_argument("--scenario", default="crash")
     parser.add_argument("--times", type=int, default=10)
     parser.add_argument("--buffer", action="store_true", help="sink: a buffer chosen during each loss")
+    parser.add_argument("--times-apart", type=float, default=0.0,
+                        help="inputs: seconds more between two changes; with --times 0, how long it plays unchanged")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--muted", action="store_true", help="the input left muted at the start")
     parser.add_argument("--kinds", default="freeze,kill,sink,source,rate,buffer,input,channel,mute,dialog",
@@ -420,7 +495,7 @@ def main():
     folder = f"/tmp/walk-server-events-{args.user}"
     ok = True
     for scenario in args.scenario.split(","):
-        results = {"crash": crash, "sink": sink, "storm": storm}[scenario](args, os.path.join(folder, scenario))
+        results = {"crash": crash, "sink": sink, "storm": storm, "inputs": inputs}[scenario](args, os.path.join(folder, scenario))
         ok = ok and bool(results) and all(results)
     sys.exit(0 if ok else 1)
 

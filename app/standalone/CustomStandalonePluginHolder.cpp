@@ -652,17 +652,19 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
 {
     if (realtimeRequest != nullptr)
         realtimeRequest->deviceStarting();
+    auto* server = NamedChannelsDeviceManager::serverDeviceOf(device);
     if (device != nullptr)
     {
         // What the device holds ahead of what plays: its latency and the block being written. The
         // sound server tells of every hole it plays itself: its devices are judged by that alone.
         const int latency = device->getOutputLatencyInSamples();
-        const bool toldByServer = NamedChannelsDeviceManager::serverDeviceOf(device) != nullptr;
         heardDropouts.deviceStarting(device->getCurrentSampleRate(),
-                                     latency > 0 && !toldByServer ? latency + device->getCurrentBufferSizeSamples()
-                                                                  : 0);
+                                     latency > 0 && server == nullptr ? latency + device->getCurrentBufferSizeSamples()
+                                                                      : 0);
     }
-    runningDevice.store(device, std::memory_order_release);
+    // A sound server's own device outlives the one the manager holds where another input is
+    // chosen: it runs the next (NamedChannelsDeviceManager).
+    runningDevice.store(server != nullptr ? server : device, std::memory_order_release);
     outputRecovery->deviceStarting();
     const juce::ScopedLock sl(processLock);
     prepareProcessorForDevice(device);

@@ -20,27 +20,114 @@ double nowMs()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-class NamedChannelsDevice final : public juce::AudioIODevice, private juce::AudioIODeviceCallback
+/** A driver's device as it runs, and where its blocks go: the manager's callback, the program's
+    bridge through a switch of the input, or none. A sound server's device that plays on through a
+    stop outlives the wrapper the manager deletes after it (a new device for another input) and
+    runs the next wrapper made for its output (Shared::parked), its output playing all along. */
+struct Running final : juce::AudioIODeviceCallback
+{
+    explicit Running(std::unique_ptr<juce::AudioIODevice> driverDevice)
+        : device(std::move(driverDevice)), server(dynamic_cast<SoundServerDevice*>(device.get()))
+    {
+    }
+    ~Running() override
+    {
+        liveness.end();
+        stopNow();
+        device->close();
+    }
+
+    /** The driver's thread plays its blocks to `target` from now on: once this returns, no block
+        plays to the one before (the block under way, if any, has ended). */
+    void handBlocksTo(juce::AudioIODeviceCallback* target)
+    {
+        blocks.store(target);
+        while (inBlock.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    void finishStop()
+    {
+        if (std::exchange(stopPending, false))
+            stopNow();
+    }
+    void stopNow()
+    {
+        // The driver tells the manager of the stop, as of a stop at once (it never heard of it
+        // where the stop began a switch of the input that did not follow).
+        device->stop();
+        started = false;
+        client = nullptr;
+        blocks = nullptr;
+    }
+
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
+                                          int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext& context) override
+    {
+        const CallbackThreadWatch::Callback watched(watch, nowMs());
+        // Marked before the target is read, so that a hand-over never returns under a block that
+        // plays to the one before (handBlocksTo).
+        inBlock.store(true);
+        if (auto* target = blocks.load())
+            target->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples, context);
+        else
+            for (int i = 0; i < numOutputs; ++i)
+                if (outputs[i] != nullptr)
+                    juce::FloatVectorOperations::clear(outputs[i], numSamples);
+        inBlock.store(false);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override
+    {
+        if (auto* c = client.load())
+            c->audioDeviceAboutToStart(shown);
+    }
+    void audioDeviceStopped() override
+    {
+        if (auto* c = client.load())
+            c->audioDeviceStopped();
+    }
+    void audioDeviceError(const juce::String& message) override
+    {
+        // Where the blocks go: never to the manager while it believes the device stopped.
+        if (auto* c = blocks.load())
+            c->audioDeviceError(message);
+    }
+
+    std::unique_ptr<juce::AudioIODevice> device;
+    SoundServerDevice* const server;
+    /** The wrapper the manager holds now (told as the device that starts). */
+    juce::AudioIODevice* shown = nullptr;
+    // The manager's callback, told of starts and stops; and where the blocks go.
+    std::atomic<juce::AudioIODeviceCallback*> client{nullptr}, blocks{nullptr};
+    std::atomic<bool> inBlock{false};
+    CallbackThreadWatch watch;
+    bool started = false;
+    bool stopPending = false;
+    Liveness liveness;
+};
+
+class NamedChannelsDevice final : public juce::AudioIODevice
 {
 public:
     using Shared = NamedChannelsDeviceManager::Shared;
 
-    NamedChannelsDevice(std::unique_ptr<juce::AudioIODevice> driverDevice, std::shared_ptr<Shared> sharedWithManager,
+    NamedChannelsDevice(std::unique_ptr<Running> running, std::shared_ptr<Shared> sharedWithManager,
                         juce::String output, juce::String input)
-        : juce::AudioIODevice(driverDevice->getName(), driverDevice->getTypeName()), device(std::move(driverDevice)),
-          server(dynamic_cast<SoundServerDevice*>(device.get())), shared(std::move(sharedWithManager)),
+        : juce::AudioIODevice(running->device->getName(), running->device->getTypeName()), run(std::move(running)),
+          device(run->device.get()), server(run->server), shared(std::move(sharedWithManager)),
           outputName(std::move(output)), inputName(std::move(input))
     {
+        run->shown = this;
     }
     ~NamedChannelsDevice() override
     {
-        liveness.end();
-        finishStop();
-        stopNow();
-        close();
+        // Deleted in the middle of a switch of its input: it plays on for the device made next.
+        run->shown = nullptr;
+        if (run->stopPending)
+            shared->parked = std::move(run);
     }
 
-    juce::AudioIODevice* driverDevice() const noexcept { return device.get(); }
+    juce::AudioIODevice* driverDevice() const noexcept { return device; }
 
     juce::StringArray getOutputChannelNames() override
     {
@@ -58,70 +145,76 @@ public:
         noteRequest(inputs, outputs, rate, size);
         // Opened again after a stop with the output as it runs (a switch of the input): only the
         // input changes, beside the output that plays on.
-        if (stopPending && server->outputRunsAs(outputs, rate, size))
+        if (run->stopPending && server->outputRunsAs(outputs, rate, size))
         {
             if (const auto error = server->switchInput(inputs); error.isNotEmpty())
                 juce::Logger::writeToLog("Tessaly: the audio input did not open beside the output: " + error);
             return {};
         }
-        finishStop();
+        run->finishStop();
         openError = device->open(inputs, outputs, rate, size);
         shared->lastRequest.error = openError;
         return openError;
     }
     void close() override
     {
-        finishStop();
+        run->finishStop();
         openError.clear();
         device->close();
     }
     bool isOpen() override { return device->isOpen(); }
     void start(juce::AudioIODeviceCallback* callback) override
     {
-        if (stopPending && callback == client.load() && callback != nullptr)
+        if (run->stopPending && callback == run->client.load() && callback != nullptr)
         {
             // The stop before was only the first step of a switch of the input: the blocks go back
             // to the manager, which never heard of a stop.
-            stopPending = false;
-            handBlocksTo(callback);
+            run->stopPending = false;
+            run->handBlocksTo(callback);
             return;
         }
-        finishStop();
+        run->finishStop();
         // Set before the driver starts (it may announce the start at once) and cleared only after
         // it has stopped, so the driver's thread never reads them as they change.
-        client = callback;
-        blocks = callback;
-        watch.starting(nowMs());
-        device->start(callback != nullptr ? this : nullptr);
-        started = callback != nullptr && device->isOpen();
+        run->client = callback;
+        run->blocks = callback;
+        run->watch.starting(nowMs());
+        device->start(callback != nullptr ? run.get() : nullptr);
+        run->started = callback != nullptr && device->isOpen();
     }
     void stop() override
     {
         // A sound server's device plays on until what follows the stop is known: an open with its
-        // output as it runs and a start with the same program switch only its input. Meanwhile
-        // its blocks go to the program's bridge, never to the manager, which frees what its
-        // callback reads once the stop returns. The stop takes effect with anything else, and at
-        // the latest once the message loop turns.
-        if (server != nullptr && server->isPlaying() && !stopPending)
+        // output as it runs and a start with the same program switch only its input, on this
+        // device or on the one the manager makes next for another input. Meanwhile its blocks go
+        // to the program's bridge, never to the manager, which frees what its callback reads once
+        // the stop returns. The stop takes effect with anything else, and at the latest once the
+        // message loop turns: then nothing followed it (the manager opens nothing where no channel
+        // is asked for: no output, the input muted), and the device closes, recording nothing.
+        if (server != nullptr && server->isPlaying() && !run->stopPending)
         {
-            stopPending = true;
-            handBlocksTo(shared->bridge);
-            juce::MessageManager::callAsync([alive = liveness.watch(), this] {
-                if (alive.isAlive())
-                    finishStop();
+            run->stopPending = true;
+            run->handBlocksTo(shared->bridge);
+            juce::MessageManager::callAsync([alive = run->liveness.watch(), running = run.get(), shared = shared] {
+                if (!alive.isAlive() || !running->stopPending)
+                    return;
+                if (shared->parked.get() == running)
+                    return shared->parked.reset();
+                running->finishStop();
+                running->device->close();
             });
             return;
         }
-        if (!stopPending)
-            stopNow();
+        if (!run->stopPending)
+            run->stopNow();
     }
     /** As started, while the driver's thread has not ended; never the driver's own answer while
         it runs (JUCE's ALSA device reads its error text, which its thread writes). */
     bool isPlaying() override
     {
-        if (stopPending)
+        if (run->stopPending)
             return false;
-        return server != nullptr ? server->isPlaying() : started && !watch.hasEnded(nowMs());
+        return server != nullptr ? server->isPlaying() : run->started && !run->watch.hasEnded(nowMs());
     }
     /** The open's answer while the device is open (its driver's thread may be writing its own). */
     juce::String getLastError() override
@@ -155,76 +248,13 @@ private:
         request.setup.useDefaultInputChannels = request.setup.useDefaultOutputChannels = false;
         ++request.serial;
     }
-    /** The driver's thread plays its blocks to `target` from now on: once this returns, no block
-        plays to the one before (the block under way, if any, has ended). */
-    void handBlocksTo(juce::AudioIODeviceCallback* target)
-    {
-        blocks.store(target);
-        while (inBlock.load())
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    void finishStop()
-    {
-        if (!std::exchange(stopPending, false))
-            return;
-        stopNow();
-    }
-    void stopNow()
-    {
-        // The driver tells the manager of the stop, as of a stop at once (it never heard of it
-        // where the stop began a switch of the input that did not follow).
-        device->stop();
-        started = false;
-        client = nullptr;
-        blocks = nullptr;
-    }
 
-    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
-                                          int numOutputs, int numSamples,
-                                          const juce::AudioIODeviceCallbackContext& context) override
-    {
-        const CallbackThreadWatch::Callback watched(watch, nowMs());
-        // Marked before the target is read, so that a hand-over never returns under a block that
-        // plays to the one before (handBlocksTo).
-        inBlock.store(true);
-        if (auto* target = blocks.load())
-            target->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples, context);
-        else
-            for (int i = 0; i < numOutputs; ++i)
-                if (outputs[i] != nullptr)
-                    juce::FloatVectorOperations::clear(outputs[i], numSamples);
-        inBlock.store(false);
-    }
-    void audioDeviceAboutToStart(juce::AudioIODevice*) override
-    {
-        if (auto* c = client.load())
-            c->audioDeviceAboutToStart(this);
-    }
-    void audioDeviceStopped() override
-    {
-        if (auto* c = client.load())
-            c->audioDeviceStopped();
-    }
-    void audioDeviceError(const juce::String& message) override
-    {
-        // Where the blocks go: never to the manager while it believes the device stopped.
-        if (auto* c = blocks.load())
-            c->audioDeviceError(message);
-    }
-
-    std::unique_ptr<juce::AudioIODevice> device;
-    SoundServerDevice* server = nullptr;
+    std::unique_ptr<Running> run;
+    juce::AudioIODevice* const device;
+    SoundServerDevice* const server;
     std::shared_ptr<Shared> shared;
     const juce::String outputName, inputName;
-    // The manager's callback, told of starts and stops; and where the blocks go: the manager's
-    // callback, the bridge through a switch of the input, or none.
-    std::atomic<juce::AudioIODeviceCallback*> client{nullptr}, blocks{nullptr};
-    std::atomic<bool> inBlock{false};
-    CallbackThreadWatch watch;
     juce::String openError;
-    bool started = false;
-    bool stopPending = false;
-    Liveness liveness;
 };
 
 /** Whether an ALSA device plays through a sound server: its plug-ins' own names, and every device
@@ -357,10 +387,20 @@ public:
     juce::AudioIODeviceType* driverType() const noexcept { return type; }
     juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String& inputName) override
     {
+        // The sound server's device that plays on through the manager's change of the input runs
+        // the new one where its output is the one asked for; it ends before any other is made.
+        std::unique_ptr<Running> running(static_cast<Running*>(shared->parked.release()));
+        auto* serverType = dynamic_cast<SoundServerDeviceType*>(type);
+        if (running != nullptr && running->server != nullptr && serverType != nullptr
+            && serverType->takeOver(*running->server, outputName, inputName))
+            return new NamedChannelsDevice(std::move(running), shared, outputName, inputName);
+        running.reset();
         if (alsa && !held->scanned.load())
             return nullptr;
         std::unique_ptr<juce::AudioIODevice> device(type->createDevice(outputName, inputName));
-        return device != nullptr ? new NamedChannelsDevice(std::move(device), shared, outputName, inputName) : nullptr;
+        return device != nullptr ? new NamedChannelsDevice(std::make_unique<Running>(std::move(device)), shared,
+                                                           outputName, inputName)
+                                 : nullptr;
     }
 
 private:
@@ -433,6 +473,12 @@ NamedChannelsDeviceManager::~NamedChannelsDeviceManager()
 {
     // The device goes while what it shares with this manager is still here.
     closeAudioDevice();
+}
+
+void NamedChannelsDeviceManager::closeAudioDevice()
+{
+    juce::AudioDeviceManager::closeAudioDevice();
+    shared->parked.reset();
 }
 
 std::unique_ptr<juce::AudioIODeviceType> NamedChannelsDeviceManager::wrap(std::unique_ptr<juce::AudioIODeviceType> type,

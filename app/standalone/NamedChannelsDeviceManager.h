@@ -16,7 +16,9 @@
 // test sound, resets its load measurer, changes its setup). A sound server's device keeps its
 // output playing through a stop that only begins a switch of its input: its blocks then go to the
 // program's own callback (the bridge, setBridge) in place of the manager's, or play silence where
-// there is none, until the start that follows hands them back.
+// there is none, until the start that follows hands them back. Where the manager deletes the
+// device and makes another for another input of the same output, the new one takes over the
+// running one: the playback stream and the thread that calls back go on.
 //
 // What a wrapped device tells of itself comes from its own state while its driver's thread runs:
 // JUCE's ALSA devices write their error text from that thread.
@@ -60,6 +62,10 @@ public:
         /** The output and input the device lists show as chosen while no device is open (the one
             the program waits to open again); empty: none. */
         juce::String shownOutput, shownInput;
+        /** A sound server's device that plays on through the stop before its wrapper was deleted:
+            the device made next for its output runs on it; any other ends it, as does the next
+            turn of the message loop. */
+        std::unique_ptr<juce::AudioIODeviceCallback> parked;
     };
 
     /** A device type whose devices name their channels as above, over the given one, sharing
@@ -84,6 +90,9 @@ public:
         before a device starts; cleared only once no device is open. */
     void setBridge(juce::AudioIODeviceCallback* bridge) noexcept { shared->bridge = bridge; }
     const OpenRequest& lastOpenRequest() const noexcept { return shared->lastRequest; }
+    /** As the manager's, and a sound server's device left playing on by the stop ends too
+        (Shared::parked). */
+    void closeAudioDevice();
     /** Shows these as chosen in the device lists while no device is open (Shared::shownOutput). */
     void showAsChosenWhileClosed(const juce::String& output, const juce::String& input);
 

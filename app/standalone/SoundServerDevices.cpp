@@ -165,6 +165,10 @@ public:
     /** Playback streams ended before the server answered their making: no other is made until they
         are gone, so that the program never plays two streams at once. */
     int playbackLeaving = 0;
+    /** The rate and block the last device opened at (message thread): a device made since reads
+        them until it opens, as the ones the device manager opens it at. */
+    double lastRate = 0.0;
+    int lastBlock = 0;
 
     void changedForDevices();
 
@@ -787,7 +791,8 @@ std::vector<int> slotsOf(const juce::BigInteger& channels)
 SoundServerDevice::SoundServerDevice(std::shared_ptr<SoundServerConnection> c, const juce::String& outputName,
                                      const juce::String& inputName, juce::String sinkShown, juce::String sourceShown)
     : juce::AudioIODevice(outputName.isNotEmpty() ? outputName : inputName, SoundServerDeviceType::typeName),
-      connection(std::move(c)), sink(std::move(sinkShown)), source(std::move(sourceShown))
+      connection(std::move(c)), sink(std::move(sinkShown)), source(std::move(sourceShown)), rate(connection->lastRate),
+      block(connection->lastBlock)
 {
 }
 
@@ -841,6 +846,8 @@ juce::String SoundServerDevice::open(const juce::BigInteger& inputs, const juce:
     const auto* listed = findShown(sinks, sink);
     rate = sampleRate > 0.0 ? sampleRate : (listed != nullptr ? listed->rate : 48000.0);
     block = bufferSizeSamples > 0 ? bufferSizeSamples : defaultBufferSize;
+    connection->lastRate = rate;
+    connection->lastBlock = block;
     outputChannels = sink.isNotEmpty() ? outputs : juce::BigInteger();
     streams = std::make_unique<Streams>(*this, *connection);
     auto& s = *streams;
@@ -1046,17 +1053,33 @@ juce::AudioIODevice* SoundServerDeviceType::createDevice(const juce::String& out
     const bool inputKnown = inputName.isEmpty() || inputs.contains(inputName);
     if ((outputName.isEmpty() && inputName.isEmpty()) || !outputKnown)
         return nullptr;
-    auto* device =
-        new SoundServerDevice(connection, outputName, inputName, outputName, inputKnown ? inputName : juce::String());
-    // Listed as long as it is wanted: the device manager keeps a device that its type lists.
+    const auto input = inputKnown ? inputName : juce::String();
+    remember(outputName, input);
+    return new SoundServerDevice(connection, outputName, inputName, outputName, input);
+}
+
+bool SoundServerDeviceType::takeOver(SoundServerDevice& device, const juce::String& outputName,
+                                     const juce::String& inputName)
+{
+    if (device.connection != connection || outputName.isEmpty() || outputName != device.sink || !device.isOpen())
+        return false;
+    const auto input = inputName.isEmpty() || getDeviceNames(true).contains(inputName) ? inputName : juce::String();
+    remember(outputName, input);
+    const auto held = connection->lock();
+    device.source = input;
+    device.sourceId.clear();
+    return true;
+}
+
+void SoundServerDeviceType::remember(const juce::String& outputName, const juce::String& inputName)
+{
     const std::lock_guard<std::mutex> guard(awaitedLock);
     awaitedOutputs.clear();
     awaitedInputs.clear();
     if (outputName.isNotEmpty())
         awaitedOutputs.add(outputName);
-    if (inputKnown && inputName.isNotEmpty())
+    if (inputName.isNotEmpty())
         awaitedInputs.add(inputName);
-    return device;
 }
 
 void SoundServerDeviceType::awaitDevices(const juce::String& outputName, const juce::String& inputName)

@@ -146,6 +146,10 @@ public:
     juce::AudioIODevice* createDevice(const juce::String& outputDeviceName,
                                       const juce::String& inputDeviceName) override;
 
+    /** Makes `device`, open and of this type, the device for these names where its output is
+        that one: only its input device changes (at its next open, beside the output that plays
+        on). False where its output is another. */
+    bool takeOver(SoundServerDevice& device, const juce::String& outputName, const juce::String& inputName);
     /** Lists these as the server's while it has not answered (the devices the program waits for
         at a start during a freeze or while the server is away). */
     void awaitDevices(const juce::String& outputName, const juce::String& inputName);
@@ -153,6 +157,10 @@ public:
     bool isConnected() const;
 
 private:
+    /** Lists the devices of the last one made as long as they are wanted (the device manager
+        keeps a device that its type lists). */
+    void remember(const juce::String& outputName, const juce::String& inputName);
+
     std::shared_ptr<SoundServerConnection> connection;
     Liveness liveness;
     mutable std::mutex awaitedLock;

@@ -580,10 +580,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         {
             auto words = juce::StringArray::fromTokens(argument, " ", "");
             if (words.size() < 3)
-            {
-                fail("click-at needs \"FX FY TEXT\"");
-                return true;
-            }
+                return fail("click-at needs \"FX FY TEXT\"");
             at = {juce::jlimit(0.0f, 1.0f, words[0].getFloatValue()),
                   juce::jlimit(0.0f, 1.0f, words[1].getFloatValue())};
             words.removeRange(0, 2);
@@ -603,17 +600,9 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         if (!found.isEmpty())
             area = shownArea(*target);
         if (target == nullptr)
-        {
-            if (late)
-                fail("nothing showing reads \"" + label + "\"");
-            return late;
-        }
+            return failedIfLate(late, "nothing showing reads \"" + label + "\"");
         if (!target->isEnabled())
-        {
-            if (late)
-                fail("\"" + label + "\" is disabled");
-            return late;
-        }
+            return failedIfLate(late, "\"" + label + "\" is disabled");
         if (command == "click-at")
         {
             const auto point = area.getRelativePoint(at.x, at.y);
@@ -633,10 +622,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         const int reactionMs = argument.upToFirstOccurrenceOf(" ", false, false).getIntValue();
         const auto label = argument.fromFirstOccurrenceOf(" ", false, false).trim();
         if (label.isEmpty() || reactionMs < 0)
-        {
-            fail("click-seen needs \"MS TEXT\"");
-            return true;
-        }
+            return fail("click-seen needs \"MS TEXT\"");
         if (seenWindow == nullptr)
         {
             // Seen once drawn at half its strength at least, as it fades in.
@@ -654,9 +640,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                     seenMs = juce::Time::getMillisecondCounter();
                     return false;
                 }
-            if (late)
-                fail("nothing showing reads \"" + label + "\"");
-            return late;
+            return failedIfLate(late, "nothing showing reads \"" + label + "\"");
         }
         if (juce::Time::getMillisecondCounter() - seenMs < (juce::uint32) reactionMs)
             return false;
@@ -672,18 +656,12 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         const auto target = argument.upToFirstOccurrenceOf(" until ", false, false).trim();
         const auto until = argument.fromFirstOccurrenceOf(" until ", false, false).trim();
         if (target.isEmpty() || until.isEmpty())
-        {
-            fail("click-until needs \"TEXT until OTHER\"");
-            return true;
-        }
+            return fail("click-until needs \"TEXT until OTHER\"");
         juce::Rectangle<int> area;
         if (!findShowing(until).isEmpty() || findTarget(window, until, area) != nullptr)
             return true;
         if (late)
-        {
-            fail("\"" + until + "\" did not show");
-            return true;
-        }
+            return fail("\"" + until + "\" did not show");
         for (auto* candidate : findShowing(target))
             if (candidate->isEnabled())
             {
@@ -702,18 +680,15 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         const bool enabled = std::any_of(found.begin(), found.end(), [](auto* c) { return c->isEnabled(); });
         if (!found.isEmpty() && (command == "expect" || enabled))
             return true;
-        if (late)
-            fail(found.isEmpty() ? "nothing showing reads \"" + argument + "\"" : "\"" + argument + "\" is disabled");
-        return late;
+        return failedIfLate(late, found.isEmpty() ? "nothing showing reads \"" + argument + "\""
+                                                  : "\"" + argument + "\" is disabled");
     }
     if (command == "expect-gone")
     {
         juce::Rectangle<int> area;
         if (findShowing(argument).isEmpty() && findTarget(window, argument, area) == nullptr)
             return true;
-        if (late)
-            fail("\"" + argument + "\" still shows");
-        return late;
+        return failedIfLate(late, "\"" + argument + "\" still shows");
     }
     if (command == "type")
     {
@@ -723,17 +698,10 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         if (editor == nullptr)
             editor = dynamic_cast<juce::TextEditor*>(lastClicked.getComponent());
         if (editor == nullptr)
-        {
-            if (late)
-                fail("no text editor has the keyboard focus");
-            return late;
-        }
+            return failedIfLate(late, "no text editor has the keyboard focus");
         // As the keyboard types: a box that is read-only or disabled takes nothing.
         if (editor->isReadOnly() || !editor->isEnabled())
-        {
-            fail("the text box takes no typing");
-            return true;
-        }
+            return fail("the text box takes no typing");
         editor->insertTextAtCaret(argument);
         return true;
     }
@@ -762,9 +730,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                             box->setSelectedItemIndex(item, juce::sendNotificationSync);
                     return true;
                 }
-        if (late)
-            fail("no drop-down list offers \"" + argument + "\"");
-        return late;
+        return failedIfLate(late, "no drop-down list offers \"" + argument + "\"");
     }
     if (command == "menu")
     {
@@ -788,9 +754,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                     item->getActions().invoke(juce::AccessibilityActionType::press);
                     return true;
                 }
-        if (late)
-            fail("no open menu offers \"" + argument + "\"");
-        return late;
+        return failedIfLate(late, "no open menu offers \"" + argument + "\"");
     }
     if (command == "figures")
     {
@@ -832,8 +796,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                 top->getPeer()->handleKeyPress(key);
                 return true;
             }
-        fail("no window shows");
-        return true;
+        return fail("no window shows");
     }
     if (command == "picture")
     {
@@ -850,10 +813,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     {
         auto* device = simulatedDevice(window);
         if (device == nullptr)
-        {
-            fail("no simulated device is open");
-            return true;
-        }
+            return fail("no simulated device is open");
         if (!listening)
             startListening(nextLine);
         if (device->getRecordedFrames() < listenFrames(*device, argument) && !late)
@@ -898,10 +858,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     {
         auto* processor = mainProcessor();
         if (processor == nullptr)
-        {
-            fail("no processor");
-            return true;
-        }
+            return fail("no processor");
         auto& music = processor->models().players.music();
         if (argument.isEmpty())
         {
@@ -911,10 +868,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             return true;
         }
         if (!juce::File::isAbsolutePath(argument) || !RegularFile::isRegular(juce::File(argument)))
-        {
-            fail("music needs the absolute path of an audio file");
-            return true;
-        }
+            return fail("music needs the absolute path of an audio file");
         // As the music player's power switch and its list's play do.
         processor->models().players.setDemoPlayerActive(true);
         PlayerController::getInstance().playNow(juce::File(argument), PlayerController::CommandSource::ui);
@@ -927,10 +881,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         auto* parameter =
             processor != nullptr && id.has_value() ? processor->models().parameters.parameter(*id) : nullptr;
         if (parameter == nullptr)
-        {
-            fail("no parameter \"" + argument + "\"");
-            return true;
-        }
+            return fail("no parameter \"" + argument + "\"");
         std::cout << "Tessaly driver: parameter " << argument << " = "
                   << parameter->convertFrom0to1(parameter->getValue()) << std::endl;
         return true;
@@ -940,10 +891,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         // What the migrations offer once their detection, and the automatic runs, have arrived.
         auto* processor = mainProcessor();
         if (processor == nullptr)
-        {
-            fail("no processor");
-            return true;
-        }
+            return fail("no processor");
         const auto& registry = processor->models().services.migrations();
         if ((registry.detecting() || registry.busy) && !late)
             return false;
@@ -991,16 +939,10 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         juce::Rectangle<int> area;
         for (const auto& pattern : namedShowing)
             if (findShowing(pattern).isEmpty() && findTarget(window, pattern, area) == nullptr)
-            {
-                fail("\"" + pattern + "\" no longer shows: the screen the walk waited for is gone");
-                return true;
-            }
+                return fail("\"" + pattern + "\" no longer shows: the screen the walk waited for is gone");
         for (const auto& pattern : namedGone)
             if (!findShowing(pattern).isEmpty() || findTarget(window, pattern, area) != nullptr)
-            {
-                fail("\"" + pattern + "\" shows again: the screen the walk waited for is gone");
-                return true;
-            }
+                return fail("\"" + pattern + "\" shows again: the screen the walk waited for is gone");
         if (!installedAuditor())
             fail("this program carries no text audit");
         else
@@ -1116,10 +1058,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         auto* device =
             window.pluginHolder != nullptr ? window.pluginHolder->deviceManager.getCurrentAudioDevice() : nullptr;
         if (player == nullptr)
-        {
-            fail("the demonstration has no player");
-            return true;
-        }
+            return fail("the demonstration has no player");
         std::cout << "Tessaly driver: player " << (player->isTransportPlaying() ? "playing" : "paused") << " at "
                   << juce::String(player->getPosition(), 2) << " s, held blocks " << player->getHeldBlocks()
                   << " lock misses " << player->getMetricsSnapshot().lockMisses << " device xruns "
@@ -1158,8 +1097,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             app.systemRequestedQuit();
         return true;
     }
-    fail("unknown step \"" + command + "\"");
-    return true;
+    return fail("unknown step \"" + command + "\"");
 }
 
 bool StandaloneTestDriver::answerNotices(int quietMs)
@@ -1214,10 +1152,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         words.contains("react-clock") ? juce::jmax(0, words[words.indexOf("react-clock") + 1].getIntValue()) : 0;
     std::sort(thresholds.begin(), thresholds.end());
     if (thresholds.empty() || thresholds.front().first <= 0.0 || until.isEmpty())
-    {
-        fail("answer needs \"HZ=DB ... until TEXT\"");
-        return true;
-    }
+        return fail("answer needs \"HZ=DB ... until TEXT\"");
     juce::Rectangle<int> area;
     if (!findShowing(until).isEmpty() || findTarget(window, until, area) != nullptr)
     {
@@ -1244,10 +1179,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         return true;
     }
     if (late)
-    {
-        fail("\"" + until + "\" did not show");
-        return true;
-    }
+        return fail("\"" + until + "\" did not show");
 
     auto* screen = showingOfType<HearingTestFlowView>(window);
     auto* processor = mainProcessor();
@@ -1363,11 +1295,7 @@ bool StandaloneTestDriver::printResponse(bool late)
     auto* correction = processor != nullptr ? &processor->models().stages.correction() : nullptr;
     std::vector<float> f, l, r;
     if (card == nullptr || correction == nullptr || !correction->getTargetResponse(f, l, r) || f.size() < 2)
-    {
-        if (late)
-            fail("no response card with a curve shows");
-        return late;
-    }
+        return failedIfLate(late, "no response card with a curve shows");
     // Each curve at a frequency: straight between its points.
     const auto valueAt = [](const std::vector<float>& hz, const std::vector<float>& db, float at) {
         const auto above = std::lower_bound(hz.begin(), hz.end(), at);
@@ -1502,12 +1430,13 @@ void StandaloneTestDriver::printTexts()
         }
 }
 
-void StandaloneTestDriver::fail(const juce::String& reason)
+bool StandaloneTestDriver::fail(const juce::String& reason)
 {
     std::cout << "Tessaly driver: FAIL " << (nextLine + 1) << ": " << script[nextLine].trim() << ": " << reason
               << std::endl;
     printTexts();
     finish(1);
+    return true;
 }
 
 void StandaloneTestDriver::finish(int exitCode)

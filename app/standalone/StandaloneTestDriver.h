@@ -212,7 +212,11 @@ private:
     bool answerTones(const juce::String& argument, bool late);
     /** The response step: true once done (or failed). */
     bool printResponse(bool late);
-    void fail(const juce::String& reason);
+    /** Ends the script, failed for this reason; true (the step is done). */
+    bool fail(const juce::String& reason);
+    /** A step that waits for what is not there yet: failed with the reason once it is late; true
+        (done) then, false (tried again) before. */
+    bool failedIfLate(bool late, const juce::String& reason) { return late && fail(reason); }
     void finish(int exitCode);
     void printTexts();
     /** Keeps what the expect steps since the last action named, for the audit step. */

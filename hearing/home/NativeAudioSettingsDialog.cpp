@@ -29,6 +29,11 @@ const char* const viewportId = "demo.nativeAudio.viewport";
     These are written in the language once more. */
 void relabelPanel(juce::Component& panel)
 {
+    // A device with nothing open (no output, the input muted) runs at no rate: JUCE writes "0 Hz"
+    // for it, where its buffer box it leaves empty. Neither shows a figure.
+    for (auto* child : panel.getChildren())
+        if (auto* box = dynamic_cast<juce::ComboBox*>(child); box != nullptr && box->getText() == "0 Hz")
+            box->setText({}, juce::dontSendNotification);
     auto& locale = LocaleManager::getInstance();
     if (locale.getCurrentLanguage() == "en")
         return;

@@ -81,6 +81,19 @@ protected:
         lines.removeEmptyStrings();
         return lines.size();
     }
+
+    /** The server's name of the source the first capture stream records from (`pactl list short`:
+        a capture stream's second field is its source's index, a source's the index then the name). */
+    juce::String recordsFrom() const
+    {
+        const auto fields = [](const juce::String& line) { return juce::StringArray::fromTokens(line, "\t", ""); };
+        const auto source = fields(juce::String(server.pactl({"list", "short", "source-outputs"}).output))[1];
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sources"}).output)))
+            if (fields(line)[0] == source)
+                return fields(line)[1];
+        return {};
+    }
 };
 
 TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecordsUntilMutedAgain)
@@ -118,6 +131,28 @@ TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecor
     const int later = probe->blocks.load();
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > later + 20; }, 10000)) << "the device stopped playing";
     EXPECT_EQ(listed("sink-inputs"), 1);
+
+    // So too with no output: the input open alone, then muted; a rate and a block chosen before
+    // are the ones it opens at again with an output.
+    holder.setShouldMuteInput(false);
+    auto chosen = holder.deviceManager.getAudioDeviceSetup();
+    chosen.sampleRate = chosen.sampleRate == 48000.0 ? 32000.0 : 48000.0;
+    chosen.bufferSize = 1024;
+    ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+    auto inputAlone = holder.deviceManager.getAudioDeviceSetup();
+    inputAlone.outputDeviceName = {};
+    ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(inputAlone, true), juce::String());
+    EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 1 && listed("sink-inputs") == 0; }, 3000));
+    holder.setShouldMuteInput(true);
+    EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 0; }, 3000))
+        << "a muted input with no output records: " << server.pactl({"list", "short", "source-outputs"}).output;
+    holder.setShouldMuteInput(false);
+    auto withOutput = holder.deviceManager.getAudioDeviceSetup();
+    withOutput.outputDeviceName = chosen.outputDeviceName;
+    ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(withOutput, true), juce::String());
+    ASSERT_NE(holder.deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice()->getCurrentSampleRate(), chosen.sampleRate);
+    EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), chosen.bufferSize);
     watch.stop();
 }
 
@@ -344,6 +379,90 @@ TEST_F(PluginHolderOnASoundServer, ASwitchOfTheInputWhileItPlaysMakesNoNewPlayba
     EXPECT_EQ(holder.deviceManager.getCurrentAudioDevice(), device) << "the device was made anew";
     EXPECT_EQ(holder.getHeardDropouts().counts().stops, 0u) << "a switch of the input stops no output";
     watch.stop();
+}
+
+// Another input chosen (a headset's microphone in place of the monitor, and back): the device
+// manager makes a new device for each, and the output plays on through them on its one playback
+// stream, the processor never prepared again, while the capture stream moves to the chosen source.
+TEST_F(PluginHolderOnASoundServer, AnotherInputChosenWhileItPlaysKeepsThePlaybackStream)
+{
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset"}).exitCode, 0);
+    const auto watching = watchStreams();
+    auto& watch = *watching;
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    holder.setShouldMuteInput(false);
+    ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
+    // The two inputs, by the names the dialog lists and the server's own: the one the device
+    // opened on (the server's default) first.
+    const auto listedInputs = holder.deviceManager.getCurrentDeviceTypeObject()->getDeviceNames(true);
+    const juce::String monitorName = juce::String(PrivateSoundServer::sinkName) + ".monitor";
+    juce::StringArray inputs{holder.deviceManager.getAudioDeviceSetup().inputDeviceName}, serverNames;
+    inputs.add(inputs[0] == "Null Input" ? listedInputs[listedInputs.indexOf("Null Input") == 0 ? 1 : 0]
+                                         : juce::String("Null Input"));
+    ASSERT_TRUE(listedInputs.contains(inputs[0]) && listedInputs.contains(inputs[1]))
+        << listedInputs.joinIntoString(", ");
+    for (const auto& input : inputs)
+        serverNames.add(input == "Null Input" ? juce::String("tessaly_headset") : monitorName);
+    const double blocksPerSecond = holder.deviceManager.getCurrentAudioDevice()->getCurrentSampleRate()
+                                   / holder.deviceManager.getCurrentAudioDevice()->getCurrentBufferSizeSamples();
+    const int playbackStreams = streamsMade(watch.log(), "sink-input");
+    const int prepares = probe->prepares.load();
+    const int before = probe->blocks.load();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    for (int i = 0; i < 4; ++i)
+    {
+        const int next = (i + 1) % 2;
+        auto setup = holder.deviceManager.getAudioDeviceSetup();
+        setup.inputDeviceName = inputs[next];
+        ASSERT_EQ(holder.deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+        const auto wanted = serverNames[next];
+        EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == wanted; }, 3000))
+            << "records from " << recordsFrom() << ", not " << wanted;
+        pumpFor(200);
+    }
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    const int played = probe->blocks.load() - before;
+    EXPECT_EQ(streamsMade(watch.log(), "sink-input"), playbackStreams) << watch.log();
+    EXPECT_EQ(probe->prepares.load(), prepares) << "the processor was prepared for a new output";
+    EXPECT_GT(played, 0.9 * seconds * blocksPerSecond) << played << " blocks in " << seconds << " s of switches";
+    EXPECT_EQ(holder.getHeardDropouts().counts().stops, 0u) << "a change of the input stopped the output";
+    // What the settings keep is what runs: the last input chosen.
+    EXPECT_EQ(holder.deviceManager.createStateXml()->getStringAttribute("audioInputDeviceName"), inputs[0]);
+    watch.stop();
+}
+
+// Chosen while the server is frozen, another input is the one in force: the dialog and the setup
+// name it through the freeze, and it records from it once the server answers.
+TEST_F(PluginHolderOnASoundServer, AnotherInputChosenWhileTheServerIsFrozenRecordsOnceItAnswers)
+{
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset"}).exitCode, 0);
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    holder.setShouldMuteInput(false);
+    ASSERT_TRUE(pumpUntil([&] { return listed("source-outputs") == 1; }, 3000));
+    const bool onHeadset = recordsFrom() == "tessaly_headset";
+    const auto listedInputs = holder.deviceManager.getCurrentDeviceTypeObject()->getDeviceNames(true);
+    const auto other =
+        onHeadset ? listedInputs[listedInputs.indexOf("Null Input") == 0 ? 1 : 0] : juce::String("Null Input");
+    const auto otherOnServer =
+        onHeadset ? juce::String(PrivateSoundServer::sinkName) + ".monitor" : juce::String("tessaly_headset");
+
+    server.hang();
+    pumpFor(1000); // the output is lost by now
+    auto setup = holder.deviceManager.getAudioDeviceSetup();
+    setup.inputDeviceName = other;
+    holder.deviceManager.setAudioDeviceSetup(setup, true);
+    pumpFor(1500);
+    const auto during = holder.deviceManager.getAudioDeviceSetup().inputDeviceName;
+    server.resume();
+    EXPECT_EQ(during, other) << "the input chosen in the freeze is not the one in force";
+    EXPECT_TRUE(pumpUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == otherOnServer; }, 5000))
+        << "records from " << recordsFrom();
+    EXPECT_EQ(holder.deviceManager.getAudioDeviceSetup().inputDeviceName, other);
+    EXPECT_FALSE(holder.isInputMuted());
 }
 
 // The listener's own changes: a new rate or block makes the device manager close the device and

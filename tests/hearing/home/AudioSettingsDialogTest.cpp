@@ -354,6 +354,30 @@ TEST_F(AudioSettingsDialogTest, JucesEnglishPanelTextsAreWrittenInTheLanguage)
     NativeAudioSettingsDialog::applyLookAndFeelRecursively(wrapper.get(), nullptr);
 }
 
+// With nothing open (no output, the input muted) a device has no rate: JUCE writes "0 Hz" in the
+// rate box (and leaves the buffer box empty); no rate is shown. A device's rate stays as written.
+TEST_F(AudioSettingsDialogTest, ARateBoxShowsNoRateWhereTheDeviceRunsAtNone)
+{
+    NativeAudioSettingsDialog::NativeAudioLookAndFeel laf;
+    auto wrapper = NativeAudioSettingsDialog::createContent(window.deviceManager, laf, nullptr);
+    auto& content = *dynamic_cast<NativeAudioSettingsDialog::AudioSettingsContent*>(wrapper->content.get());
+    juce::Component panel; // stands for JUCE's device panel
+    juce::ComboBox rates;
+    rates.addItem("44100 Hz", 44100);
+    rates.addItem("48000 Hz", 48000);
+    panel.addAndMakeVisible(rates);
+    content.deviceSelector->addAndMakeVisible(panel);
+    int height = 100;
+    for (const auto& [written, shown] : {std::pair<const char*, const char*>{"0 Hz", ""}, {"48000 Hz", "48000 Hz"}})
+    {
+        rates.setText(written, juce::dontSendNotification);
+        panel.setSize(400, height += 50);
+        EXPECT_EQ(rates.getText(), shown) << written;
+    }
+    content.deviceSelector->removeChildComponent(&panel);
+    NativeAudioSettingsDialog::applyLookAndFeelRecursively(wrapper.get(), nullptr);
+}
+
 TEST_F(AudioSettingsDialogTest, SecondOpenFrontsTheSameWindowAndLookAndFeel)
 {
     open();
