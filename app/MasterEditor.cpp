@@ -275,6 +275,35 @@ bool MasterEditor::isCompactMode() const
 
 void MasterEditor::showSampleLoadError(const juce::String& text)
 {
+    if (!anotherWindowHoldsTheInput())
+    {
+        heldLoadError.stopTimer();
+        presentSampleLoadError(text);
+        return;
+    }
+    // A rate chosen in the audio settings fails the stimuli while their window stands over this
+    // one: the box is told once that window has closed, and only if the error holds then (a rate
+    // chosen back before the close leaves nothing to tell).
+    constexpr int lookEveryMs = 200;
+    heldLoadError.look = [this] {
+        if (anotherWindowHoldsTheInput())
+            return;
+        heldLoadError.stopTimer();
+        if (auto* tessaly = owner.models().hearingTest())
+            if (const auto held = tessaly->sampleLoadErrorText(); held.isNotEmpty())
+                presentSampleLoadError(held);
+    };
+    heldLoadError.startTimer(lookEveryMs);
+}
+
+bool MasterEditor::anotherWindowHoldsTheInput() const
+{
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr && modal->isOnDesktop() && modal != getTopLevelComponent() && !isParentOf(modal);
+}
+
+void MasterEditor::presentSampleLoadError(const juce::String& text)
+{
     sampleLoadErrorDialog =
         TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"), text, {}, 540, 360);
     if (sampleLoadErrorDialog != nullptr)

@@ -185,6 +185,10 @@ public:
 private:
     void parameterChanged(ParamId id, float newValue) override;
     void showSampleLoadError(const juce::String& text);
+    void presentSampleLoadError(const juce::String& text);
+    /** A window of the program other than the editor's holds its input (the audio settings, opened
+        modal over the editor): a box in the editor would lie under it, neither seen nor answered. */
+    bool anotherWindowHoldsTheInput() const;
     void wireDemoMachinery();
     void registerMasterStateTargets();
     void runPendingOnboardingAction(int action);
@@ -214,6 +218,16 @@ private:
     std::unique_ptr<OnboardingLoadingPlaceholder> loadingPlaceholder;
     std::unique_ptr<AnonymousLandingOverlay> landingOverlay;
     std::unique_ptr<TYCustomErrorDialog> sampleLoadErrorDialog;
+    /** Looks, while another window holds the input, for the moment the load error can be told. */
+    struct HeldLoadError : juce::Timer
+    {
+        std::function<void()> look;
+        void timerCallback() override
+        {
+            if (look)
+                look();
+        }
+    } heldLoadError;
     std::unique_ptr<StoredFileNotices> storedFileNotices;
     std::unique_ptr<CustomConfirmDialog> confirmDialog;
 
