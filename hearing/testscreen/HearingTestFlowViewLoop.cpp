@@ -371,16 +371,7 @@ void HearingTestFlowView::showKeptProgress()
     // The box tells what holds only until the save has gone: sent by this process, or by another
     // instance of the program (the plug-in in a host, a second window) that shares the folder.
     const auto* shown = errorDialog.get();
-    keptWatch = session->tellWhenProgressSent([safe = SafeView(this), shown] {
-        if (safe != nullptr)
-            safe->keptProgressSent(shown);
-    });
-    keptLook.look = [this, shown] {
-        if (session == nullptr || !session->progressKeptUnsent())
-            keptProgressSent(shown);
-    };
-    constexpr int lookEveryMs = 1000;
-    keptLook.startTimer(lookEveryMs);
+    keptWatch.start(session->progressTestId(), [this, shown] { keptProgressSent(shown); });
 }
 
 void HearingTestFlowView::keptProgressSent(const TYCustomErrorDialog* shown)
@@ -392,10 +383,7 @@ void HearingTestFlowView::keptProgressSent(const TYCustomErrorDialog* shown)
 
 void HearingTestFlowView::stopWatchingKept()
 {
-    keptLook.stopTimer();
-    if (keptWatch != 0)
-        HearingTestSession::stopTellingProgressSent(keptWatch);
-    keptWatch = 0;
+    keptWatch.stop();
 }
 
 std::unique_ptr<CustomConfirmDialog> HearingTestFlowView::showDeletedTest(juce::Component* parent,

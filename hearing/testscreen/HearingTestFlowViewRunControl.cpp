@@ -174,9 +174,21 @@ void HearingTestFlowView::onSaveAndExitResult(bool saved)
             session->lookForDeletedTest(); // told once: the box that shows already stays
             return;
         }
-        // A save that did not reach the service but is kept here goes by itself: no failure.
+        // A save that did not reach the service but is kept here goes by itself: no failure, and
+        // the screen is left as the button says, its answers kept with the save.
         if (session != nullptr && session->progressKeptUnsent())
+        {
+            if (onExitRequested && onLeftWithProgressKept)
+            {
+                const int testId = session->progressTestId();
+                const auto tell = onLeftWithProgressKept;
+                setVisible(false);
+                onExitRequested();
+                tell(testId);
+                return;
+            }
             showKeptProgress();
+        }
         else
             showError(text("test_error_save_failed"));
         return;

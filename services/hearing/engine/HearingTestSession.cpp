@@ -721,15 +721,9 @@ bool HearingTestSession::progressKeptUnsent() const
     return TestProgressUpload::keptUnsent(store.testId());
 }
 
-int HearingTestSession::tellWhenProgressSent(std::function<void()> whenSent) const
+int HearingTestSession::progressTestId() const
 {
-    return TestProgressUpload::tellWhenSent(
-        store.testId(), [whenSent = std::move(whenSent)] { juce::MessageManager::callAsync(whenSent); });
-}
-
-void HearingTestSession::stopTellingProgressSent(int id)
-{
-    TestProgressUpload::stopTelling(id);
+    return store.testId();
 }
 
 void HearingTestSession::saveAndExit(std::function<void(bool)> done)

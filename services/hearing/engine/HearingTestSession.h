@@ -271,10 +271,9 @@ public:
     /** Whether this test's progress is kept on this computer unsent, on its way to the service by
         itself (a save that did not reach it). */
     bool progressKeptUnsent() const;
-    /** Calls whenSent on the message thread once this test's progress kept here unsent has been
-        sent (by a try again, or a later save); the id to stop it with. */
-    int tellWhenProgressSent(std::function<void()> whenSent) const;
-    static void stopTellingProgressSent(int id);
+    /** The id its saves are kept under (0 with no test of the service taken): what a watch of the
+        progress kept unsent follows, past the end of the run. */
+    int progressTestId() const;
     /** The break's save: as SAVE & EXIT, the break cleared (its type kept). */
     void saveAndExitFromBreak(std::function<void(bool saved)> done);
     /** The halfway break's CONCLUDE TEST NOW: saved as concluded there; onConcluded(id) once it is

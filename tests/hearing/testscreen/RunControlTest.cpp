@@ -302,3 +302,48 @@ TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceAnotherInstanceHas
     EXPECT_TRUE(pumpUntil([&] { return screen->getErrorDialog() == nullptr; }, 10000))
         << "the box goes once no save of the test is kept unsent, whoever sent it";
 }
+
+TEST_F(RunControl, ASaveThatMustWaitLeavesTheScreenAsTheButtonSaysWithItsAnswersKept)
+{
+    // The answers' upload answered 503 once, at the break's "Save & Come Back Later" and at SAVE & EXIT.
+    struct NoTryAgain
+    {
+        NoTryAgain() { UnsentSaves::setRetryDelaysMs({600000}); }
+        ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
+    } noTryAgain;
+    for (const bool fromBreak : {true, false})
+    {
+        SCOPED_TRACE(fromBreak ? "the break's save" : "SAVE & EXIT");
+        const int id = fromBreak ? 57 : 58;
+        localTest();
+        setProperties({{"local_test_file", juce::var()},
+                       {"currentTestId", id},
+                       {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
+        const auto record = "/api/v1/hearing-test/test/" + std::to_string(id) + "/";
+        const auto answers = "/api/v1/hearing-test/data/hearing-test-data/" + std::to_string(id) + "/";
+        server.on("PUT", record, HttpReply::json(200, "{}"));
+        server.on("POST", answers, HttpReply::json(503, "{}"));
+        makeScreen();
+        int exits = 0;
+        std::vector<int> told;
+        screen->onExitRequested = [&] { ++exits; };
+        screen->onLeftWithProgressKept = [&](int testId) { told.push_back(testId); };
+        start();
+        if (fromBreak)
+        {
+            standAtBreak(17, 2);
+            click(screen->getBreakpointModal()->getSaveButton());
+        }
+        else
+        {
+            screen->triggerSaveAndExit();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return exits == 1 || screen->getErrorDialog() != nullptr; }, 10000));
+        EXPECT_EQ(exits, 1) << "the screen is left";
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(told, std::vector<int>{id}) << "where it leads is told of the save that waits";
+        EXPECT_EQ(screen->getErrorDialog(), nullptr) << "no failure is told";
+        EXPECT_TRUE(UnsentSaves::holdsUnsent("hearing-test:" + juce::String(id))) << "the answers wait with the save";
+        EXPECT_EQ(server.requestsTo("POST", answers).size(), 1u);
+    }
+}
