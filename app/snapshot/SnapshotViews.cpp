@@ -502,6 +502,19 @@ std::unique_ptr<juce::Component> testDeletedPreview()
         [](juce::Component* parent) { return HearingTestFlowView::showDeletedTest(parent, {}, [](bool) {}); });
 }
 
+/** The same box asking again after a keep on this computer that its folder refused. */
+std::unique_ptr<juce::Component> testDeletedKeepRefusedPreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomConfirmDialog::defaultWidth + 40,
+        CustomConfirmDialog::defaultHeight + HearingTestFlowView::deletedTestExtraHeight + 40,
+        [](juce::Component* parent) {
+            const juce::File folder("/home/listener/Music/corvane/product/TESSALY/data/tests");
+            return HearingTestFlowView::showDeletedTest(
+                parent, HearingTestSession::keepRefusedByFolderText(folder, false), [](bool) {});
+        });
+}
+
 /** The box of a test deleted elsewhere that was never begun in this window. */
 std::unique_ptr<juce::Component> testDeletedUnbegunPreview()
 {
@@ -1169,6 +1182,7 @@ const std::vector<View>& views()
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
         {"test-deleted-elsewhere", 490, 330, standalone<testDeletedPreview>, nullptr},
         {"test-deleted-unbegun", 490, 270, standalone<testDeletedUnbegunPreview>, nullptr},
+        {"test-deleted-keep-refused", 490, 330, standalone<testDeletedKeepRefusedPreview>, nullptr},
         {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},

@@ -153,7 +153,8 @@ public:
     /** The box that says the test was deleted in another window; null while none shows. */
     CustomConfirmDialog* getDeletedTestBox() const noexcept { return deletedTestBox.get(); }
     /** The box itself, in the parent (also drawn by the snapshot tool): answered(true) ends the
-        test, answered(false) keeps its answers as a new test. An empty error: the first asking. */
+        test, answered(false) keeps its answers as a new test. keepError: the whole message of a
+        keep that failed; empty: the first asking. */
     static std::unique_ptr<CustomConfirmDialog> showDeletedTest(juce::Component* parent, const juce::String& keepError,
                                                                 std::function<void(bool endIt)> answered);
     static constexpr int deletedTestExtraHeight = 40;

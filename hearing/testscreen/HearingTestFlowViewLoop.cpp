@@ -392,9 +392,7 @@ std::unique_ptr<CustomConfirmDialog> HearingTestFlowView::showDeletedTest(juce::
 {
     // Its confirm ends the test (nothing of it kept): the keyboard starts at keeping the answers.
     return CustomConfirmDialog::show(parent, text("test_deleted_title"),
-                                     keepError.isEmpty()
-                                         ? text("test_deleted_message")
-                                         : text("test_deleted_keep_failed").replace("{error}", keepError),
+                                     keepError.isEmpty() ? text("test_deleted_message") : keepError,
                                      std::move(answered), text("test_deleted_end"), text("test_deleted_keep"),
                                      deletedTestExtraHeight, DialogFrame::Confirming::destroysWhatIsStored);
 }
@@ -426,8 +424,11 @@ void HearingTestFlowView::askAboutDeletedTest(bool leaveAfter, const juce::Strin
                 return;
             if (!kept)
             {
-                safe->askAboutDeletedTest(safe->leaveAfterDeletedTest,
-                                          error.isNotEmpty() ? error : text("test_error_save_failed"));
+                safe->askAboutDeletedTest(
+                    safe->leaveAfterDeletedTest,
+                    error.isNotEmpty()
+                        ? error
+                        : text("test_deleted_keep_failed").replace("{error}", text("test_error_save_failed")));
                 return;
             }
             if (std::exchange(safe->leaveAfterDeletedTest, false))

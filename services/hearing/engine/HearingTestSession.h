@@ -457,8 +457,12 @@ public:
         the calibrated device named), or a file kept on this computer, and the test's progress saved
         there under the position's step; the new test is this window's from then on. done(true) on
         the message thread once it is saved; done(false, why) leaves the test as it was (still
-        deleted, still told). */
+        deleted, still told), why the box's whole message of the failure (empty where the save of
+        the new test failed). */
     void keepAsNewTest(std::function<void(bool kept, const juce::String& error)> done);
+    /** The message of a keep on this computer that the folder refused: the folder (one of another
+        user's, or where nothing can be saved) and the command that mends it. */
+    static juce::String keepRefusedByFolderText(const juce::File& folder, bool foreign);
     /** The deleted test ends here: the test stops, nothing of it is kept or sent, its claim goes. */
     void endDeletedTest();
 
