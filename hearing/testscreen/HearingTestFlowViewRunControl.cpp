@@ -240,6 +240,13 @@ void HearingTestFlowView::handleConcludeNow()
             safe->session->lookForDeletedTest();
             return;
         }
+        // A conclusion that did not reach the service but is kept here goes by itself: no failure
+        // to try again (a delete made elsewhere meanwhile is then told by its own box alone).
+        if (safe->session != nullptr && safe->session->progressKeptUnsent())
+        {
+            safe->showKeptProgress();
+            return;
+        }
         safe->showError(text("breakpoint_modal_error_conclude"));
     };
     if (session == nullptr)

@@ -347,3 +347,33 @@ TEST_F(RunControl, ASaveThatMustWaitLeavesTheScreenAsTheButtonSaysWithItsAnswers
         EXPECT_EQ(server.requestsTo("POST", answers).size(), 1u);
     }
 }
+
+TEST_F(RunControl, AConclusionThatMustWaitIsToldAsKeptNotAsAFailureToTryAgain)
+{
+    struct NoTryAgain
+    {
+        NoTryAgain() { UnsentSaves::setRetryDelaysMs({600000}); }
+        ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
+    } noTryAgain;
+    localTest();
+    setProperties({{"local_test_file", juce::var()},
+                   {"currentTestId", 59},
+                   {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
+    server.on("PUT", "/api/v1/hearing-test/test/59/", HttpReply::json(200, "{}"));
+    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/59/", HttpReply::json(503, "{}"));
+    set(Ids::finishedTest, 0.0f);
+    makeScreen();
+    juce::StringArray completed;
+    screen->onTestCompleted = [&](const juce::String& id) { completed.add(id); };
+    start();
+    standAtBreak(17, 2);
+    click(screen->getBreakpointModal()->getConcludeButton());
+    ASSERT_TRUE(pumpUntil([&] { return !completed.isEmpty() || screen->getErrorDialog() != nullptr; }, 10000));
+    ASSERT_NE(screen->getErrorDialog(), nullptr);
+    EXPECT_EQ(screen->getErrorDialog()->getTitle(), "Kept on this computer") << errorText();
+    EXPECT_TRUE(completed.isEmpty());
+    EXPECT_TRUE(screen->getBreakpointModal()->isShown());
+    EXPECT_TRUE(screen->getBreakpointModal()->getConcludeButton().isEnabled());
+    EXPECT_TRUE(UnsentSaves::holdsUnsent("hearing-test:59")) << "the conclusion waits to go by itself";
+    ASSERT_TRUE(drainWorker());
+}
