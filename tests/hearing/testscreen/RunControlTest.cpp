@@ -20,6 +20,30 @@ protected:
         return dialog != nullptr ? dialog->getMessage() : juce::String();
     }
 
+    /** A test of the service (its id) whose record update the service takes and whose answers'
+        upload it answers 503: each save of it is kept here, unsent. */
+    void serviceTestWhoseAnswersWait(int id)
+    {
+        localTest();
+        setProperties({{"local_test_file", juce::var()},
+                       {"currentTestId", id},
+                       {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
+        server.on("PUT", "/api/v1/hearing-test/test/" + std::to_string(id) + "/", HttpReply::json(200, "{}"));
+        server.on("POST", answersPath(id), HttpReply::json(503, "{}"));
+    }
+
+    static std::string answersPath(int id)
+    {
+        return "/api/v1/hearing-test/data/hearing-test-data/" + std::to_string(id) + "/";
+    }
+
+    /** This process does not try a kept save again meanwhile. */
+    struct NoTryAgain
+    {
+        NoTryAgain() { UnsentSaves::setRetryDelaysMs({600000}); }
+        ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
+    };
+
     /** A standing break as the engine raises it, with the overlay shown. */
     void standAtBreak(int fd, int type)
     {
@@ -253,12 +277,7 @@ TEST_F(RunControl, SettingsAndAuditionPauseARunningTestAndOpenTheirOverlay)
 TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceATryAgainHasSentIt)
 {
     // A web-service test whose answers meet a passing server error at SAVE & EXIT.
-    localTest();
-    setProperties({{"local_test_file", juce::var()},
-                   {"currentTestId", 55},
-                   {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
-    server.on("PUT", "/api/v1/hearing-test/test/55/", HttpReply::json(200, "{}"));
-    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/55/", HttpReply::json(503, "{}"));
+    serviceTestWhoseAnswersWait(55);
     UnsentSaves::setRetryDelaysMs({300});
     makeScreen();
     start();
@@ -266,10 +285,10 @@ TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceATryAgainHasSentIt
     ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() != nullptr; }, 10000));
     EXPECT_EQ(screen->getErrorDialog()->getTitle(), "Kept on this computer");
 
-    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/55/", HttpReply::json(201, "{}"));
+    server.on("POST", answersPath(55), HttpReply::json(201, "{}"));
     ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() == nullptr; }, 10000))
         << "the box goes once the try again has sent the save";
-    EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test/data/hearing-test-data/55/").size(), 2u);
+    EXPECT_EQ(server.requestsTo("POST", answersPath(55)).size(), 2u);
     EXPECT_FALSE(UnsentSaves::holdsAny("hearing-test:55"));
 }
 
@@ -278,18 +297,8 @@ TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceAnotherInstanceHas
     // Another instance of the program sharing the home (a second window, the plug-in in a host)
     // sends the kept save at its start: the service takes it and the entry leaves the folder,
     // which tells nothing to this process.
-    localTest();
-    setProperties({{"local_test_file", juce::var()},
-                   {"currentTestId", 56},
-                   {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
-    server.on("PUT", "/api/v1/hearing-test/test/56/", HttpReply::json(200, "{}"));
-    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/56/", HttpReply::json(503, "{}"));
-    // This process does not try again meanwhile.
-    struct NoTryAgain
-    {
-        NoTryAgain() { UnsentSaves::setRetryDelaysMs({600000}); }
-        ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
-    } noTryAgain;
+    serviceTestWhoseAnswersWait(56);
+    const NoTryAgain noTryAgain;
     makeScreen();
     start();
     screen->triggerSaveAndExit();
@@ -306,23 +315,12 @@ TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceAnotherInstanceHas
 TEST_F(RunControl, ASaveThatMustWaitLeavesTheScreenAsTheButtonSaysWithItsAnswersKept)
 {
     // The answers' upload answered 503 once, at the break's "Save & Come Back Later" and at SAVE & EXIT.
-    struct NoTryAgain
-    {
-        NoTryAgain() { UnsentSaves::setRetryDelaysMs({600000}); }
-        ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
-    } noTryAgain;
+    const NoTryAgain noTryAgain;
     for (const bool fromBreak : {true, false})
     {
         SCOPED_TRACE(fromBreak ? "the break's save" : "SAVE & EXIT");
         const int id = fromBreak ? 57 : 58;
-        localTest();
-        setProperties({{"local_test_file", juce::var()},
-                       {"currentTestId", id},
-                       {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
-        const auto record = "/api/v1/hearing-test/test/" + std::to_string(id) + "/";
-        const auto answers = "/api/v1/hearing-test/data/hearing-test-data/" + std::to_string(id) + "/";
-        server.on("PUT", record, HttpReply::json(200, "{}"));
-        server.on("POST", answers, HttpReply::json(503, "{}"));
+        serviceTestWhoseAnswersWait(id);
         makeScreen();
         int exits = 0;
         std::vector<int> told;
@@ -344,23 +342,14 @@ TEST_F(RunControl, ASaveThatMustWaitLeavesTheScreenAsTheButtonSaysWithItsAnswers
         EXPECT_EQ(told, std::vector<int>{id}) << "where it leads is told of the save that waits";
         EXPECT_EQ(screen->getErrorDialog(), nullptr) << "no failure is told";
         EXPECT_TRUE(UnsentSaves::holdsUnsent("hearing-test:" + juce::String(id))) << "the answers wait with the save";
-        EXPECT_EQ(server.requestsTo("POST", answers).size(), 1u);
+        EXPECT_EQ(server.requestsTo("POST", answersPath(id)).size(), 1u);
     }
 }
 
 TEST_F(RunControl, AConclusionThatMustWaitIsToldAsKeptNotAsAFailureToTryAgain)
 {
-    struct NoTryAgain
-    {
-        NoTryAgain() { UnsentSaves::setRetryDelaysMs({600000}); }
-        ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
-    } noTryAgain;
-    localTest();
-    setProperties({{"local_test_file", juce::var()},
-                   {"currentTestId", 59},
-                   {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
-    server.on("PUT", "/api/v1/hearing-test/test/59/", HttpReply::json(200, "{}"));
-    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/59/", HttpReply::json(503, "{}"));
+    const NoTryAgain noTryAgain;
+    serviceTestWhoseAnswersWait(59);
     set(Ids::finishedTest, 0.0f);
     makeScreen();
     juce::StringArray completed;
