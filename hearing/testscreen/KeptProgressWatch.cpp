@@ -1,5 +1,6 @@
 #include "hearing/testscreen/KeptProgressWatch.h"
 
+#include "net/TempSession.h"
 #include "services/hearing/engine/TestProgressUpload.h"
 
 namespace
@@ -44,7 +45,8 @@ void KeptProgressWatch::stop()
 
 void KeptProgressWatch::timerCallback()
 {
-    if (!TestProgressUpload::keptUnsent(testId))
+    // Without a session nothing sends it until a sign-in (the session's own end is told by its box).
+    if (!TestProgressUpload::keptUnsent(testId) || TempSession::getToken().isEmpty())
         end();
 }
 

@@ -2,7 +2,8 @@
 // Tells once no save of a test is kept unsent on this computer any more: sent by this process (its
 // send tells at once) or by another instance of the program sharing the folder of kept saves (the
 // plug-in in a host, a second window), whose send tells nobody here, so the folder is looked at
-// every second meanwhile. Message thread.
+// every second meanwhile; or once the session that would send it by itself has ended (the save then
+// waits for a sign-in, which the session's own box asks for). Message thread.
 
 #include "common/Liveness.h"
 

@@ -366,3 +366,21 @@ TEST_F(RunControl, AConclusionThatMustWaitIsToldAsKeptNotAsAFailureToTryAgain)
     EXPECT_TRUE(UnsentSaves::holdsUnsent("hearing-test:59")) << "the conclusion waits to go by itself";
     ASSERT_TRUE(drainWorker());
 }
+
+TEST_F(RunControl, TheKeptBoxGoesWhenTheSessionThatWouldSendItEnds)
+{
+    // "Sent by itself as soon as the service answers" holds only while a session sends it: once the
+    // session has ended (the service refused its token) the box gives way to the session's own.
+    const NoTryAgain noTryAgain;
+    serviceTestWhoseAnswersWait(60);
+    makeScreen();
+    start();
+    screen->triggerSaveAndExit();
+    ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() != nullptr; }, 10000));
+    ASSERT_EQ(screen->getErrorDialog()->getTitle(), "Kept on this computer");
+    pumpFor(1500);
+    ASSERT_NE(screen->getErrorDialog(), nullptr) << "it stands while the session lasts";
+    signOut();
+    EXPECT_TRUE(pumpUntil([&] { return screen->getErrorDialog() == nullptr; }, 3000));
+    EXPECT_TRUE(UnsentSaves::holdsUnsent("hearing-test:60")) << "the save waits for a sign-in";
+}
