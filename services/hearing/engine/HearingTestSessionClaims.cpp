@@ -131,20 +131,28 @@ struct LocalRefusal
     juce::File file;
     juce::File folder;
     bool foreign = false;
+    /** No folder in the way, and the disk that holds the file has no room left for it. */
+    bool full = false;
 
     static LocalRefusal of(const juce::File& file)
     {
+        // A test file takes a few kilobytes: less than this free is a disk with no room for it.
+        constexpr juce::int64 fullBelowBytes = 64 * 1024;
         LocalRefusal refusal{file, StoredFile::folderInTheWay(file)};
         refusal.foreign = refusal.folder != juce::File() && StoredFile::belongsToAnotherUser(refusal.folder);
+        refusal.full = refusal.folder == juce::File() && file.getParentDirectory().isDirectory()
+                       && file.getParentDirectory().getBytesFreeOnVolume() < fullBelowBytes;
         return refusal;
     }
 
     /** The box's message: the folder whole on a line of its own and the command that mends it (the
-        keep can be asked again at once); the file whole where no folder is in the way. */
+        keep can be asked again at once); the file whole where no folder is in the way, with the
+        full disk where that is why. */
     juce::String message() const
     {
         if (folder == juce::File())
-            return text("test_deleted_keep_failed_file").replace("{file}", file.getFullPathName());
+            return text(full ? "test_deleted_keep_failed_disk_full" : "test_deleted_keep_failed_file")
+                .replace("{file}", file.getFullPathName());
         return HearingTestSession::keepRefusedByFolderText(folder, foreign);
     }
 };

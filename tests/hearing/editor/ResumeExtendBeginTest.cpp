@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/mount.h>
 #include <unistd.h>
 #include "net/AppState.h"
 #include "net/TaskManager.h"
@@ -422,6 +423,34 @@ TEST_F(SavedTestActions, AKeepAsANewTestThatCannotWriteItsFileSaysWhyAndWhatMend
             whyFolder.contains("because nothing can be saved in this folder:\n" + tests.getFullPathName() + "\n"))
             << whyFolder;
         EXPECT_TRUE(whyFolder.contains("chmod")) << whyFolder;
+    }
+    // A full disk under the folder (a small file system of its own, filled; mounting one needs root):
+    // the full disk is named as the cause.
+    if (::geteuid() == 0)
+    {
+        const auto moved = tests.getSiblingFile("tests-moved");
+        ASSERT_TRUE(tests.moveFileTo(moved));
+        ASSERT_TRUE(tests.createDirectory());
+        if (::mount("tmpfs", tests.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k") == 0)
+        {
+            {
+                // What a full disk leaves: nothing more fits in it (64 KiB, written in blocks
+                // until one is refused; the loop is bounded).
+                const auto filler = tests.getChildFile("filler");
+                juce::MemoryBlock block(4096, true);
+                for (int written = 0; written < 32 && filler.appendData(block.getData(), block.getSize()); ++written)
+                {
+                }
+            }
+            const auto [keptOnFullDisk, whyFull] = keep();
+            ::umount(tests.getFullPathName().toRawUTF8());
+            EXPECT_FALSE(keptOnFullDisk);
+            EXPECT_TRUE(whyFull.startsWith(
+                "The answers could not be kept as a new test, because the disk that holds this file is full:\n"))
+                << whyFull;
+        }
+        ASSERT_TRUE(tests.deleteRecursively());
+        ASSERT_TRUE(moved.moveFileTo(tests));
     }
     // Once it can be written, the same keep makes the new test.
     EXPECT_TRUE(keep().first);
