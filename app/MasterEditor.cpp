@@ -275,18 +275,19 @@ bool MasterEditor::isCompactMode() const
 
 void MasterEditor::showSampleLoadError(const juce::String& text)
 {
-    if (!anotherWindowHoldsTheInput())
+    if (!anotherWindowStandsOverTheBox())
     {
         heldLoadError.stopTimer();
         presentSampleLoadError(text);
         return;
     }
     // A rate chosen in the audio settings fails the stimuli while their window stands over this
-    // one: the box is told once that window has closed, and only if the error holds then (a rate
-    // chosen back before the close leaves nothing to tell).
+    // one (or another window of the program stands where the box would be): the box is told once
+    // no such window stands there, and only if the error holds then (a rate chosen back before the
+    // close leaves nothing to tell).
     constexpr int lookEveryMs = 200;
     heldLoadError.look = [this] {
-        if (anotherWindowHoldsTheInput())
+        if (anotherWindowStandsOverTheBox())
             return;
         heldLoadError.stopTimer();
         if (auto* tessaly = owner.models().hearingTest())
@@ -296,16 +297,37 @@ void MasterEditor::showSampleLoadError(const juce::String& text)
     heldLoadError.startTimer(lookEveryMs);
 }
 
-bool MasterEditor::anotherWindowHoldsTheInput() const
+bool MasterEditor::anotherWindowStandsOverTheBox() const
 {
+    auto* own = getTopLevelComponent();
     auto* modal = juce::Component::getCurrentlyModalComponent();
-    return modal != nullptr && modal->isOnDesktop() && modal != getTopLevelComponent() && !isParentOf(modal);
+    if (modal != nullptr && modal->isOnDesktop() && modal != own && !isParentOf(modal))
+        return true;
+    if (!isShowing() || own == nullptr)
+        return false;
+    // A window of the program in front of this one over the place of the box (the user manual, say):
+    // the desktop keeps its windows front-most last.
+    const auto box = juce::Rectangle<int>(sampleLoadErrorWidth, sampleLoadErrorHeight)
+                         .withCentre(getScreenBounds().getCentre())
+                         .getIntersection(getScreenBounds());
+    auto& desktop = juce::Desktop::getInstance();
+    bool inFront = false;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent(i);
+        if (window == own)
+            inFront = true;
+        else if (inFront && dynamic_cast<juce::TopLevelWindow*>(window) != nullptr && window->isShowing()
+                 && window->getScreenBounds().intersects(box))
+            return true;
+    }
+    return false;
 }
 
 void MasterEditor::presentSampleLoadError(const juce::String& text)
 {
-    sampleLoadErrorDialog =
-        TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"), text, {}, 540, 360);
+    sampleLoadErrorDialog = TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"),
+                                                      text, {}, sampleLoadErrorWidth, sampleLoadErrorHeight);
     if (sampleLoadErrorDialog != nullptr)
     {
         // The message is composed from the texts when it is shown: a language chosen later writes

@@ -551,6 +551,31 @@ TEST_F(MasterEditorTest, ALoadErrorWhileTheAudioSettingsStandIsToldOnceTheyClose
             EXPECT_EQ(e.getSampleLoadErrorDialog(), nullptr) << "nothing is left to tell";
         }
     }
+    // A window of the program that is not modal (the user manual) in front of the editor where the
+    // box would be: the box waits until it no longer stands there; one beside that place does not
+    // hold the box back.
+    {
+        e.getSampleLoadErrorDialog()->setVisible(false);
+        juce::DocumentWindow manual("User Manual", juce::Colours::black, 0);
+        manual.setBounds(e.getScreenBounds().getCentreX() - 200, e.getScreenBounds().getCentreY() - 150, 400, 300);
+        manual.addToDesktop(0);
+        manual.setVisible(true);
+        manual.toFront(false);
+        pumpFor(50);
+        auto* before = e.getSampleLoadErrorDialog();
+        tessaly->reportSampleLoadError(failed);
+        pumpFor(600);
+        EXPECT_EQ(e.getSampleLoadErrorDialog(), before) << "no box beneath the manual's window";
+        manual.setTopLeftPosition(e.getScreenBounds().getRight() + 50, 0);
+        EXPECT_TRUE(pumpUntil([&] { return e.getSampleLoadErrorDialog() != before; }, 2000))
+            << "told once the window no longer stands over its place";
+        e.getSampleLoadErrorDialog()->setVisible(false);
+        before = e.getSampleLoadErrorDialog();
+        tessaly->reportSampleLoadError(failed);
+        EXPECT_TRUE(pumpUntil([&] { return e.getSampleLoadErrorDialog() != before; }, 2000))
+            << "a window beside the box's place holds nothing back";
+        manual.removeFromDesktop();
+    }
     // With no window over the editor the box is told at once.
     tessaly->reportSampleLoadError(failed);
     ASSERT_TRUE(pumpUntil(
