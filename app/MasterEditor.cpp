@@ -275,19 +275,20 @@ bool MasterEditor::isCompactMode() const
 
 void MasterEditor::showSampleLoadError(const juce::String& text)
 {
-    if (!anotherWindowStandsOverTheBox())
+    if (!anotherWindowHoldsTheInput() && !anotherWindowCoversTheBox())
     {
         heldLoadError.stopTimer();
         presentSampleLoadError(text);
         return;
     }
     // A rate chosen in the audio settings fails the stimuli while their window stands over this
-    // one (or another window of the program stands where the box would be): the box is told once
-    // no such window stands there, and only if the error holds then (a rate chosen back before the
-    // close leaves nothing to tell).
+    // one, or another window of the program lies over the place of the box (the user manual; which
+    // of the two is in front the desktop's window manager decides, unseen here): the box is told
+    // once no such window stands there, and only if the error holds then (a rate chosen back
+    // before the close leaves nothing to tell).
     constexpr int lookEveryMs = 200;
     heldLoadError.look = [this] {
-        if (anotherWindowStandsOverTheBox())
+        if (anotherWindowHoldsTheInput() || anotherWindowCoversTheBox())
             return;
         heldLoadError.stopTimer();
         if (auto* tessaly = owner.models().hearingTest())
@@ -297,30 +298,26 @@ void MasterEditor::showSampleLoadError(const juce::String& text)
     heldLoadError.startTimer(lookEveryMs);
 }
 
-bool MasterEditor::anotherWindowStandsOverTheBox() const
+bool MasterEditor::anotherWindowHoldsTheInput() const
+{
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr && modal->isOnDesktop() && modal != getTopLevelComponent() && !isParentOf(modal);
+}
+
+bool MasterEditor::anotherWindowCoversTheBox() const
 {
     auto* own = getTopLevelComponent();
-    auto* modal = juce::Component::getCurrentlyModalComponent();
-    if (modal != nullptr && modal->isOnDesktop() && modal != own && !isParentOf(modal))
-        return true;
     if (!isShowing() || own == nullptr)
         return false;
-    // A window of the program in front of this one over the place of the box (the user manual, say):
-    // the desktop keeps its windows front-most last.
     const auto box = juce::Rectangle<int>(sampleLoadErrorWidth, sampleLoadErrorHeight)
                          .withCentre(getScreenBounds().getCentre())
                          .getIntersection(getScreenBounds());
     auto& desktop = juce::Desktop::getInstance();
-    bool inFront = false;
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-    {
-        auto* window = desktop.getComponent(i);
-        if (window == own)
-            inFront = true;
-        else if (inFront && dynamic_cast<juce::TopLevelWindow*>(window) != nullptr && window->isShowing()
-                 && window->getScreenBounds().intersects(box))
+        if (auto* window = desktop.getComponent(i); window != own
+                                                    && dynamic_cast<juce::TopLevelWindow*>(window) != nullptr
+                                                    && window->isShowing() && window->getScreenBounds().intersects(box))
             return true;
-    }
     return false;
 }
 

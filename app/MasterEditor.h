@@ -187,9 +187,11 @@ private:
     void showSampleLoadError(const juce::String& text);
     void presentSampleLoadError(const juce::String& text);
     /** A window of the program other than the editor's holds its input (the audio settings, opened
-        modal over the editor), or stands in front of the editor where the load error's box would
-        be (the user manual): a box in the editor would lie under it, neither seen nor answered. */
-    bool anotherWindowStandsOverTheBox() const;
+        modal over the editor): a box in the editor would lie under it, neither seen nor answered. */
+    bool anotherWindowHoldsTheInput() const;
+    /** Another window of the program (the user manual, not modal) lies over the place of the load
+        error's box, in front of the editor or behind it: the box waits for it too. */
+    bool anotherWindowCoversTheBox() const;
     static constexpr int sampleLoadErrorWidth = 540;
     static constexpr int sampleLoadErrorHeight = 360;
     void wireDemoMachinery();
