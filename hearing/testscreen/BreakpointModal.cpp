@@ -107,7 +107,8 @@ void BreakpointModal::hide()
 void BreakpointModal::applyCaptions()
 {
     ButtonCaption::set(resumeButton, resumeText);
-    ButtonCaption::set(saveButton, saveText);
+    if (saveButton.isEnabled())
+        ButtonCaption::set(saveButton, saveText);
     if (concludeButton.isEnabled())
         ButtonCaption::set(concludeButton, concludeText);
 }
@@ -145,6 +146,15 @@ void BreakpointModal::setConcludeAvailable(bool available)
         ButtonCaption::set(concludeButton, concludeText);
     }
     resized();
+}
+
+void BreakpointModal::setSaveInProgress(bool inProgress)
+{
+    saveButton.setEnabled(!inProgress);
+    ButtonCaption::set(saveButton, inProgress ? text("report_card_saving_text") : saveText);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&resumeButton, &concludeButton, &backdropTop,
+                                                                      &backdropBottom, &backdropLeft, &backdropRight})
+        c->setEnabled(!inProgress);
 }
 
 void BreakpointModal::setConcludeInProgress(bool inProgress)

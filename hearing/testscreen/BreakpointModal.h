@@ -44,6 +44,9 @@ public:
     void setConcludeAvailable(bool available);
     /** While a conclusion runs every choice is disabled and the conclude button reads "Concluding...". */
     void setConcludeInProgress(bool inProgress);
+    /** While the break's save is on its way every choice is disabled and the save button reads
+        "Saving...": the box stands until the save's outcome. */
+    void setSaveInProgress(bool inProgress);
     void updateTextsForType();
     /** The modal, its four backdrop strips, resume and save, and conclude while it is offered. */
     void registerDemoTargets(TargetRegistry& registry);

@@ -299,6 +299,8 @@ private:
     std::unique_ptr<CustomConfirmDialog> deletedTestBox;
     std::unique_ptr<CustomNoticeDialog> deletedUnbegunBox;
     bool leaveAfterDeletedTest = false;
+    /** The break's save is on its way: the break box stands, "Saving...", until its outcome. */
+    bool savingFromBreak = false;
 
     int heardAnimationPhase = 0;
     double heardAnimationStart = 0.0;

@@ -149,7 +149,7 @@ void HearingTestFlowView::sessionChanged(const HearingTestSession::Change& chang
             heardButtonScale = 1.0f;
             break;
         case Notice::breakCleared:
-            if (breakpointModal != nullptr)
+            if (breakpointModal != nullptr && !savingFromBreak)
                 breakpointModal->hide();
             updateProgressBars();
             break;

@@ -164,6 +164,12 @@ void HearingTestFlowView::triggerSaveAndExit()
 
 void HearingTestFlowView::onSaveAndExitResult(bool saved)
 {
+    // The break's box stood while its save was on its way: it goes now, whatever the outcome.
+    if (std::exchange(savingFromBreak, false) && breakpointModal != nullptr)
+    {
+        breakpointModal->setSaveInProgress(false);
+        breakpointModal->hide();
+    }
     if (!saved)
     {
         // The test was deleted in another window: nothing of it was kept, and the box asks what
@@ -216,6 +222,11 @@ void HearingTestFlowView::handleBreakpointSaveAndExit()
             breakpointModal->hide();
         return;
     }
+    // The box stands until the save's outcome, so that a slow service does not show the test
+    // screen in between.
+    savingFromBreak = breakpointModal != nullptr;
+    if (breakpointModal != nullptr)
+        breakpointModal->setSaveInProgress(true);
     session->saveAndExitFromBreak([safe = SafeView(this)](bool saved) {
         if (safe != nullptr)
             safe->onSaveAndExitResult(saved);

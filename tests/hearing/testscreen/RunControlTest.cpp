@@ -384,3 +384,26 @@ TEST_F(RunControl, TheKeptBoxGoesWhenTheSessionThatWouldSendItEnds)
     EXPECT_TRUE(pumpUntil([&] { return screen->getErrorDialog() == nullptr; }, 3000));
     EXPECT_TRUE(UnsentSaves::holdsUnsent("hearing-test:60")) << "the save waits for a sign-in";
 }
+
+TEST_F(RunControl, TheBreaksSaveKeepsItsBoxStandingUntilTheSaveHasAnOutcome)
+{
+    // A slow service: the test screen is not shown between the press and the save's outcome.
+    const NoTryAgain noTryAgain;
+    serviceTestWhoseAnswersWait(61);
+    server.on("POST", answersPath(61), HttpReply::json(201, "{}").withDelay(1500));
+    makeScreen();
+    int exits = 0;
+    screen->onExitRequested = [&] { ++exits; };
+    start();
+    standAtBreak(17, 2);
+    auto& modal = *screen->getBreakpointModal();
+    click(modal.getSaveButton());
+    pumpFor(700);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(modal.isShown()) << "the break box stands while the save is on its way";
+    EXPECT_FALSE(modal.getSaveButton().isEnabled());
+    EXPECT_FALSE(modal.getResumeButton().isEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return exits == 1; }, 10000));
+    EXPECT_FALSE(modal.isShown());
+    EXPECT_TRUE(modal.getSaveButton().isEnabled()) << "ready for the next break";
+}
