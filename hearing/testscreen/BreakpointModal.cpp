@@ -150,19 +150,19 @@ void BreakpointModal::setConcludeAvailable(bool available)
 
 void BreakpointModal::setSaveInProgress(bool inProgress)
 {
-    saveButton.setEnabled(!inProgress);
-    ButtonCaption::set(saveButton, inProgress ? text("report_card_saving_text") : saveText);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&resumeButton, &concludeButton, &backdropTop,
-                                                                      &backdropBottom, &backdropLeft, &backdropRight})
-        c->setEnabled(!inProgress);
+    setInProgress(saveButton, inProgress ? text("report_card_saving_text") : saveText, inProgress);
 }
 
 void BreakpointModal::setConcludeInProgress(bool inProgress)
 {
-    concludeButton.setEnabled(!inProgress);
-    ButtonCaption::set(concludeButton, inProgress ? text("breakpoint_modal_concluding_text") : concludeText);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&resumeButton, &saveButton, &backdropTop,
-                                                                      &backdropBottom, &backdropLeft, &backdropRight})
+    setInProgress(concludeButton, inProgress ? text("breakpoint_modal_concluding_text") : concludeText, inProgress);
+}
+
+void BreakpointModal::setInProgress(HorizontalButton& busy, const juce::String& caption, bool inProgress)
+{
+    ButtonCaption::set(busy, caption);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &resumeButton, &saveButton, &concludeButton, &backdropTop, &backdropBottom, &backdropLeft, &backdropRight})
         c->setEnabled(!inProgress);
 }
 

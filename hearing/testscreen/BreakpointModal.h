@@ -73,6 +73,8 @@ public:
     void localeChanged() override;
 
 private:
+    /** Every choice disabled (or enabled again) while one runs, its button reading the caption. */
+    void setInProgress(HorizontalButton& busy, const juce::String& caption, bool inProgress);
     void applyCaptions();
 
     bool shown = false;
