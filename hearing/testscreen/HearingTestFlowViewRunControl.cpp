@@ -195,6 +195,13 @@ void HearingTestFlowView::onSaveAndExitResult(bool saved)
             }
             showKeptProgress();
         }
+        else if (session != nullptr && session->progressKeptHere() && onExitRequested)
+        {
+            // Refused for good and kept here: the refusal's own notice says so and what becomes of
+            // it; a try again could not change it, and the screen is left as the button says.
+            setVisible(false);
+            onExitRequested();
+        }
         else
             showError(text("test_error_save_failed"));
         return;

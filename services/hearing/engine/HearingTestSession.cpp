@@ -721,6 +721,11 @@ bool HearingTestSession::progressKeptUnsent() const
     return TestProgressUpload::keptUnsent(store.testId());
 }
 
+bool HearingTestSession::progressKeptHere() const
+{
+    return TestProgressUpload::keptHere(store.testId());
+}
+
 int HearingTestSession::progressTestId() const
 {
     return store.testId();

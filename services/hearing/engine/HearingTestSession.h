@@ -271,6 +271,9 @@ public:
     /** Whether this test's progress is kept on this computer unsent, on its way to the service by
         itself (a save that did not reach it). */
     bool progressKeptUnsent() const;
+    /** Whether a save of this test is kept on this computer at all: unsent, or refused for good and
+        told by the refusal's own notice. */
+    bool progressKeptHere() const;
     /** The id its saves are kept under (0 with no test of the service taken): what a watch of the
         progress kept unsent follows, past the end of the run. */
     int progressTestId() const;

@@ -407,3 +407,22 @@ TEST_F(RunControl, TheBreaksSaveKeepsItsBoxStandingUntilTheSaveHasAnOutcome)
     EXPECT_FALSE(modal.isShown());
     EXPECT_TRUE(modal.getSaveButton().isEnabled()) << "ready for the next break";
 }
+
+TEST_F(RunControl, ASaveRefusedForGoodAndKeptHereLeavesTheScreenWithNoTryAgain)
+{
+    // Refused for good (422): the refusal's own notice tells it and keeps the save here; a "try
+    // again" could not change it.
+    const NoTryAgain noTryAgain;
+    serviceTestWhoseAnswersWait(62);
+    server.on("POST", answersPath(62), HttpReply::json(422, "{}"));
+    makeScreen();
+    int exits = 0;
+    screen->onExitRequested = [&] { ++exits; };
+    start();
+    standAtBreak(17, 2);
+    click(screen->getBreakpointModal()->getSaveButton());
+    ASSERT_TRUE(pumpUntil([&] { return exits == 1 || screen->getErrorDialog() != nullptr; }, 10000));
+    EXPECT_EQ(exits, 1) << errorText();
+    EXPECT_EQ(screen->getErrorDialog(), nullptr);
+    EXPECT_TRUE(UnsentSaves::holdsAny("hearing-test:62")) << "the refused save stays here";
+}
