@@ -18,6 +18,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <sys/statvfs.h>
+
 namespace
 {
 /** What a new test needs of the one it replaces, read on the message thread. */
@@ -133,6 +135,8 @@ struct LocalRefusal
     bool foreign = false;
     /** No folder in the way, and the disk that holds the file has no room left for it. */
     bool full = false;
+    /** The folder in the way lies on a file system mounted read-only: no command of the listener's mends it. */
+    bool readOnly = false;
 
     static LocalRefusal of(const juce::File& file)
     {
@@ -140,6 +144,11 @@ struct LocalRefusal
         constexpr juce::int64 fullBelowBytes = 64 * 1024;
         LocalRefusal refusal{file, StoredFile::folderInTheWay(file)};
         refusal.foreign = refusal.folder != juce::File() && StoredFile::belongsToAnotherUser(refusal.folder);
+        struct statvfs mounted
+        {};
+        refusal.readOnly = refusal.folder != juce::File()
+                           && ::statvfs(refusal.folder.getFullPathName().toRawUTF8(), &mounted) == 0
+                           && (mounted.f_flag & ST_RDONLY) != 0;
         refusal.full = refusal.folder == juce::File() && file.getParentDirectory().isDirectory()
                        && file.getParentDirectory().getBytesFreeOnVolume() < fullBelowBytes;
         return refusal;
@@ -153,6 +162,8 @@ struct LocalRefusal
         if (folder == juce::File())
             return text(full ? "test_deleted_keep_failed_disk_full" : "test_deleted_keep_failed_file")
                 .replace("{file}", file.getFullPathName());
+        if (readOnly)
+            return text("test_deleted_keep_failed_read_only").replace("{folder}", folder.getFullPathName());
         return HearingTestSession::keepRefusedByFolderText(folder, foreign);
     }
 };

@@ -449,6 +449,19 @@ TEST_F(SavedTestActions, AKeepAsANewTestThatCannotWriteItsFileSaysWhyAndWhatMend
                 "The answers could not be kept as a new test, because the disk that holds this file is full:\n"))
                 << whyFull;
         }
+        // A file system mounted read-only there: no chmod could mend it, and none is given.
+        if (::mount("tmpfs", tests.getFullPathName().toRawUTF8(), "tmpfs", MS_RDONLY, "size=64k") == 0)
+        {
+            const auto [keptReadOnly, whyReadOnly] = keep();
+            ::umount(tests.getFullPathName().toRawUTF8());
+            EXPECT_FALSE(keptReadOnly);
+            EXPECT_TRUE(
+                whyReadOnly.startsWith("The answers could not be kept as a new test, because the disk that holds "
+                                       "this folder can only be read:\n"
+                                       + tests.getFullPathName() + "\n"))
+                << whyReadOnly;
+            EXPECT_FALSE(whyReadOnly.contains("chmod")) << whyReadOnly;
+        }
         ASSERT_TRUE(tests.deleteRecursively());
         ASSERT_TRUE(moved.moveFileTo(tests));
     }
