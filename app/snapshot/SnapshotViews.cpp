@@ -515,6 +515,25 @@ std::unique_ptr<juce::Component> testDeletedKeepRefusedPreview()
         });
 }
 
+/** The same box after a keep that a full disk, or a read-only one, refused. */
+template <bool readOnly>
+std::unique_ptr<juce::Component> testDeletedKeepDiskPreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomConfirmDialog::defaultWidth + 40,
+        CustomConfirmDialog::defaultHeight + HearingTestFlowView::deletedTestExtraHeight + 40,
+        [](juce::Component* parent) {
+            const juce::String folder("/home/listener/Music/corvane/product/TESSALY/data/tests");
+            const auto message = readOnly ? LocaleManager::getInstance()
+                                                .getString("test_deleted_keep_failed_read_only")
+                                                .replace("{folder}", folder)
+                                          : LocaleManager::getInstance()
+                                                .getString("test_deleted_keep_failed_disk_full")
+                                                .replace("{file}", folder + "/anonymous-test-20270104-004955.json");
+            return HearingTestFlowView::showDeletedTest(parent, message, [](bool) {});
+        });
+}
+
 /** The box of a test deleted elsewhere that was never begun in this window. */
 std::unique_ptr<juce::Component> testDeletedUnbegunPreview()
 {
@@ -1183,6 +1202,8 @@ const std::vector<View>& views()
         {"test-deleted-elsewhere", 490, 330, standalone<testDeletedPreview>, nullptr},
         {"test-deleted-unbegun", 490, 270, standalone<testDeletedUnbegunPreview>, nullptr},
         {"test-deleted-keep-refused", 490, 330, standalone<testDeletedKeepRefusedPreview>, nullptr},
+        {"test-deleted-keep-disk-full", 490, 330, standalone<testDeletedKeepDiskPreview<false>>, nullptr},
+        {"test-deleted-keep-read-only", 490, 330, standalone<testDeletedKeepDiskPreview<true>>, nullptr},
         {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},
