@@ -493,45 +493,45 @@ std::unique_ptr<juce::Component> resumeMissingAnswersPreview()
         });
 }
 
-/** The box of a test deleted in another window while it was being taken here. */
-std::unique_ptr<juce::Component> testDeletedPreview()
+/** The box of a test deleted in another window while it was being taken here, with the message of
+    a keep that failed (composed when it is drawn, in the language of the run; none: the first
+    asking). */
+std::unique_ptr<juce::Component> deletedTestBoxPreview(std::function<juce::String()> keepFailure)
 {
     return DialogPreviews::createDialogPreview(
         CustomConfirmDialog::defaultWidth + 40,
         CustomConfirmDialog::defaultHeight + HearingTestFlowView::deletedTestExtraHeight + 40,
-        [](juce::Component* parent) { return HearingTestFlowView::showDeletedTest(parent, {}, [](bool) {}); });
+        [keepFailure](juce::Component* parent) {
+            return HearingTestFlowView::showDeletedTest(parent, keepFailure ? keepFailure() : juce::String(),
+                                                        [](bool) {});
+        });
+}
+
+std::unique_ptr<juce::Component> testDeletedPreview()
+{
+    return deletedTestBoxPreview({});
 }
 
 /** The same box asking again after a keep on this computer that its folder refused. */
 std::unique_ptr<juce::Component> testDeletedKeepRefusedPreview()
 {
-    return DialogPreviews::createDialogPreview(
-        CustomConfirmDialog::defaultWidth + 40,
-        CustomConfirmDialog::defaultHeight + HearingTestFlowView::deletedTestExtraHeight + 40,
-        [](juce::Component* parent) {
-            const juce::File folder("/home/listener/Music/corvane/product/TESSALY/data/tests");
-            return HearingTestFlowView::showDeletedTest(
-                parent, HearingTestSession::keepRefusedByFolderText(folder, false), [](bool) {});
-        });
+    return deletedTestBoxPreview([] {
+        return HearingTestSession::keepRefusedByFolderText(
+            juce::File("/home/listener/Music/corvane/product/TESSALY/data/tests"), false);
+    });
 }
 
 /** The same box after a keep that a full disk, or a read-only one, refused. */
 template <bool readOnly>
 std::unique_ptr<juce::Component> testDeletedKeepDiskPreview()
 {
-    return DialogPreviews::createDialogPreview(
-        CustomConfirmDialog::defaultWidth + 40,
-        CustomConfirmDialog::defaultHeight + HearingTestFlowView::deletedTestExtraHeight + 40,
-        [](juce::Component* parent) {
-            const juce::String folder("/home/listener/Music/corvane/product/TESSALY/data/tests");
-            const auto message = readOnly ? LocaleManager::getInstance()
-                                                .getString("test_deleted_keep_failed_read_only")
-                                                .replace("{folder}", folder)
-                                          : LocaleManager::getInstance()
-                                                .getString("test_deleted_keep_failed_disk_full")
-                                                .replace("{file}", folder + "/anonymous-test-20270104-004955.json");
-            return HearingTestFlowView::showDeletedTest(parent, message, [](bool) {});
-        });
+    return deletedTestBoxPreview([] {
+        const juce::String folder("/home/listener/Music/corvane/product/TESSALY/data/tests");
+        auto& locale = LocaleManager::getInstance();
+        return readOnly ? locale.getString("test_deleted_keep_failed_read_only").replace("{folder}", folder)
+                        : locale.getString("test_deleted_keep_failed_disk_full")
+                              .replace("{file}", folder + "/anonymous-test-20270104-004955.json");
+    });
 }
 
 /** The box of a test deleted elsewhere that was never begun in this window. */

@@ -44,6 +44,17 @@ protected:
         ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
     };
 
+    /** The screen made, the test started and standing at a break, its save pressed; exits counts the
+        screen's leavings. */
+    void pressTheBreaksSave(int& exits)
+    {
+        makeScreen();
+        screen->onExitRequested = [&exits] { ++exits; };
+        start();
+        standAtBreak(17, 2);
+        click(screen->getBreakpointModal()->getSaveButton());
+    }
+
     /** A standing break as the engine raises it, with the overlay shown. */
     void standAtBreak(int fd, int type)
     {
@@ -177,12 +188,8 @@ TEST_F(RunControl, ResumeSavesOnTheMessageThreadAndReportsAFailureWhileTheTestGo
 TEST_F(RunControl, BreakSaveAndExitKeepsTheBreakTypeAndLeaves)
 {
     const auto file = localTest();
-    makeScreen();
     int exits = 0;
-    screen->onExitRequested = [&] { ++exits; };
-    start();
-    standAtBreak(17, 2);
-    click(screen->getBreakpointModal()->getSaveButton());
+    pressTheBreaksSave(exits);
     ASSERT_TRUE(pumpUntil([&] { return exits == 1; }));
     EXPECT_EQ(integer(Ids::currentModalType), 2);
     EXPECT_FALSE(flag(Ids::showingModal));
@@ -415,12 +422,8 @@ TEST_F(RunControl, ASaveRefusedForGoodAndKeptHereLeavesTheScreenWithNoTryAgain)
     const NoTryAgain noTryAgain;
     serviceTestWhoseAnswersWait(62);
     server.on("POST", answersPath(62), HttpReply::json(422, "{}"));
-    makeScreen();
     int exits = 0;
-    screen->onExitRequested = [&] { ++exits; };
-    start();
-    standAtBreak(17, 2);
-    click(screen->getBreakpointModal()->getSaveButton());
+    pressTheBreaksSave(exits);
     ASSERT_TRUE(pumpUntil([&] { return exits == 1 || screen->getErrorDialog() != nullptr; }, 10000));
     EXPECT_EQ(exits, 1) << errorText();
     EXPECT_EQ(screen->getErrorDialog(), nullptr);
