@@ -275,8 +275,56 @@ bool MasterEditor::isCompactMode() const
 
 void MasterEditor::showSampleLoadError(const juce::String& text)
 {
-    sampleLoadErrorDialog =
-        TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"), text, {}, 540, 360);
+    if (!anotherWindowHoldsTheInput() && !anotherWindowCoversTheBox())
+    {
+        heldLoadError.stopTimer();
+        presentSampleLoadError(text);
+        return;
+    }
+    // A rate chosen in the audio settings fails the stimuli while their window stands over this
+    // one, or another window of the program lies over the place of the box (the user manual; which
+    // of the two is in front the desktop's window manager decides, unseen here): the box is told
+    // once no such window stands there, and only if the error holds then (a rate chosen back
+    // before the close leaves nothing to tell).
+    constexpr int lookEveryMs = 200;
+    heldLoadError.look = [this] {
+        if (anotherWindowHoldsTheInput() || anotherWindowCoversTheBox())
+            return;
+        heldLoadError.stopTimer();
+        if (auto* tessaly = owner.models().hearingTest())
+            if (const auto held = tessaly->sampleLoadErrorText(); held.isNotEmpty())
+                presentSampleLoadError(held);
+    };
+    heldLoadError.startTimer(lookEveryMs);
+}
+
+bool MasterEditor::anotherWindowHoldsTheInput() const
+{
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr && modal->isOnDesktop() && modal != getTopLevelComponent() && !isParentOf(modal);
+}
+
+bool MasterEditor::anotherWindowCoversTheBox() const
+{
+    auto* own = getTopLevelComponent();
+    if (!isShowing() || own == nullptr)
+        return false;
+    const auto box = juce::Rectangle<int>(sampleLoadErrorWidth, sampleLoadErrorHeight)
+                         .withCentre(getScreenBounds().getCentre())
+                         .getIntersection(getScreenBounds());
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != own
+                                                    && dynamic_cast<juce::TopLevelWindow*>(window) != nullptr
+                                                    && window->isShowing() && window->getScreenBounds().intersects(box))
+            return true;
+    return false;
+}
+
+void MasterEditor::presentSampleLoadError(const juce::String& text)
+{
+    sampleLoadErrorDialog = TYCustomErrorDialog::show(this, LocaleManager::getInstance().getString("test_error_title"),
+                                                      text, {}, sampleLoadErrorWidth, sampleLoadErrorHeight);
     if (sampleLoadErrorDialog != nullptr)
     {
         // The message is composed from the texts when it is shown: a language chosen later writes

@@ -185,6 +185,15 @@ public:
 private:
     void parameterChanged(ParamId id, float newValue) override;
     void showSampleLoadError(const juce::String& text);
+    void presentSampleLoadError(const juce::String& text);
+    /** A window of the program other than the editor's holds its input (the audio settings, opened
+        modal over the editor): a box in the editor would lie under it, neither seen nor answered. */
+    bool anotherWindowHoldsTheInput() const;
+    /** Another window of the program (the user manual, not modal) lies over the place of the load
+        error's box, in front of the editor or behind it: the box waits for it too. */
+    bool anotherWindowCoversTheBox() const;
+    static constexpr int sampleLoadErrorWidth = 540;
+    static constexpr int sampleLoadErrorHeight = 360;
     void wireDemoMachinery();
     void registerMasterStateTargets();
     void runPendingOnboardingAction(int action);
@@ -214,6 +223,16 @@ private:
     std::unique_ptr<OnboardingLoadingPlaceholder> loadingPlaceholder;
     std::unique_ptr<AnonymousLandingOverlay> landingOverlay;
     std::unique_ptr<TYCustomErrorDialog> sampleLoadErrorDialog;
+    /** Looks, while another window holds the input, for the moment the load error can be told. */
+    struct HeldLoadError : juce::Timer
+    {
+        std::function<void()> look;
+        void timerCallback() override
+        {
+            if (look)
+                look();
+        }
+    } heldLoadError;
     std::unique_ptr<StoredFileNotices> storedFileNotices;
     std::unique_ptr<CustomConfirmDialog> confirmDialog;
 

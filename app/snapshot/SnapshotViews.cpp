@@ -493,13 +493,45 @@ std::unique_ptr<juce::Component> resumeMissingAnswersPreview()
         });
 }
 
-/** The box of a test deleted in another window while it was being taken here. */
-std::unique_ptr<juce::Component> testDeletedPreview()
+/** The box of a test deleted in another window while it was being taken here, with the message of
+    a keep that failed (composed when it is drawn, in the language of the run; none: the first
+    asking). */
+std::unique_ptr<juce::Component> deletedTestBoxPreview(std::function<juce::String()> keepFailure)
 {
     return DialogPreviews::createDialogPreview(
         CustomConfirmDialog::defaultWidth + 40,
         CustomConfirmDialog::defaultHeight + HearingTestFlowView::deletedTestExtraHeight + 40,
-        [](juce::Component* parent) { return HearingTestFlowView::showDeletedTest(parent, {}, [](bool) {}); });
+        [keepFailure](juce::Component* parent) {
+            return HearingTestFlowView::showDeletedTest(parent, keepFailure ? keepFailure() : juce::String(),
+                                                        [](bool) {});
+        });
+}
+
+std::unique_ptr<juce::Component> testDeletedPreview()
+{
+    return deletedTestBoxPreview({});
+}
+
+/** The same box asking again after a keep on this computer that its folder refused. */
+std::unique_ptr<juce::Component> testDeletedKeepRefusedPreview()
+{
+    return deletedTestBoxPreview([] {
+        return HearingTestSession::keepRefusedByFolderText(
+            juce::File("/home/listener/Music/corvane/product/TESSALY/data/tests"), false);
+    });
+}
+
+/** The same box after a keep that a full disk, or a read-only one, refused. */
+template <bool readOnly>
+std::unique_ptr<juce::Component> testDeletedKeepDiskPreview()
+{
+    return deletedTestBoxPreview([] {
+        const juce::String folder("/home/listener/Music/corvane/product/TESSALY/data/tests");
+        auto& locale = LocaleManager::getInstance();
+        return readOnly ? locale.getString("test_deleted_keep_failed_read_only").replace("{folder}", folder)
+                        : locale.getString("test_deleted_keep_failed_disk_full")
+                              .replace("{file}", folder + "/anonymous-test-20270104-004955.json");
+    });
 }
 
 /** The box of a test deleted elsewhere that was never begun in this window. */
@@ -1169,6 +1201,9 @@ const std::vector<View>& views()
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
         {"test-deleted-elsewhere", 490, 330, standalone<testDeletedPreview>, nullptr},
         {"test-deleted-unbegun", 490, 270, standalone<testDeletedUnbegunPreview>, nullptr},
+        {"test-deleted-keep-refused", 490, 330, standalone<testDeletedKeepRefusedPreview>, nullptr},
+        {"test-deleted-keep-disk-full", 490, 330, standalone<testDeletedKeepDiskPreview<false>>, nullptr},
+        {"test-deleted-keep-read-only", 490, 330, standalone<testDeletedKeepDiskPreview<true>>, nullptr},
         {"input-failed-notice", 560, 340, standalone<inputFailedNoticePreview>, nullptr},
         {"stored-file-notice", 600, 380,
          standalone<heldFileNoticePreview<StoredFile::Kind::settings, StoredFile::Nowhere::no>>, nullptr},

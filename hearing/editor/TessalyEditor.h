@@ -21,6 +21,7 @@
 #include "common/LocaleListener.h"
 #include "common/ViewModels.h"
 #include "hearing/home/HomeScrollView.h"
+#include "hearing/testscreen/KeptProgressWatch.h"
 #include "hearing/home/ReportItemCard.h"
 #include "services/cloud/SavedTestChanges.h"
 #include "services/hearing/engine/HearingTestModel.h"
@@ -387,6 +388,10 @@ public:
     std::unique_ptr<juce::Drawable> logoDrawable;
     std::unique_ptr<juce::Label> legalNoticeLabel;
     std::unique_ptr<TYCustomErrorDialog> errorDialog;
+    /** Says, over the home a save-and-leave led to, that the test's save waits here to be sent; it
+        goes once the save has been sent. */
+    std::unique_ptr<TYCustomErrorDialog> keptProgressBox;
+    KeptProgressWatch keptProgressWatch;
     std::unique_ptr<CustomConfirmDialog> confirmDialog;
     std::unique_ptr<juce::Component> notificationDialog;
     bool volumeReminderShown = false;
@@ -451,6 +456,8 @@ private:
     void publish(const juce::String& userTestsJson, int count);
     /** The editor's error dialog over its top-level component. */
     void showError(const juce::String& message);
+    /** keptProgressBox for the test's save kept unsent, watched until it has gone. */
+    void showProgressKept(int testId);
     /** "Test Deleted", naming the hearing profile only where the test had one. */
     void showDeletionNotice(bool withProfile);
     /** The flow panel's back button, the take-new-test toggle and the navigation after a change of

@@ -178,6 +178,7 @@ void TessalyEditor::handleNavigationToTest()
     auto view = std::make_unique<HearingTestFlowView>(&processor, embeddedInOnboarding && !pluginDeliverable,
                                                       hostState.has_value() ? &hostState->parameters : nullptr);
     view->onExitRequested = [this] { leaveFlowView(); };
+    view->onLeftWithProgressKept = [this](int testId) { showProgressKept(testId); };
     view->onTestCompleted = [this](const juce::String& id) { handleNavigationToResultsWithTestId(id); };
     registerViewTargets(*view);
     auto* raw = view.get();

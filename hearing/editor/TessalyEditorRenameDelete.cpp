@@ -137,6 +137,19 @@ void TessalyEditor::showError(const juce::String& message)
     }
 }
 
+void TessalyEditor::showProgressKept(int testId)
+{
+    auto* top = getTopLevelComponent() != nullptr ? getTopLevelComponent() : this;
+    keptProgressBox = TYCustomErrorDialog::show(top, text("test_progress_kept_title"),
+                                                text("test_progress_kept_message"), {}, -1, -1);
+    if (keptProgressBox != nullptr && keptProgressBox->getParentComponent() != nullptr)
+    {
+        keptProgressBox->toFront(true);
+        keptProgressBox->setAlwaysOnTop(true);
+    }
+    keptProgressWatch.start(testId, [this] { keptProgressBox.reset(); });
+}
+
 void TessalyEditor::showDeletionNotice(bool withProfile)
 {
     auto* top = getTopLevelComponent() != nullptr ? getTopLevelComponent() : this;

@@ -107,7 +107,8 @@ void BreakpointModal::hide()
 void BreakpointModal::applyCaptions()
 {
     ButtonCaption::set(resumeButton, resumeText);
-    ButtonCaption::set(saveButton, saveText);
+    if (saveButton.isEnabled())
+        ButtonCaption::set(saveButton, saveText);
     if (concludeButton.isEnabled())
         ButtonCaption::set(concludeButton, concludeText);
 }
@@ -147,12 +148,21 @@ void BreakpointModal::setConcludeAvailable(bool available)
     resized();
 }
 
+void BreakpointModal::setSaveInProgress(bool inProgress)
+{
+    setInProgress(saveButton, inProgress ? text("report_card_saving_text") : saveText, inProgress);
+}
+
 void BreakpointModal::setConcludeInProgress(bool inProgress)
 {
-    concludeButton.setEnabled(!inProgress);
-    ButtonCaption::set(concludeButton, inProgress ? text("breakpoint_modal_concluding_text") : concludeText);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&resumeButton, &saveButton, &backdropTop,
-                                                                      &backdropBottom, &backdropLeft, &backdropRight})
+    setInProgress(concludeButton, inProgress ? text("breakpoint_modal_concluding_text") : concludeText, inProgress);
+}
+
+void BreakpointModal::setInProgress(HorizontalButton& busy, const juce::String& caption, bool inProgress)
+{
+    ButtonCaption::set(busy, caption);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &resumeButton, &saveButton, &concludeButton, &backdropTop, &backdropBottom, &backdropLeft, &backdropRight})
         c->setEnabled(!inProgress);
 }
 

@@ -44,6 +44,9 @@ public:
     void setConcludeAvailable(bool available);
     /** While a conclusion runs every choice is disabled and the conclude button reads "Concluding...". */
     void setConcludeInProgress(bool inProgress);
+    /** While the break's save is on its way every choice is disabled and the save button reads
+        "Saving...": the box stands until the save's outcome. */
+    void setSaveInProgress(bool inProgress);
     void updateTextsForType();
     /** The modal, its four backdrop strips, resume and save, and conclude while it is offered. */
     void registerDemoTargets(TargetRegistry& registry);
@@ -70,6 +73,8 @@ public:
     void localeChanged() override;
 
 private:
+    /** Every choice disabled (or enabled again) while one runs, its button reading the caption. */
+    void setInProgress(HorizontalButton& busy, const juce::String& caption, bool inProgress);
     void applyCaptions();
 
     bool shown = false;

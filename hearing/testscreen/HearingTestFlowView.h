@@ -20,6 +20,7 @@
 
 #include "common/LocaleListener.h"
 #include "services/hearing/engine/HearingTestSession.h"
+#include "hearing/testscreen/KeptProgressWatch.h"
 #include "hearing/testscreen/TestScreenSheets.h"
 #include "ui/theme/ThemeRefreshable.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -75,6 +76,10 @@ public:
 
     // ---- host callbacks -------------------------------------------------------------------------
     std::function<void()> onExitRequested;
+    /** Called with the test's id after a save-and-leave whose save did not reach the service and is
+        kept here to go by itself: the screen is left (onExitRequested) as after a save, and where
+        it leads tells the save that waits. Without it the screen stays and tells it itself. */
+    std::function<void(int testId)> onLeftWithProgressKept;
     std::function<void(const juce::String& testId)> onTestCompleted;
     /** Whether an output device is open (the standalone application's device manager; always true
         in a plug-in), asked by the session before each tone. Without one the test does not start,
@@ -148,7 +153,8 @@ public:
     /** The box that says the test was deleted in another window; null while none shows. */
     CustomConfirmDialog* getDeletedTestBox() const noexcept { return deletedTestBox.get(); }
     /** The box itself, in the parent (also drawn by the snapshot tool): answered(true) ends the
-        test, answered(false) keeps its answers as a new test. An empty error: the first asking. */
+        test, answered(false) keeps its answers as a new test. keepError: the whole message of a
+        keep that failed; empty: the first asking. */
     static std::unique_ptr<CustomConfirmDialog> showDeletedTest(juce::Component* parent, const juce::String& keepError,
                                                                 std::function<void(bool endIt)> answered);
     static constexpr int deletedTestExtraHeight = 40;
@@ -274,16 +280,7 @@ private:
     void stopWatchingKept();
     /** The box goes when it still shows and no save of the test is kept unsent any more. */
     void keptProgressSent(const TYCustomErrorDialog* shown);
-    int keptWatch = 0;
-    struct KeptLook : juce::Timer
-    {
-        std::function<void()> look;
-        void timerCallback() override
-        {
-            if (look)
-                look();
-        }
-    } keptLook;
+    KeptProgressWatch keptWatch;
     /** errorDialog says that no output plays (it goes once the test runs). */
     bool outputMessageShown = false;
     struct DeviceWatch : juce::ChangeListener
@@ -302,6 +299,8 @@ private:
     std::unique_ptr<CustomConfirmDialog> deletedTestBox;
     std::unique_ptr<CustomNoticeDialog> deletedUnbegunBox;
     bool leaveAfterDeletedTest = false;
+    /** The break's save is on its way: the break box stands, "Saving...", until its outcome. */
+    bool savingFromBreak = false;
 
     int heardAnimationPhase = 0;
     double heardAnimationStart = 0.0;

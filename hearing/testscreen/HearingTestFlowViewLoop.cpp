@@ -149,7 +149,7 @@ void HearingTestFlowView::sessionChanged(const HearingTestSession::Change& chang
             heardButtonScale = 1.0f;
             break;
         case Notice::breakCleared:
-            if (breakpointModal != nullptr)
+            if (breakpointModal != nullptr && !savingFromBreak)
                 breakpointModal->hide();
             updateProgressBars();
             break;
@@ -371,16 +371,7 @@ void HearingTestFlowView::showKeptProgress()
     // The box tells what holds only until the save has gone: sent by this process, or by another
     // instance of the program (the plug-in in a host, a second window) that shares the folder.
     const auto* shown = errorDialog.get();
-    keptWatch = session->tellWhenProgressSent([safe = SafeView(this), shown] {
-        if (safe != nullptr)
-            safe->keptProgressSent(shown);
-    });
-    keptLook.look = [this, shown] {
-        if (session == nullptr || !session->progressKeptUnsent())
-            keptProgressSent(shown);
-    };
-    constexpr int lookEveryMs = 1000;
-    keptLook.startTimer(lookEveryMs);
+    keptWatch.start(session->progressTestId(), [this, shown] { keptProgressSent(shown); });
 }
 
 void HearingTestFlowView::keptProgressSent(const TYCustomErrorDialog* shown)
@@ -392,10 +383,7 @@ void HearingTestFlowView::keptProgressSent(const TYCustomErrorDialog* shown)
 
 void HearingTestFlowView::stopWatchingKept()
 {
-    keptLook.stopTimer();
-    if (keptWatch != 0)
-        HearingTestSession::stopTellingProgressSent(keptWatch);
-    keptWatch = 0;
+    keptWatch.stop();
 }
 
 std::unique_ptr<CustomConfirmDialog> HearingTestFlowView::showDeletedTest(juce::Component* parent,
@@ -404,9 +392,7 @@ std::unique_ptr<CustomConfirmDialog> HearingTestFlowView::showDeletedTest(juce::
 {
     // Its confirm ends the test (nothing of it kept): the keyboard starts at keeping the answers.
     return CustomConfirmDialog::show(parent, text("test_deleted_title"),
-                                     keepError.isEmpty()
-                                         ? text("test_deleted_message")
-                                         : text("test_deleted_keep_failed").replace("{error}", keepError),
+                                     keepError.isEmpty() ? text("test_deleted_message") : keepError,
                                      std::move(answered), text("test_deleted_end"), text("test_deleted_keep"),
                                      deletedTestExtraHeight, DialogFrame::Confirming::destroysWhatIsStored);
 }
@@ -438,8 +424,11 @@ void HearingTestFlowView::askAboutDeletedTest(bool leaveAfter, const juce::Strin
                 return;
             if (!kept)
             {
-                safe->askAboutDeletedTest(safe->leaveAfterDeletedTest,
-                                          error.isNotEmpty() ? error : text("test_error_save_failed"));
+                safe->askAboutDeletedTest(
+                    safe->leaveAfterDeletedTest,
+                    error.isNotEmpty()
+                        ? error
+                        : text("test_deleted_keep_failed").replace("{error}", text("test_error_save_failed")));
                 return;
             }
             if (std::exchange(safe->leaveAfterDeletedTest, false))

@@ -164,6 +164,12 @@ void HearingTestFlowView::triggerSaveAndExit()
 
 void HearingTestFlowView::onSaveAndExitResult(bool saved)
 {
+    // The break's box stood while its save was on its way: it goes now, whatever the outcome.
+    if (std::exchange(savingFromBreak, false) && breakpointModal != nullptr)
+    {
+        breakpointModal->setSaveInProgress(false);
+        breakpointModal->hide();
+    }
     if (!saved)
     {
         // The test was deleted in another window: nothing of it was kept, and the box asks what
@@ -174,9 +180,28 @@ void HearingTestFlowView::onSaveAndExitResult(bool saved)
             session->lookForDeletedTest(); // told once: the box that shows already stays
             return;
         }
-        // A save that did not reach the service but is kept here goes by itself: no failure.
+        // A save that did not reach the service but is kept here goes by itself: no failure, and
+        // the screen is left as the button says, its answers kept with the save.
         if (session != nullptr && session->progressKeptUnsent())
+        {
+            if (onExitRequested && onLeftWithProgressKept)
+            {
+                const int testId = session->progressTestId();
+                const auto tell = onLeftWithProgressKept;
+                setVisible(false);
+                onExitRequested();
+                tell(testId);
+                return;
+            }
             showKeptProgress();
+        }
+        else if (session != nullptr && session->progressKeptHere() && onExitRequested)
+        {
+            // Refused for good and kept here: the refusal's own notice says so and what becomes of
+            // it; a try again could not change it, and the screen is left as the button says.
+            setVisible(false);
+            onExitRequested();
+        }
         else
             showError(text("test_error_save_failed"));
         return;
@@ -204,6 +229,11 @@ void HearingTestFlowView::handleBreakpointSaveAndExit()
             breakpointModal->hide();
         return;
     }
+    // The box stands until the save's outcome, so that a slow service does not show the test
+    // screen in between.
+    savingFromBreak = breakpointModal != nullptr;
+    if (breakpointModal != nullptr)
+        breakpointModal->setSaveInProgress(true);
     session->saveAndExitFromBreak([safe = SafeView(this)](bool saved) {
         if (safe != nullptr)
             safe->onSaveAndExitResult(saved);
@@ -226,6 +256,13 @@ void HearingTestFlowView::handleConcludeNow()
         if (safe->session != nullptr && safe->session->takenTestGone())
         {
             safe->session->lookForDeletedTest();
+            return;
+        }
+        // A conclusion that did not reach the service but is kept here goes by itself: no failure
+        // to try again (a delete made elsewhere meanwhile is then told by its own box alone).
+        if (safe->session != nullptr && safe->session->progressKeptUnsent())
+        {
+            safe->showKeptProgress();
             return;
         }
         safe->showError(text("breakpoint_modal_error_conclude"));

@@ -721,15 +721,14 @@ bool HearingTestSession::progressKeptUnsent() const
     return TestProgressUpload::keptUnsent(store.testId());
 }
 
-int HearingTestSession::tellWhenProgressSent(std::function<void()> whenSent) const
+bool HearingTestSession::progressKeptHere() const
 {
-    return TestProgressUpload::tellWhenSent(
-        store.testId(), [whenSent = std::move(whenSent)] { juce::MessageManager::callAsync(whenSent); });
+    return TestProgressUpload::keptHere(store.testId());
 }
 
-void HearingTestSession::stopTellingProgressSent(int id)
+int HearingTestSession::progressTestId() const
 {
-    TestProgressUpload::stopTelling(id);
+    return store.testId();
 }
 
 void HearingTestSession::saveAndExit(std::function<void(bool)> done)

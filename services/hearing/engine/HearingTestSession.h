@@ -271,10 +271,12 @@ public:
     /** Whether this test's progress is kept on this computer unsent, on its way to the service by
         itself (a save that did not reach it). */
     bool progressKeptUnsent() const;
-    /** Calls whenSent on the message thread once this test's progress kept here unsent has been
-        sent (by a try again, or a later save); the id to stop it with. */
-    int tellWhenProgressSent(std::function<void()> whenSent) const;
-    static void stopTellingProgressSent(int id);
+    /** Whether a save of this test is kept on this computer at all: unsent, or refused for good and
+        told by the refusal's own notice. */
+    bool progressKeptHere() const;
+    /** The id its saves are kept under (0 with no test of the service taken): what a watch of the
+        progress kept unsent follows, past the end of the run. */
+    int progressTestId() const;
     /** The break's save: as SAVE & EXIT, the break cleared (its type kept). */
     void saveAndExitFromBreak(std::function<void(bool saved)> done);
     /** The halfway break's CONCLUDE TEST NOW: saved as concluded there; onConcluded(id) once it is
@@ -458,8 +460,12 @@ public:
         the calibrated device named), or a file kept on this computer, and the test's progress saved
         there under the position's step; the new test is this window's from then on. done(true) on
         the message thread once it is saved; done(false, why) leaves the test as it was (still
-        deleted, still told). */
+        deleted, still told), why the box's whole message of the failure (empty where the save of
+        the new test failed). */
     void keepAsNewTest(std::function<void(bool kept, const juce::String& error)> done);
+    /** The message of a keep on this computer that the folder refused: the folder (one of another
+        user's, or where nothing can be saved) and the command that mends it. */
+    static juce::String keepRefusedByFolderText(const juce::File& folder, bool foreign);
     /** The deleted test ends here: the test stops, nothing of it is kept or sent, its claim goes. */
     void endDeletedTest();
 

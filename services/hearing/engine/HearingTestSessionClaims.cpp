@@ -6,6 +6,9 @@
 
 #include "common/DetachedThread.h"
 #include "common/BoundedParse.h"
+#include "common/LocaleManager.h"
+#include "common/PathText.h"
+#include "common/StoredFile.h"
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "services/hearing/engine/AnonymousTestMode.h"
 #include "services/hearing/engine/TestTwoEngine.h"
@@ -14,6 +17,8 @@
 #include "net/UnsentSaves.h"
 
 #include <juce_events/juce_events.h>
+
+#include <sys/statvfs.h>
 
 namespace
 {
@@ -105,6 +110,72 @@ void HearingTestSession::lookForDeletedTest()
     notify(Notice::problem, takenTestStarted ? Problem::testDeleted : Problem::testDeletedUnbegun);
 }
 
+namespace
+{
+juce::String text(const char* key)
+{
+    return LocaleManager::getInstance().getString(key);
+}
+
+/** The box's message for a keep the service did not make: its reason in brackets, or the save's
+    own failure where it gave none. */
+juce::String keepFailure(const juce::String& reason)
+{
+    return text("test_deleted_keep_failed")
+        .replace("{error}", reason.isNotEmpty() ? reason : text("test_error_save_failed"));
+}
+
+/** Why a test file could not be written on this computer: the folder in the way (one of another
+    user's, or one where nothing can be saved), none where no folder refuses it (a full disk, say).
+    Probed on the worker that wrote. */
+struct LocalRefusal
+{
+    juce::File file;
+    juce::File folder;
+    bool foreign = false;
+    /** No folder in the way, and the disk that holds the file has no room left for it. */
+    bool full = false;
+    /** The folder in the way lies on a file system mounted read-only: no command of the listener's mends it. */
+    bool readOnly = false;
+
+    static LocalRefusal of(const juce::File& file)
+    {
+        // A test file takes a few kilobytes: less than this free is a disk with no room for it.
+        constexpr juce::int64 fullBelowBytes = 64 * 1024;
+        LocalRefusal refusal{file, StoredFile::folderInTheWay(file)};
+        refusal.foreign = refusal.folder != juce::File() && StoredFile::belongsToAnotherUser(refusal.folder);
+        struct statvfs mounted
+        {};
+        refusal.readOnly = refusal.folder != juce::File()
+                           && ::statvfs(refusal.folder.getFullPathName().toRawUTF8(), &mounted) == 0
+                           && (mounted.f_flag & ST_RDONLY) != 0;
+        refusal.full = refusal.folder == juce::File() && file.getParentDirectory().isDirectory()
+                       && file.getParentDirectory().getBytesFreeOnVolume() < fullBelowBytes;
+        return refusal;
+    }
+
+    /** The box's message: the folder whole on a line of its own and the command that mends it (the
+        keep can be asked again at once); the file whole where no folder is in the way, with the
+        full disk where that is why. */
+    juce::String message() const
+    {
+        if (folder == juce::File())
+            return text(full ? "test_deleted_keep_failed_disk_full" : "test_deleted_keep_failed_file")
+                .replace("{file}", file.getFullPathName());
+        if (readOnly)
+            return text("test_deleted_keep_failed_read_only").replace("{folder}", folder.getFullPathName());
+        return HearingTestSession::keepRefusedByFolderText(folder, foreign);
+    }
+};
+} // namespace
+
+juce::String HearingTestSession::keepRefusedByFolderText(const juce::File& folder, bool foreign)
+{
+    return text(foreign ? "test_deleted_keep_failed_folder_foreign" : "test_deleted_keep_failed_folder_refuses")
+        .replace("{folder}", folder.getFullPathName())
+        .replace("{command}", PathText::mendCommand(folder, foreign));
+}
+
 void HearingTestSession::keepAsNewTest(std::function<void(bool, const juce::String&)> done)
 {
     const auto reply = [done](bool kept, const juce::String& error) {
@@ -143,13 +214,14 @@ void HearingTestSession::keepAsNewTest(std::function<void(bool, const juce::Stri
         int id = 0;
         juce::File file;
         juce::String error;
+        LocalRefusal refusal;
         if (made.local)
         {
             const auto created = LocalTestFileCreation::create(made.fields, juce::Time::getCurrentTime());
             id = created.written ? created.id : 0;
             file = created.file;
             if (!created.written)
-                error = file.getParentDirectory().getFullPathName();
+                refusal = LocalRefusal::of(file);
         }
         else
         {
@@ -166,13 +238,13 @@ void HearingTestSession::keepAsNewTest(std::function<void(bool, const juce::Stri
                                                       made.fields.oneKhzDbVolume, deviceError);
             }
         }
-        juce::MessageManager::callAsync([this, flag, made, stepCode, reply, id, file, error] {
+        juce::MessageManager::callAsync([this, flag, made, stepCode, reply, id, file, error, refusal] {
             if (!flag.isAlive())
                 return;
             keepingAsNew = false;
             if (id <= 0)
             {
-                reply(false, error);
+                reply(false, made.local ? refusal.message() : keepFailure(error));
                 return;
             }
             if (made.local)

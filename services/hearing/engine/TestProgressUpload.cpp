@@ -87,6 +87,11 @@ bool keptUnsent(int testId)
     return testId != 0 && UnsentSaves::holdsUnsent(saveKey(testId));
 }
 
+bool keptHere(int testId)
+{
+    return testId != 0 && UnsentSaves::holdsAny(saveKey(testId));
+}
+
 int tellWhenSent(int testId, std::function<void()> whenSent)
 {
     return UnsentSaves::addSentListener(

@@ -39,6 +39,9 @@ juce::String saveKey(int testId);
         the service by itself. */
 bool keptUnsent(int testId);
 
+/** Whether any save of the test is kept on this computer: unsent, or refused and told by its own notice. */
+bool keptHere(int testId);
+
 /** Calls whenSent, on the thread that sent it, once no save of the test is kept unsent any more
         after a send was accepted; the id to stop it with. */
 int tellWhenSent(int testId, std::function<void()> whenSent);

@@ -17,6 +17,8 @@
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/home/TopNavigationPanel.h"
 #include "player/mobile/NowPlayingDisplay.h"
+#include "processor/ProcessorModels.h"
+#include "processor/hearingtest/TessalyProcessor.h"
 #include "ui/demo/DemoTargetRegistration.h"
 #include "ui/demo/TargetRegistry.h"
 #include "ui/dialogs/CustomConfirmDialog.h"
@@ -498,6 +500,87 @@ TEST_F(MasterEditorTest, ADialogStaysWholeAndCentredWhileTheEditorIsResizedToIts
             EXPECT_LE(std::abs(bounds.getCentreY() - e.getHeight() / 2), 1) << bounds.toString();
         }
     }
+}
+
+// The audio settings open modal in a window of their own over the editor; a rate chosen there that
+// fails the stimuli must not leave its box beneath, where no click reaches it.
+TEST_F(MasterEditorTest, ALoadErrorWhileTheAudioSettingsStandIsToldOnceTheyCloseIfItStillHolds)
+{
+    auto& e = open();
+    e.setSize(960, 840);
+    e.addToDesktop(0);
+    e.setVisible(true);
+    auto* tessaly = proc().models().hearingTest();
+    ASSERT_NE(tessaly, nullptr);
+    const juce::String failed = "Required hearing-test audio could not be loaded.";
+    for (const bool heldAtTheClose : {false, true})
+    {
+        SCOPED_TRACE(heldAtTheClose ? "the error holds at the close" : "the error went before the close");
+        juce::DialogWindow::LaunchOptions options;
+        auto* content = new juce::Component();
+        content->setSize(300, 200);
+        options.content.setOwned(content);
+        options.dialogTitle = "Audio Settings";
+        juce::Component::SafePointer<juce::DialogWindow> settings(options.launchAsync());
+        ASSERT_NE(settings.getComponent(), nullptr);
+        pumpFor(50);
+        ASSERT_TRUE(settings->isCurrentlyModal());
+
+        tessaly->reportSampleLoadError(failed);
+        pumpFor(600);
+        EXPECT_EQ(e.getSampleLoadErrorDialog(), nullptr) << "no box beneath the settings' window";
+
+        if (!heldAtTheClose)
+        {
+            const juce::ScopedLock lock(tessaly->errorLock);
+            tessaly->sampleLoadError.clear(); // a rate chosen back, its stimuli loaded
+            tessaly->sampleLoadErrorComposer = {};
+        }
+        settings->exitModalState(0);
+        delete settings.getComponent();
+        pumpFor(600);
+        if (heldAtTheClose)
+        {
+            ASSERT_NE(e.getSampleLoadErrorDialog(), nullptr);
+            EXPECT_EQ(e.getSampleLoadErrorDialog()->getMessage(), failed);
+            EXPECT_TRUE(e.getSampleLoadErrorDialog()->isVisible());
+            e.getSampleLoadErrorDialog()->setVisible(false);
+        }
+        else
+        {
+            EXPECT_EQ(e.getSampleLoadErrorDialog(), nullptr) << "nothing is left to tell";
+        }
+    }
+    // A window of the program that is not modal (the user manual) in front of the editor where the
+    // box would be: the box waits until it no longer stands there; one beside that place does not
+    // hold the box back.
+    {
+        e.getSampleLoadErrorDialog()->setVisible(false);
+        juce::DocumentWindow manual("User Manual", juce::Colours::black, 0);
+        manual.setBounds(e.getScreenBounds().getCentreX() - 200, e.getScreenBounds().getCentreY() - 150, 400, 300);
+        manual.addToDesktop(0);
+        manual.setVisible(true);
+        manual.toFront(false);
+        pumpFor(50);
+        auto* before = e.getSampleLoadErrorDialog();
+        tessaly->reportSampleLoadError(failed);
+        pumpFor(600);
+        EXPECT_EQ(e.getSampleLoadErrorDialog(), before) << "no box beneath the manual's window";
+        manual.setTopLeftPosition(e.getScreenBounds().getRight() + 50, 0);
+        EXPECT_TRUE(pumpUntil([&] { return e.getSampleLoadErrorDialog() != before; }, 2000))
+            << "told once the window no longer stands over its place";
+        e.getSampleLoadErrorDialog()->setVisible(false);
+        before = e.getSampleLoadErrorDialog();
+        tessaly->reportSampleLoadError(failed);
+        EXPECT_TRUE(pumpUntil([&] { return e.getSampleLoadErrorDialog() != before; }, 2000))
+            << "a window beside the box's place holds nothing back";
+        manual.removeFromDesktop();
+    }
+    // With no window over the editor the box is told at once.
+    tessaly->reportSampleLoadError(failed);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return e.getSampleLoadErrorDialog() != nullptr && e.getSampleLoadErrorDialog()->isVisible(); }, 2000));
+    e.removeFromDesktop();
 }
 
 TEST_F(MasterEditorTest, AWalkthroughIsDeletedOnlyOnceTheKeyboardIsMovedToDelete)

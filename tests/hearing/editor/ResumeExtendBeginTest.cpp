@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <optional>
+
+#include <sys/mount.h>
+#include <unistd.h>
 #include "net/AppState.h"
 #include "net/TaskManager.h"
 #include "tests/hearing/HearingTestFiles.h"
@@ -379,6 +382,91 @@ TEST_F(SavedTestActions, ATestDeletedElsewhereWhileItRunsIsToldOnceAndItsAnswers
     editor->completeReturnToHome();
     EXPECT_EQ(TestClaims::folder().findChildFiles(juce::File::findFiles, false, "*").size(), 0)
         << "no claim or mark left behind";
+}
+
+// A keep of a test kept on this computer that cannot write its file says why and what mends it,
+// in the box's own words, not with a bare path.
+TEST_F(SavedTestActions, AKeepAsANewTestThatCannotWriteItsFileSaysWhyAndWhatMendsIt)
+{
+    const auto tests = TessalyLocalTestFile::folder();
+    startLocalTest(26001234, {Calibration{}});
+    const auto keep = [&] {
+        std::optional<std::pair<bool, juce::String>> answer;
+        session().keepAsNewTest([&](bool kept, const juce::String& why) { answer = std::make_pair(kept, why); });
+        EXPECT_TRUE(pumpUntil([&] { return answer.has_value(); }, 20000));
+        return answer.value_or(std::make_pair(true, juce::String()));
+    };
+
+    // A regular file where the folder of tests stands refuses root too.
+    const auto aside = tests.getSiblingFile("tests-aside");
+    ASSERT_TRUE(tests.moveFileTo(aside));
+    ASSERT_TRUE(tests.replaceWithText("not a folder"));
+    const auto [keptInFile, whyFile] = keep();
+    EXPECT_FALSE(keptInFile);
+    EXPECT_TRUE(
+        whyFile.startsWith("The answers could not be kept as a new test, because this file could not be written:\n"))
+        << whyFile;
+    EXPECT_TRUE(whyFile.contains(tests.getFullPathName() + "/")) << "the file it was to be, whole";
+    EXPECT_TRUE(whyFile.endsWith("They are still here.")) << whyFile;
+    ASSERT_TRUE(tests.deleteFile());
+    ASSERT_TRUE(aside.moveFileTo(tests));
+
+    // A folder that takes no writes (only where permissions hold: not for root) is named with the
+    // command that mends it.
+    if (::geteuid() != 0)
+    {
+        ASSERT_TRUE(tests.setReadOnly(true));
+        const auto [keptInFolder, whyFolder] = keep();
+        tests.setReadOnly(false);
+        EXPECT_FALSE(keptInFolder);
+        EXPECT_TRUE(
+            whyFolder.contains("because nothing can be saved in this folder:\n" + tests.getFullPathName() + "\n"))
+            << whyFolder;
+        EXPECT_TRUE(whyFolder.contains("chmod")) << whyFolder;
+    }
+    // A full disk under the folder (a small file system of its own, filled; mounting one needs root):
+    // the full disk is named as the cause.
+    if (::geteuid() == 0)
+    {
+        const auto moved = tests.getSiblingFile("tests-moved");
+        ASSERT_TRUE(tests.moveFileTo(moved));
+        ASSERT_TRUE(tests.createDirectory());
+        if (::mount("tmpfs", tests.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k") == 0)
+        {
+            {
+                // What a full disk leaves: nothing more fits in it (64 KiB, written in blocks
+                // until one is refused; the loop is bounded).
+                const auto filler = tests.getChildFile("filler");
+                juce::MemoryBlock block(4096, true);
+                for (int written = 0; written < 32 && filler.appendData(block.getData(), block.getSize()); ++written)
+                {
+                }
+            }
+            const auto [keptOnFullDisk, whyFull] = keep();
+            ::umount(tests.getFullPathName().toRawUTF8());
+            EXPECT_FALSE(keptOnFullDisk);
+            EXPECT_TRUE(whyFull.startsWith(
+                "The answers could not be kept as a new test, because the disk that holds this file is full:\n"))
+                << whyFull;
+        }
+        // A file system mounted read-only there: no chmod could mend it, and none is given.
+        if (::mount("tmpfs", tests.getFullPathName().toRawUTF8(), "tmpfs", MS_RDONLY, "size=64k") == 0)
+        {
+            const auto [keptReadOnly, whyReadOnly] = keep();
+            ::umount(tests.getFullPathName().toRawUTF8());
+            EXPECT_FALSE(keptReadOnly);
+            EXPECT_TRUE(
+                whyReadOnly.startsWith("The answers could not be kept as a new test, because the disk that holds "
+                                       "this folder can only be read:\n"
+                                       + tests.getFullPathName() + "\n"))
+                << whyReadOnly;
+            EXPECT_FALSE(whyReadOnly.contains("chmod")) << whyReadOnly;
+        }
+        ASSERT_TRUE(tests.deleteRecursively());
+        ASSERT_TRUE(moved.moveFileTo(tests));
+    }
+    // Once it can be written, the same keep makes the new test.
+    EXPECT_TRUE(keep().first);
 }
 
 TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)

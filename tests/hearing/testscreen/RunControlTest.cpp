@@ -20,6 +20,41 @@ protected:
         return dialog != nullptr ? dialog->getMessage() : juce::String();
     }
 
+    /** A test of the service (its id) whose record update the service takes and whose answers'
+        upload it answers 503: each save of it is kept here, unsent. */
+    void serviceTestWhoseAnswersWait(int id)
+    {
+        localTest();
+        setProperties({{"local_test_file", juce::var()},
+                       {"currentTestId", id},
+                       {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
+        server.on("PUT", "/api/v1/hearing-test/test/" + std::to_string(id) + "/", HttpReply::json(200, "{}"));
+        server.on("POST", answersPath(id), HttpReply::json(503, "{}"));
+    }
+
+    static std::string answersPath(int id)
+    {
+        return "/api/v1/hearing-test/data/hearing-test-data/" + std::to_string(id) + "/";
+    }
+
+    /** This process does not try a kept save again meanwhile. */
+    struct NoTryAgain
+    {
+        NoTryAgain() { UnsentSaves::setRetryDelaysMs({600000}); }
+        ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
+    };
+
+    /** The screen made, the test started and standing at a break, its save pressed; exits counts the
+        screen's leavings. */
+    void pressTheBreaksSave(int& exits)
+    {
+        makeScreen();
+        screen->onExitRequested = [&exits] { ++exits; };
+        start();
+        standAtBreak(17, 2);
+        click(screen->getBreakpointModal()->getSaveButton());
+    }
+
     /** A standing break as the engine raises it, with the overlay shown. */
     void standAtBreak(int fd, int type)
     {
@@ -153,12 +188,8 @@ TEST_F(RunControl, ResumeSavesOnTheMessageThreadAndReportsAFailureWhileTheTestGo
 TEST_F(RunControl, BreakSaveAndExitKeepsTheBreakTypeAndLeaves)
 {
     const auto file = localTest();
-    makeScreen();
     int exits = 0;
-    screen->onExitRequested = [&] { ++exits; };
-    start();
-    standAtBreak(17, 2);
-    click(screen->getBreakpointModal()->getSaveButton());
+    pressTheBreaksSave(exits);
     ASSERT_TRUE(pumpUntil([&] { return exits == 1; }));
     EXPECT_EQ(integer(Ids::currentModalType), 2);
     EXPECT_FALSE(flag(Ids::showingModal));
@@ -253,12 +284,7 @@ TEST_F(RunControl, SettingsAndAuditionPauseARunningTestAndOpenTheirOverlay)
 TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceATryAgainHasSentIt)
 {
     // A web-service test whose answers meet a passing server error at SAVE & EXIT.
-    localTest();
-    setProperties({{"local_test_file", juce::var()},
-                   {"currentTestId", 55},
-                   {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
-    server.on("PUT", "/api/v1/hearing-test/test/55/", HttpReply::json(200, "{}"));
-    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/55/", HttpReply::json(503, "{}"));
+    serviceTestWhoseAnswersWait(55);
     UnsentSaves::setRetryDelaysMs({300});
     makeScreen();
     start();
@@ -266,10 +292,10 @@ TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceATryAgainHasSentIt
     ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() != nullptr; }, 10000));
     EXPECT_EQ(screen->getErrorDialog()->getTitle(), "Kept on this computer");
 
-    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/55/", HttpReply::json(201, "{}"));
+    server.on("POST", answersPath(55), HttpReply::json(201, "{}"));
     ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() == nullptr; }, 10000))
         << "the box goes once the try again has sent the save";
-    EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test/data/hearing-test-data/55/").size(), 2u);
+    EXPECT_EQ(server.requestsTo("POST", answersPath(55)).size(), 2u);
     EXPECT_FALSE(UnsentSaves::holdsAny("hearing-test:55"));
 }
 
@@ -278,18 +304,8 @@ TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceAnotherInstanceHas
     // Another instance of the program sharing the home (a second window, the plug-in in a host)
     // sends the kept save at its start: the service takes it and the entry leaves the folder,
     // which tells nothing to this process.
-    localTest();
-    setProperties({{"local_test_file", juce::var()},
-                   {"currentTestId", 56},
-                   {"user_heard_data", juce::Array<juce::var>{object({{"frequency", 1000}, {"ear", "right"}})}}});
-    server.on("PUT", "/api/v1/hearing-test/test/56/", HttpReply::json(200, "{}"));
-    server.on("POST", "/api/v1/hearing-test/data/hearing-test-data/56/", HttpReply::json(503, "{}"));
-    // This process does not try again meanwhile.
-    struct NoTryAgain
-    {
-        NoTryAgain() { UnsentSaves::setRetryDelaysMs({600000}); }
-        ~NoTryAgain() { UnsentSaves::setRetryDelaysMs({}); }
-    } noTryAgain;
+    serviceTestWhoseAnswersWait(56);
+    const NoTryAgain noTryAgain;
     makeScreen();
     start();
     screen->triggerSaveAndExit();
@@ -301,4 +317,115 @@ TEST_F(RunControl, TheBoxThatSaysTheProgressIsKeptHereGoesOnceAnotherInstanceHas
     ASSERT_TRUE(kept[0].file.deleteFile()); // what the other instance's accepted send leaves
     EXPECT_TRUE(pumpUntil([&] { return screen->getErrorDialog() == nullptr; }, 10000))
         << "the box goes once no save of the test is kept unsent, whoever sent it";
+}
+
+TEST_F(RunControl, ASaveThatMustWaitLeavesTheScreenAsTheButtonSaysWithItsAnswersKept)
+{
+    // The answers' upload answered 503 once, at the break's "Save & Come Back Later" and at SAVE & EXIT.
+    const NoTryAgain noTryAgain;
+    for (const bool fromBreak : {true, false})
+    {
+        SCOPED_TRACE(fromBreak ? "the break's save" : "SAVE & EXIT");
+        const int id = fromBreak ? 57 : 58;
+        serviceTestWhoseAnswersWait(id);
+        makeScreen();
+        int exits = 0;
+        std::vector<int> told;
+        screen->onExitRequested = [&] { ++exits; };
+        screen->onLeftWithProgressKept = [&](int testId) { told.push_back(testId); };
+        start();
+        if (fromBreak)
+        {
+            standAtBreak(17, 2);
+            click(screen->getBreakpointModal()->getSaveButton());
+        }
+        else
+        {
+            screen->triggerSaveAndExit();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return exits == 1 || screen->getErrorDialog() != nullptr; }, 10000));
+        EXPECT_EQ(exits, 1) << "the screen is left";
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(told, std::vector<int>{id}) << "where it leads is told of the save that waits";
+        EXPECT_EQ(screen->getErrorDialog(), nullptr) << "no failure is told";
+        EXPECT_TRUE(UnsentSaves::holdsUnsent("hearing-test:" + juce::String(id))) << "the answers wait with the save";
+        EXPECT_EQ(server.requestsTo("POST", answersPath(id)).size(), 1u);
+    }
+}
+
+TEST_F(RunControl, AConclusionThatMustWaitIsToldAsKeptNotAsAFailureToTryAgain)
+{
+    const NoTryAgain noTryAgain;
+    serviceTestWhoseAnswersWait(59);
+    set(Ids::finishedTest, 0.0f);
+    makeScreen();
+    juce::StringArray completed;
+    screen->onTestCompleted = [&](const juce::String& id) { completed.add(id); };
+    start();
+    standAtBreak(17, 2);
+    click(screen->getBreakpointModal()->getConcludeButton());
+    ASSERT_TRUE(pumpUntil([&] { return !completed.isEmpty() || screen->getErrorDialog() != nullptr; }, 10000));
+    ASSERT_NE(screen->getErrorDialog(), nullptr);
+    EXPECT_EQ(screen->getErrorDialog()->getTitle(), "Kept on this computer") << errorText();
+    EXPECT_TRUE(completed.isEmpty());
+    EXPECT_TRUE(screen->getBreakpointModal()->isShown());
+    EXPECT_TRUE(screen->getBreakpointModal()->getConcludeButton().isEnabled());
+    EXPECT_TRUE(UnsentSaves::holdsUnsent("hearing-test:59")) << "the conclusion waits to go by itself";
+    ASSERT_TRUE(drainWorker());
+}
+
+TEST_F(RunControl, TheKeptBoxGoesWhenTheSessionThatWouldSendItEnds)
+{
+    // "Sent by itself as soon as the service answers" holds only while a session sends it: once the
+    // session has ended (the service refused its token) the box gives way to the session's own.
+    const NoTryAgain noTryAgain;
+    serviceTestWhoseAnswersWait(60);
+    makeScreen();
+    start();
+    screen->triggerSaveAndExit();
+    ASSERT_TRUE(pumpUntil([&] { return screen->getErrorDialog() != nullptr; }, 10000));
+    ASSERT_EQ(screen->getErrorDialog()->getTitle(), "Kept on this computer");
+    pumpFor(1500);
+    ASSERT_NE(screen->getErrorDialog(), nullptr) << "it stands while the session lasts";
+    signOut();
+    EXPECT_TRUE(pumpUntil([&] { return screen->getErrorDialog() == nullptr; }, 3000));
+    EXPECT_TRUE(UnsentSaves::holdsUnsent("hearing-test:60")) << "the save waits for a sign-in";
+}
+
+TEST_F(RunControl, TheBreaksSaveKeepsItsBoxStandingUntilTheSaveHasAnOutcome)
+{
+    // A slow service: the test screen is not shown between the press and the save's outcome.
+    const NoTryAgain noTryAgain;
+    serviceTestWhoseAnswersWait(61);
+    server.on("POST", answersPath(61), HttpReply::json(201, "{}").withDelay(1500));
+    makeScreen();
+    int exits = 0;
+    screen->onExitRequested = [&] { ++exits; };
+    start();
+    standAtBreak(17, 2);
+    auto& modal = *screen->getBreakpointModal();
+    click(modal.getSaveButton());
+    pumpFor(700);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(modal.isShown()) << "the break box stands while the save is on its way";
+    EXPECT_FALSE(modal.getSaveButton().isEnabled());
+    EXPECT_FALSE(modal.getResumeButton().isEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return exits == 1; }, 10000));
+    EXPECT_FALSE(modal.isShown());
+    EXPECT_TRUE(modal.getSaveButton().isEnabled()) << "ready for the next break";
+}
+
+TEST_F(RunControl, ASaveRefusedForGoodAndKeptHereLeavesTheScreenWithNoTryAgain)
+{
+    // Refused for good (422): the refusal's own notice tells it and keeps the save here; a "try
+    // again" could not change it.
+    const NoTryAgain noTryAgain;
+    serviceTestWhoseAnswersWait(62);
+    server.on("POST", answersPath(62), HttpReply::json(422, "{}"));
+    int exits = 0;
+    pressTheBreaksSave(exits);
+    ASSERT_TRUE(pumpUntil([&] { return exits == 1 || screen->getErrorDialog() != nullptr; }, 10000));
+    EXPECT_EQ(exits, 1) << errorText();
+    EXPECT_EQ(screen->getErrorDialog(), nullptr);
+    EXPECT_TRUE(UnsentSaves::holdsAny("hearing-test:62")) << "the refused save stays here";
 }
