@@ -62,6 +62,10 @@ bool updateSessionFile(const std::function<void(juce::DynamicObject&)>& change)
 // locked keyring): the tokens left there are cleared once it takes the change, and never loaded.
 constexpr const char* tokensLeftKey = "tokensLeftStored";
 
+// Set in the session file when a session refused for good cleared the stored tokens, until a
+// window's "Signed out" has been answered.
+constexpr const char* untoldEndKey = "sessionEndUntold";
+
 // Clears the tokens a refused sign-out left stored, and the file's mark once they are gone.
 bool clearLeftTokens()
 {
@@ -1512,6 +1516,7 @@ void LoginUtilities::endRefusedSessionHere()
     // The stored tokens go too when they are still this session's: the next start does not meet
     // the same refusal. Another instance's renewal or sign-in stored meanwhile stays.
     juce::String storedAccess, storedRefresh;
+    bool clearedStored = false;
     if (SessionKeychain::readStoredTokens(storedAccess, storedRefresh) == SessionKeychain::Read::found
         && ((storedRefresh.isNotEmpty() && storedRefresh == refreshToken.get())
             || (storedAccess.isNotEmpty() && storedAccess == token.get())))
@@ -1519,16 +1524,32 @@ void LoginUtilities::endRefusedSessionHere()
         if (SessionKeychain::storeTokens({}, {}))
         {
             noteHome({}, {});
+            // Kept until a window's "Signed out" is answered: the window that asked may never show
+            // (a host makes an editor to look at it and drops it again).
             updateSessionFile([](juce::DynamicObject& file) {
                 file.setProperty("expirationTime", 0);
                 file.setProperty("refreshTokenExpirationTime", 0);
+                file.setProperty(untoldEndKey, true);
             });
+            clearedStored = true;
         }
     }
     forgetSession();
     stopTimer();
     unregisterAsKeeper();
-    endRefusedSession(heldHere);
+    // A stored sign-in that is gone now is told even where it was never held in this process.
+    endRefusedSession(heldHere || clearedStored);
+}
+
+bool LoginUtilities::sessionEndUntold()
+{
+    return static_cast<bool>(readSessionFile()[untoldEndKey]);
+}
+
+void LoginUtilities::sessionEndTold()
+{
+    if (sessionEndUntold())
+        updateSessionFile([](juce::DynamicObject& file) { file.removeProperty(untoldEndKey); });
 }
 
 void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool expired)

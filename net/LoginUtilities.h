@@ -161,6 +161,14 @@ public:
         in is told once (AuthEvent::SessionEnded). Message thread. */
     void endRefusedSessionHere();
 
+    /** Whether a session that ended here by the service's refusal, with its stored tokens, still
+        waits for its "Signed out" to be answered: a window that shows later (a host's editor made
+        and dropped again before it ever showed, the next start) tells it. Marked in the session
+        file by endRefusedSessionHere, gone with the next sign-in's file. */
+    static bool sessionEndUntold();
+    /** The listener has answered the "Signed out" notice: no later window tells it again. */
+    static void sessionEndTold();
+
     /** The "exp" claim of a JWT's payload; expiry is written only when found (true). */
     static bool readJwtExpiry(const juce::String& jwt, juce::Time& expiry);
     /** The token's expiry, or now plus fallback. */

@@ -224,6 +224,13 @@ void AnonymousLandingOverlay::restoreStoredSession()
             self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, {});
         });
     }
+    // A session refused for good while no window of it showed (a host's editor made to be looked
+    // at and dropped at once, a run that ended first): told here, until the listener answers it.
+    else if (access.isEmpty() && LoginUtilities::sessionEndUntold())
+        juce::MessageManager::callAsync([weak] {
+            if (auto* self = weak.get(); self != nullptr && TempSession::getToken().isEmpty())
+                self->tellSessionEnded();
+        });
 }
 
 std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionEndedNotice(juce::Component* host,
@@ -292,7 +299,8 @@ void AnonymousLandingOverlay::tellSessionEnded()
         return;
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     sessionEndedNotice = showSessionEndedNotice(host, [weak] {
-        // Posted by the dialog once it has closed.
+        // Posted by the dialog once it has closed: answered, so no later window tells it again.
+        LoginUtilities::sessionEndTold();
         if (auto* self = weak.get())
             self->sessionEndedNotice.reset();
     });

@@ -129,6 +129,42 @@ TEST_F(LandingSession, AStartWhoseExpiredTokenCannotBeRenewedTellsOnce)
     tessaly::test::pumpFor(20);
 }
 
+// A host makes the plug-in's editor to look at it and drops it again before it ever shows (Ardour
+// does so at its session's load and at each opening), and that editor's start is the one the
+// service refuses: the window the listener opens next meets no stored tokens, and must still say
+// "Signed out", until the listener has answered it once.
+TEST_F(LandingSession, ASessionRefusedInAWindowThatNeverShowedIsToldInTheNextUntilAnswered)
+{
+    server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"refused"})"));
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
+    TempSession::setToken({});
+    storeSession("stored-token", now() - 3600000, "refresh-token", now() + 86400000, "Ann", true);
+
+    {
+        juce::Component neverShown;
+        neverShown.setSize(960, 840);
+        AnonymousLandingOverlay looked(models.view());
+        neverShown.addChildComponent(looked);
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return looked.getSessionEndedNotice() != nullptr; }, 5000));
+    }
+    juce::String storedAccess, storedRefresh;
+    keychain->read(storedAccess, storedRefresh);
+    EXPECT_TRUE(storedAccess.isEmpty() && storedRefresh.isEmpty()) << "nothing left for the next start";
+
+    auto& o = makeOverlay();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() != nullptr; }, 3000))
+        << "told in the window the listener sees";
+    EXPECT_EQ(refreshRequests(), 1u);
+    o.getSessionEndedNotice()->onClose();
+    tessaly::test::pumpFor(100);
+
+    // Answered: the next window tells nothing more.
+    auto& next = makeOverlay();
+    tessaly::test::pumpFor(300);
+    EXPECT_EQ(next.getSessionEndedNotice(), nullptr);
+    EXPECT_EQ(refreshRequests(), 1u);
+}
+
 // A start whose stored sign-in cannot be read (the keyring locked, the token file damaged) says
 // which, shows nothing of the account and signs in by itself once the tokens read again.
 TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads)
