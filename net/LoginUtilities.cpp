@@ -1428,13 +1428,15 @@ void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanw
                 (*done)(false);
             return;
         }
-        // Meanwhile the request that waited is given up; the sign-in stays, to be renewed.
-        const auto signIn = TempSession::signIn();
+        // Meanwhile the request that waited is given up; the sign-in stays, to be renewed (a
+        // start's, held by nobody yet, is held aside from here on: it could not be renewed, which
+        // is not signed out).
         if (signedOutMeanwhile)
         {
-            TempSession::setAside();
+            TempSession::holdAside(token.get());
             AppState::getInstance().setLoggedIn(false);
         }
+        const auto signIn = TempSession::signIn();
         Renewals::get().finish({}, signIn);
         juce::WeakReference<LoginUtilities> weak(this);
         juce::Timer::callAfterDelay(renewalDelayMs(attempt), [weak, attempt, chain, signedOutMeanwhile, done, signIn] {

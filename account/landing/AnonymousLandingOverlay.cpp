@@ -200,29 +200,32 @@ void AnonymousLandingOverlay::restoreStoredSession()
     if ((access.isEmpty() || now > signInState.expirationTime) && signInState.refreshToken.get().isNotEmpty()
         && now < signInState.refreshTokenExpirationTime)
     {
-        // Asked again within the run while the service does not answer; a refused refresh token
-        // leaves the listener signed out, and told so.
-        signInState.renewSession([weak](bool renewed) {
-            auto* self = weak.get();
-            if (self == nullptr)
-                return;
-            if (!renewed)
-            {
-                // Refused for good: nothing of it stays stored for the next start to meet again.
-                self->signInState.endRefusedSessionHere();
-                self->tellSessionEnded();
-                return;
-            }
-            auto& state = self->signInState;
-            // Trusted for seven days at most, and never past the token's own expiry.
-            const auto newToken = state.token.get();
-            state.expirationTime = trustedAccessExpiry(newToken, juce::Time::currentTimeMillis());
-            state.setLoggedInState(true);
-            state.saveTokenData(state.userFullName, state.userEmailAddress);
-            TempSession::setToken(newToken);
-            AccountSession::tell();
-            self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, {});
-        });
+        // Asked again within the run while the service does not answer, the sign-in held aside
+        // meanwhile (not signed out: its account's tests could not be loaded); a refused refresh
+        // token leaves the listener signed out, and told so.
+        signInState.renewSession(
+            [weak](bool renewed) {
+                auto* self = weak.get();
+                if (self == nullptr)
+                    return;
+                if (!renewed)
+                {
+                    // Refused for good: nothing of it stays stored for the next start to meet again.
+                    self->signInState.endRefusedSessionHere();
+                    self->tellSessionEnded();
+                    return;
+                }
+                auto& state = self->signInState;
+                // Trusted for seven days at most, and never past the token's own expiry.
+                const auto newToken = state.token.get();
+                state.expirationTime = trustedAccessExpiry(newToken, juce::Time::currentTimeMillis());
+                state.setLoggedInState(true);
+                state.saveTokenData(state.userFullName, state.userEmailAddress);
+                TempSession::setToken(newToken);
+                AccountSession::tell();
+                self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, {});
+            },
+            true);
     }
     // A session refused for good while no window of it showed (a host's editor made to be looked
     // at and dropped at once, a run that ended first): told here, until the listener answers it.

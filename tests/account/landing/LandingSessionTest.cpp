@@ -165,6 +165,30 @@ TEST_F(LandingSession, ASessionRefusedInAWindowThatNeverShowedIsToldInTheNextUnt
     EXPECT_EQ(refreshRequests(), 1u);
 }
 
+// A start whose stored access token has expired while the service does not answer (503): the
+// sign-in is held aside, so that the account's views say its tests could not be loaded rather than
+// "no saved tests", and it is renewed by itself once the service answers, with nothing told.
+TEST_F(LandingSession, AStartThatCannotReachTheServiceIsHeldAsideUntilItAnswers)
+{
+    LoginUtilities::setRenewalDelaysMs({200});
+    server.on("GET", "/api/v1/profile/", HttpReply::json(503, "{}"));
+    server.on("POST", refreshPath, HttpReply::json(503, "{}"));
+    TempSession::setToken({});
+    storeSession(tessaly::test::jwtExpiringAt(now() - 30000), now() - 30000, "refresh-token", now() + 86400000, "Ann",
+                 true);
+
+    auto& o = makeOverlay();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() >= 2; }, 5000));
+    EXPECT_TRUE(TempSession::signInSetAside()) << "cannot reach is not signed out";
+    EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"renewed-token","refresh_token":"refresh-2"})"));
+    EXPECT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "renewed-token"; }, 5000));
+    EXPECT_TRUE(AccountSession::current().signedIn);
+    EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
 // A start whose stored sign-in cannot be read (the keyring locked, the token file damaged) says
 // which, shows nothing of the account and signs in by itself once the tokens read again.
 TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads)
