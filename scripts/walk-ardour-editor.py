@@ -93,8 +93,17 @@ def prepare(args, home, case):
         run(["tar", "xf", args.kept_home, "-C", str(home.path)])
         home.chown(home.path / "Music")
         home.chown(home.path / ".local")
+        # The service still holds the unfinished test (its record and the account's list name
+        # it): only the save is refused, and it stays; a kept save whose test the account has no
+        # more ends with it, untold.
+        record = {"id": 1001, "name": "Kept", "current_step": 1, "is_completed": False,
+                  "updated_at": "2027-01-03T18:38:00Z"}
         write_control(args, {"rules": [{"method": "POST", "path": "hearing-test/data/hearing-test-data/",
-                                        "status": 404, "times": -1}]})
+                                        "status": 404, "times": -1},
+                                       {"method": "GET", "path": "hearing-test/test/1001/", "status": 200,
+                                        "answer": record, "times": -1},
+                                       {"method": "GET", "path": "hearing-test/test/", "status": 200,
+                                        "answer": [record], "times": -1}]})
         return
     if case != "no-sounds":
         done = home.as_user([str(pathlib.Path(args.bundle).resolve().parents[0] / "tessaly-install-stimuli"),
