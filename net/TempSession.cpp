@@ -175,8 +175,11 @@ void TempSession::holdAside(const juce::String& token)
             ++signIn.number;
             signIn.tokens.clear();
             signIn.add(token);
+            // Nothing was held: the views that showed no sign-in ask again, and find it set aside.
+            change.signInChanged = true;
         }
-        change = hold({});
+        const auto hidden = hold({});
+        change.signInChanged = change.signInChanged || hidden.signInChanged;
     }
     change.tell();
 }

@@ -33,7 +33,8 @@ public:
 
     /** The sign-in of token set aside while it is renewed, as setAside does; a start's sign-in whose
         stored token has expired, held by nobody yet, begins so (a new sign-in when token is none of
-        the one held). Nothing is done while another token is held. */
+        the one held), and the sign-in's listeners are told, so that views showing no sign-in ask
+        again. Nothing is done while another token is held. */
     static void holdAside(const juce::String& token);
 
     /** Whether the sign-in now held is set aside (setAside) and not renewed yet: nothing is sent,

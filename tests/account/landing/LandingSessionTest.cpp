@@ -177,9 +177,17 @@ TEST_F(LandingSession, AStartThatCannotReachTheServiceIsHeldAsideUntilItAnswers)
     storeSession(tessaly::test::jwtExpiringAt(now() - 30000), now() - 30000, "refresh-token", now() + 86400000, "Ann",
                  true);
 
+    struct Told : juce::ChangeListener
+    {
+        int count = 0;
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { ++count; }
+    } told;
+    TempSession::signInChanges().addChangeListener(&told);
     auto& o = makeOverlay();
     ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() >= 2; }, 5000));
     EXPECT_TRUE(TempSession::signInSetAside()) << "cannot reach is not signed out";
+    EXPECT_GE(told.count, 1) << "the views that showed no sign-in ask again";
+    TempSession::signInChanges().removeChangeListener(&told);
     EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
 
     server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"renewed-token","refresh_token":"refresh-2"})"));
