@@ -31,9 +31,14 @@ Cases (each run prints one JSON line; a summary follows):
                 the keyring holds the session's newest tokens.
   keyringstart  signed in, quit, the collection locked, a start: the notice says the keyring is
                 locked; unlocked, the window signs in by itself (the time it took).
+  keyringgone   the same with the keyring's daemon crashed (its bus stays) before the start, which
+                the bus brings back with the collection locked at the program's first call.
   keyringquit   signed in, the collection locked, a renewal while it is locked, quit before the
                 unlock (the renewed tokens go with the program), unlocked, a start: "Signed out"
                 told once, nothing stored.
+  startdown     signed in, quit, past the access token's expiry the service down (503), a start: the
+                list says the tests could not be loaded, nothing says "Signed out"; the service
+                back, the window lists the test by itself, LOGGED IN.
   instances     two instances of the program (one home, two displays), each pressing its list's
                 refresh at the same moment just after every access token's expiry, for --minutes,
                 against a service that ends the whole sign-in on a reused refresh token and answers a
@@ -202,6 +207,29 @@ class Keyring:
         self.walk.run_as_user([str(self.walk.unlocker), LOGIN_COLLECTION], self.env(),
                               input=KEYRING_PASSWORD + "\n", text=True, check=True)
 
+    def crash(self):
+        """Ends the keyring's daemon at once (SIGKILL), as a crash does; its bus stays, and brings it
+        back (locked, no password given) for the next program that asks for the Secret Service."""
+        for pid in self.daemons():
+            os.kill(pid, signal.SIGKILL)
+        until = time.time() + 10
+        while self.answers() and time.time() < until:
+            time.sleep(0.1)
+
+    def daemons(self):
+        """The ids of the user's keyring daemons that serve this walk's bus (by its runtime folder)."""
+        found = []
+        listed = subprocess.run(["pgrep", "-u", self.walk.user.pw_name, "-x", "gnome-keyring-d"],
+                                capture_output=True, text=True).stdout.split()
+        for pid in listed:
+            try:
+                environ = pathlib.Path(f"/proc/{pid}/environ").read_bytes()
+            except OSError:
+                continue
+            if f"XDG_RUNTIME_DIR={self.runtime}".encode() in environ.split(b"\0"):
+                found.append(int(pid))
+        return found
+
     def item(self, kind):
         """The token item's secret (empty when there is none or it is locked)."""
         return self.walk.run_as_user(["secret-tool", "lookup", "application", "tessaly", "token", kind], self.env(),
@@ -213,6 +241,9 @@ class Keyring:
 
     def close(self):
         end(self.daemon)
+        # One the bus brought back after a crash.
+        for pid in self.daemons():
+            os.kill(pid, signal.SIGTERM)
         try:
             os.kill(self.bus_pid, signal.SIGTERM)
         except ProcessLookupError:
@@ -747,24 +778,69 @@ def case_keyring_quit(walk, run):
     return result
 
 
+def case_start_down(walk, run):
+    """Signed in, the program quit; past the access token's expiry the service answers every request
+    503 (down); a start: cannot reach is not signed out: the list says the account's tests could not
+    be loaded (never "No saved tests yet") and nothing says "Signed out"; the service back, the
+    window lists the test by itself (its renewal asked again) and ACCOUNT reads LOGGED IN."""
+    (display,), service, keyring = frame(walk, f"startdown-{run}")
+    result = {"case": "startdown", "run": run}
+    try:
+        signed_in_start(walk, display, service, keyring, f"startdown-{run}-first")
+        time.sleep(ACCESS_LIFETIME + 3)
+        service.set_control({"rules": [{"status": 503, "times": -1}]})
+        program = Program(walk, display, f"startdown-{run}-second", keyring.env())
+        try:
+            home_shown(program, 30)
+            time.sleep(2)
+            result["could_not_load"] = program.shows("{home_tests_failed}", 10)
+            result["no_saved_tests"] = program.shows("{home_tests_empty}", 1)
+            display.picture(walk.folder / f"startdown-{run}-down.png")
+            result["account_while_down"] = "LOGGED IN" if account_reads(program, "LOGGED IN") else "not LOGGED IN"
+            service.set_control({})
+            back = now_ms()
+            result["listed_after_back"] = program.shows(TEST, 45)
+            result["back_to_list_ms"] = now_ms() - back
+            result["notices"] = program.notices(1500)
+            result["signed_out_told"] = sum(1 for n in result["notices"] if n.startswith("Signed out"))
+            result["account_logged_in"] = account_reads(program, "LOGGED IN")
+        finally:
+            program.quit()
+        result["service_after_back"] = service.judged(back)
+        result["ok"] = (result["could_not_load"] and not result["no_saved_tests"] and result["listed_after_back"]
+                        and result["signed_out_told"] == 0 and result["account_logged_in"])
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
 def last_refresh_handed_out(service, since):
     """The refresh token the service's last renewal since then handed out."""
     out = [e.get("handed_out", "") for e in service.entries(since) if e["event"] == "refresh" and e.get("handed_out")]
     return out[-1] if out else ""
 
 
-def case_keyring_start(walk, run):
-    (display,), service, keyring = frame(walk, f"keyringstart-{run}")
-    result = {"case": "keyringstart", "run": run}
+def case_keyring_start(walk, run, crashed=False):
+    """A start with the keyring's collection locked by a foreign client, or (crashed) after the
+    keyring's daemon crashed and its bus brought it back locked at the program's first call."""
+    name = "keyringgone" if crashed else "keyringstart"
+    (display,), service, keyring = frame(walk, f"{name}-{run}")
+    result = {"case": name, "run": run}
     try:
-        signed_in_start(walk, display, service, keyring, f"keyringstart-{run}-first")
-        keyring.lock()
-        program = Program(walk, display, f"keyringstart-{run}-second", keyring.env())
+        signed_in_start(walk, display, service, keyring, f"{name}-{run}-first")
+        if crashed:
+            keyring.crash()
+            result["daemon_gone_before_start"] = not keyring.answers()
+        else:
+            keyring.lock()
+        program = Program(walk, display, f"{name}-{run}-second", keyring.env())
         try:
             home_shown(program)
             # The notice, read as it stands (the driver's notices step would answer it).
             result["told"] = program.shows("{session_keyring_locked_title}", 10)
-            display.picture(walk.folder / f"keyringstart-{run}-notice.png")
+            if crashed:
+                result["brought_back_by_the_bus"] = keyring.answers()
+            display.picture(walk.folder / f"{name}-{run}-notice.png")
             result["list_shows_test_while_locked"] = program.shows(TEST, 2)
             keyring.unlock()
             unlocked = now_ms()
@@ -974,7 +1050,9 @@ CASES = {
     "startrefused": lambda walk, run: case_start(walk, run, True),
     "keyringrun": case_keyring_run,
     "keyringstart": case_keyring_start,
+    "keyringgone": lambda walk, run: case_keyring_start(walk, run, crashed=True),
     "keyringquit": case_keyring_quit,
+    "startdown": case_start_down,
     "instances": lambda walk, run: case_instances(walk, run, False),
     "plugin": lambda walk, run: case_instances(walk, run, True),
     "use": case_use,
