@@ -94,6 +94,10 @@ enum class RenewalOutcome
     heldElsewhere // the refresh token was spent by another running instance: not asked
 };
 
+// What a renewal's thread hands on when the store could not be read while the refresh token was
+// another instance's to renew: its successor waits there.
+constexpr const char* lockedStore = "locked";
+
 // How long a renewal's thread holds the lock for the message thread to store its answer.
 constexpr int storeWaitMs = 5000;
 
@@ -1284,7 +1288,9 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
             if (renewedMeanwhile())
                 done(Refresh::renewed, self->token.get());
             else if (outcome == RenewalOutcome::heldElsewhere)
-                done(Refresh::failed, AuthTaskDispatcher::refreshNotAnswered); // asked again later
+                done(Refresh::failed, answer == lockedStore
+                                          ? AuthTaskDispatcher::refreshWaitsForTheKeyring
+                                          : AuthTaskDispatcher::refreshNotAnswered); // asked again later
             else
                 done(Refresh::superseded, {});
             return;
@@ -1357,7 +1363,8 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
             // Another instance held the lock for the whole wait (frozen on its way, its refresh
             // perhaps sent), or spent this token and still runs while the store could not take
             // its renewal: its successor is there, and this token is not sent again now.
-            post(RenewalOutcome::heldElsewhere, false, {});
+            post(RenewalOutcome::heldElsewhere, false,
+                 SessionKeychain::unreadable(read) ? juce::String(lockedStore) : juce::String());
         else
         {
             hold.noteSpent(askedWith);
@@ -1435,6 +1442,10 @@ void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanw
         {
             TempSession::holdAside(token.get());
             AppState::getInstance().setLoggedIn(false);
+            // Another instance's renewal is this sign-in's, and only the keyring may hand it over:
+            // the listener is told it waits for the keyring, never shown signed out untold.
+            if (answer == AuthTaskDispatcher::refreshWaitsForTheKeyring)
+                TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionWaitsForKeyring, {});
         }
         const auto signIn = TempSession::signIn();
         Renewals::get().finish({}, signIn);

@@ -72,9 +72,16 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
     }
     TaskManager::getInstance().auth()->events.addListener(
         this, [weak = juce::WeakReference<AnonymousLandingOverlay>(this)](AuthEvent event, juce::var) {
-            if (auto* self = weak.get(); self != nullptr && event == AuthEvent::SessionEnded)
+            auto* self = weak.get();
+            if (self == nullptr)
+                return;
+            if (event == AuthEvent::SessionEnded)
                 self->tellSessionEnded();
+            // Held aside until the keyring gives out another instance's renewal of it.
+            else if (event == AuthEvent::SessionWaitsForKeyring)
+                self->tellSessionNotRead(SessionKeychain::Read::locked);
         });
+    TempSession::signInChanges().addChangeListener(&signInBack);
     setupHero();
     ensureSignupDialog();
     if (!signInState.termsAccepted)
@@ -120,6 +127,7 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
 AnonymousLandingOverlay::~AnonymousLandingOverlay()
 {
     TaskManager::getInstance().auth()->events.removeListener(this);
+    TempSession::signInChanges().removeChangeListener(&signInBack);
     signInState.followSignInsElsewhere(false);
     signInState.onSignedInElsewhere = nullptr;
     sessionEndedNotice.reset();
@@ -278,6 +286,17 @@ void AnonymousLandingOverlay::tellSessionNotRead(SessionKeychain::Read why)
         if (auto* self = weak.get())
             self->sessionNotReadNotice.reset();
     });
+}
+
+void AnonymousLandingOverlay::SignInBack::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    // The sign-in that could not be read, or waited for the keyring, is held again: the notice has
+    // had its answer.
+    if (TempSession::getToken().isNotEmpty() && owner.sessionNotReadNotice != nullptr)
+    {
+        owner.sessionNotReadNotice.reset();
+        notReadTold() = false;
+    }
 }
 
 void AnonymousLandingOverlay::takeSignInMadeElsewhere()

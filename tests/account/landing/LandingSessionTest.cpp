@@ -6,10 +6,15 @@
 #include "account/panel/AccountSession.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/SessionFile.h"
+#include "net/SessionRenewal.h"
 #include "tests/account/landing/LandingTestSupport.h"
 
 #include <atomic>
 #include <thread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -194,6 +199,67 @@ TEST_F(LandingSession, AStartThatCannotReachTheServiceIsHeldAsideUntilItAnswers)
     EXPECT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "renewed-token"; }, 5000));
     EXPECT_TRUE(AccountSession::current().signedIn);
     EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
+// The keyring locked while another instance of the listener's (a running process) renewed the
+// session: its successor waits in the keyring, this window must not send the spent refresh token,
+// and nothing else may hand the successor over. It is not signed out without a word: the sign-in
+// is held aside, "Keyring locked" is told, and once the keyring gives out the other's renewal this
+// window is signed in with it and the notice goes.
+TEST_F(LandingSession, ARenewalWaitingForAnotherInstancesInALockedKeyringIsToldUntilItComes)
+{
+    LoginUtilities::setRenewalDelaysMs({300});
+    server.on("GET", listPath, [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer access-there" ? HttpReply::json(200, R"([])")
+                                                                  : HttpReply::json(401, R"({"detail":"expired"})");
+    });
+    TempSession::setToken({});
+    storeSession("stored-token", now() + 3600000, "refresh-token", now() + 86400000, "Ann", true);
+    auto& o = makeOverlay();
+    ASSERT_EQ(TempSession::getToken(), "stored-token");
+
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0)
+    {
+        ::pause();
+        ::_exit(0);
+    }
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty("digest", SessionRenewal::digestOf("refresh-token"));
+    entry->setProperty("pid", (int) other);
+    auto* note = new juce::DynamicObject();
+    note->setProperty("spent", juce::Array<juce::var>{juce::var(entry)});
+    ASSERT_TRUE(SessionRenewal::noteFile().replaceWithText(juce::JSON::toString(juce::var(note))));
+    keychain->standInFor(Read::locked);
+
+    askList("stored-token");
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() != nullptr; }, 3000)) << "told";
+    if (o.getSessionNotReadNotice() != nullptr)
+        EXPECT_EQ(o.getSessionNotReadNotice()->getTitle(), text("session_keyring_locked_title"));
+    EXPECT_TRUE(TempSession::signInSetAside()) << "held aside, not signed out";
+    EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+    EXPECT_EQ(refreshRequests(), 0u) << "the spent refresh token is never sent again";
+
+    // Unlocked: the other instance's renewal goes into the keyring, and this window takes it.
+    keychain->standInFor(Read::found);
+    {
+        LoginUtilities there;
+        there.token.set("access-there");
+        there.refreshToken.set("refresh-there");
+        there.expirationTime = now() + 3600000;
+        there.refreshTokenExpirationTime = now() + 86400000;
+        ASSERT_TRUE(there.saveTokenData("Ann", "someone@example.org"));
+    }
+    EXPECT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "access-there"; },
+                                         (LoginUtilities::homeWatchMs + 200) * 7));
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() == nullptr; }, 2000))
+        << "its answer has come";
+    EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+    EXPECT_EQ(refreshRequests(), 0u);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
     LoginUtilities::setRenewalDelaysMs({});
 }
 
