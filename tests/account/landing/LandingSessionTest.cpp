@@ -192,6 +192,7 @@ TEST_F(LandingSession, AStartThatCannotReachTheServiceIsHeldAsideUntilItAnswers)
     ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() >= 2; }, 5000));
     EXPECT_TRUE(TempSession::signInSetAside()) << "cannot reach is not signed out";
     EXPECT_GE(told.count, 1) << "the views that showed no sign-in ask again";
+    EXPECT_TRUE(AccountSession::current().signedIn) << "the account pages read signed in";
     TempSession::signInChanges().removeChangeListener(&told);
     EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
 
