@@ -80,6 +80,9 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
             // Held aside until the keyring gives out another instance's renewal of it.
             else if (event == AuthEvent::SessionWaitsForKeyring)
                 self->tellSessionNotRead(SessionKeychain::Read::locked);
+            // Answered in another window of this process: this one's goes too.
+            else if (event == AuthEvent::SessionEndAnswered)
+                self->sessionEndedNotice.reset();
         });
     TempSession::signInChanges().addChangeListener(&signInBack);
     setupHero();
@@ -291,12 +294,15 @@ void AnonymousLandingOverlay::tellSessionNotRead(SessionKeychain::Read why)
 void AnonymousLandingOverlay::SignInBack::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     // The sign-in that could not be read, or waited for the keyring, is held again: the notice has
-    // had its answer.
-    if (TempSession::getToken().isNotEmpty() && owner.sessionNotReadNotice != nullptr)
+    // had its answer; and a "Signed out" still showing tells nothing true after a sign-in.
+    if (TempSession::getToken().isEmpty() || TempSession::holdsOfflineToken())
+        return;
+    if (owner.sessionNotReadNotice != nullptr)
     {
         owner.sessionNotReadNotice.reset();
         notReadTold() = false;
     }
+    owner.sessionEndedNotice.reset();
 }
 
 void AnonymousLandingOverlay::takeSignInMadeElsewhere()
@@ -321,8 +327,10 @@ void AnonymousLandingOverlay::tellSessionEnded()
         return;
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     sessionEndedNotice = showSessionEndedNotice(host, [weak] {
-        // Posted by the dialog once it has closed: answered, so no later window tells it again.
+        // Posted by the dialog once it has closed: answered, so no later window tells it again,
+        // and the other windows' notices of it go.
         LoginUtilities::sessionEndTold();
+        TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionEndAnswered, {});
         if (auto* self = weak.get())
             self->sessionEndedNotice.reset();
     });

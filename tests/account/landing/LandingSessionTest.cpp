@@ -170,6 +170,39 @@ TEST_F(LandingSession, ASessionRefusedInAWindowThatNeverShowedIsToldInTheNextUnt
     EXPECT_EQ(refreshRequests(), 1u);
 }
 
+// Two windows of one process (two plug-in editors in a host) both tell "Signed out": answered in
+// one, it goes from the other; and one still showing goes once the listener signs in (here, or in
+// another window whose sign-in reaches this one).
+TEST_F(LandingSession, ASignedOutAnsweredInOneWindowOrFollowedByASignInGoesFromTheOthers)
+{
+    server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"refused"})"));
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
+    for (const bool answered : {true, false})
+    {
+        SCOPED_TRACE(answered ? "answered in the other window" : "a sign-in since");
+        TempSession::setToken({});
+        storeSession("stored-token", now() - 3600000, "refresh-token", now() + 86400000, "Ann", true);
+        auto& first = makeOverlay();
+        tessaly::test::DesktopWindow otherWindow{960, 840};
+        AnonymousLandingOverlay second(models.view());
+        otherWindow.root.addAndMakeVisible(second);
+        second.setBounds(0, 0, 960, 840);
+        ASSERT_TRUE(tessaly::test::pumpUntil(
+            [&] { return first.getSessionEndedNotice() != nullptr && second.getSessionEndedNotice() != nullptr; },
+            5000));
+        if (answered)
+            first.getSessionEndedNotice()->onClose();
+        else
+            TempSession::setToken("signed-in-again");
+        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return second.getSessionEndedNotice() == nullptr; }, 2000));
+        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return first.getSessionEndedNotice() == nullptr; }, 2000));
+        overlay.reset();
+        tessaly::test::pumpFor(50);
+        TempSession::setToken({});
+        LoginUtilities::sessionEndTold();
+    }
+}
+
 // A start whose stored access token has expired while the service does not answer (503): the
 // sign-in is held aside, so that the account's views say its tests could not be loaded rather than
 // "no saved tests", and it is renewed by itself once the service answers, with nothing told.
@@ -238,7 +271,9 @@ TEST_F(LandingSession, ARenewalWaitingForAnotherInstancesInALockedKeyringIsToldU
     askList("stored-token");
     EXPECT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() != nullptr; }, 3000)) << "told";
     if (o.getSessionNotReadNotice() != nullptr)
+    {
         EXPECT_EQ(o.getSessionNotReadNotice()->getTitle(), text("session_keyring_locked_title"));
+    }
     EXPECT_TRUE(TempSession::signInSetAside()) << "held aside, not signed out";
     EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
     EXPECT_EQ(refreshRequests(), 0u) << "the spent refresh token is never sent again";
