@@ -39,6 +39,9 @@ Cases (each run prints one JSON line; a summary follows):
   startdown     signed in, quit, past the access token's expiry the service down (503), a start: the
                 list says the tests could not be loaded, nothing says "Signed out"; the service
                 back, the window lists the test by itself, LOGGED IN.
+  instanceslocked  the same for --minutes with the keyring's collection locked once both are signed
+                in: a window that loses the account's test says why (the "Keyring locked" notice,
+                never "No saved tests yet"), and once unlocked both list it again, the notice gone.
   instances     two instances of the program (one home, two displays), each pressing its list's
                 refresh at the same moment just after every access token's expiry, for --minutes,
                 against a service that ends the whole sign-in on a reused refresh token and answers a
@@ -874,14 +877,30 @@ def press_together(presses):
     return times
 
 
-def case_instances(walk, run, with_plugin):
-    name = f"{'plugin' if with_plugin else 'instances'}-{run}"
+def not_silent(program, at_round, window, lost, folder, display, locked):
+    """Whether the window lists the account's test; with the keyring locked, a window that does
+    not must say why (the "Keyring locked" notice showing, and the list saying its tests could
+    not be loaded), else it is lost: counted with a picture."""
+    if program.shows(TEST, 5):
+        return True
+    told = locked and program.shows("{session_keyring_locked_title}", 1) and not program.shows("{home_tests_empty}", 1)
+    if not told:
+        lost.append({"round": at_round, "window": window, "t": now_ms()})
+        display.picture(folder / f"lost-{at_round}-{window}-{now_ms()}.png")
+    return told
+
+
+def case_instances(walk, run, with_plugin, locked=False):
+    """Two of the listener's instances renewing together; with locked, the keyring's collection
+    locked (a foreign client) once both are signed in, and unlocked at the end."""
+    name = f"{'plugin' if with_plugin else 'instances'}{'locked' if locked else ''}-{run}"
     displays, service, keyring = frame(walk, name, 2, revoke_family=True)
     # A renewal that takes its time, as one over a real network does: the other window's renewal
     # comes while the first is on its way.
     service.set_control({"rules": [{"method": "POST", "path": "authentication/auth/refresh/",
                                     "late": walk.args.refresh_late, "times": -1}]})
-    result = {"case": "plugin" if with_plugin else "instances", "run": run, "minutes": walk.args.minutes,
+    result = {"case": ("plugin" if with_plugin else "instances") + ("locked" if locked else ""), "run": run,
+              "minutes": walk.args.minutes,
               "refresh_late_s": walk.args.refresh_late}
     first = second = None
     try:
@@ -900,7 +919,9 @@ def case_instances(walk, run, with_plugin):
             home_shown(second)
             second.shows(TEST, 30)
             press_second = lambda: refresh_list(second)  # noqa: E731
-        rounds, lost = 0, []
+        if locked:
+            keyring.lock()
+        rounds, lost, told = 0, [], []
         until = time.time() + walk.args.minutes * 60
         while time.time() < until:
             # Just past the access token's expiry, as both windows' next requests find it.
@@ -908,6 +929,12 @@ def case_instances(walk, run, with_plugin):
             press_together([lambda: refresh_list(first), press_second])
             rounds += 1
             time.sleep(3)
+            if locked and not with_plugin:
+                for window, program, display in (("first", first, displays[0]), ("second", second, displays[1])):
+                    if not program.shows(TEST, 1) and not_silent(program, rounds, window, lost, walk.folder,
+                                                                 display, True):
+                        told.append({"round": rounds, "window": window})
+                continue
             if not first.shows(TEST, 5):
                 lost.append({"round": rounds, "window": "first", "t": now_ms()})
                 displays[0].picture(walk.folder / f"{name}-lost-{rounds}-first.png")
@@ -920,6 +947,17 @@ def case_instances(walk, run, with_plugin):
                 displays[1].picture(walk.folder / f"{name}-lost-{rounds}-second.png")
         result["rounds"] = rounds
         result["lost"] = lost
+        if locked:
+            # Unlocked: the renewal the keyring could not take reaches it, and the window that
+            # waited for it is signed in with it, the notice gone.
+            result["told_while_locked"] = told
+            keyring.unlock()
+            unlocked = now_ms()
+            back = [first.shows(TEST, 30), second.shows(TEST, 30)]
+            result["both_listed_after_unlock"] = all(back)
+            result["unlock_to_both_listed_ms"] = now_ms() - unlocked
+            result["notice_gone"] = not first.shows("{session_keyring_locked_title}", 1) and not second.shows(
+                "{session_keyring_locked_title}", 1)
         result["first_notices"] = first.notices(1500)
         result["first_logged_in"] = account_reads(first, "LOGGED IN")
         if with_plugin:
@@ -929,6 +967,11 @@ def case_instances(walk, run, with_plugin):
             result["second_notices"] = second.notices(1500)
             result["second_logged_in"] = account_reads(second, "LOGGED IN")
         result["service"] = service.judged(signed_in_at)
+        if locked:
+            result["ok"] = (not lost and result["both_listed_after_unlock"] and result["notice_gone"]
+                            and result["first_logged_in"] and result.get("second_logged_in", False)
+                            and not result["service"]["refresh_token_seen_twice"] and result["service"]["revoked"] == 0)
+            return result
         result["ok"] = (not lost and result["first_logged_in"] and not result["first_notices"]
                         and (result.get("second_logged_in", True) and result.get("plugin_lists_test_at_end", True))
                         and not result["service"]["refresh_token_seen_twice"] and result["service"]["revoked"] == 0
@@ -1054,6 +1097,7 @@ CASES = {
     "keyringquit": case_keyring_quit,
     "startdown": case_start_down,
     "instances": lambda walk, run: case_instances(walk, run, False),
+    "instanceslocked": lambda walk, run: case_instances(walk, run, False, locked=True),
     "plugin": lambda walk, run: case_instances(walk, run, True),
     "use": case_use,
     "signin": case_signin,
