@@ -1255,7 +1255,13 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
                                                                               juce::String answer) {
         auto* self = weak.get();
         if (self == nullptr)
+        {
+            // Asked for a session that has gone meanwhile (a host's editor made and dropped at
+            // once): its refresh token is spent, so its successor is kept for whoever comes next.
+            if (outcome == RenewalOutcome::asked && success && TempSession::signIn() == signIn)
+                keepRenewalOfAGoneSession(askedWith, answer);
             return;
+        }
         if (outcome == RenewalOutcome::asked)
         {
             if (success)
@@ -1377,6 +1383,33 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
     });
     if (!launched)
         done(Refresh::failed, AuthTaskDispatcher::refreshNotAnswered);
+}
+
+void LoginUtilities::keepRenewalOfAGoneSession(const juce::String& askedWith, const juce::String& answer)
+{
+    const auto parsed = BoundedParse::parseJson(answer);
+    const auto access = parsed["token"].toString();
+    const auto refresh = parsed["refresh_token"].toString();
+    if (access.isEmpty())
+        return;
+    // Only while the home still holds the session it renewed (no sign-out or other sign-in since);
+    // the renewal's lock is still held.
+    juce::String storedAccess, storedRefresh;
+    if (SessionKeychain::readStoredTokens(storedAccess, storedRefresh) != SessionKeychain::Read::found
+        || storedRefresh != askedWith)
+        return;
+    if (!SessionKeychain::storeTokens(access, refresh.isNotEmpty() ? refresh : askedWith))
+        return;
+    const auto nowMs = juce::Time::currentTimeMillis();
+    const auto expiry = [nowMs](const juce::String& jwt, juce::int64 lifetimeMs) {
+        juce::Time at;
+        return readJwtExpiry(jwt, at) ? at.toMilliseconds() : nowMs + lifetimeMs;
+    };
+    updateSessionFile([&](juce::DynamicObject& file) {
+        file.setProperty("expirationTime", expiry(access, defaultAccessTokenLifetimeMs));
+        if (refresh.isNotEmpty())
+            file.setProperty("refreshTokenExpirationTime", expiry(refresh, defaultRefreshTokenLifetimeMs));
+    });
 }
 
 void LoginUtilities::startRefresh(std::function<void(bool)> onDone)

@@ -252,6 +252,10 @@ private:
     juce::int64 now() const;
     bool loadStoredTokens(juce::var& root);
     juce::int64 expiryOr(const juce::String& jwt, juce::int64 lifetimeMs) const;
+    /** The answer of a renewal whose session object has gone (a host's editor made and dropped at
+        once) stored in the home while it still holds the refresh token asked with: that token is
+        spent, and the next start takes the successor instead of sending it again. */
+    static void keepRenewalOfAGoneSession(const juce::String& askedWith, const juce::String& answer);
 
     /** How a refresh ended: superseded when the session it renews is no longer the one held here
         or in the shared home (its answer dropped, nothing written; the home's session followed). */
