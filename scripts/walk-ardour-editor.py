@@ -30,6 +30,7 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import ardour_gui as g  # noqa: E402
+import stand_in_client  # noqa: E402
 from ardour_gui import run  # noqa: E402
 
 # Points in the editor (960 x 840), from its layout.
@@ -191,15 +192,7 @@ def walk_boxes(args, home, run_dir, case, number):
 
 
 def service_call(args, method, path, body=None, token=None):
-    import urllib.request
-    headers = {"Content-Type": "application/json"}
-    if token:
-        headers["Authorization"] = "Bearer " + token
-    request = urllib.request.Request(f"http://127.0.0.1:{args.port}/api/v1/{path}", method=method,
-                                     data=None if body is None else json.dumps(body).encode(), headers=headers)
-    with urllib.request.urlopen(request) as answer:
-        text = answer.read()
-    return json.loads(text) if text else None
+    return stand_in_client.call(args.port, method, path, body, token)
 
 
 def walk_expired(args, home, run_dir, number):

@@ -78,6 +78,8 @@ ROOT = HERE.parent
 _spec = importlib.util.spec_from_file_location("measure_shared_list", HERE / "measure-shared-list.py")
 shared_list = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(shared_list)
+sys.path.insert(0, str(HERE))
+import stand_in_client  # noqa: E402
 EMAIL, PASSWORD = "quit@example.org", "quit-password"
 TEST = "Morning"
 KEYRING_PASSWORD = "walk-keyring"
@@ -335,15 +337,7 @@ class Service:
         os.replace(temporary, self.control)
 
     def call(self, method, path, body=None, token=None):
-        import urllib.request
-        headers = {"Content-Type": "application/json"}
-        if token:
-            headers["Authorization"] = "Bearer " + token
-        request = urllib.request.Request(f"http://127.0.0.1:{self.walk.args.port}/api/v1/{path}", method=method,
-                                         data=None if body is None else json.dumps(body).encode(), headers=headers)
-        with urllib.request.urlopen(request) as answer:
-            text = answer.read()
-        return json.loads(text) if text else None
+        return stand_in_client.call(self.walk.args.port, method, path, body, token)
 
     def seed(self):
         """The account's one test, made with a login of the walk's own."""
