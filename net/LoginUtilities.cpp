@@ -1258,8 +1258,13 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
         {
             // Asked for a session that has gone meanwhile (a host's editor made and dropped at
             // once): its refresh token is spent, so its successor is kept for whoever comes next.
-            if (outcome == RenewalOutcome::asked && success && TempSession::signIn() == signIn)
-                keepRenewalOfAGoneSession(askedWith, answer);
+            if (outcome == RenewalOutcome::asked && TempSession::signIn() == signIn)
+            {
+                if (success)
+                    keepRenewalOfAGoneSession(askedWith, answer);
+                else if (!AuthTaskDispatcher::refreshFailureIsPassing(answer))
+                    endGoneSessionRefused(askedWith);
+            }
             return;
         }
         if (outcome == RenewalOutcome::asked)
@@ -1409,6 +1414,20 @@ void LoginUtilities::keepRenewalOfAGoneSession(const juce::String& askedWith, co
         file.setProperty("expirationTime", expiry(access, defaultAccessTokenLifetimeMs));
         if (refresh.isNotEmpty())
             file.setProperty("refreshTokenExpirationTime", expiry(refresh, defaultRefreshTokenLifetimeMs));
+    });
+}
+
+void LoginUtilities::endGoneSessionRefused(const juce::String& askedWith)
+{
+    // Only while the home still holds the refresh token refused (nobody renewed or signed out since).
+    juce::String storedAccess, storedRefresh;
+    if (SessionKeychain::readStoredTokens(storedAccess, storedRefresh) != SessionKeychain::Read::found
+        || storedRefresh != askedWith || !SessionKeychain::storeTokens({}, {}))
+        return;
+    updateSessionFile([](juce::DynamicObject& file) {
+        file.setProperty("expirationTime", 0);
+        file.setProperty("refreshTokenExpirationTime", 0);
+        file.setProperty(untoldEndKey, true);
     });
 }
 

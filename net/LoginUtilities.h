@@ -256,6 +256,10 @@ private:
         once) stored in the home while it still holds the refresh token asked with: that token is
         spent, and the next start takes the successor instead of sending it again. */
     static void keepRenewalOfAGoneSession(const juce::String& askedWith, const juce::String& answer);
+    /** The same session's refresh token refused for good: the stored tokens cleared while the home
+        still holds it, and the end marked for the next window to tell (sessionEndUntold), so that
+        no later start sends the refused token again. */
+    static void endGoneSessionRefused(const juce::String& askedWith);
 
     /** How a refresh ended: superseded when the session it renews is no longer the one held here
         or in the shared home (its answer dropped, nothing written; the home's session followed). */
