@@ -269,8 +269,10 @@ std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionNotRead
 
 namespace
 {
-// Told once in the process while the stored sign-in stays unreadable: every window of a host would
-// say the same. Once it has been read again, a later spell is told again.
+// Told in the process until the listener answers it while the stored sign-in stays unreadable
+// (a window that asked may never show: a host's editor made and dropped at once); once answered,
+// the other windows of the spell say nothing more. Once it has been read again, a later spell is
+// told again.
 bool& notReadTold()
 {
     static bool told = false;
@@ -283,9 +285,9 @@ void AnonymousLandingOverlay::tellSessionNotRead(SessionKeychain::Read why)
     auto* host = getParentComponent();
     if (host == nullptr || notReadTold() || sessionNotReadNotice != nullptr || TempSession::getToken().isNotEmpty())
         return;
-    notReadTold() = true;
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     sessionNotReadNotice = showSessionNotReadNotice(host, why, [weak] {
+        notReadTold() = true;
         if (auto* self = weak.get())
             self->sessionNotReadNotice.reset();
     });
@@ -297,11 +299,8 @@ void AnonymousLandingOverlay::SignInBack::changeListenerCallback(juce::ChangeBro
     // had its answer; and a "Signed out" still showing tells nothing true after a sign-in.
     if (TempSession::getToken().isEmpty() || TempSession::holdsOfflineToken())
         return;
-    if (owner.sessionNotReadNotice != nullptr)
-    {
-        owner.sessionNotReadNotice.reset();
-        notReadTold() = false;
-    }
+    owner.sessionNotReadNotice.reset();
+    notReadTold() = false; // the spell is over: a later one is told again
     owner.sessionEndedNotice.reset();
 }
 

@@ -348,6 +348,38 @@ TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads
         keychain->clear();
     }
 
+    // The locked keyring's notice told into a window that never shows (a host's dropped editor) is
+    // told again in the next one, until the listener answers it.
+    {
+        TempSession::setToken({});
+        keychain->standInFor(Read::found);
+        storeSession("stored-token", now() + 3600000, "refresh-token", now() + 86400000, "Ann", true);
+        keychain->standInFor(Read::locked);
+        {
+            juce::Component neverShown;
+            neverShown.setSize(960, 840);
+            AnonymousLandingOverlay looked(models.view());
+            neverShown.addChildComponent(looked);
+            ASSERT_TRUE(tessaly::test::pumpUntil([&] { return looked.getSessionNotReadNotice() != nullptr; }, 2000));
+        }
+        auto& o = makeOverlay();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() != nullptr; }, 2000))
+            << "told in the window the listener sees";
+        o.getSessionNotReadNotice()->onClose();
+        tessaly::test::pumpFor(100);
+        auto& next = makeOverlay();
+        tessaly::test::pumpFor(300);
+        EXPECT_EQ(next.getSessionNotReadNotice(), nullptr) << "answered: told no more in this spell";
+        TempSession::setToken("read-again"); // the spell ends
+        tessaly::test::pumpFor(50);
+        TempSession::setToken({});
+        overlay.reset();
+        tessaly::test::pumpFor(20);
+        keychain->standInFor(Read::found);
+        keychain->clear();
+        PathConstants::getFreeTokenDataFile().deleteFile();
+    }
+
     // Nobody had signed in: an unreadable keyring is nothing to tell.
     TempSession::setToken({});
     PathConstants::getFreeTokenDataFile().deleteFile();
