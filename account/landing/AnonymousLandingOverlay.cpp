@@ -131,6 +131,7 @@ AnonymousLandingOverlay::~AnonymousLandingOverlay()
 {
     TaskManager::getInstance().auth()->events.removeListener(this);
     TempSession::signInChanges().removeChangeListener(&signInBack);
+    endAnsweredElsewhere.stopTimer();
     signInState.followSignInsElsewhere(false);
     signInState.onSignedInElsewhere = nullptr;
     sessionEndedNotice.reset();
@@ -319,11 +320,23 @@ void AnonymousLandingOverlay::takeSignInMadeElsewhere()
     refreshAccountPanel();
 }
 
+void AnonymousLandingOverlay::EndAnsweredElsewhere::timerCallback()
+{
+    if (owner.sessionEndedNotice == nullptr || !LoginUtilities::sessionEndUntold())
+    {
+        owner.sessionEndedNotice.reset();
+        stopTimer();
+    }
+}
+
 void AnonymousLandingOverlay::tellSessionEnded()
 {
     auto* host = getParentComponent();
     if (host == nullptr || sessionEndedNotice != nullptr)
         return;
+    // Told of the home's mark: followed, so that an answer in another program takes it away.
+    if (LoginUtilities::sessionEndUntold())
+        endAnsweredElsewhere.startTimer(LoginUtilities::homeWatchMs);
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     sessionEndedNotice = showSessionEndedNotice(host, [weak] {
         // Posted by the dialog once it has closed: answered, so no later window tells it again,

@@ -272,6 +272,14 @@ private:
         void changeListenerCallback(juce::ChangeBroadcaster*) override;
         AnonymousLandingOverlay& owner;
     } signInBack{*this};
+    /** Takes "Signed out" away once the listener answered it in another of its programs (the
+        session file's mark of it gone), while it shows. */
+    struct EndAnsweredElsewhere : juce::Timer
+    {
+        explicit EndAnsweredElsewhere(AnonymousLandingOverlay& o) : owner(o) {}
+        void timerCallback() override;
+        AnonymousLandingOverlay& owner;
+    } endAnsweredElsewhere{*this};
     std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
     std::unique_ptr<AccountPanelComponent> accountPanel;
     std::unique_ptr<SyncModeInfoPanel> syncModeInfoPanel;

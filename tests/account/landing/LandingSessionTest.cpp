@@ -203,6 +203,21 @@ TEST_F(LandingSession, ASignedOutAnsweredInOneWindowOrFollowedByASignInGoesFromT
     }
 }
 
+// "Signed out" answered in another of the listener's programs (the home's mark of it gone): the box
+// still showing here goes too.
+TEST_F(LandingSession, ASignedOutAnsweredInAnotherProgramGoesHere)
+{
+    server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"refused"})"));
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
+    TempSession::setToken({});
+    storeSession("stored-token", now() - 3600000, "refresh-token", now() + 86400000, "Ann", true);
+    auto& o = makeOverlay();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() != nullptr; }, 5000));
+    LoginUtilities::sessionEndTold(); // as the other program's OK does
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() == nullptr; },
+                                         LoginUtilities::homeWatchMs * 3));
+}
+
 // A start whose stored access token has expired while the service does not answer (503): the
 // sign-in is held aside, so that the account's views say its tests could not be loaded rather than
 // "no saved tests", and it is renewed by itself once the service answers, with nothing told.
