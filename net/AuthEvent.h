@@ -12,5 +12,6 @@ enum class AuthEvent : int
     SessionEnded = 7,           // no payload: the service refused the session and it could not be renewed
     SessionWaitsForKeyring = 8, // no payload: set aside until a locked keyring gives out the renewal another
                                 // instance of the listener made
-    SessionEndAnswered = 9      // no payload: the listener answered "Signed out" in one of the windows
+    SessionEndAnswered = 9,     // no payload: the listener answered "Signed out" in one of the windows
+    SessionNotReadAnswered = 10 // no payload: the listener answered "Keyring locked" / "Sign-in not read"
 };

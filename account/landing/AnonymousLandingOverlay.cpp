@@ -83,6 +83,8 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
             // Answered in another window of this process: this one's goes too.
             else if (event == AuthEvent::SessionEndAnswered)
                 self->sessionEndedNotice.reset();
+            else if (event == AuthEvent::SessionNotReadAnswered)
+                self->sessionNotReadNotice.reset();
         });
     TempSession::signInChanges().addChangeListener(&signInBack);
     setupHero();
@@ -289,6 +291,8 @@ void AnonymousLandingOverlay::tellSessionNotRead(SessionKeychain::Read why)
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     sessionNotReadNotice = showSessionNotReadNotice(host, why, [weak] {
         notReadTold() = true;
+        // Answered here: the other windows' notices of it go too.
+        TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionNotReadAnswered, {});
         if (auto* self = weak.get())
             self->sessionNotReadNotice.reset();
     });

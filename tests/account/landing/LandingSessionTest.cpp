@@ -378,9 +378,16 @@ TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads
             ASSERT_TRUE(tessaly::test::pumpUntil([&] { return looked.getSessionNotReadNotice() != nullptr; }, 2000));
         }
         auto& o = makeOverlay();
-        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() != nullptr; }, 2000))
-            << "told in the window the listener sees";
+        tessaly::test::DesktopWindow otherWindow{960, 840};
+        AnonymousLandingOverlay other(models.view());
+        otherWindow.root.addAndMakeVisible(other);
+        other.setBounds(0, 0, 960, 840);
+        ASSERT_TRUE(tessaly::test::pumpUntil(
+            [&] { return o.getSessionNotReadNotice() != nullptr && other.getSessionNotReadNotice() != nullptr; }, 2000))
+            << "told in the windows the listener sees";
         o.getSessionNotReadNotice()->onClose();
+        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return other.getSessionNotReadNotice() == nullptr; }, 2000))
+            << "answered in one window: gone from the other";
         tessaly::test::pumpFor(100);
         auto& next = makeOverlay();
         tessaly::test::pumpFor(300);
