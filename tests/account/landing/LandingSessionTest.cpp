@@ -27,6 +27,18 @@ const std::string listPath = "/api/v1/hearing-test/test/";
 class LandingSession : public tessaly::test::LandingFixture
 {
 protected:
+    /** Another window of this process with an overlay of its own (a second editor in a host). */
+    struct OtherWindow
+    {
+        explicit OtherWindow(ViewModels models) : overlay(models)
+        {
+            window.root.addAndMakeVisible(overlay);
+            overlay.setBounds(0, 0, 960, 840);
+        }
+        tessaly::test::DesktopWindow window{960, 840};
+        AnonymousLandingOverlay overlay;
+    };
+
     std::size_t refreshRequests() const { return server.requestsTo("POST", refreshPath).size(); }
 
     /** The account's list asked for with the token, from a thread of its own as the home asks; its
@@ -183,10 +195,8 @@ TEST_F(LandingSession, ASignedOutAnsweredInOneWindowOrFollowedByASignInGoesFromT
         TempSession::setToken({});
         storeSession("stored-token", now() - 3600000, "refresh-token", now() + 86400000, "Ann", true);
         auto& first = makeOverlay();
-        tessaly::test::DesktopWindow otherWindow{960, 840};
-        AnonymousLandingOverlay second(models.view());
-        otherWindow.root.addAndMakeVisible(second);
-        second.setBounds(0, 0, 960, 840);
+        OtherWindow otherWindow(models.view());
+        auto& second = otherWindow.overlay;
         ASSERT_TRUE(tessaly::test::pumpUntil(
             [&] { return first.getSessionEndedNotice() != nullptr && second.getSessionEndedNotice() != nullptr; },
             5000));
@@ -378,10 +388,8 @@ TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads
             ASSERT_TRUE(tessaly::test::pumpUntil([&] { return looked.getSessionNotReadNotice() != nullptr; }, 2000));
         }
         auto& o = makeOverlay();
-        tessaly::test::DesktopWindow otherWindow{960, 840};
-        AnonymousLandingOverlay other(models.view());
-        otherWindow.root.addAndMakeVisible(other);
-        other.setBounds(0, 0, 960, 840);
+        OtherWindow otherWindow(models.view());
+        auto& other = otherWindow.overlay;
         ASSERT_TRUE(tessaly::test::pumpUntil(
             [&] { return o.getSessionNotReadNotice() != nullptr && other.getSessionNotReadNotice() != nullptr; }, 2000))
             << "told in the windows the listener sees";
