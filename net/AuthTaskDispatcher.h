@@ -153,7 +153,14 @@ public:
     /** The failure text of refreshToken whose cause may pass (the service did not answer, or
         answered 5xx, 408 or 429): the refresh token may still be good. */
     static constexpr const char* refreshNotAnswered = "Failed to refresh token: the service did not answer";
-    static bool refreshFailureIsPassing(const juce::String& failure) { return failure == refreshNotAnswered; }
+    /** Not asked: another instance of the listener's spent the refresh token, and its successor
+        waits in a keyring that is locked now. */
+    static constexpr const char* refreshWaitsForTheKeyring =
+        "Failed to refresh token: the renewal waits for a locked keyring";
+    static bool refreshFailureIsPassing(const juce::String& failure)
+    {
+        return failure == refreshNotAnswered || failure == refreshWaitsForTheKeyring;
+    }
 
     /** The contact kind named for the current two-factor sign-in (for example "email"). */
     juce::String getTwoFactorContactType() const;

@@ -62,6 +62,10 @@ bool updateSessionFile(const std::function<void(juce::DynamicObject&)>& change)
 // locked keyring): the tokens left there are cleared once it takes the change, and never loaded.
 constexpr const char* tokensLeftKey = "tokensLeftStored";
 
+// Set in the session file when a session refused for good cleared the stored tokens, until a
+// window's "Signed out" has been answered.
+constexpr const char* untoldEndKey = "sessionEndUntold";
+
 // Clears the tokens a refused sign-out left stored, and the file's mark once they are gone.
 bool clearLeftTokens()
 {
@@ -89,6 +93,10 @@ enum class RenewalOutcome
     foundInHome,  // another instance renewed (or signed out) first: its tokens are taken
     heldElsewhere // the refresh token was spent by another running instance: not asked
 };
+
+// What a renewal's thread hands on when the store could not be read while the refresh token was
+// another instance's to renew: its successor waits there.
+constexpr const char* lockedStore = "locked";
 
 // How long a renewal's thread holds the lock for the message thread to store its answer.
 constexpr int storeWaitMs = 5000;
@@ -1247,7 +1255,18 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
                                                                               juce::String answer) {
         auto* self = weak.get();
         if (self == nullptr)
+        {
+            // Asked for a session that has gone meanwhile (a host's editor made and dropped at
+            // once): its refresh token is spent, so its successor is kept for whoever comes next.
+            if (outcome == RenewalOutcome::asked && TempSession::signIn() == signIn)
+            {
+                if (success)
+                    keepRenewalOfAGoneSession(askedWith, answer);
+                else if (!AuthTaskDispatcher::refreshFailureIsPassing(answer))
+                    endGoneSessionRefused(askedWith);
+            }
             return;
+        }
         if (outcome == RenewalOutcome::asked)
         {
             if (success)
@@ -1280,7 +1299,9 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
             if (renewedMeanwhile())
                 done(Refresh::renewed, self->token.get());
             else if (outcome == RenewalOutcome::heldElsewhere)
-                done(Refresh::failed, AuthTaskDispatcher::refreshNotAnswered); // asked again later
+                done(Refresh::failed, answer == lockedStore
+                                          ? AuthTaskDispatcher::refreshWaitsForTheKeyring
+                                          : AuthTaskDispatcher::refreshNotAnswered); // asked again later
             else
                 done(Refresh::superseded, {});
             return;
@@ -1353,7 +1374,8 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
             // Another instance held the lock for the whole wait (frozen on its way, its refresh
             // perhaps sent), or spent this token and still runs while the store could not take
             // its renewal: its successor is there, and this token is not sent again now.
-            post(RenewalOutcome::heldElsewhere, false, {});
+            post(RenewalOutcome::heldElsewhere, false,
+                 SessionKeychain::unreadable(read) ? juce::String(lockedStore) : juce::String());
         else
         {
             hold.noteSpent(askedWith);
@@ -1366,6 +1388,47 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
     });
     if (!launched)
         done(Refresh::failed, AuthTaskDispatcher::refreshNotAnswered);
+}
+
+void LoginUtilities::keepRenewalOfAGoneSession(const juce::String& askedWith, const juce::String& answer)
+{
+    const auto parsed = BoundedParse::parseJson(answer);
+    const auto access = parsed["token"].toString();
+    const auto refresh = parsed["refresh_token"].toString();
+    if (access.isEmpty())
+        return;
+    // Only while the home still holds the session it renewed (no sign-out or other sign-in since);
+    // the renewal's lock is still held.
+    juce::String storedAccess, storedRefresh;
+    if (SessionKeychain::readStoredTokens(storedAccess, storedRefresh) != SessionKeychain::Read::found
+        || storedRefresh != askedWith)
+        return;
+    if (!SessionKeychain::storeTokens(access, refresh.isNotEmpty() ? refresh : askedWith))
+        return;
+    const auto nowMs = juce::Time::currentTimeMillis();
+    const auto expiry = [nowMs](const juce::String& jwt, juce::int64 lifetimeMs) {
+        juce::Time at;
+        return readJwtExpiry(jwt, at) ? at.toMilliseconds() : nowMs + lifetimeMs;
+    };
+    updateSessionFile([&](juce::DynamicObject& file) {
+        file.setProperty("expirationTime", expiry(access, defaultAccessTokenLifetimeMs));
+        if (refresh.isNotEmpty())
+            file.setProperty("refreshTokenExpirationTime", expiry(refresh, defaultRefreshTokenLifetimeMs));
+    });
+}
+
+void LoginUtilities::endGoneSessionRefused(const juce::String& askedWith)
+{
+    // Only while the home still holds the refresh token refused (nobody renewed or signed out since).
+    juce::String storedAccess, storedRefresh;
+    if (SessionKeychain::readStoredTokens(storedAccess, storedRefresh) != SessionKeychain::Read::found
+        || storedRefresh != askedWith || !SessionKeychain::storeTokens({}, {}))
+        return;
+    updateSessionFile([](juce::DynamicObject& file) {
+        file.setProperty("expirationTime", 0);
+        file.setProperty("refreshTokenExpirationTime", 0);
+        file.setProperty(untoldEndKey, true);
+    });
 }
 
 void LoginUtilities::startRefresh(std::function<void(bool)> onDone)
@@ -1424,13 +1487,19 @@ void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanw
                 (*done)(false);
             return;
         }
-        // Meanwhile the request that waited is given up; the sign-in stays, to be renewed.
-        const auto signIn = TempSession::signIn();
+        // Meanwhile the request that waited is given up; the sign-in stays, to be renewed (a
+        // start's, held by nobody yet, is held aside from here on: it could not be renewed, which
+        // is not signed out).
         if (signedOutMeanwhile)
         {
-            TempSession::setAside();
+            TempSession::holdAside(token.get());
             AppState::getInstance().setLoggedIn(false);
+            // Another instance's renewal is this sign-in's, and only the keyring may hand it over:
+            // the listener is told it waits for the keyring, never shown signed out untold.
+            if (answer == AuthTaskDispatcher::refreshWaitsForTheKeyring)
+                TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionWaitsForKeyring, {});
         }
+        const auto signIn = TempSession::signIn();
         Renewals::get().finish({}, signIn);
         juce::WeakReference<LoginUtilities> weak(this);
         juce::Timer::callAfterDelay(renewalDelayMs(attempt), [weak, attempt, chain, signedOutMeanwhile, done, signIn] {
@@ -1512,6 +1581,7 @@ void LoginUtilities::endRefusedSessionHere()
     // The stored tokens go too when they are still this session's: the next start does not meet
     // the same refusal. Another instance's renewal or sign-in stored meanwhile stays.
     juce::String storedAccess, storedRefresh;
+    bool clearedStored = false;
     if (SessionKeychain::readStoredTokens(storedAccess, storedRefresh) == SessionKeychain::Read::found
         && ((storedRefresh.isNotEmpty() && storedRefresh == refreshToken.get())
             || (storedAccess.isNotEmpty() && storedAccess == token.get())))
@@ -1519,16 +1589,32 @@ void LoginUtilities::endRefusedSessionHere()
         if (SessionKeychain::storeTokens({}, {}))
         {
             noteHome({}, {});
+            // Kept until a window's "Signed out" is answered: the window that asked may never show
+            // (a host makes an editor to look at it and drops it again).
             updateSessionFile([](juce::DynamicObject& file) {
                 file.setProperty("expirationTime", 0);
                 file.setProperty("refreshTokenExpirationTime", 0);
+                file.setProperty(untoldEndKey, true);
             });
+            clearedStored = true;
         }
     }
     forgetSession();
     stopTimer();
     unregisterAsKeeper();
-    endRefusedSession(heldHere);
+    // A stored sign-in that is gone now is told even where it was never held in this process.
+    endRefusedSession(heldHere || clearedStored);
+}
+
+bool LoginUtilities::sessionEndUntold()
+{
+    return static_cast<bool>(readSessionFile()[untoldEndKey]);
+}
+
+void LoginUtilities::sessionEndTold()
+{
+    if (sessionEndUntold())
+        updateSessionFile([](juce::DynamicObject& file) { file.removeProperty(untoldEndKey); });
 }
 
 void LoginUtilities::handleRefusedToken(const juce::String& refusedToken, bool expired)

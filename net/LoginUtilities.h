@@ -161,6 +161,14 @@ public:
         in is told once (AuthEvent::SessionEnded). Message thread. */
     void endRefusedSessionHere();
 
+    /** Whether a session that ended here by the service's refusal, with its stored tokens, still
+        waits for its "Signed out" to be answered: a window that shows later (a host's editor made
+        and dropped again before it ever showed, the next start) tells it. Marked in the session
+        file by endRefusedSessionHere, gone with the next sign-in's file. */
+    static bool sessionEndUntold();
+    /** The listener has answered the "Signed out" notice: no later window tells it again. */
+    static void sessionEndTold();
+
     /** The "exp" claim of a JWT's payload; expiry is written only when found (true). */
     static bool readJwtExpiry(const juce::String& jwt, juce::Time& expiry);
     /** The token's expiry, or now plus fallback. */
@@ -244,6 +252,14 @@ private:
     juce::int64 now() const;
     bool loadStoredTokens(juce::var& root);
     juce::int64 expiryOr(const juce::String& jwt, juce::int64 lifetimeMs) const;
+    /** The answer of a renewal whose session object has gone (a host's editor made and dropped at
+        once) stored in the home while it still holds the refresh token asked with: that token is
+        spent, and the next start takes the successor instead of sending it again. */
+    static void keepRenewalOfAGoneSession(const juce::String& askedWith, const juce::String& answer);
+    /** The same session's refresh token refused for good: the stored tokens cleared while the home
+        still holds it, and the end marked for the next window to tell (sessionEndUntold), so that
+        no later start sends the refused token again. */
+    static void endGoneSessionRefused(const juce::String& askedWith);
 
     /** How a refresh ended: superseded when the session it renews is no longer the one held here
         or in the shared home (its answer dropped, nothing written; the home's session followed). */

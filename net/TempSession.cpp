@@ -159,6 +159,31 @@ void TempSession::setAside()
     change.tell();
 }
 
+void TempSession::holdAside(const juce::String& token)
+{
+    Change change;
+    {
+        auto& signIn = SignIn::get();
+        const std::lock_guard<std::mutex> guard(signIn.lock);
+        const auto held = gToken().get();
+        if (token.isEmpty() || isOfflineToken(token) || (held.isNotEmpty() && !signIn.holds(held)))
+            return;
+        if (!signIn.holds(token))
+        {
+            if (held.isNotEmpty())
+                return;
+            ++signIn.number;
+            signIn.tokens.clear();
+            signIn.add(token);
+            // Nothing was held: the views that showed no sign-in ask again, and find it set aside.
+            change.signInChanged = true;
+        }
+        const auto hidden = hold({});
+        change.signInChanged = change.signInChanged || hidden.signInChanged;
+    }
+    change.tell();
+}
+
 juce::uint64 TempSession::signIn()
 {
     auto& signIn = SignIn::get();

@@ -31,6 +31,12 @@ public:
         empty, a sign-out to the listeners), but the sign-in stays, and renewToken brings it back. */
     static void setAside();
 
+    /** The sign-in of token set aside while it is renewed, as setAside does; a start's sign-in whose
+        stored token has expired, held by nobody yet, begins so (a new sign-in when token is none of
+        the one held), and the sign-in's listeners are told, so that views showing no sign-in ask
+        again. Nothing is done while another token is held. */
+    static void holdAside(const juce::String& token);
+
     /** Whether the sign-in now held is set aside (setAside) and not renewed yet: nothing is sent,
         but the account is still the listener's. */
     static bool signInSetAside();

@@ -196,9 +196,14 @@ class Ardour:
                 except KeyError:
                     pass  # gone meanwhile
             time.sleep(0.5)
+            # A window of that name that goes again (shown while the session still loads) is not
+            # the one to click in: looked for again.
+            if self.main is not None:
+                time.sleep(2.0)
+                if self.main not in display.windows("."):
+                    self.main = None
         if self.main is None:
             raise RuntimeError("Ardour's window did not show")
-        time.sleep(2.0)
 
     def answer_warning(self, window):
         """"Engine I/O device has changed since you last opened this session": its OK."""

@@ -55,7 +55,8 @@ can change it while the program runs:
                {"path": "profile/", "late": 3}]}
 A rule takes the requests whose method (any when left out), path and body (a part of each) match,
 "times" of them (1 when left out, -1 for all): "status" answers that status and keeps nothing, "absent"
-reads the request whole and closes the connection without an answer, "late" answers after that
+reads the request whole and closes the connection without an answer ("answer" with "status": the JSON
+value answered in place of the chosen-answer text), "late" answers after that
 many seconds. The rules' counts start again when the file changes.
 """
 
@@ -412,7 +413,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
             return
         if rule is not None and "status" in rule:
-            status, answer, late = int(rule["status"]), {"detail": "Chosen answer"}, False
+            status, answer, late = int(rule["status"]), rule.get("answer", {"detail": "Chosen answer"}), False
         else:
             status, answer, late = service.answer(self.command, self.path, body, token, refresh_cookie)
             if 200 <= status <= 299:

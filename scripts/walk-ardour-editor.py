@@ -6,6 +6,13 @@ opened from the mixer by X clicks (xdotool), every press an X click.
     sudo python3 scripts/walk-ardour-editor.py --user bxa --display :120 --port 18201 \\
         --bundle build/bin/TessalyAAX.vst3 --out /tmp/walk keys 2
     ... boxes CASE 2        CASE: no-sounds, high-rate, walk-cut-owner, signed-out, refused-save
+    ... --service-log LOG expired 2
+
+"expired": a session signed in at the service (its login, one test made) whose access token has
+expired while its refresh token is good, against a stand-in started with --access-lifetime 2
+--rotate-refresh --revoke-family --account walk@example.org:walk-password:1 --log LOG: the editor
+opens signed in (the sound sets' offer, answered Later, then ACCOUNT answers), and the service saw no
+refresh token twice.
 
 "keys": the sign-in form (ACCOUNT, SIGN IN), a click in EMAIL and keys typed: whether the text
 appears (the field's pixels before and after the keys). "boxes CASE": the home made so that the
@@ -23,6 +30,7 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import ardour_gui as g  # noqa: E402
+import stand_in_client  # noqa: E402
 from ardour_gui import run  # noqa: E402
 
 # Points in the editor (960 x 840), from its layout.
@@ -93,8 +101,17 @@ def prepare(args, home, case):
         run(["tar", "xf", args.kept_home, "-C", str(home.path)])
         home.chown(home.path / "Music")
         home.chown(home.path / ".local")
+        # The service still holds the unfinished test (its record and the account's list name
+        # it): only the save is refused, and it stays; a kept save whose test the account has no
+        # more ends with it, untold.
+        record = {"id": 1001, "name": "Kept", "current_step": 1, "is_completed": False,
+                  "updated_at": "2027-01-03T18:38:00Z"}
         write_control(args, {"rules": [{"method": "POST", "path": "hearing-test/data/hearing-test-data/",
-                                        "status": 404, "times": -1}]})
+                                        "status": 404, "times": -1},
+                                       {"method": "GET", "path": "hearing-test/test/1001/", "status": 200,
+                                        "answer": record, "times": -1},
+                                       {"method": "GET", "path": "hearing-test/test/", "status": 200,
+                                        "answer": [record], "times": -1}]})
         return
     if case != "no-sounds":
         done = home.as_user([str(pathlib.Path(args.bundle).resolve().parents[0] / "tessaly-install-stimuli"),
@@ -174,6 +191,64 @@ def walk_boxes(args, home, run_dir, case, number):
         ardour.kill()
 
 
+def service_call(args, method, path, body=None, token=None):
+    return stand_in_client.call(args.port, method, path, body, token)
+
+
+def walk_expired(args, home, run_dir, number):
+    """A signed-in session whose access token has expired (its refresh token good) at the opening:
+    the renewals of the editors Ardour makes and drops must not spend one refresh token twice."""
+    prepare(args, home, "no-sounds")
+    done = home.as_user([str(pathlib.Path(args.bundle).resolve().parents[0] / "tessaly-install-stimuli"),
+                         "--seconds", "0.05"], timeout=600)
+    if done.returncode != 0:
+        raise RuntimeError("stimuli not installed:\n" + done.stdout + done.stderr)
+    tokens = service_call(args, "POST", "authentication/auth/login/",
+                          {"email": "walk@example.org", "password": "walk-password"})
+    test = service_call(args, "POST", "hearing-test/test/", {"name": f"Walk {number}"}, tokens["token"])
+    service_call(args, "PUT", f"hearing-test/test/{test['id']}/",
+                 {"name": f"Walk {number}", "current_step": 903, "created_at": "2026-12-01T10:00:00Z"},
+                 tokens["token"])
+    time.sleep(3)  # the access token expires (--access-lifetime 2)
+    now = int(time.time() * 1000)
+    session = {"token": tokens["token"], "refreshToken": tokens["refresh_token"], "expirationTime": now - 1000,
+               "refreshTokenExpirationTime": now + 86400000, "userFullName": "Walk Listener",
+               "userEmailAddress": "walk@example.org", "cloudSyncMode": True, "onboardingCompleted": True,
+               "termsAccepted": True, "walkthroughCompleted": True}
+    as_user_python(home, "import json, pathlib; d = pathlib.Path.home() / 'Music/corvane/product/TESSALY/data'; "
+                   "d.mkdir(parents=True, exist_ok=True); (d / 'token_data.json').write_text("
+                   + repr(json.dumps(session)) + ")")
+    since = int(time.time() * 1000)
+    display, ardour, editor = start(args, home, run_dir, f"expired-{number}")
+    record = {"walk": "expired", "run": number}
+    try:
+        time.sleep(2.0)
+        opening = editor.shot(run_dir / f"expired-{number}-opening.png", (0, 0, 960, 840))
+        # A signed-in start offers the optional sound sets: Later (a "Signed out" box has no
+        # button there).
+        editor.click(*ANSWERS["high-rate"][0][1])
+        time.sleep(1.5)
+        later = editor.shot(run_dir / f"expired-{number}-later.png", (0, 0, 960, 840))
+        record["later_pixels_changed"] = g.changed_pixels(opening, later)
+        editor.click(*ACCOUNT)
+        time.sleep(2.0)
+        after = editor.shot(run_dir / f"expired-{number}-account.png", (0, 0, 960, 840))
+        record["account_pixels_changed"] = g.changed_pixels(later, after)
+    finally:
+        ardour.kill()
+    entries = [json.loads(line) for line in pathlib.Path(args.service_log).read_text().splitlines() if line.strip()]
+    refreshes = [e for e in entries if e.get("event") == "refresh" and e.get("t", 0) >= since]
+    seen = [e["refresh"] for e in refreshes]
+    record["refreshes"] = len(refreshes)
+    record["refresh_states"] = sorted({e["refresh_state"] for e in refreshes})
+    record["refresh_token_seen_twice"] = len(seen) != len(set(seen))
+    record["revoked"] = sum(1 for e in entries if e.get("event") == "revoked" and e.get("t", 0) >= since)
+    record["ok"] = (not record["refresh_token_seen_twice"] and record["revoked"] == 0 and record["refreshes"] >= 1
+                    and record["refresh_states"] == ["live"] and record["later_pixels_changed"] > 20000
+                    and record["account_pixels_changed"] > 100000)
+    return record
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--user", default="bxa")
@@ -184,6 +259,7 @@ def main():
     parser.add_argument("--settle", type=float, default=4.0)
     parser.add_argument("--control", default="/tmp/bx-svc/control.json")
     parser.add_argument("--kept-home", default="/tmp/bx-kept/home.tar")
+    parser.add_argument("--service-log", default="/tmp/bx-svc/log.jsonl")
     parser.add_argument("what")
     parser.add_argument("rest", nargs="*")
     args = parser.parse_args()
@@ -211,6 +287,9 @@ def walk(args, home, run_dir):
     if args.what == "boxes":
         for number in range(1, int(args.rest[1]) + 1):
             print(json.dumps(walk_boxes(args, home, run_dir, args.rest[0], number)), flush=True)
+    if args.what == "expired":
+        for number in range(1, int(args.rest[0]) + 1):
+            print(json.dumps(walk_expired(args, home, run_dir, number)), flush=True)
     if args.what == "keys":
         for number in range(1, int(args.rest[0]) + 1):
             print(json.dumps(walk_keys(args, home, run_dir, number, answer_box=(479, 559))), flush=True)

@@ -31,9 +31,17 @@ Cases (each run prints one JSON line; a summary follows):
                 the keyring holds the session's newest tokens.
   keyringstart  signed in, quit, the collection locked, a start: the notice says the keyring is
                 locked; unlocked, the window signs in by itself (the time it took).
+  keyringgone   the same with the keyring's daemon crashed (its bus stays) before the start, which
+                the bus brings back with the collection locked at the program's first call.
   keyringquit   signed in, the collection locked, a renewal while it is locked, quit before the
                 unlock (the renewed tokens go with the program), unlocked, a start: "Signed out"
                 told once, nothing stored.
+  startdown     signed in, quit, past the access token's expiry the service down (503), a start: the
+                list says the tests could not be loaded, nothing says "Signed out"; the service
+                back, the window lists the test by itself, LOGGED IN.
+  instanceslocked  the same for --minutes with the keyring's collection locked once both are signed
+                in: a window that loses the account's test says why (the "Keyring locked" notice,
+                never "No saved tests yet"), and once unlocked both list it again, the notice gone.
   instances     two instances of the program (one home, two displays), each pressing its list's
                 refresh at the same moment just after every access token's expiry, for --minutes,
                 against a service that ends the whole sign-in on a reused refresh token and answers a
@@ -70,6 +78,8 @@ ROOT = HERE.parent
 _spec = importlib.util.spec_from_file_location("measure_shared_list", HERE / "measure-shared-list.py")
 shared_list = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(shared_list)
+sys.path.insert(0, str(HERE))
+import stand_in_client  # noqa: E402
 EMAIL, PASSWORD = "quit@example.org", "quit-password"
 TEST = "Morning"
 KEYRING_PASSWORD = "walk-keyring"
@@ -202,6 +212,29 @@ class Keyring:
         self.walk.run_as_user([str(self.walk.unlocker), LOGIN_COLLECTION], self.env(),
                               input=KEYRING_PASSWORD + "\n", text=True, check=True)
 
+    def crash(self):
+        """Ends the keyring's daemon at once (SIGKILL), as a crash does; its bus stays, and brings it
+        back (locked, no password given) for the next program that asks for the Secret Service."""
+        for pid in self.daemons():
+            os.kill(pid, signal.SIGKILL)
+        until = time.time() + 10
+        while self.answers() and time.time() < until:
+            time.sleep(0.1)
+
+    def daemons(self):
+        """The ids of the user's keyring daemons that serve this walk's bus (by its runtime folder)."""
+        found = []
+        listed = subprocess.run(["pgrep", "-u", self.walk.user.pw_name, "-x", "gnome-keyring-d"],
+                                capture_output=True, text=True).stdout.split()
+        for pid in listed:
+            try:
+                environ = pathlib.Path(f"/proc/{pid}/environ").read_bytes()
+            except OSError:
+                continue
+            if f"XDG_RUNTIME_DIR={self.runtime}".encode() in environ.split(b"\0"):
+                found.append(int(pid))
+        return found
+
     def item(self, kind):
         """The token item's secret (empty when there is none or it is locked)."""
         return self.walk.run_as_user(["secret-tool", "lookup", "application", "tessaly", "token", kind], self.env(),
@@ -213,6 +246,9 @@ class Keyring:
 
     def close(self):
         end(self.daemon)
+        # One the bus brought back after a crash.
+        for pid in self.daemons():
+            os.kill(pid, signal.SIGTERM)
         try:
             os.kill(self.bus_pid, signal.SIGTERM)
         except ProcessLookupError:
@@ -301,15 +337,7 @@ class Service:
         os.replace(temporary, self.control)
 
     def call(self, method, path, body=None, token=None):
-        import urllib.request
-        headers = {"Content-Type": "application/json"}
-        if token:
-            headers["Authorization"] = "Bearer " + token
-        request = urllib.request.Request(f"http://127.0.0.1:{self.walk.args.port}/api/v1/{path}", method=method,
-                                         data=None if body is None else json.dumps(body).encode(), headers=headers)
-        with urllib.request.urlopen(request) as answer:
-            text = answer.read()
-        return json.loads(text) if text else None
+        return stand_in_client.call(self.walk.args.port, method, path, body, token)
 
     def seed(self):
         """The account's one test, made with a login of the walk's own."""
@@ -747,24 +775,69 @@ def case_keyring_quit(walk, run):
     return result
 
 
+def case_start_down(walk, run):
+    """Signed in, the program quit; past the access token's expiry the service answers every request
+    503 (down); a start: cannot reach is not signed out: the list says the account's tests could not
+    be loaded (never "No saved tests yet") and nothing says "Signed out"; the service back, the
+    window lists the test by itself (its renewal asked again) and ACCOUNT reads LOGGED IN."""
+    (display,), service, keyring = frame(walk, f"startdown-{run}")
+    result = {"case": "startdown", "run": run}
+    try:
+        signed_in_start(walk, display, service, keyring, f"startdown-{run}-first")
+        time.sleep(ACCESS_LIFETIME + 3)
+        service.set_control({"rules": [{"status": 503, "times": -1}]})
+        program = Program(walk, display, f"startdown-{run}-second", keyring.env())
+        try:
+            home_shown(program, 30)
+            time.sleep(2)
+            result["could_not_load"] = program.shows("{home_tests_failed}", 10)
+            result["no_saved_tests"] = program.shows("{home_tests_empty}", 1)
+            display.picture(walk.folder / f"startdown-{run}-down.png")
+            result["account_while_down"] = "LOGGED IN" if account_reads(program, "LOGGED IN") else "not LOGGED IN"
+            service.set_control({})
+            back = now_ms()
+            result["listed_after_back"] = program.shows(TEST, 45)
+            result["back_to_list_ms"] = now_ms() - back
+            result["notices"] = program.notices(1500)
+            result["signed_out_told"] = sum(1 for n in result["notices"] if n.startswith("Signed out"))
+            result["account_logged_in"] = account_reads(program, "LOGGED IN")
+        finally:
+            program.quit()
+        result["service_after_back"] = service.judged(back)
+        result["ok"] = (result["could_not_load"] and not result["no_saved_tests"] and result["listed_after_back"]
+                        and result["signed_out_told"] == 0 and result["account_logged_in"])
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
 def last_refresh_handed_out(service, since):
     """The refresh token the service's last renewal since then handed out."""
     out = [e.get("handed_out", "") for e in service.entries(since) if e["event"] == "refresh" and e.get("handed_out")]
     return out[-1] if out else ""
 
 
-def case_keyring_start(walk, run):
-    (display,), service, keyring = frame(walk, f"keyringstart-{run}")
-    result = {"case": "keyringstart", "run": run}
+def case_keyring_start(walk, run, crashed=False):
+    """A start with the keyring's collection locked by a foreign client, or (crashed) after the
+    keyring's daemon crashed and its bus brought it back locked at the program's first call."""
+    name = "keyringgone" if crashed else "keyringstart"
+    (display,), service, keyring = frame(walk, f"{name}-{run}")
+    result = {"case": name, "run": run}
     try:
-        signed_in_start(walk, display, service, keyring, f"keyringstart-{run}-first")
-        keyring.lock()
-        program = Program(walk, display, f"keyringstart-{run}-second", keyring.env())
+        signed_in_start(walk, display, service, keyring, f"{name}-{run}-first")
+        if crashed:
+            keyring.crash()
+            result["daemon_gone_before_start"] = not keyring.answers()
+        else:
+            keyring.lock()
+        program = Program(walk, display, f"{name}-{run}-second", keyring.env())
         try:
             home_shown(program)
             # The notice, read as it stands (the driver's notices step would answer it).
             result["told"] = program.shows("{session_keyring_locked_title}", 10)
-            display.picture(walk.folder / f"keyringstart-{run}-notice.png")
+            if crashed:
+                result["brought_back_by_the_bus"] = keyring.answers()
+            display.picture(walk.folder / f"{name}-{run}-notice.png")
             result["list_shows_test_while_locked"] = program.shows(TEST, 2)
             keyring.unlock()
             unlocked = now_ms()
@@ -798,14 +871,30 @@ def press_together(presses):
     return times
 
 
-def case_instances(walk, run, with_plugin):
-    name = f"{'plugin' if with_plugin else 'instances'}-{run}"
+def not_silent(program, at_round, window, lost, folder, display, locked):
+    """Whether the window lists the account's test; with the keyring locked, a window that does
+    not must say why (the "Keyring locked" notice showing, and the list saying its tests could
+    not be loaded), else it is lost: counted with a picture."""
+    if program.shows(TEST, 5):
+        return True
+    told = locked and program.shows("{session_keyring_locked_title}", 1) and not program.shows("{home_tests_empty}", 1)
+    if not told:
+        lost.append({"round": at_round, "window": window, "t": now_ms()})
+        display.picture(folder / f"lost-{at_round}-{window}-{now_ms()}.png")
+    return told
+
+
+def case_instances(walk, run, with_plugin, locked=False):
+    """Two of the listener's instances renewing together; with locked, the keyring's collection
+    locked (a foreign client) once both are signed in, and unlocked at the end."""
+    name = f"{'plugin' if with_plugin else 'instances'}{'locked' if locked else ''}-{run}"
     displays, service, keyring = frame(walk, name, 2, revoke_family=True)
     # A renewal that takes its time, as one over a real network does: the other window's renewal
     # comes while the first is on its way.
     service.set_control({"rules": [{"method": "POST", "path": "authentication/auth/refresh/",
                                     "late": walk.args.refresh_late, "times": -1}]})
-    result = {"case": "plugin" if with_plugin else "instances", "run": run, "minutes": walk.args.minutes,
+    result = {"case": ("plugin" if with_plugin else "instances") + ("locked" if locked else ""), "run": run,
+              "minutes": walk.args.minutes,
               "refresh_late_s": walk.args.refresh_late}
     first = second = None
     try:
@@ -824,7 +913,9 @@ def case_instances(walk, run, with_plugin):
             home_shown(second)
             second.shows(TEST, 30)
             press_second = lambda: refresh_list(second)  # noqa: E731
-        rounds, lost = 0, []
+        if locked:
+            keyring.lock()
+        rounds, lost, told = 0, [], []
         until = time.time() + walk.args.minutes * 60
         while time.time() < until:
             # Just past the access token's expiry, as both windows' next requests find it.
@@ -832,6 +923,12 @@ def case_instances(walk, run, with_plugin):
             press_together([lambda: refresh_list(first), press_second])
             rounds += 1
             time.sleep(3)
+            if locked and not with_plugin:
+                for window, program, display in (("first", first, displays[0]), ("second", second, displays[1])):
+                    if not program.shows(TEST, 1) and not_silent(program, rounds, window, lost, walk.folder,
+                                                                 display, True):
+                        told.append({"round": rounds, "window": window})
+                continue
             if not first.shows(TEST, 5):
                 lost.append({"round": rounds, "window": "first", "t": now_ms()})
                 displays[0].picture(walk.folder / f"{name}-lost-{rounds}-first.png")
@@ -844,6 +941,17 @@ def case_instances(walk, run, with_plugin):
                 displays[1].picture(walk.folder / f"{name}-lost-{rounds}-second.png")
         result["rounds"] = rounds
         result["lost"] = lost
+        if locked:
+            # Unlocked: the renewal the keyring could not take reaches it, and the window that
+            # waited for it is signed in with it, the notice gone.
+            result["told_while_locked"] = told
+            keyring.unlock()
+            unlocked = now_ms()
+            back = [first.shows(TEST, 30), second.shows(TEST, 30)]
+            result["both_listed_after_unlock"] = all(back)
+            result["unlock_to_both_listed_ms"] = now_ms() - unlocked
+            result["notice_gone"] = not first.shows("{session_keyring_locked_title}", 1) and not second.shows(
+                "{session_keyring_locked_title}", 1)
         result["first_notices"] = first.notices(1500)
         result["first_logged_in"] = account_reads(first, "LOGGED IN")
         if with_plugin:
@@ -853,6 +961,11 @@ def case_instances(walk, run, with_plugin):
             result["second_notices"] = second.notices(1500)
             result["second_logged_in"] = account_reads(second, "LOGGED IN")
         result["service"] = service.judged(signed_in_at)
+        if locked:
+            result["ok"] = (not lost and result["both_listed_after_unlock"] and result["notice_gone"]
+                            and result["first_logged_in"] and result.get("second_logged_in", False)
+                            and not result["service"]["refresh_token_seen_twice"] and result["service"]["revoked"] == 0)
+            return result
         result["ok"] = (not lost and result["first_logged_in"] and not result["first_notices"]
                         and (result.get("second_logged_in", True) and result.get("plugin_lists_test_at_end", True))
                         and not result["service"]["refresh_token_seen_twice"] and result["service"]["revoked"] == 0
@@ -974,8 +1087,11 @@ CASES = {
     "startrefused": lambda walk, run: case_start(walk, run, True),
     "keyringrun": case_keyring_run,
     "keyringstart": case_keyring_start,
+    "keyringgone": lambda walk, run: case_keyring_start(walk, run, crashed=True),
     "keyringquit": case_keyring_quit,
+    "startdown": case_start_down,
     "instances": lambda walk, run: case_instances(walk, run, False),
+    "instanceslocked": lambda walk, run: case_instances(walk, run, False, locked=True),
     "plugin": lambda walk, run: case_instances(walk, run, True),
     "use": case_use,
     "signin": case_signin,

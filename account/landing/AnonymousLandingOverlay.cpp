@@ -72,9 +72,21 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
     }
     TaskManager::getInstance().auth()->events.addListener(
         this, [weak = juce::WeakReference<AnonymousLandingOverlay>(this)](AuthEvent event, juce::var) {
-            if (auto* self = weak.get(); self != nullptr && event == AuthEvent::SessionEnded)
+            auto* self = weak.get();
+            if (self == nullptr)
+                return;
+            if (event == AuthEvent::SessionEnded)
                 self->tellSessionEnded();
+            // Held aside until the keyring gives out another instance's renewal of it.
+            else if (event == AuthEvent::SessionWaitsForKeyring)
+                self->tellSessionNotRead(SessionKeychain::Read::locked);
+            // Answered in another window of this process: this one's goes too.
+            else if (event == AuthEvent::SessionEndAnswered)
+                self->sessionEndedNotice.reset();
+            else if (event == AuthEvent::SessionNotReadAnswered)
+                self->sessionNotReadNotice.reset();
         });
+    TempSession::signInChanges().addChangeListener(&signInBack);
     setupHero();
     ensureSignupDialog();
     if (!signInState.termsAccepted)
@@ -120,6 +132,8 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
 AnonymousLandingOverlay::~AnonymousLandingOverlay()
 {
     TaskManager::getInstance().auth()->events.removeListener(this);
+    TempSession::signInChanges().removeChangeListener(&signInBack);
+    endAnsweredElsewhere.stopTimer();
     signInState.followSignInsElsewhere(false);
     signInState.onSignedInElsewhere = nullptr;
     sessionEndedNotice.reset();
@@ -200,30 +214,40 @@ void AnonymousLandingOverlay::restoreStoredSession()
     if ((access.isEmpty() || now > signInState.expirationTime) && signInState.refreshToken.get().isNotEmpty()
         && now < signInState.refreshTokenExpirationTime)
     {
-        // Asked again within the run while the service does not answer; a refused refresh token
-        // leaves the listener signed out, and told so.
-        signInState.renewSession([weak](bool renewed) {
-            auto* self = weak.get();
-            if (self == nullptr)
-                return;
-            if (!renewed)
-            {
-                // Refused for good: nothing of it stays stored for the next start to meet again.
-                self->signInState.endRefusedSessionHere();
-                self->tellSessionEnded();
-                return;
-            }
-            auto& state = self->signInState;
-            // Trusted for seven days at most, and never past the token's own expiry.
-            const auto newToken = state.token.get();
-            state.expirationTime = trustedAccessExpiry(newToken, juce::Time::currentTimeMillis());
-            state.setLoggedInState(true);
-            state.saveTokenData(state.userFullName, state.userEmailAddress);
-            TempSession::setToken(newToken);
-            AccountSession::tell();
-            self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, {});
-        });
+        // Asked again within the run while the service does not answer, the sign-in held aside
+        // meanwhile (not signed out: its account's tests could not be loaded); a refused refresh
+        // token leaves the listener signed out, and told so.
+        signInState.renewSession(
+            [weak](bool renewed) {
+                auto* self = weak.get();
+                if (self == nullptr)
+                    return;
+                if (!renewed)
+                {
+                    // Refused for good: nothing of it stays stored for the next start to meet again.
+                    self->signInState.endRefusedSessionHere();
+                    self->tellSessionEnded();
+                    return;
+                }
+                auto& state = self->signInState;
+                // Trusted for seven days at most, and never past the token's own expiry.
+                const auto newToken = state.token.get();
+                state.expirationTime = trustedAccessExpiry(newToken, juce::Time::currentTimeMillis());
+                state.setLoggedInState(true);
+                state.saveTokenData(state.userFullName, state.userEmailAddress);
+                TempSession::setToken(newToken);
+                AccountSession::tell();
+                self->persistProfileToTessalyVTS(state.userFullName, state.userEmailAddress, {});
+            },
+            true);
     }
+    // A session refused for good while no window of it showed (a host's editor made to be looked
+    // at and dropped at once, a run that ended first): told here, until the listener answers it.
+    else if (access.isEmpty() && LoginUtilities::sessionEndUntold())
+        juce::MessageManager::callAsync([weak] {
+            if (auto* self = weak.get(); self != nullptr && TempSession::getToken().isEmpty())
+                self->tellSessionEnded();
+        });
 }
 
 std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionEndedNotice(juce::Component* host,
@@ -248,8 +272,10 @@ std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionNotRead
 
 namespace
 {
-// Told once in the process while the stored sign-in stays unreadable: every window of a host would
-// say the same. Once it has been read again, a later spell is told again.
+// Told in the process until the listener answers it while the stored sign-in stays unreadable
+// (a window that asked may never show: a host's editor made and dropped at once); once answered,
+// the other windows of the spell say nothing more. Once it has been read again, a later spell is
+// told again.
 bool& notReadTold()
 {
     static bool told = false;
@@ -262,12 +288,25 @@ void AnonymousLandingOverlay::tellSessionNotRead(SessionKeychain::Read why)
     auto* host = getParentComponent();
     if (host == nullptr || notReadTold() || sessionNotReadNotice != nullptr || TempSession::getToken().isNotEmpty())
         return;
-    notReadTold() = true;
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     sessionNotReadNotice = showSessionNotReadNotice(host, why, [weak] {
+        notReadTold() = true;
+        // Answered here: the other windows' notices of it go too.
+        TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionNotReadAnswered, {});
         if (auto* self = weak.get())
             self->sessionNotReadNotice.reset();
     });
+}
+
+void AnonymousLandingOverlay::SignInBack::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    // The sign-in that could not be read, or waited for the keyring, is held again: the notice has
+    // had its answer; and a "Signed out" still showing tells nothing true after a sign-in.
+    if (TempSession::getToken().isEmpty() || TempSession::holdsOfflineToken())
+        return;
+    owner.sessionNotReadNotice.reset();
+    notReadTold() = false; // the spell is over: a later one is told again
+    owner.sessionEndedNotice.reset();
 }
 
 void AnonymousLandingOverlay::takeSignInMadeElsewhere()
@@ -285,14 +324,29 @@ void AnonymousLandingOverlay::takeSignInMadeElsewhere()
     refreshAccountPanel();
 }
 
+void AnonymousLandingOverlay::EndAnsweredElsewhere::timerCallback()
+{
+    if (owner.sessionEndedNotice == nullptr || !LoginUtilities::sessionEndUntold())
+    {
+        owner.sessionEndedNotice.reset();
+        stopTimer();
+    }
+}
+
 void AnonymousLandingOverlay::tellSessionEnded()
 {
     auto* host = getParentComponent();
     if (host == nullptr || sessionEndedNotice != nullptr)
         return;
+    // Told of the home's mark: followed, so that an answer in another program takes it away.
+    if (LoginUtilities::sessionEndUntold())
+        endAnsweredElsewhere.startTimer(LoginUtilities::homeWatchMs);
     juce::WeakReference<AnonymousLandingOverlay> weak(this);
     sessionEndedNotice = showSessionEndedNotice(host, [weak] {
-        // Posted by the dialog once it has closed.
+        // Posted by the dialog once it has closed: answered, so no later window tells it again,
+        // and the other windows' notices of it go.
+        LoginUtilities::sessionEndTold();
+        TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SessionEndAnswered, {});
         if (auto* self = weak.get())
             self->sessionEndedNotice.reset();
     });

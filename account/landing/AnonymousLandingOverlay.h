@@ -264,6 +264,22 @@ private:
     std::unique_ptr<CustomConfirmDialog> anonymousNotice;
     std::unique_ptr<TYCustomErrorDialog> sessionEndedNotice;
     std::unique_ptr<TYCustomErrorDialog> sessionNotReadNotice;
+    /** Takes the "not read" notice away once a sign-in is held again (read at last, or renewed by
+        another instance through the keyring). */
+    struct SignInBack : juce::ChangeListener
+    {
+        explicit SignInBack(AnonymousLandingOverlay& o) : owner(o) {}
+        void changeListenerCallback(juce::ChangeBroadcaster*) override;
+        AnonymousLandingOverlay& owner;
+    } signInBack{*this};
+    /** Takes "Signed out" away once the listener answered it in another of its programs (the
+        session file's mark of it gone), while it shows. */
+    struct EndAnsweredElsewhere : juce::Timer
+    {
+        explicit EndAnsweredElsewhere(AnonymousLandingOverlay& o) : owner(o) {}
+        void timerCallback() override;
+        AnonymousLandingOverlay& owner;
+    } endAnsweredElsewhere{*this};
     std::unique_ptr<TwoFactorAuthDialog> twoFactorDialog;
     std::unique_ptr<AccountPanelComponent> accountPanel;
     std::unique_ptr<SyncModeInfoPanel> syncModeInfoPanel;

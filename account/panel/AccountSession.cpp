@@ -56,7 +56,9 @@ Shown current()
 {
     Shown shown;
     const bool tokenHeld = TempSession::getToken().isNotEmpty() || TempSession::holdsOfflineToken();
-    shown.signedIn = tokenHeld && AppState::getInstance().isLoggedIn();
+    // A sign-in set aside while its renewal waits (the service not reached, the keyring locked)
+    // is still the listener's: cannot reach is not signed out.
+    shown.signedIn = (tokenHeld && AppState::getInstance().isLoggedIn()) || TempSession::signInSetAside();
     if (!shown.signedIn)
         return shown;
     const auto file = SessionFile::read();

@@ -22,8 +22,9 @@ struct Shown
 };
 
 /** The session now: signed in while TempSession holds a token (an account's or an anonymous
-    start's placeholder) and the signed-in flag of AppState is set; the account's name and address
-    as the session file holds them, empty while signed out. */
+    start's placeholder) and the signed-in flag of AppState is set, or while the sign-in is set
+    aside for its renewal (TempSession::signInSetAside); the account's name and address as the
+    session file holds them, empty while signed out. */
 Shown current();
 
 /** Ends the session everywhere, as the landing page's sign-out does: each landing page's own

@@ -64,7 +64,8 @@ juce::String MarketingConsentService::loadAuthToken()
     if (LoginUtilities::keepsASession())
         return {};
     LoginUtilities stored;
-    if (!stored.loadTokenData())
+    // A stored token past its expiry is known dead: the start's renewal brings the one to send.
+    if (!stored.loadTokenData() || juce::Time::currentTimeMillis() > stored.expirationTime)
         return {};
     const auto token = stored.token.get();
     return isOfflinePlaceholder(token) ? juce::String() : token;

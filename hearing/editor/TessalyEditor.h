@@ -336,6 +336,7 @@ public:
     std::atomic<bool> listRefreshInProgress{false};
     /** The token the list last asked with (empty: nobody signed in). */
     juce::String listedToken;
+    bool listedSetAside = false; // the list was read while the sign-in was set aside for its renewal
     /** What the list was made of when it was last read (SavedTestChanges::lookNow, taken before
         it was read): a change told by the watch that this list holds already (this window's own
         delete or rename, listed at once) is not listed again. */

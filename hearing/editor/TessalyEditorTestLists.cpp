@@ -287,8 +287,9 @@ void TessalyEditor::ListWatch::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     if (!editor.isAlive)
         return;
-    // With a sign-in, a sign-out or an expiry the account's tests come or go.
-    if (TempSession::getToken() != editor.listedToken)
+    // With a sign-in, a sign-out or an expiry the account's tests come or go; with a sign-in set
+    // aside for its renewal they are not known.
+    if (TempSession::getToken() != editor.listedToken || TempSession::signInSetAside() != editor.listedSetAside)
         editor.fetchUserTestsAsync();
 }
 
@@ -361,6 +362,7 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
         return;
     }
     listedToken = token;
+    listedSetAside = TempSession::signInSetAside();
     listAgain = false;
     listCards = cards;
     // Before anything is read: a change after this look is listed again.

@@ -29,6 +29,19 @@ const SecretSchema* tokenSchema()
     return &schema;
 }
 
+/** The same items looked for by their attributes alone: a keyring that has not opened its locked
+    collection yet (started afresh by the bus) matches only those, not the schema's name, which it
+    keeps with the secret. */
+const SecretSchema* tokenSearch()
+{
+    static const SecretSchema schema = [] {
+        auto made = *tokenSchema();
+        made.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        return made;
+    }();
+    return &schema;
+}
+
 /** The attributes of one item; the texts are static. */
 class Attributes
 {
@@ -220,7 +233,7 @@ SessionKeychain::Read SecretServiceStore::readItem(const char* kind, juce::Strin
     const Attributes attributes(kind);
     // Locked items are found without their secrets: nothing asks to unlock them, and they tell
     // that the item is there but cannot be read now.
-    GList* items = secret_service_search_sync(service.get(), tokenSchema(), attributes.get(),
+    GList* items = secret_service_search_sync(service.get(), tokenSearch(), attributes.get(),
                                               SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
                                               deadline.get(), &error);
     const bool searched = error == nullptr;
@@ -255,14 +268,14 @@ bool SecretServiceStore::removeItem(const char* kind)
         return false;
     GError* error = nullptr;
     const Attributes attributes(kind);
-    secret_service_clear_sync(service.get(), tokenSchema(), attributes.get(), deadline.get(), &error);
+    secret_service_clear_sync(service.get(), tokenSearch(), attributes.get(), deadline.get(), &error);
     if (error != nullptr)
     {
         g_error_free(error);
         return false;
     }
     // Gone means gone everywhere, locked collections included.
-    GList* left = secret_service_search_sync(service.get(), tokenSchema(), attributes.get(), SECRET_SEARCH_ALL,
+    GList* left = secret_service_search_sync(service.get(), tokenSearch(), attributes.get(), SECRET_SEARCH_ALL,
                                              deadline.get(), &error);
     const bool none = error == nullptr && left == nullptr;
     g_clear_error(&error);

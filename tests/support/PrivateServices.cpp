@@ -263,15 +263,29 @@ TemporaryFolder::~TemporaryFolder()
 
 // ---- PrivateSessionBus -----------------------------------------------------------------------
 
-PrivateSessionBus::PrivateSessionBus()
+PrivateSessionBus::PrivateSessionBus(const juce::File& keyringHome)
 {
+    juce::String services;
+    if (keyringHome != juce::File())
+    {
+        const auto folder = temporary.folder.getChildFile("services");
+        folder.createDirectory();
+        const auto runtime = keyringHome.getChildFile(".runtime");
+        runtime.createDirectory();
+        ::chmod(runtime.getFullPathName().toRawUTF8(), 0700);
+        folder.getChildFile("org.freedesktop.secrets.service")
+            .replaceWithText("[D-BUS Service]\nName=org.freedesktop.secrets\nExec=/usr/bin/env -u XDG_DATA_HOME HOME="
+                             + keyringHome.getFullPathName() + " XDG_RUNTIME_DIR=" + runtime.getFullPathName()
+                             + " /usr/bin/gnome-keyring-daemon --start --foreground --components=secrets\n");
+        services = "  <servicedir>" + folder.getFullPathName() + "</servicedir>\n";
+    }
     const auto config = temporary.folder.getChildFile("bus.conf");
     config.replaceWithText(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <listen>unix:dir=)" + temporary.folder.getFullPathName()
-                           + R"(</listen>
+                           + "</listen>\n" + services + R"(
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -350,6 +364,14 @@ bool PrivateKeyring::lock() const
                                         std::string("array:objpath:") + loginCollection},
                                        environment(), 5000);
     return result.exitCode == 0;
+}
+
+void PrivateKeyring::crash()
+{
+    if (daemon->getPid() > 0)
+        ::kill(daemon->getPid(), SIGKILL);
+    waitUntil([this] { return !daemon->isRunning(); }, 5000);
+    running = false;
 }
 
 bool PrivateKeyring::unlock() const

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop services a test starts for itself, each private to the test: a D-Bus session bus
-// (dbus-daemon with a configuration of its own: no service is started on demand, everything is
-// allowed), the keyring (gnome-keyring-daemon's Secret Service, unlocked with a test password) and
+// (dbus-daemon with a configuration of its own: everything is allowed, and no service is started
+// on demand but the keyring where asked), the keyring (gnome-keyring-daemon's Secret Service, unlocked with a test password) and
 // a sound server (pulseaudio with one null sink). Also: running the real clients (playerctl,
 // secret-tool, pactl, dbus-send, mpv) with a chosen environment, and waiting for a condition with
 // a deadline.
@@ -70,7 +70,10 @@ struct TemporaryFolder
 class PrivateSessionBus
 {
 public:
-    PrivateSessionBus();
+    /** With a keyringHome, the bus starts the keyring on demand as a desktop's does (its Secret
+        Service named in a service file: gnome-keyring-daemon --start, no password), with that home
+        as its HOME. */
+    explicit PrivateSessionBus(const juce::File& keyringHome = {});
     ~PrivateSessionBus();
 
     bool isRunning() const { return !address.empty(); }
@@ -101,9 +104,12 @@ public:
     bool isRunning() const { return running; }
     Environment environment() const;
 
-    /** Locks or unlocks the login collection through the keyring's own D-Bus methods. */
+    /** Locks or unlocks the login collection through the keyring's own D-Bus methods (of the
+        daemon that answers on the bus now). */
     bool lock() const;
     bool unlock() const;
+    /** Ends the daemon at once (SIGKILL), as a crash does; the bus stays. */
+    void crash();
 
 private:
     const PrivateSessionBus& bus;

@@ -6,10 +6,15 @@
 #include "account/panel/AccountSession.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/SessionFile.h"
+#include "net/SessionRenewal.h"
 #include "tests/account/landing/LandingTestSupport.h"
 
 #include <atomic>
 #include <thread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -22,6 +27,18 @@ const std::string listPath = "/api/v1/hearing-test/test/";
 class LandingSession : public tessaly::test::LandingFixture
 {
 protected:
+    /** Another window of this process with an overlay of its own (a second editor in a host). */
+    struct OtherWindow
+    {
+        explicit OtherWindow(ViewModels models) : overlay(models)
+        {
+            window.root.addAndMakeVisible(overlay);
+            overlay.setBounds(0, 0, 960, 840);
+        }
+        tessaly::test::DesktopWindow window{960, 840};
+        AnonymousLandingOverlay overlay;
+    };
+
     std::size_t refreshRequests() const { return server.requestsTo("POST", refreshPath).size(); }
 
     /** The account's list asked for with the token, from a thread of its own as the home asks; its
@@ -129,6 +146,184 @@ TEST_F(LandingSession, AStartWhoseExpiredTokenCannotBeRenewedTellsOnce)
     tessaly::test::pumpFor(20);
 }
 
+// A host makes the plug-in's editor to look at it and drops it again before it ever shows (Ardour
+// does so at its session's load and at each opening), and that editor's start is the one the
+// service refuses: the window the listener opens next meets no stored tokens, and must still say
+// "Signed out", until the listener has answered it once.
+TEST_F(LandingSession, ASessionRefusedInAWindowThatNeverShowedIsToldInTheNextUntilAnswered)
+{
+    server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"refused"})"));
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
+    TempSession::setToken({});
+    storeSession("stored-token", now() - 3600000, "refresh-token", now() + 86400000, "Ann", true);
+
+    {
+        juce::Component neverShown;
+        neverShown.setSize(960, 840);
+        AnonymousLandingOverlay looked(models.view());
+        neverShown.addChildComponent(looked);
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return looked.getSessionEndedNotice() != nullptr; }, 5000));
+    }
+    juce::String storedAccess, storedRefresh;
+    keychain->read(storedAccess, storedRefresh);
+    EXPECT_TRUE(storedAccess.isEmpty() && storedRefresh.isEmpty()) << "nothing left for the next start";
+
+    auto& o = makeOverlay();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() != nullptr; }, 3000))
+        << "told in the window the listener sees";
+    EXPECT_EQ(refreshRequests(), 1u);
+    o.getSessionEndedNotice()->onClose();
+    tessaly::test::pumpFor(100);
+
+    // Answered: the next window tells nothing more.
+    auto& next = makeOverlay();
+    tessaly::test::pumpFor(300);
+    EXPECT_EQ(next.getSessionEndedNotice(), nullptr);
+    EXPECT_EQ(refreshRequests(), 1u);
+}
+
+// Two windows of one process (two plug-in editors in a host) both tell "Signed out": answered in
+// one, it goes from the other; and one still showing goes once the listener signs in (here, or in
+// another window whose sign-in reaches this one).
+TEST_F(LandingSession, ASignedOutAnsweredInOneWindowOrFollowedByASignInGoesFromTheOthers)
+{
+    server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"refused"})"));
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
+    for (const bool answered : {true, false})
+    {
+        SCOPED_TRACE(answered ? "answered in the other window" : "a sign-in since");
+        TempSession::setToken({});
+        storeSession("stored-token", now() - 3600000, "refresh-token", now() + 86400000, "Ann", true);
+        auto& first = makeOverlay();
+        OtherWindow otherWindow(models.view());
+        auto& second = otherWindow.overlay;
+        ASSERT_TRUE(tessaly::test::pumpUntil(
+            [&] { return first.getSessionEndedNotice() != nullptr && second.getSessionEndedNotice() != nullptr; },
+            5000));
+        if (answered)
+            first.getSessionEndedNotice()->onClose();
+        else
+            TempSession::setToken("signed-in-again");
+        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return second.getSessionEndedNotice() == nullptr; }, 2000));
+        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return first.getSessionEndedNotice() == nullptr; }, 2000));
+        overlay.reset();
+        tessaly::test::pumpFor(50);
+        TempSession::setToken({});
+        LoginUtilities::sessionEndTold();
+    }
+}
+
+// "Signed out" answered in another of the listener's programs (the home's mark of it gone): the box
+// still showing here goes too.
+TEST_F(LandingSession, ASignedOutAnsweredInAnotherProgramGoesHere)
+{
+    server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"refused"})"));
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
+    TempSession::setToken({});
+    storeSession("stored-token", now() - 3600000, "refresh-token", now() + 86400000, "Ann", true);
+    auto& o = makeOverlay();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() != nullptr; }, 5000));
+    LoginUtilities::sessionEndTold(); // as the other program's OK does
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() == nullptr; },
+                                         LoginUtilities::homeWatchMs * 3));
+}
+
+// A start whose stored access token has expired while the service does not answer (503): the
+// sign-in is held aside, so that the account's views say its tests could not be loaded rather than
+// "no saved tests", and it is renewed by itself once the service answers, with nothing told.
+TEST_F(LandingSession, AStartThatCannotReachTheServiceIsHeldAsideUntilItAnswers)
+{
+    LoginUtilities::setRenewalDelaysMs({200});
+    server.on("GET", "/api/v1/profile/", HttpReply::json(503, "{}"));
+    server.on("POST", refreshPath, HttpReply::json(503, "{}"));
+    TempSession::setToken({});
+    storeSession(tessaly::test::jwtExpiringAt(now() - 30000), now() - 30000, "refresh-token", now() + 86400000, "Ann",
+                 true);
+
+    struct Told : juce::ChangeListener
+    {
+        int count = 0;
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { ++count; }
+    } told;
+    TempSession::signInChanges().addChangeListener(&told);
+    auto& o = makeOverlay();
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() >= 2; }, 5000));
+    EXPECT_TRUE(TempSession::signInSetAside()) << "cannot reach is not signed out";
+    EXPECT_GE(told.count, 1) << "the views that showed no sign-in ask again";
+    EXPECT_TRUE(AccountSession::current().signedIn) << "the account pages read signed in";
+    TempSession::signInChanges().removeChangeListener(&told);
+    EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+
+    server.on("POST", refreshPath, HttpReply::json(200, R"({"token":"renewed-token","refresh_token":"refresh-2"})"));
+    EXPECT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "renewed-token"; }, 5000));
+    EXPECT_TRUE(AccountSession::current().signedIn);
+    EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
+// The keyring locked while another instance of the listener's (a running process) renewed the
+// session: its successor waits in the keyring, this window must not send the spent refresh token,
+// and nothing else may hand the successor over. It is not signed out without a word: the sign-in
+// is held aside, "Keyring locked" is told, and once the keyring gives out the other's renewal this
+// window is signed in with it and the notice goes.
+TEST_F(LandingSession, ARenewalWaitingForAnotherInstancesInALockedKeyringIsToldUntilItComes)
+{
+    LoginUtilities::setRenewalDelaysMs({300});
+    server.on("GET", listPath, [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer access-there" ? HttpReply::json(200, R"([])")
+                                                                  : HttpReply::json(401, R"({"detail":"expired"})");
+    });
+    TempSession::setToken({});
+    storeSession("stored-token", now() + 3600000, "refresh-token", now() + 86400000, "Ann", true);
+    auto& o = makeOverlay();
+    ASSERT_EQ(TempSession::getToken(), "stored-token");
+
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0)
+    {
+        ::pause();
+        ::_exit(0);
+    }
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty("digest", SessionRenewal::digestOf("refresh-token"));
+    entry->setProperty("pid", (int) other);
+    auto* note = new juce::DynamicObject();
+    note->setProperty("spent", juce::Array<juce::var>{juce::var(entry)});
+    ASSERT_TRUE(SessionRenewal::noteFile().replaceWithText(juce::JSON::toString(juce::var(note))));
+    keychain->standInFor(Read::locked);
+
+    askList("stored-token");
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() != nullptr; }, 3000)) << "told";
+    if (o.getSessionNotReadNotice() != nullptr)
+    {
+        EXPECT_EQ(o.getSessionNotReadNotice()->getTitle(), text("session_keyring_locked_title"));
+    }
+    EXPECT_TRUE(TempSession::signInSetAside()) << "held aside, not signed out";
+    EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+    EXPECT_EQ(refreshRequests(), 0u) << "the spent refresh token is never sent again";
+
+    // Unlocked: the other instance's renewal goes into the keyring, and this window takes it.
+    keychain->standInFor(Read::found);
+    {
+        LoginUtilities there;
+        there.token.set("access-there");
+        there.refreshToken.set("refresh-there");
+        there.expirationTime = now() + 3600000;
+        there.refreshTokenExpirationTime = now() + 86400000;
+        ASSERT_TRUE(there.saveTokenData("Ann", "someone@example.org"));
+    }
+    EXPECT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "access-there"; },
+                                         (LoginUtilities::homeWatchMs + 200) * 7));
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionNotReadNotice() == nullptr; }, 2000))
+        << "its answer has come";
+    EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+    EXPECT_EQ(refreshRequests(), 0u);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
 // A start whose stored sign-in cannot be read (the keyring locked, the token file damaged) says
 // which, shows nothing of the account and signs in by itself once the tokens read again.
 TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads)
@@ -176,6 +371,43 @@ TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads
         tessaly::test::pumpFor(20);
         file.deleteFile();
         keychain->clear();
+    }
+
+    // The locked keyring's notice told into a window that never shows (a host's dropped editor) is
+    // told again in the next one, until the listener answers it.
+    {
+        TempSession::setToken({});
+        keychain->standInFor(Read::found);
+        storeSession("stored-token", now() + 3600000, "refresh-token", now() + 86400000, "Ann", true);
+        keychain->standInFor(Read::locked);
+        {
+            juce::Component neverShown;
+            neverShown.setSize(960, 840);
+            AnonymousLandingOverlay looked(models.view());
+            neverShown.addChildComponent(looked);
+            ASSERT_TRUE(tessaly::test::pumpUntil([&] { return looked.getSessionNotReadNotice() != nullptr; }, 2000));
+        }
+        auto& o = makeOverlay();
+        OtherWindow otherWindow(models.view());
+        auto& other = otherWindow.overlay;
+        ASSERT_TRUE(tessaly::test::pumpUntil(
+            [&] { return o.getSessionNotReadNotice() != nullptr && other.getSessionNotReadNotice() != nullptr; }, 2000))
+            << "told in the windows the listener sees";
+        o.getSessionNotReadNotice()->onClose();
+        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return other.getSessionNotReadNotice() == nullptr; }, 2000))
+            << "answered in one window: gone from the other";
+        tessaly::test::pumpFor(100);
+        auto& next = makeOverlay();
+        tessaly::test::pumpFor(300);
+        EXPECT_EQ(next.getSessionNotReadNotice(), nullptr) << "answered: told no more in this spell";
+        TempSession::setToken("read-again"); // the spell ends
+        tessaly::test::pumpFor(50);
+        TempSession::setToken({});
+        overlay.reset();
+        tessaly::test::pumpFor(20);
+        keychain->standInFor(Read::found);
+        keychain->clear();
+        PathConstants::getFreeTokenDataFile().deleteFile();
     }
 
     // Nobody had signed in: an unreadable keyring is nothing to tell.

@@ -220,6 +220,20 @@ TEST_F(MarketingConsent, TheProfileGoesWithTheSessionsTokenAsTheSessionHasIt)
         session.signOut();
         tessaly::test::pumpFor(50);
     }
+
+    // A start, before anyone keeps the session alive: a stored token past its expiry is no token to
+    // send either (the start's renewal brings the one to send).
+    {
+        LoginUtilities stored;
+        stored.token.set("access-old");
+        stored.refreshToken.set("refresh-1");
+        stored.expirationTime = juce::Time::currentTimeMillis() - 1000;
+        stored.refreshTokenExpirationTime = juce::Time::currentTimeMillis() + 86400000;
+        ASSERT_TRUE(stored.saveTokenData("Ann", "ann@example.org"));
+    }
+    TempSession::setToken({});
+    ASSERT_FALSE(LoginUtilities::keepsASession());
+    EXPECT_TRUE(MarketingConsentService::loadAuthToken().isEmpty());
 }
 
 TEST_F(MarketingConsent, ThePickerShowsTheLoadedChoiceAndUndoesARefusedChange)

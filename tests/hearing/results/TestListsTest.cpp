@@ -255,6 +255,25 @@ TEST_F(TestLists, AListAskedWhileTheSignInIsSetAsideSaysItCouldNotBeLoaded)
     TempSession::renewToken(setuptest::signedInToken);
 }
 
+// A start's sign-in that nothing held yet, set aside once its renewal finds the service down: the
+// list shown before (nobody signed in, no tests) asks again and says the tests could not be loaded.
+TEST_F(TestLists, AListShownBeforeTheStartsSignInWasSetAsideAsksAgain)
+{
+    TempSession::setToken({});
+    editor->fetchUserTestsAsync();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+    TempSession::holdAside("expired-token");
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const auto views = editor->listViews();
+            return !views.empty()
+                   && views.front()->statusLabel.getText()
+                          == LocaleManager::getInstance().getString("home_tests_failed");
+        },
+        5000));
+    TempSession::setToken({});
+}
+
 TEST_F(TestLists, AnEditorOpenedAfterTwentyClosedOnesShowsItsListAfterOneAnswer)
 {
     // Each closed editor had its fetch queued (or on its way) on the one hearing-test worker.

@@ -280,6 +280,53 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
     LoginUtilities::setRenewalDelaysMs({});
 }
 
+// A host makes an editor and drops it again while its start's renewal is on its way (Ardour does so
+// at its session's load): the refresh token is spent at the service, so the answer is kept in the
+// home, and the next editor's start takes it rather than sending the spent token again.
+TEST_F(SessionSharing, TheAnswerOfARenewalWhoseSessionWentIsKeptForTheNext)
+{
+    server.on("POST", refreshPath,
+              HttpReply::json(200, R"({"token":"access-2","refresh_token":"refresh-2"})").withDelay(300));
+    signIn("access-1", "refresh-1", -1000);
+    TempSession::setToken({});
+    live->renewSession([](bool) {});
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }, 5000));
+    live.reset(); // the editor dropped before the answer
+    juce::String access, refresh;
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return store->read(access, refresh) && refresh == "refresh-2"; }, 3000))
+        << "the successor kept";
+    EXPECT_EQ(access, "access-2");
+
+    // The next editor's start finds a live session: nothing to renew, the spent token never sent.
+    LoginUtilities next;
+    next.loadTokenData();
+    EXPECT_EQ(next.token.get(), "access-2");
+    EXPECT_LT(juce::Time::currentTimeMillis(), next.expirationTime);
+    tessaly::test::pumpFor(300);
+    EXPECT_EQ(refreshRequests(), 1u) << "the spent refresh token is not sent again";
+}
+
+// The same, the refresh token refused for good: the home is cleared for the next editor, which tells
+// "Signed out" (the mark) instead of sending the refused token again.
+TEST_F(SessionSharing, TheRefusalOfARenewalWhoseSessionWentEndsItForTheNext)
+{
+    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})").withDelay(300));
+    signIn("access-1", "refresh-1", -1000);
+    TempSession::setToken({});
+    live->renewSession([](bool) {});
+    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1; }, 5000));
+    live.reset();
+    juce::String access, refresh;
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return !store->read(access, refresh); }, 3000)) << "cleared";
+    EXPECT_TRUE(LoginUtilities::sessionEndUntold()) << "for the next window to tell";
+
+    LoginUtilities next;
+    EXPECT_FALSE(next.loadTokenData()) << "nothing left to renew";
+    tessaly::test::pumpFor(300);
+    EXPECT_EQ(refreshRequests(), 1u) << "the refused token is not sent again";
+    LoginUtilities::sessionEndTold();
+}
+
 // Another instance holds the renewal's lock longer than a renewal waits (frozen by a debugger, a
 // stopped job, a swap storm) and may have sent the refresh token already: the waiting renewal is
 // asked again later and sends nothing meanwhile, so that the service never sees the token twice.

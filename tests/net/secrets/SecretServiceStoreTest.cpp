@@ -33,9 +33,19 @@ namespace
 {
 constexpr const char* childVariable = "TESSALY_KEYCHAIN_CHILD";
 
-/** In a child run: the process's store, asked for the first time in this process, as a line. */
+/** In a child run: the process's store, asked for the first time in this process, as a line:
+    the tokens stored ("1"), or what a read of them finds ("read"). */
 [[noreturn]] void runAsChild()
 {
+    if (std::string(std::getenv(childVariable)) == "read")
+    {
+        juce::String access, refresh;
+        const auto read = SessionKeychain::readStoredTokens(access, refresh);
+        const char* names[] = {"found", "none", "locked", "damaged"};
+        std::printf("\nread %s %s\n", names[static_cast<int>(read)], refresh.toRawUTF8());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     const auto started = std::chrono::steady_clock::now();
     const bool stored = SessionKeychain::storeTokens("child-access-token", "child-refresh-token");
     const auto ms =
@@ -292,6 +302,42 @@ TEST_F(SecretStore, ALockedCollectionFailsTheWriteAndNothingGoesToAFile)
     EXPECT_EQ(access, "before-lock");
     ASSERT_TRUE(store->clear());
     EXPECT_EQ(store->readItems(access, refresh), SessionKeychain::Read::none);
+}
+
+// The keyring's daemon gone (a crash) and brought back by the bus when the next program asks for the
+// Secret Service, as a desktop's session bus does: it starts with the login collection locked and
+// not loaded yet. A start's read finds the stored sign-in locked, never gone, and reads it once the
+// collection is unlocked.
+TEST(KeychainChoice, AKeyringTheBusBringsBackLockedReadsAsLockedUntilItIsUnlocked)
+{
+    TemporaryFolder root;
+    const auto home = root.folder.getChildFile("home");
+    ASSERT_TRUE(home.createDirectory());
+    PrivateSessionBus bus(home);
+    ASSERT_TRUE(bus.isRunning());
+    PrivateKeyring keyring(bus, home);
+    ASSERT_TRUE(keyring.isRunning());
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
+    const auto child = [&](const char* what) {
+        return runProgramWith({self},
+                              {{childVariable, what},
+                               {"DBUS_SESSION_BUS_ADDRESS", bus.address},
+                               {"XDG_RUNTIME_DIR", home.getChildFile(".runtime").getFullPathName().toStdString()},
+                               {"HOME", home.getFullPathName().toStdString()},
+                               {"XDG_DATA_HOME", ""}});
+    };
+    const auto stored = child("1");
+    ASSERT_NE(stored.output.find("stored no-file"), std::string::npos) << stored.output << stored.errors;
+
+    keyring.crash();
+    ASSERT_FALSE(bus.hasOwner("org.freedesktop.secrets"));
+    const auto locked = child("read");
+    EXPECT_NE(locked.output.find("\nread locked"), std::string::npos) << locked.output << locked.errors;
+    ASSERT_TRUE(bus.hasOwner("org.freedesktop.secrets")) << "brought back by the bus";
+
+    ASSERT_TRUE(keyring.unlock());
+    const auto found = child("read");
+    EXPECT_NE(found.output.find("\nread found child-refresh-token"), std::string::npos) << found.output << found.errors;
 }
 
 TEST(KeychainChoice, WithoutASecretServiceTheFileStoreServes)
