@@ -102,23 +102,33 @@ public:
     juce::Component root;
 };
 
-/** Waits until `component` has the keyboard focus. While another window on the display holds the
-    system's keyboard (tests side by side on one display take it from each other) the component's
-    window asks for it back; `take`, where given, runs each time the window has it and the component
-    has not the focus (the test's own grab). False if the focus never came. */
-inline bool awaitKeyboardFocus(juce::Component& component, const std::function<void()>& take = {}, int timeoutMs = 5000)
+/** Waits until `done` holds while `component` has the keyboard focus. While another window on the
+    display holds the system's keyboard (tests side by side on one display take it from each other)
+    the component's window asks for it back, as often as it is taken; `take`, where given, runs each
+    time the window has it and the component has not the focus (the test's own grab). False if the
+    focus never came or `done` never held with it. */
+inline bool awaitWithKeyboardFocus(juce::Component& component, const std::function<void()>& take,
+                                   const std::function<bool()>& done, int timeoutMs = 5000)
 {
     return pumpUntil(
         [&] {
-            if (component.hasKeyboardFocus(true))
-                return true;
-            if (auto* peer = component.getPeer(); peer != nullptr && !peer->isFocused())
-                peer->grabFocus();
-            else if (take)
-                take();
-            return component.hasKeyboardFocus(true);
+            if (!component.hasKeyboardFocus(true))
+            {
+                if (auto* peer = component.getPeer(); peer != nullptr && !peer->isFocused())
+                    peer->grabFocus();
+                else if (take)
+                    take();
+            }
+            return component.hasKeyboardFocus(true) && done();
         },
         timeoutMs);
+}
+
+/** Waits until `component` has the keyboard focus (see awaitWithKeyboardFocus). */
+inline bool awaitKeyboardFocus(juce::Component& component, const std::function<void()>& take = {}, int timeoutMs = 5000)
+{
+    return awaitWithKeyboardFocus(
+        component, take, [] { return true; }, timeoutMs);
 }
 
 /** Sets shared colours for one test and puts their values back at the end. */

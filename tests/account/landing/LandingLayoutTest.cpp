@@ -362,10 +362,11 @@ TEST_F(CompactLanding, TheHeroAndTheDialogScrollTogether)
 TEST_F(CompactLanding, AFocusedFieldScrollsToAThirdOfTheViewAndGrowsTheContent)
 {
     // Another window of the display may hold the system's keyboard: each field asks for it until
-    // it has it.
+    // it has it, and again whenever it is taken while the content grows (a focus lost shrinks it).
     auto& field = overlay->getSignupDialog()->confirmField;
-    ASSERT_TRUE(tessaly::test::awaitKeyboardFocus(field, [&] { field.grabKeyboardFocus(); }));
-    ASSERT_TRUE(tessaly::test::pumpUntil([this] { return overlay->getCompactContent()->getHeight() == 1152; }, 2000));
+    ASSERT_TRUE(tessaly::test::awaitWithKeyboardFocus(
+        field, [&] { field.grabKeyboardFocus(); },
+        [this] { return overlay->getCompactContent()->getHeight() == 1152; }));
     const int fieldTop = overlay->getCompactContent()->getLocalPoint(&field, juce::Point<int>()).y;
     EXPECT_EQ(viewport().getViewPositionY(), std::max(fieldTop - viewport().getHeight() / 3, 0));
 
