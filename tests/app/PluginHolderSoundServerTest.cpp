@@ -864,23 +864,30 @@ TEST_F(PluginHolderOnASoundServer, AStartWhoseStoredInputIsGoneTellsItOnceAndLea
         if (line.contains("module-null-source"))
             server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
 
+    // The change messages of the device manager from its start. A loop of them never lets the
+    // message queue's turn end: at the hundredth the device is closed, which ends it, so that the
+    // test fails rather than hangs.
+    struct Counter : juce::ChangeListener
+    {
+        juce::AudioDeviceManager* manager = nullptr;
+        int changes = 0;
+        void changeListenerCallback(juce::ChangeBroadcaster*) override
+        {
+            if (++changes == 100)
+                manager->closeAudioDevice();
+        }
+    } counter;
     ProbeProcessor* probe = nullptr;
-    const auto held = startPlaying(probe);
+    const auto held = startHolder(probe);
+    counter.manager = &held->deviceManager;
+    held->deviceManager.addChangeListener(&counter);
     const auto failed = held->takeUntoldInputFailure();
     ASSERT_TRUE(failed.has_value()) << "not told at the start";
     EXPECT_EQ(failed->first, input);
     EXPECT_TRUE(held->isInputMuted());
-
-    struct Counter : juce::ChangeListener
-    {
-        int changes = 0;
-        void changeListenerCallback(juce::ChangeBroadcaster*) override { ++changes; }
-    } counter;
-    held->deviceManager.addChangeListener(&counter);
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 5000)) << "the output does not play";
     pumpFor(1000);
     held->deviceManager.removeChangeListener(&counter);
     EXPECT_LE(counter.changes, 3) << "the device manager never settles";
-    const int blocks = probe->blocks.load();
-    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "the output stopped";
 }
 } // namespace
