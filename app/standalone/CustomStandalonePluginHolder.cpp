@@ -831,8 +831,12 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
         inputName = current.inputDeviceName;
         toldInputAttempt = server->getInputAttempt();
     }
-    else if (!matches)
+    else if (!matches && !(askedSetup && askedSetup->first == wanted && askedSetup->second == current))
     {
+        // A setup the device manager cannot give (an input muted beside the output whose source is
+        // not there, which it does not name) is asked for once: asked again at each of its change
+        // messages, each answer would be one more, and the message thread would do nothing else.
+        const auto asked = wanted;
         auto error = deviceManager.setAudioDeviceSetup(wanted, false);
         if (error.isNotEmpty() && wanted.inputDeviceName.isNotEmpty())
         {
@@ -853,6 +857,7 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
             }
         }
         requestedInputChannels = wanted.inputChannels;
+        askedSetup = std::make_pair(asked, deviceManager.getAudioDeviceSetup());
     }
     const auto opened = deviceManager.getAudioDeviceSetup();
     openedInputName = opened.inputDeviceName;

@@ -404,6 +404,9 @@ private:
     /** The open request that openWithoutTheInputThatFailed tried again without its input. */
     int retriedRequest = 0;
     std::optional<std::pair<juce::String, juce::String>> untoldInputFailure;
+    /** The setup applyInputMuteToDevice last asked the device manager for, and the one it gave. */
+    std::optional<std::pair<juce::AudioDeviceManager::AudioDeviceSetup, juce::AudioDeviceManager::AudioDeviceSetup>>
+        askedSetup;
 
     /** Keeps the device the listener chooses at once: each change of the device manager writes
         its setup (when one was chosen or restored and it differs from the file), so the choice

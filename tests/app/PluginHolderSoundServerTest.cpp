@@ -837,3 +837,57 @@ TEST_F(PluginHolderOnASoundServer, AnInputWhoseSourceLeftIsToldAtTheNextOpenAndO
     holder.onInputFailed = nullptr;
 }
 } // namespace
+
+namespace
+{
+// The input the listener chose, its source unplugged while the program was closed: the next start
+// tells it once and plays, muted, and then the device manager settles. A setup asked for again at
+// each of its change messages would be a change message in turn, with the message thread doing
+// nothing else (no click, no key, no paint reached the window behind the notice).
+TEST_F(PluginHolderOnASoundServer, AStartWhoseStoredInputIsGoneTellsItOnceAndLeavesTheMessageThreadFree)
+{
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset"}).exitCode, 0);
+    const juce::String input = "Null Input";
+    {
+        ProbeProcessor* probe = nullptr;
+        const auto held = startPlaying(probe);
+        auto chosen = held->deviceManager.getAudioDeviceSetup();
+        chosen.inputDeviceName = input;
+        ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(chosen, true), juce::String());
+        pumpFor(100);
+        held->setShouldMuteInput(false);
+        ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
+        pumpFor(200);
+    }
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+        if (line.contains("module-null-source"))
+            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+
+    // The change messages of the device manager from its start. A loop of them never lets the
+    // message queue's turn end: at the hundredth the device is closed, which ends it, so that the
+    // test fails rather than hangs.
+    struct Counter : juce::ChangeListener
+    {
+        juce::AudioDeviceManager* manager = nullptr;
+        int changes = 0;
+        void changeListenerCallback(juce::ChangeBroadcaster*) override
+        {
+            if (++changes == 100)
+                manager->closeAudioDevice();
+        }
+    } counter;
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    counter.manager = &held->deviceManager;
+    held->deviceManager.addChangeListener(&counter);
+    const auto failed = held->takeUntoldInputFailure();
+    ASSERT_TRUE(failed.has_value()) << "not told at the start";
+    EXPECT_EQ(failed->first, input);
+    EXPECT_TRUE(held->isInputMuted());
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 5000)) << "the output does not play";
+    pumpFor(1000);
+    held->deviceManager.removeChangeListener(&counter);
+    EXPECT_LE(counter.changes, 3) << "the device manager never settles";
+}
+} // namespace
