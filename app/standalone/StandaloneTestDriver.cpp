@@ -264,6 +264,15 @@ bool clickCentre(juce::Component& component, juce::Rectangle<int> area)
     return true;
 }
 
+/** The first enabled one of the components, or `otherwise` where none is. */
+juce::Component* firstEnabled(const juce::Array<juce::Component*>& components, juce::Component* otherwise = nullptr)
+{
+    for (auto* component : components)
+        if (component->isEnabled())
+            return component;
+    return otherwise;
+}
+
 /** The windows on the desktop, front-most first. */
 juce::Array<juce::Component*> windowsFrontFirst()
 {
@@ -585,17 +594,10 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             words.removeRange(0, 2);
             label = words.joinIntoString(" ");
         }
-        auto found = findShowing(label);
-        // Of several that read the same, the first that works.
-        for (auto* candidate : found)
-            if (candidate->isEnabled())
-            {
-                found.removeFirstMatchingValue(candidate);
-                found.insert(0, candidate);
-                break;
-            }
+        const auto found = findShowing(label);
         juce::Rectangle<int> area;
-        juce::Component* target = found.isEmpty() ? findTarget(window, label, area) : found.getFirst();
+        // Of several that read the same, the first that works.
+        auto* target = found.isEmpty() ? findTarget(window, label, area) : firstEnabled(found, found.getFirst());
         if (!found.isEmpty())
             area = shownArea(*target);
         if (target == nullptr)
@@ -661,12 +663,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             return true;
         if (late)
             return fail("\"" + until + "\" did not show");
-        for (auto* candidate : findShowing(target))
-            if (candidate->isEnabled())
-            {
-                clickCentre(*candidate, shownArea(*candidate));
-                break;
-            }
+        if (auto* candidate = firstEnabled(findShowing(target)))
+            clickCentre(*candidate, shownArea(*candidate));
         return false;
     }
     if (command == "expect" || command == "expect-enabled")
@@ -936,13 +934,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     {
         // Where a hand would find TEXT on the screen (the first that shows enabled), in the
         // display's pixels; a caption's control too, a list's row height, a switch's state.
-        juce::Component* found = nullptr;
-        for (auto* candidate : findShowing(argument))
-            if (candidate->isEnabled() && !shownArea(*candidate).isEmpty())
-            {
-                found = candidate;
-                break;
-            }
+        auto* found = firstEnabled(findShowing(argument));
         // A control without a text of its own (an icon button, the play control) by its demo
         // target id, as click finds it.
         juce::Rectangle<int> targetArea;
@@ -1111,14 +1103,13 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     // The listener's thresholds: "HZ=DB" pairs, on a line in the logarithm of the frequency
     // between them and level with the nearest outside them.
     std::vector<std::pair<double, double>> thresholds;
-    for (const auto& pair :
-         juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", ""))
+    const auto words = juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", "");
+    for (const auto& pair : words)
         if (pair.containsChar('='))
             thresholds.emplace_back(pair.upToFirstOccurrenceOf("=", false, false).getDoubleValue(),
                                     pair.fromFirstOccurrenceOf("=", false, false).getDoubleValue());
     const auto until = argument.fromFirstOccurrenceOf(" until ", false, false).trim();
     // "react MS": the listener presses that long after the tone began (in the tone's own time).
-    const auto words = juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", "");
     const int reactMs = words.contains("react") ? juce::jmax(0, words[words.indexOf("react") + 1].getIntValue()) : 0;
     const int reactClockMs =
         words.contains("react-clock") ? juce::jmax(0, words[words.indexOf("react-clock") + 1].getIntValue()) : 0;
