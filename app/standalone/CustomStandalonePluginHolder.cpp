@@ -18,7 +18,6 @@
 #include "processor/ProcessorStateBlob.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <utility>
