@@ -1050,17 +1050,9 @@ void CustomStandalonePluginHolder::setLastFile(const juce::File& file)
 
 // ---- the Options menu's actions ----------------------------------------------------------------
 
-juce::String CustomStandalonePluginHolder::filePatternFor(const juce::String& suffix)
+void CustomStandalonePluginHolder::askUserToSaveState()
 {
-    if (suffix.isEmpty())
-        return {};
-    return suffix.startsWithChar('.') ? "*" + suffix : "*." + suffix;
-}
-
-void CustomStandalonePluginHolder::askUserToSaveState(const juce::String& fileSuffix)
-{
-    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_save_state_title"), getLastFile(),
-                                                           filePatternFor(fileSuffix));
+    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_save_state_title"), getLastFile());
     const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                        | juce::FileBrowserComponent::warnAboutOverwriting;
     stateFileChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
@@ -1069,10 +1061,9 @@ void CustomStandalonePluginHolder::askUserToSaveState(const juce::String& fileSu
     });
 }
 
-void CustomStandalonePluginHolder::askUserToLoadState(const juce::String& fileSuffix)
+void CustomStandalonePluginHolder::askUserToLoadState()
 {
-    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_load_state_title"), getLastFile(),
-                                                           filePatternFor(fileSuffix));
+    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_load_state_title"), getLastFile());
     const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     stateFileChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
         if (const auto file = chooser.getResult(); file != juce::File())

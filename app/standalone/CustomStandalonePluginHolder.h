@@ -226,8 +226,8 @@ public:
     void saveAudioDeviceState();
 
     // ---- the Options menu's actions ------------------------------------------------------------
-    void askUserToSaveState(const juce::String& fileSuffix = {});
-    void askUserToLoadState(const juce::String& fileSuffix = {});
+    void askUserToSaveState();
+    void askUserToLoadState();
     /** What the save chooser does with its file: records it as "lastStateFile", writes the
         processor state to it, and shows an error box when that fails. */
     bool saveStateToFile(const juce::File& file);
@@ -306,7 +306,6 @@ private:
     void releaseIfPrepared();
     void showErrorBox(const juce::String& titleKey, const juce::String& textKey);
     static int mainBusChannels(const juce::AudioProcessor& p, bool isInput);
-    static juce::String filePatternFor(const juce::String& suffix);
 
     ProcessorFactory factory;
     std::unique_ptr<juce::AudioProcessor> processor;
