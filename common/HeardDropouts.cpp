@@ -1,7 +1,6 @@
 #include "common/HeardDropouts.h"
 
 #include <algorithm>
-#include <utility>
 
 void HeardDropouts::deviceStarting(double sampleRate, int framesAhead) noexcept
 {

@@ -46,8 +46,6 @@ public:
     double startMs() const noexcept { return start.load(std::memory_order_relaxed); }
     /** Whether a callback came since the last start. */
     bool calledBack() const noexcept { return thread.load(std::memory_order_relaxed) > 0; }
-    /** The system id of the thread that called back since the last start (0: none). */
-    int threadId() const noexcept { return thread.load(std::memory_order_relaxed); }
 
     /** The state of the thread that called back last (unknown before any callback). */
     ThreadState threadState() const;

@@ -9,10 +9,7 @@ CustomStandaloneFilterApp::CustomStandaloneFilterApp() = default;
 
 CustomStandaloneFilterApp::~CustomStandaloneFilterApp()
 {
-    QuitSignals::uninstall();
-    MprisMediaCentre::setRaiseHandler(nullptr);
-    testDriver.reset();
-    mainWindow.reset();
+    shutdown();
 }
 
 void CustomStandaloneFilterApp::initialise(const juce::String&)

@@ -29,8 +29,6 @@ public:
         button's quit (QuitSignals). */
     void systemRequestedQuit() override;
 
-    CustomStandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow.get(); }
-
 private:
     std::unique_ptr<CustomStandaloneFilterWindow> mainWindow;
     std::unique_ptr<StandaloneTestDriver> testDriver;

@@ -18,7 +18,6 @@
 #include "processor/ProcessorStateBlob.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <utility>
@@ -426,7 +425,6 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     stopTimer();
     idleDesigns.stopTimer();
     // Dialogs that still refer to the device manager or the processor go first.
-    delete settingsDialog.getComponent();
     delete messageBox.getComponent();
     stateFileChooser.reset();
 
@@ -498,7 +496,6 @@ void CustomStandalonePluginHolder::createProcessor()
     {
         next->disableNonMainBuses();
         next->setRateAndBufferSizeDetails(44100.0, 512);
-        processorHasPotentialFeedbackLoop = mainBusChannels(*next, true) > 0 && mainBusChannels(*next, false) > 0;
     }
 
     stateWatch.reset();
@@ -1053,17 +1050,9 @@ void CustomStandalonePluginHolder::setLastFile(const juce::File& file)
 
 // ---- the Options menu's actions ----------------------------------------------------------------
 
-juce::String CustomStandalonePluginHolder::filePatternFor(const juce::String& suffix)
+void CustomStandalonePluginHolder::askUserToSaveState()
 {
-    if (suffix.isEmpty())
-        return {};
-    return suffix.startsWithChar('.') ? "*" + suffix : "*." + suffix;
-}
-
-void CustomStandalonePluginHolder::askUserToSaveState(const juce::String& fileSuffix)
-{
-    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_save_state_title"), getLastFile(),
-                                                           filePatternFor(fileSuffix));
+    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_save_state_title"), getLastFile());
     const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                        | juce::FileBrowserComponent::warnAboutOverwriting;
     stateFileChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
@@ -1072,10 +1061,9 @@ void CustomStandalonePluginHolder::askUserToSaveState(const juce::String& fileSu
     });
 }
 
-void CustomStandalonePluginHolder::askUserToLoadState(const juce::String& fileSuffix)
+void CustomStandalonePluginHolder::askUserToLoadState()
 {
-    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_load_state_title"), getLastFile(),
-                                                           filePatternFor(fileSuffix));
+    stateFileChooser = std::make_unique<juce::FileChooser>(text("standalone_load_state_title"), getLastFile());
     const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     stateFileChooser->launchAsync(flags, [this](const juce::FileChooser& chooser) {
         if (const auto file = chooser.getResult(); file != juce::File())
@@ -1116,78 +1104,6 @@ void CustomStandalonePluginHolder::showErrorBox(const juce::String& titleKey, co
     box->addButton(text("common_ok"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     messageBox = box;
     box->enterModalState(true, nullptr, true);
-}
-
-void CustomStandalonePluginHolder::showAudioSettingsDialog()
-{
-    const int maxInputs = processor != nullptr && processor->getBus(true, 0) != nullptr
-                              ? processor->getBus(true, 0)->getNumberOfChannels()
-                              : 0;
-    const int maxOutputs = processor != nullptr && processor->getBus(false, 0) != nullptr
-                               ? processor->getBus(false, 0)->getNumberOfChannels()
-                               : 0;
-
-    auto content = std::make_unique<SettingsComponent>(*this, maxInputs, maxOutputs);
-    content->setSize(500, 550);
-
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = text("standalone_settings_title");
-    // The dialog and everything in it take the application's dialog look in the current theme.
-    if (settingsLook == nullptr)
-        settingsLook = std::make_unique<NativeAudioSettingsDialog::NativeAudioLookAndFeel>();
-    settingsLook->applyThemeColours();
-    NativeAudioSettingsDialog::applyLookAndFeelRecursively(content.get(), settingsLook.get());
-    options.dialogBackgroundColour = settingsLook->findColour(juce::ResizableWindow::backgroundColourId);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.content.setOwned(content.release());
-
-    delete settingsDialog.getComponent();
-    settingsDialog = options.launchAsync();
-    if (settingsDialog != nullptr)
-        settingsDialog->setLookAndFeel(settingsLook.get());
-}
-
-// ---- settings content --------------------------------------------------------------------------
-
-CustomStandalonePluginHolder::SettingsComponent::SettingsComponent(CustomStandalonePluginHolder& holder,
-                                                                   int maxInputChannels, int maxOutputChannels)
-    : owner(holder),
-      // The processor takes no MIDI, so the selector offers no MIDI devices.
-      deviceSelector(holder.deviceManager, 0, maxInputChannels, 0, maxOutputChannels, false, false, true, false),
-      feedbackLabel("Feedback Loop:", text("standalone_feedback_loop")), muteButton(text("standalone_mute_input"))
-{
-    setOpaque(true);
-    muteButton.setClickingTogglesState(true);
-    muteButton.getToggleStateValue().referTo(owner.shouldMuteInput);
-    feedbackLabel.attachToComponent(&muteButton, true);
-
-    addAndMakeVisible(deviceSelector);
-    NativeAudioSettingsDialog::closeDeviceBeforeTypeChange(deviceSelector);
-    if (owner.processorHasPotentialFeedbackLoop)
-    {
-        addAndMakeVisible(muteButton);
-        addAndMakeVisible(feedbackLabel);
-    }
-}
-
-void CustomStandalonePluginHolder::SettingsComponent::paint(juce::Graphics& g)
-{
-    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
-}
-
-void CustomStandalonePluginHolder::SettingsComponent::resized()
-{
-    auto area = getLocalBounds();
-    if (owner.processorHasPotentialFeedbackLoop)
-    {
-        const int itemHeight = deviceSelector.getItemHeight();
-        muteButton.setBounds(static_cast<int>(0.35 * getWidth()), itemHeight / 2, static_cast<int>(0.6 * getWidth()),
-                             itemHeight);
-        area.removeFromTop(itemHeight + itemHeight / 2);
-    }
-    deviceSelector.setBounds(area);
 }
 
 juce::Result CustomStandalonePluginHolder::restartAudioDevice()

@@ -21,7 +21,6 @@
 #include "app/standalone/OutputRecovery.h"
 #include "app/standalone/RealtimeAudioRequest.h"
 #include "common/HeardDropouts.h"
-#include "hearing/home/NativeAudioSettingsDialog.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -227,9 +226,8 @@ public:
     void saveAudioDeviceState();
 
     // ---- the Options menu's actions ------------------------------------------------------------
-    void showAudioSettingsDialog();
-    void askUserToSaveState(const juce::String& fileSuffix = {});
-    void askUserToLoadState(const juce::String& fileSuffix = {});
+    void askUserToSaveState();
+    void askUserToLoadState();
     /** What the save chooser does with its file: records it as "lastStateFile", writes the
         processor state to it, and shows an error box when that fails. */
     bool saveStateToFile(const juce::File& file);
@@ -244,37 +242,14 @@ public:
         remain). */
     static void setLastFile(const juce::File& file);
 
-    /** The open save or load chooser, the open settings dialog, the open error box (null when
-        none). */
+    /** The open save or load chooser, the open error box (null when none). */
     juce::FileChooser* getStateFileChooser() const noexcept { return stateFileChooser.get(); }
-    juce::DialogWindow* getSettingsDialog() const noexcept { return settingsDialog.getComponent(); }
     juce::AlertWindow* getMessageBox() const noexcept { return messageBox.getComponent(); }
-
-    /** The settings dialog's content: the device selector and the mute switch. */
-    class SettingsComponent : public juce::Component
-    {
-    public:
-        SettingsComponent(CustomStandalonePluginHolder& owner, int maxInputChannels, int maxOutputChannels);
-
-        void paint(juce::Graphics& g) override;
-        void resized() override;
-
-        juce::AudioDeviceSelectorComponent& getDeviceSelector() noexcept { return deviceSelector; }
-        juce::ToggleButton& getMuteButton() noexcept { return muteButton; }
-
-    private:
-        CustomStandalonePluginHolder& owner;
-        juce::AudioDeviceSelectorComponent deviceSelector;
-        juce::Label feedbackLabel;
-        juce::ToggleButton muteButton;
-    };
 
     // ---- public members other views use (through the main window) ------------------------------
     NamedChannelsDeviceManager deviceManager;
     /** True mutes the device input; the processor still runs on silence. */
     juce::Value shouldMuteInput;
-    /** True when the processor has both a main input and a main output. */
-    bool processorHasPotentialFeedbackLoop = true;
 
     /** A device asked for with an input that did not open (one driver thread for both sides, as
         ALSA's): opened again without it, the input told as failed and muted, its choice kept.
@@ -331,7 +306,6 @@ private:
     void releaseIfPrepared();
     void showErrorBox(const juce::String& titleKey, const juce::String& textKey);
     static int mainBusChannels(const juce::AudioProcessor& p, bool isInput);
-    static juce::String filePatternFor(const juce::String& suffix);
 
     ProcessorFactory factory;
     std::unique_ptr<juce::AudioProcessor> processor;
@@ -381,9 +355,6 @@ private:
     int stateReads = 0;
 
     std::unique_ptr<juce::FileChooser> stateFileChooser;
-    /** The application's dialog look, given to the settings dialog; made when it first opens. */
-    std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> settingsLook;
-    juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
     juce::Component::SafePointer<juce::AlertWindow> messageBox;
 
     InputChoice inputChoice;

@@ -481,13 +481,9 @@ void NamedChannelsDeviceManager::closeAudioDevice()
     shared->parked.reset();
 }
 
-std::unique_ptr<juce::AudioIODeviceType> NamedChannelsDeviceManager::wrap(std::unique_ptr<juce::AudioIODeviceType> type,
-                                                                          std::shared_ptr<Shared> shared)
+void NamedChannelsDeviceManager::addDriverType(std::unique_ptr<juce::AudioIODeviceType> type)
 {
-    if (type == nullptr)
-        return nullptr;
-    return std::make_unique<NamedChannelsDeviceType>(std::move(type), shared != nullptr ? std::move(shared)
-                                                                                        : std::make_shared<Shared>());
+    addAudioDeviceType(std::make_unique<NamedChannelsDeviceType>(std::move(type), shared));
 }
 
 void NamedChannelsDeviceManager::showAsChosenWhileClosed(const juce::String& output, const juce::String& input)
@@ -502,5 +498,6 @@ void NamedChannelsDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::A
     driverTypes.add(new SoundServerDeviceType());
     juce::AudioDeviceManager::createAudioDeviceTypes(driverTypes);
     while (!driverTypes.isEmpty())
-        types.add(wrap(std::unique_ptr<juce::AudioIODeviceType>(driverTypes.removeAndReturn(0)), shared).release());
+        types.add(new NamedChannelsDeviceType(std::unique_ptr<juce::AudioIODeviceType>(driverTypes.removeAndReturn(0)),
+                                              shared));
 }

@@ -68,17 +68,9 @@ public:
         std::unique_ptr<juce::AudioIODeviceCallback> parked;
     };
 
-    /** A device type whose devices name their channels as above, over the given one, sharing
-        `shared` (none: a Shared of its own). */
-    static std::unique_ptr<juce::AudioIODeviceType> wrap(std::unique_ptr<juce::AudioIODeviceType> type,
-                                                         std::shared_ptr<Shared> shared = {});
-
     /** Adds a driver's device type, wrapped as the system's are (its devices share this
         manager's bridge). */
-    void addDriverType(std::unique_ptr<juce::AudioIODeviceType> type)
-    {
-        addAudioDeviceType(wrap(std::move(type), shared));
-    }
+    void addDriverType(std::unique_ptr<juce::AudioIODeviceType> type);
 
     /** The sound server's device a device of the manager is (its input switched beside its
         output), or null for any other. */

@@ -36,7 +36,6 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
 
 class SoundServerDevice;
 

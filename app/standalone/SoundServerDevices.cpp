@@ -1,7 +1,5 @@
 #include "app/standalone/SoundServerDevices.h"
 
-#include "common/Liveness.h"
-
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -460,7 +458,6 @@ struct SoundServerDevice::Streams
     std::vector<float*> outputPointers;
     std::vector<const float*> inputPointers;
     std::vector<int> outputSlots, inputSlots; // each active channel's place in its stream's frame
-    int frameRoom = 0;
 
     // ---- the render thread ----------------------------------------------------------------------
     sem_t renderWake;

@@ -4,7 +4,6 @@
 #include "app/standalone/CustomStandaloneFilterWindow.h"
 #include "account/signin/CustomErrorDialog.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
-#include "app/standalone/SimulatedAudioIODeviceType.h"
 #include "app/standalone/HeardSound.h"
 #include "common/DetachedThread.h"
 #include "common/LocaleManager.h"
@@ -13,7 +12,6 @@
 #include "processor/hearingtest/TessalyProcessor.h"
 #include "services/hearing/engine/HearingTestModel.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
-#include "common/LocaleStrings.h"
 #include "common/RealtimeAudioState.h"
 #include "common/RegularFile.h"
 #include "common/ThreadPriority.h"
@@ -266,9 +264,29 @@ bool clickCentre(juce::Component& component, juce::Rectangle<int> area)
     return true;
 }
 
+/** The first enabled one of the components, or `otherwise` where none is. */
+juce::Component* firstEnabled(const juce::Array<juce::Component*>& components, juce::Component* otherwise = nullptr)
+{
+    for (auto* component : components)
+        if (component->isEnabled())
+            return component;
+    return otherwise;
+}
+
+/** The windows on the desktop, front-most first. */
+juce::Array<juce::Component*> windowsFrontFirst()
+{
+    juce::Array<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i))
+            windows.add(top);
+    return windows;
+}
+
 /** The front-most showing component of type T below c (c included) that wanted accepts. */
 template <typename T>
-T* showingOfType(juce::Component& c, const std::function<bool(const T&)>& wanted = {})
+T* showingOfType(juce::Component& c, const std::function<bool(T&)>& wanted = {})
 {
     if (shownArea(c).isEmpty())
         return nullptr;
@@ -280,8 +298,8 @@ T* showingOfType(juce::Component& c, const std::function<bool(const T&)>& wanted
     return nullptr;
 }
 
-/** A box on screen that tells or asks the listener something: its title and message, and the
-    button that answers it when all it asks is to be read (OK). */
+/** A box that tells or asks the listener something: its title and message, and the button that
+    answers it when all it asks is to be read (OK). */
 struct Box
 {
     juce::Component* component = nullptr;
@@ -289,32 +307,34 @@ struct Box
     juce::Button* ok = nullptr;
 };
 
+/** The application's own dialogs, which draw their title and message themselves (component null
+    for any other component). */
+Box dialogBoxOf(juce::Component& c)
+{
+    if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
+        return {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
+    if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
+        return {&c, error->getTitle(), error->getMessage(), &error->getCloseButton()};
+    if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
+        return {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
+    if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))
+        return {&c, confirm->getTitle(), confirm->getMessage(), nullptr};
+    if (auto* question = dynamic_cast<CustomConfirmDialog*>(&c))
+        return {&c, question->getTitleText(), question->getMessageText(), nullptr};
+    if (auto* notice = dynamic_cast<CustomNoticeDialog*>(&c))
+        return {&c, notice->getTitleText(), notice->getMessageText(), nullptr};
+    return {};
+}
+
 void collectBoxes(juce::Component& c, juce::Array<Box>& boxes)
 {
     if (shownArea(c).isEmpty())
         return;
-    Box box{&c, {}, {}, nullptr};
-    if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
-        box = {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
-    else if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
-        box = {&c, error->getTitle(), error->getMessage(), &error->getCloseButton()};
-    else if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
-        box = {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
-    else if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))
-        box = {&c, confirm->getTitle(), confirm->getMessage(), nullptr};
-    else if (auto* question = dynamic_cast<CustomConfirmDialog*>(&c))
-        box = {&c, question->getTitleText(), question->getMessageText(), nullptr};
-    else if (auto* notice = dynamic_cast<CustomNoticeDialog*>(&c))
-        box = {&c, notice->getTitleText(), notice->getMessageText(), nullptr};
-    else if (auto* alert = dynamic_cast<juce::AlertWindow*>(&c))
+    auto box = dialogBoxOf(c);
+    if (auto* alert = dynamic_cast<juce::AlertWindow*>(&c); alert != nullptr && box.component == nullptr)
         box = {&c, alert->getName(), alert->getDescription(), nullptr};
-    else
-        box.component = nullptr;
     if (box.component != nullptr)
-    {
-        boxes.add(box);
-        return;
-    }
+        return boxes.add(box);
     for (auto* child : c.getChildren())
         collectBoxes(*child, boxes);
 }
@@ -400,18 +420,8 @@ juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
         texts.add(label->getText());
     if (auto* styled = dynamic_cast<StyledText*>(&component))
         texts.add(styled->getText());
-    if (auto* dialog = dynamic_cast<TYCustomErrorDialog*>(&component))
-        texts.addArray({dialog->getTitle(), dialog->getMessage()});
-    if (auto* dialog = dynamic_cast<CustomErrorDialog*>(&component))
-        texts.addArray({dialog->getTitle(), dialog->getMessage()});
-    if (auto* dialog = dynamic_cast<TYCustomConfirmDialog*>(&component))
-        texts.addArray({dialog->getTitle(), dialog->getMessage()});
-    if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&component))
-        texts.addArray({dialog->getTitle(), dialog->getMessage()});
-    if (auto* dialog = dynamic_cast<CustomConfirmDialog*>(&component))
-        texts.addArray({dialog->getTitleText(), dialog->getMessageText()});
-    if (auto* dialog = dynamic_cast<CustomNoticeDialog*>(&component))
-        texts.addArray({dialog->getTitleText(), dialog->getMessageText()});
+    if (const auto dialog = dialogBoxOf(component); dialog.component != nullptr)
+        texts.addArray({dialog.title, dialog.message});
     if (dynamic_cast<juce::TopLevelWindow*>(&component) != nullptr)
         texts.add(component.getName()); // a window's title
     // An item of a menu the framework lays out (the Options menu, a drop-down's list) tells its
@@ -444,10 +454,8 @@ juce::Array<juce::Component*> StandaloneTestDriver::findShowing(const juce::Stri
 {
     juce::Array<juce::Component*> found;
     const Pattern pattern(text);
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* top = desktop.getComponent(i))
-            collectShowing(*top, pattern, found);
+    for (auto* top : windowsFrontFirst())
+        collectShowing(*top, pattern, found);
     return found;
 }
 
@@ -586,17 +594,10 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             words.removeRange(0, 2);
             label = words.joinIntoString(" ");
         }
-        auto found = findShowing(label);
-        // Of several that read the same, the first that works.
-        for (auto* candidate : found)
-            if (candidate->isEnabled())
-            {
-                found.removeFirstMatchingValue(candidate);
-                found.insert(0, candidate);
-                break;
-            }
+        const auto found = findShowing(label);
         juce::Rectangle<int> area;
-        juce::Component* target = found.isEmpty() ? findTarget(window, label, area) : found.getFirst();
+        // Of several that read the same, the first that works.
+        auto* target = found.isEmpty() ? findTarget(window, label, area) : firstEnabled(found, found.getFirst());
         if (!found.isEmpty())
             area = shownArea(*target);
         if (target == nullptr)
@@ -662,12 +663,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             return true;
         if (late)
             return fail("\"" + until + "\" did not show");
-        for (auto* candidate : findShowing(target))
-            if (candidate->isEnabled())
-            {
-                clickCentre(*candidate, shownArea(*candidate));
-                break;
-            }
+        if (auto* candidate = firstEnabled(findShowing(target)))
+            clickCentre(*candidate, shownArea(*candidate));
         return false;
     }
     if (command == "expect" || command == "expect-enabled")
@@ -708,59 +705,43 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     if (command == "choose")
     {
         // The item of a showing drop-down list, as a listener picks it from the open list.
-        auto& desktop = juce::Desktop::getInstance();
-        std::function<juce::ComboBox*(juce::Component&)> findBox = [&](juce::Component& c) -> juce::ComboBox* {
-            if (shownArea(c).isEmpty())
-                return nullptr;
-            if (auto* box = dynamic_cast<juce::ComboBox*>(&c); box != nullptr && box->isEnabled())
-                for (int i = 0; i < box->getNumItems(); ++i)
-                    if (box->getItemText(i) == argument)
-                        return box;
-            for (auto* child : c.getChildren())
-                if (auto* box = findBox(*child))
-                    return box;
-            return nullptr;
+        const std::function<bool(juce::ComboBox&)> offers = [&](juce::ComboBox& box) {
+            for (int i = 0; i < box.getNumItems(); ++i)
+                if (box.getItemText(i) == argument)
+                    return box.isEnabled();
+            return false;
         };
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
-                if (auto* box = findBox(*top))
-                {
-                    for (int item = 0; item < box->getNumItems(); ++item)
-                        if (box->getItemText(item) == argument)
-                            box->setSelectedItemIndex(item, juce::sendNotificationSync);
-                    return true;
-                }
+        for (auto* top : windowsFrontFirst())
+            if (auto* box = showingOfType(*top, offers))
+            {
+                for (int item = 0; item < box->getNumItems(); ++item)
+                    if (box->getItemText(item) == argument)
+                        box->setSelectedItemIndex(item, juce::sendNotificationSync);
+                return true;
+            }
         return failedIfLate(late, "no drop-down list offers \"" + argument + "\"");
     }
     if (command == "menu")
     {
         // The item of an open menu, pressed as assistive technology presses it.
-        std::function<juce::AccessibilityHandler*(juce::Component&)> findItem =
-            [&](juce::Component& c) -> juce::AccessibilityHandler* {
-            if (auto* handler = c.getAccessibilityHandler(); handler != nullptr
-                                                             && handler->getRole() == juce::AccessibilityRole::menuItem
-                                                             && handler->getTitle() == argument)
-                return handler;
-            for (auto* child : c.getChildren())
-                if (auto* handler = findItem(*child))
-                    return handler;
-            return nullptr;
+        const std::function<bool(juce::Component&)> isItem = [&](juce::Component& c) {
+            auto* handler = c.getAccessibilityHandler();
+            return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem
+                   && handler->getTitle() == argument;
         };
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
-                if (auto* item = findItem(*top))
-                {
-                    item->getActions().invoke(juce::AccessibilityActionType::press);
-                    return true;
-                }
+        for (auto* top : windowsFrontFirst())
+            if (auto* item = showingOfType(*top, isItem))
+            {
+                item->getAccessibilityHandler()->getActions().invoke(juce::AccessibilityActionType::press);
+                return true;
+            }
         return failedIfLate(late, "no open menu offers \"" + argument + "\"");
     }
     if (command == "figures")
     {
-        // What every performance read-out on screen shows now, caption by caption.
-        std::function<void(juce::Component&)> print = [&](juce::Component& c) {
-            if (auto* panel = dynamic_cast<OptimizationPanel*>(&c); panel != nullptr && panel->isShowing())
+        // What the performance read-out of every window shows now, caption by caption.
+        for (auto* top : windowsFrontFirst())
+            if (auto* panel = showingOfType<OptimizationPanel>(*top))
             {
                 std::cout << "Tessaly driver: figures";
                 for (auto [caption, value] : {std::pair{&panel->cpuLoadCaption, &panel->cpuLoadValue},
@@ -773,15 +754,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                                               {&panel->overrunsCaption, &panel->overrunsValue}})
                     std::cout << " | " << caption->getText() << " = " << value->getText();
                 std::cout << " | " << panel->statusLine.getText() << std::endl;
-                return;
             }
-            for (auto* child : c.getChildren())
-                print(*child);
-        };
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* top = desktop.getComponent(i))
-                print(*top);
         return true;
     }
     if (command == "key")
@@ -789,9 +762,8 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         // To the front-most window, as a key the system delivers: its focused component, or
         // its top-level component when none has the focus (no window manager).
         const auto key = juce::KeyPress::createFromDescription(argument);
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing() && top->getPeer() != nullptr)
+        for (auto* top : windowsFrontFirst())
+            if (top->isShowing() && top->getPeer() != nullptr)
             {
                 top->getPeer()->handleKeyPress(key);
                 return true;
@@ -962,13 +934,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
     {
         // Where a hand would find TEXT on the screen (the first that shows enabled), in the
         // display's pixels; a caption's control too, a list's row height, a switch's state.
-        juce::Component* found = nullptr;
-        for (auto* candidate : findShowing(argument))
-            if (candidate->isEnabled() && !shownArea(*candidate).isEmpty())
-            {
-                found = candidate;
-                break;
-            }
+        auto* found = firstEnabled(findShowing(argument));
         // A control without a text of its own (an icon button, the play control) by its demo
         // target id, as click finds it.
         juce::Rectangle<int> targetArea;
@@ -1106,10 +1072,8 @@ bool StandaloneTestDriver::answerNotices(int quietMs)
     if (noticesQuietSinceMs == 0)
         noticesQuietSinceMs = now;
     juce::Array<Box> boxes;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* top = desktop.getComponent(i))
-            collectBoxes(*top, boxes);
+    for (auto* top : windowsFrontFirst())
+        collectBoxes(*top, boxes);
     for (const auto& box : boxes)
     {
         const bool told = std::any_of(noticesTold.begin(), noticesTold.end(),
@@ -1139,14 +1103,13 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     // The listener's thresholds: "HZ=DB" pairs, on a line in the logarithm of the frequency
     // between them and level with the nearest outside them.
     std::vector<std::pair<double, double>> thresholds;
-    for (const auto& pair :
-         juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", ""))
+    const auto words = juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", "");
+    for (const auto& pair : words)
         if (pair.containsChar('='))
             thresholds.emplace_back(pair.upToFirstOccurrenceOf("=", false, false).getDoubleValue(),
                                     pair.fromFirstOccurrenceOf("=", false, false).getDoubleValue());
     const auto until = argument.fromFirstOccurrenceOf(" until ", false, false).trim();
     // "react MS": the listener presses that long after the tone began (in the tone's own time).
-    const auto words = juce::StringArray::fromTokens(argument.upToFirstOccurrenceOf(" until ", false, false), " ", "");
     const int reactMs = words.contains("react") ? juce::jmax(0, words[words.indexOf("react") + 1].getIntValue()) : 0;
     const int reactClockMs =
         words.contains("react-clock") ? juce::jmax(0, words[words.indexOf("react-clock") + 1].getIntValue()) : 0;
@@ -1290,7 +1253,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
 bool StandaloneTestDriver::printResponse(bool late)
 {
     auto* card = showingOfType<DemoFrequencyResponseCard>(
-        window, [](const DemoFrequencyResponseCard& c) { return c.getFrequencies().size() > 1; });
+        window, [](DemoFrequencyResponseCard& c) { return c.getFrequencies().size() > 1; });
     auto* processor = mainProcessor();
     auto* correction = processor != nullptr ? &processor->models().stages.correction() : nullptr;
     std::vector<float> f, l, r;
@@ -1417,9 +1380,8 @@ ONYRLimiterAudioProcessor* StandaloneTestDriver::mainProcessor() const
 
 void StandaloneTestDriver::printTexts()
 {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* top = desktop.getComponent(i); top != nullptr && top->isShowing())
+    for (auto* top : windowsFrontFirst())
+        if (top->isShowing())
         {
             juce::StringArray texts;
             collectTexts(*top, texts);

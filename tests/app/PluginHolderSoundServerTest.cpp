@@ -9,6 +9,7 @@
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/SoundServerDevices.h"
 #include "common/LocaleManager.h"
+#include "hearing/home/NativeAudioSettingsDialog.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/MessagePump.h"
@@ -312,9 +313,11 @@ TEST_F(PluginHolderOnASoundServer, AChangeOfTheDeviceTypeHoldsTheMessageThreadAM
 {
     ProbeProcessor* probe = nullptr;
     const auto held = startPlaying(probe);
-    CustomStandalonePluginHolder::SettingsComponent settings(*held, 2, 2);
+    // The selector as the application's audio-settings dialog makes it.
+    juce::AudioDeviceSelectorComponent selector(held->deviceManager, 0, 2, 0, 2, false, false, false, true);
+    NativeAudioSettingsDialog::closeDeviceBeforeTypeChange(selector);
     juce::ComboBox* types = nullptr;
-    for (auto* child : settings.getDeviceSelector().getChildren())
+    for (auto* child : selector.getChildren())
         if (auto* box = dynamic_cast<juce::ComboBox*>(child); box != nullptr && box->indexOfItemId(2) >= 0)
             types = box->getItemText(0) == SoundServerDeviceType::typeName ? box : types;
     ASSERT_NE(types, nullptr);

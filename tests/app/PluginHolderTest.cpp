@@ -859,30 +859,6 @@ TEST_F(PluginHolder, LastStateFileFallsBackToTheDocumentsFolderUnlessItIsAnAbsol
     }
 }
 
-TEST_F(PluginHolder, TheSettingsDialogShowsTheDeviceSelectorAndTheMuteSwitch)
-{
-    CustomStandalonePluginHolder holder(tessaly::test::simulatedOptions(tessaly::test::manualDevice()));
-    holder.showAudioSettingsDialog();
-    auto* dialog = holder.getSettingsDialog();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->getName(), "Audio/MIDI Settings");
-    auto* content = dynamic_cast<CustomStandalonePluginHolder::SettingsComponent*>(dialog->getContentComponent());
-    ASSERT_NE(content, nullptr);
-    EXPECT_GE(content->getWidth(), 500);
-    EXPECT_GE(content->getHeight(), 550);
-    EXPECT_TRUE(content->getDeviceSelector().isVisible());
-    auto& mute = content->getMuteButton();
-    EXPECT_TRUE(mute.isVisible());
-    EXPECT_EQ(mute.getButtonText(), "Mute audio input");
-    EXPECT_EQ(mute.getX(), static_cast<int>(0.35 * content->getWidth()));
-    EXPECT_GE(content->getDeviceSelector().getY(), mute.getBottom());
-
-    // The switch is the holder's mute value; the audio thread's copy follows on the message thread.
-    EXPECT_TRUE(mute.getToggleState());
-    mute.triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return !holder.isInputMuted(); }));
-    EXPECT_FALSE(static_cast<bool>(holder.shouldMuteInput.getValue()));
-}
 } // namespace
 
 TEST_F(PluginHolder, ARestartReopensTheDeviceWithTheSameSetupAndPreparesAgain)

@@ -203,7 +203,6 @@ TEST_F(StandaloneWindow, TheOptionsButtonOpensItsFiveItemsAndEachOneWorks)
     openMenuAndPress(*window, "Audio/MIDI Settings...");
     auto* dialog = window->getOptionsAudioSettings();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(holder.getSettingsDialog(), nullptr);
     EXPECT_EQ(dialog->getName(), text("audio_settings_title"));
     EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), dialog);
     ASSERT_NE(window->getPeer(), nullptr);
