@@ -198,12 +198,23 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
 
     // A start while the sound server does not answer (frozen, or away): the stored device is the one
     // awaited, opened at once and playing once the server answers (told as a lost output meanwhile).
+    // The stored rate and block are the ones its devices last opened at. With no output chosen and
+    // the input muted, the device is made with its input named and nothing open, as it was at the
+    // end: the next open (an unmute, an output chosen) takes the stored rate and block, not the
+    // device manager's defaults.
     if (document.xml != nullptr && document.xml->getStringAttribute("deviceType") == SoundServerDeviceType::typeName)
         for (auto* type : deviceManager.getAvailableDeviceTypes()) // the types are made and scanned
-            if (auto* server = NamedChannelsDeviceManager::serverTypeOf(type);
-                server != nullptr && !server->isConnected())
-                server->awaitDevices(document.xml->getStringAttribute("audioOutputDeviceName"),
-                                     muted ? juce::String() : document.xml->getStringAttribute("audioInputDeviceName"));
+            if (auto* server = NamedChannelsDeviceManager::serverTypeOf(type); server != nullptr)
+            {
+                server->openedBefore(document.xml->getDoubleAttribute("audioDeviceRate"),
+                                     document.xml->getIntAttribute("audioDeviceBufferSize"));
+                if (!server->isConnected())
+                    server->awaitDevices(document.xml->getStringAttribute("audioOutputDeviceName"),
+                                         muted ? juce::String() : inputChoice.deviceName);
+                if (muted && document.xml->getStringAttribute("audioOutputDeviceName").isEmpty()
+                    && server->getDeviceNames(true).contains(inputChoice.deviceName))
+                    openedSetup->setAttribute("audioInputDeviceName", inputChoice.deviceName);
+            }
 
     // Falls back to the default device when the stored one is missing; with no device at all the
     // processor simply stays unprepared.

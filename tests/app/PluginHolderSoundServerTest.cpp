@@ -891,3 +891,59 @@ TEST_F(PluginHolderOnASoundServer, AStartWhoseStoredInputIsGoneTellsItOnceAndLea
     EXPECT_LE(counter.changes, 3) << "the device manager never settles";
 }
 } // namespace
+
+namespace
+{
+// The input muted, then no output chosen, and the program ended so: the next start opens nothing,
+// and the input unmuted and an output chosen again play at the rate and block the listener chose,
+// which the file keeps meanwhile.
+TEST_F(PluginHolderOnASoundServer, AStartWithNothingOpenKeepsTheRateAndBlockChosenForTheNextOpen)
+{
+    double rate = 0.0;
+    int block = 0;
+    juce::String output;
+    {
+        ProbeProcessor* probe = nullptr;
+        const auto held = startPlaying(probe);
+        auto setup = held->deviceManager.getAudioDeviceSetup();
+        ASSERT_TRUE(held->isInputMuted());
+        ASSERT_TRUE(held->deviceManager.getCurrentAudioDevice()->getAvailableBufferSizes().contains(1024));
+        output = setup.outputDeviceName;
+        // Neither what the device first opened at nor the device manager's defaults.
+        rate = setup.sampleRate == 48000.0 ? 32000.0 : 48000.0;
+        block = 1024;
+        setup.sampleRate = rate;
+        setup.bufferSize = block;
+        ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+        pumpFor(200);
+        setup = held->deviceManager.getAudioDeviceSetup();
+        setup.outputDeviceName = {};
+        ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+        pumpFor(300);
+    }
+    const auto stored = [] {
+        return juce::parseXML(CustomStandalonePluginHolder::getAudioDeviceStateFile())
+            ->getDoubleAttribute("audioDeviceRate");
+    };
+    ASSERT_EQ(stored(), rate);
+
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& manager = held->deviceManager;
+    pumpFor(300);
+    EXPECT_EQ(listed("sink-inputs"), 0);
+    EXPECT_EQ(listed("source-outputs"), 0);
+    EXPECT_EQ(stored(), rate) << "the start wrote another rate";
+    held->setShouldMuteInput(false);
+    pumpFor(300);
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = output;
+    ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "it does not play";
+    auto* device = manager.getCurrentAudioDevice();
+    EXPECT_EQ(device->getCurrentSampleRate(), rate);
+    EXPECT_EQ(device->getCurrentBufferSizeSamples(), block);
+    EXPECT_EQ(stored(), rate);
+    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; })) << "the input does not record";
+}
+} // namespace
