@@ -671,7 +671,8 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
         const int latency = device->getOutputLatencyInSamples();
         heardDropouts.deviceStarting(device->getCurrentSampleRate(),
                                      latency > 0 && server == nullptr ? latency + device->getCurrentBufferSizeSamples()
-                                                                      : 0);
+                                                                      : 0,
+                                     !device->getActiveOutputChannels().isZero());
     }
     // A sound server's own device outlives the one the manager holds where another input is
     // chosen: it runs the next (NamedChannelsDeviceManager).
@@ -689,8 +690,9 @@ void CustomStandalonePluginHolder::audioDeviceError(const juce::String&)
 
 void CustomStandalonePluginHolder::audioDeviceStopped()
 {
-    // Its callbacks have ended: where it sounded, the listener hears nothing until the next start.
-    heardDropouts.deviceStopped();
+    // Its callbacks have ended: where it sounded, the listener hears nothing until the next start
+    // (nothing missing where they chose no output).
+    heardDropouts.deviceStopped(deviceManager.getAudioDeviceSetup().outputDeviceName.isNotEmpty());
     outputRecovery->deviceStopped();
     runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);

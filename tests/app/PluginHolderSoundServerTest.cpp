@@ -947,3 +947,39 @@ TEST_F(PluginHolderOnASoundServer, AStartWithNothingOpenKeepsTheRateAndBlockChos
     EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; })) << "the input does not record";
 }
 } // namespace
+
+namespace
+{
+// No output chosen is no loss: Output "<< none >>" chosen while it sounds, and an output chosen
+// again, count no dropout, the input on and muted.
+TEST_F(PluginHolderOnASoundServer, NoOutputChosenAndAnOutputChosenAgainCountNoDropout)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto& manager = holder.deviceManager;
+    probe->soundLevel = 0.25f;
+    const auto& heard = holder.getHeardDropouts();
+    const auto told = [](const HeardDropouts::Counts& c) {
+        return "underruns " + std::to_string(c.underruns) + ", late " + std::to_string(c.lateCallbacks) + ", gaps "
+               + std::to_string(c.outputGaps) + ", stops " + std::to_string(c.stops);
+    };
+    for (const bool muted : {false, true})
+    {
+        SCOPED_TRACE(muted ? "the input muted" : "the input on");
+        holder.setShouldMuteInput(muted);
+        pumpFor(500);
+        const auto playing = manager.getAudioDeviceSetup();
+        const auto before = heard.counts();
+        auto none = playing;
+        none.outputDeviceName = {};
+        EXPECT_EQ(manager.setAudioDeviceSetup(none, true), juce::String());
+        pumpFor(1000);
+        EXPECT_EQ(heard.counts().total(), before.total()) << "no output chosen: " << told(heard.counts());
+        EXPECT_EQ(manager.setAudioDeviceSetup(playing, true), juce::String());
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 50; }, 10000)) << "it does not play";
+        EXPECT_EQ(heard.counts().total(), before.total()) << "an output chosen again: " << told(heard.counts());
+    }
+}
+} // namespace
