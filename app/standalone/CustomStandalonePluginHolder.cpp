@@ -267,7 +267,11 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         const auto opened = device != nullptr ? deviceManager.getAudioDeviceSetup().outputDeviceName : juce::String();
         const bool sameType = storedType.isEmpty() || storedType == deviceManager.getCurrentAudioDeviceType();
         if (stored.isNotEmpty() && (device == nullptr || !sameType || opened != stored))
+        {
             missingStoredDevice = MissingDevice{stored, opened};
+            if (storedType == SoundServerDeviceType::typeName)
+                awaitedStoredOutput = std::make_unique<juce::XmlElement>(*document.xml);
+        }
     }
 
     // A held file's session goes beside it, whether or not a device is chosen in it.
@@ -305,12 +309,30 @@ void CustomStandalonePluginHolder::openTheServersDefaultOnceItAnswers()
     SoundServerDeviceType* server = nullptr;
     for (auto* type : deviceManager.getAvailableDeviceTypes())
         server = server != nullptr ? server : NamedChannelsDeviceManager::serverTypeOf(type);
+    // The stored output that was not there at the start opens once the server lists it, unless the
+    // listener chose another output since (another than the one that opened in its place).
+    auto setup = deviceManager.getAudioDeviceSetup();
+    if (awaitedStoredOutput != nullptr
+        && (deviceManager.getCurrentAudioDeviceType() != SoundServerDeviceType::typeName
+            || setup.outputDeviceName != missingStoredDevice->opened))
+        awaitedStoredOutput.reset();
+    if (const auto stored = awaitedStoredOutput != nullptr ? missingStoredDevice->stored : juce::String();
+        server != nullptr && stored.isNotEmpty() && server->getDeviceNames(false).contains(stored))
+    {
+        setup.outputDeviceName = stored;
+        setup.sampleRate = awaitedStoredOutput->getDoubleAttribute("audioDeviceRate", setup.sampleRate);
+        setup.bufferSize = awaitedStoredOutput->getIntAttribute("audioDeviceBufferSize", setup.bufferSize);
+        setup.useDefaultOutputChannels = !awaitedStoredOutput->hasAttribute("audioDeviceOutChans");
+        setup.outputChannels.parseString(awaitedStoredOutput->getStringAttribute("audioDeviceOutChans", "11"), 2);
+        awaitedStoredOutput.reset();
+        deviceManager.setAudioDeviceSetup(setup, true);
+        return;
+    }
     if (!awaitsFirstServer || server == nullptr || !server->isConnected() || server->getDeviceNames(false).isEmpty())
         return;
     awaitsFirstServer = false;
     if (deviceManager.getCurrentAudioDeviceType() != SoundServerDeviceType::typeName)
         return deviceManager.setCurrentAudioDeviceType(SoundServerDeviceType::typeName, true);
-    auto setup = deviceManager.getAudioDeviceSetup();
     setup.outputDeviceName = server->getDeviceNames(false)[server->getDefaultDeviceIndex(false)];
     setup.useDefaultOutputChannels = true;
     deviceManager.setAudioDeviceSetup(setup, true);

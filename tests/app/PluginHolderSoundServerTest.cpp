@@ -983,3 +983,76 @@ TEST_F(PluginHolderOnASoundServer, NoOutputChosenAndAnOutputChosenAgainCountNoDr
     }
 }
 } // namespace
+
+namespace
+{
+// The output the listener chose, unplugged while the program was closed: the next start plays on
+// another, and once the chosen one is plugged in it plays there, at the rate it was chosen at,
+// unless the listener chose another output meanwhile.
+TEST_F(PluginHolderOnASoundServer, AStoredOutputMissingAtTheStartOpensOnceItIsThereUnlessAnotherWasChosen)
+{
+    const juce::String headset = "TessalyHeadset";
+    const auto plugIn = [&] {
+        ASSERT_EQ(server
+                      .pactl({"load-module", "module-null-sink", "sink_name=tessaly_headset",
+                              "sink_properties=device.description=" + headset.toStdString()})
+                      .exitCode,
+                  0);
+    };
+    const auto unplug = [&] {
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+            if (line.contains("tessaly_headset"))
+                server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    };
+    for (const bool chosenMeanwhile : {false, true})
+    {
+        SCOPED_TRACE(chosenMeanwhile ? "no output chosen meanwhile" : "nothing chosen meanwhile");
+        plugIn();
+        {
+            ProbeProcessor* probe = nullptr;
+            const auto held = startPlaying(probe);
+            auto setup = held->deviceManager.getAudioDeviceSetup();
+            setup.outputDeviceName = headset;
+            setup.sampleRate = 48000.0;
+            ASSERT_TRUE(pumpUntil(
+                [&] {
+                    return held->deviceManager.getCurrentDeviceTypeObject()->getDeviceNames(false).contains(headset);
+                },
+                3000));
+            ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+            pumpFor(300);
+        }
+        unplug();
+        ProbeProcessor* probe = nullptr;
+        const auto held = startPlaying(probe);
+        auto& manager = held->deviceManager;
+        ASSERT_TRUE(held->getMissingStoredDevice().has_value());
+        const auto opened = manager.getAudioDeviceSetup().outputDeviceName;
+        ASSERT_NE(opened, headset);
+        if (chosenMeanwhile)
+        {
+            auto none = manager.getAudioDeviceSetup();
+            none.outputDeviceName = {};
+            ASSERT_EQ(manager.setAudioDeviceSetup(none, true), juce::String());
+        }
+        pumpFor(300);
+        plugIn();
+        const bool there = pumpUntil([&] { return manager.getAudioDeviceSetup().outputDeviceName == headset; }, 3000);
+        if (chosenMeanwhile)
+        {
+            EXPECT_FALSE(there) << "the output chosen meanwhile gave way";
+            EXPECT_TRUE(manager.getAudioDeviceSetup().outputDeviceName.isEmpty());
+        }
+        else
+        {
+            ASSERT_TRUE(there) << "the stored output did not open once it was there";
+            const int blocks = probe->blocks.load();
+            EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+            EXPECT_EQ(manager.getCurrentAudioDevice()->getCurrentSampleRate(), 48000.0);
+        }
+        unplug();
+        pumpFor(300);
+    }
+}
+} // namespace
