@@ -912,23 +912,35 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
     }
 }
 
-bool CustomStandalonePluginHolder::openWithoutTheInputThatFailed()
+bool CustomStandalonePluginHolder::openWithoutTheInputThatFailed(const juce::String& error)
 {
     // The device manager forgets the names of a device that did not open: the request keeps them.
     const auto& request = deviceManager.lastOpenRequest();
-    if (!deviceSetUp || deviceManager.getCurrentAudioDevice() != nullptr || inputRunsApart() || outputRecovery->isLost()
-        || request.serial == retriedRequest || request.error.isEmpty() || request.setup.inputChannels.isZero()
-        || request.setup.outputDeviceName.isEmpty() || request.typeName != deviceManager.getCurrentAudioDeviceType())
+    // A sound server's input that its type no longer lists (taken from a list shown before it
+    // left) the device manager refuses with its name before it makes a device, the one that
+    // played closed: that output opens again as it ran.
+    const juce::String refused = "No such device: ";
+    const auto gone = inputRunsApart() && error.startsWith(refused) && openedOutputName.isNotEmpty()
+                              && error.substring(refused.length()) != openedOutputName
+                          ? error.substring(refused.length())
+                          : juce::String();
+    if (!deviceSetUp || deviceManager.getCurrentAudioDevice() != nullptr || outputRecovery->isLost()
+        || (gone.isEmpty()
+            && (inputRunsApart() || request.serial == retriedRequest || request.error.isEmpty()
+                || request.setup.inputChannels.isZero() || request.setup.outputDeviceName.isEmpty()
+                || request.typeName != deviceManager.getCurrentAudioDeviceType())))
         return false;
     retriedRequest = request.serial;
-    auto setup = request.setup;
-    const auto input = setup.inputDeviceName;
-    const auto reason = request.error;
+    auto setup = gone.isEmpty() ? request.setup : deviceManager.getAudioDeviceSetup();
+    if (gone.isNotEmpty())
+        setup.outputDeviceName = openedOutputName;
+    const auto input = gone.isEmpty() ? setup.inputDeviceName : gone;
+    const auto reason = gone.isEmpty() ? request.error : error;
     // What was asked for stays the listener's choice, for the next unmute.
     inputChoice.known = true;
     inputChoice.deviceName = input;
     inputChoice.channels = setup.inputChannels;
-    inputChoice.useDefaultChannels = false;
+    inputChoice.useDefaultChannels = gone.isNotEmpty();
     setup.inputDeviceName.clear();
     setup.inputChannels.clear();
     if (deviceManager.setAudioDeviceSetup(setup, true).isNotEmpty())

@@ -277,9 +277,10 @@ public:
     bool processorHasPotentialFeedbackLoop = true;
 
     /** A device asked for with an input that did not open (one driver thread for both sides, as
-        ALSA's): opened again without it, the input told as failed and muted, its choice kept.
-        True when it so opened. Message thread. */
-    bool openWithoutTheInputThatFailed();
+        ALSA's), or a sound server's input refused as not listed (`error`, the device manager's):
+        opened again without it, the input told as failed and muted, its choice kept. True when
+        it so opened. Message thread. */
+    bool openWithoutTheInputThatFailed(const juce::String& error = {});
 
     /** Sets shouldMuteInput and the audio thread's copy at once, and opens or closes the device
         input to match (a muted input is not opened). Message thread. */

@@ -1056,3 +1056,61 @@ TEST_F(PluginHolderOnASoundServer, AStoredOutputMissingAtTheStartOpensOnceItIsTh
     }
 }
 } // namespace
+
+namespace
+{
+// The listener takes the headset's mic from a list shown before it left (unplugged while the list
+// was open): it is told once as not there and shown muted, the output playing on; once it is back,
+// an unmute records from it, the input chosen.
+TEST_F(PluginHolderOnASoundServer, AnInputTakenFromAListShownBeforeItLeftIsToldAndRecordsOnceBack)
+{
+    const auto plugIn = [&] {
+        ASSERT_EQ(
+            server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset", "description=HeadsetMic"})
+                .exitCode,
+            0);
+    };
+    plugIn();
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_other", "description=OtherMic"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(server.pactl({"set-default-source", "tessaly_other"}).exitCode, 0);
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto& manager = holder.deviceManager;
+    std::vector<juce::String> told;
+    holder.onInputFailed = [&](const juce::String& input, const juce::String&) { told.push_back(input); };
+    // Another input records while the list is shown.
+    const juce::String input = "HeadsetMic";
+    holder.setShouldMuteInput(false);
+    ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_other"; }));
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+        if (line.contains("tessaly_headset"))
+            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    ASSERT_TRUE(
+        pumpUntil([&] { return !manager.getCurrentDeviceTypeObject()->getDeviceNames(true).contains(input); }, 3000));
+    const int streams = listed("sink-inputs");
+
+    // As the dialog's list asks for it, and as the window hands on the manager's answer.
+    auto chosen = manager.getAudioDeviceSetup();
+    chosen.inputDeviceName = input;
+    chosen.useDefaultInputChannels = true;
+    holder.openWithoutTheInputThatFailed(manager.setAudioDeviceSetup(chosen, true));
+    pumpFor(500);
+    EXPECT_EQ(told, std::vector<juce::String>{input});
+    EXPECT_TRUE(holder.isInputMuted());
+    const int blocks = probe->blocks.load();
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "the output stopped";
+    EXPECT_EQ(listed("sink-inputs"), streams);
+
+    plugIn();
+    pumpFor(300);
+    holder.setShouldMuteInput(false);
+    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_headset"; }))
+        << "it does not record from the input chosen";
+    EXPECT_EQ(told.size(), 1u);
+    holder.onInputFailed = nullptr;
+}
+} // namespace
