@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
-void HeardDropouts::deviceStarting(double sampleRate, int framesAhead) noexcept
+void HeardDropouts::deviceStarting(double sampleRate, int framesAhead, bool playsOutput) noexcept
 {
+    if (stopCounted.exchange(false, std::memory_order_relaxed) && !playsOutput)
+        stops.fetch_sub(1, std::memory_order_relaxed);
+    outputPlays.store(playsOutput, std::memory_order_relaxed);
     lostSinceStart.store(false, std::memory_order_relaxed);
     startRate.store(sampleRate);
     startAhead.store(std::max(0, framesAhead));
@@ -120,11 +123,15 @@ void HeardDropouts::startsAgain(double offset) noexcept
     waitsWhileFilling = 0;
 }
 
-void HeardDropouts::deviceStopped() noexcept
+void HeardDropouts::deviceStopped(bool outputChosen) noexcept
 {
     const bool sounded = lastSounded.exchange(false, std::memory_order_relaxed);
-    if (sounded && !lostSinceStart.load(std::memory_order_relaxed))
+    const bool counted = sounded && outputChosen && !lostSinceStart.load(std::memory_order_relaxed);
+    if (counted)
         stops.fetch_add(1, std::memory_order_relaxed);
+    stopCounted.store(counted, std::memory_order_relaxed);
+    if (!outputChosen)
+        outputPlays.store(false, std::memory_order_relaxed);
 }
 
 HeardDropouts::Counts HeardDropouts::counts() const noexcept

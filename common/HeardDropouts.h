@@ -14,7 +14,8 @@
 // A device that stops while it sounds (the listener changes its rate, its block, its channels or
 // the device itself, and the device manager closes it and opens it again) leaves a hole until the
 // next start plays: one dropout, counted as it stops. One that stops while it plays silence leaves
-// none; an output lost is counted as lost, not once more as it is closed.
+// none; an output lost is counted as lost, not once more as it is closed; nor one where the
+// listener chose no output (nothing is missing then): its next device plays none, or none is chosen.
 //
 // Late callbacks: the device plays numSamples frames for each callback, at its rate. Each
 // callback's time less the playing time of the frames handed over before it is its offset; while
@@ -69,10 +70,11 @@ public:
         already too late for it: the block it follows still has to be written. */
     static constexpr double reachMs = 0.5;
 
-    /** The device starts (any thread, before its first callback): its rate and the frames it
+    /** The device starts (any thread, before its first callback): its rate, the frames it
         holds ahead of what plays (its output latency and one block; 0 when it reports no
-        buffer). Its underrun count starts again with it. */
-    void deviceStarting(double sampleRate, int framesAhead) noexcept;
+        buffer), and whether it plays an output (none: the stop before it is no dropout). Its
+        underrun count starts again with it. */
+    void deviceStarting(double sampleRate, int framesAhead, bool playsOutput = true) noexcept;
 
     /** Audio thread, at each callback of the device: the time it came (milliseconds of a steady
         clock), the frames it hands over, and the underruns the device reports so far. */
@@ -83,8 +85,9 @@ public:
     void blockPlayed(bool sounded) noexcept { lastSounded.store(sounded, std::memory_order_relaxed); }
 
     /** Any thread, as the device stops (its callbacks have ended): a dropout where its last
-        block sounded, unless the output was lost meanwhile (counted then). */
-    void deviceStopped() noexcept;
+        block sounded and an output is still chosen, unless the output was lost meanwhile
+        (counted then). */
+    void deviceStopped(bool outputChosen = true) noexcept;
 
     /** Any thread: the output stopped working (its device is closed until it opens again). */
     void outputLost() noexcept
@@ -94,6 +97,9 @@ public:
     }
     /** Any thread. */
     Counts counts() const noexcept;
+    /** Whether the device that started last plays an output, and no stop since found none
+        chosen (nothing is awaited from it otherwise). Any thread. */
+    bool playsOutput() const noexcept { return outputPlays.load(std::memory_order_relaxed); }
     /** True once a device has called back through it (in the plug-in nothing does). */
     bool isFed() const noexcept { return fed.load(std::memory_order_relaxed); }
 
@@ -109,7 +115,7 @@ private:
                   && std::atomic<bool>::is_always_lock_free);
     std::atomic<uint64_t> underruns{0}, lateCallbacks{0}, outputGaps{0}, stops{0};
     std::atomic<bool> fed{false};
-    std::atomic<bool> lastSounded{false}, lostSinceStart{false};
+    std::atomic<bool> lastSounded{false}, lostSinceStart{false}, stopCounted{false}, outputPlays{false};
     std::atomic<bool> resetRequested{false};
     std::atomic<uint32_t> startGeneration{0};
     std::atomic<double> startRate{0.0};

@@ -335,7 +335,8 @@ void OptimizationPanel::updateMetricsDisplay()
                      .replace("{now_out}", figure(out, 2));
         colour = Status::DIAGNOSTIC;
     }
-    else if (gap > 500)
+    // A stall only where an output is chosen: with none, nothing is missing.
+    else if (gap > 500 && (heardDropouts == nullptr || heardDropouts->playsOutput()))
     {
         status = text(LocaleStrings::optimizationpanel_status_stall).replace("{ms}", whole(gap));
         colour = Status::DANGER;

@@ -83,7 +83,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
             return true;
         }
         // A device asked for with an input that does not open plays without it (told as the input).
-        if (pluginHolder->openWithoutTheInputThatFailed())
+        if (pluginHolder->openWithoutTheInputThatFailed(message))
             return true;
         showDeviceOpenError(message);
         return true;

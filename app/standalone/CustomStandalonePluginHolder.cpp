@@ -197,12 +197,23 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
 
     // A start while the sound server does not answer (frozen, or away): the stored device is the one
     // awaited, opened at once and playing once the server answers (told as a lost output meanwhile).
+    // The stored rate and block are the ones its devices last opened at. With no output chosen and
+    // the input muted, the device is made with its input named and nothing open, as it was at the
+    // end: the next open (an unmute, an output chosen) takes the stored rate and block, not the
+    // device manager's defaults.
     if (document.xml != nullptr && document.xml->getStringAttribute("deviceType") == SoundServerDeviceType::typeName)
         for (auto* type : deviceManager.getAvailableDeviceTypes()) // the types are made and scanned
-            if (auto* server = NamedChannelsDeviceManager::serverTypeOf(type);
-                server != nullptr && !server->isConnected())
-                server->awaitDevices(document.xml->getStringAttribute("audioOutputDeviceName"),
-                                     muted ? juce::String() : document.xml->getStringAttribute("audioInputDeviceName"));
+            if (auto* server = NamedChannelsDeviceManager::serverTypeOf(type); server != nullptr)
+            {
+                server->openedBefore(document.xml->getDoubleAttribute("audioDeviceRate"),
+                                     document.xml->getIntAttribute("audioDeviceBufferSize"));
+                if (!server->isConnected())
+                    server->awaitDevices(document.xml->getStringAttribute("audioOutputDeviceName"),
+                                         muted ? juce::String() : inputChoice.deviceName);
+                if (muted && document.xml->getStringAttribute("audioOutputDeviceName").isEmpty()
+                    && server->getDeviceNames(true).contains(inputChoice.deviceName))
+                    openedSetup->setAttribute("audioInputDeviceName", inputChoice.deviceName);
+            }
 
     // Falls back to the default device when the stored one is missing; with no device at all the
     // processor simply stays unprepared.
@@ -255,7 +266,11 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         const auto opened = device != nullptr ? deviceManager.getAudioDeviceSetup().outputDeviceName : juce::String();
         const bool sameType = storedType.isEmpty() || storedType == deviceManager.getCurrentAudioDeviceType();
         if (stored.isNotEmpty() && (device == nullptr || !sameType || opened != stored))
+        {
             missingStoredDevice = MissingDevice{stored, opened};
+            if (storedType == SoundServerDeviceType::typeName)
+                awaitedStoredOutput = std::make_unique<juce::XmlElement>(*document.xml);
+        }
     }
 
     // A held file's session goes beside it, whether or not a device is chosen in it.
@@ -293,12 +308,30 @@ void CustomStandalonePluginHolder::openTheServersDefaultOnceItAnswers()
     SoundServerDeviceType* server = nullptr;
     for (auto* type : deviceManager.getAvailableDeviceTypes())
         server = server != nullptr ? server : NamedChannelsDeviceManager::serverTypeOf(type);
+    // The stored output that was not there at the start opens once the server lists it, unless the
+    // listener chose another output since (another than the one that opened in its place).
+    auto setup = deviceManager.getAudioDeviceSetup();
+    if (awaitedStoredOutput != nullptr
+        && (deviceManager.getCurrentAudioDeviceType() != SoundServerDeviceType::typeName
+            || setup.outputDeviceName != missingStoredDevice->opened))
+        awaitedStoredOutput.reset();
+    if (const auto stored = awaitedStoredOutput != nullptr ? missingStoredDevice->stored : juce::String();
+        server != nullptr && stored.isNotEmpty() && server->getDeviceNames(false).contains(stored))
+    {
+        setup.outputDeviceName = stored;
+        setup.sampleRate = awaitedStoredOutput->getDoubleAttribute("audioDeviceRate", setup.sampleRate);
+        setup.bufferSize = awaitedStoredOutput->getIntAttribute("audioDeviceBufferSize", setup.bufferSize);
+        setup.useDefaultOutputChannels = !awaitedStoredOutput->hasAttribute("audioDeviceOutChans");
+        setup.outputChannels.parseString(awaitedStoredOutput->getStringAttribute("audioDeviceOutChans", "11"), 2);
+        awaitedStoredOutput.reset();
+        deviceManager.setAudioDeviceSetup(setup, true);
+        return;
+    }
     if (!awaitsFirstServer || server == nullptr || !server->isConnected() || server->getDeviceNames(false).isEmpty())
         return;
     awaitsFirstServer = false;
     if (deviceManager.getCurrentAudioDeviceType() != SoundServerDeviceType::typeName)
         return deviceManager.setCurrentAudioDeviceType(SoundServerDeviceType::typeName, true);
-    auto setup = deviceManager.getAudioDeviceSetup();
     setup.outputDeviceName = server->getDeviceNames(false)[server->getDefaultDeviceIndex(false)];
     setup.useDefaultOutputChannels = true;
     deviceManager.setAudioDeviceSetup(setup, true);
@@ -657,7 +690,8 @@ void CustomStandalonePluginHolder::audioDeviceAboutToStart(juce::AudioIODevice* 
         const int latency = device->getOutputLatencyInSamples();
         heardDropouts.deviceStarting(device->getCurrentSampleRate(),
                                      latency > 0 && server == nullptr ? latency + device->getCurrentBufferSizeSamples()
-                                                                      : 0);
+                                                                      : 0,
+                                     !device->getActiveOutputChannels().isZero());
     }
     // A sound server's own device outlives the one the manager holds where another input is
     // chosen: it runs the next (NamedChannelsDeviceManager).
@@ -675,8 +709,9 @@ void CustomStandalonePluginHolder::audioDeviceError(const juce::String&)
 
 void CustomStandalonePluginHolder::audioDeviceStopped()
 {
-    // Its callbacks have ended: where it sounded, the listener hears nothing until the next start.
-    heardDropouts.deviceStopped();
+    // Its callbacks have ended: where it sounded, the listener hears nothing until the next start
+    // (nothing missing where they chose no output).
+    heardDropouts.deviceStopped(deviceManager.getAudioDeviceSetup().outputDeviceName.isNotEmpty());
     outputRecovery->deviceStopped();
     runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);
@@ -874,23 +909,35 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
     }
 }
 
-bool CustomStandalonePluginHolder::openWithoutTheInputThatFailed()
+bool CustomStandalonePluginHolder::openWithoutTheInputThatFailed(const juce::String& error)
 {
     // The device manager forgets the names of a device that did not open: the request keeps them.
     const auto& request = deviceManager.lastOpenRequest();
-    if (!deviceSetUp || deviceManager.getCurrentAudioDevice() != nullptr || inputRunsApart() || outputRecovery->isLost()
-        || request.serial == retriedRequest || request.error.isEmpty() || request.setup.inputChannels.isZero()
-        || request.setup.outputDeviceName.isEmpty() || request.typeName != deviceManager.getCurrentAudioDeviceType())
+    // A sound server's input that its type no longer lists (taken from a list shown before it
+    // left) the device manager refuses with its name before it makes a device, the one that
+    // played closed: that output opens again as it ran.
+    const juce::String refused = "No such device: ";
+    const auto gone = inputRunsApart() && error.startsWith(refused) && openedOutputName.isNotEmpty()
+                              && error.substring(refused.length()) != openedOutputName
+                          ? error.substring(refused.length())
+                          : juce::String();
+    if (!deviceSetUp || deviceManager.getCurrentAudioDevice() != nullptr || outputRecovery->isLost()
+        || (gone.isEmpty()
+            && (inputRunsApart() || request.serial == retriedRequest || request.error.isEmpty()
+                || request.setup.inputChannels.isZero() || request.setup.outputDeviceName.isEmpty()
+                || request.typeName != deviceManager.getCurrentAudioDeviceType())))
         return false;
     retriedRequest = request.serial;
-    auto setup = request.setup;
-    const auto input = setup.inputDeviceName;
-    const auto reason = request.error;
+    auto setup = gone.isEmpty() ? request.setup : deviceManager.getAudioDeviceSetup();
+    if (gone.isNotEmpty())
+        setup.outputDeviceName = openedOutputName;
+    const auto input = gone.isEmpty() ? setup.inputDeviceName : gone;
+    const auto reason = gone.isEmpty() ? request.error : error;
     // What was asked for stays the listener's choice, for the next unmute.
     inputChoice.known = true;
     inputChoice.deviceName = input;
     inputChoice.channels = setup.inputChannels;
-    inputChoice.useDefaultChannels = false;
+    inputChoice.useDefaultChannels = gone.isNotEmpty();
     setup.inputDeviceName.clear();
     setup.inputChannels.clear();
     if (deviceManager.setAudioDeviceSetup(setup, true).isNotEmpty())

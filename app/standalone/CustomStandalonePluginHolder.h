@@ -252,9 +252,10 @@ public:
     juce::Value shouldMuteInput;
 
     /** A device asked for with an input that did not open (one driver thread for both sides, as
-        ALSA's): opened again without it, the input told as failed and muted, its choice kept.
-        True when it so opened. Message thread. */
-    bool openWithoutTheInputThatFailed();
+        ALSA's), or a sound server's input refused as not listed (`error`, the device manager's):
+        opened again without it, the input told as failed and muted, its choice kept. True when
+        it so opened. Message thread. */
+    bool openWithoutTheInputThatFailed(const juce::String& error = {});
 
     /** Sets shouldMuteInput and the audio thread's copy at once, and opens or closes the device
         input to match (a muted input is not opened). Message thread. */
@@ -338,6 +339,8 @@ private:
     bool keepSessionSetup = false; // the device file was set aside or is held: the session's setup goes there
     bool storedMuteInput = true;   // the mute setting the next start would read from the device file
     std::optional<MissingDevice> missingStoredDevice;
+    /** The stored setup whose sound-server output was missing at the start, until it opens. */
+    std::unique_ptr<juce::XmlElement> awaitedStoredOutput;
 
     struct IdleDesigns : juce::Timer
     {
@@ -369,7 +372,8 @@ private:
     /** The input attempt of the device whose failure was told last (the sound server's device). */
     int toldInputAttempt = 0;
     /** A first start (no setup stored) that opened nothing while the sound server did not answer:
-        the server's default opens once it answers, unless a device was opened meanwhile. */
+        the server's default opens once it answers, unless a device was opened meanwhile. The
+        stored output missing at the start likewise opens once the server lists it. */
     bool awaitsFirstServer = false;
     void openTheServersDefaultOnceItAnswers();
     /** The open request that openWithoutTheInputThatFailed tried again without its input. */

@@ -1088,6 +1088,14 @@ void SoundServerDeviceType::awaitDevices(const juce::String& outputName, const j
         awaitedInputs.addIfNotAlreadyThere(inputName);
 }
 
+void SoundServerDeviceType::openedBefore(double rate, int block)
+{
+    if (connection->lastRate > 0.0 || rate <= 0.0)
+        return;
+    connection->lastRate = rate;
+    connection->lastBlock = block > 0 ? block : SoundServerDevice::defaultBufferSize;
+}
+
 bool SoundServerDeviceType::isConnected() const
 {
     return connection->isConnected();

@@ -155,6 +155,9 @@ public:
     void awaitDevices(const juce::String& outputName, const juce::String& inputName);
     /** Whether a server answers now. */
     bool isConnected() const;
+    /** The rate and block a device of the type opened at before this process (the stored setup's;
+        none: the defaults): the devices made before one opens read them. */
+    void openedBefore(double rate, int block);
 
 private:
     /** Lists the devices of the last one made as long as they are wanted (the device manager

@@ -104,6 +104,53 @@ void NativeAudioSettingsDialog::closeDeviceBeforeTypeChange(juce::AudioDeviceSel
             };
 }
 
+void NativeAudioSettingsDialog::askForAnInputThatLeftWhileListed(juce::AudioDeviceSelectorComponent& selector)
+{
+    // What the list shows as it opens: JUCE's panel fills it again when a device leaves, while the
+    // open list keeps showing the one that left.
+    static struct Shown : juce::MouseListener
+    {
+        void mouseDown(const juce::MouseEvent& e) override
+        {
+            juce::Array<juce::var> items;
+            // The press reaches the box through its text's label.
+            auto* box = dynamic_cast<juce::ComboBox*>(e.eventComponent);
+            if (box == nullptr && e.eventComponent != nullptr)
+                box = e.eventComponent->findParentComponentOfClass<juce::ComboBox>();
+            if (box != nullptr)
+            {
+                for (int i = 0; i < box->getNumItems(); ++i)
+                    items.add(box->getItemId(i) == i + 1 ? box->getItemText(i) : juce::String());
+                box->getProperties().set("shownItems", items);
+            }
+        }
+    } shown;
+    for (auto* panel : selector.getChildren())
+        for (auto* child : panel->getChildren())
+        {
+            auto* caption = dynamic_cast<juce::Label*>(child);
+            auto* box = caption != nullptr ? dynamic_cast<juce::ComboBox*>(caption->getAttachedComponent()) : nullptr;
+            if (box == nullptr || caption->getText() != TRANS("Input:") || box->getProperties().contains("shownItems"))
+                continue;
+            box->getProperties().set("shownItems", juce::Array<juce::var>());
+            box->addMouseListener(&shown, true);
+            // The one taken that left is no item of the list any more, which the panel reads as
+            // "<< none >>": it is asked for by its name, and its refusal told as the panel tells one.
+            box->onChange = [box, &manager = selector.deviceManager, change = box->onChange] {
+                const int id = box->getSelectedIdAsValue().getValue();
+                const auto* items = box->getProperties()["shownItems"].getArray();
+                if (box->getSelectedId() != 0 || id <= 0 || items == nullptr || id > items->size())
+                    return change();
+                auto setup = manager.getAudioDeviceSetup();
+                setup.inputDeviceName = (*items)[id - 1].toString();
+                setup.useDefaultInputChannels = true;
+                if (const auto error = manager.setAudioDeviceSetup(setup, true); error.isNotEmpty())
+                    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
+                                                           TRANS("Error when trying to open audio device!"), error);
+            };
+        }
+}
+
 void NativeAudioSettingsDialog::showAwaitedDevices(juce::AudioDeviceSelectorComponent& selector)
 {
     auto& manager = selector.deviceManager;
@@ -518,6 +565,7 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
     deviceSelector->setComponentID(selectorId);
     addAndMakeVisible(*deviceSelector);
     closeDeviceBeforeTypeChange(*deviceSelector);
+    askForAnInputThatLeftWhileListed(*deviceSelector);
 
     muteInputToggle.setButtonText(LocaleManager::getInstance().getString("mute_audio_input"));
     muteInputToggle.setComponentID(muteId);
@@ -547,6 +595,7 @@ void NativeAudioSettingsDialog::AudioSettingsContent::changeListenerCallback(juc
             return;
         NativeAudioSettingsDialog::relabelJuceTexts(*safe->deviceSelector);
         NativeAudioSettingsDialog::showAwaitedDevices(*safe->deviceSelector);
+        NativeAudioSettingsDialog::askForAnInputThatLeftWhileListed(*safe->deviceSelector);
         // An input the change asked for that did not open is muted again by then: the switch
         // shows what holds.
         if (auto* access = StandaloneAudioAccess::current())

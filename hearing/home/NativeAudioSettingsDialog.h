@@ -208,6 +208,10 @@ public:
     /** A change of the device type in the selector closes the open device first: JUCE's manager
         waits 1.5 s on the message thread after its own close (for other systems' drivers). */
     static void closeDeviceBeforeTypeChange(juce::AudioDeviceSelectorComponent& selector);
+    /** An input taken from the selector's list as it leaves (the list was open) is asked for by
+        its name, where JUCE's panel would take none untold: the device manager refuses it, and
+        that is told as the panel tells a device that does not open. */
+    static void askForAnInputThatLeftWhileListed(juce::AudioDeviceSelectorComponent& selector);
     static void deleteLookAndFeelAfterModalCleanup(std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel);
 
     static constexpr int lookAndFeelDeleteDelayMs = 250;

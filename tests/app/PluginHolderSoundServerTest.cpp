@@ -894,3 +894,226 @@ TEST_F(PluginHolderOnASoundServer, AStartWhoseStoredInputIsGoneTellsItOnceAndLea
     EXPECT_LE(counter.changes, 3) << "the device manager never settles";
 }
 } // namespace
+
+namespace
+{
+// The input muted, then no output chosen, and the program ended so: the next start opens nothing,
+// and the input unmuted and an output chosen again play at the rate and block the listener chose,
+// which the file keeps meanwhile.
+TEST_F(PluginHolderOnASoundServer, AStartWithNothingOpenKeepsTheRateAndBlockChosenForTheNextOpen)
+{
+    double rate = 0.0;
+    int block = 0;
+    juce::String output;
+    {
+        ProbeProcessor* probe = nullptr;
+        const auto held = startPlaying(probe);
+        auto setup = held->deviceManager.getAudioDeviceSetup();
+        ASSERT_TRUE(held->isInputMuted());
+        ASSERT_TRUE(held->deviceManager.getCurrentAudioDevice()->getAvailableBufferSizes().contains(1024));
+        output = setup.outputDeviceName;
+        // Neither what the device first opened at nor the device manager's defaults.
+        rate = setup.sampleRate == 48000.0 ? 32000.0 : 48000.0;
+        block = 1024;
+        setup.sampleRate = rate;
+        setup.bufferSize = block;
+        ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+        pumpFor(200);
+        setup = held->deviceManager.getAudioDeviceSetup();
+        setup.outputDeviceName = {};
+        ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+        pumpFor(300);
+    }
+    const auto stored = [] {
+        return juce::parseXML(CustomStandalonePluginHolder::getAudioDeviceStateFile())
+            ->getDoubleAttribute("audioDeviceRate");
+    };
+    ASSERT_EQ(stored(), rate);
+
+    ProbeProcessor* probe = nullptr;
+    const auto held = startHolder(probe);
+    auto& manager = held->deviceManager;
+    pumpFor(300);
+    EXPECT_EQ(listed("sink-inputs"), 0);
+    EXPECT_EQ(listed("source-outputs"), 0);
+    EXPECT_EQ(stored(), rate) << "the start wrote another rate";
+    held->setShouldMuteInput(false);
+    pumpFor(300);
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = output;
+    ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
+    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "it does not play";
+    auto* device = manager.getCurrentAudioDevice();
+    EXPECT_EQ(device->getCurrentSampleRate(), rate);
+    EXPECT_EQ(device->getCurrentBufferSizeSamples(), block);
+    EXPECT_EQ(stored(), rate);
+    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; })) << "the input does not record";
+}
+} // namespace
+
+namespace
+{
+// No output chosen is no loss: Output "<< none >>" chosen while it sounds, and an output chosen
+// again, count no dropout, the input on and muted.
+TEST_F(PluginHolderOnASoundServer, NoOutputChosenAndAnOutputChosenAgainCountNoDropout)
+{
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto& manager = holder.deviceManager;
+    probe->soundLevel = 0.25f;
+    const auto& heard = holder.getHeardDropouts();
+    const auto told = [](const HeardDropouts::Counts& c) {
+        return "underruns " + std::to_string(c.underruns) + ", late " + std::to_string(c.lateCallbacks) + ", gaps "
+               + std::to_string(c.outputGaps) + ", stops " + std::to_string(c.stops);
+    };
+    for (const bool muted : {false, true})
+    {
+        SCOPED_TRACE(muted ? "the input muted" : "the input on");
+        holder.setShouldMuteInput(muted);
+        pumpFor(500);
+        const auto playing = manager.getAudioDeviceSetup();
+        const auto before = heard.counts();
+        auto none = playing;
+        none.outputDeviceName = {};
+        EXPECT_EQ(manager.setAudioDeviceSetup(none, true), juce::String());
+        pumpFor(1000);
+        EXPECT_EQ(heard.counts().total(), before.total()) << "no output chosen: " << told(heard.counts());
+        EXPECT_EQ(manager.setAudioDeviceSetup(playing, true), juce::String());
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 50; }, 10000)) << "it does not play";
+        EXPECT_EQ(heard.counts().total(), before.total()) << "an output chosen again: " << told(heard.counts());
+    }
+}
+} // namespace
+
+namespace
+{
+// The output the listener chose, unplugged while the program was closed: the next start plays on
+// another, and once the chosen one is plugged in it plays there, at the rate it was chosen at,
+// unless the listener chose another output meanwhile.
+TEST_F(PluginHolderOnASoundServer, AStoredOutputMissingAtTheStartOpensOnceItIsThereUnlessAnotherWasChosen)
+{
+    const juce::String headset = "TessalyHeadset";
+    const auto plugIn = [&] {
+        ASSERT_EQ(server
+                      .pactl({"load-module", "module-null-sink", "sink_name=tessaly_headset",
+                              "sink_properties=device.description=" + headset.toStdString()})
+                      .exitCode,
+                  0);
+    };
+    const auto unplug = [&] {
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+            if (line.contains("tessaly_headset"))
+                server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    };
+    for (const bool chosenMeanwhile : {false, true})
+    {
+        SCOPED_TRACE(chosenMeanwhile ? "no output chosen meanwhile" : "nothing chosen meanwhile");
+        plugIn();
+        {
+            ProbeProcessor* probe = nullptr;
+            const auto held = startPlaying(probe);
+            auto setup = held->deviceManager.getAudioDeviceSetup();
+            setup.outputDeviceName = headset;
+            setup.sampleRate = 48000.0;
+            ASSERT_TRUE(pumpUntil(
+                [&] {
+                    return held->deviceManager.getCurrentDeviceTypeObject()->getDeviceNames(false).contains(headset);
+                },
+                3000));
+            ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+            pumpFor(300);
+        }
+        unplug();
+        ProbeProcessor* probe = nullptr;
+        const auto held = startPlaying(probe);
+        auto& manager = held->deviceManager;
+        ASSERT_TRUE(held->getMissingStoredDevice().has_value());
+        const auto opened = manager.getAudioDeviceSetup().outputDeviceName;
+        ASSERT_NE(opened, headset);
+        if (chosenMeanwhile)
+        {
+            auto none = manager.getAudioDeviceSetup();
+            none.outputDeviceName = {};
+            ASSERT_EQ(manager.setAudioDeviceSetup(none, true), juce::String());
+        }
+        pumpFor(300);
+        plugIn();
+        const bool there = pumpUntil([&] { return manager.getAudioDeviceSetup().outputDeviceName == headset; }, 3000);
+        if (chosenMeanwhile)
+        {
+            EXPECT_FALSE(there) << "the output chosen meanwhile gave way";
+            EXPECT_TRUE(manager.getAudioDeviceSetup().outputDeviceName.isEmpty());
+        }
+        else
+        {
+            ASSERT_TRUE(there) << "the stored output did not open once it was there";
+            const int blocks = probe->blocks.load();
+            EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+            EXPECT_EQ(manager.getCurrentAudioDevice()->getCurrentSampleRate(), 48000.0);
+        }
+        unplug();
+        pumpFor(300);
+    }
+}
+} // namespace
+
+namespace
+{
+// The listener takes the headset's mic from a list shown before it left (unplugged while the list
+// was open): it is told once as not there and shown muted, the output playing on; once it is back,
+// an unmute records from it, the input chosen.
+TEST_F(PluginHolderOnASoundServer, AnInputTakenFromAListShownBeforeItLeftIsToldAndRecordsOnceBack)
+{
+    const auto plugIn = [&] {
+        ASSERT_EQ(
+            server.pactl({"load-module", "module-null-source", "source_name=tessaly_headset", "description=HeadsetMic"})
+                .exitCode,
+            0);
+    };
+    plugIn();
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_other", "description=OtherMic"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(server.pactl({"set-default-source", "tessaly_other"}).exitCode, 0);
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto& manager = holder.deviceManager;
+    std::vector<juce::String> told;
+    holder.onInputFailed = [&](const juce::String& input, const juce::String&) { told.push_back(input); };
+    // Another input records while the list is shown.
+    const juce::String input = "HeadsetMic";
+    holder.setShouldMuteInput(false);
+    ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_other"; }));
+    for (const auto& line :
+         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+        if (line.contains("tessaly_headset"))
+            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    ASSERT_TRUE(
+        pumpUntil([&] { return !manager.getCurrentDeviceTypeObject()->getDeviceNames(true).contains(input); }, 3000));
+    const int streams = listed("sink-inputs");
+
+    // As the dialog's list asks for it, and as the window hands on the manager's answer.
+    auto chosen = manager.getAudioDeviceSetup();
+    chosen.inputDeviceName = input;
+    chosen.useDefaultInputChannels = true;
+    holder.openWithoutTheInputThatFailed(manager.setAudioDeviceSetup(chosen, true));
+    pumpFor(500);
+    EXPECT_EQ(told, std::vector<juce::String>{input});
+    EXPECT_TRUE(holder.isInputMuted());
+    const int blocks = probe->blocks.load();
+    EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "the output stopped";
+    EXPECT_EQ(listed("sink-inputs"), streams);
+
+    plugIn();
+    pumpFor(300);
+    holder.setShouldMuteInput(false);
+    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_headset"; }))
+        << "it does not record from the input chosen";
+    EXPECT_EQ(told.size(), 1u);
+    holder.onInputFailed = nullptr;
+}
+} // namespace

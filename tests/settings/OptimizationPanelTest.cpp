@@ -163,6 +163,13 @@ TEST_F(PerformancePanel, StatusLineRulesInOrderOfPrecedence)
              now = last + 10000;
          },
          "GLITCH Blk7 In:0.500 Out:0.00000 | Now:", Status::DIAGNOSTIC},
+        // The listener chose no output (the input alone, or nothing): no block to wait for.
+        {"no output chosen is no stall",
+         [&] {
+             heard.deviceStarting(44100.0, 0, false);
+             now = last + 3000;
+         },
+         "OK | Blk:", Status::SUCCESS},
     };
     for (const auto& c : cases)
     {
