@@ -32,7 +32,12 @@ until the program answers it is how long its message thread was held (the driver
          short sink-inputs after each change), the dialog reading the input chosen, and no hole in
          what the monitor heard meanwhile (a run of 16 exact zeros on both channels), each hole
          told with the time since the change before it. --times 0 --times-apart S plays S seconds
-         with no change: what the server and the machine do alone.
+         with no change: what the server and the machine do alone. With --foreign two other
+         programs play a steady tone beside it (pacat as the listener, each into a null sink of its
+         own whose monitor is searched the same way: one on the server's cores at pacat's own
+         latency, one on the program's cores at the program's two blocks): a hole heard in theirs
+         at the same moment is the server's. The underruns the server told the program of are
+         read at the start and the end.
 
     python3 scripts/walk-server-events.py --user paa --display 112 --port 18102 \\
         --scenario crash --times 10 [--binary build/bin/Tessaly] [--keep DIR] [--seed 1] [--buffer]
@@ -77,8 +82,8 @@ INPUT = "Null Input"
 class Monitor:
     """The sink's monitor, read by parec; the level of each 10 ms with the time it came."""
 
-    def __init__(self, walk, min_zeros=16):
-        self.walk, self.levels, self.lock, self.ending = walk, [], threading.Lock(), False
+    def __init__(self, walk, min_zeros=16, sink=soundserver.SINK):
+        self.walk, self.sink, self.levels, self.lock, self.ending = walk, sink, [], threading.Lock(), False
         # Runs of exact zeros on both channels (a hole), as (the time it ended, frames).
         self.min_zeros, self.zeros, self.holes = min_zeros, 0, []
         self.thread = threading.Thread(target=self.run, daemon=True)
@@ -90,7 +95,7 @@ class Monitor:
         while not self.ending:
             self.process = subprocess.Popen(
                 ["taskset", "-c", "0-10", "parec", f"--server={self.walk.server.address}",
-                 f"--device={soundserver.SINK}.monitor", "--format=float32le", "--rate=48000", "--channels=2", "--raw",
+                 f"--device={self.sink}.monitor", "--format=float32le", "--rate=48000", "--channels=2", "--raw",
                  "--latency-msec=10"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             while not self.ending:
                 chunk = self.process.stdout.read(frame)
@@ -149,6 +154,39 @@ class Monitor:
     def close(self):
         self.ending = True
         self.restart()
+
+
+class Foreign:
+    """Another program's steady tone beside the program: pacat, as the listener, on the cores given
+    (at the latency given, else its own), into a null sink of its own whose monitor is read as the
+    program's sink's is. A hole heard there too is the server's, not the program's."""
+
+    TONE = array.array("f", [0.1 * math.sin(2 * math.pi * 440 * (i // 2) / 48000) for i in range(2 * 48000)]).tobytes()
+
+    def __init__(self, walk, sink, description, cores, latency_ms=None):
+        self.sink, self.ending = sink, False
+        soundserver.load_null_sink(walk.server.client_env, 48000, sink, description)
+        home = walk.user.pw_dir
+        self.player = subprocess.Popen(
+            ["taskset", "-c", cores, "runuser", "-u", walk.args.user, "--", "env", "-i", f"HOME={home}",
+             "PATH=/usr/bin:/bin", f"PULSE_SERVER={walk.server.address}", "pacat", "--playback", f"--device={sink}",
+             "--format=float32le", "--rate=48000", "--channels=2", "--raw", f"--stream-name={description}"]
+            + ([f"--latency-msec={latency_ms:.0f}"] if latency_ms else []),
+            stdin=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.feeder = threading.Thread(target=self.feed, daemon=True)
+        self.feeder.start()
+        self.monitor = Monitor(walk, sink=sink)
+
+    def feed(self):
+        with contextlib.suppress(OSError, ValueError):
+            while not self.ending:
+                self.player.stdin.write(self.TONE)
+
+    def close(self):
+        self.ending = True
+        self.monitor.close()
+        self.player.kill()
+        self.player.wait()
 
 
 class Marks:
@@ -313,7 +351,19 @@ def sink(args, folder):
 
 
 def playback_streams(walk):
-    return [line.split()[0] for line in walk.pactl("list", "short", "sink-inputs").stdout.splitlines() if line.strip()]
+    """The playback streams on the program's sinks (not on a foreign tone's)."""
+    foreign = [line.split()[0] for line in walk.pactl("list", "short", "sinks").stdout.splitlines()
+               if len(line.split()) > 1 and line.split()[1].startswith(FOREIGN)]
+    return [line.split()[0] for line in walk.pactl("list", "short", "sink-inputs").stdout.splitlines()
+            if line.strip() and line.split()[1] not in foreign]
+
+
+FOREIGN = "tessaly_foreign"
+
+
+def coinciding(holes, others, within=0.03):
+    """How many of the holes (their times) another monitor heard a hole within `within` s of."""
+    return sum(1 for at in holes if any(abs(at - other) <= within for other in others))
 
 
 def inputs(args, folder):
@@ -323,9 +373,18 @@ def inputs(args, folder):
         time.sleep(1.0)
         place = walk.where("Input:", 2)
         choices = [i for i in place.get("list", []) if not i.startswith("<<")]
+        foreign = []
+        if args.foreign:
+            # One tone on the server's own cores at pacat's own latency, one on the program's cores
+            # at the program's (its two blocks).
+            block = int(re.search(r"(\d+) samples", walk.device()).group(1))
+            foreign = [Foreign(walk, FOREIGN + "_sink", "Foreign", "0-10"),
+                       Foreign(walk, FOREIGN + "_beside_sink", "Foreign beside", args.cores, 2000.0 * block / 48000)]
+            time.sleep(1.0)
         streams = playback_streams(walk)
         seen, start, changes = set(streams), time.monotonic(), []
-        wdc.log(f"  inputs: {choices}; the program's playback stream {streams}")
+        xruns = re.search(r"device xruns (-?\d+)", walk.step("player")).group(1)
+        wdc.log(f"  inputs: {choices}; the program's playback stream {streams}; its underruns {xruns}")
         for index in range(args.times):
             other = next(i for i in choices if i != place.get("reads"))
             changes.append(time.monotonic())
@@ -346,7 +405,22 @@ def inputs(args, folder):
         time.sleep(1.0)
         if args.times == 0:
             time.sleep(args.times_apart)  # the same play without a change: what the server does alone
-        holes = monitor.holes_between(start, time.monotonic(), changes)
+        end = time.monotonic()
+        holes = monitor.holes_between(start, end, changes)
+        if foreign:
+            ours = [at for at, _ in monitor.holes if start <= at <= end]
+            for tone in foreign:
+                theirs = [at for at, _ in tone.monitor.holes if start <= at <= end]
+                with tone.monitor.lock:
+                    levels = [level for at, level in tone.monitor.levels if start <= at <= end]
+                wdc.log(f"  inputs: the foreign tone on {tone.sink}: sound in {sum(1 for v in levels if v > SOUND)} "
+                        f"of {len(levels)} 10 ms, {len(theirs)} holes heard ("
+                        + ", ".join(f"{h / 48.0:.1f} ms {after:.2f} s after a change"
+                                    for h, after in tone.monitor.holes_between(start, end, changes))
+                        + f"); {coinciding(ours, theirs)} of the program's {len(ours)} within 30 ms of one of them")
+                tone.close()
+        xruns = re.search(r"device xruns (-?\d+)", walk.step("player")).group(1)
+        wdc.log(f"  inputs: the underruns the server told the program of, at the end {xruns}")
         wdc.judged(results, not holes and len(seen) == len(streams) == 1,
                    f"  inputs: {args.times} changes of the input in {time.monotonic() - start:.0f} s, "
                    f"{len(seen) - 1} new playback streams, {len(holes)} holes heard ("
@@ -482,6 +556,8 @@ def main():
                         help="inputs: seconds more between two changes; with --times 0, how long it plays unchanged")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--muted", action="store_true", help="the input left muted at the start")
+    parser.add_argument("--foreign", action="store_true",
+                        help="inputs: two foreign tones beside the program, each into a null sink of its own")
     parser.add_argument("--kinds", default="freeze,kill,sink,source,rate,buffer,input,channel,mute,dialog",
                         help="storm: the kinds of events drawn from")
     parser.add_argument("--cores", default="0-11")

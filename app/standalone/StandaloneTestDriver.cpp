@@ -2,7 +2,6 @@
 
 #include "app/MasterEditor.h"
 #include "app/standalone/CustomStandaloneFilterWindow.h"
-#include "account/signin/CustomErrorDialog.h"
 #include "app/standalone/CustomStandalonePluginHolder.h"
 #include "app/standalone/HeardSound.h"
 #include "common/DetachedThread.h"
@@ -25,13 +24,6 @@
 #include "settings/OptimizationPanel.h"
 #include "ui/demo/DemoFrequencyResponseCard.h"
 #include "ui/demo/TargetRegistry.h"
-#include "ui/dialogs/CustomConfirmDialog.h"
-#include "ui/dialogs/CustomNoticeDialog.h"
-#include "ui/dialogs/CustomNotificationDialog.h"
-#include "ui/dialogs/TYCustomConfirmDialog.h"
-#include "ui/dialogs/TYCustomErrorDialog.h"
-#include "ui/widgets/LabelComponent.h"
-#include "ui/widgets/StyledText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +32,6 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
-#include <typeinfo>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -148,18 +139,6 @@ const juce::AudioBuffer<float>& demonstrationTrack(double deviceRate)
     return resampled;
 }
 
-/** The part of the component that its window shows, in screen coordinates: its bounds clipped
-    by every ancestor's. Empty for a component that is hidden, zero-sized or scrolled away. */
-juce::Rectangle<int> shownArea(const juce::Component& component)
-{
-    if (!component.isShowing())
-        return {};
-    auto area = component.getScreenBounds();
-    for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
-        area = area.getIntersection(parent->getScreenBounds());
-    return area;
-}
-
 /** A step's TEXT: its "{key}"s replaced by the keys' texts in the current language. */
 struct Pattern
 {
@@ -202,7 +181,7 @@ bool matches(const Pattern& pattern, const juce::String& text)
 
 void collectShowing(juce::Component& component, const Pattern& pattern, juce::Array<juce::Component*>& found)
 {
-    if (shownArea(component).isEmpty())
+    if (StandaloneTestDriver::shownAreaOf(component).isEmpty())
         return;
     // Children first, front-most first: the component a click would reach comes before its parents.
     for (int i = component.getNumChildComponents(); --i >= 0;)
@@ -217,7 +196,7 @@ void collectShowing(juce::Component& component, const Pattern& pattern, juce::Ar
 
 void collectTexts(juce::Component& component, juce::StringArray& texts)
 {
-    if (shownArea(component).isEmpty())
+    if (StandaloneTestDriver::shownAreaOf(component).isEmpty())
         return;
     for (const auto& text : StandaloneTestDriver::textsOf(component))
         if (text.trim().isNotEmpty())
@@ -288,7 +267,7 @@ juce::Array<juce::Component*> windowsFrontFirst()
 template <typename T>
 T* showingOfType(juce::Component& c, const std::function<bool(T&)>& wanted = {})
 {
-    if (shownArea(c).isEmpty())
+    if (StandaloneTestDriver::shownAreaOf(c).isEmpty())
         return nullptr;
     if (auto* found = dynamic_cast<T*>(&c); found != nullptr && (!wanted || wanted(*found)))
         return found;
@@ -300,37 +279,13 @@ T* showingOfType(juce::Component& c, const std::function<bool(T&)>& wanted = {})
 
 /** A box that tells or asks the listener something: its title and message, and the button that
     answers it when all it asks is to be read (OK). */
-struct Box
-{
-    juce::Component* component = nullptr;
-    juce::String title, message;
-    juce::Button* ok = nullptr;
-};
-
-/** The application's own dialogs, which draw their title and message themselves (component null
-    for any other component). */
-Box dialogBoxOf(juce::Component& c)
-{
-    if (auto* dialog = dynamic_cast<CustomNotificationDialog*>(&c))
-        return {&c, dialog->getTitle(), dialog->getMessage(), &dialog->getOkButton()};
-    if (auto* error = dynamic_cast<TYCustomErrorDialog*>(&c))
-        return {&c, error->getTitle(), error->getMessage(), &error->getCloseButton()};
-    if (auto* signInError = dynamic_cast<CustomErrorDialog*>(&c))
-        return {&c, signInError->getTitle(), signInError->getMessage(), nullptr};
-    if (auto* confirm = dynamic_cast<TYCustomConfirmDialog*>(&c))
-        return {&c, confirm->getTitle(), confirm->getMessage(), nullptr};
-    if (auto* question = dynamic_cast<CustomConfirmDialog*>(&c))
-        return {&c, question->getTitleText(), question->getMessageText(), nullptr};
-    if (auto* notice = dynamic_cast<CustomNoticeDialog*>(&c))
-        return {&c, notice->getTitleText(), notice->getMessageText(), nullptr};
-    return {};
-}
+using Box = StandaloneTestDriver::DialogBox;
 
 void collectBoxes(juce::Component& c, juce::Array<Box>& boxes)
 {
-    if (shownArea(c).isEmpty())
+    if (StandaloneTestDriver::shownAreaOf(c).isEmpty())
         return;
-    auto box = dialogBoxOf(c);
+    auto box = StandaloneTestDriver::dialogBoxOf(c);
     if (auto* alert = dynamic_cast<juce::AlertWindow*>(&c); alert != nullptr && box.component == nullptr)
         box = {&c, alert->getName(), alert->getDescription(), nullptr};
     if (box.component != nullptr)
@@ -348,7 +303,7 @@ juce::Component* findTarget(CustomStandaloneFilterWindow& window, const juce::St
         return nullptr;
     auto& registry = *editor->getTargetRegistry();
     auto* component = registry.getComponent(id);
-    if (component == nullptr || shownArea(*component).isEmpty())
+    if (component == nullptr || StandaloneTestDriver::shownAreaOf(*component).isEmpty())
         return nullptr;
     area = registry.getBounds(id, nullptr);
     return area.isEmpty() ? nullptr : component;
@@ -393,44 +348,6 @@ StandaloneTestDriver::StandaloneTestDriver(Action a, juce::JUCEApplication& appl
 StandaloneTestDriver::~StandaloneTestDriver()
 {
     stopTimer();
-}
-
-juce::Rectangle<int> StandaloneTestDriver::shownAreaOf(const juce::Component& component)
-{
-    return shownArea(component);
-}
-
-juce::StringArray StandaloneTestDriver::textsOf(juce::Component& component)
-{
-    juce::StringArray texts;
-    if (auto* button = dynamic_cast<juce::Button*>(&component))
-        texts.add(button->getButtonText());
-    if (auto* label = dynamic_cast<juce::Label*>(&component))
-        texts.add(label->getText());
-    if (auto* editor = dynamic_cast<juce::TextEditor*>(&component))
-        texts.add(editor->isEmpty() ? editor->getTextToShowWhenEmpty() : editor->getText());
-    if (auto* combo = dynamic_cast<juce::ComboBox*>(&component))
-        texts.add(combo->getText());
-    if (auto* tooltip = dynamic_cast<juce::SettableTooltipClient*>(&component))
-        texts.add(tooltip->getTooltip());
-    // What a component tells assistive technology, the kit's painted texts and the dialogs that
-    // draw their own title and message.
-    texts.addArray({component.getTitle(), component.getDescription()});
-    if (auto* label = dynamic_cast<LabelComponent*>(&component))
-        texts.add(label->getText());
-    if (auto* styled = dynamic_cast<StyledText*>(&component))
-        texts.add(styled->getText());
-    if (const auto dialog = dialogBoxOf(component); dialog.component != nullptr)
-        texts.addArray({dialog.title, dialog.message});
-    if (dynamic_cast<juce::TopLevelWindow*>(&component) != nullptr)
-        texts.add(component.getName()); // a window's title
-    // An item of a menu the framework lays out (the Options menu, a drop-down's list) tells its
-    // text only to assistive technology.
-    if (const juce::String type(typeid(component).name()); type.contains("PopupMenu") && type.contains("ItemComponent"))
-        if (auto* handler = component.getAccessibilityHandler())
-            texts.add(handler->getTitle());
-    texts.removeEmptyStrings();
-    return texts;
 }
 
 void StandaloneTestDriver::noteWhatTheStepNamed(const juce::String& command, const juce::String& argument)
@@ -599,7 +516,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         // Of several that read the same, the first that works.
         auto* target = found.isEmpty() ? findTarget(window, label, area) : firstEnabled(found, found.getFirst());
         if (!found.isEmpty())
-            area = shownArea(*target);
+            area = StandaloneTestDriver::shownAreaOf(*target);
         if (target == nullptr)
             return failedIfLate(late, "nothing showing reads \"" + label + "\"");
         if (!target->isEnabled())
@@ -634,9 +551,10 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
                 return alpha;
             };
             for (auto* candidate : findShowing(label))
-                if (candidate->isEnabled() && !shownArea(*candidate).isEmpty() && drawnAlpha(*candidate) >= 0.5f)
+                if (candidate->isEnabled() && !StandaloneTestDriver::shownAreaOf(*candidate).isEmpty()
+                    && drawnAlpha(*candidate) >= 0.5f)
                 {
-                    seenArea = shownArea(*candidate);
+                    seenArea = StandaloneTestDriver::shownAreaOf(*candidate);
                     seenWindow = candidate->getTopLevelComponent();
                     seenMs = juce::Time::getMillisecondCounter();
                     return false;
@@ -664,7 +582,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         if (late)
             return fail("\"" + until + "\" did not show");
         if (auto* candidate = firstEnabled(findShowing(target)))
-            clickCentre(*candidate, shownArea(*candidate));
+            clickCentre(*candidate, StandaloneTestDriver::shownAreaOf(*candidate));
         return false;
     }
     if (command == "expect" || command == "expect-enabled")
@@ -939,7 +857,7 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
         // target id, as click finds it.
         juce::Rectangle<int> targetArea;
         auto* target = found == nullptr ? findTarget(window, argument, targetArea) : nullptr;
-        if (target != nullptr && (!target->isEnabled() || shownArea(*target).isEmpty()))
+        if (target != nullptr && (!target->isEnabled() || StandaloneTestDriver::shownAreaOf(*target).isEmpty()))
             target = nullptr;
         if (found == nullptr && target == nullptr && !late)
             return false;
@@ -959,13 +877,13 @@ bool StandaloneTestDriver::step(const juce::String& command, const juce::String&
             std::cout << "none" << std::endl;
             return true;
         }
-        std::cout << pixels(shownArea(*found));
+        std::cout << pixels(StandaloneTestDriver::shownAreaOf(*found));
         if (auto* toggle = dynamic_cast<juce::ToggleButton*>(found))
             std::cout << (toggle->getToggleState() ? " on" : " off");
         if (auto* caption = dynamic_cast<juce::Label*>(found); caption != nullptr && caption->getAttachedComponent())
         {
             auto& control = *caption->getAttachedComponent();
-            std::cout << " control " << pixels(shownArea(control));
+            std::cout << " control " << pixels(StandaloneTestDriver::shownAreaOf(control));
             if (auto* list = dynamic_cast<juce::ListBox*>(&control))
                 std::cout << " rows " << list->getRowHeight() << " of "
                           << (list->getModel() != nullptr ? list->getModel()->getNumRows() : 0);
@@ -1086,7 +1004,7 @@ bool StandaloneTestDriver::answerNotices(int quietMs)
         }
         // Read, and answered as a listener answers it: its OK, through the window.
         if (box.ok != nullptr && box.ok->isEnabled())
-            clickCentre(*box.ok, shownArea(*box.ok));
+            clickCentre(*box.ok, StandaloneTestDriver::shownAreaOf(*box.ok));
     }
     if (!boxes.isEmpty())
         noticesQuietSinceMs = now;
@@ -1152,8 +1070,8 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     if (pressDueMs > 0.0 && nowMs >= pressDueMs)
     {
         pressDueMs = 0.0;
-        if (screen != nullptr && !shownArea(screen->getHeardButton()).isEmpty())
-            clickCentre(screen->getHeardButton(), shownArea(screen->getHeardButton()));
+        if (screen != nullptr && !StandaloneTestDriver::shownAreaOf(screen->getHeardButton()).isEmpty())
+            clickCentre(screen->getHeardButton(), StandaloneTestDriver::shownAreaOf(screen->getHeardButton()));
     }
     // A tone answered once it is heard to begin: its samples play. One that stopped before it did
     // (paused, cut) is answered when it is presented again.
@@ -1194,7 +1112,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         || screen->getPresentationsStarted() == lastToneAnswered)
         return false;
     auto& heard = screen->getHeardButton();
-    if (shownArea(heard).isEmpty() || !heard.isEnabled())
+    if (StandaloneTestDriver::shownAreaOf(heard).isEmpty() || !heard.isEnabled())
         return false;
     // The tone as the screen shows it: "Frequency: 1000 Hz", "Current dB: 55.0" (or "55,0": the
     // level is written with the language's decimal mark, which the listener reads as such).
@@ -1245,7 +1163,7 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
     }
     else if (heardIt)
     {
-        clickCentre(heard, shownArea(heard));
+        clickCentre(heard, StandaloneTestDriver::shownAreaOf(heard));
     }
     return false;
 }

@@ -189,6 +189,15 @@ public:
     static juce::Array<juce::Component*> findShowing(const juce::String& pattern);
     /** The texts a component shows (its own, not its children's). */
     static juce::StringArray textsOf(juce::Component& component);
+    /** The title, message and OK button of one of the application's own dialogs, which draw them
+        themselves (component null for any other component). */
+    struct DialogBox
+    {
+        juce::Component* component = nullptr;
+        juce::String title, message;
+        juce::Button* ok = nullptr;
+    };
+    static DialogBox dialogBoxOf(juce::Component& component);
     /** The part of the component that its window shows, in screen coordinates (its bounds clipped
         by every ancestor's); empty for one hidden, zero-sized or scrolled away. */
     static juce::Rectangle<int> shownAreaOf(const juce::Component& component);
