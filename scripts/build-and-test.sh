@@ -2,13 +2,15 @@
 # Installs the dependencies, builds everything in Release with warnings on, and runs the test suite.
 # Then builds the suites of the readers of outside input (JSON, XML, state blobs, presets, local
 # stores, web answers) once more with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder
-# of their own, and runs them. At the end it prints the wall time of each phase and the slowest
+# of their own, and runs them, and holds ThreadSanitizer's suppressions for libpulse to what they are
+# for with a small client built with ThreadSanitizer in a third. At the end it prints the wall time of each phase and the slowest
 # tests (scripts/build-report tells where the build time went).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${BUILD_DIR:-build}
 asan_dir=${ASAN_BUILD_DIR:-build-asan}
+tsan_dir=${TSAN_BUILD_DIR:-build-tsan}
 jobs=${JOBS:-$(nproc)}
 
 phases=()
@@ -23,7 +25,7 @@ summary() {
   # was left, and where.
   echo "== Free space"
   df -h . "${TMPDIR:-/tmp}" | sed 's/^/  /'
-  for junit in "$build_dir/test-results.xml" "$asan_dir/test-results.xml"; do
+  for junit in "$build_dir/test-results.xml" "$asan_dir/test-results.xml" "$tsan_dir/test-results.xml"; do
     if [ -f "$junit" ]; then
       echo "== $junit"
       python3 scripts/build-report --tests "$junit" --top 10 | sed 's/^/  /'
@@ -136,3 +138,13 @@ labels=$(IFS='|'; echo "^(${reader_suites[*]})\$")
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 run_tests "$asan_dir" -L "$labels"
 end "sanitizer tests"
+
+# The ThreadSanitizer build's runs of the standalone take their suppressions from scripts/tsan.supp
+# (libpulse's own reports). Only the small libpulse client that holds that file to what it is for is
+# built here (a few seconds), and its two checks run against a private PulseAudio.
+begin "tsan suppressions"
+cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DTESSALY_TSAN=ON -DTESSALY_BUILD_BENCHMARKS=OFF
+cmake --build "$tsan_dir" --parallel "$jobs" --target tessaly_pulse_race_probe
+run_tests "$tsan_dir" -L '^tessaly_tsan_suppressions$'
+end "tsan suppressions"
