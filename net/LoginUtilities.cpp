@@ -1467,6 +1467,11 @@ void LoginUtilities::renewSession(std::function<void(bool)> done, bool signedOut
 void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanwhile,
                                   std::shared_ptr<std::function<void(bool)>> done)
 {
+    // A start's sign-in, held by nobody yet, is held aside while its renewal is on its way (a
+    // service that takes the request and answers late, or not at all for a while): the account is
+    // still the listener's, only its tests cannot be loaded yet.
+    if (signedOutMeanwhile && attempt == 0 && TempSession::getToken().isEmpty())
+        TempSession::holdAside(token.get());
     refreshInFlight = true;
     // The completion runs only while this object exists.
     refreshFor([this, attempt, chain, signedOutMeanwhile, done](Refresh outcome, juce::String answer) {

@@ -335,6 +335,48 @@ TEST_F(HttpVerbsTest, AnAnswerThatArrivedWhileTheProcessWasStoppedIsTaken)
     EXPECT_EQ(server.requestsTo("POST", "/api/v1/once").size(), 1u);
 }
 
+// A request asked to be waited for once it has gone out (a refresh, whose token the service takes
+// once): its answer is taken however late it comes while the connection stays open; a connection
+// closed unanswered, a service nobody listens at, and the caller's own stop still end it at once.
+TEST_F(HttpVerbsTest, ARequestWaitedForOnceSentEndsOnlyWithItsAnswerItsConnectionOrAStop)
+{
+    server.on("POST", "/api/v1/late", HttpReply::json(200, R"({"ok":true})").withDelay(1200));
+    server.on("POST", "/api/v1/closed", HttpReply::json(200, R"({"ok":true})").withDelay(600).cutAfter(0));
+    const struct
+    {
+        const char* what;
+        std::string base, path;
+        bool waitWhileSent, stopAfter700Ms, answered;
+        double endsBeforeMs;
+    } cases[] = {
+        {"late, the time-out", server.baseUrl(), "api/v1/late", false, false, false, 1000},
+        {"late, waited for", server.baseUrl(), "api/v1/late", true, false, true, 5000},
+        {"closed unanswered", server.baseUrl(), "api/v1/closed", true, false, false, 1100},
+        {"nobody listens", LocalHttpServer::closedBaseUrl(), "api/v1/late", true, false, false, 400},
+        {"stopped by the caller", server.baseUrl(), "api/v1/late", true, true, false, 1100},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WebRequest::Request request;
+        request.method = "POST";
+        request.address = juce::String(c.base) + c.path;
+        request.headers = "Content-Type: application/json\r\n";
+        request.body = juce::String("{}");
+        request.timeoutMs = 300;
+        request.waitWhileSent = c.waitWhileSent;
+        const auto began = std::chrono::steady_clock::now();
+        if (c.stopAfter700Ms)
+            request.stopRequested = [began] {
+                return std::chrono::steady_clock::now() - began > std::chrono::milliseconds(700);
+            };
+        const auto answer = WebRequest::send(request);
+        const auto tookMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_EQ(answer.connected && answer.status == 200, c.answered);
+        EXPECT_LT(tookMs, c.endsBeforeMs);
+    }
+}
+
 TEST_F(HttpVerbsTest, AnswerCutOffPartWayIsNotTakenAsSuccess)
 {
     server.on("GET", "/api/v1/cut", HttpReply::json(200, R"({"items":[1,2,3,4,5,6,7,8,9]})").cutAfter(8));
