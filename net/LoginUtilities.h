@@ -252,7 +252,8 @@ public:
 private:
     juce::int64 now() const;
     bool loadStoredTokens(juce::var& root);
-    juce::int64 expiryOr(const juce::String& jwt, juce::int64 lifetimeMs) const;
+    /** The JWT's own expiry, or nowMs plus lifetimeMs when it names none (an opaque token). */
+    static juce::int64 expiryOr(const juce::String& jwt, juce::int64 lifetimeMs, juce::int64 nowMs);
     /** The answer of a renewal whose session object has gone (a host's editor made and dropped at
         once) stored in the home while it still holds the refresh token asked with: that token is
         spent, and the next start takes the successor instead of sending it again. */
