@@ -832,8 +832,8 @@ def case_start_stall(walk, run):
     """Signed in, the program quit; past the access token's expiry the service process stopped
     (SIGSTOP: it takes connections and answers nothing, as a hung server or proxy does) for 5 to 20 s
     (by the run) from just before a start, then resumed; the service revokes a reused refresh token's
-    family. While it stalls the window is not signed out: the list never says "No saved tests yet"
-    and ACCOUNT reads LOGGED IN; once it answers the window lists the test by itself, nothing says
+    family. While it stalls the window is not signed out: the list never says "No saved tests yet",
+    also after its refresh is pressed, and ACCOUNT reads LOGGED IN; once it answers the window lists the test by itself, nothing says
     "Signed out", and the service's log holds no refresh token twice and nothing revoked."""
     (display,), service, keyring = frame(walk, f"startstall-{run}", revoke_family=True)
     stall_s = STALLS_S[(run - 1) % len(STALLS_S)]
@@ -860,6 +860,11 @@ def case_start_stall(walk, run):
             look()
             if time.time() < resume_at - 5:
                 result["account_while_stalled"] = "LOGGED IN" if account_reads(program, "LOGGED IN") else "not LOGGED IN"
+            # The list's refresh pressed while it stalls, as its text asks.
+            if time.time() < resume_at - 2:
+                refresh_list(program)
+                result["refresh_pressed_while_stalled"] = True
+                time.sleep(1)
             while time.time() < resume_at - 1:
                 look()
                 time.sleep(0.5)
