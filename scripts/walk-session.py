@@ -845,7 +845,8 @@ def case_start_stall(walk, run):
         since = now_ms()
         os.kill(service.process.pid, signal.SIGSTOP)
         stopped = True
-        resume_at = time.time() + stall_s
+        stopped_at = time.time()
+        resume_at = stopped_at + stall_s
         program = Program(walk, display, f"startstall-{run}-second", keyring.env())
         try:
             # What the list says, looked at once a second for as long as the service stalls.
@@ -875,6 +876,8 @@ def case_start_stall(walk, run):
             time.sleep(max(0.0, resume_at - time.time()))
             os.kill(service.process.pid, signal.SIGCONT)
             stopped = False
+            # The reads above may take longer than the stall chosen (a window that waits for its text).
+            result["stalled_for_s"] = round(time.time() - stopped_at, 1)
             back_by_itself(program, result)
         finally:
             program.quit()
