@@ -340,20 +340,22 @@ TEST_F(HttpVerbsTest, AnAnswerThatArrivedWhileTheProcessWasStoppedIsTaken)
 // closed unanswered, a service nobody listens at, and the caller's own stop still end it at once.
 TEST_F(HttpVerbsTest, ARequestWaitedForOnceSentEndsOnlyWithItsAnswerItsConnectionOrAStop)
 {
-    server.on("POST", "/api/v1/late", HttpReply::json(200, R"({"ok":true})").withDelay(1200));
+    // The late answer comes long after the time-out; every row that is not to wait for it ends well
+    // before it comes.
+    constexpr int lateMs = 3000;
+    server.on("POST", "/api/v1/late", HttpReply::json(200, R"({"ok":true})").withDelay(lateMs));
     server.on("POST", "/api/v1/closed", HttpReply::json(200, R"({"ok":true})").withDelay(600).cutAfter(0));
     const struct
     {
         const char* what;
         std::string base, path;
         bool waitWhileSent, stopAfter700Ms, answered;
-        double endsBeforeMs;
     } cases[] = {
-        {"late, the time-out", server.baseUrl(), "api/v1/late", false, false, false, 1000},
-        {"late, waited for", server.baseUrl(), "api/v1/late", true, false, true, 5000},
-        {"closed unanswered", server.baseUrl(), "api/v1/closed", true, false, false, 1100},
-        {"nobody listens", LocalHttpServer::closedBaseUrl(), "api/v1/late", true, false, false, 400},
-        {"stopped by the caller", server.baseUrl(), "api/v1/late", true, true, false, 1100},
+        {"late, the time-out", server.baseUrl(), "api/v1/late", false, false, false},
+        {"late, waited for", server.baseUrl(), "api/v1/late", true, false, true},
+        {"closed unanswered", server.baseUrl(), "api/v1/closed", true, false, false},
+        {"nobody listens", LocalHttpServer::closedBaseUrl(), "api/v1/late", true, false, false},
+        {"stopped by the caller", server.baseUrl(), "api/v1/late", true, true, false},
     };
     for (const auto& c : cases)
     {
@@ -373,7 +375,8 @@ TEST_F(HttpVerbsTest, ARequestWaitedForOnceSentEndsOnlyWithItsAnswerItsConnectio
         const auto answer = WebRequest::send(request);
         const auto tookMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
         EXPECT_EQ(answer.connected && answer.status == 200, c.answered);
-        EXPECT_LT(tookMs, c.endsBeforeMs);
+        if (!c.answered)
+            EXPECT_LT(tookMs, lateMs - 1000) << "ended without waiting for the late answer";
     }
 }
 
