@@ -335,6 +335,9 @@ WebRequest::Request AuthTaskDispatcher::accountRequest(AccountRequest kind, cons
             request.headers =
                 client + jsonLine + acceptLine + "Cookie: refresh_token=" + WebRequest::headerSafe(credential) + "\r\n";
             request.body = "{}";
+            // The service takes a refresh token once: a refresh on its way is waited for while its
+            // answer may still come, never given up and asked again with the same token.
+            request.waitWhileSent = true;
             break;
         case AccountRequest::sendLoginCode:
             request.address = twoFactorAddress("login-send-code/");

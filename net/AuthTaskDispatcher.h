@@ -147,7 +147,10 @@ public:
         juce::String token; // the new access token (success)
     };
     /** The refresh request made on the calling thread, with no event and no callback (the
-        session's renewal, which broadcasts TokenRefreshed or TokenRefreshFailed itself). */
+        session's renewal, which broadcasts TokenRefreshed or TokenRefreshFailed itself). Once it
+        has gone out it is waited for while its connection stays open (WebRequest's
+        waitWhileSent): only a refresh that never reached the service, or whose connection closed
+        unanswered, comes back as not answered. */
     static RefreshAnswer refreshNow(const juce::String& refreshToken);
 
     /** The failure text of refreshToken whose cause may pass (the service did not answer, or

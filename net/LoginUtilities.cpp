@@ -66,6 +66,21 @@ constexpr const char* tokensLeftKey = "tokensLeftStored";
 // window's "Signed out" has been answered.
 constexpr const char* untoldEndKey = "sessionEndUntold";
 
+// Clears the stored tokens of a session the service refused for good and marks its end in the
+// session file (no expiry left to renew by, and a "Signed out" to tell until a window's is
+// answered); false when the store did not take the clear (nothing marked then).
+bool clearRefusedStoredTokens()
+{
+    if (!SessionKeychain::storeTokens({}, {}))
+        return false;
+    updateSessionFile([](juce::DynamicObject& file) {
+        file.setProperty("expirationTime", 0);
+        file.setProperty("refreshTokenExpirationTime", 0);
+        file.setProperty(untoldEndKey, true);
+    });
+    return true;
+}
+
 // Clears the tokens a refused sign-out left stored, and the file's mark once they are gone.
 bool clearLeftTokens()
 {
@@ -546,10 +561,10 @@ juce::int64 LoginUtilities::now() const
     return clock ? clock() : juce::Time::currentTimeMillis();
 }
 
-juce::int64 LoginUtilities::expiryOr(const juce::String& jwt, juce::int64 lifetimeMs) const
+juce::int64 LoginUtilities::expiryOr(const juce::String& jwt, juce::int64 lifetimeMs, juce::int64 nowMs)
 {
     juce::Time expiry;
-    return readJwtExpiry(jwt, expiry) ? expiry.toMilliseconds() : now() + lifetimeMs;
+    return readJwtExpiry(jwt, expiry) ? expiry.toMilliseconds() : nowMs + lifetimeMs;
 }
 
 // ---- JWT expiry ------------------------------------------------------------------------------------
@@ -597,10 +612,8 @@ bool LoginUtilities::readJwtExpiry(const juce::String& jwt, juce::Time& expiry)
 
 juce::Time LoginUtilities::expiryFromJwt(const juce::String& jwt, juce::RelativeTime fallback)
 {
-    juce::Time expiry;
-    if (readJwtExpiry(jwt, expiry))
-        return expiry;
-    return juce::Time(juce::Time::currentTimeMillis() + static_cast<juce::int64>(fallback.inSeconds() * 1000.0));
+    return juce::Time(
+        expiryOr(jwt, static_cast<juce::int64>(fallback.inSeconds() * 1000.0), juce::Time::currentTimeMillis()));
 }
 
 // ---- loading and saving -----------------------------------------------------------------------------
@@ -747,9 +760,9 @@ bool LoginUtilities::saveTokenData(const juce::String& fullName, const juce::Str
     const auto access = token.get();
     const auto refresh = refreshToken.get();
     if (expirationTime < 1)
-        expirationTime = expiryOr(access, defaultAccessTokenLifetimeMs);
+        expirationTime = expiryOr(access, defaultAccessTokenLifetimeMs, now());
     if (refresh.isNotEmpty() && refreshTokenExpirationTime < 1)
-        refreshTokenExpirationTime = expiryOr(refresh, defaultRefreshTokenLifetimeMs);
+        refreshTokenExpirationTime = expiryOr(refresh, defaultRefreshTokenLifetimeMs, now());
 
     const bool stored = SessionKeychain::storeTokens(access, refresh);
     if (stored)
@@ -1189,7 +1202,7 @@ void LoginUtilities::login(const juce::String& email, const juce::String& passwo
                 const auto parsed = BoundedParse::parseJson(answer);
                 const auto accessToken = has(parsed, "token") ? parsed["token"].toString() : answer;
                 self->token.set(accessToken);
-                self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
+                self->expirationTime = expiryOr(accessToken, defaultAccessTokenLifetimeMs, self->now());
             }
             self->setLoggedInState(success);
             if (callback)
@@ -1336,10 +1349,10 @@ void LoginUtilities::refreshFor(std::function<void(Refresh, juce::String)> done)
         if (newRefreshToken.isNotEmpty())
         {
             self->refreshToken.set(newRefreshToken);
-            self->refreshTokenExpirationTime = self->expiryOr(newRefreshToken, defaultRefreshTokenLifetimeMs);
+            self->refreshTokenExpirationTime = expiryOr(newRefreshToken, defaultRefreshTokenLifetimeMs, self->now());
         }
         self->token.set(accessToken);
-        self->expirationTime = self->expiryOr(accessToken, defaultAccessTokenLifetimeMs);
+        self->expirationTime = expiryOr(accessToken, defaultAccessTokenLifetimeMs, self->now());
         self->saveTokenData(self->userFullName, self->userEmailAddress);
         done(Refresh::renewed, accessToken);
     };
@@ -1406,14 +1419,10 @@ void LoginUtilities::keepRenewalOfAGoneSession(const juce::String& askedWith, co
     if (!SessionKeychain::storeTokens(access, refresh.isNotEmpty() ? refresh : askedWith))
         return;
     const auto nowMs = juce::Time::currentTimeMillis();
-    const auto expiry = [nowMs](const juce::String& jwt, juce::int64 lifetimeMs) {
-        juce::Time at;
-        return readJwtExpiry(jwt, at) ? at.toMilliseconds() : nowMs + lifetimeMs;
-    };
     updateSessionFile([&](juce::DynamicObject& file) {
-        file.setProperty("expirationTime", expiry(access, defaultAccessTokenLifetimeMs));
+        file.setProperty("expirationTime", expiryOr(access, defaultAccessTokenLifetimeMs, nowMs));
         if (refresh.isNotEmpty())
-            file.setProperty("refreshTokenExpirationTime", expiry(refresh, defaultRefreshTokenLifetimeMs));
+            file.setProperty("refreshTokenExpirationTime", expiryOr(refresh, defaultRefreshTokenLifetimeMs, nowMs));
     });
 }
 
@@ -1421,14 +1430,9 @@ void LoginUtilities::endGoneSessionRefused(const juce::String& askedWith)
 {
     // Only while the home still holds the refresh token refused (nobody renewed or signed out since).
     juce::String storedAccess, storedRefresh;
-    if (SessionKeychain::readStoredTokens(storedAccess, storedRefresh) != SessionKeychain::Read::found
-        || storedRefresh != askedWith || !SessionKeychain::storeTokens({}, {}))
-        return;
-    updateSessionFile([](juce::DynamicObject& file) {
-        file.setProperty("expirationTime", 0);
-        file.setProperty("refreshTokenExpirationTime", 0);
-        file.setProperty(untoldEndKey, true);
-    });
+    if (SessionKeychain::readStoredTokens(storedAccess, storedRefresh) == SessionKeychain::Read::found
+        && storedRefresh == askedWith)
+        clearRefusedStoredTokens();
 }
 
 void LoginUtilities::startRefresh(std::function<void(bool)> onDone)
@@ -1467,6 +1471,11 @@ void LoginUtilities::renewSession(std::function<void(bool)> done, bool signedOut
 void LoginUtilities::renewAttempt(size_t attempt, int chain, bool signedOutMeanwhile,
                                   std::shared_ptr<std::function<void(bool)>> done)
 {
+    // A start's sign-in, held by nobody yet, is held aside while its renewal is on its way (a
+    // service that takes the request and answers late, or not at all for a while): the account is
+    // still the listener's, only its tests cannot be loaded yet.
+    if (signedOutMeanwhile && attempt == 0 && TempSession::getToken().isEmpty())
+        TempSession::holdAside(token.get());
     refreshInFlight = true;
     // The completion runs only while this object exists.
     refreshFor([this, attempt, chain, signedOutMeanwhile, done](Refresh outcome, juce::String answer) {
@@ -1586,16 +1595,11 @@ void LoginUtilities::endRefusedSessionHere()
         && ((storedRefresh.isNotEmpty() && storedRefresh == refreshToken.get())
             || (storedAccess.isNotEmpty() && storedAccess == token.get())))
     {
-        if (SessionKeychain::storeTokens({}, {}))
+        // The end is marked until a window's "Signed out" is answered: the window that asked may
+        // never show (a host makes an editor to look at it and drops it again).
+        if (clearRefusedStoredTokens())
         {
             noteHome({}, {});
-            // Kept until a window's "Signed out" is answered: the window that asked may never show
-            // (a host makes an editor to look at it and drops it again).
-            updateSessionFile([](juce::DynamicObject& file) {
-                file.setProperty("expirationTime", 0);
-                file.setProperty("refreshTokenExpirationTime", 0);
-                file.setProperty(untoldEndKey, true);
-            });
             clearedStored = true;
         }
     }

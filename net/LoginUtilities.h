@@ -201,7 +201,8 @@ public:
         token has not expired. done(true) once renewed (TempSession then holds the new token),
         done(false) once the service refused the refresh token or it expired. With
         signedOutMeanwhile the session's token is set aside (TempSession emptied, the flag
-        cleared) from the first such failure until it is renewed. */
+        cleared) from the first such failure until it is renewed; a start's sign-in that nothing
+        holds yet is held aside from the first request on (TempSession::holdAside). */
     void renewSession(std::function<void(bool renewed)> done, bool signedOutMeanwhile = false);
 
     /** The waits between renewals asked again: 5, 10, 20, 40, 80, 160 s, then every 300 s. Tests
@@ -251,7 +252,8 @@ public:
 private:
     juce::int64 now() const;
     bool loadStoredTokens(juce::var& root);
-    juce::int64 expiryOr(const juce::String& jwt, juce::int64 lifetimeMs) const;
+    /** The JWT's own expiry, or nowMs plus lifetimeMs when it names none (an opaque token). */
+    static juce::int64 expiryOr(const juce::String& jwt, juce::int64 lifetimeMs, juce::int64 nowMs);
     /** The answer of a renewal whose session object has gone (a host's editor made and dropped at
         once) stored in the home while it still holds the refresh token asked with: that token is
         spent, and the next start takes the successor instead of sending it again. */

@@ -89,6 +89,10 @@ juce::String withoutCredentialLines(const juce::String& headers)
 // ---- one request and its answer, on one connection ---------------------------------------
 
 constexpr int pollSliceMs = 10;
+// TCP probes of a connection waited for (waitWhileSent): the first after this idle time, then
+// at this interval, the system's count of them before it gives the connection up.
+constexpr long keepAliveIdleS = 30;
+constexpr long keepAliveIntervalS = 10;
 
 struct EasyDeleter
 {
@@ -209,6 +213,12 @@ public:
                           // read what arrived, so that an answer that came while the process was stopped
                           // (a debugger, a stopped job) is taken at the resume rather than dropped unread.
                           && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 0L) == CURLE_OK;
+        // A request waited for while its connection stays open: probes find a peer that has gone
+        // from the network (which closes it), where a service that is only slow still answers them.
+        if (request.waitWhileSent)
+            configured = configured && curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L) == CURLE_OK
+                         && curl_easy_setopt(easy, CURLOPT_TCP_KEEPIDLE, keepAliveIdleS) == CURLE_OK
+                         && curl_easy_setopt(easy, CURLOPT_TCP_KEEPINTVL, keepAliveIntervalS) == CURLE_OK;
 
         // The method as JUCE's streams set it: POST with a body, GET without, any other name as
         // the request's own command.
@@ -237,12 +247,13 @@ public:
                 halt = Ending::stopped;
             else if (deadlinePassed())
                 halt = Ending::deadlinePassed;
-            else if (msLeft() <= 0)
+            else if (msLeft() <= 0 && !waitedForOnceSent())
                 halt = Ending::noAnswer;
             if (halt != Ending::answered)
                 break;
-            curl_multi_poll(multi.get(), nullptr, 0, juce::jlimit(1, pollSliceMs, static_cast<int>(msLeft()) + 1),
-                            nullptr);
+            const int sliceMs =
+                msLeft() > 0 ? juce::jlimit(1, pollSliceMs, static_cast<int>(msLeft()) + 1) : pollSliceMs;
+            curl_multi_poll(multi.get(), nullptr, 0, sliceMs, nullptr);
         }
 
         CURLcode result = halt == Ending::answered ? CURLE_OK : CURLE_ABORTED_BY_CALLBACK;
@@ -345,6 +356,16 @@ private:
     }
 
     double msLeft() const { return deadlineAt - juce::Time::getMillisecondCounterHiRes(); }
+    // Whether the request has gone out (libcurl reached the transfer, after connecting and any TLS
+    // handshake) while the caller asked for it to be waited for then: the open connection may still
+    // bring its answer.
+    bool waitedForOnceSent() const
+    {
+        if (!request.waitWhileSent)
+            return false;
+        curl_off_t sentAfterUs = 0;
+        return curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &sentAfterUs) == CURLE_OK && sentAfterUs > 0;
+    }
     bool stopRequested() const
     {
         return (request.stopRequested != nullptr && request.stopRequested()) || workerAskedToStop();

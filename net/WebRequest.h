@@ -5,7 +5,8 @@
 // ending in CR LF), the body, the time-out and how many redirects may be followed. The routine
 // drives libcurl itself, waiting in polls of a few milliseconds, so that every exchange is bounded:
 //  - the time-out counts for the whole exchange (connecting, every redirect, the whole answer);
-//    an answer that has not arrived in full by then, however slowly it drips in, is no answer;
+//    an answer that has not arrived in full by then, however slowly it drips in, is no answer
+//    (unless the request asks to be waited for once it has gone out: waitWhileSent);
 //  - an answer body larger than maxBodyBytes (or headers beyond maxHeaderBytes) ends the
 //    exchange as no answer, before the memory is spent;
 //  - once a redirect leaves the first origin (scheme, host and port), the header lines that
@@ -45,6 +46,14 @@ struct Request
     std::optional<juce::String> body; // sent as the request body when present
     int timeoutMs = 15000;            // for the whole exchange, redirects included
     int redirectsAllowed = 0;
+    /** When set, the time-out bounds only the way to the service (connecting, sending the
+            request): once the request has gone out on a connection, its answer is waited for for
+            as long as that connection stays open (kept alive by TCP probes, so that a peer that
+            is gone from the network closes it), and it ends only when the answer has come, the
+            connection closes, or a stop or deadline of the caller's own. For a request that must
+            not be sent twice while its first may still be answered (a refresh token that the
+            service takes only once). */
+    bool waitWhileSent = false;
 
     /** When set, a 2xx body is not kept but cut into lines at each line feed: every line,
             decoded as UTF-8 and trimmed, reaches onLine on the calling thread as soon as its

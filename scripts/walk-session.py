@@ -39,6 +39,12 @@ Cases (each run prints one JSON line; a summary follows):
   startdown     signed in, quit, past the access token's expiry the service down (503), a start: the
                 list says the tests could not be loaded, nothing says "Signed out"; the service
                 back, the window lists the test by itself, LOGGED IN.
+  startstall    the same with the service stalled (SIGSTOP: connections taken, nothing answered)
+                5 to 20 s from just before the start, then resumed, against a service that
+                revokes a reused refresh token's family: while it stalls the list never says "No
+                saved tests yet" and ACCOUNT reads LOGGED IN; once it answers the window lists the
+                test by itself, nothing says "Signed out", and no refresh token reached the
+                service twice.
   instanceslocked  the same for --minutes with the keyring's collection locked once both are signed
                 in: a window that loses the account's test says why (the "Keyring locked" notice,
                 never "No saved tests yet"), and once unlocked both list it again, the notice gone.
@@ -775,6 +781,19 @@ def case_keyring_quit(walk, run):
     return result
 
 
+def back_by_itself(program, result):
+    """Once the service answers again: whether the window lists the account's test by itself and
+    how soon, the boxes it shows (how many say "Signed out"), and whether ACCOUNT reads LOGGED IN.
+    The time the service came back."""
+    back = now_ms()
+    result["listed_after_back"] = program.shows(TEST, 45)
+    result["back_to_list_ms"] = now_ms() - back
+    result["notices"] = program.notices(1500)
+    result["signed_out_told"] = sum(1 for n in result["notices"] if n.startswith("Signed out"))
+    result["account_logged_in"] = account_reads(program, "LOGGED IN")
+    return back
+
+
 def case_start_down(walk, run):
     """Signed in, the program quit; past the access token's expiry the service answers every request
     503 (down); a start: cannot reach is not signed out: the list says the account's tests could not
@@ -795,18 +814,83 @@ def case_start_down(walk, run):
             display.picture(walk.folder / f"startdown-{run}-down.png")
             result["account_while_down"] = "LOGGED IN" if account_reads(program, "LOGGED IN") else "not LOGGED IN"
             service.set_control({})
-            back = now_ms()
-            result["listed_after_back"] = program.shows(TEST, 45)
-            result["back_to_list_ms"] = now_ms() - back
-            result["notices"] = program.notices(1500)
-            result["signed_out_told"] = sum(1 for n in result["notices"] if n.startswith("Signed out"))
-            result["account_logged_in"] = account_reads(program, "LOGGED IN")
+            back = back_by_itself(program, result)
         finally:
             program.quit()
         result["service_after_back"] = service.judged(back)
         result["ok"] = (result["could_not_load"] and not result["no_saved_tests"] and result["listed_after_back"]
                         and result["signed_out_told"] == 0 and result["account_logged_in"])
     finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
+STALLS_S = (5, 8, 11, 14, 17, 20)
+
+
+def case_start_stall(walk, run):
+    """Signed in, the program quit; past the access token's expiry the service process stopped
+    (SIGSTOP: it takes connections and answers nothing, as a hung server or proxy does) for 5 to 20 s
+    (by the run) from just before a start, then resumed; the service revokes a reused refresh token's
+    family. While it stalls the window is not signed out: the list never says "No saved tests yet",
+    also after its refresh is pressed, and ACCOUNT reads LOGGED IN; once it answers the window lists the test by itself, nothing says
+    "Signed out", and the service's log holds no refresh token twice and nothing revoked."""
+    (display,), service, keyring = frame(walk, f"startstall-{run}", revoke_family=True)
+    stall_s = STALLS_S[(run - 1) % len(STALLS_S)]
+    result = {"case": "startstall", "run": run, "stall_s": stall_s}
+    stopped = False
+    try:
+        signed_in_start(walk, display, service, keyring, f"startstall-{run}-first")
+        time.sleep(ACCESS_LIFETIME + 3)
+        since = now_ms()
+        os.kill(service.process.pid, signal.SIGSTOP)
+        stopped = True
+        stopped_at = time.time()
+        resume_at = stopped_at + stall_s
+        program = Program(walk, display, f"startstall-{run}-second", keyring.env())
+        try:
+            # What the list says, looked at once a second for as long as the service stalls.
+            looks = []
+
+            def look():
+                looks.append({"empty": program.shows("{home_tests_empty}", 0),
+                              "failed_or_loading": program.shows("{home_tests_failed}", 0)
+                              or program.shows("{home_tests_loading}", 0)})
+
+            home_shown(program, 30)
+            look()
+            if time.time() < resume_at - 5:
+                result["account_while_stalled"] = "LOGGED IN" if account_reads(program, "LOGGED IN") else "not LOGGED IN"
+            # The list's refresh pressed while it stalls, as its text asks.
+            if time.time() < resume_at - 2:
+                refresh_list(program)
+                result["refresh_pressed_while_stalled"] = True
+                time.sleep(1)
+            while time.time() < resume_at - 1:
+                look()
+                time.sleep(0.5)
+            result["looks_while_stalled"] = len(looks)
+            result["no_saved_tests_while_stalled"] = sum(1 for look in looks if look["empty"])
+            result["could_not_load_or_loading_while_stalled"] = sum(1 for look in looks if look["failed_or_loading"])
+            display.picture(walk.folder / f"startstall-{run}-stalled.png")
+            time.sleep(max(0.0, resume_at - time.time()))
+            os.kill(service.process.pid, signal.SIGCONT)
+            stopped = False
+            # The reads above may take longer than the stall chosen (a window that waits for its text).
+            result["stalled_for_s"] = round(time.time() - stopped_at, 1)
+            back_by_itself(program, result)
+        finally:
+            program.quit()
+        result["service"] = service.judged(since)
+        judged = result["service"]
+        result["ok"] = (result["no_saved_tests_while_stalled"] == 0 and result["listed_after_back"]
+                        and result.get("account_while_stalled", "LOGGED IN") == "LOGGED IN"
+                        and result["signed_out_told"] == 0 and result["account_logged_in"]
+                        and not judged["refresh_token_seen_twice"] and judged["revoked"] == 0
+                        and judged["refresh_states"] == ["live"])
+    finally:
+        if stopped:
+            os.kill(service.process.pid, signal.SIGCONT)
         close_all((), keyring, service, (display,))
     return result
 
@@ -1090,6 +1174,7 @@ CASES = {
     "keyringgone": lambda walk, run: case_keyring_start(walk, run, crashed=True),
     "keyringquit": case_keyring_quit,
     "startdown": case_start_down,
+    "startstall": case_start_stall,
     "instances": lambda walk, run: case_instances(walk, run, False),
     "instanceslocked": lambda walk, run: case_instances(walk, run, False, locked=True),
     "plugin": lambda walk, run: case_instances(walk, run, True),

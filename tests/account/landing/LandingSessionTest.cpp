@@ -261,6 +261,66 @@ TEST_F(LandingSession, AStartThatCannotReachTheServiceIsHeldAsideUntilItAnswers)
     LoginUtilities::setRenewalDelaysMs({});
 }
 
+// A start whose stored access token has expired while the service takes the refresh and answers
+// late (stalled, past the account calls' 15 s time-out): the sign-in is held aside from the start's
+// first request on, never shown signed out, and the refresh on its way is waited for rather than
+// asked again with the same refresh token, which a service that takes it once would take for a
+// reuse. A refusal that comes late is told once.
+TEST_F(LandingSession, AStartWhoseRefreshIsAnsweredLateIsHeldAsideAndWaitedFor)
+{
+    LoginUtilities::setRenewalDelaysMs({200});
+    server.on("GET", "/api/v1/profile/", [](const tessaly::test::RecordedRequest& r) {
+        return r.header("Authorization") == "Bearer renewed-token" ? HttpReply::json(200, R"({"email":"a@b.c"})")
+                                                                   : HttpReply::json(401, R"({"detail":"refused"})");
+    });
+    const struct
+    {
+        const char* what;
+        int lateMs;
+        bool refused;
+    } cases[] = {{"renewed past the time-out", 16500, false}, {"refused late", 1500, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        server.clearRequests();
+        server.on("POST", refreshPath,
+                  (c.refused ? HttpReply::json(401, R"({"detail":"Token is invalid or expired"})")
+                             : HttpReply::json(200, R"({"token":"renewed-token","refresh_token":"refresh-2"})"))
+                      .withDelay(c.lateMs));
+        TempSession::setToken({});
+        storeSession(tessaly::test::jwtExpiringAt(now() - 30000), now() - 30000, "refresh-token", now() + 86400000,
+                     "Ann", true);
+
+        auto& o = makeOverlay();
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() >= 1; }, 3000));
+        tessaly::test::pumpFor(300);
+        EXPECT_TRUE(TempSession::signInSetAside()) << "waiting for the service is not signed out";
+        EXPECT_TRUE(AccountSession::current().signedIn) << "the account pages read signed in";
+
+        if (!c.refused)
+        {
+            EXPECT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "renewed-token"; }, 25000));
+            EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+        }
+        else
+        {
+            ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() != nullptr; }, 5000)) << "told";
+            EXPECT_FALSE(AccountSession::current().signedIn);
+            juce::String storedAccess, storedRefresh;
+            keychain->read(storedAccess, storedRefresh);
+            EXPECT_TRUE(storedAccess.isEmpty() && storedRefresh.isEmpty()) << "nothing left for the next start";
+            o.getSessionEndedNotice()->onClose();
+            tessaly::test::pumpFor(300);
+            EXPECT_EQ(o.getSessionEndedNotice(), nullptr) << "told once";
+        }
+        EXPECT_EQ(refreshRequests(), 1u) << "the refresh token went once";
+        overlay.reset();
+        tessaly::test::pumpFor(20);
+        LoginUtilities::sessionEndTold();
+    }
+    LoginUtilities::setRenewalDelaysMs({});
+}
+
 // The keyring locked while another instance of the listener's (a running process) renewed the
 // session: its successor waits in the keyring, this window must not send the spent refresh token,
 // and nothing else may hand the successor over. It is not signed out without a word: the sign-in

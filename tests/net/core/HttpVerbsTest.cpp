@@ -335,6 +335,51 @@ TEST_F(HttpVerbsTest, AnAnswerThatArrivedWhileTheProcessWasStoppedIsTaken)
     EXPECT_EQ(server.requestsTo("POST", "/api/v1/once").size(), 1u);
 }
 
+// A request asked to be waited for once it has gone out (a refresh, whose token the service takes
+// once): its answer is taken however late it comes while the connection stays open; a connection
+// closed unanswered, a service nobody listens at, and the caller's own stop still end it at once.
+TEST_F(HttpVerbsTest, ARequestWaitedForOnceSentEndsOnlyWithItsAnswerItsConnectionOrAStop)
+{
+    // The late answer comes long after the time-out; every row that is not to wait for it ends well
+    // before it comes.
+    constexpr int lateMs = 3000;
+    server.on("POST", "/api/v1/late", HttpReply::json(200, R"({"ok":true})").withDelay(lateMs));
+    server.on("POST", "/api/v1/closed", HttpReply::json(200, R"({"ok":true})").withDelay(600).cutAfter(0));
+    const struct
+    {
+        const char* what;
+        std::string base, path;
+        bool waitWhileSent, stopAfter700Ms, answered;
+    } cases[] = {
+        {"late, the time-out", server.baseUrl(), "api/v1/late", false, false, false},
+        {"late, waited for", server.baseUrl(), "api/v1/late", true, false, true},
+        {"closed unanswered", server.baseUrl(), "api/v1/closed", true, false, false},
+        {"nobody listens", LocalHttpServer::closedBaseUrl(), "api/v1/late", true, false, false},
+        {"stopped by the caller", server.baseUrl(), "api/v1/late", true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WebRequest::Request request;
+        request.method = "POST";
+        request.address = juce::String(c.base) + c.path;
+        request.headers = "Content-Type: application/json\r\n";
+        request.body = juce::String("{}");
+        request.timeoutMs = 300;
+        request.waitWhileSent = c.waitWhileSent;
+        const auto began = std::chrono::steady_clock::now();
+        if (c.stopAfter700Ms)
+            request.stopRequested = [began] {
+                return std::chrono::steady_clock::now() - began > std::chrono::milliseconds(700);
+            };
+        const auto answer = WebRequest::send(request);
+        const auto tookMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_EQ(answer.connected && answer.status == 200, c.answered);
+        if (!c.answered)
+            EXPECT_LT(tookMs, lateMs - 1000) << "ended without waiting for the late answer";
+    }
+}
+
 TEST_F(HttpVerbsTest, AnswerCutOffPartWayIsNotTakenAsSuccess)
 {
     server.on("GET", "/api/v1/cut", HttpReply::json(200, R"({"items":[1,2,3,4,5,6,7,8,9]})").cutAfter(8));
