@@ -631,8 +631,10 @@ bool LoginUtilities::loadStoredTokens(juce::var& root)
 
     if (has(root, tokensLeftKey))
     {
-        // Tokens a sign-out could not clear are no session: cleared now when the store lets them.
-        clearLeftTokens();
+        // Tokens a sign-out could not clear are no session: cleared now when the store lets them,
+        // else as soon as it does while this process runs.
+        if (!clearLeftTokens())
+            onMessageThread([] { Watch::clearLaterStoredTokens(); });
         token.set({});
         refreshToken.set({});
         storedRead = SessionKeychain::Read::none;
@@ -937,6 +939,9 @@ void LoginUtilities::signOut()
         Watch::clearLaterStoredTokens();
 
     setLoggedInState(false);
+    // Signed out here, the sign-in still in the keyring: the listener is told, never shown it done.
+    if (!cleared)
+        TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SignOutLeftInKeyring, {});
 }
 
 // ---- the shared home ------------------------------------------------------------------------------------

@@ -33,6 +33,11 @@ Cases (each run prints one JSON line; a summary follows):
                 locked; unlocked, the window signs in by itself (the time it took).
   keyringgone   the same with the keyring's daemon crashed (its bus stays) before the start, which
                 the bus brings back with the collection locked at the program's first call.
+  logoutgone    signed in, the keyring's daemon crashed (its bus brings it back locked), LOGOUT
+                pressed: the window tells that the sign-in could not be removed from the keyring
+                yet, reads LOGGED OUT, sends nothing more with the session's tokens; unlocked, both
+                token items are gone from the keyring within seconds, and a start after is
+                signed out with nothing to tell.
   keyringquit   signed in, the collection locked, a renewal while it is locked, quit before the
                 unlock (the renewed tokens go with the program), unlocked, a start: "Signed out"
                 told once, nothing stored.
@@ -239,6 +244,19 @@ class Keyring:
         """The token item's secret (empty when there is none or it is locked)."""
         return self.walk.run_as_user(["secret-tool", "lookup", "application", "tessaly", "token", kind], self.env(),
                                      capture_output=True, text=True, timeout=10).stdout
+
+    def items(self):
+        """How many token items the keyring holds, locked or not (its SearchItems, as a keyring
+        manager lists them: no secret read, nothing unlocked)."""
+        found = 0
+        for kind in ("access", "refresh"):
+            out = self.walk.run_as_user(["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets",
+                                         "--object-path", "/org/freedesktop/secrets", "--method",
+                                         "org.freedesktop.Secret.Service.SearchItems",
+                                         f"{{'application': 'tessaly', 'token': '{kind}'}}"], self.env(),
+                                        capture_output=True, text=True, timeout=10).stdout
+            found += out.count("/org/freedesktop/secrets/collection/")
+        return found
 
     def clear(self):
         for kind in ("access", "refresh"):
@@ -854,6 +872,68 @@ def case_keyring_start(walk, run, crashed=False):
     return result
 
 
+def case_logout_gone(walk, run):
+    """LOGOUT pressed while the keyring's daemon is gone (crashed; its bus brings it back with the
+    collection locked at the program's next call): a sign-out whose tokens cannot be removed yet is
+    told, and they go as soon as the keyring lets them; nothing signs in with them meanwhile."""
+    (display,), service, keyring = frame(walk, f"logoutgone-{run}")
+    result = {"case": "logoutgone", "run": run}
+    try:
+        session_file_for_a_first_start(walk)
+        program = Program(walk, display, f"logoutgone-{run}", keyring.env())
+        try:
+            home_shown(program)
+            sign_in(program)
+            until = time.time() + 10
+            while time.time() < until and not stored_tokens_exist(walk, keyring):
+                time.sleep(0.1)
+            keyring.crash()
+            result["daemon_gone_before_logout"] = not keyring.answers()
+            open_account(program)
+            pressed = program.click("LOGOUT")
+            result["told"] = program.shows("{session_signout_left_title}", 10)
+            display.picture(walk.folder / f"logoutgone-{run}-told.png")
+            result["items_while_locked"] = keyring.items()
+            result["notices"] = program.notices(1500)
+            result["account_logged_out"] = account_reads(program, "LOGGED OUT")
+            keyring.unlock()
+            unlocked = now_ms()
+            gone_at = None
+            until = time.time() + 20
+            while time.time() < until:
+                if keyring.items() == 0:
+                    gone_at = now_ms()
+                    break
+                time.sleep(0.2)
+            result["items_gone_after_unlock_ms"] = None if gone_at is None else gone_at - unlocked
+            time.sleep(1)
+            result["list_shows_test_after_unlock"] = program.shows(TEST, 2)
+            result["account_logged_out_after_unlock"] = account_reads(program, "LOGGED OUT")
+        finally:
+            program.quit()
+        program = Program(walk, display, f"logoutgone-{run}-second", keyring.env())
+        try:
+            home_shown(program)
+            result["second_notices"] = program.notices(3000)
+            result["second_list_shows_test"] = program.shows(TEST, 2)
+            result["second_logged_out"] = account_reads(program, "LOGGED OUT")
+        finally:
+            program.quit()
+        result["items_left_at_end"] = keyring.items()
+        sent_after = [e for e in service.entries(pressed) if e["event"] in ("arrived", "refresh") and e.get("auth")
+                      and e["auth"] != service.seed_family]
+        result["requests_with_a_token_after_logout"] = len(sent_after)
+        result["ok"] = (result["daemon_gone_before_logout"] and result["told"] and result["account_logged_out"]
+                        and result["items_gone_after_unlock_ms"] is not None
+                        and not result["list_shows_test_after_unlock"] and result["account_logged_out_after_unlock"]
+                        and not result["second_notices"] and not result["second_list_shows_test"]
+                        and result["second_logged_out"] and result["items_left_at_end"] == 0
+                        and result["requests_with_a_token_after_logout"] == 0)
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
 def press_together(presses):
     """Runs each press (a function) on a thread of its own at the same moment; their times."""
     times = [None] * len(presses)
@@ -1089,6 +1169,7 @@ CASES = {
     "keyringstart": case_keyring_start,
     "keyringgone": lambda walk, run: case_keyring_start(walk, run, crashed=True),
     "keyringquit": case_keyring_quit,
+    "logoutgone": case_logout_gone,
     "startdown": case_start_down,
     "instances": lambda walk, run: case_instances(walk, run, False),
     "instanceslocked": lambda walk, run: case_instances(walk, run, False, locked=True),
