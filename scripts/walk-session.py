@@ -207,11 +207,30 @@ class Keyring:
                                      text=True).stdout.find("boolean true") >= 0
 
     def lock(self):
-        """Locks the login collection as a keyring manager or an idle lock does: a foreign client."""
-        self.walk.run_as_user(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
-                               "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
-                               f"array:objpath:{LOGIN_COLLECTION}"], self.env(), check=True,
-                              stdout=subprocess.DEVNULL)
+        """Locks the login collection as a keyring manager or an idle lock does: a foreign client.
+        The Lock's answer names what it locked, and it is taken only once another new client reads
+        the collection as locked and gets no secret of the token items; until then the walk waits
+        (5 s at most, then the run fails as the walk's, never as the program's)."""
+        answer = self.walk.run_as_user(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                                        "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                                        f"array:objpath:{LOGIN_COLLECTION}"], self.env(), check=True,
+                                       capture_output=True, text=True).stdout
+        started = time.monotonic()
+        while not self.reads_locked():
+            if time.monotonic() - started > 5:
+                raise RuntimeError("the walk's lock was not taken: the Lock answered "
+                                   + " ".join(answer.split()) + ", and the collection still reads unlocked")
+            time.sleep(0.05)
+        self.lock_taken_ms = round((time.monotonic() - started) * 1000)
+        self.lock_answer_named = LOGIN_COLLECTION in answer
+
+    def reads_locked(self):
+        """Whether a new client reads the login collection as locked and no token item's secret."""
+        locked = self.walk.run_as_user(["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets",
+                                        "--object-path", LOGIN_COLLECTION, "--method",
+                                        "org.freedesktop.DBus.Properties.Get", "org.freedesktop.Secret.Collection",
+                                        "Locked"], self.env(), capture_output=True, text=True, timeout=10).stdout
+        return "true" in locked and not self.item("access") and not self.item("refresh")
 
     def unlock(self):
         self.walk.run_as_user([str(self.walk.unlocker), LOGIN_COLLECTION], self.env(),
@@ -848,6 +867,8 @@ def case_keyring_start(walk, run, crashed=False):
             result["daemon_gone_before_start"] = not keyring.answers()
         else:
             keyring.lock()
+            result["lock_answer_named_the_collection"] = keyring.lock_answer_named
+            result["lock_read_as_taken_ms"] = keyring.lock_taken_ms
         program = Program(walk, display, f"{name}-{run}-second", keyring.env())
         try:
             home_shown(program)
