@@ -651,9 +651,9 @@ def stored_tokens_exist(walk, keyring=None):
     return (walk.home / ".local/share/tessaly/session_tokens.json").exists()
 
 
-def signed_in_start(walk, display, service, keyring, name):
-    """A first start signed out, the sign-in through the window, the program quit: a session as a
-    listener leaves it."""
+def signed_in_program(walk, display, keyring, name):
+    """A first start signed out and the sign-in through the window, until its tokens are stored:
+    the running program."""
     session_file_for_a_first_start(walk)
     program = Program(walk, display, name, keyring.env() if keyring else None)
     try:
@@ -663,8 +663,16 @@ def signed_in_start(walk, display, service, keyring, name):
         until = time.time() + 10
         while time.time() < until and not stored_tokens_exist(walk, keyring):
             time.sleep(0.1)
-    finally:
+    except Exception:
         program.quit()
+        raise
+    return program
+
+
+def signed_in_start(walk, display, service, keyring, name):
+    """A first start signed out, the sign-in through the window, the program quit: a session as a
+    listener leaves it."""
+    signed_in_program(walk, display, keyring, name).quit()
 
 
 def signed_in_then_locked(walk, display, keyring, name, settle_s):
@@ -900,14 +908,8 @@ def case_logout_gone(walk, run):
     (display,), service, keyring = frame(walk, f"logoutgone-{run}")
     result = {"case": "logoutgone", "run": run}
     try:
-        session_file_for_a_first_start(walk)
-        program = Program(walk, display, f"logoutgone-{run}", keyring.env())
+        program = signed_in_program(walk, display, keyring, f"logoutgone-{run}")
         try:
-            home_shown(program)
-            sign_in(program)
-            until = time.time() + 10
-            while time.time() < until and not stored_tokens_exist(walk, keyring):
-                time.sleep(0.1)
             keyring.crash()
             result["daemon_gone_before_logout"] = not keyring.answers()
             open_account(program)

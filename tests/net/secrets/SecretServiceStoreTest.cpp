@@ -341,24 +341,41 @@ TEST_F(SecretStore, ALockedCollectionFailsTheWriteAndNothingGoesToAFile)
 // Secret Service, as a desktop's session bus does: it starts with the login collection locked and
 // not loaded yet. A start's read finds the stored sign-in locked, never gone, and reads it once the
 // collection is unlocked.
+/** A home with a bus of its own that starts the keyring on demand, and the keyring on it, for child
+    runs of this executable. */
+struct DesktopOfAChild
+{
+    bool isRunning() const { return bus.isRunning() && keyring.isRunning(); }
+
+    /** The environment of a child run doing what. */
+    Environment childRun(const char* what) const
+    {
+        return {{childVariable, what},
+                {"DBUS_SESSION_BUS_ADDRESS", bus.address},
+                {"XDG_RUNTIME_DIR", home.getChildFile(".runtime").getFullPathName().toStdString()},
+                {"HOME", home.getFullPathName().toStdString()},
+                {"XDG_DATA_HOME", ""}};
+    }
+
+    TemporaryFolder root;
+    const juce::File home = [this] {
+        const auto made = root.folder.getChildFile("home");
+        made.createDirectory();
+        return made;
+    }();
+    PrivateSessionBus bus{home};
+    PrivateKeyring keyring{bus, home};
+    const std::string self =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
+};
+
 TEST(KeychainChoice, AKeyringTheBusBringsBackLockedReadsAsLockedUntilItIsUnlocked)
 {
-    TemporaryFolder root;
-    const auto home = root.folder.getChildFile("home");
-    ASSERT_TRUE(home.createDirectory());
-    PrivateSessionBus bus(home);
-    ASSERT_TRUE(bus.isRunning());
-    PrivateKeyring keyring(bus, home);
-    ASSERT_TRUE(keyring.isRunning());
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
-    const auto child = [&](const char* what) {
-        return runProgramWith({self},
-                              {{childVariable, what},
-                               {"DBUS_SESSION_BUS_ADDRESS", bus.address},
-                               {"XDG_RUNTIME_DIR", home.getChildFile(".runtime").getFullPathName().toStdString()},
-                               {"HOME", home.getFullPathName().toStdString()},
-                               {"XDG_DATA_HOME", ""}});
-    };
+    DesktopOfAChild desktop;
+    ASSERT_TRUE(desktop.isRunning());
+    auto& bus = desktop.bus;
+    auto& keyring = desktop.keyring;
+    const auto child = [&](const char* what) { return runProgramWith({desktop.self}, desktop.childRun(what)); };
     const auto stored = child("1");
     ASSERT_NE(stored.output.find("stored no-file"), std::string::npos) << stored.output << stored.errors;
 
@@ -378,25 +395,15 @@ TEST(KeychainChoice, AKeyringTheBusBringsBackLockedReadsAsLockedUntilItIsUnlocke
 // reading and clearing them, as a sign-out's clear left for the unlock must.
 TEST(KeychainChoice, AProgramRunningAcrossTheKeyringsCrashFollowsTheDaemonTheBusBringsBack)
 {
-    TemporaryFolder root;
-    const auto home = root.folder.getChildFile("home");
-    ASSERT_TRUE(home.createDirectory());
-    const auto marks = root.folder.getChildFile("marks");
+    DesktopOfAChild desktop;
+    ASSERT_TRUE(desktop.isRunning());
+    auto& bus = desktop.bus;
+    auto& keyring = desktop.keyring;
+    const auto marks = desktop.root.folder.getChildFile("marks");
     ASSERT_TRUE(marks.createDirectory());
-    PrivateSessionBus bus(home);
-    ASSERT_TRUE(bus.isRunning());
-    PrivateKeyring keyring(bus, home);
-    ASSERT_TRUE(keyring.isRunning());
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
-    const auto log = root.folder.getChildFile("child.log");
-    BackgroundProgram child({self},
-                            {{childVariable, "across"},
-                             {marksVariable, marks.getFullPathName().toStdString()},
-                             {"DBUS_SESSION_BUS_ADDRESS", bus.address},
-                             {"XDG_RUNTIME_DIR", home.getChildFile(".runtime").getFullPathName().toStdString()},
-                             {"HOME", home.getFullPathName().toStdString()},
-                             {"XDG_DATA_HOME", ""}},
-                            log);
+    auto environment = desktop.childRun("across");
+    environment[marksVariable] = marks.getFullPathName().toStdString();
+    BackgroundProgram child({desktop.self}, environment, desktop.root.folder.getChildFile("child.log"));
     const auto said = [&child](const std::string& line) {
         return waitUntil([&] { return child.log().find("\n" + line) != std::string::npos; }, 15000);
     };
