@@ -29,6 +29,8 @@ Cases (each run prints one JSON line; a summary follows):
                 Secret.Service.Lock), then the list's refresh pressed across the access token's
                 expiry and the renewal it brings: still signed in, the list true; unlocked again,
                 the keyring holds the session's newest tokens.
+  keyringrungone  the same with the keyring's daemon crashed (its bus stays and brings it back
+                locked at the program's next call) in place of the lock.
   keyringstart  signed in, quit, the collection locked, a start: the notice says the keyring is
                 locked; unlocked, the window signs in by itself (the time it took).
   keyringgone   the same with the keyring's daemon crashed (its bus stays) before the start, which
@@ -675,16 +677,20 @@ def signed_in_start(walk, display, service, keyring, name):
     signed_in_program(walk, display, keyring, name).quit()
 
 
-def signed_in_then_locked(walk, display, keyring, name, settle_s):
+def signed_in_then_locked(walk, display, keyring, name, settle_s, crashed=False):
     """A first start signed in through the window, then, settle_s later, the keyring's collection
-    locked by a foreign client: the running program and the time of its SIGN IN press."""
+    locked by a foreign client (or, crashed, its daemon gone, which the bus brings back locked at
+    the next call): the running program and the time of its SIGN IN press."""
     session_file_for_a_first_start(walk)
     program = Program(walk, display, name, keyring.env())
     try:
         home_shown(program)
         signed_in_at = sign_in(program)
         time.sleep(settle_s)
-        keyring.lock()
+        if crashed:
+            keyring.crash()
+        else:
+            keyring.lock()
     except Exception:
         program.quit()
         raise
@@ -742,11 +748,12 @@ def case_start(walk, run, refresh_refused):
     return result
 
 
-def case_keyring_run(walk, run):
-    (display,), service, keyring = frame(walk, f"keyringrun-{run}")
-    result = {"case": "keyringrun", "run": run}
+def case_keyring_run(walk, run, crashed=False):
+    name = "keyringrungone" if crashed else "keyringrun"
+    (display,), service, keyring = frame(walk, f"{name}-{run}")
+    result = {"case": name, "run": run}
     try:
-        program, signed_in_at = signed_in_then_locked(walk, display, keyring, f"keyringrun-{run}", 3)
+        program, signed_in_at = signed_in_then_locked(walk, display, keyring, f"{name}-{run}", 3, crashed)
         try:
             locked_at = now_ms()
             result["locked_item_readable"] = bool(keyring.item("access"))
@@ -1189,6 +1196,7 @@ CASES = {
     "start": lambda walk, run: case_start(walk, run, False),
     "startrefused": lambda walk, run: case_start(walk, run, True),
     "keyringrun": case_keyring_run,
+    "keyringrungone": lambda walk, run: case_keyring_run(walk, run, crashed=True),
     "keyringstart": case_keyring_start,
     "keyringgone": lambda walk, run: case_keyring_start(walk, run, crashed=True),
     "keyringquit": case_keyring_quit,
