@@ -470,9 +470,14 @@ public:
         }
         if (!keepers.empty())
         {
+            // Signed out in another program while the keyring could not take the clear: the mark
+            // that sign-out wrote says so, and the tokens left behind are no session here either.
+            const bool signedOutElsewhere = unreadable && changed && !readSessionFile()[tokensLeftKey].isVoid();
             for (auto& keeper : keepers)
                 if (auto* self = keeper.get())
                 {
+                    if (signedOutElsewhere)
+                        self->followStored(SessionKeychain::Read::none, {}, {});
                     if (unreadable)
                         continue;
                     if (!self->followStored(read, access, refresh))
