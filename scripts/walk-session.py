@@ -40,6 +40,9 @@ Cases (each run prints one JSON line; a summary follows):
                 yet, reads LOGGED OUT, sends nothing more with the session's tokens; unlocked, both
                 token items are gone from the keyring within seconds, and a start after is
                 signed out with nothing to tell.
+  logoutlocked  two programs signed in (one home), the collection locked, LOGOUT in the first: told
+                there, the second follows the sign-out though it cannot read the keyring; unlocked,
+                the items go and neither signs in again.
   keyringquit   signed in, the collection locked, a renewal while it is locked, quit before the
                 unlock (the renewed tokens go with the program), unlocked, a start: "Signed out"
                 told once, nothing stored.
@@ -964,6 +967,62 @@ def case_logout_gone(walk, run):
     return result
 
 
+def case_logout_locked(walk, run):
+    """Two programs of the listener signed in (one home, two displays), the keyring's collection
+    locked, LOGOUT pressed in the first: told there; the second, which cannot read the keyring,
+    follows the sign-out all the same (LOGGED OUT, the test gone); unlocked, both token items go
+    and neither window signs in again; no request carries a token after the press."""
+    name = f"logoutlocked-{run}"
+    displays, service, keyring = frame(walk, name, 2)
+    result = {"case": "logoutlocked", "run": run}
+    first = second = None
+    try:
+        first = signed_in_program(walk, displays[0], keyring, f"{name}-first")
+        second = Program(walk, displays[1], f"{name}-second", keyring.env())
+        home_shown(second)
+        result["second_signed_in"] = second.shows(TEST, 30)
+        keyring.lock()
+        open_account(first)
+        pressed = first.click("LOGOUT")
+        result["told"] = first.shows("{session_signout_left_title}", 10)
+        result["notices"] = first.notices(1500)
+        followed_at = None
+        until = time.time() + 15
+        while time.time() < until:
+            if not second.shows(TEST, 1):
+                followed_at = now_ms()
+                break
+            time.sleep(0.2)
+        result["second_followed_ms"] = None if followed_at is None else followed_at - pressed
+        displays[1].picture(walk.folder / f"{name}-second.png")
+        result["second_logged_out"] = account_reads(second, "LOGGED OUT")
+        keyring.unlock()
+        unlocked = now_ms()
+        gone_at = None
+        until = time.time() + 20
+        while time.time() < until:
+            if keyring.items() == 0:
+                gone_at = now_ms()
+                break
+            time.sleep(0.2)
+        result["items_gone_after_unlock_ms"] = None if gone_at is None else gone_at - unlocked
+        time.sleep(2)
+        result["first_logged_out_after_unlock"] = account_reads(first, "LOGGED OUT")
+        result["second_logged_out_after_unlock"] = account_reads(second, "LOGGED OUT")
+        result["a_window_lists_test_after_unlock"] = first.shows(TEST, 1) or second.shows(TEST, 1)
+        sent_after = [e for e in service.entries(pressed) if e["event"] in ("arrived", "refresh") and e.get("auth")
+                      and e["auth"] != service.seed_family]
+        result["requests_with_a_token_after_logout"] = len(sent_after)
+        result["ok"] = (result["second_signed_in"] and result["told"] and result["second_followed_ms"] is not None
+                        and result["second_logged_out"] and result["items_gone_after_unlock_ms"] is not None
+                        and result["first_logged_out_after_unlock"] and result["second_logged_out_after_unlock"]
+                        and not result["a_window_lists_test_after_unlock"]
+                        and result["requests_with_a_token_after_logout"] == 0)
+    finally:
+        close_all((second, first), keyring, service, displays)
+    return result
+
+
 def press_together(presses):
     """Runs each press (a function) on a thread of its own at the same moment; their times."""
     times = [None] * len(presses)
@@ -1201,6 +1260,7 @@ CASES = {
     "keyringgone": lambda walk, run: case_keyring_start(walk, run, crashed=True),
     "keyringquit": case_keyring_quit,
     "logoutgone": case_logout_gone,
+    "logoutlocked": case_logout_locked,
     "startdown": case_start_down,
     "instances": lambda walk, run: case_instances(walk, run, False),
     "instanceslocked": lambda walk, run: case_instances(walk, run, False, locked=True),
