@@ -282,6 +282,17 @@ class Keyring:
             found += out.count("/org/freedesktop/secrets/collection/")
         return found
 
+    def unlock_until_no_items(self, seconds=20):
+        """Unlocks the collection; the ms until it holds no token item (None: not within the time)."""
+        self.unlock()
+        unlocked = now_ms()
+        until = time.time() + seconds
+        while time.time() < until:
+            if self.items() == 0:
+                return now_ms() - unlocked
+            time.sleep(0.2)
+        return None
+
     def clear(self):
         for kind in ("access", "refresh"):
             self.walk.run_as_user(["secret-tool", "clear", "application", "tessaly", "token", kind], self.env())
@@ -929,16 +940,7 @@ def case_logout_gone(walk, run):
             result["items_while_locked"] = keyring.items()
             result["notices"] = program.notices(1500)
             result["account_logged_out"] = account_reads(program, "LOGGED OUT")
-            keyring.unlock()
-            unlocked = now_ms()
-            gone_at = None
-            until = time.time() + 20
-            while time.time() < until:
-                if keyring.items() == 0:
-                    gone_at = now_ms()
-                    break
-                time.sleep(0.2)
-            result["items_gone_after_unlock_ms"] = None if gone_at is None else gone_at - unlocked
+            result["items_gone_after_unlock_ms"] = keyring.unlock_until_no_items()
             time.sleep(1)
             result["list_shows_test_after_unlock"] = program.shows(TEST, 2)
             result["account_logged_out_after_unlock"] = account_reads(program, "LOGGED OUT")
@@ -996,16 +998,7 @@ def case_logout_locked(walk, run):
         result["second_followed_ms"] = None if followed_at is None else followed_at - pressed
         displays[1].picture(walk.folder / f"{name}-second.png")
         result["second_logged_out"] = account_reads(second, "LOGGED OUT")
-        keyring.unlock()
-        unlocked = now_ms()
-        gone_at = None
-        until = time.time() + 20
-        while time.time() < until:
-            if keyring.items() == 0:
-                gone_at = now_ms()
-                break
-            time.sleep(0.2)
-        result["items_gone_after_unlock_ms"] = None if gone_at is None else gone_at - unlocked
+        result["items_gone_after_unlock_ms"] = keyring.unlock_until_no_items()
         time.sleep(2)
         result["first_logged_out_after_unlock"] = account_reads(first, "LOGGED OUT")
         result["second_logged_out_after_unlock"] = account_reads(second, "LOGGED OUT")
