@@ -624,7 +624,11 @@ def open_account(program):
     """ACCOUNT pressed, and the sheet in its place (it slides in); pressed again, as a hand does,
     when nothing has happened 3 s after a press (counted in PRESSED_AGAIN, a picture kept)."""
     for attempt in range(3):
-        program.click("ACCOUNT")
+        # The narrow window's account tab at its foot where no ACCOUNT button shows.
+        place = program.where("ACCOUNT", 3) or program.where("tessaly.button.productTabAccount", 3)
+        if place is None:
+            raise RuntimeError(f"{program.name}: no ACCOUNT shows")
+        program.display.click_at(place[0] + place[2] // 2, place[1] + place[3] // 2)
         if program.shows("*LOG IN STATUS:*", 3):
             time.sleep(0.8)
             return
@@ -637,6 +641,8 @@ def account_reads(program, status="LOGGED IN"):
     """ACCOUNT pressed; whether the sheet reads the status; the sheet closed again (its Close)."""
     open_account(program)
     seen = program.shows(f"LOG IN STATUS: {status}", 10)
+    if program.where("Close", 3) is None:
+        return seen  # the narrow window's account page is a tab of its own, left open
     program.click("Close")
     program.step("expect-gone:10 *LOG IN STATUS:*", 30)
     time.sleep(0.5)
@@ -922,21 +928,31 @@ def case_keyring_start(walk, run, crashed=False):
     return result
 
 
-def case_logout_gone(walk, run):
+def case_logout_gone(walk, run, narrow=False):
     """LOGOUT pressed while the keyring's daemon is gone (crashed; its bus brings it back with the
     collection locked at the program's next call): a sign-out whose tokens cannot be removed yet is
-    told, and they go as soon as the keyring lets them; nothing signs in with them meanwhile."""
-    (display,), service, keyring = frame(walk, f"logoutgone-{run}")
-    result = {"case": "logoutgone", "run": run}
+    told, and they go as soon as the keyring lets them; nothing signs in with them meanwhile. With
+    narrow, the window is made 420 x 800 after the sign-in (its account page at the tab)."""
+    name = "logoutgonenarrow" if narrow else "logoutgone"
+    (display,), service, keyring = frame(walk, f"{name}-{run}")
+    result = {"case": name, "run": run}
     try:
-        program = signed_in_program(walk, display, keyring, f"logoutgone-{run}")
+        program = signed_in_program(walk, display, keyring, f"{name}-{run}")
         try:
+            if narrow:
+                window = subprocess.run(["xdotool", "search", "--name", "Tessaly"], capture_output=True, text=True,
+                                        env={"DISPLAY": display.name, "PATH": "/usr/bin:/bin"}).stdout.split()[0]
+                display.xdotool("windowsize", "--sync", window, "420", "800")
+                time.sleep(1.5)
+                result["window"] = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
+                                                  text=True, env={"DISPLAY": display.name,
+                                                                  "PATH": "/usr/bin:/bin"}).stdout.split("\n")[2].strip()
             keyring.crash()
             result["daemon_gone_before_logout"] = not keyring.answers()
             open_account(program)
             pressed = program.click("LOGOUT")
             result["told"] = program.shows("{session_signout_left_title}", 10)
-            display.picture(walk.folder / f"logoutgone-{run}-told.png")
+            display.picture(walk.folder / f"{name}-{run}-told.png")
             result["items_while_locked"] = keyring.items()
             result["notices"] = program.notices(1500)
             result["account_logged_out"] = account_reads(program, "LOGGED OUT")
@@ -946,7 +962,7 @@ def case_logout_gone(walk, run):
             result["account_logged_out_after_unlock"] = account_reads(program, "LOGGED OUT")
         finally:
             program.quit()
-        program = Program(walk, display, f"logoutgone-{run}-second", keyring.env())
+        program = Program(walk, display, f"{name}-{run}-second", keyring.env())
         try:
             home_shown(program)
             result["second_notices"] = program.notices(3000)
@@ -1253,6 +1269,7 @@ CASES = {
     "keyringgone": lambda walk, run: case_keyring_start(walk, run, crashed=True),
     "keyringquit": case_keyring_quit,
     "logoutgone": case_logout_gone,
+    "logoutgonenarrow": lambda walk, run: case_logout_gone(walk, run, narrow=True),
     "logoutlocked": case_logout_locked,
     "startdown": case_start_down,
     "instances": lambda walk, run: case_instances(walk, run, False),
