@@ -485,9 +485,14 @@ public:
         }
         if (!keepers.empty())
         {
+            // Signed out in another program while the keyring could not take the clear: the mark
+            // that sign-out wrote says so, and the tokens left behind are no session here either.
+            const bool signedOutElsewhere = unreadable && changed && !readSessionFile()[tokensLeftKey].isVoid();
             for (auto& keeper : keepers)
                 if (auto* self = keeper.get())
                 {
+                    if (signedOutElsewhere)
+                        self->followStored(SessionKeychain::Read::none, {}, {});
                     if (unreadable)
                         continue;
                     if (!self->followStored(read, access, refresh))
@@ -644,8 +649,10 @@ bool LoginUtilities::loadStoredTokens(juce::var& root)
 
     if (has(root, tokensLeftKey))
     {
-        // Tokens a sign-out could not clear are no session: cleared now when the store lets them.
-        clearLeftTokens();
+        // Tokens a sign-out could not clear are no session: cleared now when the store lets them,
+        // else as soon as it does while this process runs.
+        if (!clearLeftTokens())
+            onMessageThread([] { Watch::clearLaterStoredTokens(); });
         token.set({});
         refreshToken.set({});
         storedRead = SessionKeychain::Read::none;
@@ -950,6 +957,9 @@ void LoginUtilities::signOut()
         Watch::clearLaterStoredTokens();
 
     setLoggedInState(false);
+    // Signed out here, the sign-in still in the keyring: the listener is told, never shown it done.
+    if (!cleared)
+        TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SignOutLeftInKeyring, {});
 }
 
 // ---- the shared home ------------------------------------------------------------------------------------

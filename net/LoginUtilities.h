@@ -137,7 +137,8 @@ public:
         TempSession and in the keychain, the session file replaced by one that keeps only
         "cloudSyncMode" (this object's), every other instance that keeps a session alive emptied
         and stopped the same way, and then setLoggedInState(false). The name and address stay in
-        the fields. */
+        the fields. Tokens the keychain could not remove (a locked keyring) are marked in the file,
+        never loaded again and removed once it lets them; SignOutLeftInKeyring tells so. */
     void signOut();
 
     /** Sets the signed-in flag of AppState, starts (signed in) or stops the refresh timer

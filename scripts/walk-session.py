@@ -29,10 +29,20 @@ Cases (each run prints one JSON line; a summary follows):
                 Secret.Service.Lock), then the list's refresh pressed across the access token's
                 expiry and the renewal it brings: still signed in, the list true; unlocked again,
                 the keyring holds the session's newest tokens.
+  keyringrungone  the same with the keyring's daemon crashed (its bus stays and brings it back
+                locked at the program's next call) in place of the lock.
   keyringstart  signed in, quit, the collection locked, a start: the notice says the keyring is
                 locked; unlocked, the window signs in by itself (the time it took).
   keyringgone   the same with the keyring's daemon crashed (its bus stays) before the start, which
                 the bus brings back with the collection locked at the program's first call.
+  logoutgone    signed in, the keyring's daemon crashed (its bus brings it back locked), LOGOUT
+                pressed: the window tells that the sign-in could not be removed from the keyring
+                yet, reads LOGGED OUT, sends nothing more with the session's tokens; unlocked, both
+                token items are gone from the keyring within seconds, and a start after is
+                signed out with nothing to tell.
+  logoutlocked  two programs signed in (one home), the collection locked, LOGOUT in the first: told
+                there, the second follows the sign-out though it cannot read the keyring; unlocked,
+                the items go and neither signs in again.
   keyringquit   signed in, the collection locked, a renewal while it is locked, quit before the
                 unlock (the renewed tokens go with the program), unlocked, a start: "Signed out"
                 told once, nothing stored.
@@ -208,11 +218,30 @@ class Keyring:
                                      text=True).stdout.find("boolean true") >= 0
 
     def lock(self):
-        """Locks the login collection as a keyring manager or an idle lock does: a foreign client."""
-        self.walk.run_as_user(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
-                               "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
-                               f"array:objpath:{LOGIN_COLLECTION}"], self.env(), check=True,
-                              stdout=subprocess.DEVNULL)
+        """Locks the login collection as a keyring manager or an idle lock does: a foreign client.
+        The Lock's answer names what it locked, and it is taken only once another new client reads
+        the collection as locked and gets no secret of the token items; until then the walk waits
+        (5 s at most, then the run fails as the walk's, never as the program's)."""
+        answer = self.walk.run_as_user(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                                        "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                                        f"array:objpath:{LOGIN_COLLECTION}"], self.env(), check=True,
+                                       capture_output=True, text=True).stdout
+        started = time.monotonic()
+        while not self.reads_locked():
+            if time.monotonic() - started > 5:
+                raise RuntimeError("the walk's lock was not taken: the Lock answered "
+                                   + " ".join(answer.split()) + ", and the collection still reads unlocked")
+            time.sleep(0.05)
+        self.lock_taken_ms = round((time.monotonic() - started) * 1000)
+        self.lock_answer_named = LOGIN_COLLECTION in answer
+
+    def reads_locked(self):
+        """Whether a new client reads the login collection as locked and no token item's secret."""
+        locked = self.walk.run_as_user(["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets",
+                                        "--object-path", LOGIN_COLLECTION, "--method",
+                                        "org.freedesktop.DBus.Properties.Get", "org.freedesktop.Secret.Collection",
+                                        "Locked"], self.env(), capture_output=True, text=True, timeout=10).stdout
+        return "true" in locked and not self.item("access") and not self.item("refresh")
 
     def unlock(self):
         self.walk.run_as_user([str(self.walk.unlocker), LOGIN_COLLECTION], self.env(),
@@ -245,6 +274,30 @@ class Keyring:
         """The token item's secret (empty when there is none or it is locked)."""
         return self.walk.run_as_user(["secret-tool", "lookup", "application", "tessaly", "token", kind], self.env(),
                                      capture_output=True, text=True, timeout=10).stdout
+
+    def items(self):
+        """How many token items the keyring holds, locked or not (its SearchItems, as a keyring
+        manager lists them: no secret read, nothing unlocked)."""
+        found = 0
+        for kind in ("access", "refresh"):
+            out = self.walk.run_as_user(["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets",
+                                         "--object-path", "/org/freedesktop/secrets", "--method",
+                                         "org.freedesktop.Secret.Service.SearchItems",
+                                         f"{{'application': 'tessaly', 'token': '{kind}'}}"], self.env(),
+                                        capture_output=True, text=True, timeout=10).stdout
+            found += out.count("/org/freedesktop/secrets/collection/")
+        return found
+
+    def unlock_until_no_items(self, seconds=20):
+        """Unlocks the collection; the ms until it holds no token item (None: not within the time)."""
+        self.unlock()
+        unlocked = now_ms()
+        until = time.time() + seconds
+        while time.time() < until:
+            if self.items() == 0:
+                return now_ms() - unlocked
+            time.sleep(0.2)
+        return None
 
     def clear(self):
         for kind in ("access", "refresh"):
@@ -577,7 +630,11 @@ def open_account(program):
     """ACCOUNT pressed, and the sheet in its place (it slides in); pressed again, as a hand does,
     when nothing has happened 3 s after a press (counted in PRESSED_AGAIN, a picture kept)."""
     for attempt in range(3):
-        program.click("ACCOUNT")
+        # The narrow window's account tab at its foot where no ACCOUNT button shows.
+        place = program.where("ACCOUNT", 3) or program.where("tessaly.button.productTabAccount", 3)
+        if place is None:
+            raise RuntimeError(f"{program.name}: no ACCOUNT shows")
+        program.display.click_at(place[0] + place[2] // 2, place[1] + place[3] // 2)
         if program.shows("*LOG IN STATUS:*", 3):
             time.sleep(0.8)
             return
@@ -590,6 +647,8 @@ def account_reads(program, status="LOGGED IN"):
     """ACCOUNT pressed; whether the sheet reads the status; the sheet closed again (its Close)."""
     open_account(program)
     seen = program.shows(f"LOG IN STATUS: {status}", 10)
+    if program.where("Close", 3) is None:
+        return seen  # the narrow window's account page is a tab of its own, left open
     program.click("Close")
     program.step("expect-gone:10 *LOG IN STATUS:*", 30)
     time.sleep(0.5)
@@ -620,9 +679,9 @@ def stored_tokens_exist(walk, keyring=None):
     return (walk.home / ".local/share/tessaly/session_tokens.json").exists()
 
 
-def signed_in_start(walk, display, service, keyring, name):
-    """A first start signed out, the sign-in through the window, the program quit: a session as a
-    listener leaves it."""
+def signed_in_program(walk, display, keyring, name):
+    """A first start signed out and the sign-in through the window, until its tokens are stored:
+    the running program."""
     session_file_for_a_first_start(walk)
     program = Program(walk, display, name, keyring.env() if keyring else None)
     try:
@@ -632,20 +691,32 @@ def signed_in_start(walk, display, service, keyring, name):
         until = time.time() + 10
         while time.time() < until and not stored_tokens_exist(walk, keyring):
             time.sleep(0.1)
-    finally:
+    except Exception:
         program.quit()
+        raise
+    return program
 
 
-def signed_in_then_locked(walk, display, keyring, name, settle_s):
+def signed_in_start(walk, display, service, keyring, name):
+    """A first start signed out, the sign-in through the window, the program quit: a session as a
+    listener leaves it."""
+    signed_in_program(walk, display, keyring, name).quit()
+
+
+def signed_in_then_locked(walk, display, keyring, name, settle_s, crashed=False):
     """A first start signed in through the window, then, settle_s later, the keyring's collection
-    locked by a foreign client: the running program and the time of its SIGN IN press."""
+    locked by a foreign client (or, crashed, its daemon gone, which the bus brings back locked at
+    the next call): the running program and the time of its SIGN IN press."""
     session_file_for_a_first_start(walk)
     program = Program(walk, display, name, keyring.env())
     try:
         home_shown(program)
         signed_in_at = sign_in(program)
         time.sleep(settle_s)
-        keyring.lock()
+        if crashed:
+            keyring.crash()
+        else:
+            keyring.lock()
     except Exception:
         program.quit()
         raise
@@ -703,11 +774,12 @@ def case_start(walk, run, refresh_refused):
     return result
 
 
-def case_keyring_run(walk, run):
-    (display,), service, keyring = frame(walk, f"keyringrun-{run}")
-    result = {"case": "keyringrun", "run": run}
+def case_keyring_run(walk, run, crashed=False):
+    name = "keyringrungone" if crashed else "keyringrun"
+    (display,), service, keyring = frame(walk, f"{name}-{run}")
+    result = {"case": name, "run": run}
     try:
-        program, signed_in_at = signed_in_then_locked(walk, display, keyring, f"keyringrun-{run}", 3)
+        program, signed_in_at = signed_in_then_locked(walk, display, keyring, f"{name}-{run}", 3, crashed)
         try:
             locked_at = now_ms()
             result["locked_item_readable"] = bool(keyring.item("access"))
@@ -914,6 +986,8 @@ def case_keyring_start(walk, run, crashed=False):
             result["daemon_gone_before_start"] = not keyring.answers()
         else:
             keyring.lock()
+            result["lock_answer_named_the_collection"] = keyring.lock_answer_named
+            result["lock_read_as_taken_ms"] = keyring.lock_taken_ms
         program = Program(walk, display, f"{name}-{run}-second", keyring.env())
         try:
             home_shown(program)
@@ -935,6 +1009,110 @@ def case_keyring_start(walk, run, crashed=False):
         result["ok"] = result["told"] and not result["list_shows_test_while_locked"] and result["signed_in_after_unlock"]
     finally:
         close_all((), keyring, service, (display,))
+    return result
+
+
+def case_logout_gone(walk, run, narrow=False):
+    """LOGOUT pressed while the keyring's daemon is gone (crashed; its bus brings it back with the
+    collection locked at the program's next call): a sign-out whose tokens cannot be removed yet is
+    told, and they go as soon as the keyring lets them; nothing signs in with them meanwhile. With
+    narrow, the window is made 420 x 800 after the sign-in (its account page at the tab)."""
+    name = "logoutgonenarrow" if narrow else "logoutgone"
+    (display,), service, keyring = frame(walk, f"{name}-{run}")
+    result = {"case": name, "run": run}
+    try:
+        program = signed_in_program(walk, display, keyring, f"{name}-{run}")
+        try:
+            if narrow:
+                window = subprocess.run(["xdotool", "search", "--name", "Tessaly"], capture_output=True, text=True,
+                                        env={"DISPLAY": display.name, "PATH": "/usr/bin:/bin"}).stdout.split()[0]
+                display.xdotool("windowsize", "--sync", window, "420", "800")
+                time.sleep(1.5)
+                result["window"] = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
+                                                  text=True, env={"DISPLAY": display.name,
+                                                                  "PATH": "/usr/bin:/bin"}).stdout.split("\n")[2].strip()
+            keyring.crash()
+            result["daemon_gone_before_logout"] = not keyring.answers()
+            open_account(program)
+            pressed = program.click("LOGOUT")
+            result["told"] = program.shows("{session_signout_left_title}", 10)
+            display.picture(walk.folder / f"{name}-{run}-told.png")
+            result["items_while_locked"] = keyring.items()
+            result["notices"] = program.notices(1500)
+            result["account_logged_out"] = account_reads(program, "LOGGED OUT")
+            result["items_gone_after_unlock_ms"] = keyring.unlock_until_no_items()
+            time.sleep(1)
+            result["list_shows_test_after_unlock"] = program.shows(TEST, 2)
+            result["account_logged_out_after_unlock"] = account_reads(program, "LOGGED OUT")
+        finally:
+            program.quit()
+        program = Program(walk, display, f"{name}-{run}-second", keyring.env())
+        try:
+            home_shown(program)
+            result["second_notices"] = program.notices(3000)
+            result["second_list_shows_test"] = program.shows(TEST, 2)
+            result["second_logged_out"] = account_reads(program, "LOGGED OUT")
+        finally:
+            program.quit()
+        result["items_left_at_end"] = keyring.items()
+        sent_after = [e for e in service.entries(pressed) if e["event"] in ("arrived", "refresh") and e.get("auth")
+                      and e["auth"] != service.seed_family]
+        result["requests_with_a_token_after_logout"] = len(sent_after)
+        result["ok"] = (result["daemon_gone_before_logout"] and result["told"] and result["account_logged_out"]
+                        and result["items_gone_after_unlock_ms"] is not None
+                        and not result["list_shows_test_after_unlock"] and result["account_logged_out_after_unlock"]
+                        and not result["second_notices"] and not result["second_list_shows_test"]
+                        and result["second_logged_out"] and result["items_left_at_end"] == 0
+                        and result["requests_with_a_token_after_logout"] == 0)
+    finally:
+        close_all((), keyring, service, (display,))
+    return result
+
+
+def case_logout_locked(walk, run):
+    """Two programs of the listener signed in (one home, two displays), the keyring's collection
+    locked, LOGOUT pressed in the first: told there; the second, which cannot read the keyring,
+    follows the sign-out all the same (LOGGED OUT, the test gone); unlocked, both token items go
+    and neither window signs in again; no request carries a token after the press."""
+    name = f"logoutlocked-{run}"
+    displays, service, keyring = frame(walk, name, 2)
+    result = {"case": "logoutlocked", "run": run}
+    first = second = None
+    try:
+        first = signed_in_program(walk, displays[0], keyring, f"{name}-first")
+        second = Program(walk, displays[1], f"{name}-second", keyring.env())
+        home_shown(second)
+        result["second_signed_in"] = second.shows(TEST, 30)
+        keyring.lock()
+        open_account(first)
+        pressed = first.click("LOGOUT")
+        result["told"] = first.shows("{session_signout_left_title}", 10)
+        result["notices"] = first.notices(1500)
+        followed_at = None
+        until = time.time() + 15
+        while time.time() < until:
+            if not second.shows(TEST, 1):
+                followed_at = now_ms()
+                break
+            time.sleep(0.2)
+        result["second_followed_ms"] = None if followed_at is None else followed_at - pressed
+        displays[1].picture(walk.folder / f"{name}-second.png")
+        result["second_logged_out"] = account_reads(second, "LOGGED OUT")
+        result["items_gone_after_unlock_ms"] = keyring.unlock_until_no_items()
+        time.sleep(2)
+        result["first_logged_out_after_unlock"] = account_reads(first, "LOGGED OUT")
+        result["second_logged_out_after_unlock"] = account_reads(second, "LOGGED OUT")
+        result["a_window_lists_test_after_unlock"] = first.shows(TEST, 1) or second.shows(TEST, 1)
+        sent_after = [e for e in service.entries(pressed) if e["event"] in ("arrived", "refresh") and e.get("auth")
+                      and e["auth"] != service.seed_family]
+        result["requests_with_a_token_after_logout"] = len(sent_after)
+        result["ok"] = (result["second_signed_in"] and result["told"] and result["second_followed_ms"] is not None
+                        and result["second_logged_out"] and result["items_gone_after_unlock_ms"] is not None
+                        and result["first_logged_out_after_unlock"] and result["second_logged_out_after_unlock"]
+                        and not result["a_window_lists_test_after_unlock"]
+                        and result["requests_with_a_token_after_logout"] == 0)
+    finally:
+        close_all((second, first), keyring, service, displays)
     return result
 
 
@@ -1170,9 +1348,13 @@ CASES = {
     "start": lambda walk, run: case_start(walk, run, False),
     "startrefused": lambda walk, run: case_start(walk, run, True),
     "keyringrun": case_keyring_run,
+    "keyringrungone": lambda walk, run: case_keyring_run(walk, run, crashed=True),
     "keyringstart": case_keyring_start,
     "keyringgone": lambda walk, run: case_keyring_start(walk, run, crashed=True),
     "keyringquit": case_keyring_quit,
+    "logoutgone": case_logout_gone,
+    "logoutgonenarrow": lambda walk, run: case_logout_gone(walk, run, narrow=True),
+    "logoutlocked": case_logout_locked,
     "startdown": case_start_down,
     "startstall": case_start_stall,
     "instances": lambda walk, run: case_instances(walk, run, False),

@@ -85,6 +85,11 @@ AnonymousLandingOverlay::AnonymousLandingOverlay(ViewModels modelsToUse, bool)
                 self->sessionEndedNotice.reset();
             else if (event == AuthEvent::SessionNotReadAnswered)
                 self->sessionNotReadNotice.reset();
+            // Signed out with the sign-in left in a locked keyring: said, never shown as done.
+            else if (event == AuthEvent::SignOutLeftInKeyring)
+                self->tellSignOutLeft();
+            else if (event == AuthEvent::SignOutLeftAnswered)
+                self->signOutLeftNotice.reset();
         });
     TempSession::signInChanges().addChangeListener(&signInBack);
     setupHero();
@@ -268,6 +273,28 @@ std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSessionNotRead
         host, locale.getString(locked ? "session_keyring_locked_title" : "session_tokens_damaged_title"),
         locale.getString(locked ? "session_keyring_locked_message" : "session_tokens_damaged_message"),
         std::move(onClose), -1, -1);
+}
+
+std::unique_ptr<TYCustomErrorDialog> AnonymousLandingOverlay::showSignOutLeftNotice(juce::Component* host,
+                                                                                    std::function<void()> onClose)
+{
+    auto& locale = LocaleManager::getInstance();
+    return TYCustomErrorDialog::show(host, locale.getString("session_signout_left_title"),
+                                     locale.getString("session_signout_left_message"), std::move(onClose), -1, -1);
+}
+
+void AnonymousLandingOverlay::tellSignOutLeft()
+{
+    auto* host = getParentComponent();
+    if (host == nullptr || signOutLeftNotice != nullptr)
+        return;
+    juce::WeakReference<AnonymousLandingOverlay> weak(this);
+    signOutLeftNotice = showSignOutLeftNotice(host, [weak] {
+        // Answered here: the other windows' notices of it go too.
+        TaskManager::getInstance().auth()->dispatchEvent(AuthEvent::SignOutLeftAnswered, {});
+        if (auto* self = weak.get())
+            self->signOutLeftNotice.reset();
+    });
 }
 
 namespace

@@ -173,6 +173,11 @@ public:
     showSessionNotReadNotice(juce::Component* host, SessionKeychain::Read why, std::function<void()> onClose);
     /** That notice, while it shows. */
     TYCustomErrorDialog* getSessionNotReadNotice() noexcept { return sessionNotReadNotice.get(); }
+    /** The notice of a sign-out whose tokens a locked keyring kept, shown in host. */
+    static std::unique_ptr<TYCustomErrorDialog> showSignOutLeftNotice(juce::Component* host,
+                                                                      std::function<void()> onClose);
+    /** That notice, while it shows. */
+    TYCustomErrorDialog* getSignOutLeftNotice() noexcept { return signOutLeftNotice.get(); }
     AuthSignupDialog* getSignupDialog() noexcept { return signupDialog.get(); }
     TermsClickwrapDialog* getTermsDialog() noexcept { return termsDialog.get(); }
     CustomConfirmDialog* getAnonymousNotice() noexcept { return anonymousNotice.get(); }
@@ -202,6 +207,8 @@ private:
     void tellSessionEnded();
     /** Once in the process: the stored sign-in of an account could not be read at the start. */
     void tellSessionNotRead(SessionKeychain::Read why);
+    /** Once at a time: a sign-out left its tokens in a locked keyring, to go at its unlock. */
+    void tellSignOutLeft();
     /** Signed out here, a session that another instance of the listener's signed in is taken. */
     void takeSignInMadeElsewhere();
     void setupHero();
@@ -264,6 +271,7 @@ private:
     std::unique_ptr<CustomConfirmDialog> anonymousNotice;
     std::unique_ptr<TYCustomErrorDialog> sessionEndedNotice;
     std::unique_ptr<TYCustomErrorDialog> sessionNotReadNotice;
+    std::unique_ptr<TYCustomErrorDialog> signOutLeftNotice;
     /** Takes the "not read" notice away once a sign-in is held again (read at last, or renewed by
         another instance through the keyring). */
     struct SignInBack : juce::ChangeListener

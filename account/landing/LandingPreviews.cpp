@@ -86,6 +86,12 @@ std::unique_ptr<juce::Component> createKeyringLockedNotice()
     });
 }
 
+std::unique_ptr<juce::Component> createSignOutLeftNotice()
+{
+    return DialogPreviews::createDialogPreview(
+        450, 300, [](juce::Component* parent) { return AnonymousLandingOverlay::showSignOutLeftNotice(parent, {}); });
+}
+
 std::unique_ptr<juce::Component> createTokensDamagedNotice()
 {
     return DialogPreviews::createDialogPreview(450, 250, [](juce::Component* parent) {

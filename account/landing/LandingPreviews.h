@@ -20,6 +20,8 @@ std::unique_ptr<juce::Component> createTermsDialog();
 std::unique_ptr<juce::Component> createSessionEndedNotice();
 /** The start's notice of a stored sign-in that could not be read: the keyring locked. */
 std::unique_ptr<juce::Component> createKeyringLockedNotice();
+/** The sign-out's notice of a sign-in a locked keyring kept. */
+std::unique_ptr<juce::Component> createSignOutLeftNotice();
 /** The same for a damaged token file. */
 std::unique_ptr<juce::Component> createTokensDamagedNotice();
 } // namespace LandingPreviews

@@ -1349,6 +1349,7 @@ const std::vector<View>& views()
         {"session-ended-notice", 450, 250, standalone<LandingPreviews::createSessionEndedNotice>, nullptr},
         {"session-keyring-locked-notice", 450, 300, standalone<LandingPreviews::createKeyringLockedNotice>, nullptr},
         {"session-tokens-damaged-notice", 450, 250, standalone<LandingPreviews::createTokensDamagedNotice>, nullptr},
+        {"session-signout-left-notice", 450, 300, standalone<LandingPreviews::createSignOutLeftNotice>, nullptr},
         {"terms-dialog", 480, 640, standalone<LandingPreviews::createTermsDialog>, nullptr},
         {"colour-panel", 480, 896, onParameterModels<ColorPanelPreviews::createPanel>, nullptr},
         {"colour-panel-compact", 390, 820, onParameterModels<ColorPanelPreviews::createCompactPanel>, nullptr},

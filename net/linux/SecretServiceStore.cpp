@@ -4,6 +4,8 @@
 
 #include <libsecret/secret.h>
 
+#include <cstring>
+
 namespace
 {
 constexpr const char* accessKind = "access";
@@ -144,12 +146,46 @@ struct Unref
 template <typename T>
 using Ref = std::unique_ptr<T, Unref<T>>;
 
-/** The Secret Service with a session open, or null when it does not answer before the deadline. */
+/** Whether the keyring's daemon that service was opened with still answers for the Secret Service
+    on its bus: the owner of the name now is the one service holds. */
+bool servesNow(SecretService* service, int timeoutMs)
+{
+    auto* proxy = G_DBUS_PROXY(service);
+    gchar* held = g_dbus_proxy_get_name_owner(proxy);
+    GVariant* reply =
+        g_dbus_connection_call_sync(g_dbus_proxy_get_connection(proxy), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus", "GetNameOwner", g_variant_new("(s)", serviceName),
+                                    G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, nullptr);
+    bool same = false;
+    if (reply != nullptr)
+    {
+        const gchar* owner = nullptr;
+        g_variant_get(reply, "(&s)", &owner);
+        same = held != nullptr && owner != nullptr && std::strcmp(held, owner) == 0;
+        g_variant_unref(reply);
+    }
+    g_free(held);
+    return same;
+}
+
+/** The Secret Service with a session open, or null when it does not answer before the deadline.
+    libsecret keeps one service for the process, bound to the daemon that answered first, and its
+    session with it: a daemon gone since (a crash, which the bus answers by starting another one
+    with the collection locked) would leave every later call failing for as long as the process
+    runs, the keyring neither read nor written nor cleared. That service is let go and the one
+    that answers now opened. */
 Ref<SecretService> openService(const Deadline& deadline)
 {
     GError* error = nullptr;
     Ref<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &error));
     g_clear_error(&error);
+    if (service != nullptr && !servesNow(service.get(), SecretServiceStore::callTimeoutMs))
+    {
+        service.reset();
+        secret_service_disconnect();
+        service.reset(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &error));
+        g_clear_error(&error);
+    }
     return service;
 }
 } // namespace

@@ -7,7 +7,9 @@
 // Nothing here asks the user anything: a locked collection (or a missing one, or a service that
 // refuses) makes a write fail and hides the items from a read, as a failing keychain does; no
 // token goes anywhere else then. A read says so (locked), so that items kept in a locked
-// collection are never taken for none. Every call gives up after a short deadline.
+// collection are never taken for none. Every call gives up after a short deadline. A keyring's
+// daemon gone since the process first asked (a crash; the bus starts another in its place) is
+// followed to the one that answers now.
 //
 // Threads: any but the audio thread; calls are serialised.
 

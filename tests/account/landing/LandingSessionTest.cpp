@@ -480,6 +480,64 @@ TEST_F(LandingSession, AStartWithTheSignInUnreadableSaysWhyAndSignsInOnceItReads
     keychain->standInFor(Read::found);
 }
 
+// LOGOUT while the keyring is locked: signed out at once, and told that the sign-in is still in the
+// keyring (in every window, until answered in one); it goes once the keyring takes the clear, and
+// nothing signs in with it meanwhile. A start that meets such a sign-in while the keyring stays
+// locked clears it at the unlock in that run as well.
+TEST_F(LandingSession, ALogoutTheKeyringCannotClearYetIsToldAndMadeAtTheUnlock)
+{
+    const int watchLooks = (LoginUtilities::homeWatchMs + 200) * 7; // the watch's look again while locked
+    juce::String access, refresh;
+    {
+        TempSession::setToken({});
+        keychain->standInFor(Read::found);
+        storeSession("stored-token", now() + 3600000, "refresh-token", now() + 86400000, "Ann", true);
+        auto& o = makeOverlay();
+        ASSERT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "stored-token"; }, 2000));
+        OtherWindow otherWindow(models.view());
+        keychain->standInFor(Read::locked);
+        AccountSession::signOut();
+        EXPECT_FALSE(AccountSession::current().signedIn) << "signed out at once";
+        ASSERT_TRUE(tessaly::test::pumpUntil(
+            [&] {
+                return o.getSignOutLeftNotice() != nullptr && otherWindow.overlay.getSignOutLeftNotice() != nullptr;
+            },
+            2000))
+            << "told, never shown as done";
+        EXPECT_EQ(o.getSignOutLeftNotice()->getTitle(), text("session_signout_left_title"));
+        EXPECT_FALSE(text("session_signout_left_title").startsWith("session_")) << "a text of its own";
+        o.getSignOutLeftNotice()->onClose();
+        EXPECT_TRUE(
+            tessaly::test::pumpUntil([&] { return otherWindow.overlay.getSignOutLeftNotice() == nullptr; }, 2000))
+            << "answered in one window: gone from the other";
+
+        keychain->standInFor(Read::found);
+        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return !keychain->read(access, refresh); }, watchLooks))
+            << "cleared once the keyring takes it";
+        EXPECT_TRUE(TempSession::getToken().isEmpty()) << "nothing signed in with them";
+        EXPECT_FALSE(AccountSession::current().signedIn);
+        EXPECT_TRUE(SessionFile::read()["tokensLeftStored"].isVoid());
+        overlay.reset();
+    }
+    // No window left: the watch goes with its next look.
+    tessaly::test::pumpFor(LoginUtilities::homeWatchMs * 2 + 200);
+
+    // The sign-out's mark and its tokens in a keyring still locked at the next start.
+    keychain->standInFor(Read::found);
+    ASSERT_TRUE(keychain->write("stored-token", "refresh-token"));
+    ASSERT_TRUE(
+        PathConstants::getFreeTokenDataFile().replaceWithText(R"({"cloudSyncMode": true, "tokensLeftStored": true})"));
+    keychain->standInFor(Read::locked);
+    makeOverlay();
+    tessaly::test::pumpFor(300);
+    EXPECT_TRUE(TempSession::getToken().isEmpty()) << "never loaded";
+    keychain->standInFor(Read::found);
+    EXPECT_TRUE(tessaly::test::pumpUntil([&] { return !keychain->read(access, refresh); }, watchLooks))
+        << "cleared at the unlock in the run that met them";
+    EXPECT_TRUE(TempSession::getToken().isEmpty());
+    EXPECT_FALSE(AccountSession::current().signedIn);
+}
+
 // Signed out here; another window of the listener's signs in (its tokens and session file
 // written): this window's session follows within the watch's look, and its account page says so.
 TEST_F(LandingSession, ASignInMadeInAnotherWindowReachesThisOneSignedOut)

@@ -519,6 +519,21 @@ TEST_F(SessionSharing, ATokenCheckRefusedIsRenewedByTheSession)
     EXPECT_EQ(refreshRequests(), 1u);
 }
 
+// Signed out in another program while the keyring is locked: this one cannot read the keyring, but
+// follows the mark that sign-out wrote, rather than going on (and renewing) with the tokens left.
+TEST_F(SessionSharing, ASignOutElsewhereWhileTheKeyringIsLockedIsFollowed)
+{
+    signIn();
+    store->standInFor(Read::locked);
+    ASSERT_TRUE(SessionFile::write(juce::JSON::parse(R"({"cloudSyncMode": true, "tokensLeftStored": true})")));
+    EXPECT_TRUE(
+        tessaly::test::pumpUntil([] { return !AppState::getInstance().isLoggedIn(); }, LoginUtilities::homeWatchMs * 3))
+        << "signed out as there";
+    EXPECT_TRUE(TempSession::getToken().isEmpty());
+    EXPECT_TRUE(live->refreshToken.get().isEmpty());
+    store->standInFor(Read::found);
+}
+
 // A sign-out whose clear the keyring refused leaves a mark: no later load signs in with the tokens
 // left there, and they are cleared once the store takes it.
 TEST_F(SessionSharing, ASignOutTheKeyringRefusedIsMadeOnceItTakesIt)

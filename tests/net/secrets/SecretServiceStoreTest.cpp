@@ -33,16 +33,49 @@ namespace
 {
 constexpr const char* childVariable = "TESSALY_KEYCHAIN_CHILD";
 
+constexpr const char* marksVariable = "TESSALY_KEYCHAIN_MARKS";
+const char* readNames[] = {"found", "none", "locked", "damaged"};
+
+/** In a child run: one process's store across its keyring's crash. It stores a sign-in, then at
+    each mark the parent leaves in the folder (the daemon crashed, the keyring unlocked) reads
+    what it holds, and at the last clears it; a line for each. */
+[[noreturn]] void runAcrossACrash()
+{
+    const juce::File marks(juce::String(std::getenv(marksVariable)));
+    const auto say = [](const std::string& line) {
+        std::printf("\n%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    const auto readNow = [] {
+        juce::String access, refresh;
+        const auto read = SessionKeychain::readStoredTokens(access, refresh);
+        return std::string(readNames[static_cast<int>(read)]) + " " + refresh.toStdString();
+    };
+    const auto waitFor = [&marks](const char* mark) {
+        for (int i = 0; i < 2000 && !marks.getChildFile(mark).exists(); ++i)
+            juce::Thread::sleep(10);
+    };
+    say(SessionKeychain::storeTokens("across-access", "across-refresh") ? "stored" : "refused");
+    waitFor("crashed");
+    say("gone " + readNow());
+    waitFor("unlocked");
+    say("unlocked " + readNow());
+    say(std::string("cleared ") + (SessionKeychain::removeTokens() ? "yes" : "no"));
+    say("then " + readNow());
+    std::_Exit(0);
+}
+
 /** In a child run: the process's store, asked for the first time in this process, as a line:
     the tokens stored ("1"), or what a read of them finds ("read"). */
 [[noreturn]] void runAsChild()
 {
+    if (std::string(std::getenv(childVariable)) == "across")
+        runAcrossACrash();
     if (std::string(std::getenv(childVariable)) == "read")
     {
         juce::String access, refresh;
         const auto read = SessionKeychain::readStoredTokens(access, refresh);
-        const char* names[] = {"found", "none", "locked", "damaged"};
-        std::printf("\nread %s %s\n", names[static_cast<int>(read)], refresh.toRawUTF8());
+        std::printf("\nread %s %s\n", readNames[static_cast<int>(read)], refresh.toRawUTF8());
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -308,24 +341,41 @@ TEST_F(SecretStore, ALockedCollectionFailsTheWriteAndNothingGoesToAFile)
 // Secret Service, as a desktop's session bus does: it starts with the login collection locked and
 // not loaded yet. A start's read finds the stored sign-in locked, never gone, and reads it once the
 // collection is unlocked.
+/** A home with a bus of its own that starts the keyring on demand, and the keyring on it, for child
+    runs of this executable. */
+struct DesktopOfAChild
+{
+    bool isRunning() const { return bus.isRunning() && keyring.isRunning(); }
+
+    /** The environment of a child run doing what. */
+    Environment childRun(const char* what) const
+    {
+        return {{childVariable, what},
+                {"DBUS_SESSION_BUS_ADDRESS", bus.address},
+                {"XDG_RUNTIME_DIR", home.getChildFile(".runtime").getFullPathName().toStdString()},
+                {"HOME", home.getFullPathName().toStdString()},
+                {"XDG_DATA_HOME", ""}};
+    }
+
+    TemporaryFolder root;
+    const juce::File home = [this] {
+        const auto made = root.folder.getChildFile("home");
+        made.createDirectory();
+        return made;
+    }();
+    PrivateSessionBus bus{home};
+    PrivateKeyring keyring{bus, home};
+    const std::string self =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
+};
+
 TEST(KeychainChoice, AKeyringTheBusBringsBackLockedReadsAsLockedUntilItIsUnlocked)
 {
-    TemporaryFolder root;
-    const auto home = root.folder.getChildFile("home");
-    ASSERT_TRUE(home.createDirectory());
-    PrivateSessionBus bus(home);
-    ASSERT_TRUE(bus.isRunning());
-    PrivateKeyring keyring(bus, home);
-    ASSERT_TRUE(keyring.isRunning());
-    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
-    const auto child = [&](const char* what) {
-        return runProgramWith({self},
-                              {{childVariable, what},
-                               {"DBUS_SESSION_BUS_ADDRESS", bus.address},
-                               {"XDG_RUNTIME_DIR", home.getChildFile(".runtime").getFullPathName().toStdString()},
-                               {"HOME", home.getFullPathName().toStdString()},
-                               {"XDG_DATA_HOME", ""}});
-    };
+    DesktopOfAChild desktop;
+    ASSERT_TRUE(desktop.isRunning());
+    auto& bus = desktop.bus;
+    auto& keyring = desktop.keyring;
+    const auto child = [&](const char* what) { return runProgramWith({desktop.self}, desktop.childRun(what)); };
     const auto stored = child("1");
     ASSERT_NE(stored.output.find("stored no-file"), std::string::npos) << stored.output << stored.errors;
 
@@ -338,6 +388,43 @@ TEST(KeychainChoice, AKeyringTheBusBringsBackLockedReadsAsLockedUntilItIsUnlocke
     ASSERT_TRUE(keyring.unlock());
     const auto found = child("read");
     EXPECT_NE(found.output.find("\nread found child-refresh-token"), std::string::npos) << found.output << found.errors;
+}
+
+// The same crash while a program runs: the process that stored its sign-in with the daemon that is
+// gone follows the one the bus brings back, reading its items as locked until the unlock, then
+// reading and clearing them, as a sign-out's clear left for the unlock must.
+TEST(KeychainChoice, AProgramRunningAcrossTheKeyringsCrashFollowsTheDaemonTheBusBringsBack)
+{
+    DesktopOfAChild desktop;
+    ASSERT_TRUE(desktop.isRunning());
+    auto& bus = desktop.bus;
+    auto& keyring = desktop.keyring;
+    const auto marks = desktop.root.folder.getChildFile("marks");
+    ASSERT_TRUE(marks.createDirectory());
+    auto environment = desktop.childRun("across");
+    environment[marksVariable] = marks.getFullPathName().toStdString();
+    BackgroundProgram child({desktop.self}, environment, desktop.root.folder.getChildFile("child.log"));
+    const auto said = [&child](const std::string& line) {
+        return waitUntil([&] { return child.log().find("\n" + line) != std::string::npos; }, 15000);
+    };
+    ASSERT_TRUE(said("stored")) << child.log();
+
+    keyring.crash();
+    ASSERT_FALSE(bus.hasOwner("org.freedesktop.secrets"));
+    ASSERT_TRUE(marks.getChildFile("crashed").create());
+    ASSERT_TRUE(said("gone ")) << child.log();
+    EXPECT_TRUE(said("gone locked")) << "held, not gone: " << child.log();
+    EXPECT_TRUE(bus.hasOwner("org.freedesktop.secrets")) << "brought back by the program's call";
+
+    ASSERT_TRUE(keyring.unlock());
+    ASSERT_TRUE(marks.getChildFile("unlocked").create());
+    ASSERT_TRUE(said("then ")) << child.log();
+    EXPECT_TRUE(said("unlocked found across-refresh")) << child.log();
+    EXPECT_TRUE(said("cleared yes")) << child.log();
+    EXPECT_TRUE(said("then none")) << child.log();
+    EXPECT_TRUE(runProgramWith({"secret-tool", "lookup", "application", "tessaly", "token", "refresh"},
+                               {{"DBUS_SESSION_BUS_ADDRESS", bus.address}})
+                    .output.empty());
 }
 
 TEST(KeychainChoice, WithoutASecretServiceTheFileStoreServes)
