@@ -87,8 +87,21 @@ void relabelPanel(juce::Component& panel)
 
 void NativeAudioSettingsDialog::relabelJuceTexts(juce::AudioDeviceSelectorComponent& selector)
 {
+    // With nothing open (no output, the input muted) the rate and buffer boxes read what the next
+    // open takes: a choice in them would open nothing and be dropped untold, so they take none.
+    const auto* device = selector.deviceManager.getCurrentAudioDevice();
+    const bool runs = device != nullptr
+                      && (!device->getActiveOutputChannels().isZero() || !device->getActiveInputChannels().isZero());
     for (auto* panel : selector.getChildren())
+    {
         relabelPanel(*panel);
+        for (auto* child : panel->getChildren())
+            if (auto* caption = dynamic_cast<juce::Label*>(child);
+                caption != nullptr
+                && (caption->getText() == TRANS("Sample rate:") || caption->getText() == TRANS("Audio buffer size:")))
+                if (auto* box = dynamic_cast<juce::ComboBox*>(caption->getAttachedComponent()))
+                    box->setEnabled(runs);
+    }
 }
 
 void NativeAudioSettingsDialog::closeDeviceBeforeTypeChange(juce::AudioDeviceSelectorComponent& selector)

@@ -937,12 +937,31 @@ TEST_F(PluginHolderOnASoundServer, AStartWithNothingOpenKeepsTheRateAndBlockChos
     EXPECT_EQ(listed("sink-inputs"), 0);
     EXPECT_EQ(listed("source-outputs"), 0);
     EXPECT_EQ(stored(), rate) << "the start wrote another rate";
+    // The dialog's rate and buffer boxes read what the next open takes and take no choice while
+    // nothing runs (a choice would be dropped); they take one again once a device runs.
+    juce::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, false, false, false, false);
+    selector.setSize(500, 500);
+    const auto boxesTakeAChoice = [&] {
+        NativeAudioSettingsDialog::relabelJuceTexts(selector);
+        juce::Array<bool> enabled;
+        for (auto* panel : selector.getChildren())
+            for (auto* child : panel->getChildren())
+                if (auto* caption = dynamic_cast<juce::Label*>(child);
+                    caption != nullptr
+                    && (caption->getText() == TRANS("Sample rate:")
+                        || caption->getText() == TRANS("Audio buffer size:")))
+                    enabled.add(caption->getAttachedComponent()->isEnabled());
+        return enabled;
+    };
+    EXPECT_EQ(boxesTakeAChoice(), juce::Array<bool>({false, false}));
     held->setShouldMuteInput(false);
     pumpFor(300);
     auto setup = manager.getAudioDeviceSetup();
     setup.outputDeviceName = output;
     ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
     ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "it does not play";
+    pumpFor(100);
+    EXPECT_EQ(boxesTakeAChoice(), juce::Array<bool>({true, true}));
     auto* device = manager.getCurrentAudioDevice();
     EXPECT_EQ(device->getCurrentSampleRate(), rate);
     EXPECT_EQ(device->getCurrentBufferSizeSamples(), block);
