@@ -723,13 +723,8 @@ void CustomStandalonePluginHolder::audioDeviceStopped()
 
 void CustomStandalonePluginHolder::setShouldMuteInput(bool muted)
 {
-    muteInputFlag = muted;
     shouldMuteInput = muted;
-    applyInputMuteToDevice();
-    // The listener's choice (the start's own settings come before the device is set up) is kept
-    // at once, as a device they choose is.
-    if (deviceSetUp)
-        saveAudioDeviceState();
+    valueChanged(shouldMuteInput);
 }
 
 void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
@@ -738,6 +733,8 @@ void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
         return;
     muteInputFlag = static_cast<bool>(shouldMuteInput.getValue());
     applyInputMuteToDevice();
+    // The listener's choice (the start's own settings come before the device is set up) is kept
+    // at once, as a device they choose is.
     if (deviceSetUp)
         saveAudioDeviceState();
 }
