@@ -229,12 +229,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         const auto reason = deviceManager.lastOpenRequest().error;
         deviceManager.initialise(0, outputs, withoutInput(*document.xml).get(), true, {}, nullptr);
         if (deviceManager.getCurrentAudioDevice() != nullptr)
-        {
-            juce::Logger::writeToLog("Tessaly: the audio input \"" + inputChoice.deviceName
-                                     + "\" did not open: " + reason);
-            setShouldMuteInput(true);
-            untoldInputFailure = std::make_pair(inputChoice.deviceName, reason);
-        }
+            tellInputFailed(inputChoice.deviceName, reason);
     }
     if (!muted)
     {
@@ -894,16 +889,19 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
     openedOutputName = opened.outputDeviceName;
 
     if (inputFailure.has_value() && !isInputMuted())
-    {
-        // Told once, and shown as it is: the input is muted again (the listener's choice kept, for
-        // the next unmute), so nothing claims to record.
-        juce::Logger::writeToLog("Tessaly: the audio input \"" + inputName + "\" did not open: " + *inputFailure);
-        setShouldMuteInput(true);
-        if (onInputFailed)
-            onInputFailed(inputName, *inputFailure);
-        else
-            untoldInputFailure = std::make_pair(inputName, *inputFailure); // at the start, before the window listens
-    }
+        tellInputFailed(inputName, *inputFailure);
+}
+
+void CustomStandalonePluginHolder::tellInputFailed(const juce::String& input, const juce::String& reason)
+{
+    // Told once, and shown as it is: the input is muted again (the listener's choice kept, for
+    // the next unmute), so nothing claims to record.
+    juce::Logger::writeToLog("Tessaly: the audio input \"" + input + "\" did not open: " + reason);
+    setShouldMuteInput(true);
+    if (onInputFailed)
+        onInputFailed(input, reason);
+    else
+        untoldInputFailure = std::make_pair(input, reason); // at the start, before the window listens
 }
 
 bool CustomStandalonePluginHolder::openWithoutTheInputThatFailed(const juce::String& error)
@@ -942,12 +940,7 @@ bool CustomStandalonePluginHolder::openWithoutTheInputThatFailed(const juce::Str
     const auto opened = deviceManager.getAudioDeviceSetup();
     openedInputName = opened.inputDeviceName;
     openedInputChannels = opened.inputChannels;
-    juce::Logger::writeToLog("Tessaly: the audio input \"" + input + "\" did not open: " + reason);
-    setShouldMuteInput(true);
-    if (onInputFailed)
-        onInputFailed(input, reason);
-    else
-        untoldInputFailure = std::make_pair(input, reason);
+    tellInputFailed(input, reason);
     return true;
 }
 

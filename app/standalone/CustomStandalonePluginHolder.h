@@ -379,6 +379,8 @@ private:
     /** The open request that openWithoutTheInputThatFailed tried again without its input. */
     int retriedRequest = 0;
     std::optional<std::pair<juce::String, juce::String>> untoldInputFailure;
+    /** Logs the input that did not open, mutes it, and tells the window (else keeps it untold). */
+    void tellInputFailed(const juce::String& input, const juce::String& reason);
     /** The setup applyInputMuteToDevice last asked the device manager for, and the one it gave. */
     std::optional<std::pair<juce::AudioDeviceManager::AudioDeviceSetup, juce::AudioDeviceManager::AudioDeviceSetup>>
         askedSetup;
