@@ -525,17 +525,20 @@ void CustomStandalonePluginHolder::createProcessor()
         next->disableNonMainBuses();
         next->setRateAndBufferSizeDetails(44100.0, 512);
     }
+    replaceProcessor(std::move(next));
+}
 
+void CustomStandalonePluginHolder::replaceProcessor(std::unique_ptr<juce::AudioProcessor> next)
+{
     stateWatch.reset();
-    std::unique_ptr<juce::AudioProcessor> previous;
     {
         const juce::ScopedLock sl(processLock);
         releaseIfPrepared();
-        previous = std::exchange(processor, std::move(next));
+        std::swap(processor, next);
     }
     // The audio callback reads the processor only under the lock, so it can no longer reach the
     // previous one.
-    previous.reset();
+    next.reset();
     if (auto* application = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get()))
         stateWatch = std::make_unique<StateWatch>(*application);
 }
@@ -544,18 +547,6 @@ ProcessorModels* CustomStandalonePluginHolder::getModels() const
 {
     auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get());
     return onyr != nullptr ? &onyr->models() : nullptr;
-}
-
-void CustomStandalonePluginHolder::deleteProcessor()
-{
-    stateWatch.reset();
-    std::unique_ptr<juce::AudioProcessor> previous;
-    {
-        const juce::ScopedLock sl(processLock);
-        releaseIfPrepared();
-        previous = std::move(processor);
-    }
-    previous.reset();
 }
 
 void CustomStandalonePluginHolder::releaseIfPrepared()

@@ -87,7 +87,7 @@ public:
         after the new one exists. The new processor is not prepared. */
     void createProcessor();
     /** Deletes the processor (after releasing it). */
-    void deleteProcessor();
+    void deleteProcessor() { replaceProcessor(nullptr); }
     juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
     /** The models of the processor, for the window's views; null without a processor. */
     ProcessorModels* getModels() const;
@@ -305,6 +305,9 @@ private:
     std::unique_ptr<juce::XmlElement> currentSetupXml() const;
     bool storePluginState(juce::MemoryBlock data);
     void releaseIfPrepared();
+    /** Puts next (or none) in place of the processor, released, deleted once out of the audio
+        callback's reach. */
+    void replaceProcessor(std::unique_ptr<juce::AudioProcessor> next);
     void showErrorBox(const juce::String& titleKey, const juce::String& textKey);
     static int mainBusChannels(const juce::AudioProcessor& p, bool isInput);
 
