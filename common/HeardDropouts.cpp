@@ -52,10 +52,8 @@ void HeardDropouts::callback(double nowMs, int numSamples, int deviceUnderruns) 
         {
             // A device that starts may already be full (its driver filled it before this callback
             // was there to be called): until it shows otherwise, it is taken as full.
-            lowestOffsetMs = offset;
+            startsAgain(offset);
             filledMs = aheadMs;
-            filling = true;
-            waitsWhileFilling = 0;
             haveOffset = true;
         }
         else

@@ -229,12 +229,7 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
         const auto reason = deviceManager.lastOpenRequest().error;
         deviceManager.initialise(0, outputs, withoutInput(*document.xml).get(), true, {}, nullptr);
         if (deviceManager.getCurrentAudioDevice() != nullptr)
-        {
-            juce::Logger::writeToLog("Tessaly: the audio input \"" + inputChoice.deviceName
-                                     + "\" did not open: " + reason);
-            setShouldMuteInput(true);
-            untoldInputFailure = std::make_pair(inputChoice.deviceName, reason);
-        }
+            tellInputFailed(inputChoice.deviceName, reason);
     }
     if (!muted)
     {
@@ -530,17 +525,20 @@ void CustomStandalonePluginHolder::createProcessor()
         next->disableNonMainBuses();
         next->setRateAndBufferSizeDetails(44100.0, 512);
     }
+    replaceProcessor(std::move(next));
+}
 
+void CustomStandalonePluginHolder::replaceProcessor(std::unique_ptr<juce::AudioProcessor> next)
+{
     stateWatch.reset();
-    std::unique_ptr<juce::AudioProcessor> previous;
     {
         const juce::ScopedLock sl(processLock);
         releaseIfPrepared();
-        previous = std::exchange(processor, std::move(next));
+        std::swap(processor, next);
     }
     // The audio callback reads the processor only under the lock, so it can no longer reach the
     // previous one.
-    previous.reset();
+    next.reset();
     if (auto* application = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get()))
         stateWatch = std::make_unique<StateWatch>(*application);
 }
@@ -549,18 +547,6 @@ ProcessorModels* CustomStandalonePluginHolder::getModels() const
 {
     auto* onyr = dynamic_cast<ONYRLimiterAudioProcessor*>(processor.get());
     return onyr != nullptr ? &onyr->models() : nullptr;
-}
-
-void CustomStandalonePluginHolder::deleteProcessor()
-{
-    stateWatch.reset();
-    std::unique_ptr<juce::AudioProcessor> previous;
-    {
-        const juce::ScopedLock sl(processLock);
-        releaseIfPrepared();
-        previous = std::move(processor);
-    }
-    previous.reset();
 }
 
 void CustomStandalonePluginHolder::releaseIfPrepared()
@@ -723,13 +709,8 @@ void CustomStandalonePluginHolder::audioDeviceStopped()
 
 void CustomStandalonePluginHolder::setShouldMuteInput(bool muted)
 {
-    muteInputFlag = muted;
     shouldMuteInput = muted;
-    applyInputMuteToDevice();
-    // The listener's choice (the start's own settings come before the device is set up) is kept
-    // at once, as a device they choose is.
-    if (deviceSetUp)
-        saveAudioDeviceState();
+    valueChanged(shouldMuteInput);
 }
 
 void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
@@ -738,6 +719,8 @@ void CustomStandalonePluginHolder::valueChanged(juce::Value& value)
         return;
     muteInputFlag = static_cast<bool>(shouldMuteInput.getValue());
     applyInputMuteToDevice();
+    // The listener's choice (the start's own settings come before the device is set up) is kept
+    // at once, as a device they choose is.
     if (deviceSetUp)
         saveAudioDeviceState();
 }
@@ -897,16 +880,19 @@ void CustomStandalonePluginHolder::applyInputMuteToDevice()
     openedOutputName = opened.outputDeviceName;
 
     if (inputFailure.has_value() && !isInputMuted())
-    {
-        // Told once, and shown as it is: the input is muted again (the listener's choice kept, for
-        // the next unmute), so nothing claims to record.
-        juce::Logger::writeToLog("Tessaly: the audio input \"" + inputName + "\" did not open: " + *inputFailure);
-        setShouldMuteInput(true);
-        if (onInputFailed)
-            onInputFailed(inputName, *inputFailure);
-        else
-            untoldInputFailure = std::make_pair(inputName, *inputFailure); // at the start, before the window listens
-    }
+        tellInputFailed(inputName, *inputFailure);
+}
+
+void CustomStandalonePluginHolder::tellInputFailed(const juce::String& input, const juce::String& reason)
+{
+    // Told once, and shown as it is: the input is muted again (the listener's choice kept, for
+    // the next unmute), so nothing claims to record.
+    juce::Logger::writeToLog("Tessaly: the audio input \"" + input + "\" did not open: " + reason);
+    setShouldMuteInput(true);
+    if (onInputFailed)
+        onInputFailed(input, reason);
+    else
+        untoldInputFailure = std::make_pair(input, reason); // at the start, before the window listens
 }
 
 bool CustomStandalonePluginHolder::openWithoutTheInputThatFailed(const juce::String& error)
@@ -945,12 +931,7 @@ bool CustomStandalonePluginHolder::openWithoutTheInputThatFailed(const juce::Str
     const auto opened = deviceManager.getAudioDeviceSetup();
     openedInputName = opened.inputDeviceName;
     openedInputChannels = opened.inputChannels;
-    juce::Logger::writeToLog("Tessaly: the audio input \"" + input + "\" did not open: " + reason);
-    setShouldMuteInput(true);
-    if (onInputFailed)
-        onInputFailed(input, reason);
-    else
-        untoldInputFailure = std::make_pair(input, reason);
+    tellInputFailed(input, reason);
     return true;
 }
 

@@ -87,7 +87,7 @@ public:
         after the new one exists. The new processor is not prepared. */
     void createProcessor();
     /** Deletes the processor (after releasing it). */
-    void deleteProcessor();
+    void deleteProcessor() { replaceProcessor(nullptr); }
     juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
     /** The models of the processor, for the window's views; null without a processor. */
     ProcessorModels* getModels() const;
@@ -305,6 +305,9 @@ private:
     std::unique_ptr<juce::XmlElement> currentSetupXml() const;
     bool storePluginState(juce::MemoryBlock data);
     void releaseIfPrepared();
+    /** Puts next (or none) in place of the processor, released, deleted once out of the audio
+        callback's reach. */
+    void replaceProcessor(std::unique_ptr<juce::AudioProcessor> next);
     void showErrorBox(const juce::String& titleKey, const juce::String& textKey);
     static int mainBusChannels(const juce::AudioProcessor& p, bool isInput);
 
@@ -379,6 +382,8 @@ private:
     /** The open request that openWithoutTheInputThatFailed tried again without its input. */
     int retriedRequest = 0;
     std::optional<std::pair<juce::String, juce::String>> untoldInputFailure;
+    /** Logs the input that did not open, mutes it, and tells the window (else keeps it untold). */
+    void tellInputFailed(const juce::String& input, const juce::String& reason);
     /** The setup applyInputMuteToDevice last asked the device manager for, and the one it gave. */
     std::optional<std::pair<juce::AudioDeviceManager::AudioDeviceSetup, juce::AudioDeviceManager::AudioDeviceSetup>>
         askedSetup;

@@ -1027,8 +1027,6 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
             thresholds.emplace_back(pair.upToFirstOccurrenceOf("=", false, false).getDoubleValue(),
                                     pair.fromFirstOccurrenceOf("=", false, false).getDoubleValue());
     const auto until = argument.fromFirstOccurrenceOf(" until ", false, false).trim();
-    // "react MS": the listener presses that long after the tone began (in the tone's own time).
-    const int reactMs = words.contains("react") ? juce::jmax(0, words[words.indexOf("react") + 1].getIntValue()) : 0;
     const int reactClockMs =
         words.contains("react-clock") ? juce::jmax(0, words[words.indexOf("react-clock") + 1].getIntValue()) : 0;
     std::sort(thresholds.begin(), thresholds.end());
@@ -1138,12 +1136,6 @@ bool StandaloneTestDriver::answerTones(const juce::String& argument, bool late)
         }
     }
     const bool heardIt = db + 1.0e-3 >= threshold;
-    if (heardIt && reactMs > 0)
-    {
-        if (hearing != nullptr
-            && (double) hearing->elapsedSamples.load() < reactMs * hearing->hostSampleRate.load() / 1000.0)
-            return false; // not yet: the listener is still reacting
-    }
     lastToneAnswered = screen->getPresentationsStarted();
     lastHzAnswered = juce::roundToInt(hz);
     lastAnswerHeard = heardIt;

@@ -107,9 +107,8 @@
 //                     shows, between the given frequencies on a line in the logarithm of the
 //                     frequency) takes the test until TEXT shows: once for each tone that sounds,
 //                     a press of the Heard button when its level is at or above the threshold at
-//                     its frequency, none otherwise; with "react MS" among the pairs the press
-//                     comes MS milliseconds after the tone began (counted in its samples); with
-//                     "react-clock MS" it comes MS milliseconds of the clock after the tone was
+//                     its frequency, none otherwise; with "react-clock MS" among the pairs the
+//                     press comes MS milliseconds of the clock after the tone was
 //                     heard to begin (its first samples played), whatever the output does
 //                     meanwhile: a hand on its way (the click lands on whatever lies over the
 //                     button by then); each tone is then printed as it begins: "Tessaly driver:
