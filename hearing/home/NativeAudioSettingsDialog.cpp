@@ -143,20 +143,32 @@ void NativeAudioSettingsDialog::askForAnInputThatLeftWhileListed(juce::AudioDevi
         {
             auto* caption = dynamic_cast<juce::Label*>(child);
             auto* box = caption != nullptr ? dynamic_cast<juce::ComboBox*>(caption->getAttachedComponent()) : nullptr;
-            if (box == nullptr || caption->getText() != TRANS("Input:") || box->getProperties().contains("shownItems"))
+            const bool input = caption != nullptr && caption->getText() == TRANS("Input:");
+            if (box == nullptr || (!input && caption->getText() != TRANS("Output:")))
                 continue;
+            // What a list showed stands only while it stays open across the panel's new list.
+            if (box->getProperties().contains("shownItems"))
+            {
+                if (!box->isPopupActive())
+                    box->getProperties().set("shownItems", juce::Array<juce::var>());
+                continue;
+            }
             box->getProperties().set("shownItems", juce::Array<juce::var>());
             box->addMouseListener(&shown, true);
-            // The one taken that left is no item of the list any more, which the panel reads as
-            // "<< none >>": it is asked for by its name, and its refusal told as the panel tells one.
-            box->onChange = [box, &manager = selector.deviceManager, change = box->onChange] {
+            // The one taken is asked for by the name the list showed: one that left is no item of
+            // the new list (the panel would read "<< none >>"), and one whose place another took
+            // would be read as that other. Its refusal is told as the panel tells one.
+            box->onChange = [box, input, &manager = selector.deviceManager, change = box->onChange] {
                 const int id = box->getSelectedIdAsValue().getValue();
                 const auto* items = box->getProperties()["shownItems"].getArray();
-                if (box->getSelectedId() != 0 || id <= 0 || items == nullptr || id > items->size())
+                const auto taken =
+                    items != nullptr && id > 0 && id <= items->size() ? (*items)[id - 1].toString() : juce::String();
+                box->getProperties().set("shownItems", juce::Array<juce::var>());
+                if (taken.isEmpty() || (box->getSelectedId() != 0 && box->getText() == taken))
                     return change();
                 auto setup = manager.getAudioDeviceSetup();
-                setup.inputDeviceName = (*items)[id - 1].toString();
-                setup.useDefaultInputChannels = true;
+                (input ? setup.inputDeviceName : setup.outputDeviceName) = taken;
+                (input ? setup.useDefaultInputChannels : setup.useDefaultOutputChannels) = true;
                 if (const auto error = manager.setAudioDeviceSetup(setup, true); error.isNotEmpty())
                     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
                                                            TRANS("Error when trying to open audio device!"), error);
