@@ -16,6 +16,7 @@
 #include <optional>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "net/AppState.h"
 #include "net/TaskManager.h"
@@ -464,6 +465,35 @@ TEST_F(SavedTestActions, AKeepAsANewTestThatCannotWriteItsFileSaysWhyAndWhatMend
         }
         ASSERT_TRUE(tests.deleteRecursively());
         ASSERT_TRUE(moved.moveFileTo(tests));
+    }
+    if (::geteuid() != 0)
+    {
+        // The folder of tests a link to a folder elsewhere that takes no writes (only where
+        // permissions hold): the box names that folder, not the link, and its command, run as
+        // written, mends it.
+        const auto elsewhere =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("moved-tests", "");
+        ASSERT_TRUE(elsewhere.createDirectory());
+        const auto linkAside = tests.getSiblingFile("tests-before-link");
+        ASSERT_TRUE(tests.moveFileTo(linkAside));
+        ASSERT_EQ(::symlink(elsewhere.getFullPathName().toRawUTF8(), tests.getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ(::chmod(elsewhere.getFullPathName().toRawUTF8(), 0555), 0);
+        const auto [keptThroughLink, whyLink] = keep();
+        EXPECT_FALSE(keptThroughLink);
+        EXPECT_TRUE(whyLink.contains(":\n" + elsewhere.getFullPathName() + "\n")) << whyLink;
+        EXPECT_FALSE(whyLink.contains(tests.getFullPathName() + "\n")) << "not the link";
+        const auto command = whyLink.fromFirstOccurrenceOf("keep them again:\n", false, false).trim();
+        EXPECT_TRUE(command.contains(elsewhere.getFullPathName())) << command;
+        juce::ChildProcess shell;
+        ASSERT_TRUE(shell.start(juce::StringArray{"bash", "-c", command}));
+        shell.waitForProcessToFinish(10000);
+        EXPECT_EQ(shell.getExitCode(), 0u);
+        EXPECT_TRUE(keep().first) << "kept where the link leads, once mended";
+        EXPECT_EQ(elsewhere.getNumberOfChildFiles(juce::File::findFiles, "*.json"), 1);
+        ASSERT_TRUE(tests.deleteFile());
+        ASSERT_TRUE(linkAside.moveFileTo(tests));
+        ::chmod(elsewhere.getFullPathName().toRawUTF8(), 0755);
+        elsewhere.deleteRecursively();
     }
     // Once it can be written, the same keep makes the new test.
     EXPECT_TRUE(keep().first);
