@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "hearing/editor/TessalyEditor.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/engine/ResumeSetupCore.h"
 #include "services/hearing/engine/TestClaims.h"
@@ -497,6 +498,61 @@ TEST_F(SavedTestActions, AKeepAsANewTestThatCannotWriteItsFileSaysWhyAndWhatMend
     }
     // Once it can be written, the same keep makes the new test.
     EXPECT_TRUE(keep().first);
+}
+
+TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatChangeNoLongerHoldsIt)
+{
+    // The window stands on the results of the test it concluded while another window deletes it.
+    // Only a whole list of a change made elsewhere that no longer holds it tells so; a list that
+    // failed, one that still holds it, or one made anew (a sign-out) says nothing.
+    const auto listWith = [&](bool held) {
+        server.on("GET", "/api/v1/hearing-test/test/",
+                  HttpReply::json(200, held ? R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
+                                                   "is_completed": true, "current_step": 1406}])"
+                                            : "[]"));
+    };
+    const auto list = [&](HomeScrollView::Cards cards) {
+        editor->fetchUserTestsAsync(true, cards);
+        return pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000);
+    };
+    listWith(true);
+    ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+    editor->handleNavigationToResultsWithTestId("55");
+    ASSERT_TRUE(editor->flowPanelShown);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> answer;
+        HomeScrollView::Cards cards;
+    };
+    const Case quiet[] = {
+        {"still listed", [&] { listWith(true); }, HomeScrollView::Cards::keepUnchanged},
+        {"the list failed", [&] { server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(503, "{}")); },
+         HomeScrollView::Cards::keepUnchanged},
+        {"a list made anew", [&] { listWith(false); }, HomeScrollView::Cards::anew},
+    };
+    for (const auto& c : quiet)
+    {
+        SCOPED_TRACE(c.what);
+        c.answer();
+        ASSERT_TRUE(list(c.cards));
+        pumpFor(50);
+        EXPECT_EQ(editor->resultsGoneNotice, nullptr);
+        EXPECT_TRUE(editor->flowPanelShown);
+    }
+    listWith(true);
+    ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+    listWith(false);
+    ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
+    auto* notice = dynamic_cast<CustomNoticeDialog*>(editor->resultsGoneNotice.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getTitleText(), "This test was deleted");
+    EXPECT_EQ(notice->getMessageText(), LocaleManager::getInstance().getString("results_test_deleted_message"));
+    ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
+    EXPECT_EQ(editor->resultsGoneNotice.get(), notice) << "told once";
+    notice->getOkButton().triggerClick();
+    EXPECT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr && !editor->flowPanelShown; }, 5000))
+        << "its OK goes home";
 }
 
 TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)
