@@ -226,8 +226,9 @@ void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props
     const auto* results = dynamic_cast<ResultsView*>(flowPanel->content.get());
     if (results == nullptr || results->testId.isEmpty())
         return;
+    // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its delete.
     for (const auto& record : records)
-        if (!record.unreadable.is && record.keptSaveWhat.isEmpty() && juce::String(record.id) == results->testId)
+        if (juce::String(record.id) == results->testId)
             return;
     auto& locale = LocaleManager::getInstance();
     juce::Component::SafePointer<TessalyEditor> safe(this);

@@ -151,9 +151,13 @@ void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records,
     for (auto& card : before)
         if (card != nullptr)
         {
-            // The test whose delete was being asked went elsewhere meanwhile: said so, where its
-            // box stood, rather than the box going without a word.
-            if (cards == Cards::keepUnchanged && card->isAskingToDelete())
+            // The test whose delete was being asked went elsewhere meanwhile (no card names it
+            // now): said so, where its box stood, rather than the box going without a word.
+            const auto& asked = card->getProps();
+            const bool listed = std::any_of(content->items.begin(), content->items.end(), [&](const auto& record) {
+                return record.id == asked.id && record.offline == asked.offline;
+            });
+            if (cards == Cards::keepUnchanged && card->isAskingToDelete() && !listed)
             {
                 auto* parent = card->dialogParent();
                 goneNotice =

@@ -293,6 +293,15 @@ TEST_F(ReportItemCardTest, ADeleteBeingAskedOutlivesAnotherWindowsChangeOfItsTes
     pumpFor(50);
     EXPECT_EQ(deleted, std::vector<int>{3});
 
+    // A card that still names the test (its file cannot be read now) is no delete made elsewhere.
+    card = view.getCards().front().get();
+    card->buttonClicked(card->deleteButton.get());
+    auto unreadable = savedTest(3, "Mine");
+    unreadable.unreadable.is = true;
+    view.setItems({unreadable, savedTest(4, "Other")}, HomeScrollView::Cards::keepUnchanged);
+    EXPECT_EQ(view.goneNotice, nullptr);
+
+    view.setItems({savedTest(3, "Mine", true, 1406), savedTest(4, "Other")});
     card = view.getCards().front().get();
     card->buttonClicked(card->deleteButton.get());
     ASSERT_TRUE(card->isAskingToDelete());
