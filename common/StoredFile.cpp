@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -357,7 +358,20 @@ juce::File folderInTheWay(const juce::File& path)
     const auto standing = nearestStanding(path);
     if (!standing.isDirectory() || folderTakesWrites(standing))
         return {};
-    return standing;
+    // Reached through a link that leads out of the program's folder (the tests' folder moved to
+    // another disk): the folder that refuses is the one the link leads to, and only a change of
+    // that one mends it (a change of the program's folder does not follow links out of it).
+    const auto real = [](const juce::File& file) {
+        char* resolved = ::realpath(file.getFullPathName().toRawUTF8(), nullptr);
+        const auto found = resolved != nullptr ? juce::File(juce::CharPointer_UTF8(resolved)) : file;
+        std::free(resolved);
+        return found;
+    };
+    const auto target = real(standing);
+    const auto program = real(PathConstants::getSharedDirectory().getParentDirectory());
+    if (target == standing || target == program || target.isAChildOf(program))
+        return standing;
+    return target;
 }
 
 bool belongsToAnotherUser(const juce::File& path)

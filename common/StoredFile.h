@@ -132,7 +132,8 @@ void writeFailed(const juce::File& file);
 bool refusesWrites(const juce::File& folder);
 /** The folder at or above the path that stands, when nothing can be created in it (probed as
     checkFolders probes): so that the path cannot be written, or cannot be made. None when it takes
-    writes, or when nothing stands. */
+    writes, or when nothing stands. A folder reached through a link that leads out of the program's
+    folder is named where the link leads. */
 juce::File folderInTheWay(const juce::File& path);
 /** True when what stands at the path belongs to another user than the process's. */
 bool belongsToAnotherUser(const juce::File& path);

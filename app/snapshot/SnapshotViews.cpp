@@ -542,6 +542,20 @@ std::unique_ptr<juce::Component> testDeletedUnbegunPreview()
         [](juce::Component* parent) { return HearingTestFlowView::showDeletedUnbegunTest(parent, [] {}); });
 }
 
+/** The notice of a test deleted elsewhere while its delete box stood (home) or its results were shown. */
+template <const char* messageKey>
+std::unique_ptr<juce::Component> testGoneNoticePreview()
+{
+    return DialogPreviews::createDialogPreview(
+        CustomNoticeDialog::defaultWidth + 40, CustomNoticeDialog::defaultHeight + 40, [](juce::Component* parent) {
+            auto& locale = LocaleManager::getInstance();
+            return CustomNoticeDialog::show(parent, locale.getString("test_deleted_title"),
+                                            locale.getString(messageKey), [] {});
+        });
+}
+constexpr char homeDeleteTestGoneKey[] = "home_delete_test_gone";
+constexpr char resultsTestDeletedKey[] = "results_test_deleted_message";
+
 /** The notice of an output that stopped working while it played (its sound server went away). */
 std::unique_ptr<juce::Component> outputLostNoticePreview()
 {
@@ -1201,6 +1215,8 @@ const std::vector<View>& views()
         {"test-progress-kept", 490, 290, standalone<testProgressKeptPreview>, nullptr},
         {"test-deleted-elsewhere", 490, 330, standalone<testDeletedPreview>, nullptr},
         {"test-deleted-unbegun", 490, 270, standalone<testDeletedUnbegunPreview>, nullptr},
+        {"home-delete-test-gone", 490, 270, standalone<testGoneNoticePreview<homeDeleteTestGoneKey>>, nullptr},
+        {"results-test-deleted", 490, 270, standalone<testGoneNoticePreview<resultsTestDeletedKey>>, nullptr},
         {"test-deleted-keep-refused", 490, 330, standalone<testDeletedKeepRefusedPreview>, nullptr},
         {"test-deleted-keep-disk-full", 490, 330, standalone<testDeletedKeepDiskPreview<false>>, nullptr},
         {"test-deleted-keep-read-only", 490, 330, standalone<testDeletedKeepDiskPreview<true>>, nullptr},

@@ -395,6 +395,8 @@ public:
     KeptProgressWatch keptProgressWatch;
     std::unique_ptr<CustomConfirmDialog> confirmDialog;
     std::unique_ptr<juce::Component> notificationDialog;
+    /** "This test was deleted" over the results of a test that the list no longer holds. */
+    std::unique_ptr<juce::Component> resultsGoneNotice;
     bool volumeReminderShown = false;
     bool scrollAnimationPending = false;
     int scrollAnimationPhase = 0;
@@ -451,6 +453,9 @@ private:
     void showListWaiting();
     /** The cards, with the saves kept unsent (addKeptSaves), become the list, and every list view
         shows it. */
+    /** The results shown in the flow are of a test the list of a change made elsewhere no longer
+        holds (deleted in another window or elsewhere): said so, and its OK goes home. */
+    void tellShownResultsGone(const std::vector<ReportItemCard::Props>& records);
     void showCards(std::vector<ReportItemCard::Props> records,
                    HomeScrollView::Cards cards = HomeScrollView::Cards::anew);
     /** Sets the three "Transient" members of a publication. */

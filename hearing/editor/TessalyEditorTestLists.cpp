@@ -12,7 +12,11 @@
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "hearing/home/HearingTestsPanel.h"
 #include "hearing/home/HomeTestsPanel.h"
+#include "common/LocaleManager.h"
 #include "hearing/home/PanelRouter.h"
+#include "hearing/home/CombinedFlowPanel.h"
+#include "hearing/resultsview/ResultsView.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
 #include "services/hearing/web/HearingTestWebClient.h"
 #include "net/TempSession.h"
 #include "net/UnsentSaves.h"
@@ -215,6 +219,31 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records, HomeSc
         view->setItems(savedTestItems, cards);
 }
 
+void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props>& records)
+{
+    if (!flowPanelShown || flowPanel == nullptr || resultsGoneNotice != nullptr)
+        return;
+    const auto* results = dynamic_cast<ResultsView*>(flowPanel->content.get());
+    if (results == nullptr || results->testId.isEmpty())
+        return;
+    // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its delete.
+    for (const auto& record : records)
+        if (juce::String(record.id) == results->testId)
+            return;
+    auto& locale = LocaleManager::getInstance();
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    const juce::Component::SafePointer<juce::Component> shown(flowPanel->content.get());
+    resultsGoneNotice = CustomNoticeDialog::show(
+        this, locale.getString("test_deleted_title"), locale.getString("results_test_deleted_message"), [safe, shown] {
+            auto* editor = safe.getComponent();
+            if (editor == nullptr)
+                return;
+            editor->resultsGoneNotice.reset();
+            if (shown != nullptr && editor->flowPanelShown && editor->flowPanel->content.get() == shown.getComponent())
+                editor->leaveFlowView();
+        });
+}
+
 void TessalyEditor::showWithout(int testId, bool local)
 {
     std::vector<ReportItemCard::Props> left;
@@ -376,6 +405,8 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
         tell(listViews(),
              TempSession::signInSetAside() ? HomeScrollView::Knowledge::failed : HomeScrollView::Knowledge::known);
         showCards(getOfflineTestItems(), cards);
+        if (cards == HomeScrollView::Cards::keepUnchanged && !TempSession::signInSetAside())
+            tellShownResultsGone(savedTestItems);
         listRefreshInProgress = false;
         updateTestViewStateUI();
         return;
@@ -420,6 +451,9 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
     tell(listViews(), list.listed() ? HomeScrollView::Knowledge::known : HomeScrollView::Knowledge::failed);
     const int count = static_cast<int>(records.size());
     showCards(std::move(records), listCards);
+    // The results on screen of a test deleted elsewhere are told once the whole list says so.
+    if (list.listed() && listCards == HomeScrollView::Cards::keepUnchanged)
+        tellShownResultsGone(savedTestItems);
     publish(list.storedText, count);
     listRefreshInProgress = false;
     refreshViews();

@@ -128,10 +128,11 @@ void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records,
         }
         // A card of the test whose resume (or extend) is under way stays as it stands, its Begin
         // Test among it, and takes the record as it is now: its preparation's own saves change the
-        // record (a waiting save sent) while it runs.
+        // record (a waiting save sent) while it runs. So does a card whose delete box is being
+        // answered (another window's conclusion changes the record): its Delete deletes the test.
         const auto busy = std::find_if(before.begin(), before.end(), [&](const auto& card) {
-            return cards == Cards::keepUnchanged && card != nullptr && card->isShowingProgressRow()
-                   && sameTest(card->getProps(), record);
+            return cards == Cards::keepUnchanged && card != nullptr
+                   && (card->isShowingProgressRow() || card->isAskingToDelete()) && sameTest(card->getProps(), record);
         });
         if (busy != before.end())
         {
@@ -149,7 +150,26 @@ void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records,
     }
     for (auto& card : before)
         if (card != nullptr)
+        {
+            // The test whose delete was being asked went elsewhere meanwhile (no card names it
+            // now): said so, where its box stood, rather than the box going without a word.
+            const auto& asked = card->getProps();
+            const bool listed = std::any_of(content->items.begin(), content->items.end(), [&](const auto& record) {
+                return record.id == asked.id && record.offline == asked.offline;
+            });
+            if (cards == Cards::keepUnchanged && card->isAskingToDelete() && !listed)
+            {
+                auto* parent = card->dialogParent();
+                goneNotice =
+                    CustomNoticeDialog::show(parent, LocaleManager::getInstance().getString("test_deleted_title"),
+                                             LocaleManager::getInstance().getString("home_delete_test_gone"),
+                                             [safe = juce::Component::SafePointer<HomeScrollView>(this)] {
+                                                 if (safe != nullptr)
+                                                     safe->goneNotice.reset();
+                                             });
+            }
             content->removeChildComponent(card.get());
+        }
     before.clear();
     ++updates;
     updateStatus();

@@ -9,6 +9,7 @@
 
 #include "common/LocaleListener.h"
 #include "hearing/home/ReportItemCard.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
 #include "hearing/home/SavedTestCallbacks.h"
 #include "ui/dialogs/VerticalOnlyViewport.h"
 #include "ui/widgets/LabelComponent.h"
@@ -43,7 +44,9 @@ public:
     {
         anew,         // every card is made again: what any card was doing ends
         keepUnchanged // a card whose record is the same stays as it stands (a name being typed, its
-                      // delete box, a resume under way): the list of a change made elsewhere
+                      // delete box, a resume under way): the list of a change made elsewhere. A card
+                      // whose delete is being asked stays while its test is listed; where its test
+                      // went, the listener is told so (goneNotice)
     };
     /** One card per record, in the order given, laid out at the view's own width. */
     void setItems(const std::vector<ReportItemCard::Props>& records, Cards cards = Cards::anew);
@@ -74,6 +77,8 @@ public:
     /** What the list says of itself: waiting or failed above the cards, known and empty in
         their place. */
     LabelComponent statusLabel;
+    /** "This test was deleted": the test whose delete the listener was being asked went elsewhere. */
+    std::unique_ptr<CustomNoticeDialog> goneNotice;
 
 private:
     void connect(ReportItemCard& card, const ReportItemCard::Props& record);

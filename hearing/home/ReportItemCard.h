@@ -111,6 +111,13 @@ public:
     std::vector<HorizontalButton*> actionButtons() const;
     bool isEditingName() const noexcept { return isEditing; }
     bool isShowingProgressRow() const noexcept { return isProgressRowShown; }
+    /** Its delete box stands, waiting for the listener's answer. */
+    bool isAskingToDelete() const noexcept
+    {
+        return confirmDialog != nullptr && confirmDialog->getParentComponent() != nullptr;
+    }
+    /** Where its boxes are shown: the window it stands in. */
+    juce::Component* dialogParent();
 
     void exitEditMode();
     void handleSaveEdit();
@@ -155,7 +162,6 @@ private:
     juce::String statusText() const;
     ProgressFn progressFunction();
     NotifyFn readyFunction();
-    juce::Component* dialogParent();
 
     Props props;
     bool isEditing = false;

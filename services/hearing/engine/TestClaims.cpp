@@ -292,10 +292,12 @@ Claim::~Claim()
         heldHere().erase(found);
     if (fd < 0)
         return;
-    // Held: nobody else has it, so its file goes before its lock does.
-    markOf(file).deleteFile();
+    // Held: nobody else has it, so its file goes before its lock does, and its mark after its
+    // file: a delete elsewhere that found it held and writes its mark meanwhile finds the file
+    // gone once written, and takes the mark back (markGone).
     if (sameFile(fd, file))
         ::unlink(file.getFullPathName().toRawUTF8());
+    markOf(file).deleteFile();
     ::close(fd);
 }
 
@@ -346,6 +348,10 @@ void markGone(const juce::String& key)
             mark->setProperty("deleted_by", static_cast<int>(::getpid()));
             mark->setProperty("deleted_at", juce::Time::currentTimeMillis());
             AtomicTextFile::write(markOf(file), juce::JSON::toString(juce::var(mark), true) + "\n");
+            // Its holder let it go while the mark was written: nobody is left to tell, and the mark
+            // would outlive every window.
+            if (!sameFile(fd, file))
+                markOf(file).deleteFile();
         }
         else if (locked == Lock::taken && sameFile(fd, file))
         {

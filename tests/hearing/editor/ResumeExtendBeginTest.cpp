@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "hearing/editor/TessalyEditor.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/engine/ResumeSetupCore.h"
 #include "services/hearing/engine/TestClaims.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "net/AppState.h"
 #include "net/TaskManager.h"
@@ -465,8 +467,92 @@ TEST_F(SavedTestActions, AKeepAsANewTestThatCannotWriteItsFileSaysWhyAndWhatMend
         ASSERT_TRUE(tests.deleteRecursively());
         ASSERT_TRUE(moved.moveFileTo(tests));
     }
+    if (::geteuid() != 0)
+    {
+        // The folder of tests a link to a folder elsewhere that takes no writes (only where
+        // permissions hold): the box names that folder, not the link, and its command, run as
+        // written, mends it.
+        const auto elsewhere =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("moved-tests", "");
+        ASSERT_TRUE(elsewhere.createDirectory());
+        const auto linkAside = tests.getSiblingFile("tests-before-link");
+        ASSERT_TRUE(tests.moveFileTo(linkAside));
+        ASSERT_EQ(::symlink(elsewhere.getFullPathName().toRawUTF8(), tests.getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ(::chmod(elsewhere.getFullPathName().toRawUTF8(), 0555), 0);
+        const auto [keptThroughLink, whyLink] = keep();
+        EXPECT_FALSE(keptThroughLink);
+        EXPECT_TRUE(whyLink.contains(":\n" + elsewhere.getFullPathName() + "\n")) << whyLink;
+        EXPECT_FALSE(whyLink.contains(tests.getFullPathName() + "\n")) << "not the link";
+        const auto command = whyLink.fromFirstOccurrenceOf("keep them again:\n", false, false).trim();
+        EXPECT_TRUE(command.contains(elsewhere.getFullPathName())) << command;
+        juce::ChildProcess shell;
+        ASSERT_TRUE(shell.start(juce::StringArray{"bash", "-c", command}));
+        shell.waitForProcessToFinish(10000);
+        EXPECT_EQ(shell.getExitCode(), 0u);
+        EXPECT_TRUE(keep().first) << "kept where the link leads, once mended";
+        EXPECT_EQ(elsewhere.getNumberOfChildFiles(juce::File::findFiles, "*.json"), 1);
+        ASSERT_TRUE(tests.deleteFile());
+        ASSERT_TRUE(linkAside.moveFileTo(tests));
+        ::chmod(elsewhere.getFullPathName().toRawUTF8(), 0755);
+        elsewhere.deleteRecursively();
+    }
     // Once it can be written, the same keep makes the new test.
     EXPECT_TRUE(keep().first);
+}
+
+TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatChangeNoLongerHoldsIt)
+{
+    // The window stands on the results of the test it concluded while another window deletes it.
+    // Only a whole list of a change made elsewhere that no longer holds it tells so; a list that
+    // failed, one that still holds it, or one made anew (a sign-out) says nothing.
+    const auto listWith = [&](bool held) {
+        server.on("GET", "/api/v1/hearing-test/test/",
+                  HttpReply::json(200, held ? R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
+                                                   "is_completed": true, "current_step": 1406}])"
+                                            : "[]"));
+    };
+    const auto list = [&](HomeScrollView::Cards cards) {
+        editor->fetchUserTestsAsync(true, cards);
+        return pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000);
+    };
+    listWith(true);
+    ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+    editor->handleNavigationToResultsWithTestId("55");
+    ASSERT_TRUE(editor->flowPanelShown);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> answer;
+        HomeScrollView::Cards cards;
+    };
+    const Case quiet[] = {
+        {"still listed", [&] { listWith(true); }, HomeScrollView::Cards::keepUnchanged},
+        {"the list failed", [&] { server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(503, "{}")); },
+         HomeScrollView::Cards::keepUnchanged},
+        {"a list made anew", [&] { listWith(false); }, HomeScrollView::Cards::anew},
+    };
+    for (const auto& c : quiet)
+    {
+        SCOPED_TRACE(c.what);
+        c.answer();
+        ASSERT_TRUE(list(c.cards));
+        pumpFor(50);
+        EXPECT_EQ(editor->resultsGoneNotice, nullptr);
+        EXPECT_TRUE(editor->flowPanelShown);
+    }
+    listWith(true);
+    ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+    listWith(false);
+    ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
+    auto* notice = dynamic_cast<CustomNoticeDialog*>(editor->resultsGoneNotice.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getTitleText(), "This test was deleted");
+    EXPECT_EQ(notice->getMessageText(), LocaleManager::getInstance().getString("results_test_deleted_message"));
+    ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
+    EXPECT_EQ(editor->resultsGoneNotice.get(), notice) << "told once";
+    notice->getOkButton().triggerClick();
+    EXPECT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr && !editor->flowPanelShown; }, 5000))
+        << "its OK goes home";
 }
 
 TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,4 +153,46 @@ TEST_F(TestClaimsTest, ADeleteOfAHeldTestReachesItsHolderAndOfAFreeOneLeavesNoth
     EXPECT_TRUE(TestClaims::isGone(key));
     claim.reset();
     EXPECT_EQ(filesLeft(), 0);
+}
+
+TEST_F(TestClaimsTest, ADeleteThatMeetsItsHolderLettingGoLeavesNoMarkBehind)
+{
+    // The other instance lets the test go (its conclusion accepted) just as the delete here, having
+    // found its claim held, writes its mark: it goes the moment the mark's file is begun, as the
+    // program's claim goes (its file, then its mark). Nobody is left to tell: no mark stays.
+    const auto key = TestClaims::keyOf(58, false);
+    const auto file = claimFile(key);
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const auto path = file.getFullPathName().toStdString();
+        const auto markPath = file.withFileExtension(".gone").getFullPathName().toStdString();
+        const auto folderPath = TestClaims::folder().getFullPathName().toStdString();
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            const int watch = ::inotify_init1(0);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+            if (watch < 0 || fd < 0 || ::flock(fd, LOCK_EX) != 0
+                || ::inotify_add_watch(watch, folderPath.c_str(), IN_CREATE) < 0 || ::write(ready[1], "x", 1) != 1)
+                ::_exit(1);
+            alignas(inotify_event) char events[4096];
+            if (::read(watch, events, sizeof(events)) <= 0)
+                ::_exit(1);
+            ::unlink(path.c_str());
+            ::unlink(markPath.c_str());
+            ::_exit(0);
+        }
+        char got = 0;
+        ::close(ready[1]);
+        ASSERT_EQ(::read(ready[0], &got, 1), 1);
+        ::close(ready[0]);
+        TestClaims::markGone(key);
+        ::waitpid(pid, nullptr, 0);
+        EXPECT_FALSE(file.withFileExtension(".gone").exists());
+        EXPECT_EQ(filesLeft(), 0);
+        TestClaims::forgetGoneInProcess();
+    }
 }

@@ -266,6 +266,57 @@ TEST_F(ReportItemCardTest, AListOfAChangeMadeElsewhereLeavesWhatAnUnchangedCardI
     EXPECT_EQ(view.getCards()[1]->confirmDialog, nullptr);
 }
 
+TEST_F(ReportItemCardTest, ADeleteBeingAskedOutlivesAnotherWindowsChangeOfItsTestAndIsToldWhereItsTestWent)
+{
+    // Another window concludes the test whose delete is being asked here: the list of that change
+    // holds it with its record changed. The box stays and its Delete deletes the test. Where the
+    // test itself went meanwhile, the box goes with a word saying so.
+    auto parent = parentOfSize(800, 600);
+    HomeScrollView view;
+    parent->addAndMakeVisible(view);
+    view.setBounds(0, 0, 400, 600);
+    std::vector<int> deleted;
+    view.onDeleteTest = [&](int id, const juce::String&) { deleted.push_back(id); };
+    view.setItems({savedTest(3, "Mine", false, 903), savedTest(4, "Other")});
+    auto* card = view.getCards().front().get();
+    card->buttonClicked(card->deleteButton.get());
+    ASSERT_TRUE(card->isAskingToDelete());
+    auto* box = card->confirmDialog.get();
+
+    view.setItems({savedTest(3, "Mine", true, 1406), savedTest(4, "Other")}, HomeScrollView::Cards::keepUnchanged);
+    ASSERT_EQ(view.getCards().front().get(), card);
+    ASSERT_EQ(card->confirmDialog.get(), box);
+    EXPECT_EQ(box->getParentComponent(), parent.get());
+    EXPECT_TRUE(card->getProps().completed) << "it shows the record as it is now";
+    EXPECT_EQ(view.goneNotice, nullptr);
+    box->getConfirmButton().triggerClick();
+    pumpFor(50);
+    EXPECT_EQ(deleted, std::vector<int>{3});
+
+    // A card that still names the test (its file cannot be read now) is no delete made elsewhere.
+    card = view.getCards().front().get();
+    card->buttonClicked(card->deleteButton.get());
+    auto unreadable = savedTest(3, "Mine");
+    unreadable.unreadable.is = true;
+    view.setItems({unreadable, savedTest(4, "Other")}, HomeScrollView::Cards::keepUnchanged);
+    EXPECT_EQ(view.goneNotice, nullptr);
+
+    view.setItems({savedTest(3, "Mine", true, 1406), savedTest(4, "Other")});
+    card = view.getCards().front().get();
+    card->buttonClicked(card->deleteButton.get());
+    ASSERT_TRUE(card->isAskingToDelete());
+    view.setItems({savedTest(4, "Other")}, HomeScrollView::Cards::keepUnchanged);
+    ASSERT_EQ(view.getCards().size(), 1u);
+    ASSERT_NE(view.goneNotice, nullptr);
+    EXPECT_EQ(view.goneNotice->getParentComponent(), parent.get());
+    EXPECT_EQ(view.goneNotice->getTitleText(), english("test_deleted_title"));
+    EXPECT_EQ(view.goneNotice->getMessageText(), english("home_delete_test_gone"));
+    view.goneNotice->getOkButton().triggerClick();
+    pumpFor(50);
+    EXPECT_EQ(view.goneNotice, nullptr);
+    EXPECT_EQ(deleted, std::vector<int>{3}) << "nothing more is deleted";
+}
+
 TEST_F(ReportItemCardTest, ExtendRunsOnceAndFailureRestoresTheCard)
 {
     auto parent = parentOfSize(800, 600);
