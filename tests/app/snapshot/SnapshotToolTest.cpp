@@ -169,8 +169,9 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
         shard.add(lines[index]);
         names.add(lines[index].upToFirstOccurrenceOf(" ", false, false));
     }
-    // The shard's views are drawn in one process for each theme and language, two at a time; each
-    // view's last picture is drawn again by a process of its own, which must draw the same.
+    // The shard's views are drawn in one process for each theme and language, the four side by
+    // side; each view's last picture is drawn again by a process of its own, which must draw the
+    // same.
     std::vector<juce::StringArray> draws;
     for (const char* language : {"en", "jp"})
         for (const char* themeName : {"dark", "light"})
@@ -190,7 +191,7 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
                              "--language", "jp", "--data", "demo", "--texts",
                              home.root.getChildFile(name + "-again.tsv").getFullPathName()});
     }
-    const auto drawn = snapshots(draws, 2);
+    const auto drawn = snapshots(draws, 4);
     for (size_t i = 0; i < draws.size(); ++i)
         ASSERT_EQ(drawn[i].exitCode, 0) << draws[i].joinIntoString(" ") << ":\n" << drawn[i].output;
     const auto drawnAlone = snapshots(alone, 4);

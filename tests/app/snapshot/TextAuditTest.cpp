@@ -1,6 +1,6 @@
 // The text of every view in every language, as a reader sees it: the views the program shows and
 // the views it never shows, in all seven languages and both themes, each drawn by
-// tessaly-snapshot --audit (a sixth of a group in two processes side by side), and the
+// tessaly-snapshot --audit (a sixth of a group in four processes side by side), and the
 // text tables themselves in the seven languages (the view "text-tables"). Every fault is named
 // (view, kind, component, text, bounds); a view fails unless it is listed below as still failing
 // in that language. The audit's own fixtures show each kind of fault it must name, each beside a
@@ -90,9 +90,10 @@ juce::String named(const juce::String& finding, const juce::String& language)
 }
 
 /** Each variant draws a sixth of its group (each view twice outside English: once in English for
-    the sizes of its texts), in two processes, so that a case stays well within its time on a busy
-    machine. */
+    the sizes of its texts), in processesPerCase processes side by side, so that a case stays well
+    within its time on a busy machine (CTest counts each case as that many processors). */
 constexpr int partsPerGroup = 6;
+constexpr int processesPerCase = 4;
 
 struct Variant
 {
@@ -112,9 +113,9 @@ protected:
 
 TEST_P(EveryViewInEveryLanguage, ReadsAsAReaderWouldHaveIt)
 {
-    // A variant's views are audited in two processes side by side, each over a home of its own:
-    // the views of part I of N are those of parts I and I + N of 2N (the views of a flow share a
-    // place, so each flow stays in one process). The text tables are one audit.
+    // A variant's views are audited in processesPerCase processes side by side, each over a home of
+    // its own (the views of a flow share a place, so each flow stays in one process). The text
+    // tables are one audit.
     const auto& variant = GetParam();
     const auto homeFor = [this](const char* name) {
         const auto folder = home.root.getChildFile(name);
@@ -127,17 +128,19 @@ TEST_P(EveryViewInEveryLanguage, ReadsAsAReaderWouldHaveIt)
         results.push_back(audit(variant.group, variant.language, variant.theme, "0/1"));
     else
     {
-        const auto partOf = [&variant](int part) { return juce::String(part) + "/" + juce::String(2 * variant.parts); };
-        const auto first = homeFor("first"), second = homeFor("second");
-        auto one = std::async(std::launch::async, [&] {
-            return audit(variant.group, variant.language, variant.theme, partOf(variant.part), first, variant.size);
-        });
-        auto other = std::async(std::launch::async, [&] {
-            return audit(variant.group, variant.language, variant.theme, partOf(variant.part + variant.parts), second,
-                         variant.size);
-        });
-        results.push_back(one.get());
-        results.push_back(other.get());
+        // Part I of N is parts I, I + N, I + 2N ... of processesPerCase times N.
+        std::vector<std::future<Audit>> running;
+        for (int k = 0; k < processesPerCase; ++k)
+        {
+            const auto part =
+                juce::String(variant.part + k * variant.parts) + "/" + juce::String(processesPerCase * variant.parts);
+            const auto folder = homeFor(("part-" + std::to_string(k)).c_str());
+            running.push_back(std::async(std::launch::async, [&variant, part, folder] {
+                return audit(variant.group, variant.language, variant.theme, part, folder, variant.size);
+            }));
+        }
+        for (auto& run : running)
+            results.push_back(run.get());
     }
     int audited = 0;
     juce::StringArray failures, known;
