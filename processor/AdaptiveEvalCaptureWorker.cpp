@@ -25,14 +25,19 @@ void AdaptiveEvalCaptureWorker::start()
             const bool active = sources.analysisActive && sources.analysisActive();
             // Woken by the clock, often inside an audio block: the wake-up pre-empts nobody.
             const ThreadPriority::WakeWithoutPreempting aside;
-            std::this_thread::sleep_for(std::chrono::milliseconds(active ? 5 : 50));
+            std::unique_lock lock(wakeLock);
+            wake.wait_for(lock, std::chrono::milliseconds(active ? 5 : 50), [this] { return stopFlag.load(); });
         }
     });
 }
 
 void AdaptiveEvalCaptureWorker::stop()
 {
-    stopFlag.store(true);
+    {
+        const std::lock_guard lock(wakeLock);
+        stopFlag.store(true);
+    }
+    wake.notify_all();
     if (thread.joinable())
         thread.join();
 }

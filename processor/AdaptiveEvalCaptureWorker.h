@@ -8,8 +8,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,7 +34,7 @@ public:
 
     /** Starts the thread unless it runs. */
     void start();
-    /** Sets the stop flag and joins. */
+    /** Sets the stop flag, wakes the thread from its wait between passes and joins. */
     void stop();
 
     /** One pass of the loop (also called by tests with the thread stopped). */
@@ -58,4 +60,6 @@ private:
     std::vector<AdaptiveEvalCaptureFrame> captured;
     std::thread thread;
     std::atomic<bool> stopFlag{false};
+    std::mutex wakeLock; // the thread's wait between passes, which stop() ends
+    std::condition_variable wake;
 };

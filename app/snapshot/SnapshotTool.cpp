@@ -170,12 +170,17 @@ void waitForWaveforms(juce::Component& view)
 const char* usageText()
 {
     return "Usage: tessaly-snapshot --view NAME --out FILE.png [options]\n"
+           "       tessaly-snapshot --views NAME,NAME... --out DIR [options]\n"
            "       tessaly-snapshot --list\n"
            "       tessaly-snapshot --help\n"
            "\n"
            "Draws one registered view off-screen, with the real processor behind it, and writes it as a PNG.\n"
            "\n"
            "  --view NAME        the view to draw (--list names them, with their default sizes)\n"
+           "  --views NAMES      draw each of the comma-separated views in this one process, as --view draws\n"
+           "                     it in a process of its own; --out and --texts then name folders (they must\n"
+           "                     exist), where each view's picture and report are written as NAME.png and\n"
+           "                     NAME.tsv; exit 1 when any view could not be drawn, naming each\n"
            "  --out FILE.png     the picture to write (its folder must exist)\n"
            "  --size WxH         the size to draw at (default: the view's own size); with --audit, the size\n"
            "                     every view of the group is audited at\n"
@@ -260,8 +265,8 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             request.help = true;
             continue;
         }
-        if (!juce::StringArray{"--view", "--size", "--out", "--theme", "--data", "--language", "--texts", "--audit",
-                               "--part", "--pictures"}
+        if (!juce::StringArray{"--view", "--views", "--size", "--out", "--theme", "--data", "--language", "--texts",
+                               "--audit", "--part", "--pictures"}
                  .contains(option))
         {
             error = "unknown option '" + option + "'";
@@ -275,6 +280,22 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         const auto value = args[++i];
         if (option == "--view")
             request.view = value;
+        else if (option == "--views")
+        {
+            request.views = juce::StringArray::fromTokens(value, ",", "");
+            request.views.removeEmptyStrings();
+            if (request.views.isEmpty())
+            {
+                error = "no views in '" + value + "' (--list names the views)";
+                return false;
+            }
+            for (const auto& name : request.views)
+                if (findView(name) == nullptr)
+                {
+                    error = "unknown view '" + name + "' (--list names the views)";
+                    return false;
+                }
+        }
         else if (option == "--size")
         {
             if (!parseSize(value, request.width, request.height))
@@ -330,7 +351,8 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         else if (option == "--texts")
         {
             request.texts = juce::File::getCurrentWorkingDirectory().getChildFile(value);
-            if (!request.texts.getParentDirectory().isDirectory() || request.texts.isDirectory())
+            if (!request.texts.getParentDirectory().isDirectory()
+                || (request.texts.isDirectory() != args.contains("--views")))
             {
                 error = "bad texts file '" + value + "'";
                 return false;
@@ -365,6 +387,25 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
     if (request.list || request.help || request.audit.isNotEmpty())
         return true;
 
+    if (!request.views.isEmpty())
+    {
+        if (request.view.isNotEmpty())
+        {
+            error = "--view and --views together (one or the other)";
+            return false;
+        }
+        if (!outGiven)
+        {
+            error = "no output folder given (--out DIR)";
+            return false;
+        }
+        request.out = juce::File::getCurrentWorkingDirectory().getChildFile(outPath);
+        if (!request.out.isDirectory())
+            error = "output folder '" + outPath + "' does not exist";
+        else if (!request.out.hasWriteAccess())
+            error = "output folder '" + outPath + "' is not writable";
+        return error.isEmpty();
+    }
     if (request.view.isEmpty())
     {
         error = "no view given (--view NAME; --list names the views)";
@@ -420,7 +461,23 @@ void applyLanguage(const juce::String& code, ProcessorModels& models)
         locales.loadLocale(code);
 }
 
-bool render(const Request& request, juce::String& error)
+void forgetTextLayouts()
+{
+    juce::Image scratch(juce::Image::ARGB, 4, 4, true);
+    juce::Graphics g(scratch);
+    for (int i = 0; i < 160; ++i)
+    {
+        const juce::String text(i);
+        g.drawSingleLineText(text, 0, 0);
+        g.drawMultiLineText(text, 0, 0, 4);
+        g.drawText(text, juce::Rectangle<float>(4.0f, 4.0f), juce::Justification::left, false);
+        g.drawFittedText(text, juce::Rectangle<int>(4, 4), juce::Justification::left, 1);
+    }
+}
+
+namespace
+{
+bool draw(const Request& request, bool homeSet, juce::String& error)
 {
     const auto* view = findView(request.view);
     if (view == nullptr)
@@ -435,7 +492,7 @@ bool render(const Request& request, juce::String& error)
     // The texts of views drawn without the editor, as the editor loads them.
     LocaleManager::getInstance().initialize("en");
 
-    if (view->temporaryHome)
+    if (view->temporaryHome && !homeSet)
         useTemporaryHome();
     ONYRLimiterAudioProcessor processor;
     applyLanguage(request.language, processor.models());
@@ -495,6 +552,60 @@ bool render(const Request& request, juce::String& error)
     }
     return true;
 }
+} // namespace
+
+bool render(const Request& request, juce::String& error)
+{
+    return draw(request, false, error);
+}
+
+int renderEach(const Request& request, std::ostream& err)
+{
+    // The home the tool was started with: the views drawn over it in a process of their own (those
+    // without a temporary home) are drawn over it here too, and show it where they name it.
+    std::vector<std::pair<std::string, std::optional<std::string>>> startingHome;
+    for (const char* name : {"HOME", "TESSALY_REAL_HOME_PARENT"})
+    {
+        const char* value = std::getenv(name);
+        startingHome.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    int failed = 0;
+    for (const auto& name : request.views)
+    {
+        Request one = request;
+        one.views.clear();
+        one.view = name;
+        if (request.width == 0)
+        {
+            const auto* view = findView(name);
+            one.width = view->defaultWidth;
+            one.height = view->defaultHeight;
+        }
+        one.out = request.out.getChildFile(name + ".png");
+        if (request.texts != juce::File())
+            one.texts = request.texts.getChildFile(name + ".tsv");
+        // What the view before left behind (the player's stores and the files of a temporary
+        // home, the text layouts of its paintings) stays out of this one's picture.
+        if (findView(name)->temporaryHome)
+            useTemporaryHomeOfItsOwn();
+        else
+            for (const auto& [variable, value] : startingHome)
+            {
+                if (value.has_value())
+                    ::setenv(variable.c_str(), value->c_str(), 1);
+                else
+                    ::unsetenv(variable.c_str());
+            }
+        forgetTextLayouts();
+        juce::String error;
+        if (!draw(one, true, error))
+        {
+            err << "tessaly-snapshot: " << name << ": " << error << std::endl;
+            ++failed;
+        }
+    }
+    return failed;
+}
 
 int run(const juce::StringArray& args, std::ostream& out, std::ostream& err)
 {
@@ -524,6 +635,8 @@ int run(const juce::StringArray& args, std::ostream& out, std::ostream& err)
                        == 0
                    ? 0
                    : 1;
+    if (!request.views.isEmpty())
+        return renderEach(request, err) == 0 ? 0 : 1;
     if (!render(request, error))
     {
         err << "tessaly-snapshot: " << error << std::endl;

@@ -4,8 +4,14 @@
 //
 //   tessaly-snapshot --view NAME [--size WxH] --out FILE.png [--theme dark|light] [--data demo]
 //                    [--language en|ru|jp|pt|de|es|fr] [--texts FILE]
+//   tessaly-snapshot --views NAME,NAME... --out DIR [--texts DIR] [the options above]
 //   tessaly-snapshot --list
 //   tessaly-snapshot --help
+//
+// --views draws each named view in one process as --view draws it in a process of its own, into
+// DIR/NAME.png (and DIR/NAME.tsv with --texts): each on a processor of its own, a view drawn over
+// a temporary home over a fresh one, with the framework's text layouts of the view before it
+// forgotten.
 //
 // --texts writes, beside the picture, one line per run of text the view drew: its bounds, its
 // font height in pixels, whether it is bold, its contrast ratio against what lies under it, and
@@ -33,13 +39,14 @@ struct Request
     bool list = false;
     bool help = false; // --help: print the usage text
     juce::String view;
-    int width = 0; // 0: the view's default size
+    juce::StringArray views; // --views: drawn one after another in this process
+    int width = 0;           // 0: the view's default size
     int height = 0;
-    juce::File out;
+    juce::File out; // with --views, the folder the pictures go to
     juce::String theme = "dark";
     bool demoData = false;
     juce::String language = "en"; // one of LocaleManager::languageCodes(), lower case
-    juce::File texts;             // empty: no text report
+    juce::File texts;             // empty: no text report; with --views, the folder of the reports
     juce::String audit;           // --audit shown|hidden|all: check the text of that group of views
     int part = 0, parts = 1;      // --part I/N: only the group's views whose place modulo N is I
     juce::File pictures;          // --pictures DIR: the audit writes the pictures it judged there
@@ -77,6 +84,16 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs);
 /** Builds the view on a fresh processor, draws it and writes the PNG (atomically); false with
     one line of error text. */
 bool render(const Request& request, juce::String& error);
+
+/** Draws each of the request's views as render() draws one in a process of its own (those drawn
+    over a temporary home each over a fresh one); returns how many could not be drawn, having
+    written one line for each to err. */
+int renderEach(const Request& request, std::ostream& err);
+
+/** Drops the text layouts the framework keeps from earlier paintings (the last 128 lines, texts
+    and fitted texts it laid out, by font, text and box): one laid out for a view before, or in
+    another language's faces, would be placed as it was then. */
+void forgetTextLayouts();
 
 /** What --help prints: every option and the exit codes. */
 const char* usageText();

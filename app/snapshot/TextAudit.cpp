@@ -15,24 +15,6 @@ namespace Snapshot
 {
 namespace
 {
-/** Drops the text layouts the framework keeps from earlier paintings. It keeps the last 128 lines,
-    texts and fitted texts it laid out, by font, text and box, and one laid out in another
-    language's faces (the same name in English before) would place this language's letters as
-    those faces did: a view is audited as a program started in its language draws it. */
-void forgetTextLayouts()
-{
-    juce::Image scratch(juce::Image::ARGB, 4, 4, true);
-    juce::Graphics g(scratch);
-    for (int i = 0; i < 160; ++i)
-    {
-        const juce::String text(i);
-        g.drawSingleLineText(text, 0, 0);
-        g.drawMultiLineText(text, 0, 0, 4);
-        g.drawText(text, juce::Rectangle<float>(4.0f, 4.0f), juce::Justification::left, false);
-        g.drawFittedText(text, juce::Rectangle<int>(4, 4), juce::Justification::left, 1);
-    }
-}
-
 /** A view built on a processor of its own, in the language, at its default size, with its demo
     data. */
 struct BuiltView

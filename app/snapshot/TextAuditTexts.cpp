@@ -18,6 +18,7 @@
 #include "presets/browser/CustomPresetSaveDialog.h"
 
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace Snapshot::Audit
@@ -730,15 +731,28 @@ std::pair<juce::juce_wchar, juce::juce_wchar> ownQuotesOf(const juce::String& la
 }
 } // namespace
 
+/** Which of the units each language's texts write in its own letters, in the order of ownUnits:
+    the texts are the same for the whole process, and every run of text of every view asks. */
+const std::vector<bool>& unitsWrittenBy(const juce::String& language)
+{
+    static std::map<juce::String, std::vector<bool>> cache;
+    const auto [entry, made] = cache.try_emplace(language);
+    if (made)
+        for (const auto& unit : ownUnits)
+            entry->second.push_back(writesWord(textsOf(language), juce::String(juce::CharPointer_UTF8(unit.own))));
+    return entry->second;
+}
+
 juce::StringArray latinUnitsIn(const juce::String& runText, const juce::String& language)
 {
     juce::StringArray faults;
-    const auto& texts = textsOf(language);
+    const auto& written = unitsWrittenBy(language);
     const auto chars = charactersOf(runText);
-    for (const auto& unit : ownUnits)
+    for (size_t u = 0; u < std::size(ownUnits); ++u)
     {
+        const auto& unit = ownUnits[u];
         const juce::String latin(unit.latin), own(juce::CharPointer_UTF8(unit.own));
-        if (!writesWord(texts, own))
+        if (!written[u])
             continue;
         for (int at = runText.indexOf(latin); at >= 0; at = runText.indexOf(at + 1, latin))
         {

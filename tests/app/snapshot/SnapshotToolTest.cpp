@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <algorithm>
 #include <cmath>
+#include <future>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -28,6 +32,22 @@ protected:
     }
 
     static juce::Image loadPng(const juce::File& file) { return juce::ImageFileFormat::loadFrom(file); }
+
+    /** Runs each command, atOnce of them side by side; the results in the commands' order. */
+    static std::vector<tessaly::test::RunResult> snapshots(const std::vector<juce::StringArray>& commands,
+                                                           size_t atOnce)
+    {
+        std::vector<tessaly::test::RunResult> results;
+        for (size_t first = 0; first < commands.size(); first += atOnce)
+        {
+            std::vector<std::future<tessaly::test::RunResult>> running;
+            for (size_t i = first; i < std::min(commands.size(), first + atOnce); ++i)
+                running.push_back(std::async(std::launch::async, [&commands, i] { return snapshot(commands[i]); }));
+            for (auto& run : running)
+                results.push_back(run.get());
+        }
+        return results;
+    }
 };
 
 // The listed views are drawn in shards, each a test of its own, so that CTest draws them side by
@@ -143,9 +163,41 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
     ASSERT_GE(lines.size(), viewShards);
     EXPECT_TRUE(lines.contains("master-editor 960x840"));
 
+    juce::StringArray shard, names;
     for (int index = GetParam(); index < lines.size(); index += viewShards)
     {
-        const auto& line = lines[index];
+        shard.add(lines[index]);
+        names.add(lines[index].upToFirstOccurrenceOf(" ", false, false));
+    }
+    // The shard's views are drawn in one process for each theme and language, the four side by
+    // side; each view's last picture is drawn again by a process of its own, which must draw the
+    // same.
+    std::vector<juce::StringArray> draws;
+    for (const char* language : {"en", "jp"})
+        for (const char* themeName : {"dark", "light"})
+        {
+            const auto folder = home.root.getChildFile(juce::String(themeName) + "-" + language);
+            ASSERT_TRUE(folder.createDirectory().wasOk());
+            draws.push_back({"--views", names.joinIntoString(","), "--out", folder.getFullPathName(), "--theme",
+                             themeName, "--language", language, "--data", "demo", "--texts", folder.getFullPathName()});
+        }
+    std::vector<juce::StringArray> alone;
+    for (const auto& line : shard)
+    {
+        const auto name = line.upToFirstOccurrenceOf(" ", false, false);
+        if (!showsALiveFigure(name))
+            alone.push_back({"--view", name, "--size", line.fromFirstOccurrenceOf(" ", false, false), "--out",
+                             home.root.getChildFile(name + "-again.png").getFullPathName(), "--theme", "light",
+                             "--language", "jp", "--data", "demo", "--texts",
+                             home.root.getChildFile(name + "-again.tsv").getFullPathName()});
+    }
+    const auto drawn = snapshots(draws, 4);
+    for (size_t i = 0; i < draws.size(); ++i)
+        ASSERT_EQ(drawn[i].exitCode, 0) << draws[i].joinIntoString(" ") << ":\n" << drawn[i].output;
+    const auto drawnAlone = snapshots(alone, 4);
+
+    for (const auto& line : shard)
+    {
         const auto name = line.upToFirstOccurrenceOf(" ", false, false);
         const auto size = line.fromFirstOccurrenceOf(" ", false, false);
         const int width = size.upToFirstOccurrenceOf("x", false, false).getIntValue();
@@ -157,17 +209,11 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
             for (const char* themeName : {"dark", "light"})
             {
                 SCOPED_TRACE(line + ", " + themeName + ", " + language);
-                const auto stem = name + "-" + themeName + "-" + language;
-                const auto out = home.root.getChildFile(stem + ".png");
-                const auto texts = home.root.getChildFile(stem + ".tsv");
-                const auto run =
-                    snapshot({"--view", name, "--size", size, "--out", out.getFullPathName(), "--theme", themeName,
-                              "--language", language, "--data", "demo", "--texts", texts.getFullPathName()});
-                ASSERT_EQ(run.exitCode, 0) << run.output;
+                const auto folder = home.root.getChildFile(juce::String(themeName) + "-" + language);
+                const auto out = folder.getChildFile(name + ".png");
+                const auto texts = folder.getChildFile(name + ".tsv");
                 const auto image = loadPng(out);
-                ASSERT_TRUE(image.isValid())
-                    << out.getSize() << " bytes in " << out.getFullPathName() << " after a run that said:\n"
-                    << run.output;
+                ASSERT_TRUE(image.isValid()) << out.getSize() << " bytes in " << out.getFullPathName();
                 EXPECT_EQ(image.getWidth(), width);
                 EXPECT_EQ(image.getHeight(), height);
                 // A view drawn alone is transparent where it paints nothing: it is seen over the
@@ -193,14 +239,17 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
         }
         if (!showsALiveFigure(name))
         {
-            // The same command again (the last one drawn, light and Japanese) gives the same picture.
-            const auto first = home.root.getChildFile(name + "-light-jp.png");
+            // The last picture's command (light, Japanese) in a process of its own gives the same
+            // picture: the drawing depends on nothing but the command, and nothing a view drawn
+            // before it in one process left behind shows in it.
+            const auto command = std::find_if(alone.begin(), alone.end(),
+                                              [&name](const juce::StringArray& args) { return args[1] == name; });
+            const auto& run = drawnAlone[(size_t) (command - alone.begin())];
+            ASSERT_EQ(run.exitCode, 0) << command->joinIntoString(" ") << ":\n" << run.output;
+            const auto first = home.root.getChildFile("light-jp").getChildFile(name + ".png");
             const auto again = home.root.getChildFile(name + "-again.png");
-            const auto run = snapshot({"--view", name, "--size", size, "--out", again.getFullPathName(), "--theme",
-                                       "light", "--language", "jp", "--data", "demo", "--texts",
-                                       home.root.getChildFile(name + "-again.tsv").getFullPathName()});
-            ASSERT_EQ(run.exitCode, 0) << run.output;
-            EXPECT_TRUE(samePicture(loadPng(first), loadPng(again))) << line << ": two draws of one command differ";
+            EXPECT_TRUE(samePicture(loadPng(first), loadPng(again)))
+                << line << ": drawn alone it differs from its picture among the shard's views";
         }
         std::cout << "view " << name << " dark " << brightness[0] << " light " << brightness[1] << std::endl;
         if (!keepsOneLook(name))
@@ -351,8 +400,8 @@ TEST_F(SnapshotTool, HelpNamesEveryOptionAndEndsWell)
 {
     const auto run = snapshot({"--help"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* option : {"--view", "--out", "--size", "--theme", "--language", "--data", "--texts", "--audit",
-                               "--part", "--pictures", "--list", "--help", "Exit codes"})
+    for (const char* option : {"--view", "--views", "--out", "--size", "--theme", "--language", "--data", "--texts",
+                               "--audit", "--part", "--pictures", "--list", "--help", "Exit codes"})
         EXPECT_TRUE(run.output.contains(option)) << option << " missing from:\n" << run.output;
 }
 
@@ -419,6 +468,13 @@ TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
         {{"--view", "master-editor", "--out", good, "--language", "DE"}, "bad language 'DE'"},
         {{"--view", "master-editor", "--out", good, "--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--view"}, "--view needs a value"},
+        {{"--views", "master-editor,no-such-view", "--out", folder.getFullPathName()}, "unknown view 'no-such-view'"},
+        {{"--views", ",", "--out", folder.getFullPathName()}, "no views in ','"},
+        {{"--views", "master-editor", "--view", "master-editor", "--out", folder.getFullPathName()},
+         "--view and --views together"},
+        {{"--views", "master-editor"}, "no output folder given"},
+        {{"--views", "master-editor", "--out", good}, "does not exist"},
+        {{"--views", "master-editor", "--out", folder.getFullPathName(), "--texts", good}, "bad texts file"},
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,6 @@
 // The text of every view in every language, as a reader sees it: the views the program shows and
 // the views it never shows, in all seven languages and both themes, each drawn by
-// tessaly-snapshot --audit (a sixth of a group in one process), and the
+// tessaly-snapshot --audit (a sixth of a group in four processes side by side), and the
 // text tables themselves in the seven languages (the view "text-tables"). Every fault is named
 // (view, kind, component, text, bounds); a view fails unless it is listed below as still failing
 // in that language. The audit's own fixtures show each kind of fault it must name, each beside a
@@ -90,8 +90,10 @@ juce::String named(const juce::String& finding, const juce::String& language)
 }
 
 /** Each variant draws a sixth of its group (each view twice outside English: once in English for
-    the sizes of its texts), so that a case stays well within its time on a busy machine. */
+    the sizes of its texts), in processesPerCase processes side by side, so that a case stays well
+    within its time on a busy machine (CTest counts each case as that many processors). */
 constexpr int partsPerGroup = 6;
+constexpr int processesPerCase = 4;
 
 struct Variant
 {
@@ -111,17 +113,48 @@ protected:
 
 TEST_P(EveryViewInEveryLanguage, ReadsAsAReaderWouldHaveIt)
 {
+    // A variant's views are audited in processesPerCase processes side by side, each over a home of
+    // its own (the views of a flow share a place, so each flow stays in one process). The text
+    // tables are one audit.
     const auto& variant = GetParam();
-    const auto result = audit(variant.group, variant.language, variant.theme,
-                              juce::String(variant.part) + "/" + juce::String(variant.parts), {}, variant.size);
-    ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
-    ASSERT_TRUE(result.summary.contains(variant.size)) << result.output;
-    EXPECT_GT(result.summary.fromFirstOccurrenceOf("audited ", false, false).getIntValue(), 10);
-    std::cout << result.summary << std::endl;
+    const auto homeFor = [this](const char* name) {
+        const auto folder = home.root.getChildFile(name);
+        folder.getChildFile("home").createDirectory();
+        folder.getChildFile("Users").createDirectory();
+        return folder;
+    };
+    std::vector<Audit> results;
+    if (juce::String(variant.group) == "texts")
+        results.push_back(audit(variant.group, variant.language, variant.theme, "0/1"));
+    else
+    {
+        // Part I of N is parts I, I + N, I + 2N ... of processesPerCase times N.
+        std::vector<std::future<Audit>> running;
+        for (int k = 0; k < processesPerCase; ++k)
+        {
+            const auto part =
+                juce::String(variant.part + k * variant.parts) + "/" + juce::String(processesPerCase * variant.parts);
+            const auto folder = homeFor(("part-" + std::to_string(k)).c_str());
+            running.push_back(std::async(std::launch::async, [&variant, part, folder] {
+                return audit(variant.group, variant.language, variant.theme, part, folder, variant.size);
+            }));
+        }
+        for (auto& run : running)
+            results.push_back(run.get());
+    }
+    int audited = 0;
     juce::StringArray failures, known;
-    for (const auto& finding : result.findings)
-        (listedAsFailing(finding.upToFirstOccurrenceOf("\t", false, false), variant.language) ? known : failures)
-            .add(named(finding, variant.language));
+    for (const auto& result : results)
+    {
+        ASSERT_TRUE(result.summary.isNotEmpty()) << result.output;
+        ASSERT_TRUE(result.summary.contains(variant.size)) << result.output;
+        audited += result.summary.fromFirstOccurrenceOf("audited ", false, false).getIntValue();
+        std::cout << result.summary << std::endl;
+        for (const auto& finding : result.findings)
+            (listedAsFailing(finding.upToFirstOccurrenceOf("\t", false, false), variant.language) ? known : failures)
+                .add(named(finding, variant.language));
+    }
+    EXPECT_GT(audited, 10);
     if (!known.isEmpty())
         std::cout << "still failing, listed:\n" << known.joinIntoString("\n") << std::endl;
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " faults:\n" << failures.joinIntoString("\n");

@@ -6,6 +6,10 @@
 #include "tests/processor/state/StateTestSupport.h"
 #include "tests/support/MessagePump.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace statetest;
 
 namespace
@@ -114,6 +118,38 @@ protected:
         lane.captureFlags[slot].store(2);
     }
 };
+
+TEST(CaptureWorker, AStopEndsTheWaitBetweenPassesAtOnce)
+{
+    // A processor going (an editor or a plug-in closed) stopped the worker and then waited out its
+    // 50 ms between passes. The time from the last pass to the stop's end is judged against that
+    // wait: a sleep of 50 ms never ends sooner, a wait the stop ends does in all but the slowest
+    // wake-ups, so one early end of five is asked for.
+    using Clock = std::chrono::steady_clock;
+    int early = 0;
+    for (int round = 0; round < 5; ++round)
+    {
+        std::atomic<int> passes{0};
+        std::atomic<Clock::rep> lastPass{0};
+        AdaptiveEvalCaptureWorker::Sources sources;
+        sources.analysisActive = [&] {
+            lastPass.store(Clock::now().time_since_epoch().count());
+            ++passes;
+            return false;
+        };
+        AdaptiveEvalCaptureWorker worker(sources);
+        worker.start();
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (passes.load() == 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(passes.load(), 0) << "the worker never made a pass";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        worker.stop();
+        const auto sinceLastPass = Clock::now() - Clock::time_point(Clock::duration(lastPass.load()));
+        early += sinceLastPass < std::chrono::milliseconds(45) ? 1 : 0;
+    }
+    EXPECT_GT(early, 0) << "every stop waited out the worker's 50 ms between passes";
+}
 
 TEST_F(CaptureWorkerTest, ReadySlotsAreCollectedInOrderAndFreed)
 {
