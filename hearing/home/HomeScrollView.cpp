@@ -152,11 +152,22 @@ void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records,
         if (card != nullptr)
         {
             // The test whose delete was being asked went elsewhere meanwhile (no card names it
-            // now): said so, where its box stood, rather than the box going without a word.
+            // now): said so, where its box stood, rather than the box going without a word. A
+            // card of a file that cannot be read now still names it (by its name, as it has no
+            // id); a list of the account that did not come names none of the account's tests
+            // gone: their card stays with its box.
             const auto& asked = card->getProps();
             const bool listed = std::any_of(content->items.begin(), content->items.end(), [&](const auto& record) {
-                return record.id == asked.id && record.offline == asked.offline;
+                return record.offline == asked.offline
+                       && (record.id == asked.id || (record.unreadable.is && record.name == asked.name));
             });
+            if (cards == Cards::keepUnchanged && card->isAskingToDelete() && !asked.offline
+                && knowledge != Knowledge::known)
+            {
+                content->items.push_back(asked);
+                content->cards.push_back(std::move(card));
+                continue;
+            }
             if (cards == Cards::keepUnchanged && card->isAskingToDelete() && !listed)
             {
                 auto* parent = card->dialogParent();

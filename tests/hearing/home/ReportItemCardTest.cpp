@@ -317,6 +317,40 @@ TEST_F(ReportItemCardTest, ADeleteBeingAskedOutlivesAnotherWindowsChangeOfItsTes
     EXPECT_EQ(deleted, std::vector<int>{3}) << "nothing more is deleted";
 }
 
+TEST_F(ReportItemCardTest, ADeleteBeingAskedIsNotToldGoneByAListThatCannotSay)
+{
+    // A local test file that cannot be read now has a card of its name and no id; an account's
+    // list that did not come holds the local tests only. Neither says the asked test went: its
+    // box stays (the account's test with its card), and no "This test was deleted" is told.
+    auto parent = parentOfSize(800, 600);
+    HomeScrollView view;
+    parent->addAndMakeVisible(view);
+    view.setBounds(0, 0, 400, 600);
+    auto unreadable = savedTest(0, "Dusk", false, 0, true);
+    unreadable.unreadable.is = true;
+    const auto asked = [&](const ReportItemCard::Props& record) {
+        view.setKnowledge(HomeScrollView::Knowledge::known);
+        view.setItems({record, savedTest(8, "Dawn", false, 0, true)});
+        auto* card = view.getCards().front().get();
+        card->buttonClicked(card->deleteButton.get());
+        return card;
+    };
+    auto* local = asked(savedTest(7, "Dusk", false, 0, true));
+    ASSERT_TRUE(local->isAskingToDelete());
+    view.setItems({unreadable, savedTest(8, "Dawn", false, 0, true)}, HomeScrollView::Cards::keepUnchanged);
+    EXPECT_EQ(view.goneNotice, nullptr) << "a file that cannot be read is told deleted";
+
+    auto* account = asked(savedTest(3, "Evening"));
+    auto* box = account->confirmDialog.get();
+    view.setKnowledge(HomeScrollView::Knowledge::failed);
+    view.setItems({savedTest(8, "Dawn", false, 0, true)}, HomeScrollView::Cards::keepUnchanged);
+    EXPECT_EQ(view.goneNotice, nullptr) << "a list that did not come is told as the test deleted";
+    ASSERT_EQ(view.getCards().size(), 2u);
+    EXPECT_EQ(view.getCards().back().get(), account);
+    EXPECT_EQ(account->confirmDialog.get(), box);
+    EXPECT_TRUE(account->isAskingToDelete());
+}
+
 TEST_F(ReportItemCardTest, ExtendRunsOnceAndFailureRestoresTheCard)
 {
     auto parent = parentOfSize(800, 600);
