@@ -3,6 +3,8 @@
 #include "common/PathConstants.h"
 #include "common/StoredFile.h"
 
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,7 +105,11 @@ juce::String shellWord(const juce::String& path)
 juce::String mendCommand(const juce::File& folder, bool anotherUsers)
 {
     const auto corvane = PathConstants::getSharedDirectory().getParentDirectory();
-    const auto mend = folder == corvane || folder.isAChildOf(corvane) ? corvane : folder;
+    auto mend = folder == corvane || folder.isAChildOf(corvane) ? corvane : folder;
+    // chown -R changes a link named on its line, not the folder it leads to (chmod follows it):
+    // the command names that folder.
+    if (char real[PATH_MAX]; mend.isSymbolicLink() && ::realpath(mend.getFullPathName().toRawUTF8(), real) != nullptr)
+        mend = juce::File(juce::String::fromUTF8(real));
     return juce::String(anotherUsers ? "sudo chown -R \"$USER\" " : "chmod -R u+w ") + quoted(mend.getFullPathName());
 }
 

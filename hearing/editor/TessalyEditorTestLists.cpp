@@ -226,9 +226,10 @@ void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props
     const auto* results = dynamic_cast<ResultsView*>(flowPanel->content.get());
     if (results == nullptr || results->testId.isEmpty())
         return;
-    // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its delete.
+    // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its delete;
+    // a file that cannot be read has no id to say which test it holds.
     for (const auto& record : records)
-        if (juce::String(record.id) == results->testId)
+        if (juce::String(record.id) == results->testId || (record.offline && record.unreadable.is))
             return;
     auto& locale = LocaleManager::getInstance();
     juce::Component::SafePointer<TessalyEditor> safe(this);

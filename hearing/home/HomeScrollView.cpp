@@ -158,7 +158,7 @@ void HomeScrollView::setItems(const std::vector<ReportItemCard::Props>& records,
             // gone: their card stays with its box.
             const auto& asked = card->getProps();
             const bool listed = std::any_of(content->items.begin(), content->items.end(), [&](const auto& record) {
-                return record.offline == asked.offline
+                return record.offline == asked.offline && record.keptSaveWhat.isEmpty()
                        && (record.id == asked.id || (record.unreadable.is && record.name == asked.name));
             });
             if (cards == Cards::keepUnchanged && card->isAskingToDelete() && !asked.offline

@@ -2,9 +2,11 @@
 // width where a folder allows it, the last part never alone where its folder fits beside it; and
 // the commands that mend a folder.
 
+#include "common/PathConstants.h"
 #include "common/PathText.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,35 @@ bool standsAt(const juce::File& path)
 // whole (also in a folder that takes no writes, and when the first name aside is taken), and a
 // file of the listener's that may not be read becomes readable; paths the shell would expand in
 // double quotes are quoted.
+TEST(PathTextMend, AnotherUsersFileUnderALinkedProgramFolderIsMendedWhereTheLinkLeads)
+{
+    // The program's folder moved to another disk and linked back: chown -R changes a link named on
+    // its line and nothing under it, so the command names the folder the link leads to.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user takes root";
+    const auto corvane = PathConstants::getSharedDirectory().getParentDirectory();
+    const auto aside = corvane.getSiblingFile("corvane.aside-" + juce::Uuid().toString());
+    const bool stood = corvane.exists();
+    if (stood)
+        ASSERT_TRUE(corvane.moveFileTo(aside));
+    const auto disk =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("disk_" + juce::Uuid().toString());
+    const auto moved = disk.getChildFile("corvane");
+    const auto file = moved.getChildFile("product/TESSALY/data/tests/a.json");
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithText("{}"));
+    ASSERT_TRUE(corvane.getParentDirectory().createDirectory());
+    ASSERT_EQ(::symlink(moved.getFullPathName().toRawUTF8(), corvane.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(::chown(file.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    const auto linked = corvane.getChildFile("product/TESSALY/data/tests/a.json");
+    EXPECT_EQ(PathText::mendCommand(linked, RegularFile::Refusal::permission),
+              "sudo chown -R \"$USER\" \"" + moved.getFullPathName() + "\"");
+    EXPECT_TRUE(corvane.deleteFile());
+    disk.deleteRecursively();
+    if (stood)
+        EXPECT_TRUE(aside.moveFileTo(corvane));
+}
+
 TEST(PathTextMend, EachCommandWorksAsWrittenInAShellWithoutPrivilege)
 {
     const auto root =

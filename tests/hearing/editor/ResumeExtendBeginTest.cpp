@@ -10,6 +10,7 @@
 #include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/engine/ResumeSetupCore.h"
 #include "services/hearing/engine/TestClaims.h"
+#include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "common/DetachedThread.h"
 #include "common/PathConstants.h"
 
@@ -530,6 +531,15 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
         {"the list failed", [&] { server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(503, "{}")); },
          HomeScrollView::Cards::keepUnchanged},
         {"a list made anew", [&] { listWith(false); }, HomeScrollView::Cards::anew},
+        // A local test file that cannot be read now has no id to say it is not this test's.
+        {"beside a damaged test file",
+         [&] {
+             listWith(false);
+             auto folder = TessalyLocalTestFile::folder();
+             ASSERT_TRUE(folder.createDirectory());
+             ASSERT_TRUE(folder.getChildFile("Mine.json").replaceWithText("{\"id\": 55, \"na"));
+         },
+         HomeScrollView::Cards::keepUnchanged},
     };
     for (const auto& c : quiet)
     {
@@ -540,6 +550,7 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
         EXPECT_EQ(editor->resultsGoneNotice, nullptr);
         EXPECT_TRUE(editor->flowPanelShown);
     }
+    ASSERT_TRUE(TessalyLocalTestFile::folder().getChildFile("Mine.json").deleteFile());
     listWith(true);
     ASSERT_TRUE(list(HomeScrollView::Cards::anew));
     listWith(false);

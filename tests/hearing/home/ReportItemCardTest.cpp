@@ -349,6 +349,14 @@ TEST_F(ReportItemCardTest, ADeleteBeingAskedIsNotToldGoneByAListThatCannotSay)
     EXPECT_EQ(view.getCards().back().get(), account);
     EXPECT_EQ(account->confirmDialog.get(), box);
     EXPECT_TRUE(account->isAskingToDelete());
+
+    // A whole list that holds the asked test only by a save of it kept on this computer no longer
+    // lists the test: the box goes with a word.
+    account = asked(savedTest(3, "Evening"));
+    auto kept = savedTest(3, "Evening");
+    kept.keptSaveWhat = "quit_finishing_test_progress";
+    view.setItems({kept, savedTest(8, "Dawn", false, 0, true)}, HomeScrollView::Cards::keepUnchanged);
+    EXPECT_NE(view.goneNotice, nullptr) << "the box went without a word";
 }
 
 TEST_F(ReportItemCardTest, ExtendRunsOnceAndFailureRestoresTheCard)
