@@ -697,7 +697,8 @@ void CustomStandalonePluginHolder::audioDeviceStopped()
 {
     // Its callbacks have ended: where it sounded, the listener hears nothing until the next start
     // (nothing missing where they chose no output).
-    heardDropouts.deviceStopped(deviceManager.getAudioDeviceSetup().outputDeviceName.isNotEmpty());
+    heardDropouts.deviceStopped(deviceManager.getAudioDeviceSetup().outputDeviceName.isNotEmpty()
+                                || deviceManager.outputBeingOpened().isNotEmpty());
     outputRecovery->deviceStopped();
     runningDevice.store(nullptr, std::memory_order_release);
     const juce::ScopedLock sl(processLock);

@@ -394,7 +394,9 @@ public:
         if (running != nullptr && running->server != nullptr && serverType != nullptr
             && serverType->takeOver(*running->server, outputName, inputName))
             return new NamedChannelsDevice(std::move(running), shared, outputName, inputName);
+        shared->opening = outputName; // the manager names none while it makes one
         running.reset();
+        shared->opening.clear();
         if (alsa && !held->scanned.load())
             return nullptr;
         std::unique_ptr<juce::AudioIODevice> device(type->createDevice(outputName, inputName));

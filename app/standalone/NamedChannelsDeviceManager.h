@@ -66,6 +66,7 @@ public:
             the device made next for its output runs on it; any other ends it, as does the next
             turn of the message loop. */
         std::unique_ptr<juce::AudioIODeviceCallback> parked;
+        juce::String opening; // the output a device is being made for, while the one parked ends
     };
 
     /** Adds a driver's device type, wrapped as the system's are (its devices share this
@@ -82,6 +83,7 @@ public:
         before a device starts; cleared only once no device is open. */
     void setBridge(juce::AudioIODeviceCallback* bridge) noexcept { shared->bridge = bridge; }
     const OpenRequest& lastOpenRequest() const noexcept { return shared->lastRequest; }
+    const juce::String& outputBeingOpened() const noexcept { return shared->opening; }
     /** As the manager's, and a sound server's device left playing on by the stop ends too
         (Shared::parked). */
     void closeAudioDevice();

@@ -1003,6 +1003,32 @@ TEST_F(PluginHolderOnASoundServer, NoOutputChosenAndAnOutputChosenAgainCountNoDr
         EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 50; }, 10000)) << "it does not play";
         EXPECT_EQ(heard.counts().total(), before.total()) << "an output chosen again: " << told(heard.counts());
     }
+    // Another output chosen while it sounds leaves a hole between the two: one dropout.
+    ASSERT_EQ(server
+                  .pactl({"load-module", "module-null-sink", "sink_name=tessaly_other_out",
+                          "sink_properties=device.description=OtherOut"})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return manager.getCurrentDeviceTypeObject()->getDeviceNames(false).contains("OtherOut"); }, 5000));
+    for (const bool muted : {false, true})
+    {
+        SCOPED_TRACE(muted ? "another output, the input muted" : "another output, the input on");
+        holder.setShouldMuteInput(muted);
+        pumpFor(500);
+        auto other = manager.getAudioDeviceSetup();
+        const auto back = other.outputDeviceName;
+        const auto before = heard.counts();
+        other.outputDeviceName = "OtherOut";
+        EXPECT_EQ(manager.setAudioDeviceSetup(other, true), juce::String());
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 50; }, 10000)) << "it does not play";
+        pumpFor(300);
+        EXPECT_EQ(heard.counts().stops, before.stops + 1) << told(heard.counts());
+        other.outputDeviceName = back;
+        EXPECT_EQ(manager.setAudioDeviceSetup(other, true), juce::String());
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 100; }, 10000)) << "it does not play";
+    }
 }
 } // namespace
 
