@@ -170,8 +170,9 @@ void NativeAudioSettingsDialog::askForAnInputThatLeftWhileListed(juce::AudioDevi
                 (input ? setup.inputDeviceName : setup.outputDeviceName) = taken;
                 (input ? setup.useDefaultInputChannels : setup.useDefaultOutputChannels) = true;
                 if (const auto error = manager.setAudioDeviceSetup(setup, true); error.isNotEmpty())
-                    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
-                                                           TRANS("Error when trying to open audio device!"), error);
+                    juce::AlertWindow::showMessageBoxAsync(
+                        juce::MessageBoxIconType::WarningIcon,
+                        LocaleManager::getInstance().getString("juce_audio_open_error"), error);
             };
         }
 }
