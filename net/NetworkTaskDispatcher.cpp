@@ -62,6 +62,10 @@ void NetworkTaskDispatcher::handleTokenExpiredFromServer(const juce::String& ref
     // A signed-in session that can renew itself takes the refusal over and refreshes its token.
     if (LoginUtilities::takeOverRefusedToken(refusedToken))
         return;
+    // A request that carried no token refuses no sign-in: a start's sign-in set aside while its
+    // renewal is on its way stays, and the renewal's answer settles it.
+    if (refusedToken.isEmpty() && TempSession::signInSetAside())
+        return;
 
     TempSession::setToken({});
 

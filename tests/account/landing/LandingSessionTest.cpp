@@ -122,28 +122,59 @@ TEST_F(LandingSession, AStartWhoseTokenIsRefusedRenewsOnceOrTellsOnce)
 // The stored access token has expired and its refresh token was spent already: a run renewed them
 // while the keyring was locked and quit before it opened, so the session file holds the lost
 // renewal's expiry while the keyring holds the old tokens. The start renews at once (the token's
-// own expiry counts), is refused, and tells the listener once with nothing left stored.
+// own expiry counts), is refused, and tells the listener once with nothing left stored. The list
+// asked meanwhile goes with no token and is refused before the renewal's answer comes: that refuses
+// no sign-in, so a renewal the service grants after it still stands.
 TEST_F(LandingSession, AStartWhoseExpiredTokenCannotBeRenewedTellsOnce)
 {
-    server.on("GET", "/api/v1/profile/", HttpReply::json(401, R"({"detail":"refused"})"));
-    server.on("GET", listPath, HttpReply::json(401, R"({"detail":"refused"})"));
-    server.on("POST", refreshPath, HttpReply::json(401, R"({"detail":"Token is invalid or expired"})"));
-    TempSession::setToken({});
-    const auto expired = tessaly::test::jwtExpiringAt(now() - 30000);
-    storeSession(expired, now() + 30000, "refresh-token", now() + 86400000, "Ann", true);
+    for (const bool refreshRefused : {true, false})
+    {
+        SCOPED_TRACE(refreshRefused ? "the refresh refused" : "the refresh granted, after the list's refusal");
+        server.clearRequests();
+        const auto accepts = [](const tessaly::test::RecordedRequest& r) {
+            return r.header("Authorization") == "Bearer renewed-token";
+        };
+        server.on("GET", "/api/v1/profile/", [accepts](const tessaly::test::RecordedRequest& r) {
+            return accepts(r) ? HttpReply::json(200, R"({"email":"someone@example.org"})")
+                              : HttpReply::json(401, R"({"detail":"refused"})");
+        });
+        server.on("GET", listPath, HttpReply::json(401, R"({"detail":"refused"})"));
+        server.on("POST", refreshPath,
+                  (refreshRefused ? HttpReply::json(401, R"({"detail":"Token is invalid or expired"})")
+                                  : HttpReply::json(200, R"({"token":"renewed-token","refresh_token":"refresh-2"})"))
+                      .withDelay(400));
+        TempSession::setToken({});
+        const auto expired = tessaly::test::jwtExpiringAt(now() - 30000);
+        storeSession(expired, now() + 30000, "refresh-token", now() + 86400000, "Ann", true);
 
-    auto& o = makeOverlay();
-    EXPECT_NE(TempSession::getToken(), expired) << "a token past its own expiry is not held to be sent";
-    askList(TempSession::getToken());
-    ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() != nullptr; }, 5000)) << "told";
-    EXPECT_EQ(o.getSessionEndedNotice()->getTitle(), text("session_ended_title"));
-    EXPECT_FALSE(AccountSession::current().signedIn);
-    juce::String storedAccess, storedRefresh;
-    keychain->read(storedAccess, storedRefresh);
-    EXPECT_TRUE(storedAccess.isEmpty() && storedRefresh.isEmpty()) << "nothing left for the next start";
-    EXPECT_EQ(refreshRequests(), 1u);
-    overlay.reset();
-    tessaly::test::pumpFor(20);
+        auto& o = makeOverlay();
+        EXPECT_NE(TempSession::getToken(), expired) << "a token past its own expiry is not held to be sent";
+        EXPECT_EQ(askList(TempSession::getToken()), "Authentication expired");
+        ASSERT_TRUE(tessaly::test::pumpUntil([&] { return refreshRequests() == 1u; }, 5000));
+        juce::String storedAccess, storedRefresh;
+        if (refreshRefused)
+        {
+            ASSERT_TRUE(tessaly::test::pumpUntil([&] { return o.getSessionEndedNotice() != nullptr; }, 5000)) << "told";
+            EXPECT_EQ(o.getSessionEndedNotice()->getTitle(), text("session_ended_title"));
+            EXPECT_FALSE(AccountSession::current().signedIn);
+            keychain->read(storedAccess, storedRefresh);
+            EXPECT_TRUE(storedAccess.isEmpty() && storedRefresh.isEmpty()) << "nothing left for the next start";
+            o.getSessionEndedNotice()->onClose();
+        }
+        else
+        {
+            ASSERT_TRUE(tessaly::test::pumpUntil([] { return TempSession::getToken() == "renewed-token"; }, 5000))
+                << "the renewal taken";
+            EXPECT_TRUE(AccountSession::current().signedIn);
+            EXPECT_EQ(o.getSessionEndedNotice(), nullptr);
+            keychain->read(storedAccess, storedRefresh);
+            EXPECT_EQ(storedRefresh, "refresh-2");
+        }
+        tessaly::test::pumpFor(200);
+        EXPECT_EQ(refreshRequests(), 1u);
+        overlay.reset();
+        tessaly::test::pumpFor(20);
+    }
 }
 
 // A host makes the plug-in's editor to look at it and drops it again before it ever shows (Ardour
