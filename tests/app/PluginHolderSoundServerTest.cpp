@@ -74,6 +74,16 @@ protected:
         return watch;
     }
 
+    /** Unloads every module of the server whose line in its list holds `part` (a sink or source
+        taken away). */
+    void unloadModulesWith(const juce::String& part) const
+    {
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+            if (line.contains(part))
+                server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    }
+
     /** How many capture streams ("source-outputs") or playback streams ("sink-inputs") the
         server lists now. */
     int listed(const char* kind) const
@@ -813,10 +823,7 @@ TEST_F(PluginHolderOnASoundServer, AnInputWhoseSourceLeftIsToldAtTheNextOpenAndO
     ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
     ASSERT_EQ(holder.deviceManager.getAudioDeviceSetup().inputDeviceName, input);
 
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    unloadModulesWith("module-null-source");
     ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 0; })) << "the capture stream was moved elsewhere";
     pumpFor(300);
     auto setup = holder.deviceManager.getAudioDeviceSetup();
@@ -862,10 +869,7 @@ TEST_F(PluginHolderOnASoundServer, AStartWhoseStoredInputIsGoneTellsItOnceAndLea
         ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
         pumpFor(200);
     }
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    unloadModulesWith("module-null-source");
 
     // The change messages of the device manager from its start. A loop of them never lets the
     // message queue's turn end: at the hundredth the device is closed, which ends it, so that the
@@ -1047,12 +1051,7 @@ TEST_F(PluginHolderOnASoundServer, AStoredOutputMissingAtTheStartOpensOnceItIsTh
                       .exitCode,
                   0);
     };
-    const auto unplug = [&] {
-        for (const auto& line :
-             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-            if (line.contains("tessaly_headset"))
-                server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
-    };
+    const auto unplug = [&] { unloadModulesWith("tessaly_headset"); };
     for (const bool chosenMeanwhile : {false, true})
     {
         SCOPED_TRACE(chosenMeanwhile ? "no output chosen meanwhile" : "nothing chosen meanwhile");
@@ -1133,10 +1132,7 @@ TEST_F(PluginHolderOnASoundServer, AnInputTakenFromAListShownBeforeItLeftIsToldA
     const juce::String input = "HeadsetMic";
     holder.setShouldMuteInput(false);
     ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_other"; }));
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("tessaly_headset"))
-            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    unloadModulesWith("tessaly_headset");
     ASSERT_TRUE(
         pumpUntil([&] { return !manager.getCurrentDeviceTypeObject()->getDeviceNames(true).contains(input); }, 3000));
     const int streams = listed("sink-inputs");
@@ -1160,5 +1156,103 @@ TEST_F(PluginHolderOnASoundServer, AnInputTakenFromAListShownBeforeItLeftIsToldA
         << "it does not record from the input chosen";
     EXPECT_EQ(told.size(), 1u);
     holder.onInputFailed = nullptr;
+}
+} // namespace
+
+namespace
+{
+// The dialog's Output or Input list open while the server's list changes under it (another
+// headset reconnecting moves its devices to the end): the item the listener takes by keys from
+// the open list is the one that opens and the box shows, whether the box's own item number
+// then names another device or the one it already showed (where JUCE's box sends no change).
+TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTheOneThatOpens)
+{
+    const auto load = [&](const char* name, const char* description) {
+        ASSERT_EQ(server
+                      .pactl({"load-module", "module-null-sink", std::string("sink_name=") + name,
+                              std::string("sink_properties=device.description=") + description})
+                      .exitCode,
+                  0);
+    };
+    load("tessaly_speakers", "Speakers");
+    load("tessaly_headset", "Headset");
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_mic", "description=HeadsetMic"})
+                  .exitCode,
+              0);
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto& manager = holder.deviceManager;
+    holder.setShouldMuteInput(false);
+    NativeAudioSettingsDialog::WindowPointer dialog;
+    std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> lookAndFeel;
+    NativeAudioSettingsDialog::show(nullptr, manager, dialog, lookAndFeel, nullptr);
+    ASSERT_NE(dialog.getComponent(), nullptr);
+    const std::function<juce::ComboBox*(juce::Component&, const juce::String&)> boxOf =
+        [&](juce::Component& root, const juce::String& caption) {
+            for (auto* child : root.getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label->getText() == caption)
+                    if (auto* box = dynamic_cast<juce::ComboBox*>(label->getAttachedComponent()))
+                        return box;
+                if (auto* box = boxOf(*child, caption))
+                    return box;
+            }
+            return static_cast<juce::ComboBox*>(nullptr);
+        };
+    const auto reconnect = [&](const char* sink, const char* description) {
+        unloadModulesWith(juce::String("sink_name=") + sink);
+        pumpFor(300);
+        load(sink, description);
+    };
+    const struct
+    {
+        const char* caption;
+        juce::String playing, taken;
+        int ups;
+        const char *reconnected, *description, *moved;
+    } cases[] = {
+        // [.., Speakers, Headset] becomes [.., Headset, Speakers]: Speakers, above the one playing,
+        // has the number the box shows then.
+        {"Output:", "Headset", "Speakers", 1, "tessaly_speakers", "Speakers", "Speakers"},
+        // [.., Monitor of Headset, HeadsetMic, Monitor of Speakers] becomes [.., HeadsetMic, Monitor
+        // of Speakers, Monitor of Headset]: the headset's monitor's number is the mic's then.
+        {"Input:", "Monitor of Speakers", "Monitor of Headset", 2, "tessaly_headset", "Headset", "Monitor of Headset"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.caption);
+        const bool input = juce::String(c.caption) == "Input:";
+        const auto name = [&] {
+            const auto setup = manager.getAudioDeviceSetup();
+            return input ? setup.inputDeviceName : setup.outputDeviceName;
+        };
+        auto setup = manager.getAudioDeviceSetup();
+        (input ? setup.inputDeviceName : setup.outputDeviceName) = c.playing;
+        ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
+        auto* box = boxOf(*dialog, c.caption);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return box->getText() == c.playing; }, 3000)) << box->getText();
+        // The pointer away from the list: its item under the pointer would be the one taken.
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition({1.0f, 1.0f});
+        box->showPopup();
+        juce::Component* list = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (list = juce::Component::getCurrentlyModalComponent()) != nullptr; }, 3000));
+        reconnect(c.reconnected, c.description);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return box->getNumItems() >= 2 && box->getItemText(box->getNumItems() - 2) == c.moved; }, 3000));
+        pumpFor(300); // the dialog's own turn after the change
+        for (int i = 0; i < c.ups; ++i)
+            list->keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+        list->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        pumpFor(50);
+        EXPECT_TRUE(pumpUntil([&] { return name() == c.taken; }, 3000)) << "opened " << name();
+        pumpFor(300);
+        EXPECT_EQ(box->getText(), c.taken);
+        EXPECT_EQ(name(), c.taken);
+    }
+    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_headset.monitor"; }));
+    NativeAudioSettingsDialog::cleanup(dialog, lookAndFeel);
+    pumpFor(300);
 }
 } // namespace
