@@ -902,50 +902,22 @@ TEST_F(PluginHolderOnASoundServer, AStartWhoseStoredInputIsGoneTellsItOnceAndLea
 namespace
 {
 // The input muted, then no output chosen, and the program ended so: the next start opens nothing,
-// and the input unmuted and an output chosen again play at the rate and block the listener chose,
-// which the file keeps meanwhile.
+// a quit then keeps the rate and block the listener chose in the file, and the input unmuted and
+// an output chosen again at the start after play at them; so too where the stored input is
+// unplugged at that start (a headset taken away while the program was closed).
 TEST_F(PluginHolderOnASoundServer, AStartWithNothingOpenKeepsTheRateAndBlockChosenForTheNextOpen)
 {
-    double rate = 0.0;
-    int block = 0;
-    juce::String output;
-    {
-        ProbeProcessor* probe = nullptr;
-        const auto held = startPlaying(probe);
-        auto setup = held->deviceManager.getAudioDeviceSetup();
-        ASSERT_TRUE(held->isInputMuted());
-        ASSERT_TRUE(held->deviceManager.getCurrentAudioDevice()->getAvailableBufferSizes().contains(1024));
-        output = setup.outputDeviceName;
-        // Neither what the device first opened at nor the device manager's defaults.
-        rate = setup.sampleRate == 48000.0 ? 32000.0 : 48000.0;
-        block = 1024;
-        setup.sampleRate = rate;
-        setup.bufferSize = block;
-        ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
-        pumpFor(200);
-        setup = held->deviceManager.getAudioDeviceSetup();
-        setup.outputDeviceName = {};
-        ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
-        pumpFor(300);
-    }
-    const auto stored = [] {
-        return juce::parseXML(CustomStandalonePluginHolder::getAudioDeviceStateFile())
-            ->getDoubleAttribute("audioDeviceRate");
+    const auto plugIn = [&] {
+        ASSERT_EQ(
+            server.pactl({"load-module", "module-null-source", "source_name=tessaly_mic", "description=HeadsetMic"})
+                .exitCode,
+            0);
+        ASSERT_EQ(server.pactl({"set-default-source", "tessaly_mic"}).exitCode, 0);
     };
-    ASSERT_EQ(stored(), rate);
-
-    ProbeProcessor* probe = nullptr;
-    const auto held = startHolder(probe);
-    auto& manager = held->deviceManager;
-    pumpFor(300);
-    EXPECT_EQ(listed("sink-inputs"), 0);
-    EXPECT_EQ(listed("source-outputs"), 0);
-    EXPECT_EQ(stored(), rate) << "the start wrote another rate";
-    // The dialog's rate and buffer boxes read what the next open takes and take no choice while
-    // nothing runs (a choice would be dropped); they take one again once a device runs.
-    juce::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, false, false, false, false);
-    selector.setSize(500, 500);
-    const auto boxesTakeAChoice = [&] {
+    const auto unplug = [&] { unloadModulesWith("source_name=tessaly_mic"); };
+    const auto boxesTakeAChoice = [](juce::AudioDeviceManager& manager) {
+        juce::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, false, false, false, false);
+        selector.setSize(500, 500);
         NativeAudioSettingsDialog::relabelJuceTexts(selector);
         juce::Array<bool> enabled;
         for (auto* panel : selector.getChildren())
@@ -957,20 +929,79 @@ TEST_F(PluginHolderOnASoundServer, AStartWithNothingOpenKeepsTheRateAndBlockChos
                     enabled.add(caption->getAttachedComponent()->isEnabled());
         return enabled;
     };
-    EXPECT_EQ(boxesTakeAChoice(), juce::Array<bool>({false, false}));
-    held->setShouldMuteInput(false);
-    pumpFor(300);
-    auto setup = manager.getAudioDeviceSetup();
-    setup.outputDeviceName = output;
-    ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
-    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "it does not play";
-    pumpFor(100);
-    EXPECT_EQ(boxesTakeAChoice(), juce::Array<bool>({true, true}));
-    auto* device = manager.getCurrentAudioDevice();
-    EXPECT_EQ(device->getCurrentSampleRate(), rate);
-    EXPECT_EQ(device->getCurrentBufferSizeSamples(), block);
-    EXPECT_EQ(stored(), rate);
-    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; })) << "the input does not record";
+    const auto stored = [](const char* attribute) {
+        return juce::parseXML(CustomStandalonePluginHolder::getAudioDeviceStateFile())->getDoubleAttribute(attribute);
+    };
+    for (const bool unplugged : {false, true})
+    {
+        SCOPED_TRACE(unplugged ? "the stored input unplugged at the start" : "the stored input there");
+        plugIn();
+        double rate = 0.0;
+        int block = 0;
+        juce::String output;
+        {
+            ProbeProcessor* probe = nullptr;
+            const auto held = startPlaying(probe);
+            auto setup = held->deviceManager.getAudioDeviceSetup();
+            ASSERT_TRUE(held->isInputMuted());
+            ASSERT_EQ(setup.inputDeviceName, "HeadsetMic");
+            ASSERT_TRUE(held->deviceManager.getCurrentAudioDevice()->getAvailableBufferSizes().contains(1024));
+            output = setup.outputDeviceName;
+            // Neither what the device first opened at nor the device manager's defaults.
+            rate = setup.sampleRate == 48000.0 ? 32000.0 : 48000.0;
+            block = 1024;
+            setup.sampleRate = rate;
+            setup.bufferSize = block;
+            ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+            pumpFor(200);
+            setup = held->deviceManager.getAudioDeviceSetup();
+            setup.outputDeviceName = {};
+            ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+            pumpFor(300);
+        }
+        ASSERT_EQ(stored("audioDeviceRate"), rate);
+        if (unplugged)
+            unplug();
+        {
+            ProbeProcessor* probe = nullptr;
+            const auto held = startHolder(probe);
+            pumpFor(300);
+            EXPECT_EQ(listed("sink-inputs"), 0);
+            EXPECT_EQ(listed("source-outputs"), 0);
+            EXPECT_EQ(stored("audioDeviceRate"), rate) << "the start wrote another rate";
+            // The dialog's rate and buffer boxes read what the next open takes and take no choice
+            // while nothing runs (a choice would be dropped).
+            EXPECT_EQ(boxesTakeAChoice(held->deviceManager), juce::Array<bool>({false, false}));
+            if (unplugged)
+                plugIn();
+            pumpFor(300);
+        }
+        EXPECT_EQ(stored("audioDeviceRate"), rate) << "the quit with nothing open lost the rate";
+        EXPECT_EQ(stored("audioDeviceBufferSize"), block) << "the quit with nothing open lost the block";
+
+        // They take a choice again once a device runs, which opens at the rate and block chosen.
+        ProbeProcessor* probe = nullptr;
+        const auto held = startHolder(probe);
+        auto& manager = held->deviceManager;
+        pumpFor(300);
+        held->setShouldMuteInput(false);
+        pumpFor(300);
+        auto setup = manager.getAudioDeviceSetup();
+        setup.outputDeviceName = output;
+        ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
+        ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "it does not play";
+        pumpFor(100);
+        EXPECT_EQ(boxesTakeAChoice(manager), juce::Array<bool>({true, true}));
+        auto* device = manager.getCurrentAudioDevice();
+        EXPECT_EQ(device->getCurrentSampleRate(), rate);
+        EXPECT_EQ(device->getCurrentBufferSizeSamples(), block);
+        EXPECT_EQ(stored("audioDeviceRate"), rate);
+        EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_mic"; }))
+            << "the input does not record";
+        held->setShouldMuteInput(true);
+        unplug();
+        pumpFor(300);
+    }
 }
 } // namespace
 
