@@ -135,6 +135,14 @@ void NativeAudioSettingsDialog::askForTheDeviceTheListShowed(juce::AudioDeviceSe
             // one whose number the box shows already sends no change at all. A refusal is told as the
             // panel tells one.
             const auto askFor = [input, &manager](juce::ComboBox& shown, const juce::String& taken) {
+                // An output that left is not asked for (the manager would close the one that plays
+                // before refusing it): the box shows again the one that plays on.
+                const auto outputs = manager.getCurrentDeviceTypeObject()->getDeviceNames(false);
+                if (!input && !outputs.contains(taken))
+                {
+                    const int index = outputs.indexOf(manager.getAudioDeviceSetup().outputDeviceName);
+                    return shown.setSelectedId(index < 0 ? -1 : index + 1, juce::dontSendNotification);
+                }
                 auto setup = manager.getAudioDeviceSetup();
                 (input ? setup.inputDeviceName : setup.outputDeviceName) = taken;
                 (input ? setup.useDefaultInputChannels : setup.useDefaultOutputChannels) = true;

@@ -1234,12 +1234,13 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
     const auto reconnect = [&](const char* sink, const char* description) {
         unloadModulesWith(juce::String("sink_name=") + sink);
         pumpFor(300);
-        load(sink, description);
+        if (description != nullptr)
+            load(sink, description);
     };
     const struct
     {
         const char* caption;
-        juce::String playing, taken;
+        juce::String playing, opens;
         int ups;
         const char *reconnected, *description, *moved;
     } cases[] = {
@@ -1249,6 +1250,9 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         // [.., Monitor of Headset, HeadsetMic, Monitor of Speakers] becomes [.., HeadsetMic, Monitor
         // of Speakers, Monitor of Headset]: the headset's monitor's number is the mic's then.
         {"Input:", "Monitor of Speakers", "Monitor of Headset", 2, "tessaly_headset", "Headset", "Monitor of Headset"},
+        // [.., Speakers, Headset] becomes [.., Headset] (unplugged): the one taken is not there,
+        // and the one that plays plays on, shown.
+        {"Output:", "Headset", "Headset", 1, "tessaly_speakers", nullptr, "Headset"},
     };
     for (const auto& c : cases)
     {
@@ -1276,11 +1280,13 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         for (int i = 0; i < c.ups; ++i)
             list->keyPressed(juce::KeyPress(juce::KeyPress::upKey));
         list->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        pumpFor(50);
-        EXPECT_TRUE(pumpUntil([&] { return name() == c.taken; }, 3000)) << "opened " << name();
+        EXPECT_TRUE(pumpUntil([&] { return name() == c.opens; }, 3000)) << "opened " << name();
         pumpFor(300);
-        EXPECT_EQ(box->getText(), c.taken);
-        EXPECT_EQ(name(), c.taken);
+        EXPECT_EQ(box->getText(), c.opens);
+        EXPECT_EQ(name(), c.opens);
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+        EXPECT_EQ(listed("sink-inputs"), 1);
     }
     EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_headset.monitor"; }));
     NativeAudioSettingsDialog::cleanup(dialog, lookAndFeel);
