@@ -332,6 +332,7 @@ void CompactAudioSettingsPanel::relabelSelectorTextsLater()
         {
             NativeAudioSettingsDialog::relabelJuceTexts(*safe->deviceSelector);
             NativeAudioSettingsDialog::showAwaitedDevices(*safe->deviceSelector);
+            NativeAudioSettingsDialog::askForTheDeviceTheListShowed(*safe->deviceSelector);
         }
     });
 }

@@ -199,26 +199,26 @@ void CustomStandalonePluginHolder::restoreDeviceSetup(int inputs, int outputs)
     // awaited, opened at once and playing once the server answers (told as a lost output meanwhile).
     // The stored rate and block are the ones its devices last opened at. With no output chosen and
     // the input muted, the device is made with its input named and nothing open, as it was at the
-    // end: the next open (an unmute, an output chosen) takes the stored rate and block, not the
-    // device manager's defaults.
+    // end (the input awaited where it is not plugged in now, as one that left while named stays):
+    // the next open (an unmute, an output chosen) and the file take the stored rate and block, not
+    // the device manager's defaults.
     if (document.xml != nullptr && document.xml->getStringAttribute("deviceType") == SoundServerDeviceType::typeName)
         for (auto* type : deviceManager.getAvailableDeviceTypes()) // the types are made and scanned
             if (auto* server = NamedChannelsDeviceManager::serverTypeOf(type); server != nullptr)
             {
+                const auto output = document.xml->getStringAttribute("audioOutputDeviceName");
+                const bool nothingOpens = muted && output.isEmpty();
                 server->openedBefore(document.xml->getDoubleAttribute("audioDeviceRate"),
                                      document.xml->getIntAttribute("audioDeviceBufferSize"));
-                if (!server->isConnected())
-                    server->awaitDevices(document.xml->getStringAttribute("audioOutputDeviceName"),
-                                         muted ? juce::String() : inputChoice.deviceName);
-                if (muted && document.xml->getStringAttribute("audioOutputDeviceName").isEmpty()
-                    && server->getDeviceNames(true).contains(inputChoice.deviceName))
+                if (!server->isConnected() || nothingOpens)
+                    server->awaitDevices(output, muted && !nothingOpens ? juce::String() : inputChoice.deviceName);
+                if (nothingOpens)
                     openedSetup->setAttribute("audioInputDeviceName", inputChoice.deviceName);
             }
 
     // Falls back to the default device when the stored one is missing; with no device at all the
     // processor simply stays unprepared.
-    deviceManager.initialise(muted ? 0 : inputs, outputs,
-                             openedSetup != nullptr ? openedSetup.get() : document.xml.get(), true, {}, nullptr);
+    deviceManager.initialise(muted ? 0 : inputs, outputs, openedSetup.get(), true, {}, nullptr);
     deviceSetUp = true;
     awaitsFirstServer = document.xml == nullptr && deviceManager.getCurrentAudioDevice() == nullptr;
     // A stored input that is gone at this start, where the device opens both sides together: the

@@ -150,8 +150,8 @@ public:
         that one: only its input device changes (at its next open, beside the output that plays
         on). False where its output is another. */
     bool takeOver(SoundServerDevice& device, const juce::String& outputName, const juce::String& inputName);
-    /** Lists these as the server's while it has not answered (the devices the program waits for
-        at a start during a freeze or while the server is away). */
+    /** Lists these as the server's until another device is made (the ones the program waits for
+        at a start: the server frozen or away, or a stored input not plugged in now). */
     void awaitDevices(const juce::String& outputName, const juce::String& inputName);
     /** Whether a server answers now. */
     bool isConnected() const;

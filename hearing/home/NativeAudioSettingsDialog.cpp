@@ -117,27 +117,9 @@ void NativeAudioSettingsDialog::closeDeviceBeforeTypeChange(juce::AudioDeviceSel
             };
 }
 
-void NativeAudioSettingsDialog::askForAnInputThatLeftWhileListed(juce::AudioDeviceSelectorComponent& selector)
+void NativeAudioSettingsDialog::askForTheDeviceTheListShowed(juce::AudioDeviceSelectorComponent& selector)
 {
-    // What the list shows as it opens: JUCE's panel fills it again when a device leaves, while the
-    // open list keeps showing the one that left.
-    static struct Shown : juce::MouseListener
-    {
-        void mouseDown(const juce::MouseEvent& e) override
-        {
-            juce::Array<juce::var> items;
-            // The press reaches the box through its text's label.
-            auto* box = dynamic_cast<juce::ComboBox*>(e.eventComponent);
-            if (box == nullptr && e.eventComponent != nullptr)
-                box = e.eventComponent->findParentComponentOfClass<juce::ComboBox>();
-            if (box != nullptr)
-            {
-                for (int i = 0; i < box->getNumItems(); ++i)
-                    items.add(box->getItemId(i) == i + 1 ? box->getItemText(i) : juce::String());
-                box->getProperties().set("shownItems", items);
-            }
-        }
-    } shown;
+    auto& manager = selector.deviceManager;
     for (auto* panel : selector.getChildren())
         for (auto* child : panel->getChildren())
         {
@@ -146,26 +128,21 @@ void NativeAudioSettingsDialog::askForAnInputThatLeftWhileListed(juce::AudioDevi
             const bool input = caption != nullptr && caption->getText() == TRANS("Input:");
             if (box == nullptr || (!input && caption->getText() != TRANS("Output:")))
                 continue;
-            // What a list showed stands only while it stays open across the panel's new list.
-            if (box->getProperties().contains("shownItems"))
-            {
-                if (!box->isPopupActive())
-                    box->getProperties().set("shownItems", juce::Array<juce::var>());
-                continue;
-            }
-            box->getProperties().set("shownItems", juce::Array<juce::var>());
-            box->addMouseListener(&shown, true);
-            // The one taken is asked for by the name the list showed: one that left is no item of
-            // the new list (the panel would read "<< none >>"), and one whose place another took
-            // would be read as that other. Its refusal is told as the panel tells one.
-            box->onChange = [box, input, &manager = selector.deviceManager, change = box->onChange] {
-                const int id = box->getSelectedIdAsValue().getValue();
-                const auto* items = box->getProperties()["shownItems"].getArray();
-                const auto taken =
-                    items != nullptr && id > 0 && id <= items->size() ? (*items)[id - 1].toString() : juce::String();
-                box->getProperties().set("shownItems", juce::Array<juce::var>());
-                if (taken.isEmpty() || (box->getSelectedId() != 0 && box->getText() == taken))
-                    return change();
+            // The one taken is asked for by the name the list showed. JUCE's panel fills the box again
+            // when the server's list changes, while an open list keeps showing the old one, and the
+            // box takes the item's number in the new list: one that left is no item of it (the panel
+            // would read "<< none >>"), one whose place another took would be read as that other, and
+            // one whose number the box shows already sends no change at all. A refusal is told as the
+            // panel tells one.
+            const auto askFor = [input, &manager](juce::ComboBox& shown, const juce::String& taken) {
+                // An output that left is not asked for (the manager would close the one that plays
+                // before refusing it): the box shows again the one that plays on.
+                const auto outputs = manager.getCurrentDeviceTypeObject()->getDeviceNames(false);
+                if (!input && !outputs.contains(taken))
+                {
+                    const int index = outputs.indexOf(manager.getAudioDeviceSetup().outputDeviceName);
+                    return shown.setSelectedId(index < 0 ? -1 : index + 1, juce::dontSendNotification);
+                }
                 auto setup = manager.getAudioDeviceSetup();
                 (input ? setup.inputDeviceName : setup.outputDeviceName) = taken;
                 (input ? setup.useDefaultInputChannels : setup.useDefaultOutputChannels) = true;
@@ -173,6 +150,37 @@ void NativeAudioSettingsDialog::askForAnInputThatLeftWhileListed(juce::AudioDevi
                     juce::AlertWindow::showMessageBoxAsync(
                         juce::MessageBoxIconType::WarningIcon,
                         LocaleManager::getInstance().getString("juce_audio_open_error"), error);
+                else
+                    shown.setText(taken, juce::dontSendNotification);
+            };
+            // An open list is a copy of the box's items as they were: each tells its own name once
+            // taken (after the box took its number), and where no change of the box follows, it is
+            // asked for then.
+            const juce::Component::SafePointer<juce::ComboBox> safe(box);
+            for (juce::PopupMenu::MenuItemIterator it(*box->getRootMenu()); it.next();)
+                if (auto& item = it.getItem(); item.itemID > 0)
+                    item.action = [safe, askFor, name = item.text] {
+                        if (safe == nullptr)
+                            return;
+                        safe->getProperties().set("taken", name);
+                        juce::MessageManager::callAsync([safe, askFor] {
+                            const auto taken = safe != nullptr ? safe->getProperties()["taken"].toString() : "";
+                            if (taken.isEmpty())
+                                return;
+                            safe->getProperties().remove("taken");
+                            if (safe->getSelectedId() == 0 || safe->getText() != taken)
+                                askFor(*safe, taken);
+                        });
+                    };
+            if (box->getProperties().contains("asksByName"))
+                continue;
+            box->getProperties().set("asksByName", true);
+            box->onChange = [box, askFor, change = box->onChange] {
+                const auto taken = box->getProperties()["taken"].toString();
+                box->getProperties().remove("taken");
+                if (taken.isEmpty() || (box->getSelectedId() != 0 && box->getText() == taken))
+                    return change();
+                askFor(*box, taken);
             };
         }
 }
@@ -591,7 +599,7 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent(
     deviceSelector->setComponentID(selectorId);
     addAndMakeVisible(*deviceSelector);
     closeDeviceBeforeTypeChange(*deviceSelector);
-    askForAnInputThatLeftWhileListed(*deviceSelector);
+    askForTheDeviceTheListShowed(*deviceSelector);
 
     muteInputToggle.setButtonText(LocaleManager::getInstance().getString("mute_audio_input"));
     muteInputToggle.setComponentID(muteId);
@@ -621,7 +629,7 @@ void NativeAudioSettingsDialog::AudioSettingsContent::changeListenerCallback(juc
             return;
         NativeAudioSettingsDialog::relabelJuceTexts(*safe->deviceSelector);
         NativeAudioSettingsDialog::showAwaitedDevices(*safe->deviceSelector);
-        NativeAudioSettingsDialog::askForAnInputThatLeftWhileListed(*safe->deviceSelector);
+        NativeAudioSettingsDialog::askForTheDeviceTheListShowed(*safe->deviceSelector);
         // An input the change asked for that did not open is muted again by then: the switch
         // shows what holds.
         if (auto* access = StandaloneAudioAccess::current())

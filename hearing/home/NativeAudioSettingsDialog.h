@@ -208,10 +208,11 @@ public:
     /** A change of the device type in the selector closes the open device first: JUCE's manager
         waits 1.5 s on the message thread after its own close (for other systems' drivers). */
     static void closeDeviceBeforeTypeChange(juce::AudioDeviceSelectorComponent& selector);
-    /** An input taken from the selector's list as it leaves (the list was open) is asked for by
-        its name, where JUCE's panel would take none untold: the device manager refuses it, and
-        that is told as the panel tells a device that does not open. */
-    static void askForAnInputThatLeftWhileListed(juce::AudioDeviceSelectorComponent& selector);
+    /** A device taken from the selector's Output or Input list is asked for by the name the list
+        showed, where JUCE's panel, which fills its boxes again when the server's list changes under
+        an open list, would take another, none, or nothing at all: a refusal is told as the panel
+        tells a device that does not open. */
+    static void askForTheDeviceTheListShowed(juce::AudioDeviceSelectorComponent& selector);
     static void deleteLookAndFeelAfterModalCleanup(std::unique_ptr<NativeAudioLookAndFeel>& lookAndFeel);
 
     static constexpr int lookAndFeelDeleteDelayMs = 250;

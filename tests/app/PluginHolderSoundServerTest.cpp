@@ -74,6 +74,16 @@ protected:
         return watch;
     }
 
+    /** Unloads every module of the server whose line in its list holds `part` (a sink or source
+        taken away). */
+    void unloadModulesWith(const juce::String& part) const
+    {
+        for (const auto& line :
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
+            if (line.contains(part))
+                server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    }
+
     /** How many capture streams ("source-outputs") or playback streams ("sink-inputs") the
         server lists now. */
     int listed(const char* kind) const
@@ -813,10 +823,7 @@ TEST_F(PluginHolderOnASoundServer, AnInputWhoseSourceLeftIsToldAtTheNextOpenAndO
     ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
     ASSERT_EQ(holder.deviceManager.getAudioDeviceSetup().inputDeviceName, input);
 
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    unloadModulesWith("module-null-source");
     ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 0; })) << "the capture stream was moved elsewhere";
     pumpFor(300);
     auto setup = holder.deviceManager.getAudioDeviceSetup();
@@ -862,10 +869,7 @@ TEST_F(PluginHolderOnASoundServer, AStartWhoseStoredInputIsGoneTellsItOnceAndLea
         ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; }));
         pumpFor(200);
     }
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("module-null-source"))
-            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    unloadModulesWith("module-null-source");
 
     // The change messages of the device manager from its start. A loop of them never lets the
     // message queue's turn end: at the hundredth the device is closed, which ends it, so that the
@@ -898,50 +902,22 @@ TEST_F(PluginHolderOnASoundServer, AStartWhoseStoredInputIsGoneTellsItOnceAndLea
 namespace
 {
 // The input muted, then no output chosen, and the program ended so: the next start opens nothing,
-// and the input unmuted and an output chosen again play at the rate and block the listener chose,
-// which the file keeps meanwhile.
+// a quit then keeps the rate and block the listener chose in the file, and the input unmuted and
+// an output chosen again at the start after play at them; so too where the stored input is
+// unplugged at that start (a headset taken away while the program was closed).
 TEST_F(PluginHolderOnASoundServer, AStartWithNothingOpenKeepsTheRateAndBlockChosenForTheNextOpen)
 {
-    double rate = 0.0;
-    int block = 0;
-    juce::String output;
-    {
-        ProbeProcessor* probe = nullptr;
-        const auto held = startPlaying(probe);
-        auto setup = held->deviceManager.getAudioDeviceSetup();
-        ASSERT_TRUE(held->isInputMuted());
-        ASSERT_TRUE(held->deviceManager.getCurrentAudioDevice()->getAvailableBufferSizes().contains(1024));
-        output = setup.outputDeviceName;
-        // Neither what the device first opened at nor the device manager's defaults.
-        rate = setup.sampleRate == 48000.0 ? 32000.0 : 48000.0;
-        block = 1024;
-        setup.sampleRate = rate;
-        setup.bufferSize = block;
-        ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
-        pumpFor(200);
-        setup = held->deviceManager.getAudioDeviceSetup();
-        setup.outputDeviceName = {};
-        ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
-        pumpFor(300);
-    }
-    const auto stored = [] {
-        return juce::parseXML(CustomStandalonePluginHolder::getAudioDeviceStateFile())
-            ->getDoubleAttribute("audioDeviceRate");
+    const auto plugIn = [&] {
+        ASSERT_EQ(
+            server.pactl({"load-module", "module-null-source", "source_name=tessaly_mic", "description=HeadsetMic"})
+                .exitCode,
+            0);
+        ASSERT_EQ(server.pactl({"set-default-source", "tessaly_mic"}).exitCode, 0);
     };
-    ASSERT_EQ(stored(), rate);
-
-    ProbeProcessor* probe = nullptr;
-    const auto held = startHolder(probe);
-    auto& manager = held->deviceManager;
-    pumpFor(300);
-    EXPECT_EQ(listed("sink-inputs"), 0);
-    EXPECT_EQ(listed("source-outputs"), 0);
-    EXPECT_EQ(stored(), rate) << "the start wrote another rate";
-    // The dialog's rate and buffer boxes read what the next open takes and take no choice while
-    // nothing runs (a choice would be dropped); they take one again once a device runs.
-    juce::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, false, false, false, false);
-    selector.setSize(500, 500);
-    const auto boxesTakeAChoice = [&] {
+    const auto unplug = [&] { unloadModulesWith("source_name=tessaly_mic"); };
+    const auto boxesTakeAChoice = [](juce::AudioDeviceManager& manager) {
+        juce::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, false, false, false, false);
+        selector.setSize(500, 500);
         NativeAudioSettingsDialog::relabelJuceTexts(selector);
         juce::Array<bool> enabled;
         for (auto* panel : selector.getChildren())
@@ -953,20 +929,79 @@ TEST_F(PluginHolderOnASoundServer, AStartWithNothingOpenKeepsTheRateAndBlockChos
                     enabled.add(caption->getAttachedComponent()->isEnabled());
         return enabled;
     };
-    EXPECT_EQ(boxesTakeAChoice(), juce::Array<bool>({false, false}));
-    held->setShouldMuteInput(false);
-    pumpFor(300);
-    auto setup = manager.getAudioDeviceSetup();
-    setup.outputDeviceName = output;
-    ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
-    ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "it does not play";
-    pumpFor(100);
-    EXPECT_EQ(boxesTakeAChoice(), juce::Array<bool>({true, true}));
-    auto* device = manager.getCurrentAudioDevice();
-    EXPECT_EQ(device->getCurrentSampleRate(), rate);
-    EXPECT_EQ(device->getCurrentBufferSizeSamples(), block);
-    EXPECT_EQ(stored(), rate);
-    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1; })) << "the input does not record";
+    const auto stored = [](const char* attribute) {
+        return juce::parseXML(CustomStandalonePluginHolder::getAudioDeviceStateFile())->getDoubleAttribute(attribute);
+    };
+    for (const bool unplugged : {false, true})
+    {
+        SCOPED_TRACE(unplugged ? "the stored input unplugged at the start" : "the stored input there");
+        plugIn();
+        double rate = 0.0;
+        int block = 0;
+        juce::String output;
+        {
+            ProbeProcessor* probe = nullptr;
+            const auto held = startPlaying(probe);
+            auto setup = held->deviceManager.getAudioDeviceSetup();
+            ASSERT_TRUE(held->isInputMuted());
+            ASSERT_EQ(setup.inputDeviceName, "HeadsetMic");
+            ASSERT_TRUE(held->deviceManager.getCurrentAudioDevice()->getAvailableBufferSizes().contains(1024));
+            output = setup.outputDeviceName;
+            // Neither what the device first opened at nor the device manager's defaults.
+            rate = setup.sampleRate == 48000.0 ? 32000.0 : 48000.0;
+            block = 1024;
+            setup.sampleRate = rate;
+            setup.bufferSize = block;
+            ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+            pumpFor(200);
+            setup = held->deviceManager.getAudioDeviceSetup();
+            setup.outputDeviceName = {};
+            ASSERT_EQ(held->deviceManager.setAudioDeviceSetup(setup, true), juce::String());
+            pumpFor(300);
+        }
+        ASSERT_EQ(stored("audioDeviceRate"), rate);
+        if (unplugged)
+            unplug();
+        {
+            ProbeProcessor* probe = nullptr;
+            const auto held = startHolder(probe);
+            pumpFor(300);
+            EXPECT_EQ(listed("sink-inputs"), 0);
+            EXPECT_EQ(listed("source-outputs"), 0);
+            EXPECT_EQ(stored("audioDeviceRate"), rate) << "the start wrote another rate";
+            // The dialog's rate and buffer boxes read what the next open takes and take no choice
+            // while nothing runs (a choice would be dropped).
+            EXPECT_EQ(boxesTakeAChoice(held->deviceManager), juce::Array<bool>({false, false}));
+            if (unplugged)
+                plugIn();
+            pumpFor(300);
+        }
+        EXPECT_EQ(stored("audioDeviceRate"), rate) << "the quit with nothing open lost the rate";
+        EXPECT_EQ(stored("audioDeviceBufferSize"), block) << "the quit with nothing open lost the block";
+
+        // They take a choice again once a device runs, which opens at the rate and block chosen.
+        ProbeProcessor* probe = nullptr;
+        const auto held = startHolder(probe);
+        auto& manager = held->deviceManager;
+        pumpFor(300);
+        held->setShouldMuteInput(false);
+        pumpFor(300);
+        auto setup = manager.getAudioDeviceSetup();
+        setup.outputDeviceName = output;
+        ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
+        ASSERT_TRUE(pumpUntil([&] { return probe->blocks.load() > 20; }, 10000)) << "it does not play";
+        pumpFor(100);
+        EXPECT_EQ(boxesTakeAChoice(manager), juce::Array<bool>({true, true}));
+        auto* device = manager.getCurrentAudioDevice();
+        EXPECT_EQ(device->getCurrentSampleRate(), rate);
+        EXPECT_EQ(device->getCurrentBufferSizeSamples(), block);
+        EXPECT_EQ(stored("audioDeviceRate"), rate);
+        EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_mic"; }))
+            << "the input does not record";
+        held->setShouldMuteInput(true);
+        unplug();
+        pumpFor(300);
+    }
 }
 } // namespace
 
@@ -1047,12 +1082,7 @@ TEST_F(PluginHolderOnASoundServer, AStoredOutputMissingAtTheStartOpensOnceItIsTh
                       .exitCode,
                   0);
     };
-    const auto unplug = [&] {
-        for (const auto& line :
-             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-            if (line.contains("tessaly_headset"))
-                server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
-    };
+    const auto unplug = [&] { unloadModulesWith("tessaly_headset"); };
     for (const bool chosenMeanwhile : {false, true})
     {
         SCOPED_TRACE(chosenMeanwhile ? "no output chosen meanwhile" : "nothing chosen meanwhile");
@@ -1133,10 +1163,7 @@ TEST_F(PluginHolderOnASoundServer, AnInputTakenFromAListShownBeforeItLeftIsToldA
     const juce::String input = "HeadsetMic";
     holder.setShouldMuteInput(false);
     ASSERT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_other"; }));
-    for (const auto& line :
-         juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "modules"}).output)))
-        if (line.contains("tessaly_headset"))
-            server.pactl({"unload-module", line.upToFirstOccurrenceOf("\t", false, false).trim().toStdString()});
+    unloadModulesWith("tessaly_headset");
     ASSERT_TRUE(
         pumpUntil([&] { return !manager.getCurrentDeviceTypeObject()->getDeviceNames(true).contains(input); }, 3000));
     const int streams = listed("sink-inputs");
@@ -1160,5 +1187,109 @@ TEST_F(PluginHolderOnASoundServer, AnInputTakenFromAListShownBeforeItLeftIsToldA
         << "it does not record from the input chosen";
     EXPECT_EQ(told.size(), 1u);
     holder.onInputFailed = nullptr;
+}
+} // namespace
+
+namespace
+{
+// The dialog's Output or Input list open while the server's list changes under it (another
+// headset reconnecting moves its devices to the end): the item the listener takes by keys from
+// the open list is the one that opens and the box shows, whether the box's own item number
+// then names another device or the one it already showed (where JUCE's box sends no change).
+TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTheOneThatOpens)
+{
+    const auto load = [&](const char* name, const char* description) {
+        ASSERT_EQ(server
+                      .pactl({"load-module", "module-null-sink", std::string("sink_name=") + name,
+                              std::string("sink_properties=device.description=") + description})
+                      .exitCode,
+                  0);
+    };
+    load("tessaly_speakers", "Speakers");
+    load("tessaly_headset", "Headset");
+    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_mic", "description=HeadsetMic"})
+                  .exitCode,
+              0);
+    ProbeProcessor* probe = nullptr;
+    const auto held = startPlaying(probe);
+    auto& holder = *held;
+    auto& manager = holder.deviceManager;
+    holder.setShouldMuteInput(false);
+    NativeAudioSettingsDialog::WindowPointer dialog;
+    std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> lookAndFeel;
+    NativeAudioSettingsDialog::show(nullptr, manager, dialog, lookAndFeel, nullptr);
+    ASSERT_NE(dialog.getComponent(), nullptr);
+    const std::function<juce::ComboBox*(juce::Component&, const juce::String&)> boxOf =
+        [&](juce::Component& root, const juce::String& caption) {
+            for (auto* child : root.getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label->getText() == caption)
+                    if (auto* box = dynamic_cast<juce::ComboBox*>(label->getAttachedComponent()))
+                        return box;
+                if (auto* box = boxOf(*child, caption))
+                    return box;
+            }
+            return static_cast<juce::ComboBox*>(nullptr);
+        };
+    const auto reconnect = [&](const char* sink, const char* description) {
+        unloadModulesWith(juce::String("sink_name=") + sink);
+        pumpFor(300);
+        if (description != nullptr)
+            load(sink, description);
+    };
+    const struct
+    {
+        const char* caption;
+        juce::String playing, opens;
+        int ups;
+        const char *reconnected, *description, *moved;
+    } cases[] = {
+        // [.., Speakers, Headset] becomes [.., Headset, Speakers]: Speakers, above the one playing,
+        // has the number the box shows then.
+        {"Output:", "Headset", "Speakers", 1, "tessaly_speakers", "Speakers", "Speakers"},
+        // [.., Monitor of Headset, HeadsetMic, Monitor of Speakers] becomes [.., HeadsetMic, Monitor
+        // of Speakers, Monitor of Headset]: the headset's monitor's number is the mic's then.
+        {"Input:", "Monitor of Speakers", "Monitor of Headset", 2, "tessaly_headset", "Headset", "Monitor of Headset"},
+        // [.., Speakers, Headset] becomes [.., Headset] (unplugged): the one taken is not there,
+        // and the one that plays plays on, shown.
+        {"Output:", "Headset", "Headset", 1, "tessaly_speakers", nullptr, "Headset"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.caption);
+        const bool input = juce::String(c.caption) == "Input:";
+        const auto name = [&] {
+            const auto setup = manager.getAudioDeviceSetup();
+            return input ? setup.inputDeviceName : setup.outputDeviceName;
+        };
+        auto setup = manager.getAudioDeviceSetup();
+        (input ? setup.inputDeviceName : setup.outputDeviceName) = c.playing;
+        ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
+        auto* box = boxOf(*dialog, c.caption);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return box->getText() == c.playing; }, 3000)) << box->getText();
+        // The pointer away from the list: its item under the pointer would be the one taken.
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition({1.0f, 1.0f});
+        box->showPopup();
+        juce::Component* list = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (list = juce::Component::getCurrentlyModalComponent()) != nullptr; }, 3000));
+        reconnect(c.reconnected, c.description);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return box->getNumItems() >= 2 && box->getItemText(box->getNumItems() - 2) == c.moved; }, 3000));
+        pumpFor(300); // the dialog's own turn after the change
+        for (int i = 0; i < c.ups; ++i)
+            list->keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+        list->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        EXPECT_TRUE(pumpUntil([&] { return name() == c.opens; }, 3000)) << "opened " << name();
+        pumpFor(300);
+        EXPECT_EQ(box->getText(), c.opens);
+        EXPECT_EQ(name(), c.opens);
+        const int blocks = probe->blocks.load();
+        EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
+        EXPECT_EQ(listed("sink-inputs"), 1);
+    }
+    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_headset.monitor"; }));
+    NativeAudioSettingsDialog::cleanup(dialog, lookAndFeel);
+    pumpFor(300);
 }
 } // namespace
