@@ -19,6 +19,7 @@
 
 #include "app/plugin/MessageThreadSlack.h"
 #include "app/plugin/NoFallbackDisplay.h"
+#include "app/plugin/QueuedWindowEvents.h"
 #include "processor/HostTransitions.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 
@@ -419,6 +420,8 @@ public:
     IPlugView* PLUGIN_API createView(FIDString name) override
     {
         courier->deliver();
+        // An editor's clicks are dispatched even where the host's run loop does not see them.
+        tessaly::plugin::serveQueuedWindowEvents();
         return inner->createView(name);
     }
 

@@ -366,8 +366,23 @@ public:
         void timerCallback() override;
         /** Whether the list now withholds kept saves (false: nothing to look at). */
         void watchKept(bool withheld);
+        /** The list of a change made elsewhere did not come (the service failed it): it is asked
+            again later, each time later than the last, until a whole list comes. */
+        void listFailed();
+        /** A whole list came: nothing more is asked until something changes. */
+        void listCame();
+        static constexpr int askAgainFirstMs = 1000;
+        static constexpr int askAgainLastMs = 30000;
+        struct AskAgain : juce::Timer
+        {
+            explicit AskAgain(ListWatch& w) : watch(w) {}
+            void timerCallback() override;
+            ListWatch& watch;
+            int nextMs = askAgainFirstMs;
+        };
         TessalyEditor& editor;
         bool keptWithheld = false;
+        AskAgain askAgain{*this};
         SavedTestChanges::Watch sharedHome;
     };
     std::unique_ptr<ListWatch> listWatch;

@@ -354,6 +354,34 @@ void TessalyEditor::ListWatch::watchKept(bool withheld)
         startTimer(lookEveryMs);
 }
 
+void TessalyEditor::ListWatch::listFailed()
+{
+    if (askAgain.isTimerRunning())
+        return;
+    askAgain.startTimer(askAgain.nextMs);
+    askAgain.nextMs = std::min(askAgain.nextMs * 2, askAgainLastMs);
+}
+
+void TessalyEditor::ListWatch::listCame()
+{
+    askAgain.stopTimer();
+    askAgain.nextMs = askAgainFirstMs;
+}
+
+void TessalyEditor::ListWatch::AskAgain::timerCallback()
+{
+    stopTimer();
+    auto& editor = watch.editor;
+    // A list on its way answers for this one (and asks again if it fails too).
+    if (!editor.isAlive || editor.listRefreshInProgress || editor.renameInProgress)
+    {
+        if (editor.isAlive)
+            startTimer(askAgainFirstMs);
+        return;
+    }
+    editor.fetchUserTestsAsync(true, HomeScrollView::Cards::keepUnchanged);
+}
+
 void TessalyEditor::ListWatch::timerCallback()
 {
     if (!editor.isAlive || editor.listRefreshInProgress)
@@ -406,6 +434,8 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
         tell(listViews(),
              TempSession::signInSetAside() ? HomeScrollView::Knowledge::failed : HomeScrollView::Knowledge::known);
         showCards(getOfflineTestItems(), cards);
+        if (!TempSession::signInSetAside() && listWatch != nullptr)
+            listWatch->listCame();
         if (cards == HomeScrollView::Cards::keepUnchanged && !TempSession::signInSetAside())
             tellShownResultsGone(savedTestItems);
         listRefreshInProgress = false;
@@ -455,6 +485,15 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
     // The results on screen of a test deleted elsewhere are told once the whole list says so.
     if (list.listed() && listCards == HomeScrollView::Cards::keepUnchanged)
         tellShownResultsGone(savedTestItems);
+    // A list of a change made elsewhere that did not come may be the one that tells a delete:
+    // it is asked again later, as long as it fails.
+    if (listWatch != nullptr)
+    {
+        if (list.listed())
+            listWatch->listCame();
+        else if (listCards == HomeScrollView::Cards::keepUnchanged)
+            listWatch->listFailed();
+    }
     publish(list.storedText, count);
     listRefreshInProgress = false;
     refreshViews();
