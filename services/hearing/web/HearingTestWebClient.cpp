@@ -122,9 +122,15 @@ SavedTestList savedTestListFrom(const WebRequest::Response& answer)
     list.body = answer.connected ? BoundedParse::parseJson(answer.body) : juce::var();
     if (list.status >= 200 && list.status <= 299)
         if (const auto* elements = list.body.getArray())
+        {
             for (const auto& element : *elements)
                 if (element.getDynamicObject() != nullptr)
+                {
                     list.tests.push_back(SavedTestRecord::ofListElement(element));
+                    list.ofTests = list.ofTests && list.tests.back().id > 0;
+                }
+            list.ofTests = list.ofTests && (elements->isEmpty() || !list.tests.empty());
+        }
     list.storedText = HearingJsonFile::toText(list.body);
     return list;
 }

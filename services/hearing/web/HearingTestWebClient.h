@@ -62,9 +62,12 @@ struct SavedTestList
     juce::var body;
     std::vector<SavedTest> tests;
     juce::String storedText;
+    // Whether the list's elements are the service's tests: none is an object without an id, and a
+    // list that is not empty holds at least one test (an error answered inside a list is none).
+    bool ofTests = true;
 
-    /** A 2xx answer that is a list: its tests are all the service keeps. */
-    bool listed() const { return status >= 200 && status <= 299 && body.isArray(); }
+    /** A 2xx answer that is a list of tests: its tests are all the service keeps. */
+    bool listed() const { return status >= 200 && status <= 299 && body.isArray() && ofTests; }
 };
 
 /** The options of every saved-test list request: the hearing request's time-out

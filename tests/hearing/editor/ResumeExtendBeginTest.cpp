@@ -568,34 +568,52 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
 
 TEST_F(SavedTestActions, AListOfAChangeElsewhereThatFailedIsAskedAgainLaterUntilItComes)
 {
-    // The service fails the list of another window's delete for a while (a hiccup): the list is
-    // asked again, each time later, and once it comes the results of the deleted test are told.
+    // The service fails the list of another window's delete for a while (a hiccup, or a gateway
+    // that answers its error inside a list): the list is asked again, each time later, and once it
+    // comes the results of the deleted test are told.
     const std::string listPath = "/api/v1/hearing-test/test/";
-    server.on("GET", listPath, HttpReply::json(200, R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
-                                                       "is_completed": true, "current_step": 1406}])"));
-    editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
-    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
-    editor->handleNavigationToResultsWithTestId("55");
-    ASSERT_TRUE(editor->flowPanelShown);
+    struct Case
+    {
+        const char* what;
+        HttpReply failing;
+    };
+    for (const auto& c :
+         {Case{"503", HttpReply::json(503, "{}")},
+          Case{"an error inside a list", HttpReply::json(200, R"([{"detail": "Service Unavailable"}])")}})
+    {
+        SCOPED_TRACE(c.what);
+        server.on("GET", listPath,
+                  HttpReply::json(200, R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
+                                           "is_completed": true, "current_step": 1406}])"));
+        editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
+        ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+        editor->handleNavigationToResultsWithTestId("55");
+        ASSERT_TRUE(editor->flowPanelShown);
 
-    server.on("GET", listPath, HttpReply::json(503, "{}"));
-    server.clearRequests();
-    editor->fetchUserTestsAsync(true, HomeScrollView::Cards::keepUnchanged);
-    const auto hiccupMs = 3500;
-    pumpFor(hiccupMs);
-    const auto askedInHiccup = server.requestsTo("GET", listPath).size();
-    EXPECT_GE(askedInHiccup, 2u) << "asked again while it fails";
-    EXPECT_LE(askedInHiccup, 4u) << "each time later, not at once again";
-    EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "a list that failed tells nothing";
+        server.on("GET", listPath, c.failing);
+        server.clearRequests();
+        editor->fetchUserTestsAsync(true, HomeScrollView::Cards::keepUnchanged);
+        const auto hiccupMs = 3500;
+        pumpFor(hiccupMs);
+        const auto askedInHiccup = server.requestsTo("GET", listPath).size();
+        EXPECT_GE(askedInHiccup, 2u) << "asked again while it fails";
+        EXPECT_LE(askedInHiccup, 4u) << "each time later, not at once again";
+        EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "a list that failed tells nothing";
 
-    server.on("GET", listPath, HttpReply::json(200, "[]"));
-    ASSERT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice != nullptr; }, 10000))
-        << "the list that came at last tells the delete";
+        server.on("GET", listPath, HttpReply::json(200, "[]"));
+        ASSERT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice != nullptr; }, 10000))
+            << "the list that came at last tells the delete";
 
-    // Once a list has come, nothing more is asked until something changes.
-    server.clearRequests();
-    pumpFor(2500);
-    EXPECT_TRUE(server.requestsTo("GET", listPath).empty());
+        // Once a list has come, nothing more is asked until something changes.
+        server.clearRequests();
+        pumpFor(2500);
+        EXPECT_TRUE(server.requestsTo("GET", listPath).empty());
+
+        auto* notice = dynamic_cast<CustomNoticeDialog*>(editor->resultsGoneNotice.get());
+        ASSERT_NE(notice, nullptr);
+        notice->getOkButton().triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr && !editor->flowPanelShown; }, 5000));
+    }
 }
 
 TEST_F(SavedTestActions, APreparationThatFailsLetsItsTestGoForAnotherWindow)

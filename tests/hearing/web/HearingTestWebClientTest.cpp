@@ -527,6 +527,28 @@ TEST_F(HearingTestWebClientTest, TheSavedTestListComesTypedFromTheObjectsOfAList
     EXPECT_FALSE(bare.completed || bare.imported || bare.hasDrive);
 }
 
+TEST_F(HearingTestWebClientTest, AnErrorAnsweredInsideAListIsNoListOfTheAccountsTests)
+{
+    // A gateway or proxy in front of the service may answer its error with a 200 and a list: that is
+    // no list of the account's tests, and nothing may be concluded from it.
+    struct Case
+    {
+        const char* body;
+        bool listed;
+    };
+    for (const auto& c :
+         {Case{"[]", true}, Case{R"([{"id": 4}, 7])", true}, Case{R"([{"detail": "Service Unavailable"}])", false},
+          Case{R"(["Service Unavailable"])", false}, Case{R"([{"id": 4}, {"detail": "Service Unavailable"}])", false}})
+    {
+        SCOPED_TRACE(c.body);
+        server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, c.body));
+        Handed<Client::SavedTestList> list;
+        Client::fetchSavedTests(signedInToken, list.callback());
+        ASSERT_TRUE(list.arrive());
+        EXPECT_EQ((*list).listed(), c.listed);
+    }
+}
+
 TEST_F(HearingTestWebClientTest, AListWhoseOwnerGoesEndsOnItsWayAndAnswersNobody)
 {
     // The answer comes long after the owner went: the worker is free for the next job at once.
