@@ -26,6 +26,7 @@
 #include "hearing/editor/TessalyEditor.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/TaskManager.h"
+#include "net/TempSession.h"
 #include "processor/player/ChildWindowHelper.h"
 #include "services/presets/PresetService.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
@@ -209,7 +210,11 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
                 return;
             safe->attemptAutoSync();
             safe->ensureOfflineCalibrationData();
+            if (TempSession::signInSetAside())
+                safe->startWaitsForRenewal = TempSession::signIn();
         });
+    startRenewal.onChange = [this] { takeRenewedStart(); };
+    TempSession::signInChanges().addChangeListener(&startRenewal);
 
     // In the plug-in this editor is all the listener sees of the program: it tells of the stored
     // files that cannot be read (those met since the processor was made, and later ones), each
@@ -223,6 +228,7 @@ MasterEditor::MasterEditor(ONYRLimiterAudioProcessor& processor)
 
 MasterEditor::~MasterEditor()
 {
+    TempSession::signInChanges().removeChangeListener(&startRenewal);
     liveness.end();
     owner.openEditors.fetch_sub(1, std::memory_order_acq_rel);
     auto& switcher = ThemeAutoSwitcher::getInstance();

@@ -245,6 +245,22 @@ private:
 
     bool editorReady = false;
     std::atomic<bool> autoSyncStarted{false}, calibrationCheckStarted{false};
+    // A start whose sign-in was set aside while its expired token is renewed: the start's account
+    // requests, which found no token, are made once the renewal hands the new one over (that
+    // sign-in's number, 0 when none waits).
+    struct SignInFollower : juce::ChangeListener
+    {
+        std::function<void()> onChange;
+        void changeListenerCallback(juce::ChangeBroadcaster*) override
+        {
+            if (onChange)
+                onChange();
+        }
+    };
+    SignInFollower startRenewal;
+    juce::uint64 startWaitsForRenewal = 0;
+    void takeRenewedStart();
+    void askForTutorials();
     std::atomic<bool> persistScheduled{false};
     std::array<int, 5> lastPersistedWidth{}, lastPersistedHeight{};
     bool layoutSyncPending = false, layoutSyncDone = false;

@@ -90,6 +90,16 @@ bool isWithheldFromTutorials(const juce::String& targetId)
 
 // ---- construction ------------------------------------------------------------------------------
 
+void MasterEditor::askForTutorials()
+{
+    const juce::Component::SafePointer<MasterEditor> safe(this);
+    if (auto* network = TaskManager::getInstance().network())
+        network->listTutorials(currentTutorialProfile(), [safe](bool ok, juce::Array<TutorialInfo> list) {
+            if (ok && !list.isEmpty() && safe != nullptr && safe->speechPanel != nullptr)
+                safe->speechPanel->appendTutorialEntries(list);
+        });
+}
+
 void MasterEditor::wireDemoMachinery()
 {
     targetRegistry = std::make_unique<TargetRegistry>(&owner.models().parameters);
@@ -108,12 +118,7 @@ void MasterEditor::wireDemoMachinery()
 
     configureDemoEntriesForCurrentView();
 
-    const juce::Component::SafePointer<MasterEditor> safe(this);
-    if (auto* network = TaskManager::getInstance().network())
-        network->listTutorials(currentTutorialProfile(), [safe](bool ok, juce::Array<TutorialInfo> list) {
-            if (ok && !list.isEmpty() && safe != nullptr && safe->speechPanel != nullptr)
-                safe->speechPanel->appendTutorialEntries(list);
-        });
+    askForTutorials();
 
     auto& panel = *speechPanel;
     auto& runner = *scriptRunner;

@@ -13,6 +13,7 @@
 #include "net/TaskManager.h"
 #include "net/TempSession.h"
 #include "services/cloud/MoodPresetGenerator.h"
+#include "services/inbox/InboxRegistry.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 
@@ -85,4 +86,24 @@ void MasterEditor::ensureOfflineCalibrationData()
     // once under way it runs to its end.
     CalibrationDataDownloader::fetchInBackground(
         liveness.watch(), [](float) {}, [](bool, juce::String) {});
+}
+
+void MasterEditor::takeRenewedStart()
+{
+    // Once, when the start's renewal hands its token over; a refused one, a sign-out or another
+    // sign-in since leaves nothing of that start to make.
+    if (startWaitsForRenewal == 0 || TempSession::getToken().isEmpty())
+        return;
+    const bool renewed = TempSession::signIn() == startWaitsForRenewal;
+    startWaitsForRenewal = 0;
+    if (!renewed)
+        return;
+    if (auto* network = TaskManager::getInstance().network())
+        network->fetchMoodSlots([](bool, juce::Array<MoodSlotInfo>) {});
+    askForTutorials();
+    if (auto* inbox = owner.models().services.inbox())
+        inbox->refresh(false);
+    attemptAutoSync();
+    calibrationCheckStarted = false; // the start's check found no token to ask with
+    ensureOfflineCalibrationData();
 }

@@ -16,9 +16,11 @@
 #include "mobile/MobileAccountDrawerPanel.h"
 #include "onboarding/TessalyProductOverlayPanel.h"
 #include "common/PathConstants.h"
+#include "services/presets/MoodSlotCache.h"
 #include "ui/dialogs/TYCustomErrorDialog.h"
 #include "account/signin/CustomErrorDialog.h"
 
+#include <map>
 #include <typeinfo>
 
 using namespace tessaly::test;
@@ -262,6 +264,68 @@ TEST_F(EditorSessionTest, AnExpiredTokenPreventsTheCalibrationCheckAndAnonymousS
     auto& e = open();
     ASSERT_TRUE(pumpUntil([this] { return calibrationRequests() > 0; }, 10000));
     EXPECT_FALSE(e.hasAutoSyncStarted());
+}
+
+TEST_F(EditorSessionTest, AStartWhoseExpiredTokenIsRenewedAsksWhatALiveStartAsksOnce)
+{
+    server.on("GET", profilePath, acceptedProfile);
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    server.on("POST", "/api/v1/authentication/auth/refresh/",
+              HttpReply::json(200, R"({"token":"renewed-token","refresh_token":"refresh-2"})").withDelay(300));
+    // What a start asks of the account beside the sign-in and its list.
+    const auto asked = [this] {
+        std::map<std::string, size_t> counts{
+            {"inbox", 0}, {"tutorials", 0}, {"mood slots", 0}, {"presets sync", 0}, {"calibration", 0}};
+        for (const auto& request : server.requests())
+        {
+            const auto& path = request.path;
+            const auto endsWith = [&path](const std::string& end) {
+                return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+            };
+            if (path == "/api/v1/inbox/")
+                ++counts["inbox"];
+            else if (path == "/api/v1/ai/tutorials/")
+                ++counts["tutorials"];
+            else if (endsWith("/mood-slots"))
+                ++counts["mood slots"];
+            else if (path == "/api/v1/presets/sync/download")
+                ++counts["presets sync"];
+            else if (path.rfind("/tessaly/download/cal/fr/", 0) == 0)
+                ++counts["calibration"];
+        }
+        return counts;
+    };
+    const auto start = [&](juce::int64 expiryOffsetMs, const juce::String& token, std::function<bool()> done) {
+        editor.reset();
+        pumpUntil(
+            [] {
+                auto& tasks = TaskManager::getInstance();
+                return tasks.auth()->getNumJobs() == 0 && tasks.network()->getNumJobs() == 0;
+            },
+            30000);
+        processor.reset();
+        TempSession::setToken({});
+        AppState::getInstance().setLoggedIn(false);
+        server.clearRequests();
+        // The moods made at the first start are made again: each start here is a home's first.
+        MoodSlotCache::getCacheFile().deleteFile();
+        storeSession(expiryOffsetMs, true, true, token);
+        open();
+        EXPECT_TRUE(pumpUntil(done, 20000));
+        pumpFor(1500); // and nothing asked twice after
+    };
+
+    start(3600000, "live-token",
+          [this] { return proc().getMainTree().state.hasProperty("profile_sync_last_success_ms"); });
+    const auto live = asked();
+    for (const auto& [what, count] : live)
+        EXPECT_GE(count, 1u) << what << " at a live start";
+
+    start(-60000, "expired-token", [&] { return asked() == live; });
+    EXPECT_EQ(asked(), live) << "the renewed start asks as often as the live one";
+    EXPECT_EQ(server.requestsTo("POST", "/api/v1/authentication/auth/refresh/").size(), 1u);
+    for (const auto& request : server.requests())
+        EXPECT_NE(request.header("Authorization"), "Bearer expired-token") << request.target;
 }
 
 namespace
