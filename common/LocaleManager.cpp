@@ -7,6 +7,8 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace
 {
@@ -28,7 +30,7 @@ LocaleManager& LocaleManager::getInstance()
 }
 
 LocaleManager::LocaleManager(TableSource tableSource, juce::File folder)
-    : source(tableSource ? std::move(tableSource) : TableSource(EmbeddedResource::text)),
+    : embeddedSource(!tableSource), source(tableSource ? std::move(tableSource) : TableSource(EmbeddedResource::text)),
       fallbackFolder(std::move(folder)), self(std::make_shared<LocaleManager*>(this))
 {
 }
@@ -119,6 +121,22 @@ void LocaleManager::initialize(const juce::String& language)
     loadLocale(language);
 }
 
+std::shared_ptr<const LocaleManager::Table> LocaleManager::readTables(const TableSource& source,
+                                                                      const juce::String& code)
+{
+    auto merged = std::make_shared<Table>();
+    if (!parseLocaleString(source(code + "_json"), *merged))
+        return nullptr;
+
+    for (const auto& name : {"ty_" + code + "ui_json", code + "tutorial_json", code + "protips_json"})
+    {
+        Table extra;
+        if (parseLocaleString(source(name), extra))
+            mergeInto(*merged, extra);
+    }
+    return merged;
+}
+
 void LocaleManager::loadLocale(const juce::String& language)
 {
     const juce::ScopedLock sl(tableLock);
@@ -127,18 +145,23 @@ void LocaleManager::loadLocale(const juce::String& language)
         return;
     const auto code = language.toLowerCase();
 
-    Table merged;
-    if (!parseLocaleString(source(code + "_json"), merged))
+    std::shared_ptr<const Table> tables;
+    if (embeddedSource)
+    {
+        static std::mutex embeddedLock;
+        static std::map<juce::String, std::shared_ptr<const Table>> embedded; // by code, once read
+        const std::lock_guard<std::mutex> guard(embeddedLock);
+        auto& kept = embedded[code];
+        if (kept == nullptr)
+            kept = readTables(source, code);
+        tables = kept;
+    }
+    else
+        tables = readTables(source, code);
+    if (tables == nullptr)
         return;
 
-    for (const auto& name : {"ty_" + code + "ui_json", code + "tutorial_json", code + "protips_json"})
-    {
-        Table extra;
-        if (parseLocaleString(source(name), extra))
-            mergeInto(merged, extra);
-    }
-
-    currentTable = std::move(merged);
+    currentTable = std::move(tables);
     currentLanguage = language;
     if (translatesJuceTexts)
         installJuceTexts();
@@ -191,7 +214,7 @@ void LocaleManager::installJuceTexts()
     };
     juce::String mappings;
     for (const auto& [english, key] : texts)
-        if (const auto found = currentTable.find(key); found != currentTable.end())
+        if (const auto found = currentTable->find(key); found != currentTable->end())
             mappings << quoted(english) << " = " << quoted(found->second) << "\n";
     // Made from the text of the pairs (the text form, never a file).
     juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(juce::String(mappings), false));
@@ -212,7 +235,7 @@ std::optional<juce::String> LocaleManager::findString(const juce::String& key) c
 {
     const juce::ScopedLock sl(tableLock);
 
-    if (const auto it = currentTable.find(key); it != currentTable.end())
+    if (const auto it = currentTable->find(key); it != currentTable->end())
         return it->second;
     if (currentLanguage != defaultLanguage)
         if (const auto it = fallbackTable.find(key); it != fallbackTable.end())

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -57,7 +58,10 @@ public:
     void initialize(const juce::String& language);
 
     // Loads the tables of one language (code compared ignoring case) and posts the listeners'
-    // notification. An unknown code or an unreadable main table changes nothing.
+    // notification. An unknown code or an unreadable main table changes nothing. The embedded
+    // tables, which cannot change while the process runs, are read once a process for each
+    // language and shared by every manager that reads them; a source of a manager's own is read
+    // at every load.
     void loadLocale(const juce::String& language);
 
     juce::String getString(const juce::String& key) const;
@@ -97,7 +101,10 @@ private:
     juce::File fallbackFile() const;
     void installJuceTexts();
 
-    Table currentTable;
+    // The merged tables of a language, or null when its main table cannot be read.
+    static std::shared_ptr<const Table> readTables(const TableSource& source, const juce::String& code);
+
+    std::shared_ptr<const Table> currentTable = std::make_shared<const Table>();
     Table fallbackTable;
     juce::String currentLanguage{"en"};
     const juce::String defaultLanguage{"en"};
@@ -107,6 +114,7 @@ private:
     mutable juce::CriticalSection tableLock; // recursive, priority-inheriting
     mutable juce::CriticalSection listenerLock;
 
+    const bool embeddedSource; // the tables come from the program's embedded resources
     TableSource source;
     juce::File fallbackFolder;
     LanguageHook languageHook; // guarded by tableLock

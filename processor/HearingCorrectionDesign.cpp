@@ -104,15 +104,17 @@ double referenceAt(double f)
 } // namespace
 
 // What a design thread keeps from one design to the next. The work areas are allocated zeroed
-// once; the kernels write every value they read, so a used area designs as a fresh one. The profile
+// once, at the first design that needs them (a design thread whose processor never designs, or
+// designs only sections, never touches the FIR kernel's 30 MB); the kernels write every value
+// they read, so a used area designs as a fresh one. The profile
 // conditioning and each band family's curve are kept with the inputs they were made of, and made
 // again only when those differ in a single bit: a moved band makes one family's curve.
 struct HearingCorrectionDesign::Memory::State
 {
-    Workspace irWork = allocateZeroed(GENERATE_POSTDSP_IR_V1_WORKSPACE_BYTES);
+    Workspace irWork;
     Workspace sosWork;
     std::vector<double> scratch = std::vector<double>(3 * (size_t) kGrid);
-    std::vector<double> out = std::vector<double>(4 * 65536 + 3 * (size_t) kGrid);
+    std::vector<double> out; // the FIR design's responses and target curves
 
     // Profile conditioning of the FIR design: four loss curves.
     struct ConditioningKey
@@ -201,7 +203,11 @@ HearingCorrectionDesign::Status designFir(const ConvolutionParameterSnapshot& s,
                                           HearingCorrectionFilterResult& r)
 {
     if (m.irWork == nullptr)
+        m.irWork = allocateZeroed(GENERATE_POSTDSP_IR_V1_WORKSPACE_BYTES);
+    if (m.irWork == nullptr)
         return HearingCorrectionDesign::Status::outOfMemory;
+    if (m.out.empty())
+        m.out.resize(4 * 65536 + 3 * (size_t) kGrid);
     double* out = m.out.data();
     double* lpL = out;
     double* lpR = out + 65536;

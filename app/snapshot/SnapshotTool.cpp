@@ -198,6 +198,10 @@ const char* usageText()
            "  --part I/N         with --audit: only the group's views whose place modulo N is I\n"
            "  --pictures DIR     with --audit: also write the picture each view's audit judged into the\n"
            "                     folder (it must exist), as VIEW-LANGUAGE-THEME.png\n"
+           "  --english-sizes DIR with --audit in a language other than English: the English sizes of\n"
+           "                     each view's texts are read from the folder (it must exist) where an\n"
+           "                     audit of the same view, theme and size left them, else measured and\n"
+           "                     left there; without it every view is also built in English\n"
            "  --list             name every view with its default size\n"
            "  --help             show this text\n"
            "\n"
@@ -266,7 +270,7 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             continue;
         }
         if (!juce::StringArray{"--view", "--views", "--size", "--out", "--theme", "--data", "--language", "--texts",
-                               "--audit", "--part", "--pictures"}
+                               "--audit", "--part", "--pictures", "--english-sizes"}
                  .contains(option))
         {
             error = "unknown option '" + option + "'";
@@ -345,6 +349,15 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             if (!request.pictures.isDirectory())
             {
                 error = "bad pictures folder '" + value + "'";
+                return false;
+            }
+        }
+        else if (option == "--english-sizes")
+        {
+            request.englishSizes = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+            if (!request.englishSizes.isDirectory())
+            {
+                error = "bad english-sizes folder '" + value + "'";
                 return false;
             }
         }
@@ -631,7 +644,7 @@ int run(const juce::StringArray& args, std::ostream& out, std::ostream& err)
     }
     if (request.audit.isNotEmpty())
         return auditViews(request.audit, request.language, request.theme, request.part, request.parts, out,
-                          request.pictures, {request.width, request.height})
+                          request.pictures, {request.width, request.height}, request.englishSizes)
                        == 0
                    ? 0
                    : 1;

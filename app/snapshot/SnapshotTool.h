@@ -50,6 +50,7 @@ struct Request
     juce::String audit;           // --audit shown|hidden|all: check the text of that group of views
     int part = 0, parts = 1;      // --part I/N: only the group's views whose place modulo N is I
     juce::File pictures;          // --pictures DIR: the audit writes the pictures it judged there
+    juce::File englishSizes;      // --english-sizes DIR: the audit keeps the views' English sizes there
 };
 
 constexpr int maxSide = 8192;

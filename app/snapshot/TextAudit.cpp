@@ -8,6 +8,8 @@
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -54,6 +56,65 @@ Audit::ReferenceSizes englishSizes(const View& view, const juce::String& theme)
 {
     BuiltView built(view, "en", theme);
     return built.component != nullptr ? Audit::textSizesOf(*built.component) : Audit::ReferenceSizes();
+}
+
+/** The file in the folder that keeps the view's English sizes in the theme, at its size. */
+juce::File sizesFileOf(const juce::File& folder, const View& view, const juce::String& theme)
+{
+    return folder.getChildFile(juce::String(view.name) + "-" + theme + "-" + juce::String(view.defaultWidth) + "x"
+                               + juce::String(view.defaultHeight) + ".json");
+}
+
+/** Each run's place, folded text and height (its bits, so that it reads back exactly). */
+juce::String sizesText(const Audit::ReferenceSizes& sizes)
+{
+    juce::Array<juce::var> rows;
+    for (const auto& [place, runs] : sizes)
+        for (const auto& [text, height] : runs)
+        {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &height, sizeof bits);
+            rows.add(juce::Array<juce::var>{place, text, (juce::int64) bits});
+        }
+    return juce::JSON::toString(rows, true);
+}
+
+bool readSizes(const juce::File& file, Audit::ReferenceSizes& sizes)
+{
+    if (!file.existsAsFile())
+        return false;
+    const auto parsed = juce::JSON::parse(file.loadFileAsString());
+    const auto* rows = parsed.getArray();
+    if (rows == nullptr)
+        return false;
+    Audit::ReferenceSizes read;
+    for (const auto& row : *rows)
+    {
+        const auto* cells = row.getArray();
+        if (cells == nullptr || cells->size() != 3 || !(*cells)[0].isString() || !(*cells)[1].isString())
+            return false;
+        const auto bits = (std::uint32_t)(juce::int64)(*cells)[2];
+        float height = 0.0f;
+        std::memcpy(&height, &bits, sizeof height);
+        read[(*cells)[0].toString()].emplace_back((*cells)[1].toString(), height);
+    }
+    sizes = std::move(read);
+    return true;
+}
+
+/** The view's English sizes: those left in the folder by an earlier audit, else measured (and
+    left there, written whole or not at all). */
+Audit::ReferenceSizes englishSizesKept(const View& view, const juce::String& theme, const juce::File& folder)
+{
+    Audit::ReferenceSizes sizes;
+    if (folder == juce::File())
+        return englishSizes(view, theme);
+    const auto file = sizesFileOf(folder, view, theme);
+    if (readSizes(file, sizes))
+        return sizes;
+    sizes = englishSizes(view, theme);
+    file.replaceWithText(sizesText(sizes));
+    return sizes;
 }
 } // namespace
 
@@ -112,11 +173,12 @@ bool programShows(const juce::String& viewName)
     return !viewName.startsWith("audit-fixture-hidden");
 }
 
-AuditResult auditView(const View& view, const juce::String& language, const juce::String& theme)
+AuditResult auditView(const View& view, const juce::String& language, const juce::String& theme,
+                      const juce::File& englishSizesFolder)
 {
     std::optional<Audit::ReferenceSizes> english;
     if (language != "en")
-        english = englishSizes(view, theme);
+        english = englishSizesKept(view, theme, englishSizesFolder);
 
     BuiltView built(view, language, theme);
     if (built.component == nullptr)
@@ -185,7 +247,7 @@ void countOncePerFlow(std::vector<AuditResult>& results)
 }
 
 int auditViews(const juce::String& group, const juce::String& language, const juce::String& theme, int part, int parts,
-               std::ostream& out, const juce::File& pictures, juce::Point<int> size)
+               std::ostream& out, const juce::File& pictures, juce::Point<int> size, const juce::File& englishSizes)
 {
     if (group == "texts")
     {
@@ -239,7 +301,7 @@ int auditViews(const juce::String& group, const juce::String& language, const ju
             atSize.defaultHeight = size.y;
         }
         const auto* view = &atSize;
-        auto result = auditView(*view, language, theme);
+        auto result = auditView(*view, language, theme, englishSizes);
         texts += result.textsChecked;
         if (pictures != juce::File() && result.picture.isValid())
         {

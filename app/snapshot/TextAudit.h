@@ -34,8 +34,11 @@ void countOncePerFlow(std::vector<AuditResult>& results);
 
 /** Builds and paints the view at its default size in the language and theme, with the demo
     data, and returns what fails; in a language other than English the view is also built in
-    English first, for the sizes its texts have there. */
-AuditResult auditView(const View& view, const juce::String& language, const juce::String& theme);
+    English first, for the sizes its texts have there. With a folder given, those sizes are read
+    from the file an audit of the same view, theme and size left there (and the English build
+    is made, and its sizes left there, only when there is none that reads). */
+AuditResult auditView(const View& view, const juce::String& language, const juce::String& theme,
+                      const juce::File& englishSizes = {});
 
 /** Audits every view of the group ("shown", "hidden", "all", "fixtures": the audit's own
     fixtures, one for each kind of fault, "fixtures-shown" and "fixtures-hidden": those standing for a
@@ -47,7 +50,9 @@ AuditResult auditView(const View& view, const juce::String& language, const juce
     line with the counts; returns the number of findings. With a folder given,
     the picture each view's audit judged is written into it as VIEW-LANGUAGE-THEME.png. With a
     size given (width and height above 0), every view is built and audited at that size rather
-    than its own, as a window of that size shows it (a notice in a narrow window). */
+    than its own, as a window of that size shows it (a notice in a narrow window). The English
+    sizes are kept in the folder englishSizes, when given, as auditView keeps them. */
 int auditViews(const juce::String& group, const juce::String& language, const juce::String& theme, int part, int parts,
-               std::ostream& out, const juce::File& pictures = {}, juce::Point<int> size = {});
+               std::ostream& out, const juce::File& pictures = {}, juce::Point<int> size = {},
+               const juce::File& englishSizes = {});
 } // namespace Snapshot

@@ -98,6 +98,37 @@ bool Outline::contains(juce::Point<float> p) const
     return nonZero ? winding != 0 : (winding & 1) != 0;
 }
 
+void Outline::containsAlong(float y, const std::vector<float>& xs, std::vector<bool>& inside) const
+{
+    inside.assign(xs.size(), false);
+    if (!(y >= bounds.getY() && y < bounds.getY() + bounds.getHeight()))
+        return;
+    // Where each edge crosses the row, as contains() finds it for every point of the row; a point
+    // winds by the crossings to its right.
+    std::vector<std::pair<float, int>> crossings;
+    int winding = 0;
+    for (const auto& e : edges)
+    {
+        if ((e.y1 <= y) == (e.y2 <= y))
+            continue;
+        const float x = e.x1 + (y - e.y1) * (e.x2 - e.x1) / (e.y2 - e.y1);
+        if (std::isnan(x))
+            continue; // never to the right of a point
+        crossings.emplace_back(x, e.y2 > e.y1 ? 1 : -1);
+        winding += crossings.back().second;
+    }
+    std::sort(crossings.begin(), crossings.end());
+    size_t passed = 0;
+    for (size_t i = 0; i < xs.size(); ++i)
+    {
+        const float px = xs[i];
+        for (; passed < crossings.size() && !(crossings[passed].first > px); ++passed)
+            winding -= crossings[passed].second;
+        inside[i] = px >= bounds.getX() && px < bounds.getX() + bounds.getWidth()
+                    && (nonZero ? winding != 0 : (winding & 1) != 0);
+    }
+}
+
 const std::vector<juce::Point<float>>& Glyph::inkPoints() const
 {
     if (pointsMade)
@@ -108,10 +139,17 @@ const std::vector<juce::Point<float>>& Glyph::inkPoints() const
         return points;
     const Outline shape(outline);
     constexpr float step = 0.5f;
+    std::vector<float> xs;
+    for (float x = std::floor(area.getX() / step) * step + step * 0.5f; x < area.getRight(); x += step)
+        xs.push_back(x);
+    std::vector<bool> inside;
     for (float y = std::floor(area.getY() / step) * step + step * 0.5f; y < area.getBottom(); y += step)
-        for (float x = std::floor(area.getX() / step) * step + step * 0.5f; x < area.getRight(); x += step)
-            if (area.contains(x, y) && shape.contains({x, y}))
-                points.emplace_back(x, y);
+    {
+        shape.containsAlong(y, xs, inside);
+        for (size_t i = 0; i < xs.size(); ++i)
+            if (inside[i] && area.contains(xs[i], y))
+                points.emplace_back(xs[i], y);
+    }
     return points;
 }
 

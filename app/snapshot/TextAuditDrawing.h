@@ -26,6 +26,9 @@ public:
     static std::vector<Outline> partsOf(const juce::Path& path);
 
     bool contains(juce::Point<float> point) const;
+    /** For each of the points (x, y), x from xs in ascending order, whether contains() holds for
+        it, found in one pass over the edges. */
+    void containsAlong(float y, const std::vector<float>& xs, std::vector<bool>& inside) const;
     const juce::Rectangle<float>& getBounds() const noexcept { return bounds; }
     bool isEmpty() const noexcept { return edges.empty(); }
 

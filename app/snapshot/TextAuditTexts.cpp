@@ -130,7 +130,7 @@ const std::set<juce::String>& juceWords()
 struct Words
 {
     std::set<juce::String> english;                     // the English word list
-    std::map<juce::String, std::set<juce::String>> own; // each language's own words
+    std::map<juce::String, std::set<juce::String>> own; // each language's own words, once asked for
 };
 
 bool isLatinWord(const juce::String& word)
@@ -138,29 +138,35 @@ bool isLatinWord(const juce::String& word)
     return word.length() >= 2 && word.containsOnly("abcdefghijklmnopqrstuvwxyz");
 }
 
-const Words& words()
+Words& words()
 {
-    static const Words all = [] {
+    static Words all = [] {
         Words made;
-        const auto& english = textsOf("en");
-        for (const auto& [key, text] : english.entries)
+        for (const auto& [key, text] : textsOf("en").entries)
             for (const auto& word : wordsOf(text))
                 if (isLatinWord(word))
                     made.english.insert(word);
         made.english.insert(juceWords().begin(), juceWords().end());
-        for (const auto& language : LocaleManager::languageCodes())
-        {
-            auto& own = made.own[language];
-            // A text written as the English one is may be a copy never translated: it lends its
-            // words only when it is a single word (a cognate or a name the translator kept).
-            for (const auto& [key, text] : textsOf(language).entries)
-                if (const auto found = wordsOf(text);
-                    language == "en" || text != english.textOf(key) || found.size() == 1)
-                    own.insert(found.begin(), found.end());
-        }
         return made;
     }();
     return all;
+}
+
+/** The words of the language's own texts (an audit asks for one language: the others' tables are
+    never read). */
+const std::set<juce::String>& ownWordsOf(const juce::String& language)
+{
+    auto& all = words().own;
+    if (const auto kept = all.find(language); kept != all.end())
+        return kept->second;
+    std::set<juce::String> own;
+    const auto& english = textsOf("en");
+    // A text written as the English one is may be a copy never translated: it lends its words only
+    // when it is a single word (a cognate or a name the translator kept).
+    for (const auto& [key, text] : textsOf(language).entries)
+        if (const auto found = wordsOf(text); language == "en" || text != english.textOf(key) || found.size() == 1)
+            own.insert(found.begin(), found.end());
+    return all.emplace(language, std::move(own)).first->second;
 }
 
 /** A family of counted texts: the forms of one base, each with what stands before and after the
@@ -419,7 +425,7 @@ juce::StringArray englishWordsIn(const juce::String& runText, const juce::String
                 text = text.dropLastCharacters(1);
     }
     const auto& all = words();
-    const auto& own = all.own.at(language);
+    const auto& own = ownWordsOf(language);
     juce::StringArray found;
     for (const auto& word : wordsOf(text))
         if (isLatinWord(word) && all.english.count(word) > 0 && own.count(word) == 0 && !exemptWord("in English", word))

@@ -498,6 +498,64 @@ TEST_F(LocaleManagerTest, ReadersOnOtherThreadsSeeWholeTables)
     EXPECT_EQ(mixed.load(), 0);
 }
 
+TEST_F(LocaleManagerTest, EachSwitchShowsTheWholeTablesOfTheLanguageLoaded)
+{
+    // Every key of the languages, with its text merged from the embedded tables as they read.
+    std::map<juce::String, std::map<juce::String, juce::String>> expected; // by code, then key
+    std::set<juce::String> keys;
+    for (const auto& code : LocaleManager::languageCodes())
+        for (const auto& name :
+             {code + "_json", "ty_" + code + "ui_json", code + "tutorial_json", code + "protips_json"})
+            for (const auto& [key, text] : parseEmbedded(name.toRawUTF8()))
+            {
+                expected[code][key] = text;
+                keys.insert(key);
+            }
+    const auto mismatches = [&](const LocaleManager& manager, const juce::String& code) {
+        int wrong = 0;
+        for (const auto& key : keys)
+            if (const auto it = expected[code].find(key);
+                it != expected[code].end() && manager.getString(key) != it->second)
+                ++wrong;
+        return wrong;
+    };
+
+    // Two managers switching at run time, back and forth, each language loaded again after
+    // others: each load shows that language's texts, whichever manager read them first.
+    LocaleManager first, second;
+    RecordingListener told;
+    second.addLocaleListener(&told);
+    int loads = 0;
+    for (const char* code : {"de", "en", "jp", "de", "fr", "jp", "en", "ru", "de"})
+    {
+        first.loadLocale(code);
+        EXPECT_EQ(first.getCurrentLanguage(), code);
+        EXPECT_EQ(mismatches(first, code), 0) << code;
+        second.loadLocale(code);
+        ++loads;
+        EXPECT_EQ(mismatches(second, code), 0) << code;
+        EXPECT_EQ(second.getString("common_cancel"), expected[code]["common_cancel"]) << code;
+    }
+    EXPECT_TRUE(pumpUntil([&] { return told.calls == loads; }));
+    second.removeLocaleListener(&told);
+
+    // A manager of its own source reads it at every load: what the source holds now is shown.
+    juce::String german = R"({"k": "eins"})";
+    LocaleManager own([&](const juce::String& name) {
+        return name == "de_json" ? german : name == "en_json" ? juce::String(R"({"k": "one"})") : juce::String();
+    });
+    own.loadLocale("de");
+    EXPECT_EQ(own.getString("k"), "eins");
+    german = R"({"k": "zwei"})";
+    own.loadLocale("en");
+    EXPECT_EQ(own.getString("k"), "one");
+    own.loadLocale("de");
+    EXPECT_EQ(own.getString("k"), "zwei");
+    // and the embedded tables of the same language are not its.
+    first.loadLocale("de");
+    EXPECT_EQ(first.getString("k"), "[k]");
+}
+
 TEST(LocaleManagerLanguageNames, EachLanguageIsNamedInItsOwnScriptWithItsCode)
 {
     // The one table every language picker shows, in the interface language order.

@@ -208,26 +208,39 @@ public:
     }
 
     /** Opens the families' faces of this typeface's style (those installed, in order); false when
-        the first family has no such face. */
+        the first family has no such face. A family whose face it holds already keeps that face
+        (the languages' chains hold the same families in another order); a family it has no face
+        for is looked for again. */
     bool useFamilies(const juce::StringArray& families)
     {
         const juce::ScopedLock sl(lock);
         auto library = Library::shared();
         std::vector<std::unique_ptr<Face>> opened;
+        juce::StringArray openedFamilies;
         bool ownFace = false;
         for (int i = 0; i < families.size(); ++i)
         {
-            FaceFile file;
-            if (findFaceFile(families[i], bold, italic, file))
-                if (auto face = std::make_unique<Face>(library, file); face->valid())
-                {
-                    ownFace = ownFace || i == 0;
-                    opened.push_back(std::move(face));
-                }
+            std::unique_ptr<Face> face;
+            if (const auto held = faceFamilies.indexOf(families[i]); held >= 0 && faces[(size_t) held] != nullptr)
+                face = std::move(faces[(size_t) held]);
+            else if (FaceFile file; findFaceFile(families[i], bold, italic, file))
+                if (auto found = std::make_unique<Face>(library, file); found->valid())
+                    face = std::move(found);
+            if (face != nullptr)
+            {
+                ownFace = ownFace || i == 0;
+                opened.push_back(std::move(face));
+                openedFamilies.add(families[i]);
+            }
+        }
+        // The glyphs and kerning of the faces in the same order stay what they were.
+        if (openedFamilies != faceFamilies)
+        {
+            glyphs.clear();
+            kerning.clear();
         }
         faces = std::move(opened);
-        glyphs.clear();
-        kerning.clear();
+        faceFamilies = std::move(openedFamilies);
         ascent = Face::ascentOfHeight;
         name = ownFace ? families[0] : juce::String("<none>");
         const auto styleName =
@@ -385,6 +398,7 @@ private:
     const bool bold;
     const bool italic;
     std::vector<std::unique_ptr<Face>> faces;
+    juce::StringArray faceFamilies; // the family of each face
     std::unordered_map<juce::juce_wchar, Glyph> glyphs;
     std::unordered_map<juce::uint64, float> kerning;
     float ascent = Face::ascentOfHeight;

@@ -475,6 +475,9 @@ TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
         {{"--views", "master-editor"}, "no output folder given"},
         {{"--views", "master-editor", "--out", good}, "does not exist"},
         {{"--views", "master-editor", "--out", folder.getFullPathName(), "--texts", good}, "bad texts file"},
+        {{"--audit", "fixtures", "--language", "fr", "--english-sizes",
+          folder.getChildFile("missing").getFullPathName()},
+         "bad english-sizes folder"},
     };
     for (const auto& c : cases)
     {

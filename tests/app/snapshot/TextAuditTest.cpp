@@ -55,9 +55,27 @@ struct Audit
     juce::String output;
 };
 
-/** Runs the audit; with a home folder given, in that home (two audits at once each need their own). */
+/** One folder for this run of the tests, where the audits outside English keep the English sizes
+    of each view's texts: the first audit of a view, theme and size that needs them measures them,
+    the other languages' audits read them. */
+const juce::File& englishSizesFolder()
+{
+    struct Folder
+    {
+        Folder() { file.createDirectory(); }
+        ~Folder() { file.deleteRecursively(); }
+        const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                    .getChildFile("tessaly_english_sizes_" + juce::Uuid().toString());
+    };
+    static const Folder folder;
+    return folder.file;
+}
+
+/** Runs the audit; with a home folder given, in that home (two audits at once each need their own);
+    with sharedSizes, keeping the views' English sizes in englishSizesFolder(). */
 Audit audit(const juce::String& group, const juce::String& language, const juce::String& theme,
-            const juce::String& part = "0/1", const juce::File& home = {}, const juce::String& size = {})
+            const juce::String& part = "0/1", const juce::File& home = {}, const juce::String& size = {},
+            bool sharedSizes = false)
 {
     juce::StringArray command;
     if (home != juce::File())
@@ -67,6 +85,8 @@ Audit audit(const juce::String& group, const juce::String& language, const juce:
         {TESSALY_SNAPSHOT_BINARY, "--audit", group, "--language", language, "--theme", theme, "--part", part});
     if (size.isNotEmpty())
         command.addArray({"--size", size});
+    if (sharedSizes)
+        command.addArray({"--english-sizes", englishSizesFolder().getFullPathName()});
     const auto run = tessaly::test::runProgram(command);
     Audit result;
     result.output = run.output;
@@ -90,7 +110,8 @@ juce::String named(const juce::String& finding, const juce::String& language)
 }
 
 /** Each variant draws a sixth of its group (each view twice outside English: once in English for
-    the sizes of its texts), in processesPerCase processes side by side, so that a case stays well
+    the sizes of its texts, unless an audit of another language measured them before in this run),
+    in processesPerCase processes side by side, so that a case stays well
     within its time on a busy machine (CTest counts each case as that many processors). */
 constexpr int partsPerGroup = 6;
 constexpr int processesPerCase = 4;
@@ -136,7 +157,7 @@ TEST_P(EveryViewInEveryLanguage, ReadsAsAReaderWouldHaveIt)
                 juce::String(variant.part + k * variant.parts) + "/" + juce::String(processesPerCase * variant.parts);
             const auto folder = homeFor(("part-" + std::to_string(k)).c_str());
             running.push_back(std::async(std::launch::async, [&variant, part, folder] {
-                return audit(variant.group, variant.language, variant.theme, part, folder, variant.size);
+                return audit(variant.group, variant.language, variant.theme, part, folder, variant.size, true);
             }));
         }
         for (auto& run : running)
@@ -605,6 +626,47 @@ TEST(TextAuditFixtures, ANeverShownViewAndTheOptionsMenuAreReadInEveryLanguage)
         }
         EXPECT_GT(named, 0) << result.output;
     }
+}
+
+// The English sizes one audit measured and kept serve the next audit of the same views as
+// measured: a text below the floor of its English size, rows of mixed sizes and uneven tabs are
+// named alike whether the sizes are measured, kept or read back, and a kept file that does not
+// read is measured again.
+TEST(TextAuditFixtures, EnglishSizesKeptByOneAuditServeTheNextAsMeasured)
+{
+    const tessaly::test::TempHome home;
+    const juce::String views = "audit-fixture-floor,audit-fixture-sizes,audit-fixture-sizes-row,audit-fixture-tabs,"
+                               "audit-fixture-clean";
+    const auto kept = home.root.getChildFile("sizes");
+    ASSERT_TRUE(kept.createDirectory());
+    const auto auditKeeping = [&] {
+        return tessaly::test::runProgram({TESSALY_SNAPSHOT_BINARY, "--audit", views, "--language", "fr", "--theme",
+                                          "dark", "--english-sizes", kept.getFullPathName()});
+    };
+    const auto sortedFindings = [](const juce::String& output) {
+        juce::StringArray lines;
+        for (const auto& line : juce::StringArray::fromLines(output.trim()))
+            if (juce::StringArray::fromTokens(line, "\t", "").size() >= 5)
+                lines.add(line);
+        lines.sort(false);
+        return lines.joinIntoString("\n");
+    };
+
+    const auto measured = audit(views, "fr", "dark");
+    ASSERT_TRUE(measured.summary.isNotEmpty()) << measured.output;
+    ASSERT_TRUE(names(measured, {"audit-fixture-floor", "below the floor", "Appliquer"})) << measured.output;
+    const auto expected = sortedFindings(measured.output);
+
+    const auto first = auditKeeping();
+    EXPECT_EQ(sortedFindings(first.output), expected) << "sizes measured and kept";
+    const auto files = kept.findChildFiles(juce::File::findFiles, false, "*.json");
+    EXPECT_EQ(files.size(), 5) << "one file for each view";
+    EXPECT_EQ(sortedFindings(auditKeeping().output), expected) << "sizes read back";
+
+    for (const auto& file : files)
+        ASSERT_TRUE(file.replaceWithText(file.getFileName().contains("floor") ? "[[\"0\", 3]" : "{}"));
+    EXPECT_EQ(sortedFindings(auditKeeping().output), expected) << "files that do not read, measured again";
+    EXPECT_EQ(sortedFindings(auditKeeping().output), expected) << "and kept again";
 }
 
 // Sizes are measured within the view itself: a row of pills one of which drops to 79 % is named in

@@ -178,12 +178,21 @@ TEST_F(LanguageFontsTest, TheDefaultFontFollowsEachLanguageAlsoInFontsMadeBefore
         EXPECT_EQ(juce::Font(14.0f, juce::Font::bold).getTypefacePtr()->getStyle(), "Bold");
         EXPECT_EQ(kept.getTypefacePtr()->getName(), c.family);
         EXPECT_EQ(keptBold.getTypefacePtr()->getName(), c.family);
-        // Japanese, Cyrillic and accented Latin draw in every language, from the faces behind.
+        // Japanese, Cyrillic and accented Latin draw in every language, from the faces behind,
+        // each as a typeface made for the language alone draws it (after a switch, no glyph
+        // comes from the face that stood first before it).
+        const auto fresh = LanguageFonts::createTypeface(c.code, false, false, true);
+        const auto freshBold = LanguageFonts::createTypeface(c.code, true, false, true);
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_NE(freshBold, nullptr);
         for (const char* text :
              {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "\xd0\xa0\xd1\x83\xd1\x81", "F\xc3\xbcr \xc3\x89t\xc3\xa9"})
         {
-            EXPECT_GT(paintedPixels(juce::String::fromUTF8(text), false), 40) << text;
-            EXPECT_GT(paintedPixels(juce::String::fromUTF8(text), true), 40) << text;
+            const auto shown = juce::String::fromUTF8(text);
+            EXPECT_GT(paintedPixels(shown, false), 40) << text;
+            EXPECT_GT(paintedPixels(shown, true), 40) << text;
+            EXPECT_EQ(kept.getTypefacePtr()->getStringWidth(shown), fresh->getStringWidth(shown)) << text;
+            EXPECT_EQ(keptBold.getTypefacePtr()->getStringWidth(shown), freshBold->getStringWidth(shown)) << text;
         }
     }
 }
