@@ -4,6 +4,7 @@
 #include "app/snapshot/SnapshotTool.h"
 #include "app/snapshot/SnapshotViews.h"
 #include "app/snapshot/TextAuditTexts.h"
+#include "common/BoundedParse.h"
 #include "common/LocaleManager.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
@@ -83,7 +84,7 @@ bool readSizes(const juce::File& file, Audit::ReferenceSizes& sizes)
 {
     if (!file.existsAsFile())
         return false;
-    const auto parsed = juce::JSON::parse(file.loadFileAsString());
+    const auto parsed = BoundedParse::parseJsonFile(file);
     const auto* rows = parsed.getArray();
     if (rows == nullptr)
         return false;
