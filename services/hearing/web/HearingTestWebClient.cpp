@@ -130,6 +130,9 @@ SavedTestList savedTestListFrom(const WebRequest::Response& answer)
                     list.ofTests = list.ofTests && list.tests.back().id > 0;
                 }
             list.ofTests = list.ofTests && (elements->isEmpty() || !list.tests.empty());
+            // No card is made of an answer that is not the account's list.
+            if (!list.ofTests)
+                list.tests.clear();
         }
     list.storedText = HearingJsonFile::toText(list.body);
     return list;

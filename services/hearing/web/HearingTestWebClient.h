@@ -63,7 +63,8 @@ struct SavedTestList
     std::vector<SavedTest> tests;
     juce::String storedText;
     // Whether the list's elements are the service's tests: none is an object without an id, and a
-    // list that is not empty holds at least one test (an error answered inside a list is none).
+    // list that is not empty holds at least one test (an error answered inside a list is none;
+    // its tests are then left empty).
     bool ofTests = true;
 
     /** A 2xx answer that is a list of tests: its tests are all the service keeps. */

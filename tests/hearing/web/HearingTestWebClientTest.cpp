@@ -546,6 +546,7 @@ TEST_F(HearingTestWebClientTest, AnErrorAnsweredInsideAListIsNoListOfTheAccounts
         Client::fetchSavedTests(signedInToken, list.callback());
         ASSERT_TRUE(list.arrive());
         EXPECT_EQ((*list).listed(), c.listed);
+        EXPECT_TRUE(c.listed || (*list).tests.empty()) << "no test of an answer that is no list";
     }
 }
 
