@@ -123,13 +123,14 @@ SavedTestList savedTestListFrom(const WebRequest::Response& answer)
     if (list.status >= 200 && list.status <= 299)
         if (const auto* elements = list.body.getArray())
         {
+            bool anyTest = false;
             for (const auto& element : *elements)
                 if (element.getDynamicObject() != nullptr)
                 {
                     list.tests.push_back(SavedTestRecord::ofListElement(element));
-                    list.ofTests = list.ofTests && list.tests.back().id > 0;
+                    anyTest = anyTest || list.tests.back().id > 0;
                 }
-            list.ofTests = list.ofTests && (elements->isEmpty() || !list.tests.empty());
+            list.ofTests = elements->isEmpty() || anyTest;
             // No card is made of an answer that is not the account's list.
             if (!list.ofTests)
                 list.tests.clear();

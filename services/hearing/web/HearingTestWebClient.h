@@ -62,9 +62,8 @@ struct SavedTestList
     juce::var body;
     std::vector<SavedTest> tests;
     juce::String storedText;
-    // Whether the list's elements are the service's tests: none is an object without an id, and a
-    // list that is not empty holds at least one test (an error answered inside a list is none;
-    // its tests are then left empty).
+    // Whether the list is the service's list of tests: empty, or holding at least one test with an
+    // id (an error answered inside a list holds none; its elements then make no test).
     bool ofTests = true;
 
     /** A 2xx answer that is a list of tests: its tests are all the service keeps. */
