@@ -483,7 +483,8 @@ TEST_F(LandingLayout, TheLightThemesWaveIsAskedForAsSoonAsThePageHasASize)
     {
         AnonymousLandingOverlay page(models.view());
         page.setBounds(0, 0, 1200, 800);
-        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return page.getHeroPainter().isWaveLayerCurrent(); }, 5000));
+        // A worker builds it (a fifth of a second on an idle machine; many times that on a busy one).
+        EXPECT_TRUE(tessaly::test::pumpUntil([&] { return page.getHeroPainter().isWaveLayerCurrent(); }, 30000));
     }
     Theme::FactoryThemes::applyDefault();
 }
