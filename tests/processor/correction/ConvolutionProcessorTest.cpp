@@ -436,10 +436,10 @@ TEST_F(HearingCorrectionFixture, DisabledCorrectionPassesAndReportsNoLatency)
 TEST_F(HearingCorrectionFixture, FollowerTakesSnapshotsFromItsRing)
 {
     setParameter(*tree, "firSize", 0);
+    ConvolutionSnapshotRing ring; // outlives the processors that point at it
     ConvolutionProcessor main(*tree);
     main.initializeParameterManager();
     ConvolutionProcessor follower(*tree);
-    ConvolutionSnapshotRing ring;
     main.snapshotOutputs[0].store(&ring);
     follower.snapshotInput.store(&ring);
     main.prepareToPlay(48000, 256);
