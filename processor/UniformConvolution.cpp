@@ -61,19 +61,27 @@ std::shared_ptr<const std::vector<float>> shareSpectra(std::vector<float>&& cut)
 }
 
 // A zeroed object made in steps: an engine is over a megabyte, whose zeroing (its pages touched
-// for the first time) would otherwise keep a design from pausing for a millisecond or more.
+// for the first time) would otherwise keep a design from pausing for a millisecond or more. A
+// pause point may abandon the design (AudioShadow::Cancelled): the memory is held until the
+// object stands in it, and given back when the design is abandoned before.
 template <typename T>
 std::unique_ptr<T> madeInSteps()
 {
-    void* memory = ::operator new(sizeof(T));
-    auto* bytes = static_cast<unsigned char*>(memory);
+    struct Memory
+    {
+        void* block = ::operator new(sizeof(T));
+        ~Memory() { ::operator delete(block); }
+    } memory;
+    auto* bytes = static_cast<unsigned char*>(memory.block);
     constexpr size_t step = 64 * 1024;
     for (size_t done = 0; done < sizeof(T); done += step)
     {
         std::memset(bytes + done, 0, std::min(step, sizeof(T) - done));
         AudioShadow::pausePoint();
     }
-    return std::unique_ptr<T>(new (memory) T); // default-initialised on zeroes: as value-initialised
+    std::unique_ptr<T> made(new (memory.block) T); // default-initialised on zeroes: as value-initialised
+    memory.block = nullptr;
+    return made;
 }
 
 // The spectra of one level: `length` taps cut for hop and transformed, shared with any alive

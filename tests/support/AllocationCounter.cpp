@@ -1,7 +1,9 @@
 #include "tests/support/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TESSALY_COUNT_MALLOC 0
@@ -27,12 +29,42 @@ inline void noteFree(const void* p) noexcept
         ++freeCount;
 }
 
+// The one AllocationWatch (see the header): its block's size, the thread that made it, the block
+// once allocated, and whether it was freed.
+struct Watch
+{
+    std::atomic<bool> on{false};
+    std::size_t bytes = 0;
+    std::thread::id maker;
+    void (*onAllocated)(void*) = nullptr;
+    void* context = nullptr;
+    std::atomic<bool> taken{false};
+    std::atomic<void*> block{nullptr};
+    std::atomic<bool> freed{false};
+} watch;
+
+inline void watchAllocation(void* p, std::size_t size)
+{
+    if (!watch.on.load(std::memory_order_acquire) || size != watch.bytes || std::this_thread::get_id() == watch.maker
+        || watch.taken.exchange(true))
+        return;
+    watch.block.store(p);
+    watch.onAllocated(watch.context);
+}
+
+inline void watchFree(void* p) noexcept
+{
+    if (p != nullptr && watch.on.load(std::memory_order_acquire) && watch.block.load() == p)
+        watch.freed.store(true);
+}
+
 // With free counted, operator delete is counted once, by free.
 inline void release(void* p) noexcept
 {
 #if !TESSALY_COUNT_MALLOC
     noteFree(p);
 #endif
+    watchFree(p);
     std::free(p);
 }
 
@@ -43,7 +75,10 @@ void* allocateOrThrow(std::size_t size)
     noteAllocation();
 #endif
     if (void* p = std::malloc(size == 0 ? 1 : size))
+    {
+        watchAllocation(p, size);
         return p;
+    }
     throw std::bad_alloc();
 }
 
@@ -192,5 +227,33 @@ std::size_t AllocationScope::frees() const
 bool countsMallocCalls()
 {
     return TESSALY_COUNT_MALLOC != 0;
+}
+
+AllocationWatch::AllocationWatch(std::size_t bytes, void (*onAllocated)(void* context), void* context)
+{
+    watch.bytes = bytes;
+    watch.maker = std::this_thread::get_id();
+    watch.onAllocated = onAllocated;
+    watch.context = context;
+    watch.taken.store(false);
+    watch.block.store(nullptr);
+    watch.freed.store(false);
+    watch.on.store(true, std::memory_order_release);
+}
+
+AllocationWatch::~AllocationWatch()
+{
+    watch.on.store(false, std::memory_order_release);
+    watch.block.store(nullptr); // a block never freed is not held here (a leak check sees it)
+}
+
+bool AllocationWatch::allocated() const
+{
+    return watch.taken.load();
+}
+
+bool AllocationWatch::freed() const
+{
+    return watch.freed.load();
 }
 } // namespace tessaly::test

@@ -30,4 +30,21 @@ private:
 
 // True when malloc-family calls (free among them) are counted as well as operator new and delete.
 bool countsMallocCalls();
+
+// While it lives, watches the first block of exactly `bytes` bytes that a thread other than its
+// maker's takes through operator new: onAllocated runs once on that thread, inside the
+// allocation (before the caller holds the block), and freed() tells whether the block has been
+// given back since. One watch at a time; the threads that may allocate it end before it does.
+class AllocationWatch
+{
+public:
+    AllocationWatch(std::size_t bytes, void (*onAllocated)(void* context), void* context);
+    ~AllocationWatch();
+
+    AllocationWatch(const AllocationWatch&) = delete;
+    AllocationWatch& operator=(const AllocationWatch&) = delete;
+
+    bool allocated() const;
+    bool freed() const;
+};
 } // namespace tessaly::test

@@ -7,8 +7,11 @@
 
 #include "tests/processor/correction/CorrectionTestProcessor.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/HeldInAllocation.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestSignals.h"
+
+#include "engine/UniformEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -433,10 +436,10 @@ TEST_F(HearingCorrectionFixture, DisabledCorrectionPassesAndReportsNoLatency)
 TEST_F(HearingCorrectionFixture, FollowerTakesSnapshotsFromItsRing)
 {
     setParameter(*tree, "firSize", 0);
+    ConvolutionSnapshotRing ring; // outlives the processors that point at it
     ConvolutionProcessor main(*tree);
     main.initializeParameterManager();
     ConvolutionProcessor follower(*tree);
-    ConvolutionSnapshotRing ring;
     main.snapshotOutputs[0].store(&ring);
     follower.snapshotInput.store(&ring);
     main.prepareToPlay(48000, 256);
@@ -452,6 +455,47 @@ TEST_F(HearingCorrectionFixture, FollowerTakesSnapshotsFromItsRing)
     // The follower only designs when its ring brings a request.
     EXPECT_GE(follower.submittedGeneration(), 1u);
     (void) run;
+}
+
+// A design abandoned while its worker makes its FIR pair, at the processor's end or by a
+// preparation for another rate, gives back what it had made: the engine of its first convolution,
+// whose memory is zeroed in steps with pause points between them, included.
+TEST_F(HearingCorrectionFixture, ADesignAbandonedWhileItsConvolutionIsMadeLeavesNothingBehind)
+{
+    struct Case
+    {
+        const char* name;
+        bool atTheEnd;
+    };
+    for (const Case c : {Case{"the processor ends", true}, Case{"a preparation for another rate", false}})
+    {
+        SCOPED_TRACE(c.name);
+        tessaly::test::HeldInAllocation held(c.atTheEnd);
+        tessaly::test::AllocationWatch engine(sizeof(onyr::UniformEngine), &tessaly::test::HeldInAllocation::hold,
+                                              &held);
+        auto p = std::make_unique<ConvolutionProcessor>(*tree);
+        p->initializeParameterManager();
+        p->prepareToPlay(48000, 256);
+        juce::AudioBuffer<float> buffer(2, 256);
+        p->processBlock(buffer); // asks for the first design
+        ASSERT_TRUE(held.waitUntilInside()) << "the worker never made a convolution";
+        if (c.atTheEnd)
+        {
+            held.ending();
+            p.reset();
+            EXPECT_TRUE(held.sawTheEnd()) << "the worker was let go before the processor's end";
+        }
+        else
+        {
+            p->prepareToPlay(44100, 256);
+            buffer.clear();
+            p->processBlock(buffer); // the design at the new rate: the one being made is abandoned
+            held.release();
+            ASSERT_TRUE(p->settleDesign(20000));
+        }
+        EXPECT_TRUE(engine.allocated());
+        EXPECT_TRUE(engine.freed()) << "the engine of the abandoned design was never freed";
+    }
 }
 
 // A follower takes every snapshot waiting in its ring at each block and follows the newest: its

@@ -1,8 +1,11 @@
 #include "processor/CorrectionCurveBlob.h"
 #include "processor/PostDSPEQProcessor.h"
 
+#include "engine/UniformEngine.h"
+
 #include "tests/processor/correction/CorrectionTestProcessor.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/HeldInAllocation.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +202,27 @@ TEST_F(PostDspFixture, FirDesignIsInstalledWithoutAllocatingOnTheAudioThread)
     ASSERT_TRUE(second.applied);
     EXPECT_EQ(second.allocations, 0u);
     EXPECT_EQ(p.getLatencySamples(), 0);
+}
+
+// The stage ended while its worker makes the FIR pair of a design gives back what it had made:
+// the engine of its first convolution, whose memory is zeroed in steps with pause points between
+// them, included.
+TEST_F(PostDspFixture, TheStageEndedWhileItsConvolutionIsMadeLeavesNothingBehind)
+{
+    setParameter(tree, "postdsp_enabled", 1);
+    setParameter(tree, "postdsp_fir_size", 0);
+    tessaly::test::HeldInAllocation held(true);
+    tessaly::test::AllocationWatch engine(sizeof(onyr::UniformEngine), &tessaly::test::HeldInAllocation::hold, &held);
+    auto p = std::make_unique<PostDSPEQProcessor>(tree);
+    p->prepareToPlay(48000, 512);
+    ASSERT_TRUE(p->loadCorrectionFromFile(write("curve.csv", kCurveCsv)));
+    juce::AudioBuffer<float> buffer(2, 512);
+    p->processStage(buffer);
+    ASSERT_TRUE(held.waitUntilInside()) << "the worker never made a convolution";
+    held.ending();
+    p.reset();
+    EXPECT_TRUE(held.sawTheEnd()) << "the worker was let go before the stage's end";
+    EXPECT_TRUE(engine.freed()) << "the engine of the abandoned design was never freed";
 }
 
 TEST_F(PostDspFixture, SectionDesignReportsConverterLatency)
