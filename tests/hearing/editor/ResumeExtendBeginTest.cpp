@@ -91,6 +91,18 @@ public:
 
     HearingTestSession& session() { return *processor->getTestSession(); }
 
+    /** The account's list holds test 55, concluded, and the window stands on its results. */
+    void standOnResultsOf55()
+    {
+        server.on("GET", "/api/v1/hearing-test/test/",
+                  HttpReply::json(200, R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
+                                           "is_completed": true, "current_step": 1406}])"));
+        editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
+        ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+        editor->handleNavigationToResultsWithTestId("55");
+        ASSERT_TRUE(editor->flowPanelShown);
+    }
+
     /** Keeps an eye on the preparation now reporting for the id (to wait for its end). */
     std::weak_ptr<ResumeSetupCore> watch(int id)
     {
@@ -584,13 +596,7 @@ TEST_F(SavedTestActions, AListOfAChangeElsewhereThatFailedIsAskedAgainLaterUntil
           Case{"an error inside a list", HttpReply::json(200, R"([{"detail": "Service Unavailable"}])")}})
     {
         SCOPED_TRACE(c.what);
-        server.on("GET", listPath,
-                  HttpReply::json(200, R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
-                                           "is_completed": true, "current_step": 1406}])"));
-        editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
-        ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
-        editor->handleNavigationToResultsWithTestId("55");
-        ASSERT_TRUE(editor->flowPanelShown);
+        ASSERT_NO_FATAL_FAILURE(standOnResultsOf55());
 
         server.on("GET", listPath, c.failing);
         server.clearRequests();
@@ -705,13 +711,7 @@ TEST_F(SavedTestActions, ADeleteElsewhereWhoseListFailedIsToldAfterASignOutAndAS
     {
         SCOPED_TRACE(c.what);
         TempSession::setToken(setuptest::signedInToken);
-        server.on("GET", listPath,
-                  HttpReply::json(200, R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
-                                           "is_completed": true, "current_step": 1406}])"));
-        editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
-        ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
-        editor->handleNavigationToResultsWithTestId("55");
-        ASSERT_TRUE(editor->flowPanelShown);
+        ASSERT_NO_FATAL_FAILURE(standOnResultsOf55());
 
         server.on("GET", listPath, HttpReply::json(503, "{}"));
         editor->fetchUserTestsAsync(true, HomeScrollView::Cards::keepUnchanged);
