@@ -84,6 +84,12 @@ struct Change
     }
 };
 
+// Whether the sign-in held is set aside for its renewal (under the sign-in's lock).
+bool heldAside(const SignIn& signIn)
+{
+    return gToken().get().isEmpty() && !signIn.tokens.empty();
+}
+
 // Replaces the held token (under the sign-in's lock).
 Change hold(const juce::String& token)
 {
@@ -100,6 +106,7 @@ void TempSession::setToken(const juce::String& token)
     {
         auto& signIn = SignIn::get();
         const std::lock_guard<std::mutex> guard(signIn.lock);
+        const bool wasAside = heldAside(signIn);
         // The same sign-in's token held again is no new sign-in; anything else is.
         if (!signIn.holds(token) && (token.isNotEmpty() || !signIn.tokens.empty() || gToken().get().isNotEmpty()))
         {
@@ -109,6 +116,9 @@ void TempSession::setToken(const juce::String& token)
         }
         signIn.keepEnded(token);
         change = hold(token);
+        // A sign-in set aside that ends (its renewal refused) is a sign-out to the views that
+        // showed it set aside, though no token was held.
+        change.signInChanged = change.signInChanged || (wasAside && !heldAside(signIn));
     }
     change.tell();
 }
@@ -131,12 +141,14 @@ void TempSession::endSignIn()
     {
         auto& signIn = SignIn::get();
         const std::lock_guard<std::mutex> guard(signIn.lock);
+        const bool wasAside = heldAside(signIn);
         ++signIn.number;
         for (const auto& old : signIn.tokens)
             signIn.ended.push_back(old);
         signIn.tokens.clear();
         signIn.keepEnded({});
         change = hold({});
+        change.signInChanged = change.signInChanged || wasAside;
     }
     change.tell();
 }

@@ -347,6 +347,9 @@ public:
     /** What the list on its way does with the cards shown before, and what the one asked meanwhile
         does (anew when any asked so). */
     HomeScrollView::Cards listCards = HomeScrollView::Cards::anew;
+    /** The list on its way was asked again by the back-off after one that failed
+        (ListWatch::AskAgain): it tells the results of a test gone only where that is owed. */
+    bool listAskedAgain = false;
     HomeScrollView::Cards listAgainCards = HomeScrollView::Cards::anew;
     /** What the list holds changes with who is signed in (TempSession::signInChanges), with what
         the listener's home holds of the saved tests, whichever window or instance of the program
@@ -366,11 +369,19 @@ public:
         void timerCallback() override;
         /** Whether the list now withholds kept saves (false: nothing to look at). */
         void watchKept(bool withheld);
-        /** The list of a change made elsewhere did not come (the service failed it): it is asked
-            again later, each time later than the last, until a whole list comes. */
-        void listFailed();
-        /** A whole list came: nothing more is asked until something changes. */
+        /** A list asked with token did not come (the service failed it): it is asked again
+            later, each time later than the last, until a whole list comes or nobody is signed in,
+            whatever the sign-in and the editors did meanwhile. owesTelling: it was the list of a
+            change made elsewhere, so the results on screen of a test it deleted are told by the
+            next whole list of the same account. */
+        void listFailed(const juce::String& token, bool owesTelling);
+        /** A whole list came, or nobody is signed in: nothing more is asked until something
+            changes. */
         void listCame();
+        /** Whether a whole list asked with token owes the telling of a list of a change made
+            elsewhere that failed: the same account's (ended with it; another account's list ends
+            it untold, as an unnamed one does). */
+        bool tellingOwedTo(const juce::String& token);
         static constexpr int askAgainFirstMs = 1000;
         static constexpr int askAgainLastMs = 30000;
         struct AskAgain : juce::Timer
@@ -382,6 +393,11 @@ public:
         };
         TessalyEditor& editor;
         bool keptWithheld = false;
+        /** The token of the failed list of a change made elsewhere whose telling is owed (empty:
+            none is). */
+        juce::String owedTelling;
+        /** The back-off is asking for the list now (AskAgain). */
+        bool askingAgain = false;
         AskAgain askAgain{*this};
         SavedTestChanges::Watch sharedHome;
     };

@@ -354,8 +354,34 @@ void TessalyEditor::ListWatch::watchKept(bool withheld)
         startTimer(lookEveryMs);
 }
 
-void TessalyEditor::ListWatch::listFailed()
+namespace
 {
+/** Whether two tokens are one account's: one sign-in's, or tokens the service named the same
+    account for (a sign-out and a sign-in again). */
+bool oneAccount(const juce::String& a, const juce::String& b)
+{
+    if (a == b)
+        return true;
+    if (const auto signIn = TempSession::signInOf(a); signIn != 0 && signIn == TempSession::signInOf(b))
+        return true;
+    const auto first = AccountIdentity::noted(a);
+    const auto second = AccountIdentity::noted(b);
+    return first.has_value() && second.has_value() && AccountIdentity::sameAccount(*first, *second);
+}
+
+/** Whether two tokens are known to be two accounts' (the service named both). */
+bool twoAccounts(const juce::String& a, const juce::String& b)
+{
+    const auto first = AccountIdentity::noted(a);
+    const auto second = AccountIdentity::noted(b);
+    return first.has_value() && second.has_value() && !AccountIdentity::sameAccount(*first, *second);
+}
+} // namespace
+
+void TessalyEditor::ListWatch::listFailed(const juce::String& token, bool owesTelling)
+{
+    if (owesTelling)
+        owedTelling = token;
     if (askAgain.isTimerRunning())
         return;
     askAgain.startTimer(askAgain.nextMs);
@@ -368,18 +394,39 @@ void TessalyEditor::ListWatch::listCame()
     askAgain.nextMs = askAgainFirstMs;
 }
 
+bool TessalyEditor::ListWatch::tellingOwedTo(const juce::String& token)
+{
+    if (owedTelling.isEmpty())
+        return false;
+    // Until the service has named both accounts it is not known whose the list is: the telling
+    // waits for a list it can be.
+    if (oneAccount(owedTelling, token))
+    {
+        owedTelling.clear();
+        return true;
+    }
+    if (twoAccounts(owedTelling, token))
+        owedTelling.clear();
+    return false;
+}
+
 void TessalyEditor::ListWatch::AskAgain::timerCallback()
 {
     stopTimer();
     auto& editor = watch.editor;
+    // Nobody signed in: nothing is asked (a sign-in set aside for its renewal lists again as it
+    // ends).
+    if (!editor.isAlive || TempSession::getToken().isEmpty())
+        return;
     // A list on its way answers for this one (and asks again if it fails too).
-    if (!editor.isAlive || editor.listRefreshInProgress || editor.renameInProgress)
+    if (editor.listRefreshInProgress || editor.renameInProgress)
     {
-        if (editor.isAlive)
-            startTimer(askAgainFirstMs);
+        startTimer(askAgainFirstMs);
         return;
     }
+    watch.askingAgain = true;
     editor.fetchUserTestsAsync(true, HomeScrollView::Cards::keepUnchanged);
+    watch.askingAgain = false;
 }
 
 void TessalyEditor::ListWatch::timerCallback()
@@ -423,6 +470,7 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
     listedSetAside = TempSession::signInSetAside();
     listAgain = false;
     listCards = cards;
+    listAskedAgain = listWatch != nullptr && listWatch->askingAgain;
     // Before anything is read: a change after this look is listed again.
     listedSources = SavedTestChanges::lookNow();
 
@@ -431,13 +479,15 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
         // Nobody is signed in: the tests kept on this computer are all there are, none at all
         // included (the list then says so). A sign-in set aside while its renewal waits for the
         // service is still the listener's: its tests are not known now, which the list says.
-        tell(listViews(),
-             TempSession::signInSetAside() ? HomeScrollView::Knowledge::failed : HomeScrollView::Knowledge::known);
+        tell(listViews(), listedSetAside ? HomeScrollView::Knowledge::failed : HomeScrollView::Knowledge::known);
         showCards(getOfflineTestItems(), cards);
-        if (!TempSession::signInSetAside() && listWatch != nullptr)
-            listWatch->listCame();
-        if (cards == HomeScrollView::Cards::keepUnchanged && !TempSession::signInSetAside())
-            tellShownResultsGone(savedTestItems);
+        if (!listedSetAside)
+        {
+            if (listWatch != nullptr)
+                listWatch->listCame();
+            if (cards == HomeScrollView::Cards::keepUnchanged)
+                tellShownResultsGone(savedTestItems);
+        }
         listRefreshInProgress = false;
         updateTestViewStateUI();
         return;
@@ -482,17 +532,24 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
     tell(listViews(), list.listed() ? HomeScrollView::Knowledge::known : HomeScrollView::Knowledge::failed);
     const int count = static_cast<int>(records.size());
     showCards(std::move(records), listCards);
-    // The results on screen of a test deleted elsewhere are told once the whole list says so.
-    if (list.listed() && listCards == HomeScrollView::Cards::keepUnchanged)
-        tellShownResultsGone(savedTestItems);
-    // A list of a change made elsewhere that did not come may be the one that tells a delete:
-    // it is asked again later, as long as it fails.
+    // The results on screen of a test deleted elsewhere are told once the whole list of that
+    // change says so, or the next whole list of the same account where that list failed.
+    const bool ofAChange = listCards == HomeScrollView::Cards::keepUnchanged && !listAskedAgain;
+    if (list.listed())
+    {
+        const bool owed = listWatch != nullptr && listWatch->tellingOwedTo(listedToken);
+        if (ofAChange || owed)
+            tellShownResultsGone(savedTestItems);
+    }
+    // A list that did not come is asked again later, as long as it fails and someone is signed
+    // in: the one of a change made elsewhere may be the one that tells a delete, any other leaves
+    // the account's tests unknown.
     if (listWatch != nullptr)
     {
         if (list.listed())
             listWatch->listCame();
-        else if (listCards == HomeScrollView::Cards::keepUnchanged)
-            listWatch->listFailed();
+        else
+            listWatch->listFailed(listedToken, ofAChange);
     }
     publish(list.storedText, count);
     listRefreshInProgress = false;

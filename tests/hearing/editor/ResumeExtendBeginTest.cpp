@@ -20,7 +20,9 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "net/AccountIdentity.h"
 #include "net/AppState.h"
+#include "net/TempSession.h"
 #include "net/TaskManager.h"
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
@@ -88,6 +90,18 @@ public:
     }
 
     HearingTestSession& session() { return *processor->getTestSession(); }
+
+    /** The account's list holds test 55, concluded, and the window stands on its results. */
+    void standOnResultsOf55()
+    {
+        server.on("GET", "/api/v1/hearing-test/test/",
+                  HttpReply::json(200, R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
+                                           "is_completed": true, "current_step": 1406}])"));
+        editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
+        ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+        editor->handleNavigationToResultsWithTestId("55");
+        ASSERT_TRUE(editor->flowPanelShown);
+    }
 
     /** Keeps an eye on the preparation now reporting for the id (to wait for its end). */
     std::weak_ptr<ResumeSetupCore> watch(int id)
@@ -528,9 +542,9 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
     };
     const Case quiet[] = {
         {"still listed", [&] { listWith(true); }, HomeScrollView::Cards::keepUnchanged},
+        {"a list made anew", [&] { listWith(false); }, HomeScrollView::Cards::anew},
         {"the list failed", [&] { server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(503, "{}")); },
          HomeScrollView::Cards::keepUnchanged},
-        {"a list made anew", [&] { listWith(false); }, HomeScrollView::Cards::anew},
         // A local test file that cannot be read now has no id to say it is not this test's.
         {"beside a damaged test file",
          [&] {
@@ -582,13 +596,7 @@ TEST_F(SavedTestActions, AListOfAChangeElsewhereThatFailedIsAskedAgainLaterUntil
           Case{"an error inside a list", HttpReply::json(200, R"([{"detail": "Service Unavailable"}])")}})
     {
         SCOPED_TRACE(c.what);
-        server.on("GET", listPath,
-                  HttpReply::json(200, R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
-                                           "is_completed": true, "current_step": 1406}])"));
-        editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
-        ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
-        editor->handleNavigationToResultsWithTestId("55");
-        ASSERT_TRUE(editor->flowPanelShown);
+        ASSERT_NO_FATAL_FAILURE(standOnResultsOf55());
 
         server.on("GET", listPath, c.failing);
         server.clearRequests();
@@ -613,6 +621,118 @@ TEST_F(SavedTestActions, AListOfAChangeElsewhereThatFailedIsAskedAgainLaterUntil
         ASSERT_NE(notice, nullptr);
         notice->getOkButton().triggerClick();
         ASSERT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr && !editor->flowPanelShown; }, 5000));
+    }
+}
+
+TEST_F(SavedTestActions, AnyListThatDidNotComeIsAskedAgainWhileSomeoneIsSignedIn)
+{
+    // Not only the list of a change elsewhere: the first list of an editor made anew, and a
+    // refresh's, failed while the service is down; each is asked again until it comes. Signed
+    // out meanwhile, nothing more is asked.
+    const std::string listPath = "/api/v1/hearing-test/test/";
+    const auto knownEverywhere = [&] {
+        const auto views = editor->listViews();
+        return !views.empty() && std::all_of(views.begin(), views.end(), [](const HomeScrollView* v) {
+            return v->getKnowledge() == HomeScrollView::Knowledge::known;
+        });
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> ask;
+        bool signOut;
+    };
+    const Case cases[] = {
+        {"an editor made anew",
+         [&] {
+             editor.reset();
+             editor = std::make_unique<TessalyEditor>(*processor, nullptr);
+             window.addAndMakeVisible(*editor);
+             editor->setBounds(window.getLocalBounds());
+         },
+         false},
+        {"a refresh", [&] { editor->handleRefresh(); }, false},
+        {"a refresh, signed out meanwhile", [&] { editor->handleRefresh(); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempSession::setToken(setuptest::signedInToken);
+        ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+        server.on("GET", listPath, HttpReply::json(503, "{}"));
+        server.clearRequests();
+        c.ask();
+        ASSERT_TRUE(pumpUntil([&] { return !server.requestsTo("GET", listPath).empty(); }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+        EXPECT_FALSE(knownEverywhere()) << "failed, and says so";
+        if (c.signOut)
+        {
+            signOut();
+            ASSERT_TRUE(pumpUntil(knownEverywhere, 5000)) << "nobody's tests are unknown";
+            server.clearRequests();
+            pumpFor(2500);
+            EXPECT_TRUE(server.requestsTo("GET", listPath).empty()) << "nothing asked for nobody";
+            continue;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("GET", listPath).size() >= 2; }, 5000))
+            << "asked again by itself";
+        server.on("GET", listPath, HttpReply::json(200, "[]"));
+        EXPECT_TRUE(pumpUntil(knownEverywhere, 10000)) << "the list that came is shown";
+        server.clearRequests();
+        pumpFor(2500);
+        EXPECT_TRUE(server.requestsTo("GET", listPath).empty()) << "nothing more once it came";
+    }
+}
+
+TEST_F(SavedTestActions, ADeleteElsewhereWhoseListFailedIsToldAfterASignOutAndASignInOfTheSameAccount)
+{
+    // Another window deletes the test of the results on screen while the service fails the list,
+    // then signs out and in again: the same account's list, once it comes, tells the delete;
+    // another account's list says nothing of a test that is not its own.
+    const std::string listPath = "/api/v1/hearing-test/test/";
+    const auto profile = [](int id, const char* email) {
+        auto* p = new juce::DynamicObject();
+        p->setProperty("id", id);
+        p->setProperty("email", email);
+        return juce::var(p);
+    };
+    struct Case
+    {
+        const char* what;
+        const char* token;
+        juce::var profile;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the same account", "token-again", profile(7, "listener@example.org"), true},
+        {"another account", "token-other", profile(8, "other@example.org"), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempSession::setToken(setuptest::signedInToken);
+        ASSERT_NO_FATAL_FAILURE(standOnResultsOf55());
+
+        server.on("GET", listPath, HttpReply::json(503, "{}"));
+        editor->fetchUserTestsAsync(true, HomeScrollView::Cards::keepUnchanged);
+        ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+        signOut();
+        pumpFor(200);
+        AccountIdentity::note(c.token, c.profile);
+        server.clearRequests();
+        TempSession::setToken(c.token);
+        ASSERT_TRUE(pumpUntil([&] { return !server.requestsTo("GET", listPath).empty(); }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return server.requestsTo("GET", listPath).size() >= 2; }, 5000))
+            << "the sign-in's list that failed is asked again";
+        EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "a list that failed tells nothing";
+        server.on("GET", listPath, HttpReply::json(200, "[]"));
+        EXPECT_EQ(pumpUntil([&] { return editor->resultsGoneNotice != nullptr; }, c.told ? 10000 : 4000), c.told);
+        if (auto* notice = dynamic_cast<CustomNoticeDialog*>(editor->resultsGoneNotice.get()))
+        {
+            notice->getOkButton().triggerClick();
+            ASSERT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr; }, 5000));
+        }
+        editor->completeReturnToHome();
     }
 }
 

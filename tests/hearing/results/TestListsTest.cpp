@@ -15,6 +15,7 @@
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -253,6 +254,43 @@ TEST_F(TestLists, AListAskedWhileTheSignInIsSetAsideSaysItCouldNotBeLoaded)
         EXPECT_EQ(view->statusLabel.getText(), LocaleManager::getInstance().getString("home_tests_failed"));
     }
     TempSession::renewToken(setuptest::signedInToken);
+}
+
+// The sign-in set aside for its renewal ends unrenewed (the service refused the renewal, or the
+// listener signed out meanwhile): nobody is signed in, so the list no longer says that an
+// account's tests could not be loaded; it lists the tests kept here as all there are.
+TEST_F(TestLists, ASignInSetAsideThatEndsUnrenewedListsTheTestsKeptHereAsAllThereAre)
+{
+    pointAtServer();
+    server.on("GET", listPath,
+              HttpReply::json(200, R"([{"id": 10, "name": "Morning", "created_at": "2025-04-01T00:00:00Z"}])"));
+    const auto says = [&](const char* key) {
+        const auto views = editor->listViews();
+        return !views.empty() && std::all_of(views.begin(), views.end(), [key](const HomeScrollView* view) {
+            return view->statusLabel.isVisible()
+                   && view->statusLabel.getText() == LocaleManager::getInstance().getString(key);
+        });
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"its renewal refused", [] { TempSession::setToken({}); }},
+        {"signed out", [] { TempSession::endSignIn(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempSession::setToken(setuptest::signedInToken);
+        editor->fetchUserTestsAsync();
+        ASSERT_TRUE(pumpUntil([&] { return !list().getCards().empty() && !editor->listRefreshInProgress; }, 10000));
+        TempSession::setAside();
+        ASSERT_TRUE(pumpUntil([&] { return says("home_tests_failed"); }, 5000));
+        c.end();
+        EXPECT_TRUE(pumpUntil([&] { return says("home_tests_empty"); }, 5000));
+    }
 }
 
 // A start's sign-in that nothing held yet, set aside once its renewal finds the service down: the
