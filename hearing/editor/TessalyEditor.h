@@ -428,6 +428,8 @@ public:
     std::unique_ptr<juce::Component> notificationDialog;
     /** "This test was deleted" over the results of a test that the list no longer holds. */
     std::unique_ptr<juce::Component> resultsGoneNotice;
+    /** "This test was deleted" where the listener's own delete found the test already gone. */
+    std::unique_ptr<juce::Component> deletedMeanwhileNotice;
     bool volumeReminderShown = false;
     bool scrollAnimationPending = false;
     int scrollAnimationPhase = 0;
@@ -497,6 +499,8 @@ private:
     void showProgressKept(int testId);
     /** "Test Deleted", naming the hearing profile only where the test had one. */
     void showDeletionNotice(bool withProfile);
+    /** "This test was deleted … nothing left to delete": the delete found the test gone already. */
+    void showDeletedMeanwhileNotice();
     /** The flow panel's back button, the take-new-test toggle and the navigation after a change of
         the list. */
     void refreshViews();

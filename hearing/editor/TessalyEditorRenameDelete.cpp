@@ -16,6 +16,7 @@
 #include "services/hearing/drive/TessalyLocalTestFile.h"
 #include "services/hearing/engine/TestClaims.h"
 #include "services/hearing/web/HearingTestWebClient.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
 #include "net/AppState.h"
 #include "net/LoginUtilities.h"
 #include "net/LocalHearingData.h"
@@ -156,6 +157,16 @@ void TessalyEditor::showDeletionNotice(bool withProfile)
     errorDialog = TYCustomErrorDialog::show(
         top, text("editor_test_deleted_title"),
         text(withProfile ? "editor_test_deleted_message" : "editor_test_deleted_message_test"), {}, -1, -1);
+}
+
+void TessalyEditor::showDeletedMeanwhileNotice()
+{
+    juce::Component::SafePointer<TessalyEditor> safe(this);
+    deletedMeanwhileNotice =
+        CustomNoticeDialog::show(this, text("test_deleted_title"), text("home_delete_test_gone"), [safe] {
+            if (safe != nullptr)
+                safe->deletedMeanwhileNotice.reset();
+        });
 }
 
 void TessalyEditor::refreshViews()
@@ -338,12 +349,19 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
             auto* editor = safe.getComponent();
             if (editor == nullptr || !editor->isAlive)
                 return;
-            if (ok)
+            // Not found: the test went meanwhile (another window's delete, another device's), so
+            // what the listener asked for holds; said so, as the home says it of a card that goes
+            // while its delete is being asked, rather than as a failed delete.
+            const bool goneAlready = !ok && status == 404;
+            if (ok || goneAlready)
             {
                 const bool removedHere = deleteProfileCsvFiles(profileCsvFilename);
                 editor->showWithout(testId, false);
                 editor->listAfterChange();
-                editor->showDeletionNotice(hadProfile || removedHere);
+                if (ok)
+                    editor->showDeletionNotice(hadProfile || removedHere);
+                else
+                    editor->showDeletedMeanwhileNotice();
             }
             else if (status != 0)
                 editor->showError(text("editor_server_status_error") + juce::String(status) + ".");

@@ -14,6 +14,7 @@
 #include "tests/hearing/HearingTestFiles.h"
 #include "tests/hearing/engine/EngineFixture.h"
 #include "tests/ui/dialogs/BoxKeyboardCheck.h"
+#include "ui/dialogs/CustomNoticeDialog.h"
 
 #include <algorithm>
 #include <thread>
@@ -191,7 +192,7 @@ TEST_F(RenameDelete, ServiceDeletesReportEachOutcomeAndKeepCsvsOnFailure)
         bool csvKept;
     };
     const Case cases[] = {
-        {"not found", 404, false, "Server returned status 404.", true},
+        {"refused", 500, false, "Server returned status 500.", true},
         {"no connection", 0, true, "Unable to connect to server while deleting test.", true},
         {"no content is success", 204, false, "deleted successfully", false},
     };
@@ -215,6 +216,25 @@ TEST_F(RenameDelete, ServiceDeletesReportEachOutcomeAndKeepCsvsOnFailure)
     signOut();
     editor->handleDeleteTest(13, {});
     EXPECT_TRUE(dialogText().contains("You are not signed in"));
+}
+
+TEST_F(RenameDelete, ADeleteOfATestAlreadyGoneSaysItWasDeletedMeanwhileAndTakesItsCopyHere)
+{
+    // Another window or device deleted it a moment before: the service no longer knows it. What
+    // the listener asked for holds, and is said so, not told as a failed delete.
+    hearingtest::writeRaw(synced().getChildFile("T [id=srv-12].csv"), "x");
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    server.on("DELETE", "/api/v1/hearing-test/test/12/", HttpReply::json(404, R"({"detail": "Not found."})"));
+    pointAtServer();
+    editor->errorDialog.reset();
+    editor->handleDeleteTest(12, "T [id=srv-12].csv");
+    ASSERT_TRUE(pumpUntil([&] { return editor->deletedMeanwhileNotice != nullptr; }, 10000));
+    const auto* notice = dynamic_cast<CustomNoticeDialog*>(editor->deletedMeanwhileNotice.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getTitleText(), "This test was deleted");
+    EXPECT_EQ(notice->getMessageText(), LocaleManager::getInstance().getString("home_delete_test_gone"));
+    EXPECT_EQ(editor->errorDialog, nullptr) << dialogText();
+    EXPECT_FALSE(synced().getChildFile("T [id=srv-12].csv").existsAsFile());
 }
 
 TEST_F(RenameDelete, AServiceTestWhoseProfileIsKeptHereAsksToDeleteBoth)
