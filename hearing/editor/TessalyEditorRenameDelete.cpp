@@ -345,14 +345,13 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
     const bool hadProfile = card != savedTestItems.end() && (card->completed || card->profileKeptHere);
     juce::Component::SafePointer<TessalyEditor> safe(this);
     HearingTestWebClient::deleteTest(
-        testId, token, [safe, testId, profileCsvFilename, hadProfile](bool ok, int status) {
+        testId, token, [safe, testId, profileCsvFilename, hadProfile](bool ok, int status, bool goneAlready) {
             auto* editor = safe.getComponent();
             if (editor == nullptr || !editor->isAlive)
                 return;
-            // Not found: the test went meanwhile (another window's delete, another device's), so
-            // what the listener asked for holds; said so, as the home says it of a card that goes
-            // while its delete is being asked, rather than as a failed delete.
-            const bool goneAlready = !ok && status == 404;
+            // The test went meanwhile (another window's delete, another device's): what the
+            // listener asked for holds; said so, as the home says it of a card that goes while its
+            // delete is being asked, rather than as a failed delete.
             if (ok || goneAlready)
             {
                 const bool removedHere = deleteProfileCsvFiles(profileCsvFilename);

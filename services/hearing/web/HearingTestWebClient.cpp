@@ -259,11 +259,24 @@ void renameTest(int testId, const juce::String& name, const juce::String& token,
     });
 }
 
-void deleteTest(int testId, const juce::String& token, std::function<void(bool, int)> done)
+namespace
+{
+bool listHolds(const SavedTestList& list, int testId)
+{
+    if (const auto* tests = list.body.getArray())
+        for (const auto& test : *tests)
+            if (static_cast<int>(test.getProperty("id", 0)) == testId)
+                return true;
+    return false;
+}
+} // namespace
+
+void deleteTest(int testId, const juce::String& token, std::function<void(bool, int, bool)> done)
 {
     TYTaskManager::getInstance().getDispatcher().queueTask([testId, token, done = std::move(done)] {
         // The saves of the test kept on this computer go with it, and none is sent while it goes.
         bool ok = false;
+        bool goneAlready = false;
         int status = 0;
         UnsentSaves::endSavesOfTest(testId, [&] {
             const auto headers = bearerLine(token) + "Accept: application/json\r\n";
@@ -279,9 +292,15 @@ void deleteTest(int testId, const juce::String& token, std::function<void(bool, 
                                                                  HearingTestRequest::defaultTimeoutMs);
                 ok = record.connected && record.status == 404;
             }
-            // A test the service does not have (deleted by another window, or by a delete whose
-            // answer was lost) takes its kept saves with it, though the delete is told as it went.
-            const bool gone = ok || status == 404;
+            else if (status == 404)
+            {
+                // Not found: deleted meanwhile by another window or device, or a wrong answer (a
+                // proxy's page, a service astray). Only the account's whole list, without the
+                // test, says it is gone; otherwise the test and its kept saves stay.
+                const auto list = fetchSavedTestsNow(token, savedTestListOptions());
+                goneAlready = list.listed() && !listHolds(list, testId);
+            }
+            const bool gone = ok || goneAlready;
             // A window taking it (here or in another instance) finds it gone before anyone hears
             // of the change.
             if (gone)
@@ -289,9 +308,9 @@ void deleteTest(int testId, const juce::String& token, std::function<void(bool, 
             return gone;
         });
         SavedTestListRequest::changed();
-        juce::MessageManager::callAsync([done, ok, status] {
+        juce::MessageManager::callAsync([done, ok, status, goneAlready] {
             if (done)
-                done(ok, status);
+                done(ok, status, goneAlready);
         });
     });
 }

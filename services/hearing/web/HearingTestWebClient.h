@@ -119,10 +119,12 @@ void fetchCleanResultsForExport(const juce::String& testId, const juce::String& 
 void renameTest(int testId, const juce::String& name, const juce::String& token, std::function<void(bool ok)> done);
 
 /** DELETE of "api/v1/hearing-test/test/<id>/" with the token as bearer, on the hearing-test
-    dispatcher, 5000 ms; done(true, status) for a 2xx answer, else the status (0: no answer). No
+    dispatcher, 5000 ms; done(true, status, false) for a 2xx answer, else the status (0: no answer),
+    and goneAlready where the service answered 404 and its whole list then held no such test. No
     save of the test kept on this computer is sent while it is asked (a send on its way is waited
-    for first), and an accepted delete ends every one of them (UnsentSaves::endSavesOfTest). */
-void deleteTest(int testId, const juce::String& token, std::function<void(bool ok, int status)> done);
+    for first), and an accepted delete, or one of a test gone already, ends every one of them
+    (UnsentSaves::endSavesOfTest). */
+void deleteTest(int testId, const juce::String& token, std::function<void(bool ok, int status, bool goneAlready)> done);
 
 // ---- the results screen --------------------------------------------------------------------------
 

@@ -218,7 +218,7 @@ TEST_F(RenameDelete, ServiceDeletesReportEachOutcomeAndKeepCsvsOnFailure)
     EXPECT_TRUE(dialogText().contains("You are not signed in"));
 }
 
-TEST_F(RenameDelete, ADeleteOfATestAlreadyGoneSaysItWasDeletedMeanwhileAndTakesItsCopyHere)
+TEST_F(RenameDelete, ADeleteOfATestTheAccountNoLongerListsSaysItWasDeletedMeanwhileAndTakesItsCopyHere)
 {
     // Another window or device deleted it a moment before: the service no longer knows it. What
     // the listener asked for holds, and is said so, not told as a failed delete.
@@ -235,6 +235,17 @@ TEST_F(RenameDelete, ADeleteOfATestAlreadyGoneSaysItWasDeletedMeanwhileAndTakesI
     EXPECT_EQ(notice->getMessageText(), LocaleManager::getInstance().getString("home_delete_test_gone"));
     EXPECT_EQ(editor->errorDialog, nullptr) << dialogText();
     EXPECT_FALSE(synced().getChildFile("T [id=srv-12].csv").existsAsFile());
+
+    // A 404 for a test the account's list still holds is no delete: told as the failure it is,
+    // and its copy here kept.
+    hearingtest::writeRaw(synced().getChildFile("T [id=srv-12].csv"), "x");
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, R"([{"id": 12, "name": "T"}])"));
+    editor->deletedMeanwhileNotice.reset();
+    editor->handleDeleteTest(12, "T [id=srv-12].csv");
+    ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr; }, 10000));
+    EXPECT_TRUE(dialogText().contains("Server returned status 404.")) << dialogText();
+    EXPECT_EQ(editor->deletedMeanwhileNotice, nullptr);
+    EXPECT_TRUE(synced().getChildFile("T [id=srv-12].csv").existsAsFile());
 }
 
 TEST_F(RenameDelete, AServiceTestWhoseProfileIsKeptHereAsksToDeleteBoth)

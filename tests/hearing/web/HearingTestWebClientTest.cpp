@@ -126,7 +126,7 @@ TEST_F(HearingTestWebClientTest, EveryCallSendsTheRequestOfItsView)
         {"a deletion",
          [] {
              auto ended = std::make_shared<bool>(false);
-             Client::deleteTest(42, "delete-token", [ended](bool, int) { *ended = true; });
+             Client::deleteTest(42, "delete-token", [ended](bool, int, bool) { *ended = true; });
              ASSERT_TRUE(pumpUntil([ended] { return *ended; }, 20000));
          },
          // The transport labels the empty body of a DELETE as a form, as it always has.
@@ -392,7 +392,9 @@ TEST_F(HearingTestWebClientTest, TypedResultsFollowTheAnswers)
         EXPECT_EQ(*renamed, c.renamed);
 
         auto deleted = std::make_shared<std::optional<std::pair<bool, int>>>();
-        Client::deleteTest(3, signedInToken, [deleted](bool ok, int status) { *deleted = std::pair{ok, status}; });
+        Client::deleteTest(3, signedInToken, [deleted](bool ok, int status, bool) {
+            *deleted = std::pair{ok, status};
+        });
         ASSERT_TRUE(pumpUntil([deleted] { return deleted->has_value(); }, 20000));
         EXPECT_EQ((*deleted)->first, c.renamed);
         EXPECT_EQ((*deleted)->second, c.deletedStatus);
@@ -425,15 +427,23 @@ TEST_F(HearingTestWebClientTest, ADeleteWhoseAnswerIsLostEndsTheTestsKeptSavesOn
         HttpReply recordReply;
         bool deleted;
         bool savesEnded;
+        HttpReply listReply = HttpReply::json(200, R"([{"id": 6, "name": "Other"}])");
+        bool goneAlready = false;
     };
     const Case cases[] = {
         {"done, its answer lost; the record is gone", HttpReply::text(204, "").withDelay(lateBy),
          HttpReply::json(404, R"({"detail": "Not found"})"), true, true},
         {"not answered; the record is still there", HttpReply::text(204, "").withDelay(lateBy),
          HttpReply::json(200, R"({"id": 5})"), false, false},
-        {"the test is not there (deleted elsewhere): told as it went",
+        {"the test is not there (deleted elsewhere), as the account's list says",
          HttpReply::json(404, R"({"detail": "Not found"})"), HttpReply::json(404, R"({"detail": "Not found"})"), false,
-         true},
+         true, HttpReply::json(200, R"([{"id": 6, "name": "Other"}])"), true},
+        {"not found, but the account's list still holds it: a wrong answer",
+         HttpReply::json(404, R"({"detail": "Not found"})"), HttpReply::json(200, R"({"id": 5})"), false, false,
+         HttpReply::json(200, R"([{"id": 5, "name": "Evening"}, {"id": 6, "name": "Other"}])"), false},
+        {"not found, and no list comes (a proxy's page for everything)", HttpReply::text(404, "<html>Not Found</html>"),
+         HttpReply::text(404, "<html>Not Found</html>"), false, false, HttpReply::text(404, "<html>Not Found</html>"),
+         false},
     };
     for (const auto& c : cases)
     {
@@ -446,15 +456,17 @@ TEST_F(HearingTestWebClientTest, ADeleteWhoseAnswerIsLostEndsTheTestsKeptSavesOn
         ASSERT_TRUE(UnsentSaves::keep(save, signedInToken).name.isNotEmpty());
         server.on("DELETE", "/api/v1/hearing-test/test/5/", c.deleteReply);
         server.on("GET", "/api/v1/hearing-test/test/5/", c.recordReply);
+        server.on("GET", "/api/v1/hearing-test/test/", c.listReply);
 
-        Handed<std::pair<bool, int>> deleted;
+        Handed<std::pair<bool, bool>> deleted;
         Client::deleteTest(5, signedInToken,
-                           [value = deleted.value, on = deleted.onMessageThread](bool ok, int status) {
+                           [value = deleted.value, on = deleted.onMessageThread](bool ok, int, bool goneAlready) {
                                *on = true;
-                               *value = std::make_pair(ok, status);
+                               *value = std::make_pair(ok, goneAlready);
                            });
         ASSERT_TRUE(deleted.arrive());
         EXPECT_EQ((*deleted).first, c.deleted);
+        EXPECT_EQ((*deleted).second, c.goneAlready);
         EXPECT_EQ(UnsentSaves::keptNames().isEmpty(), c.savesEnded)
             << "the test's kept save ends with it, and only then";
         EXPECT_TRUE(server.requestsTo("PUT", "/api/v1/hearing-test/test/5/").empty());
@@ -641,10 +653,11 @@ TEST_F(HearingTestWebClientTest, AListAskedAfterADeleteNeverTakesTheAnswerOfAReq
     std::thread earlier([&] { before = Client::fetchSavedTestsNow(signedInToken, Client::savedTestListOptions()); });
     ASSERT_TRUE(server.waitForRequests(1, 10000));
     Handed<std::pair<bool, int>> deleted;
-    Client::deleteTest(4, signedInToken, [value = deleted.value, on = deleted.onMessageThread](bool ok, int status) {
-        *on = true;
-        *value = std::make_pair(ok, status);
-    });
+    Client::deleteTest(4, signedInToken,
+                       [value = deleted.value, on = deleted.onMessageThread](bool ok, int status, bool) {
+                           *on = true;
+                           *value = std::make_pair(ok, status);
+                       });
     ASSERT_TRUE(deleted.arrive());
     ASSERT_TRUE((*deleted).first);
     server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
