@@ -48,7 +48,7 @@ struct ServerDevice
 };
 
 /** The device listed under `shown`, or (`named` set) the one of that server name, whatever it is
-    shown as now: two of one description are told apart by the order of the list of the moment. One
+    shown as now: two of one description keep the names they are shown by while listed (deviceListed). One
     that is not listed by its name but by its description, alone, under a name of the same card
     (what comes before the name's last ".": another profile of a headset) is that one. */
 static const ServerDevice* findShown(const std::vector<ServerDevice>& list, const juce::String& shown,
@@ -325,7 +325,14 @@ private:
         if (last == 0 && info != nullptr)
             return self.arriving.push_back(
                 deviceOf(info->name, info->description, info->channel_map, info->sample_spec.rate));
-        (sinks ? self.known.sinks : self.known.sources) = std::exchange(self.arriving, {});
+        // One listed before keeps the name it is shown by: two of one description do not trade
+        // names as one of them leaves and comes back (a list open meanwhile names the same ones).
+        auto& list = sinks ? self.known.sinks : self.known.sources;
+        for (auto& device : self.arriving)
+            for (const auto& was : list)
+                if (was.name == device.name && was.description == device.description)
+                    device.shown = was.shown;
+        list = std::exchange(self.arriving, {});
         self.answeredOne();
     }
 
@@ -352,20 +359,21 @@ private:
         self.askAgain(type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK);
     }
 
-    /** The loop's lists become everyone's: shown names made unique, the devices told, the
-        message thread told. */
+    /** The loop's lists become everyone's: a new device shown by the first name of its
+        description no other has, the devices told, the message thread told. */
     void publish()
     {
         for (auto* list : {&known.sinks, &known.sources})
         {
             juce::StringArray seen;
-            for (auto& device : *list)
-            {
-                device.shown = device.description;
-                for (int n = 2; seen.contains(device.shown); ++n)
-                    device.shown = device.description + " (" + juce::String(n) + ")";
+            for (const auto& device : *list)
                 seen.add(device.shown);
-            }
+            for (auto& device : *list)
+                for (int n = 1; device.shown.isEmpty(); ++n)
+                    if (const auto name =
+                            n == 1 ? device.description : device.description + " (" + juce::String(n) + ")";
+                        !seen.contains(name))
+                        seen.add(device.shown = name);
         }
         {
             const std::lock_guard<std::mutex> guard(listLock);
@@ -1045,13 +1053,11 @@ juce::AudioIODevice* SoundServerDeviceType::createDevice(const juce::String& out
 {
     // A device that is not listed is made only while the server has not answered: the one the
     // program waits for.
-    const auto outputs = getDeviceNames(false), inputs = getDeviceNames(true);
-    const bool outputKnown = outputName.isEmpty() || outputs.contains(outputName);
-    const bool inputKnown = inputName.isEmpty() || inputs.contains(inputName);
-    if ((outputName.isEmpty() && inputName.isEmpty()) || !outputKnown)
+    if ((outputName.isEmpty() && inputName.isEmpty())
+        || !(outputName.isEmpty() || getDeviceNames(false).contains(outputName)))
         return nullptr;
-    const auto input = inputKnown ? inputName : juce::String();
-    remember(outputName, input);
+    const auto input = inputName.isEmpty() || getDeviceNames(true).contains(inputName) ? inputName : juce::String();
+    awaitDevices(outputName, input, true);
     return new SoundServerDevice(connection, outputName, inputName, outputName, input);
 }
 
@@ -1061,27 +1067,18 @@ bool SoundServerDeviceType::takeOver(SoundServerDevice& device, const juce::Stri
     if (device.connection != connection || outputName.isEmpty() || outputName != device.sink || !device.isOpen())
         return false;
     const auto input = inputName.isEmpty() || getDeviceNames(true).contains(inputName) ? inputName : juce::String();
-    remember(outputName, input);
+    awaitDevices(outputName, input, true);
     const auto held = connection->lock();
     device.source = input;
     device.sourceId.clear();
     return true;
 }
 
-void SoundServerDeviceType::remember(const juce::String& outputName, const juce::String& inputName)
+void SoundServerDeviceType::awaitDevices(const juce::String& outputName, const juce::String& inputName, bool only)
 {
     const std::lock_guard<std::mutex> guard(awaitedLock);
-    awaitedOutputs.clear();
-    awaitedInputs.clear();
-    if (outputName.isNotEmpty())
-        awaitedOutputs.add(outputName);
-    if (inputName.isNotEmpty())
-        awaitedInputs.add(inputName);
-}
-
-void SoundServerDeviceType::awaitDevices(const juce::String& outputName, const juce::String& inputName)
-{
-    const std::lock_guard<std::mutex> guard(awaitedLock);
+    if (only)
+        awaitedOutputs.clear(), awaitedInputs.clear();
     if (outputName.isNotEmpty())
         awaitedOutputs.addIfNotAlreadyThere(outputName);
     if (inputName.isNotEmpty())
