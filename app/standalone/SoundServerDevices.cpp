@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,7 +49,7 @@ struct ServerDevice
 };
 
 /** The device listed under `shown`, or (`named` set) the one of that server name, whatever it is
-    shown as now: two of one description keep the names they are shown by while listed (deviceListed). One
+    shown as now: two of one description keep the names they were given (publish). One
     that is not listed by its name but by its description, alone, under a name of the same card
     (what comes before the name's last ".": another profile of a headset) is that one. */
 static const ServerDevice* findShown(const std::vector<ServerDevice>& list, const juce::String& shown,
@@ -325,14 +326,7 @@ private:
         if (last == 0 && info != nullptr)
             return self.arriving.push_back(
                 deviceOf(info->name, info->description, info->channel_map, info->sample_spec.rate));
-        // One listed before keeps the name it is shown by: two of one description do not trade
-        // names as one of them leaves and comes back (a list open meanwhile names the same ones).
-        auto& list = sinks ? self.known.sinks : self.known.sources;
-        for (auto& device : self.arriving)
-            for (const auto& was : list)
-                if (was.name == device.name && was.description == device.description)
-                    device.shown = was.shown;
-        list = std::exchange(self.arriving, {});
+        (sinks ? self.known.sinks : self.known.sources) = std::exchange(self.arriving, {});
         self.answeredOne();
     }
 
@@ -359,21 +353,27 @@ private:
         self.askAgain(type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK);
     }
 
-    /** The loop's lists become everyone's: a new device shown by the first name of its
-        description no other has, the devices told, the message thread told. */
+    /** The loop's lists become everyone's, the devices and the message thread told: each device shown
+        by the name first given in the run to its card's device of its description (another twin the
+        first free of it), kept through its leaving and return and the server's: twins never trade. */
     void publish()
     {
         for (auto* list : {&known.sinks, &known.sources})
         {
+            auto& given = list == &known.sinks ? givenSinks : givenSources;
             juce::StringArray seen;
-            for (const auto& device : *list)
-                seen.add(device.shown);
             for (auto& device : *list)
-                for (int n = 1; device.shown.isEmpty(); ++n)
-                    if (const auto name =
-                            n == 1 ? device.description : device.description + " (" + juce::String(n) + ")";
-                        !seen.contains(name))
-                        seen.add(device.shown = name);
+            {
+                auto& kept =
+                    given[device.name.substr(0, device.name.rfind('.')) + '\n' + device.description.toRawUTF8()];
+                auto shown = kept;
+                for (int n = 1; shown.isEmpty() || seen.contains(shown); ++n)
+                    if (const auto name = device.description + (n > 1 ? " (" + juce::String(n) + ")" : "");
+                        !seen.contains(name)
+                        && std::none_of(given.begin(), given.end(), [&](auto& g) { return g.second == name; }))
+                        shown = name;
+                seen.add(device.shown = kept.isEmpty() ? (kept = shown) : shown);
+            }
         }
         {
             const std::lock_guard<std::mutex> guard(listLock);
@@ -386,6 +386,7 @@ private:
     pa_time_event* ask = nullptr;
     int pending = 0;
     std::vector<ServerDevice> arriving;
+    std::map<std::string, juce::String> givenSinks, givenSources; // by card and description
 
     mutable std::mutex listLock;
     std::condition_variable listed;

@@ -1212,10 +1212,9 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
                       std::string("description=") + description};
     };
     const Module speakers = sink("tessaly_speakers", "Speakers"), headset = sink("tessaly_headset", "Headset"),
-                 twin = sink("tessaly_twin1", "Twin"), mic = source("tessaly_mic", "HeadsetMic"),
-                 twinMic = source("tessaly_twinmic1", "TwinMic");
-    for (const auto& module :
-         {speakers, headset, twin, sink("tessaly_twin2", "Twin"), mic, twinMic, source("tessaly_twinmic2", "TwinMic")})
+                 twin = sink("tessaly_twin1", "Twin"), twin2 = sink("tessaly_twin2", "Twin"),
+                 mic = source("tessaly_mic", "HeadsetMic"), twinMic = source("tessaly_twinmic1", "TwinMic");
+    for (const auto& module : {speakers, headset, twin, twin2, mic, twinMic, source("tessaly_twinmic2", "TwinMic")})
         ASSERT_EQ(server.pactl(module).exitCode, 0) << module[2];
     ProbeProcessor* probe = nullptr;
     const auto held = startPlaying(probe);
@@ -1253,7 +1252,8 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         juce::String playing, takes;
         Module leaves;
         Back back;
-        juce::String on; // the server's device that plays or records then (once back)
+        juce::String on;     // the server's device that plays or records then (once back)
+        Module alsoLeaves{}; // after it, and back before it
     } cases[] = {
         // [.., Speakers, Headset] becomes [.., Headset, Speakers]: Speakers, above the one playing,
         // has the number the box shows then.
@@ -1262,6 +1262,8 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         {"Input:", "Monitor of Speakers", "Monitor of Headset", headset, beforeTheReturn, "tessaly_headset.monitor"},
         // Twins: the first leaves and comes back; the second is the one taken.
         {"Output:", "Headset", "Twin (2)", twin, beforeTheReturn, "tessaly_twin2"},
+        // Both leave; the second comes back first.
+        {"Output:", "Headset", "Twin (2)", twin, beforeTheReturn, "tessaly_twin2", twin2},
         {"Input:", "Monitor of Speakers", "TwinMic (2)", twinMic, beforeTheReturn, "tessaly_twinmic2"},
         // An input taken after it left: told once, muted, shown; back and unmuted, it records.
         {"Input:", "Monitor of Speakers", "HeadsetMic", mic, never, "tessaly_mic"},
@@ -1272,7 +1274,7 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.takes + " " + c.leaves[2]);
+        SCOPED_TRACE(c.takes + " " + c.leaves[2] + (c.alsoLeaves.empty() ? "" : " " + c.alsoLeaves[2]));
         const bool input = juce::String(c.caption) == "Input:";
         const auto name = [&] {
             const auto setup = manager.getAudioDeviceSetup();
@@ -1298,9 +1300,13 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         juce::Component* list = nullptr;
         ASSERT_TRUE(pumpUntil([&] { return (list = juce::Component::getCurrentlyModalComponent()) != nullptr; }, 3000));
         unloadModulesWith(juce::String(c.leaves[2]));
-        ASSERT_TRUE(pumpUntil([&] { return box->getNumItems() == items - 1; }, 3000));
+        if (!c.alsoLeaves.empty())
+            unloadModulesWith(juce::String(c.alsoLeaves[2]));
+        ASSERT_TRUE(pumpUntil([&] { return box->getNumItems() == items - (c.alsoLeaves.empty() ? 1 : 2); }, 3000));
         if (c.back == beforeTheReturn)
         {
+            if (!c.alsoLeaves.empty())
+                ASSERT_EQ(server.pactl(c.alsoLeaves).exitCode, 0);
             ASSERT_EQ(server.pactl(c.leaves).exitCode, 0);
             ASSERT_TRUE(pumpUntil([&] { return box->getNumItems() == items; }, 3000));
         }
