@@ -150,9 +150,8 @@ public:
         that one: only its input device changes (at its next open, beside the output that plays
         on). False where its output is another. */
     bool takeOver(SoundServerDevice& device, const juce::String& outputName, const juce::String& inputName);
-    /** Lists these as the server's until another device is made (waited for at a start, the server
-        frozen or away, or a stored input not plugged in now; one taken while away a moment); `only`:
-        just these, the ones of the device made, kept while wanted (the manager keeps what is listed). */
+    /** Lists these as the server's until another device is made (waited for at a start, or taken while
+        away a moment); `only`: just these, those of the device made, kept while wanted (as listed). */
     void awaitDevices(const juce::String& outputName, const juce::String& inputName, bool only = false);
     /** Whether a server answers now. */
     bool isConnected() const;
