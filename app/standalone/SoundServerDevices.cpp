@@ -354,26 +354,25 @@ private:
     }
 
     /** The loop's lists become everyone's, the devices and the message thread told: each device shown
-        by the name first given in the run to its card's device of its description (another twin the
-        first free of it), kept through its leaving and return and the server's: twins never trade. */
+        by the name it was given last in the run (through its leaving and return and the server's: twins
+        never trade) unless a listed one has it; another takes the first of its description none has. */
     void publish()
     {
+        const auto key = [](const ServerDevice& d) { return d.name + '\n' + d.description.toRawUTF8(); };
         for (auto* list : {&known.sinks, &known.sources})
         {
             auto& given = list == &known.sinks ? givenSinks : givenSources;
             juce::StringArray seen;
             for (auto& device : *list)
-            {
-                auto& kept =
-                    given[device.name.substr(0, device.name.rfind('.')) + '\n' + device.description.toRawUTF8()];
-                auto shown = kept;
-                for (int n = 1; shown.isEmpty() || seen.contains(shown); ++n)
+                seen.add(device.shown = seen.contains(given[key(device)]) ? juce::String() : given[key(device)]);
+            for (auto& device : *list)
+                for (int n = 1; device.shown.isEmpty(); ++n)
                     if (const auto name = device.description + (n > 1 ? " (" + juce::String(n) + ")" : "");
-                        !seen.contains(name)
-                        && std::none_of(given.begin(), given.end(), [&](auto& g) { return g.second == name; }))
-                        shown = name;
-                seen.add(device.shown = kept.isEmpty() ? (kept = shown) : shown);
-            }
+                        !seen.contains(name))
+                    {
+                        std::erase_if(given, [&](const auto& entry) { return entry.second == name; });
+                        seen.add(device.shown = given[key(device)] = name);
+                    }
         }
         {
             const std::lock_guard<std::mutex> guard(listLock);
@@ -386,7 +385,7 @@ private:
     pa_time_event* ask = nullptr;
     int pending = 0;
     std::vector<ServerDevice> arriving;
-    std::map<std::string, juce::String> givenSinks, givenSources; // by card and description
+    std::map<std::string, juce::String> givenSinks, givenSources; // by server name and description
 
     mutable std::mutex listLock;
     std::condition_variable listed;

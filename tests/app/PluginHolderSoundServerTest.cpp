@@ -1213,8 +1213,10 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
     };
     const Module speakers = sink("tessaly_speakers", "Speakers"), headset = sink("tessaly_headset", "Headset"),
                  twin = sink("tessaly_twin1", "Twin"), twin2 = sink("tessaly_twin2", "Twin"),
-                 mic = source("tessaly_mic", "HeadsetMic"), twinMic = source("tessaly_twinmic1", "TwinMic");
-    for (const auto& module : {speakers, headset, twin, twin2, mic, twinMic, source("tessaly_twinmic2", "TwinMic")})
+                 mic = source("tessaly_mic", "HeadsetMic"), twinMic = source("tessaly_twinmic1", "TwinMic"),
+                 usb = sink("tessaly_usb.analog", "Dock");
+    for (const auto& module :
+         {speakers, headset, twin, twin2, mic, twinMic, source("tessaly_twinmic2", "TwinMic"), usb})
         ASSERT_EQ(server.pactl(module).exitCode, 0) << module[2];
     ProbeProcessor* probe = nullptr;
     const auto held = startPlaying(probe);
@@ -1254,6 +1256,7 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         Back back;
         juce::String on;     // the server's device that plays or records then (once back)
         Module alsoLeaves{}; // after it, and back before it
+        Module backAs{};     // the one that comes back, where the server names it anew
     } cases[] = {
         // [.., Speakers, Headset] becomes [.., Headset, Speakers]: Speakers, above the one playing,
         // has the number the box shows then.
@@ -1267,6 +1270,15 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         {"Input:", "Monitor of Speakers", "TwinMic (2)", twinMic, beforeTheReturn, "tessaly_twinmic2"},
         // An input taken after it left: told once, muted, shown; back and unmuted, it records.
         {"Input:", "Monitor of Speakers", "HeadsetMic", mic, never, "tessaly_mic"},
+        // Back under another server name (re-plugged fast), alone of its description: it is the one.
+        {"Output:",
+         "Headset",
+         "Dock",
+         usb,
+         beforeTheReturn,
+         "tessaly_usb.analog.2",
+         {},
+         sink("tessaly_usb.analog.2", "Dock")},
         // Taken in the moment it is away (a headset reconnecting): it plays once back.
         {"Output:", "Headset", "Speakers", speakers, afterTheReturn, "tessaly_speakers"},
         // Taken after it left: it is the one chosen, nothing plays, the loss told once; back, it plays.
@@ -1307,7 +1319,7 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         {
             if (!c.alsoLeaves.empty())
                 ASSERT_EQ(server.pactl(c.alsoLeaves).exitCode, 0);
-            ASSERT_EQ(server.pactl(c.leaves).exitCode, 0);
+            ASSERT_EQ(server.pactl(c.backAs.empty() ? c.leaves : c.backAs).exitCode, 0);
             ASSERT_TRUE(pumpUntil([&] { return box->getNumItems() == items; }, 3000));
         }
         pumpFor(300); // the dialog's own turn after the change
