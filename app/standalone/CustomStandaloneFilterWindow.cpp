@@ -120,12 +120,12 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow(const juce::String& t
     };
     pluginHolder->onOutputBack = [this] { notices->withdraw(lostNotice.first, lostNotice.second); };
     // A device chosen in the settings while the output is lost is the one that comes back: the
-    // notice of the loss, showing or answered, names it from then on.
-    pluginHolder->onOutputAwaited = [this](const juce::String& device) {
+    // notice of the loss, showing or answered, names it from then on (as lost where only it is away).
+    pluginHolder->onOutputAwaited = [this](const juce::String& device, bool serverAnswers) {
         const auto told = lostNotice;
-        lostNotice = {text("audio_output_lost_title"),
-                      device == lostDevice ? text("audio_output_lost_message").replace("{device}", device)
-                                           : text("audio_output_lost_chosen_message").replace("{device}", device)};
+        const auto* key =
+            device == lostDevice || serverAnswers ? "audio_output_lost_message" : "audio_output_lost_chosen_message";
+        lostNotice = {text("audio_output_lost_title"), text(key).replace("{device}", device)};
         if (lostNotice == told)
             return;
         notices->withdraw(told.first, told.second);

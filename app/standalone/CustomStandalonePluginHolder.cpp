@@ -109,8 +109,9 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder(Options options)
             onOutputBack();
     };
     outputRecovery->onChosen = [this](const juce::String& device) {
-        if (onOutputAwaited)
-            onOutputAwaited(device);
+        if (auto* server = NamedChannelsDeviceManager::serverTypeOf(deviceManager.getCurrentDeviceTypeObject());
+            onOutputAwaited)
+            onOutputAwaited(device, server != nullptr && server->isConnected());
     };
     deviceManager.addAudioCallback(this);
     // Through a switch of the input, the device plays this holder's blocks itself while its

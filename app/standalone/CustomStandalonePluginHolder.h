@@ -136,8 +136,8 @@ public:
     /** Told when the lost output plays again (its players go on first). */
     std::function<void()> onOutputBack;
     /** Told while the output is lost, when a device the listener chose becomes the one it comes
-        back to (its name). */
-    std::function<void(const juce::String& deviceName)> onOutputAwaited;
+        back to (its name; whether its sound server answers: then the device itself is away). */
+    std::function<void(const juce::String& deviceName, bool serverAnswers)> onOutputAwaited;
     /** Told once when an unmuted input does not open (its name and the driver's reason): the
         output plays on without it and the input is muted again, its choice kept. */
     std::function<void(const juce::String& inputName, const juce::String& reason)> onInputFailed;

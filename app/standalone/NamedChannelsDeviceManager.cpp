@@ -4,6 +4,7 @@
 #include "app/standalone/SoundServerDevices.h"
 #include "common/Liveness.h"
 #include "common/LocaleManager.h"
+#include "hearing/home/StandaloneAudioAccess.h"
 
 #include <alsa/asoundlib.h>
 
@@ -469,7 +470,13 @@ SoundServerDeviceType* NamedChannelsDeviceManager::serverTypeOf(juce::AudioIODev
     return dynamic_cast<SoundServerDeviceType*>(type);
 }
 
-NamedChannelsDeviceManager::NamedChannelsDeviceManager() : shared(std::make_shared<Shared>()) {}
+NamedChannelsDeviceManager::NamedChannelsDeviceManager() : shared(std::make_shared<Shared>())
+{
+    StandaloneAudioAccess::awaitDevice() = [](juce::AudioDeviceManager& manager, const juce::String& name, bool input) {
+        auto* server = serverTypeOf(manager.getCurrentDeviceTypeObject());
+        return server != nullptr && (server->awaitDevices(input ? "" : name, input ? name : ""), true);
+    };
+}
 
 NamedChannelsDeviceManager::~NamedChannelsDeviceManager()
 {

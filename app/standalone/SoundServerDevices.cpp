@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,7 +49,7 @@ struct ServerDevice
 };
 
 /** The device listed under `shown`, or (`named` set) the one of that server name, whatever it is
-    shown as now: two of one description are told apart by the order of the list of the moment. One
+    shown as now: two of one description keep the names they were given (publish). One
     that is not listed by its name but by its description, alone, under a name of the same card
     (what comes before the name's last ".": another profile of a headset) is that one. */
 static const ServerDevice* findShown(const std::vector<ServerDevice>& list, const juce::String& shown,
@@ -352,20 +353,26 @@ private:
         self.askAgain(type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK);
     }
 
-    /** The loop's lists become everyone's: shown names made unique, the devices told, the
-        message thread told. */
+    /** The loop's lists become everyone's, the devices and the message thread told: each device shown
+        by the name it was given last in the run (through its leaving and return and the server's: twins
+        never trade) unless a listed one has it; another takes the first of its description none has. */
     void publish()
     {
+        const auto key = [](const ServerDevice& d) { return d.name + '\n' + d.description.toRawUTF8(); };
         for (auto* list : {&known.sinks, &known.sources})
         {
+            auto& given = list == &known.sinks ? givenSinks : givenSources;
             juce::StringArray seen;
             for (auto& device : *list)
-            {
-                device.shown = device.description;
-                for (int n = 2; seen.contains(device.shown); ++n)
-                    device.shown = device.description + " (" + juce::String(n) + ")";
-                seen.add(device.shown);
-            }
+                seen.add(device.shown = seen.contains(given[key(device)]) ? juce::String() : given[key(device)]);
+            for (auto& device : *list)
+                for (int n = 1; device.shown.isEmpty(); ++n)
+                    if (const auto name = device.description + (n > 1 ? " (" + juce::String(n) + ")" : "");
+                        !seen.contains(name))
+                    {
+                        std::erase_if(given, [&](const auto& entry) { return entry.second == name; });
+                        seen.add(device.shown = given[key(device)] = name);
+                    }
         }
         {
             const std::lock_guard<std::mutex> guard(listLock);
@@ -378,6 +385,7 @@ private:
     pa_time_event* ask = nullptr;
     int pending = 0;
     std::vector<ServerDevice> arriving;
+    std::map<std::string, juce::String> givenSinks, givenSources; // by server name and description
 
     mutable std::mutex listLock;
     std::condition_variable listed;
@@ -1045,13 +1053,11 @@ juce::AudioIODevice* SoundServerDeviceType::createDevice(const juce::String& out
 {
     // A device that is not listed is made only while the server has not answered: the one the
     // program waits for.
-    const auto outputs = getDeviceNames(false), inputs = getDeviceNames(true);
-    const bool outputKnown = outputName.isEmpty() || outputs.contains(outputName);
-    const bool inputKnown = inputName.isEmpty() || inputs.contains(inputName);
-    if ((outputName.isEmpty() && inputName.isEmpty()) || !outputKnown)
+    if ((outputName.isEmpty() && inputName.isEmpty())
+        || !(outputName.isEmpty() || getDeviceNames(false).contains(outputName)))
         return nullptr;
-    const auto input = inputKnown ? inputName : juce::String();
-    remember(outputName, input);
+    const auto input = inputName.isEmpty() || getDeviceNames(true).contains(inputName) ? inputName : juce::String();
+    awaitDevices(outputName, input, true);
     return new SoundServerDevice(connection, outputName, inputName, outputName, input);
 }
 
@@ -1061,27 +1067,18 @@ bool SoundServerDeviceType::takeOver(SoundServerDevice& device, const juce::Stri
     if (device.connection != connection || outputName.isEmpty() || outputName != device.sink || !device.isOpen())
         return false;
     const auto input = inputName.isEmpty() || getDeviceNames(true).contains(inputName) ? inputName : juce::String();
-    remember(outputName, input);
+    awaitDevices(outputName, input, true);
     const auto held = connection->lock();
     device.source = input;
     device.sourceId.clear();
     return true;
 }
 
-void SoundServerDeviceType::remember(const juce::String& outputName, const juce::String& inputName)
+void SoundServerDeviceType::awaitDevices(const juce::String& outputName, const juce::String& inputName, bool only)
 {
     const std::lock_guard<std::mutex> guard(awaitedLock);
-    awaitedOutputs.clear();
-    awaitedInputs.clear();
-    if (outputName.isNotEmpty())
-        awaitedOutputs.add(outputName);
-    if (inputName.isNotEmpty())
-        awaitedInputs.add(inputName);
-}
-
-void SoundServerDeviceType::awaitDevices(const juce::String& outputName, const juce::String& inputName)
-{
-    const std::lock_guard<std::mutex> guard(awaitedLock);
+    if (only)
+        awaitedOutputs.clear(), awaitedInputs.clear();
     if (outputName.isNotEmpty())
         awaitedOutputs.addIfNotAlreadyThere(outputName);
     if (inputName.isNotEmpty())

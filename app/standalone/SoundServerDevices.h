@@ -150,9 +150,9 @@ public:
         that one: only its input device changes (at its next open, beside the output that plays
         on). False where its output is another. */
     bool takeOver(SoundServerDevice& device, const juce::String& outputName, const juce::String& inputName);
-    /** Lists these as the server's until another device is made (the ones the program waits for
-        at a start: the server frozen or away, or a stored input not plugged in now). */
-    void awaitDevices(const juce::String& outputName, const juce::String& inputName);
+    /** Lists these as the server's until another device is made (waited for at a start, or taken while
+        away a moment); `only`: just these, those of the device made, kept while wanted (as listed). */
+    void awaitDevices(const juce::String& outputName, const juce::String& inputName, bool only = false);
     /** Whether a server answers now. */
     bool isConnected() const;
     /** The rate and block a device of the type opened at before this process (the stored setup's;
@@ -160,10 +160,6 @@ public:
     void openedBefore(double rate, int block);
 
 private:
-    /** Lists the devices of the last one made as long as they are wanted (the device manager
-        keeps a device that its type lists). */
-    void remember(const juce::String& outputName, const juce::String& inputName);
-
     std::shared_ptr<SoundServerConnection> connection;
     Liveness liveness;
     mutable std::mutex awaitedLock;

@@ -135,12 +135,16 @@ void NativeAudioSettingsDialog::askForTheDeviceTheListShowed(juce::AudioDeviceSe
             // one whose number the box shows already sends no change at all. A refusal is told as the
             // panel tells one.
             const auto askFor = [input, &manager](juce::ComboBox& shown, const juce::String& taken) {
-                // An output that left is not asked for (the manager would close the one that plays
-                // before refusing it): the box shows again the one that plays on.
-                const auto outputs = manager.getCurrentDeviceTypeObject()->getDeviceNames(false);
-                if (!input && !outputs.contains(taken))
+                // One away for the moment (a headset reconnecting) is awaited as one that leaves
+                // while named: it plays once it is back, told as lost meanwhile (an input told as
+                // not there, muted, shown). Where its type awaits none an output is not asked for
+                // (the manager would close the one that plays before refusing it): the box shows
+                // again the one that plays on.
+                const auto listed = manager.getCurrentDeviceTypeObject()->getDeviceNames(input);
+                const auto& awaits = StandaloneAudioAccess::awaitDevice();
+                if (!listed.contains(taken) && !(awaits && awaits(manager, taken, input)) && !input)
                 {
-                    const int index = outputs.indexOf(manager.getAudioDeviceSetup().outputDeviceName);
+                    const int index = listed.indexOf(manager.getAudioDeviceSetup().outputDeviceName);
                     return shown.setSelectedId(index < 0 ? -1 : index + 1, juce::dontSendNotification);
                 }
                 auto setup = manager.getAudioDeviceSetup();

@@ -6,6 +6,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <cstdint>
+#include <functional>
 
 class StandaloneAudioAccess
 {
@@ -49,6 +50,16 @@ public:
     /** The registered window's device manager, which tells its listeners of every device
         change; null without a window. Message thread. */
     static juce::ChangeBroadcaster* deviceChanges();
+
+    /** Set by the standalone's device manager: lists `name` among the outputs (or inputs) of
+        `manager`'s type as one it waits for, where that type waits for devices that are away (the
+        sound server's), and returns true; a device then named with it plays (or records) once it
+        is back. */
+    static std::function<bool(juce::AudioDeviceManager& manager, const juce::String& name, bool input)>& awaitDevice()
+    {
+        static std::function<bool(juce::AudioDeviceManager&, const juce::String&, bool)> awaiting;
+        return awaiting;
+    }
 
     /** True while this build runs inside a plug-in host (the wrapper type JUCE reports). */
     static bool isPluginForm();

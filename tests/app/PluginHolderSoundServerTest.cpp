@@ -95,16 +95,18 @@ protected:
 
     /** The server's name of the source the first capture stream records from (`pactl list short`:
         a capture stream's second field is its source's index, a source's the index then the name). */
-    juce::String recordsFrom() const
+    juce::String recordsFrom(const char* streams = "source-outputs", const char* devices = "sources") const
     {
         const auto fields = [](const juce::String& line) { return juce::StringArray::fromTokens(line, "\t", ""); };
-        const auto source = fields(juce::String(server.pactl({"list", "short", "source-outputs"}).output))[1];
+        const auto source = fields(juce::String(server.pactl({"list", "short", streams}).output))[1];
         for (const auto& line :
-             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", "sources"}).output)))
+             juce::StringArray::fromLines(juce::String(server.pactl({"list", "short", devices}).output)))
             if (fields(line)[0] == source)
                 return fields(line)[1];
         return {};
     }
+    /** The server's name of the sink the first playback stream plays to. */
+    juce::String playsOn() const { return recordsFrom("sink-inputs", "sinks"); }
 };
 
 TEST_F(PluginHolderOnASoundServer, AMutedInputRecordsNothingAndAnUnmutedOneRecordsUntilMutedAgain)
@@ -583,6 +585,7 @@ TEST_F(PluginHolderOnASoundServer, AnInputWithoutAnOutputIsNoLostOutput)
     auto& holder = *held;
     std::vector<juce::String> told;
     holder.onOutputLost = [&](const juce::String& name) { told.push_back(name); };
+    holder.onInputFailed = [&](const juce::String& name, const juce::String&) { told.push_back(name); };
     holder.setShouldMuteInput(false);
     const auto playing = holder.deviceManager.getAudioDeviceSetup();
     ASSERT_TRUE(playing.inputDeviceName.isNotEmpty());
@@ -1193,27 +1196,35 @@ TEST_F(PluginHolderOnASoundServer, AnInputTakenFromAListShownBeforeItLeftIsToldA
 namespace
 {
 // The dialog's Output or Input list open while the server's list changes under it (another
-// headset reconnecting moves its devices to the end): the item the listener takes by keys from
-// the open list is the one that opens and the box shows, whether the box's own item number
-// then names another device or the one it already showed (where JUCE's box sends no change).
+// headset reconnecting moves its devices to the end; one of two twins of one description
+// reconnecting; the one taken away a moment): the item the listener takes by keys from the open
+// list is the one that opens, plays or records, and the box shows, whether the box's own item
+// number then names another device or the one it already showed (where JUCE's box sends no change).
 TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTheOneThatOpens)
 {
-    const auto load = [&](const char* name, const char* description) {
-        ASSERT_EQ(server
-                      .pactl({"load-module", "module-null-sink", std::string("sink_name=") + name,
-                              std::string("sink_properties=device.description=") + description})
-                      .exitCode,
-                  0);
+    using Module = std::vector<std::string>;
+    const auto sink = [](const char* name, const char* description) {
+        return Module{"load-module", "module-null-sink", std::string("sink_name=") + name,
+                      std::string("sink_properties=device.description=") + description};
     };
-    load("tessaly_speakers", "Speakers");
-    load("tessaly_headset", "Headset");
-    ASSERT_EQ(server.pactl({"load-module", "module-null-source", "source_name=tessaly_mic", "description=HeadsetMic"})
-                  .exitCode,
-              0);
+    const auto source = [](const char* name, const char* description) {
+        return Module{"load-module", "module-null-source", std::string("source_name=") + name,
+                      std::string("description=") + description};
+    };
+    const Module speakers = sink("tessaly_speakers", "Speakers"), headset = sink("tessaly_headset", "Headset"),
+                 twin = sink("tessaly_twin1", "Twin"), twin2 = sink("tessaly_twin2", "Twin"),
+                 mic = source("tessaly_mic", "HeadsetMic"), twinMic = source("tessaly_twinmic1", "TwinMic"),
+                 usb = sink("tessaly_usb.analog", "Dock");
+    for (const auto& module :
+         {speakers, headset, twin, twin2, mic, twinMic, source("tessaly_twinmic2", "TwinMic"), usb})
+        ASSERT_EQ(server.pactl(module).exitCode, 0) << module[2];
     ProbeProcessor* probe = nullptr;
     const auto held = startPlaying(probe);
     auto& holder = *held;
     auto& manager = holder.deviceManager;
+    std::vector<juce::String> told;
+    holder.onOutputLost = [&](const juce::String& name) { told.push_back(name); };
+    holder.onInputFailed = [&](const juce::String& name, const juce::String&) { told.push_back(name); };
     holder.setShouldMuteInput(false);
     NativeAudioSettingsDialog::WindowPointer dialog;
     std::unique_ptr<NativeAudioSettingsDialog::NativeAudioLookAndFeel> lookAndFeel;
@@ -1231,32 +1242,51 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
             }
             return static_cast<juce::ComboBox*>(nullptr);
         };
-    const auto reconnect = [&](const char* sink, const char* description) {
-        unloadModulesWith(juce::String("sink_name=") + sink);
-        pumpFor(300);
-        if (description != nullptr)
-            load(sink, description);
+    enum Back
+    {
+        beforeTheReturn,
+        afterTheReturn,
+        never
     };
     const struct
     {
         const char* caption;
-        juce::String playing, opens;
-        int ups;
-        const char *reconnected, *description, *moved;
+        juce::String playing, takes;
+        Module leaves;
+        Back back;
+        juce::String on;     // the server's device that plays or records then (once back)
+        Module alsoLeaves{}; // after it, and back before it
+        Module backAs{};     // the one that comes back, where the server names it anew
     } cases[] = {
         // [.., Speakers, Headset] becomes [.., Headset, Speakers]: Speakers, above the one playing,
         // has the number the box shows then.
-        {"Output:", "Headset", "Speakers", 1, "tessaly_speakers", "Speakers", "Speakers"},
-        // [.., Monitor of Headset, HeadsetMic, Monitor of Speakers] becomes [.., HeadsetMic, Monitor
-        // of Speakers, Monitor of Headset]: the headset's monitor's number is the mic's then.
-        {"Input:", "Monitor of Speakers", "Monitor of Headset", 2, "tessaly_headset", "Headset", "Monitor of Headset"},
-        // [.., Speakers, Headset] becomes [.., Headset] (unplugged): the one taken is not there,
-        // and the one that plays plays on, shown.
-        {"Output:", "Headset", "Headset", 1, "tessaly_speakers", nullptr, "Headset"},
+        {"Output:", "Headset", "Speakers", speakers, beforeTheReturn, "tessaly_speakers"},
+        // The headset's monitor moves to the end: its number is another source's then.
+        {"Input:", "Monitor of Speakers", "Monitor of Headset", headset, beforeTheReturn, "tessaly_headset.monitor"},
+        // Twins: the first leaves and comes back; the second is the one taken.
+        {"Output:", "Headset", "Twin (2)", twin, beforeTheReturn, "tessaly_twin2"},
+        // Both leave; the second comes back first.
+        {"Output:", "Headset", "Twin (2)", twin, beforeTheReturn, "tessaly_twin2", twin2},
+        {"Input:", "Monitor of Speakers", "TwinMic (2)", twinMic, beforeTheReturn, "tessaly_twinmic2"},
+        // An input taken after it left: told once, muted, shown; back and unmuted, it records.
+        {"Input:", "Monitor of Speakers", "HeadsetMic", mic, never, "tessaly_mic"},
+        // Back under another server name (re-plugged fast), alone of its description: it is the one.
+        {"Output:",
+         "Headset",
+         "Dock",
+         usb,
+         beforeTheReturn,
+         "tessaly_usb.analog.2",
+         {},
+         sink("tessaly_usb.analog.2", "Dock")},
+        // Taken in the moment it is away (a headset reconnecting): it plays once back.
+        {"Output:", "Headset", "Speakers", speakers, afterTheReturn, "tessaly_speakers"},
+        // Taken after it left: it is the one chosen, nothing plays, the loss told once; back, it plays.
+        {"Output:", "Headset", "Speakers", speakers, never, "tessaly_speakers"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.caption);
+        SCOPED_TRACE(c.takes + " " + c.leaves[2] + (c.alsoLeaves.empty() ? "" : " " + c.alsoLeaves[2]));
         const bool input = juce::String(c.caption) == "Input:";
         const auto name = [&] {
             const auto setup = manager.getAudioDeviceSetup();
@@ -1268,27 +1298,63 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         auto* box = boxOf(*dialog, c.caption);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(pumpUntil([&] { return box->getText() == c.playing; }, 3000)) << box->getText();
+        told.clear();
         // The pointer away from the list: its item under the pointer would be the one taken.
         juce::Desktop::getInstance().getMainMouseSource().setScreenPosition({1.0f, 1.0f});
+        juce::StringArray shown; // the open list's items, as the keys step through them
+        for (juce::PopupMenu::MenuItemIterator it(*box->getRootMenu()); it.next();)
+            if (it.getItem().itemID != 0)
+                shown.add(it.getItem().text);
+        const int steps = shown.indexOf(c.takes) - shown.indexOf(c.playing);
+        ASSERT_TRUE(shown.contains(c.takes)) << shown.joinIntoString(", ");
+        const int items = box->getNumItems();
         box->showPopup();
         juce::Component* list = nullptr;
         ASSERT_TRUE(pumpUntil([&] { return (list = juce::Component::getCurrentlyModalComponent()) != nullptr; }, 3000));
-        reconnect(c.reconnected, c.description);
-        ASSERT_TRUE(pumpUntil(
-            [&] { return box->getNumItems() >= 2 && box->getItemText(box->getNumItems() - 2) == c.moved; }, 3000));
+        unloadModulesWith(juce::String(c.leaves[2]));
+        if (!c.alsoLeaves.empty())
+            unloadModulesWith(juce::String(c.alsoLeaves[2]));
+        ASSERT_TRUE(pumpUntil([&] { return box->getNumItems() == items - (c.alsoLeaves.empty() ? 1 : 2); }, 3000));
+        if (c.back == beforeTheReturn)
+        {
+            if (!c.alsoLeaves.empty())
+                ASSERT_EQ(server.pactl(c.alsoLeaves).exitCode, 0);
+            ASSERT_EQ(server.pactl(c.backAs.empty() ? c.leaves : c.backAs).exitCode, 0);
+            ASSERT_TRUE(pumpUntil([&] { return box->getNumItems() == items; }, 3000));
+        }
         pumpFor(300); // the dialog's own turn after the change
-        for (int i = 0; i < c.ups; ++i)
-            list->keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+        for (int i = 0; i < std::abs(steps); ++i)
+            list->keyPressed(juce::KeyPress(steps < 0 ? juce::KeyPress::upKey : juce::KeyPress::downKey));
         list->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        EXPECT_TRUE(pumpUntil([&] { return name() == c.opens; }, 3000)) << "opened " << name();
+        if (c.back == afterTheReturn)
+        {
+            pumpFor(100);
+            ASSERT_EQ(server.pactl(c.leaves).exitCode, 0);
+        }
+        EXPECT_TRUE(pumpUntil([&] { return name() == c.takes; }, 3000)) << "opened " << name();
         pumpFor(300);
-        EXPECT_EQ(box->getText(), c.opens);
-        EXPECT_EQ(name(), c.opens);
+        EXPECT_EQ(box->getText(), c.takes);
+        EXPECT_EQ(name(), c.takes);
+        if (c.back == never)
+        {
+            EXPECT_TRUE(pumpUntil([&] { return !told.empty(); }, 5000)) << "nothing is told";
+            pumpFor(300);
+            EXPECT_EQ(told, std::vector<juce::String>{c.takes});
+            EXPECT_EQ(listed(input ? "source-outputs" : "sink-inputs"), 0);
+            EXPECT_EQ(holder.isInputMuted(), input);
+            EXPECT_EQ(box->getText(), c.takes);
+            ASSERT_EQ(server.pactl(c.leaves).exitCode, 0);
+            pumpFor(1000); // the server's list comes on its own turn (an unmute before it is told as before)
+            holder.setShouldMuteInput(false);
+        }
+        EXPECT_TRUE(pumpUntil([&] { return (input ? recordsFrom() : playsOn()) == c.on; }, 5000))
+            << "plays on " << playsOn() << ", records from " << recordsFrom();
         const int blocks = probe->blocks.load();
         EXPECT_TRUE(pumpUntil([&] { return probe->blocks.load() > blocks + 20; }, 5000)) << "it does not play";
         EXPECT_EQ(listed("sink-inputs"), 1);
     }
-    EXPECT_TRUE(waitUntil([&] { return listed("source-outputs") == 1 && recordsFrom() == "tessaly_headset.monitor"; }));
+    holder.onOutputLost = nullptr;
+    holder.onInputFailed = nullptr;
     NativeAudioSettingsDialog::cleanup(dialog, lookAndFeel);
     pumpFor(300);
 }

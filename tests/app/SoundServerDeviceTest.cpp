@@ -450,8 +450,8 @@ std::vector<std::string> sinksPlayedTo(const PrivateSoundServer& server)
     return played;
 }
 
-// Two sinks of one description (two alike headsets) are told apart by the order of the moment's
-// list: the device plays on the one chosen, through the other's leaving and return, is never made
+// Two sinks of one description (two alike headsets) are told apart by the names they are given
+// for the run: the device plays on the one chosen, through the other's leaving and return, is never made
 // on the other when its own leaves, and plays on it again once it is back.
 TEST_F(SoundServerDevices, ADeviceOfADescriptionTwoShareStaysOnTheOneChosen)
 {

@@ -1080,14 +1080,18 @@ TEST_F(StandaloneWindow, TheNoticeOfALostOutputNamesTheDeviceChosenMeanwhile)
     auto& holder = *window->pluginHolder;
     ASSERT_TRUE(holder.onOutputLost != nullptr && holder.onOutputAwaited != nullptr);
     const auto lostText = text("audio_output_lost_message").replace("{device}", "Simulated Device");
-    const auto chosenText = text("audio_output_lost_chosen_message").replace("{device}", "USB Headphones");
     struct Case
     {
         const char* name;
-        bool answeredFirst;
+        bool answeredFirst, serverAnswers;
     };
-    for (const auto& c : {Case{"the notice showing", false}, Case{"the notice answered", true}})
+    // Where the sound server answers, the device chosen is itself away: told as a lost one, not as
+    // one whose server is away.
+    for (const auto& c : {Case{"the notice showing", false, false}, Case{"the notice answered", true, false},
+                          Case{"the chosen device away", false, true}})
     {
+        const auto chosenText = text(c.serverAnswers ? "audio_output_lost_message" : "audio_output_lost_chosen_message")
+                                    .replace("{device}", "USB Headphones");
         SCOPED_TRACE(c.name);
         holder.onOutputLost("Simulated Device");
         ASSERT_NE(window->getStateResetNotice(), nullptr);
@@ -1097,12 +1101,12 @@ TEST_F(StandaloneWindow, TheNoticeOfALostOutputNamesTheDeviceChosenMeanwhile)
             window->getStateResetNotice()->getOkButton().triggerClick();
             ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
         }
-        holder.onOutputAwaited("USB Headphones");
+        holder.onOutputAwaited("USB Headphones", c.serverAnswers);
         ASSERT_TRUE(pumpUntil([&] {
             auto* notice = window->getStateResetNotice();
             return notice != nullptr && notice->getMessage() == chosenText;
         })) << "the notice does not name the chosen device";
-        holder.onOutputAwaited("USB Headphones"); // told again: nothing new
+        holder.onOutputAwaited("USB Headphones", c.serverAnswers); // told again: nothing new
         ASSERT_TRUE(tessaly::test::pumpPosted());
         holder.onOutputBack();
         ASSERT_TRUE(pumpUntil([&] { return window->getStateResetNotice() == nullptr; }));
