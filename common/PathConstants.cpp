@@ -1,8 +1,10 @@
 #include "common/PathConstants.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace PathConstants
 {
@@ -39,6 +41,34 @@ void createIfMissing(const juce::File& f)
     if (f == juce::File() || exists(f))
         return;
     (void) createFolder(f);
+}
+
+// The login name: USER, else the password file's name for this process's user. Asked for on
+// many threads at once (the preset lists and profile scans), so the password file is read through
+// the lookup that fills a record of the caller's own: getpwuid() (behind
+// juce::SystemStats::getLogonName()) hands every caller one shared record, which a lookup on
+// another thread rewrites while this one copies the name, and a name copied while it grows
+// overruns the block measured for it.
+juce::String loginName()
+{
+    if (const char* user = std::getenv("USER"); user != nullptr)
+        return juce::String::fromUTF8(user);
+    const auto suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? (size_t) suggested : (size_t) 16384);
+    for (;;)
+    {
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < ((size_t) 1 << 20))
+        {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || found == nullptr || entry.pw_name == nullptr)
+            return {};
+        return juce::String::fromUTF8(entry.pw_name);
+    }
 }
 
 juce::File corvaneRoot()
@@ -121,7 +151,7 @@ juce::File getMusicRoot()
 
 juce::File getRealHomeRoot()
 {
-    const auto login = juce::SystemStats::getLogonName();
+    const auto login = loginName();
     if (!isSafeChildName(login))
         return getHomeRoot();
 

@@ -4,10 +4,44 @@
 #include "tests/common/TempHome.h"
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <pwd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+
+namespace
+{
+/** While set, this binary's getpwuid() keeps the name of its shared record torn (its first
+    character a '/', the length unchanged) while a caller waits for it, as a lookup in progress
+    on another thread leaves the C library's record. */
+std::atomic<bool> tornSharedRecord{false};
+} // namespace
+
+// The C library's lookup: one record shared by every caller, written again by each call (under a
+// lock that the caller's reading of the record does not hold).
+extern "C" passwd* getpwuid(uid_t uid)
+{
+    static std::mutex lock;
+    static passwd record;
+    static char text[1 << 14];
+    if (tornSharedRecord.load() && record.pw_name != nullptr && record.pw_name[0] != 0)
+    {
+        const char first = record.pw_name[0];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+        while (std::chrono::steady_clock::now() < until)
+            std::atomic_ref<char>(record.pw_name[0]).store('/');
+        std::atomic_ref<char>(record.pw_name[0]).store(first);
+    }
+    const std::lock_guard<std::mutex> guard(lock);
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &record, text, sizeof text, &found) != 0)
+        return nullptr;
+    return found;
+}
 
 namespace
 {
@@ -210,6 +244,45 @@ TEST(PathConstants, HostileLoginNameNeverLeadsOutOfTheRoots)
             EXPECT_TRUE(path.startsWith("home")) << login << ": " << path;
         EXPECT_FALSE(env.root.getParentDirectory().getChildFile("escape").exists());
     }
+}
+
+TEST(PathConstants, TheRealHomeOfALoginNameFromThePasswordFileHoldsOnManyThreadsAtOnce)
+{
+    // Without USER the login name comes from the password file. The preset lists and profile
+    // scans ask for it on several threads at once; a lookup that hands every caller one shared
+    // record, which the next lookup on any thread writes again, gives a thread that is still
+    // copying the name the other's half-written one (and, where the two lengths differ, a copy
+    // longer than the block measured for it). The shared lookup of this binary keeps its record
+    // torn while its callers wait, so that such a copy meets it every time.
+    TempHome env;
+    ::unsetenv("USER"); // restored by env
+    std::vector<char> buffer(1 << 16);
+    passwd entry{};
+    passwd* found = nullptr;
+    ASSERT_EQ(::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found), 0);
+    ASSERT_NE(found, nullptr);
+    const auto login = juce::String::fromUTF8(entry.pw_name);
+    ASSERT_TRUE(PathConstants::isSafeChildName(login)) << login;
+    const auto expected = env.realHome(login);
+    EXPECT_EQ(PathConstants::getRealHomeRoot(), expected);
+
+    std::atomic<int> wrong{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    tornSharedRecord = true;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = 0; i < 200; ++i)
+                if (PathConstants::getRealHomeRoot() != expected)
+                    ++wrong;
+        });
+    go = true;
+    for (auto& t : threads)
+        t.join();
+    tornSharedRecord = false;
+    EXPECT_EQ(wrong.load(), 0) << expected.getFullPathName();
 }
 
 TEST(PathConstants, ManualFileFollowsTheRealHomePageOnlyWhenItIsAFile)
