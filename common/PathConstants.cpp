@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -43,16 +44,18 @@ void createIfMissing(const juce::File& f)
     (void) createFolder(f);
 }
 
-// The login name: USER, else the password file's name for this process's user. Asked for on
-// many threads at once (the preset lists and profile scans), so the password file is read through
-// the lookup that fills a record of the caller's own: getpwuid() (behind
-// juce::SystemStats::getLogonName()) hands every caller one shared record, which a lookup on
-// another thread rewrites while this one copies the name, and a name copied while it grows
-// overruns the block measured for it.
-juce::String loginName()
+// This process's user as the password file names it (login name and home folder), or nothing.
+// Asked for on many threads at once (the preset lists and profile scans), so the file is read
+// into a record of the caller's own: getpwuid() (behind juce::SystemStats::getLogonName() too)
+// hands every caller one shared record, which a lookup on another thread rewrites while this one
+// copies from it, and a text copied while it grows overruns the block measured for it.
+struct Account
 {
-    if (const char* user = std::getenv("USER"); user != nullptr)
-        return juce::String::fromUTF8(user);
+    juce::String name, home;
+};
+
+std::optional<Account> ownAccount()
+{
     const auto suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? (size_t) suggested : (size_t) 16384);
     for (;;)
@@ -65,10 +68,20 @@ juce::String loginName()
             buffer.resize(buffer.size() * 2);
             continue;
         }
-        if (error != 0 || found == nullptr || entry.pw_name == nullptr)
-            return {};
-        return juce::String::fromUTF8(entry.pw_name);
+        if (error != 0 || found == nullptr)
+            return std::nullopt;
+        return Account{entry.pw_name != nullptr ? juce::String::fromUTF8(entry.pw_name) : juce::String(),
+                       entry.pw_dir != nullptr ? juce::String::fromUTF8(entry.pw_dir) : juce::String()};
     }
+}
+
+// The login name: USER, else the password file's.
+juce::String loginName()
+{
+    if (const char* user = std::getenv("USER"); user != nullptr)
+        return juce::String::fromUTF8(user);
+    const auto account = ownAccount();
+    return account.has_value() ? account->name : juce::String();
 }
 
 juce::File corvaneRoot()
@@ -126,12 +139,9 @@ juce::File getHomeRoot()
         return home;
 
     // $HOME empty or relative: ask the password database before giving up.
-    if (auto* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr)
-    {
-        const auto path = juce::String::fromUTF8(pw->pw_dir);
-        if (juce::File::isAbsolutePath(path) && isUsableRoot(juce::File(path)))
-            return juce::File(path);
-    }
+    if (const auto account = ownAccount(); account.has_value())
+        if (juce::File::isAbsolutePath(account->home) && isUsableRoot(juce::File(account->home)))
+            return juce::File(account->home);
     return {};
 }
 
