@@ -1,8 +1,11 @@
 #include "common/PathConstants.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace PathConstants
 {
@@ -39,6 +42,46 @@ void createIfMissing(const juce::File& f)
     if (f == juce::File() || exists(f))
         return;
     (void) createFolder(f);
+}
+
+// This process's user as the password file names it (login name and home folder), or nothing.
+// Asked for on many threads at once (the preset lists and profile scans), so the file is read
+// into a record of the caller's own: getpwuid() (behind juce::SystemStats::getLogonName() too)
+// hands every caller one shared record, which a lookup on another thread rewrites while this one
+// copies from it, and a text copied while it grows overruns the block measured for it.
+struct Account
+{
+    juce::String name, home;
+};
+
+std::optional<Account> ownAccount()
+{
+    const auto suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? (size_t) suggested : (size_t) 16384);
+    for (;;)
+    {
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < ((size_t) 1 << 20))
+        {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || found == nullptr)
+            return std::nullopt;
+        return Account{entry.pw_name != nullptr ? juce::String::fromUTF8(entry.pw_name) : juce::String(),
+                       entry.pw_dir != nullptr ? juce::String::fromUTF8(entry.pw_dir) : juce::String()};
+    }
+}
+
+// The login name: USER, else the password file's.
+juce::String loginName()
+{
+    if (const char* user = std::getenv("USER"); user != nullptr)
+        return juce::String::fromUTF8(user);
+    const auto account = ownAccount();
+    return account.has_value() ? account->name : juce::String();
 }
 
 juce::File corvaneRoot()
@@ -96,12 +139,9 @@ juce::File getHomeRoot()
         return home;
 
     // $HOME empty or relative: ask the password database before giving up.
-    if (auto* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr)
-    {
-        const auto path = juce::String::fromUTF8(pw->pw_dir);
-        if (juce::File::isAbsolutePath(path) && isUsableRoot(juce::File(path)))
-            return juce::File(path);
-    }
+    if (const auto account = ownAccount(); account.has_value())
+        if (juce::File::isAbsolutePath(account->home) && isUsableRoot(juce::File(account->home)))
+            return juce::File(account->home);
     return {};
 }
 
@@ -121,7 +161,7 @@ juce::File getMusicRoot()
 
 juce::File getRealHomeRoot()
 {
-    const auto login = juce::SystemStats::getLogonName();
+    const auto login = loginName();
     if (!isSafeChildName(login))
         return getHomeRoot();
 

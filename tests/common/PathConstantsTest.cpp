@@ -4,10 +4,50 @@
 #include "tests/common/TempHome.h"
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <pwd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+
+namespace
+{
+/** While set, this binary's getpwuid() keeps its shared record torn while a caller waits for it
+    (the name's first character a '/', the home's a '.', the lengths unchanged), as a lookup in
+    progress on another thread leaves the C library's record. */
+std::atomic<bool> tornSharedRecord{false};
+} // namespace
+
+// The C library's lookup: one record shared by every caller, written again by each call (under a
+// lock that the caller's reading of the record does not hold).
+extern "C" passwd* getpwuid(uid_t uid)
+{
+    static std::mutex lock;
+    static passwd record;
+    static char text[1 << 14];
+    if (tornSharedRecord.load() && record.pw_name != nullptr && record.pw_name[0] != 0 && record.pw_dir != nullptr
+        && record.pw_dir[0] != 0)
+    {
+        const char name = record.pw_name[0];
+        const char home = record.pw_dir[0];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            std::atomic_ref<char>(record.pw_name[0]).store('/');
+            std::atomic_ref<char>(record.pw_dir[0]).store('.');
+        }
+        std::atomic_ref<char>(record.pw_name[0]).store(name);
+        std::atomic_ref<char>(record.pw_dir[0]).store(home);
+    }
+    const std::lock_guard<std::mutex> guard(lock);
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &record, text, sizeof text, &found) != 0)
+        return nullptr;
+    return found;
+}
 
 namespace
 {
@@ -209,6 +249,65 @@ TEST(PathConstants, HostileLoginNameNeverLeadsOutOfTheRoots)
         for (const auto& path : everythingBelow(env.root))
             EXPECT_TRUE(path.startsWith("home")) << login << ": " << path;
         EXPECT_FALSE(env.root.getParentDirectory().getChildFile("escape").exists());
+    }
+}
+
+TEST(PathConstants, TheRootsFromThePasswordFileHoldOnManyThreadsAtOnce)
+{
+    // Without USER the login name, and with an empty HOME the home folder, come from the password
+    // file. The preset lists and profile scans ask for them on several threads at once; a lookup
+    // that hands every caller one shared record, which the next lookup on any thread writes
+    // again, gives a thread still copying from it the other's half-written record (a wrong
+    // folder, or a copy longer than the block measured for it). The shared lookup of this binary
+    // keeps its record torn while its callers wait, so that such a copy meets it every time.
+    std::vector<char> buffer(1 << 16);
+    passwd entry{};
+    passwd* found = nullptr;
+    ASSERT_EQ(::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found), 0);
+    ASSERT_NE(found, nullptr);
+    const auto login = juce::String::fromUTF8(entry.pw_name);
+    const juce::File accountHome(juce::String::fromUTF8(entry.pw_dir));
+    ASSERT_TRUE(PathConstants::isSafeChildName(login)) << login;
+
+    struct Case
+    {
+        const char* unset;
+        const char* emptied;
+        std::function<juce::File()> root;
+        std::function<juce::File(const TempHome&)> expected;
+    };
+    const Case cases[] = {
+        {"USER", nullptr, PathConstants::getRealHomeRoot, [&](const TempHome& env) { return env.realHome(login); }},
+        {nullptr, "HOME", PathConstants::getHomeRoot, [&](const TempHome&) { return accountHome; }},
+    };
+    for (const auto& c : cases)
+    {
+        TempHome env; // restores what the case unsets or empties
+        if (c.unset != nullptr)
+            ::unsetenv(c.unset);
+        if (c.emptied != nullptr)
+            env.set(c.emptied, "");
+        const auto expected = c.expected(env);
+        const auto name = c.unset != nullptr ? juce::String(c.unset) + " unset" : juce::String(c.emptied) + " empty";
+        EXPECT_EQ(c.root(), expected) << name;
+
+        std::atomic<int> wrong{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        tornSharedRecord = true;
+        for (int t = 0; t < 6; ++t)
+            threads.emplace_back([&] {
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int i = 0; i < 200; ++i)
+                    if (c.root() != expected)
+                        ++wrong;
+            });
+        go = true;
+        for (auto& t : threads)
+            t.join();
+        tornSharedRecord = false;
+        EXPECT_EQ(wrong.load(), 0) << name << ": " << expected.getFullPathName();
     }
 }
 
