@@ -17,6 +17,9 @@
 #include "common/AtomicTextFile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <locale>
 #include <map>
@@ -25,6 +28,8 @@
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -118,7 +123,7 @@ bool replaceSyncedProfiles(const juce::File& syncedFolder, const juce::Array<juc
     bool allMoved = true;
     for (const auto& file : downloaded)
     {
-        if (!file.existsAsFile())
+        if (movedIn.count(file.getFileName()) > 0)
             continue; // already moved: the same name came twice
         const auto target = syncedFolder.getChildFile(file.getFileName());
         // A profile of the folder that cannot be read is never replaced (StoredFile).
@@ -138,6 +143,26 @@ bool replaceSyncedProfiles(const juce::File& syncedFolder, const juce::Array<juc
         if (movedIn.count(old.getFileName()) == 0)
             (void) StoredFile::removeOrHold(old, StoredFile::Kind::item);
     return true;
+}
+
+// The folder a run downloads into, its own: two processes of one listener syncing at once (the
+// application beside a host's plug-in) would otherwise remove each other's downloads, and the
+// profiles a run then found missing went from the synced folder too. The folders of runs whose
+// process has ended (killed mid-run), and the one folder all runs once shared, are removed.
+juce::File runFolderIn(const juce::File& serverFolder)
+{
+    static std::atomic<int> runs{0};
+    const juce::String prefix(tempFolderName);
+    for (const auto& folder : FolderWalk::foldersIn(serverFolder, prefix + "*"))
+    {
+        const auto rest = folder.getFileName().substring(prefix.length());
+        const int pid =
+            rest.startsWithChar('-') ? rest.substring(1).upToFirstOccurrenceOf("-", false, false).getIntValue() : 0;
+        const bool ended = pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno != EPERM;
+        if (rest.isEmpty() || ended)
+            (void) FolderWalk::remove(folder);
+    }
+    return serverFolder.getChildFile(prefix + "-" + juce::String(::getpid()) + "-" + juce::String(++runs));
 }
 
 // A test entry of the list that the sync can use: an object with an "id" of 1 or more.
@@ -180,10 +205,9 @@ SyncProfileResult runProfileSync(NetworkTaskDispatcher& dispatcher, const juce::
 
     const auto serverFolder = PathConstants::CloudSync::getServerDirectory();
     const auto syncedFolder = PathConstants::CloudSync::getSyncedProfileDirectory();
-    const auto tempFolder = serverFolder.getChildFile(tempFolderName);
     (void) PathConstants::createFolder(serverFolder);
     (void) PathConstants::createFolder(syncedFolder);
-    (void) FolderWalk::remove(tempFolder);
+    const auto tempFolder = runFolderIn(serverFolder);
     (void) PathConstants::createFolder(tempFolder);
 
     std::map<juce::String, double> drives;

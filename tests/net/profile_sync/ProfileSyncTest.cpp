@@ -8,7 +8,12 @@
 #include "net/SyncProfileResult.h"
 
 #include <map>
+#include <chrono>
 #include <optional>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tessaly::test;
 
@@ -26,9 +31,26 @@ juce::File syncedFolder()
 {
     return PathConstants::CloudSync::getSyncedProfileDirectory();
 }
+// The folder every run once downloaded into, and the runs' own folders beside it.
 juce::File tempFolder()
 {
     return PathConstants::CloudSync::getServerDirectory().getChildFile("synced.__sync_tmp");
+}
+juce::Array<juce::File> runFolders()
+{
+    return PathConstants::CloudSync::getServerDirectory().findChildFiles(juce::File::findDirectories, false,
+                                                                         "synced.__sync_tmp*");
+}
+
+// The number of a process that has ended.
+int endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<int>(child);
 }
 
 // "uuid" -> ("source", drive) of every entry of the drive store.
@@ -62,7 +84,7 @@ protected:
         return result;
     }
 
-    // Files of an earlier sync and of the user that a run must treat as the Part says.
+    // Files of an earlier sync and of the user's own, beside the profiles a run brings.
     void seedSyncedFolder()
     {
         writeFile(syncedFolder().getChildFile("old.csv"), "stale\n");
@@ -92,6 +114,13 @@ TEST_F(ProfileSyncTest, WritesEachProfileAsOrderedCsvAndReplacesTheSyncedFolder)
     seedSyncedFolder();
     seedDriveStore();
     writeFile(tempFolder().getChildFile("left-over.csv"), "from an interrupted run");
+    const auto ended = PathConstants::CloudSync::getServerDirectory().getChildFile(
+        "synced.__sync_tmp-" + juce::String(endedProcess()) + "-1");
+    writeFile(ended.getChildFile("p1.csv"), "from a run whose process was killed");
+    // Another process of the listener in the middle of its own run.
+    const auto running = PathConstants::CloudSync::getServerDirectory().getChildFile(
+        "synced.__sync_tmp-" + juce::String(::getppid()) + "-1");
+    writeFile(running.getChildFile("p1.csv"), "another process's download");
 
     server.on("GET", listPath, HttpReply::json(200, R"([
         {"id": 1, "is_completed": true, "is_active": true, "profile_csv_filename": "reports/p1.csv",
@@ -141,7 +170,8 @@ TEST_F(ProfileSyncTest, WritesEachProfileAsOrderedCsvAndReplacesTheSyncedFolder)
     // Old profiles go; other kinds of files and sub-folders stay; no temporary folder is left.
     EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"notes.txt", "p1.csv", "p2.csv"}));
     EXPECT_TRUE(syncedFolder().getChildFile("nested/inner.csv").existsAsFile());
-    EXPECT_FALSE(tempFolder().exists());
+    EXPECT_EQ(runFolders(), juce::Array<juce::File>{running}) << "only the run of a process still running stays";
+    running.deleteRecursively();
 
     // Every "server" entry (an empty source without "anon-" counts as one) is replaced.
     const auto drives = driveEntries();
@@ -310,7 +340,7 @@ TEST_F(ProfileSyncTest, OneFailedProfileKeepsTheSyncedFolderAndTheDriveStore)
     EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"notes.txt", "old.csv"}));
     EXPECT_EQ(syncedFolder().getChildFile("old.csv").loadFileAsString(), "stale\n");
     EXPECT_EQ(ServerProfileDriveStore::storeFile().loadFileAsString(), storeBefore);
-    EXPECT_FALSE(tempFolder().exists());
+    EXPECT_TRUE(runFolders().isEmpty());
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().event, NetworkEvent::SyncFailed);
 }
@@ -404,7 +434,7 @@ TEST_F(ProfileSyncTest, RunsStartedTogetherDoNotMixTheirFiles)
         EXPECT_EQ(r.profilesDownloaded, 2);
     }
     EXPECT_EQ(fileNames(syncedFolder()), (std::vector<std::string>{"a.csv", "b.csv"}));
-    EXPECT_FALSE(tempFolder().exists());
+    EXPECT_TRUE(runFolders().isEmpty());
 }
 
 TEST_F(ProfileSyncTest, AnExpiredSessionMidRunEndsTheSessionButTheRunFinishesWithItsOwnToken)
@@ -460,4 +490,40 @@ TEST_F(ProfileSyncTest, ARunQueuedBeforeCancellationNeverCallsBackAndALaterOneRu
     ASSERT_TRUE(later.has_value());
     EXPECT_TRUE(later->success);
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ProfileSyncTest, DownloadsRemovedUnderARunNeverEmptyTheSyncedFolder)
+{
+    // Another process of the listener (the application beside a host's plug-in) starts its own
+    // sync while this one, its profiles downloaded, waits for a drive: what it clears is not this
+    // run's, and downloads that are gone all the same keep the profiles there were.
+    seedSyncedFolder();
+    server.on("GET", listPath, HttpReply::json(200, R"([
+        {"id": 1, "is_completed": true, "profile_csv_filename": "p1.csv", "test_id": "aaa", "drive_db": 1},
+        {"id": 2, "is_completed": true, "profile_csv_filename": "p2.csv", "test_id": "bbb"}
+    ])"));
+    server.on("GET", cleanPath(1), HttpReply::json(200, "[]"));
+    server.on("GET", cleanPath(2), HttpReply::json(200, "[]"));
+    server.on("POST", "/api/v1/hearing-test-drive/2", HttpReply::json(200, R"({"drive_db": 2})").withDelay(1500));
+    for (const bool ownFolderToo : {false, true})
+    {
+        SCOPED_TRACE(ownFolderToo ? "this run's own folder removed" : "the folder once shared removed");
+        std::thread other([ownFolderToo] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            if (ownFolderToo)
+                for (const auto& folder : runFolders())
+                    folder.deleteRecursively();
+            else
+                tempFolder().deleteRecursively();
+        });
+        const auto result = sync();
+        other.join();
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->success, !ownFolderToo) << result->message;
+        const auto names = fileNames(syncedFolder());
+        if (ownFolderToo)
+            EXPECT_FALSE(names.empty()) << "the synced profiles were emptied";
+        else
+            EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "p1.csv", "p2.csv"}));
+    }
 }
