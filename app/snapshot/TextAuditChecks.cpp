@@ -185,7 +185,8 @@ struct Box
 
     bool holds(juce::Point<float> p) const
     {
-        return clip.toFloat().contains(p) && outer.contains(p) && (!inner.has_value() || inner->contains(p));
+        return clip.toFloat().contains(p) && outer.containsKeepingRows(p)
+               && (!inner.has_value() || inner->containsKeepingRows(p));
     }
 };
 
