@@ -3,6 +3,7 @@
 // the same picture for the same command; a bad name, size or output path ends with a non-zero
 // exit and one clear line.
 
+#include "tests/app/snapshot/RunFolder.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/RunProgram.h"
 
@@ -55,21 +56,6 @@ protected:
 // side: every view lands in exactly one shard (its place in the list modulo the shard count).
 constexpr int viewShards = 48;
 
-/** The demonstration track's file for this run of the tests: rendered by the first draw that
-    shows it, read by the others. */
-const juce::File& demoTrackOfTheRun()
-{
-    struct Folder
-    {
-        Folder() { file.createDirectory(); }
-        ~Folder() { file.deleteRecursively(); }
-        const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                    .getChildFile("tessaly_snapshot_run_" + juce::Uuid().toString());
-        const juce::File track = file.getChildFile("demo-track.wav");
-    };
-    static const Folder folder;
-    return folder.track;
-}
 /** How much brighter (mean relative luminance) a view's light picture is than its dark one. */
 constexpr double minimumLightGain = 0.15;
 
@@ -197,7 +183,7 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
             ASSERT_TRUE(folder.createDirectory().wasOk());
             draws.push_back({"--views", names.joinIntoString(","), "--out", folder.getFullPathName(), "--theme",
                              themeName, "--language", language, "--data", "demo", "--texts", folder.getFullPathName(),
-                             "--demo-track", demoTrackOfTheRun().getFullPathName()});
+                             "--demo-track", tessaly::test::snapshotRunDemoTrack().getFullPathName()});
         }
     std::vector<juce::StringArray> alone;
     for (const auto& line : shard)
@@ -208,7 +194,7 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
                              home.root.getChildFile(name + "-again.png").getFullPathName(), "--theme", "light",
                              "--language", "jp", "--data", "demo", "--texts",
                              home.root.getChildFile(name + "-again.tsv").getFullPathName(), "--demo-track",
-                             demoTrackOfTheRun().getFullPathName()});
+                             tessaly::test::snapshotRunDemoTrack().getFullPathName()});
     }
     const auto drawn = snapshots(draws, 4);
     for (size_t i = 0; i < draws.size(); ++i)

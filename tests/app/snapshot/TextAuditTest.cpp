@@ -7,6 +7,7 @@
 // clean twin, and what it lets pass. The first session's screens in the running application are
 // audited by tests/app/deliverables/FirstSessionAuditTest.cpp.
 
+#include "tests/app/snapshot/RunFolder.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/RunProgram.h"
 
@@ -55,21 +56,12 @@ struct Audit
     juce::String output;
 };
 
-/** One folder for this run of the tests, where the audits keep the English sizes of each view's
-    texts (the English audit of a view, theme and size leaves them, or the first audit outside
-    English that needs them measures them; the other languages' audits read them) and the
-    demonstration track (rendered by the first audit that shows it, read by the others). */
+/** The folder of the run where the audits keep the English sizes of each view's texts (the English
+    audit of a view, theme and size leaves them, or the first audit outside English that needs them
+    measures them; the other languages' audits read them) and the demonstration track. */
 const juce::File& englishSizesFolder()
 {
-    struct Folder
-    {
-        Folder() { file.createDirectory(); }
-        ~Folder() { file.deleteRecursively(); }
-        const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                    .getChildFile("tessaly_english_sizes_" + juce::Uuid().toString());
-    };
-    static const Folder folder;
-    return folder.file;
+    return tessaly::test::snapshotRunFolder();
 }
 
 /** Runs the audit; with a home folder given, in that home (two audits at once each need their own);
@@ -89,7 +81,7 @@ Audit audit(const juce::String& group, const juce::String& language, const juce:
         command.addArray({"--size", size});
     if (sharedSizes)
         command.addArray({"--english-sizes", englishSizesFolder().getFullPathName(), "--demo-track",
-                          englishSizesFolder().getChildFile("demo-track.wav").getFullPathName()});
+                          tessaly::test::snapshotRunDemoTrack().getFullPathName()});
     const auto run = tessaly::test::runProgram(command);
     Audit result;
     result.output = run.output;
