@@ -8,6 +8,7 @@
 #include "common/TemplateConstantsV2.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
+#include "common/RegularFile.h"
 #include "common/media/DemoTrack.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
@@ -368,7 +369,8 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
         else if (option == "--demo-track")
         {
             request.demoTrack = juce::File::getCurrentWorkingDirectory().getChildFile(value);
-            if (!request.demoTrack.getParentDirectory().isDirectory() || request.demoTrack.isDirectory())
+            if (!request.demoTrack.getParentDirectory().isDirectory() || request.demoTrack.isDirectory()
+                || (request.demoTrack.exists() && !RegularFile::isRegular(request.demoTrack)))
             {
                 error = "bad demo-track file '" + value + "'";
                 return false;

@@ -1,5 +1,7 @@
 #include "common/media/DemoTrack.h"
 
+#include "common/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -306,17 +308,22 @@ juce::MemoryBlock* readOrRender()
         kept().made = true;
         file = kept().file;
     }
-    if (file != juce::File())
+    // Only a regular file (or nothing) at the path is read or replaced; one older than the running
+    // program was left by another build, whose track may differ, and is rendered over.
+    const bool usable = file != juce::File() && (!file.exists() || RegularFile::isRegular(file));
+    if (usable
+        && file.getLastModificationTime()
+               >= juce::File::getSpecialLocation(juce::File::currentExecutableFile).getLastModificationTime())
     {
         const auto header = wavHeader();
         auto* block = new juce::MemoryBlock();
-        if (file.getSize() == wavFileSize() && file.loadFileAsData(*block) && block->getSize() == (size_t) wavFileSize()
+        if (RegularFile::readData(file, wavFileSize(), *block) && block->getSize() == (size_t) wavFileSize()
             && std::memcmp(block->getData(), header.data(), header.size()) == 0)
             return block;
         delete block;
     }
     auto* block = renderedWav();
-    if (file != juce::File())
+    if (usable)
         (void) file.replaceWithData(block->getData(), block->getSize());
     return block;
 }

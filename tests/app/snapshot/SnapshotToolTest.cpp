@@ -3,7 +3,6 @@
 // the same picture for the same command; a bad name, size or output path ends with a non-zero
 // exit and one clear line.
 
-#include "tests/app/snapshot/RunFolder.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/RunProgram.h"
 
@@ -182,8 +181,7 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
             const auto folder = home.root.getChildFile(juce::String(themeName) + "-" + language);
             ASSERT_TRUE(folder.createDirectory().wasOk());
             draws.push_back({"--views", names.joinIntoString(","), "--out", folder.getFullPathName(), "--theme",
-                             themeName, "--language", language, "--data", "demo", "--texts", folder.getFullPathName(),
-                             "--demo-track", tessaly::test::snapshotRunDemoTrack().getFullPathName()});
+                             themeName, "--language", language, "--data", "demo", "--texts", folder.getFullPathName()});
         }
     std::vector<juce::StringArray> alone;
     for (const auto& line : shard)
@@ -193,8 +191,7 @@ TEST_P(EveryListedView, RendersAtItsDefaultSizeInBothThemesAndTwoLanguagesWithRe
             alone.push_back({"--view", name, "--size", line.fromFirstOccurrenceOf(" ", false, false), "--out",
                              home.root.getChildFile(name + "-again.png").getFullPathName(), "--theme", "light",
                              "--language", "jp", "--data", "demo", "--texts",
-                             home.root.getChildFile(name + "-again.tsv").getFullPathName(), "--demo-track",
-                             tessaly::test::snapshotRunDemoTrack().getFullPathName()});
+                             home.root.getChildFile(name + "-again.tsv").getFullPathName()});
     }
     const auto drawn = snapshots(draws, 4);
     for (size_t i = 0; i < draws.size(); ++i)
@@ -452,6 +449,11 @@ TEST_F(SnapshotTool, ADemoTrackKeptByOneDrawServesTheNextAsRendered)
         EXPECT_TRUE(samePicture(draw("spoilt", track), rendered));
         expectKept("rewritten");
     }
+    // A file older than the program was left by another build, whose track may differ.
+    const juce::Time longAgo(2001, 0, 1, 0, 0);
+    ASSERT_TRUE(track.setLastModificationTime(longAgo));
+    EXPECT_TRUE(samePicture(draw("older", track), rendered));
+    EXPECT_GT(track.getLastModificationTime(), longAgo) << "rendered over";
 }
 
 TEST_F(SnapshotTool, HelpNamesEveryOptionAndEndsWell)
@@ -541,6 +543,7 @@ TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
           folder.getChildFile("missing/track.wav").getFullPathName()},
          "bad demo-track file"},
         {{"--view", "demo-audio-card", "--out", good, "--demo-track", folder.getFullPathName()}, "bad demo-track file"},
+        {{"--view", "demo-audio-card", "--out", good, "--demo-track", "/dev/null"}, "bad demo-track file"},
     };
     for (const auto& c : cases)
     {
