@@ -8,6 +8,8 @@
 #include "common/TemplateConstantsV2.h"
 #include "common/LocaleManager.h"
 #include "common/LocaleStrings.h"
+#include "common/RegularFile.h"
+#include "common/media/DemoTrack.h"
 #include "processor/ONYRLimiterAudioProcessor.h"
 #include "processor/ProcessorModels.h"
 #include "processor/player/PlayerController.h"
@@ -198,10 +200,13 @@ const char* usageText()
            "  --part I/N         with --audit: only the group's views whose place modulo N is I\n"
            "  --pictures DIR     with --audit: also write the picture each view's audit judged into the\n"
            "                     folder (it must exist), as VIEW-LANGUAGE-THEME.png\n"
-           "  --english-sizes DIR with --audit in a language other than English: the English sizes of\n"
-           "                     each view's texts are read from the folder (it must exist) where an\n"
-           "                     audit of the same view, theme and size left them, else measured and\n"
-           "                     left there; without it every view is also built in English\n"
+           "  --english-sizes DIR with --audit: outside English, the English sizes of each view's texts are\n"
+           "                     read from the folder (it must exist) where an audit of the same view, theme\n"
+           "                     and size left them, else measured and left there; in English, each view\n"
+           "                     audited leaves its own there; without it every view outside English is\n"
+           "                     also built in English\n"
+           "  --demo-track FILE  read the demonstration track from the file where an earlier run left it,\n"
+           "                     else render it and leave it there (its folder must exist)\n"
            "  --list             name every view with its default size\n"
            "  --help             show this text\n"
            "\n"
@@ -270,7 +275,7 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             continue;
         }
         if (!juce::StringArray{"--view", "--views", "--size", "--out", "--theme", "--data", "--language", "--texts",
-                               "--audit", "--part", "--pictures", "--english-sizes"}
+                               "--audit", "--part", "--pictures", "--english-sizes", "--demo-track"}
                  .contains(option))
         {
             error = "unknown option '" + option + "'";
@@ -358,6 +363,16 @@ bool parseArguments(const juce::StringArray& args, Request& request, juce::Strin
             if (!request.englishSizes.isDirectory())
             {
                 error = "bad english-sizes folder '" + value + "'";
+                return false;
+            }
+        }
+        else if (option == "--demo-track")
+        {
+            request.demoTrack = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+            if (!request.demoTrack.getParentDirectory().isDirectory() || request.demoTrack.isDirectory()
+                || (request.demoTrack.exists() && !RegularFile::isRegular(request.demoTrack)))
+            {
+                error = "bad demo-track file '" + value + "'";
                 return false;
             }
         }
@@ -642,6 +657,8 @@ int run(const juce::StringArray& args, std::ostream& out, std::ostream& err)
         out.flush();
         return 0;
     }
+    if (request.demoTrack != juce::File())
+        DemoTrack::keepIn(request.demoTrack);
     if (request.audit.isNotEmpty())
         return auditViews(request.audit, request.language, request.theme, request.part, request.parts, out,
                           request.pictures, {request.width, request.height}, request.englishSizes)

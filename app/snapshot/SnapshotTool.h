@@ -51,6 +51,7 @@ struct Request
     int part = 0, parts = 1;      // --part I/N: only the group's views whose place modulo N is I
     juce::File pictures;          // --pictures DIR: the audit writes the pictures it judged there
     juce::File englishSizes;      // --english-sizes DIR: the audit keeps the views' English sizes there
+    juce::File demoTrack;         // --demo-track FILE: the demonstration track is kept there for the next run
 };
 
 constexpr int maxSide = 8192;

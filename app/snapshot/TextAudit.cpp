@@ -188,7 +188,17 @@ AuditResult auditView(const View& view, const juce::String& language, const juce
         result.findings.push_back({view.name, "not built", {}, {}, {}});
         return result;
     }
-    return Audit::auditTree(*built.component, view.name, language, english.has_value() ? &*english : nullptr);
+    // Audited in English, the view's own drawing holds its English sizes: left in the folder for
+    // the other languages' audits where none that read are there yet.
+    Audit::ReferenceSizes drawn, kept;
+    const auto sizesFile =
+        englishSizesFolder != juce::File() ? sizesFileOf(englishSizesFolder, view, theme) : juce::File();
+    const bool leaveSizes = language == "en" && sizesFile != juce::File() && !readSizes(sizesFile, kept);
+    auto result = Audit::auditTree(*built.component, view.name, language, english.has_value() ? &*english : nullptr,
+                                   leaveSizes ? &drawn : nullptr);
+    if (leaveSizes)
+        sizesFile.replaceWithText(sizesText(drawn));
+    return result;
 }
 
 namespace

@@ -36,7 +36,9 @@ void countOncePerFlow(std::vector<AuditResult>& results);
     data, and returns what fails; in a language other than English the view is also built in
     English first, for the sizes its texts have there. With a folder given, those sizes are read
     from the file an audit of the same view, theme and size left there (and the English build
-    is made, and its sizes left there, only when there is none that reads). */
+    is made, and its sizes left there, only when there is none that reads). Audited in English with
+    a folder given, the view leaves there the sizes of the drawing it was judged on, where there is
+    none that reads. */
 AuditResult auditView(const View& view, const juce::String& language, const juce::String& theme,
                       const juce::File& englishSizes = {});
 

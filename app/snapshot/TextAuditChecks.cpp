@@ -185,7 +185,8 @@ struct Box
 
     bool holds(juce::Point<float> p) const
     {
-        return clip.toFloat().contains(p) && outer.contains(p) && (!inner.has_value() || inner->contains(p));
+        return clip.toFloat().contains(p) && outer.containsKeepingRows(p)
+               && (!inner.has_value() || inner->containsKeepingRows(p));
     }
 };
 
@@ -1844,24 +1845,33 @@ private:
 
 namespace Audit
 {
-ReferenceSizes textSizesOf(juce::Component& root)
+namespace
+{
+ReferenceSizes sizesIn(const Drawing& drawing, juce::Component& root)
 {
     ReferenceSizes sizes;
-    const auto drawing = paintRecording(root);
     for (const auto& run : runsOf(drawing.glyphs))
         if (run.component != nullptr && run.text.trim().isNotEmpty())
             sizes[placeOf(run.component, root)].emplace_back(folded(run.text), run.height);
     return sizes;
 }
+} // namespace
+
+ReferenceSizes textSizesOf(juce::Component& root)
+{
+    return sizesIn(paintRecording(root), root);
+}
 
 AuditResult auditTree(juce::Component& root, const juce::String& name, const juce::String& language,
-                      const ReferenceSizes* english)
+                      const ReferenceSizes* english, ReferenceSizes* sizesDrawn)
 {
     std::vector<TextFit::Cut> cuts;
     const auto drawing = [&] {
         const TextFit::CutWatcher watcher([&](const TextFit::Cut& cut) { cuts.push_back(cut); });
         return paintRecording(root);
     }();
+    if (sizesDrawn != nullptr)
+        *sizesDrawn = sizesIn(drawing, root);
     ViewAudit audit(name, root, drawing, language);
     audit.result.picture = drawing.picture;
     for (const auto& cut : cuts)

@@ -124,8 +124,9 @@ ReferenceSizes textSizesOf(juce::Component& root);
 
 /** Paints the tree as the screen shows it (its cached images off) and returns what fails in the
     language, each finding under the name given; with the sizes of the same tree in English, also
-    the texts drawn below the floor of theirs. */
+    the texts drawn below the floor of theirs; given sizesDrawn, also fills it with the sizes of the
+    texts of the very drawing it judged, as textSizesOf() records them. */
 AuditResult auditTree(juce::Component& root, const juce::String& name, const juce::String& language,
-                      const ReferenceSizes* english = nullptr);
+                      const ReferenceSizes* english = nullptr, ReferenceSizes* sizesDrawn = nullptr);
 } // namespace Audit
 } // namespace Snapshot

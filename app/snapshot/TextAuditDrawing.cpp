@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Snapshot::Audit
 {
@@ -95,6 +96,33 @@ bool Outline::contains(juce::Point<float> p) const
         if (x > p.x)
             winding += e.y2 > e.y1 ? 1 : -1;
     }
+    return nonZero ? winding != 0 : (winding & 1) != 0;
+}
+
+bool Outline::containsKeepingRows(juce::Point<float> p) const
+{
+    if (!bounds.contains(p))
+        return false;
+    std::uint32_t key = 0;
+    std::memcpy(&key, &p.y, sizeof key);
+    auto row = rows.find(key);
+    if (row == rows.end())
+    {
+        // The crossings as contains() finds them for every point of the row.
+        std::vector<std::pair<float, int>> crossings;
+        for (const auto& e : edges)
+        {
+            if ((e.y1 <= p.y) == (e.y2 <= p.y))
+                continue;
+            const float x = e.x1 + (p.y - e.y1) * (e.x2 - e.x1) / (e.y2 - e.y1);
+            crossings.emplace_back(x, e.y2 > e.y1 ? 1 : -1);
+        }
+        row = rows.emplace(key, std::move(crossings)).first;
+    }
+    int winding = 0;
+    for (const auto& [x, direction] : row->second)
+        if (x > p.x)
+            winding += direction;
     return nonZero ? winding != 0 : (winding & 1) != 0;
 }
 

@@ -8,7 +8,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Snapshot::Audit
@@ -26,6 +29,9 @@ public:
     static std::vector<Outline> partsOf(const juce::Path& path);
 
     bool contains(juce::Point<float> point) const;
+    /** contains(), with each row's crossings of the edges kept once found: for the many points of
+        a few rows (the ink of the texts a box holds), each a look-up of its row. */
+    bool containsKeepingRows(juce::Point<float> point) const;
     /** For each of the points (x, y), x from xs in ascending order, whether contains() holds for
         it, found in one pass over the edges. */
     void containsAlong(float y, const std::vector<float>& xs, std::vector<bool>& inside) const;
@@ -42,6 +48,8 @@ private:
     std::vector<Edge> edges;
     juce::Rectangle<float> bounds;
     bool nonZero = true;
+    /** By the bits of a row's y: where each edge that crosses the row crosses it, and its winding. */
+    mutable std::unordered_map<std::uint32_t, std::vector<std::pair<float, int>>> rows;
 };
 
 /** One glyph as it was drawn. */

@@ -1,8 +1,12 @@
 #include "common/media/DemoTrack.h"
 
+#include "common/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -228,48 +232,118 @@ juce::AudioBuffer<float> render()
     return out;
 }
 
+namespace
+{
+/** The 44-byte header of the track's WAV file. */
+std::array<unsigned char, 44> wavHeader()
+{
+    std::array<unsigned char, 44> out{};
+    size_t at = 0;
+    const auto put = [&](juce::uint32 value, int bytesOfIt) {
+        for (int i = 0; i < bytesOfIt; ++i)
+            out[at++] = (unsigned char) ((value >> (8 * i)) & 0xff);
+    };
+    const auto tag = [&](const char* text) {
+        for (int i = 0; i < 4; ++i)
+            out[at++] = (unsigned char) text[i];
+    };
+    const juce::uint32 dataBytes = (juce::uint32) numFrames * numChannels * 2;
+    tag("RIFF");
+    put(36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2); // PCM
+    put(numChannels, 2);
+    put((juce::uint32) sampleRate, 4);
+    put((juce::uint32) sampleRate * numChannels * 2, 4);
+    put(numChannels * 2, 2);
+    put(bitsPerSample, 2);
+    tag("data");
+    put(dataBytes, 4);
+    jassert(at == out.size());
+    return out;
+}
+
+juce::MemoryBlock* renderedWav()
+{
+    const auto audio = render();
+    const int frames = audio.getNumSamples();
+    auto* block = new juce::MemoryBlock((size_t) wavFileSize(), true);
+    auto* out = static_cast<unsigned char*>(block->getData());
+    const auto header = wavHeader();
+    std::memcpy(out, header.data(), header.size());
+    size_t at = header.size();
+    for (int n = 0; n < frames; ++n)
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float x = juce::jlimit(-1.0f, 1.0f, audio.getSample(ch, n));
+            const auto value = (juce::uint16)(juce::int16) std::lround(x * 32767.0f);
+            out[at++] = (unsigned char) (value & 0xff);
+            out[at++] = (unsigned char) (value >> 8);
+        }
+    jassert(at == block->getSize());
+    return block;
+}
+
+/** The file keepIn() named, and whether wavFile() has been made (after which it is not read). */
+struct Kept
+{
+    std::mutex lock;
+    juce::File file;
+    bool made = false;
+};
+
+Kept& kept()
+{
+    static Kept* const instance = new Kept(); // never destroyed, as the track
+    return *instance;
+}
+
+juce::MemoryBlock* readOrRender()
+{
+    juce::File file;
+    {
+        const std::lock_guard<std::mutex> hold(kept().lock);
+        kept().made = true;
+        file = kept().file;
+    }
+    // Only a regular file (or nothing) at the path is read or replaced; one older than the running
+    // program was left by another build, whose track may differ, and is rendered over.
+    const bool usable = file != juce::File() && (!file.exists() || RegularFile::isRegular(file));
+    if (usable
+        && file.getLastModificationTime()
+               >= juce::File::getSpecialLocation(juce::File::currentExecutableFile).getLastModificationTime())
+    {
+        const auto header = wavHeader();
+        auto* block = new juce::MemoryBlock();
+        if (RegularFile::readData(file, wavFileSize(), *block) && block->getSize() == (size_t) wavFileSize()
+            && std::memcmp(block->getData(), header.data(), header.size()) == 0)
+            return block;
+        delete block;
+    }
+    auto* block = renderedWav();
+    if (usable)
+        (void) file.replaceWithData(block->getData(), block->getSize());
+    return block;
+}
+} // namespace
+
 const juce::MemoryBlock& wavFile()
 {
     // Never destroyed: a job that renders it in the background may still run while the process
     // ends.
-    static const juce::MemoryBlock* const bytes = [] {
-        const auto audio = render();
-        const int frames = audio.getNumSamples();
-        auto* block = new juce::MemoryBlock((size_t) wavFileSize(), true);
-        auto* out = static_cast<unsigned char*>(block->getData());
-        size_t at = 0;
-        const auto put = [&](juce::uint32 value, int bytesOfIt) {
-            for (int i = 0; i < bytesOfIt; ++i)
-                out[at++] = (unsigned char) ((value >> (8 * i)) & 0xff);
-        };
-        const auto tag = [&](const char* text) {
-            for (int i = 0; i < 4; ++i)
-                out[at++] = (unsigned char) text[i];
-        };
-        const juce::uint32 dataBytes = (juce::uint32) frames * numChannels * 2;
-        tag("RIFF");
-        put(36 + dataBytes, 4);
-        tag("WAVE");
-        tag("fmt ");
-        put(16, 4);
-        put(1, 2); // PCM
-        put(numChannels, 2);
-        put((juce::uint32) sampleRate, 4);
-        put((juce::uint32) sampleRate * numChannels * 2, 4);
-        put(numChannels * 2, 2);
-        put(bitsPerSample, 2);
-        tag("data");
-        put(dataBytes, 4);
-        for (int n = 0; n < frames; ++n)
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const float x = juce::jlimit(-1.0f, 1.0f, audio.getSample(ch, n));
-                put((juce::uint32)(juce::uint16)(juce::int16) std::lround(x * 32767.0f), 2);
-            }
-        jassert(at == block->getSize());
-        return block;
-    }();
+    static const juce::MemoryBlock* const bytes = readOrRender();
     return *bytes;
+}
+
+bool keepIn(const juce::File& file)
+{
+    const std::lock_guard<std::mutex> hold(kept().lock);
+    if (kept().made)
+        return false;
+    kept().file = file;
+    return true;
 }
 
 } // namespace DemoTrack

@@ -35,4 +35,12 @@ juce::AudioBuffer<float> render();
     rendered on the first call (a few hundred milliseconds), then the same block for the life of
     the process. Any thread: a second caller waits for the first one's rendering. */
 const juce::MemoryBlock& wavFile();
+
+/** Has the first wavFile() of this process read its bytes from the file, where a process before
+    it left them, instead of rendering them: read when the file is a regular file no older than the
+    running program and holds wavFileSize() bytes that begin with the header wavFile() writes, else
+    rendered as always and left there (written whole or not at all; a path that names a FIFO, a
+    device or a socket is left alone) for the next one. For many short runs of one program that each need the track. False,
+    and nothing changed, once wavFile() has been called. */
+bool keepIn(const juce::File& file);
 } // namespace DemoTrack

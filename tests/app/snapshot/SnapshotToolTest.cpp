@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <vector>
@@ -53,6 +54,7 @@ protected:
 // The listed views are drawn in shards, each a test of its own, so that CTest draws them side by
 // side: every view lands in exactly one shard (its place in the list modulo the shard count).
 constexpr int viewShards = 48;
+
 /** How much brighter (mean relative luminance) a view's light picture is than its dark one. */
 constexpr double minimumLightGain = 0.15;
 
@@ -396,12 +398,71 @@ TEST_F(SnapshotTool, AViewAuditedAfterAPlayerViewInOneProcessReadsAsInAProcessOf
     }
 }
 
+TEST_F(SnapshotTool, ADemoTrackKeptByOneDrawServesTheNextAsRendered)
+{
+    // The card shows the track's waveform and its length: drawn with the track rendered, rendered
+    // and kept, read back, and read over a file that is not the track (rewritten whole), every
+    // picture is the same.
+    const auto track = home.root.getChildFile("kept/track.wav");
+    ASSERT_TRUE(track.getParentDirectory().createDirectory().wasOk());
+    const auto draw = [this](const juce::String& name, const juce::File& kept) {
+        const auto out = home.root.getChildFile(name + ".png");
+        juce::StringArray args{"--view", "demo-audio-card", "--out", out.getFullPathName(), "--data", "demo"};
+        if (kept != juce::File())
+            args.addArray({"--demo-track", kept.getFullPathName()});
+        const auto run = snapshot(args);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return loadPng(out);
+    };
+    const auto rendered = draw("rendered", {});
+    ASSERT_TRUE(rendered.isValid());
+    const auto expectKept = [&track](const char* when) {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(track.loadFileAsData(bytes)) << when;
+        EXPECT_EQ((juce::int64) bytes.getSize(), (juce::int64) 44 + 1411200 * 2 * 2) << when;
+        ASSERT_GE(bytes.getSize(), (size_t) 44) << when;
+        const auto* header = static_cast<const char*>(bytes.getData());
+        EXPECT_EQ(juce::String(header, 4), "RIFF") << when;
+        EXPECT_EQ(header[22], 2) << when << ": two channels";
+    };
+    EXPECT_TRUE(samePicture(draw("keeps", track), rendered)) << "rendered and kept";
+    expectKept("after the first draw");
+    const auto modified = track.getLastModificationTime();
+    EXPECT_TRUE(samePicture(draw("reads", track), rendered)) << "read back";
+    EXPECT_EQ(track.getLastModificationTime(), modified) << "a whole track is read, not written again";
+    struct Spoilt
+    {
+        const char* what;
+        std::function<void(const juce::File&)> spoil;
+    };
+    const Spoilt spoilt[] = {{"cut short", [](const juce::File& f) { f.replaceWithText("RIFF"); }},
+                             {"another header", [](const juce::File& f) {
+                                  juce::MemoryBlock bytes;
+                                  f.loadFileAsData(bytes);
+                                  static_cast<char*>(bytes.getData())[22] = 1; // one channel
+                                  f.replaceWithData(bytes.getData(), bytes.getSize());
+                              }}};
+    for (const auto& s : spoilt)
+    {
+        SCOPED_TRACE(s.what);
+        s.spoil(track);
+        EXPECT_TRUE(samePicture(draw("spoilt", track), rendered));
+        expectKept("rewritten");
+    }
+    // A file older than the program was left by another build, whose track may differ.
+    const juce::Time longAgo(2001, 0, 1, 0, 0);
+    ASSERT_TRUE(track.setLastModificationTime(longAgo));
+    EXPECT_TRUE(samePicture(draw("older", track), rendered));
+    EXPECT_GT(track.getLastModificationTime(), longAgo) << "rendered over";
+}
+
 TEST_F(SnapshotTool, HelpNamesEveryOptionAndEndsWell)
 {
     const auto run = snapshot({"--help"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* option : {"--view", "--views", "--out", "--size", "--theme", "--language", "--data", "--texts",
-                               "--audit", "--part", "--pictures", "--list", "--help", "Exit codes"})
+    for (const char* option :
+         {"--view", "--views", "--out", "--size", "--theme", "--language", "--data", "--texts", "--audit", "--part",
+          "--pictures", "--english-sizes", "--demo-track", "--list", "--help", "Exit codes"})
         EXPECT_TRUE(run.output.contains(option)) << option << " missing from:\n" << run.output;
 }
 
@@ -478,6 +539,11 @@ TEST_F(SnapshotTool, BadArgumentsEndWithOneClearLine)
         {{"--audit", "fixtures", "--language", "fr", "--english-sizes",
           folder.getChildFile("missing").getFullPathName()},
          "bad english-sizes folder"},
+        {{"--view", "demo-audio-card", "--out", good, "--demo-track",
+          folder.getChildFile("missing/track.wav").getFullPathName()},
+         "bad demo-track file"},
+        {{"--view", "demo-audio-card", "--out", good, "--demo-track", folder.getFullPathName()}, "bad demo-track file"},
+        {{"--view", "demo-audio-card", "--out", good, "--demo-track", "/dev/null"}, "bad demo-track file"},
     };
     for (const auto& c : cases)
     {

@@ -7,6 +7,7 @@
 // clean twin, and what it lets pass. The first session's screens in the running application are
 // audited by tests/app/deliverables/FirstSessionAuditTest.cpp.
 
+#include "tests/app/snapshot/RunFolder.h"
 #include "tests/common/TempHome.h"
 #include "tests/support/RunProgram.h"
 
@@ -55,24 +56,17 @@ struct Audit
     juce::String output;
 };
 
-/** One folder for this run of the tests, where the audits outside English keep the English sizes
-    of each view's texts: the first audit of a view, theme and size that needs them measures them,
-    the other languages' audits read them. */
+/** The folder of the run where the audits keep the English sizes of each view's texts (the English
+    audit of a view, theme and size leaves them, or the first audit outside English that needs them
+    measures them; the other languages' audits read them) and the demonstration track. */
 const juce::File& englishSizesFolder()
 {
-    struct Folder
-    {
-        Folder() { file.createDirectory(); }
-        ~Folder() { file.deleteRecursively(); }
-        const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                    .getChildFile("tessaly_english_sizes_" + juce::Uuid().toString());
-    };
-    static const Folder folder;
-    return folder.file;
+    return tessaly::test::snapshotRunFolder();
 }
 
 /** Runs the audit; with a home folder given, in that home (two audits at once each need their own);
-    with sharedSizes, keeping the views' English sizes in englishSizesFolder(). */
+    with sharedSizes, keeping the views' English sizes and the demonstration track in
+    englishSizesFolder(). */
 Audit audit(const juce::String& group, const juce::String& language, const juce::String& theme,
             const juce::String& part = "0/1", const juce::File& home = {}, const juce::String& size = {},
             bool sharedSizes = false)
@@ -86,7 +80,8 @@ Audit audit(const juce::String& group, const juce::String& language, const juce:
     if (size.isNotEmpty())
         command.addArray({"--size", size});
     if (sharedSizes)
-        command.addArray({"--english-sizes", englishSizesFolder().getFullPathName()});
+        command.addArray({"--english-sizes", englishSizesFolder().getFullPathName(), "--demo-track",
+                          tessaly::test::snapshotRunDemoTrack().getFullPathName()});
     const auto run = tessaly::test::runProgram(command);
     Audit result;
     result.output = run.output;
@@ -630,8 +625,8 @@ TEST(TextAuditFixtures, ANeverShownViewAndTheOptionsMenuAreReadInEveryLanguage)
 
 // The English sizes one audit measured and kept serve the next audit of the same views as
 // measured: a text below the floor of its English size, rows of mixed sizes and uneven tabs are
-// named alike whether the sizes are measured, kept or read back, and a kept file that does not
-// read is measured again.
+// named alike whether the sizes are measured, kept, left by an audit in English or read back, and
+// a kept file that does not read is measured again.
 TEST(TextAuditFixtures, EnglishSizesKeptByOneAuditServeTheNextAsMeasured)
 {
     const tessaly::test::TempHome home;
@@ -662,6 +657,25 @@ TEST(TextAuditFixtures, EnglishSizesKeptByOneAuditServeTheNextAsMeasured)
     const auto files = kept.findChildFiles(juce::File::findFiles, false, "*.json");
     EXPECT_EQ(files.size(), 5) << "one file for each view";
     EXPECT_EQ(sortedFindings(auditKeeping().output), expected) << "sizes read back";
+
+    // An audit in English leaves the sizes of the drawing it judged, the same as those measured
+    // for French, and its own findings are those of an English audit without the folder.
+    const auto left = home.root.getChildFile("left");
+    ASSERT_TRUE(left.createDirectory());
+    const auto auditInEnglish = [&](const juce::StringArray& more) {
+        juce::StringArray command{TESSALY_SNAPSHOT_BINARY, "--audit", views, "--language", "en", "--theme", "dark"};
+        command.addArray(more);
+        return sortedFindings(tessaly::test::runProgram(command).output);
+    };
+    EXPECT_EQ(auditInEnglish({"--english-sizes", left.getFullPathName()}), auditInEnglish({}));
+    for (const auto& file : files)
+        EXPECT_EQ(left.getChildFile(file.getFileName()).loadFileAsString(), file.loadFileAsString())
+            << file.getFileName() << " left in English";
+    EXPECT_EQ(sortedFindings(tessaly::test::runProgram({TESSALY_SNAPSHOT_BINARY, "--audit", views, "--language", "fr",
+                                                        "--theme", "dark", "--english-sizes", left.getFullPathName()})
+                                 .output),
+              expected)
+        << "sizes left in English, read";
 
     for (const auto& file : files)
         ASSERT_TRUE(file.replaceWithText(file.getFileName().contains("floor") ? "[[\"0\", 3]" : "{}"));
