@@ -228,7 +228,7 @@ def main():
     with open(out / "STILL-FAILING.txt", "w", encoding="utf-8") as f:
         pairs = sorted({(view, row[0]) for view, rows in by_view.items() for row in rows},
                        key=lambda p: (p[0], order[p[1]]))
-        f.write("// tests/app/snapshot/TextAuditTest.cpp\n")
+        f.write("// tests/app/textaudit/TextAuditTest.cpp\n")
         for view, language in pairs:
             if not view.startswith(SESSION) and not view.startswith(SERVER):
                 f.write(f'    {{"{view}", "{language}"}},\n')
