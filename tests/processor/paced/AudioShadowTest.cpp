@@ -134,13 +134,17 @@ struct Host
     bool tailHandsWork = false;  // which hands the worker new work (a job of 100 steps) as it begins,
     int handsEvery = 1;          // after every this many blocks
     bool pollsBetween = false;   // between blocks it polls its device (runs on, yielding) rather than sleeps
+    bool dropsLate = false;      // a block it could not begin in time is dropped: it waits for the next one
+                                 // on its pace, as a device's host does, rather than runs late ones back to back
     int frames = 192;            // each block's frames at 48 kHz (192: kPeriodNs)
 };
 
 struct ShadowRun
 {
     std::vector<int> stepsInBlock; // the worker's steps finished while each block ran
-    std::vector<int> stepsInTail;  // and while the host was on its way back after it
+    std::vector<int> stepsInTail;  // and while the host was on its way back after it,
+    std::vector<bool> tailJudged;  // where the host had waited for a block within AudioShadow::starvedNs
+                                   // before (else it was one that never waits, whose way back the work takes)
     int steps = 0;                 // the worker's steps in all
     int stepsByTenthBlock = 0;     // of those, finished by the tenth block's start
     int stepsInOtherWork = 0;      // of those, begun while the host worked outside blocks
@@ -242,6 +246,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
         const int64_t wallStart = AudioClock::nowNs(), cpuStart = threadCpuNs();
         const int64_t period = host.frames * 1'000'000'000LL / 48'000;
         int64_t next = AudioClock::nowNs();
+        int64_t waitedAt = 0; // when the host last waited for a block
         for (int b = 0; b < count; ++b)
         {
             if (host.paced)
@@ -258,6 +263,7 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
             clock.blockEnds();
             if (host.tailNs > 0)
             {
+                result.tailJudged.push_back(waitedAt != 0 && AudioClock::nowNs() - waitedAt < AudioShadow::starvedNs);
                 const int atEnd = stepsDone.load(std::memory_order_acquire);
                 if (host.tailHandsWork && b % host.handsEvery == 0)
                 {
@@ -287,6 +293,10 @@ ShadowRun runBlocks(const std::vector<int>& audioCores, const std::vector<int>& 
             if (host.paced)
             {
                 next += period;
+                if (host.dropsLate && AudioClock::nowNs() > next)
+                    next += (AudioClock::nowNs() - next + period - 1) / period * period;
+                if (!host.pollsBetween && next > AudioClock::nowNs())
+                    waitedAt = next;
                 betweenBlocks.opens(AudioClock::nowNs(), next - Gap::beforeDueNs);
                 if (host.pollsBetween)
                     while (AudioClock::nowNs() < next)
@@ -365,14 +375,24 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesItToAnAudioThreadThatIsO
 TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterABlock)
 {
     const int core = allowedCores().front();
+    // Only the tails of a host that waits for its blocks are judged: one whose audio thread was not
+    // seen waiting for a while is taken for a host that never waits (below), whose gaps the work takes
+    // without looking. Beside busy programs a host that ran its late blocks back to back would never
+    // wait; this one drops what it cannot keep up with, as a device's host does, and waits each block.
+    struct Tails
+    {
+        int worst = 0, withWork = 0, judged = 0;
+    };
     const auto tails = [](const ShadowRun& r) {
-        int worst = 0, withWork = 0;
-        for (const int n : r.stepsInTail)
-        {
-            worst = std::max(worst, n);
-            withWork += n > 1 ? 1 : 0;
-        }
-        return std::pair{worst, withWork};
+        Tails t;
+        for (size_t i = 0; i < r.stepsInTail.size(); ++i)
+            if (r.tailJudged[i])
+            {
+                ++t.judged;
+                t.worst = std::max(t.worst, r.stepsInTail[i]);
+                t.withWork += r.stepsInTail[i] > 1 ? 1 : 0;
+            }
+        return t;
     };
     // Blocks of 64 frames (1.33 ms), 40 us each and 200 us of the host's after it, pre-empted
     // halfway; the worker works on, or is handed a job as each tail begins, or as every 25th does
@@ -391,12 +411,14 @@ TEST(AudioShadow, OnTheAudioThreadsOnlyCoreTheWorkLeavesTheHostItsWayBackAfterAB
         host.tailNs = 200'000;
         host.tailHandsWork = way.handed;
         host.handsEvery = way.every;
+        host.dropsLate = true;
         const ShadowRun r = runBlocks({core}, {core}, host, 1000);
-        const auto [worst, withWork] = tails(r);
-        std::printf("%s: %d steps; at most %d in a tail, %d tails with work; stood aside at %d of %d pause points "
-                    "between blocks; %d of %d blocks on time\n",
-                    way.name, r.steps, worst, withWork, r.betweenBlocks.waited, r.betweenBlocks.points, r.blocksOnTime,
-                    r.blocks);
+        const auto [worst, withWork, judged] = tails(r);
+        std::printf("%s: %d steps; at most %d in a tail, %d tails with work of %d judged; stood aside at %d of %d "
+                    "pause points between blocks; %d of %d blocks on time\n",
+                    way.name, r.steps, worst, withWork, judged, r.betweenBlocks.waited, r.betweenBlocks.points,
+                    r.blocksOnTime, r.blocks);
+        EXPECT_GE(judged, 500) << way.name << ": the host waited for too few of its blocks to tell";
         EXPECT_TRUE(workedIn(r.betweenBlocks, r)) << way.name << ": the worker stood aside in the gaps";
         EXPECT_EQ(withWork, 0) << way.name << ": the worker took the core while the host was on its way back (at most "
                                << worst << " steps in a tail)";
