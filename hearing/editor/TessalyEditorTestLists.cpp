@@ -223,8 +223,9 @@ void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props
 {
     if (!flowPanelShown || flowPanel == nullptr || resultsGoneNotice != nullptr)
         return;
+    // The demonstration's results are of no test any list holds: nothing goes from under them.
     const auto* results = dynamic_cast<ResultsView*>(flowPanel->content.get());
-    if (results == nullptr || results->testId.isEmpty())
+    if (results == nullptr || results->testId.isEmpty() || results->testId == ResultsView::demoTestId)
         return;
     // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its delete;
     // a file that cannot be read has no id to say which test it holds.

@@ -131,6 +131,8 @@ public:
     // ---- members the editor, the completions and the tests use --------------------------------
     const std::optional<HearingTestModel> test;
     HearingTestSession* session = nullptr;
+    /** The testId of the demonstration's results (loadDemoData), of no test on any list. */
+    static constexpr const char* demoTestId = "demo-results";
     juce::String testId;
     juce::String testName;
     juce::String profileCsvFileName;

@@ -535,7 +535,7 @@ void ResultsView::loadDemoData()
         });
         return;
     }
-    testId = "demo-results";
+    testId = demoTestId;
     testName = "Demo Hearing Test";
     profileCsvFileName = {};
     dataPoints.clear();

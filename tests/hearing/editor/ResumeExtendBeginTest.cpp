@@ -6,6 +6,7 @@
 #include "common/LocaleManager.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "hearing/editor/TessalyEditor.h"
+#include "hearing/resultsview/ResultsView.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
 #include "services/hearing/engine/HearingTestSession.h"
 #include "services/hearing/engine/ResumeSetupCore.h"
@@ -578,6 +579,15 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
     notice->getOkButton().triggerClick();
     EXPECT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr && !editor->flowPanelShown; }, 5000))
         << "its OK goes home";
+
+    // The demonstration's results are of no test on any list: a change elsewhere tells nothing.
+    editor->applyDemoRoute("results");
+    const auto* demo = dynamic_cast<ResultsView*>(editor->flowPanel->content.get());
+    ASSERT_TRUE(editor->flowPanelShown && demo != nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return demo->testId == ResultsView::demoTestId; }, 5000));
+    ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
+    pumpFor(50);
+    EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told over the demonstration";
 }
 
 TEST_F(SavedTestActions, AListOfAChangeElsewhereThatFailedIsAskedAgainLaterUntilItComes)
