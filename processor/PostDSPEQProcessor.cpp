@@ -135,6 +135,7 @@ void PostDSPEQProcessor::prepareToPlay(double rate, int block)
         if (!ownedManager->isThreadRunning())
             ownedManager->startThread();
     }
+    const double rateBefore = sampleRate;
     sampleRate = rate;
     blockSize = std::max(block, 1);
     wetBuffer.setSize(2, blockSize, false, false, true);
@@ -143,8 +144,12 @@ void PostDSPEQProcessor::prepareToPlay(double rate, int block)
     ranSinceService = false;
     resetHistories();
     latencySamples.store(latencyOf(installed));
-    if (installed != nullptr && installed->sampleRate != (sampleRate > 0.0 ? sampleRate : 48000.0)
-        && correctionLoaded.load())
+    // With no design in force yet, the one being made is for the rate before: it is given back
+    // when it lands, so one for this rate is asked for too.
+    const double rateNow = sampleRate > 0.0 ? sampleRate : 48000.0;
+    const bool madeForAnother =
+        installed != nullptr ? installed->sampleRate != rateNow : rateBefore > 0.0 && rateBefore != sampleRate;
+    if (madeForAnother && correctionLoaded.load())
         redesignRequested.store(true, std::memory_order_release);
     // The first seven values follow the manager; the design parameters wait for a request.
     snapshot.enabled.store(manager.enabled.load());

@@ -225,6 +225,30 @@ TEST_F(PostDspFixture, TheStageEndedWhileItsConvolutionIsMadeLeavesNothingBehind
     EXPECT_TRUE(engine.freed()) << "the engine of the abandoned design was never freed";
 }
 
+// A host that prepares the stage again at another rate while its first design is being made (a
+// start that settles its device twice) gets a design for that rate: the stage filters.
+TEST_F(PostDspFixture, AStagePreparedAtAnotherRateWhileItsFirstDesignIsMadeFiltersAtThatRate)
+{
+    setParameter(tree, "postdsp_enabled", 1);
+    setParameter(tree, "postdsp_fir_size", 0);
+    tessaly::test::HeldInAllocation held(false);
+    tessaly::test::AllocationWatch engine(sizeof(onyr::UniformEngine), &tessaly::test::HeldInAllocation::hold, &held);
+    PostDSPEQProcessor p(tree);
+    p.prepareToPlay(48000, 512);
+    ASSERT_TRUE(p.loadCorrectionFromFile(write("curve.csv", kCurveCsv)));
+    juce::AudioBuffer<float> buffer(2, 512);
+    p.processStage(buffer);
+    ASSERT_TRUE(held.waitUntilInside()) << "the worker never made a convolution";
+    p.prepareToPlay(44100, 512);
+    held.release();
+    const auto run = runUntilApplied(p, 512, 15.0);
+    ASSERT_TRUE(run.applied) << "the stage never filtered after its new rate " << p.getLastDesignFailure();
+    std::vector<float> l, r;
+    float rate = 0;
+    ASSERT_TRUE(p.getImpulseResponse(l, r, rate));
+    EXPECT_EQ(rate, 44100.0f);
+}
+
 TEST_F(PostDspFixture, SectionDesignReportsConverterLatency)
 {
     setParameter(tree, "postdsp_enabled", 1);
