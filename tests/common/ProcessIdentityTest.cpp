@@ -3,11 +3,11 @@
 // process that ended (reaped or not) has no start; a number no process holds does not run.
 
 #include "common/ProcessIdentity.h"
+#include "tests/support/ForkedChild.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,50 +15,13 @@
 
 namespace
 {
-// A child that names itself and waits for its end; killed and reaped when the case is done.
-struct Child
+using tessaly::test::ForkedChild;
+
+// A child that names itself and waits for its end.
+ForkedChild namedChild(const char* name)
 {
-    explicit Child(const char* name)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::prctl(PR_SET_NAME, name);
-            ::close(ready[0]);
-            (void) ::write(ready[1], "x", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char got = 0;
-        (void) ::read(ready[0], &got, 1);
-        ::close(ready[0]);
-    }
-    ~Child() { reap(); }
-    void endWithoutReaping()
-    {
-        ::kill(pid, SIGKILL);
-        // Until the parent reaps it, the ended child stays as a zombie.
-        for (int i = 0; i < 200; ++i)
-        {
-            siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0 && info.si_pid == pid)
-                return;
-        }
-    }
-    void reap()
-    {
-        if (pid <= 0)
-            return;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        pid = 0;
-    }
-    pid_t pid = 0;
-};
+    return ForkedChild([name] { return ::prctl(PR_SET_NAME, name) == 0; });
+}
 } // namespace
 
 TEST(ProcessIdentity, TellsAProcessFromALaterOneWhateverItsNameHolds)
@@ -72,9 +35,9 @@ TEST(ProcessIdentity, TellsAProcessFromALaterOneWhateverItsNameHolds)
     for (const char* name : {"plain", "a) b (c", "x ) ) y", " "})
     {
         SCOPED_TRACE(name);
-        Child earlier("earlier");
+        const auto earlier = namedChild("earlier");
         std::this_thread::sleep_for(std::chrono::milliseconds(60)); // a few of the kernel's ticks
-        Child later(name);
+        const auto later = namedChild(name);
         ASSERT_GT(earlier.pid, 0);
         ASSERT_GT(later.pid, 0);
         const auto first = ProcessIdentity::startOf(earlier.pid);
@@ -87,12 +50,12 @@ TEST(ProcessIdentity, TellsAProcessFromALaterOneWhateverItsNameHolds)
 
 TEST(ProcessIdentity, AProcessThatEndedHasNoStart)
 {
-    Child child("ending");
+    auto child = namedChild("ending");
     ASSERT_GT(child.pid, 0);
     const int pid = child.pid;
     child.endWithoutReaping();
     EXPECT_EQ(ProcessIdentity::startOf(pid), -1) << "an ended process waiting to be reaped";
-    child.reap();
+    child.end();
     EXPECT_EQ(ProcessIdentity::startOf(pid), -1);
     EXPECT_FALSE(ProcessIdentity::runs(pid));
     for (const int none : {0, -1})
