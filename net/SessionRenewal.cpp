@@ -4,12 +4,12 @@
 #include "common/BoundedParse.h"
 #include "common/Md5Digest.h"
 #include "common/PathConstants.h"
+#include "common/ProcessIdentity.h"
 #include "common/RegularFile.h"
 #include "common/StoredFile.h"
 #include "common/WorkerStop.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -32,11 +32,6 @@ std::atomic<int>& configuredWaitMs()
 {
     static std::atomic<int> waitMs{lockWaitMs};
     return waitMs;
-}
-
-bool isRunning(int pid)
-{
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 } // namespace
@@ -132,7 +127,7 @@ bool Hold::spentByALiveRenewal(const juce::String& refreshToken) const
             const int pid = (int) entry["pid"];
             // Spent here: this process holds what its answer brought, or lost it on its way (then
             // the service decides).
-            return pid != (int) ::getpid() && isRunning(pid);
+            return pid != (int) ::getpid() && ProcessIdentity::runs(pid);
         }
     return false;
 }
@@ -156,7 +151,7 @@ void Hold::rewrite(const juce::String& refreshToken, bool spentNow)
     juce::Array<juce::var> spent;
     if (const auto note = readNote(); note["spent"].isArray())
         for (const auto& entry : *note["spent"].getArray())
-            if (entry["digest"].toString() != digest && isRunning((int) entry["pid"]))
+            if (entry["digest"].toString() != digest && ProcessIdentity::runs((int) entry["pid"]))
                 spent.add(entry);
     if (spentNow)
     {

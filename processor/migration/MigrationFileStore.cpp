@@ -4,7 +4,7 @@
 #include "common/BoundedParse.h"
 #include "common/FileTimes.h"
 #include "common/PathConstants.h"
-#include "common/RegularFile.h"
+#include "common/ProcessIdentity.h"
 #include "common/StoredFile.h"
 
 #include <cerrno>
@@ -49,37 +49,6 @@ private:
     int fd;
 };
 
-/** This machine's boot, so that a process id is only compared within one boot. */
-juce::String bootId()
-{
-    juce::String text;
-    return RegularFile::readText(juce::File("/proc/sys/kernel/random/boot_id"), 256, text) ? text.trim()
-                                                                                           : juce::String();
-}
-
-juce::String hostName()
-{
-    char name[256] = {};
-    return ::gethostname(name, sizeof(name) - 1) == 0 ? juce::String::fromUTF8(name) : juce::String();
-}
-
-/** When the process started, in clock ticks since boot (field 22 of /proc/<pid>/stat); -1 when
-    no such process runs (none, or one that has ended and waits to be reaped). */
-juce::int64 processStartTicks(int pid)
-{
-    juce::String text;
-    if (pid <= 0 || !RegularFile::readText(juce::File("/proc/" + juce::String(pid) + "/stat"), 4096, text))
-        return -1;
-    // The name in brackets may hold blanks and brackets itself; the fields after its last ")"
-    // start with the state (field 3).
-    juce::StringArray fields;
-    fields.addTokens(text.fromLastOccurrenceOf(")", false, false), " ", "");
-    fields.removeEmptyStrings();
-    if (fields.size() <= 19 || fields[0] == "Z" || fields[0] == "X")
-        return -1;
-    return fields[19].getLargeIntValue();
-}
-
 /** True when the lock's content names a process of this machine and boot that no longer runs:
     its holder died without releasing it. A lock without these fields (or from another machine
     sharing the folder) tells nothing, and only its age counts. */
@@ -87,10 +56,12 @@ bool holderHasEnded(const juce::var& content)
 {
     const auto pid = static_cast<int>(content.getProperty("pid", 0));
     const auto started = content.getProperty("processStart", {});
-    if (pid <= 0 || !(started.isInt() || started.isInt64()) || content.getProperty("host", {}).toString() != hostName()
-        || content.getProperty("boot", {}).toString() != bootId() || bootId().isEmpty())
+    if (pid <= 0 || !(started.isInt() || started.isInt64())
+        || content.getProperty("host", {}).toString() != ProcessIdentity::hostName()
+        || content.getProperty("boot", {}).toString() != ProcessIdentity::bootId()
+        || ProcessIdentity::bootId().isEmpty())
         return false;
-    return processStartTicks(pid) != static_cast<juce::int64>(started);
+    return ProcessIdentity::startOf(pid) != static_cast<juce::int64>(started);
 }
 
 /** Creates the file only when nothing exists at its path, with the whole text in it. */
@@ -227,9 +198,9 @@ bool FileStore::tryAcquireSharedLock()
     content->setProperty("acquiredAt", now());
     content->setProperty("owner", token);
     content->setProperty("pid", pid);
-    content->setProperty("processStart", processStartTicks(pid));
-    content->setProperty("boot", bootId());
-    content->setProperty("host", hostName());
+    content->setProperty("processStart", ProcessIdentity::startOf(pid));
+    content->setProperty("boot", ProcessIdentity::bootId());
+    content->setProperty("host", ProcessIdentity::hostName());
     if (!createExclusively(lock, juce::JSON::toString(juce::var(content), false)))
         return false;
     ownerToken = token;

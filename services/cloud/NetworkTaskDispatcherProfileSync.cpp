@@ -11,6 +11,7 @@
 #include "common/StoredFile.h"
 #include "common/BoundedParse.h"
 #include "common/PathConstants.h"
+#include "common/ProcessIdentity.h"
 #include "services/cloud/CloudCall.h"
 #include "services/cloud/SavedTestListRequest.h"
 #include "services/cloud/ServerProfileDriveStore.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <locale>
 #include <map>
@@ -158,7 +158,7 @@ juce::File runFolderIn(const juce::File& serverFolder)
         const auto rest = folder.getFileName().substring(prefix.length());
         const int pid =
             rest.startsWithChar('-') ? rest.substring(1).upToFirstOccurrenceOf("-", false, false).getIntValue() : 0;
-        const bool ended = pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno != EPERM;
+        const bool ended = pid > 0 && pid != ::getpid() && !ProcessIdentity::runs(pid);
         if (rest.isEmpty() || ended)
             (void) FolderWalk::remove(folder);
     }

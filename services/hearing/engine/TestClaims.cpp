@@ -4,10 +4,10 @@
 #include "common/BoundedParse.h"
 #include "common/FolderWalk.h"
 #include "common/PathConstants.h"
+#include "common/ProcessIdentity.h"
 #include "common/RegularFile.h"
 
 #include <cerrno>
-#include <csignal>
 #include <mutex>
 #include <set>
 
@@ -70,38 +70,14 @@ juce::File markOf(const juce::File& claimFile)
     return claimFile.withFileExtension(".gone");
 }
 
-// The process's start, as the kernel counts it (clock ticks since boot), and the boot: a number
-// the system gave again to another process is told from the holder by them.
-juce::String processStart(int pid)
-{
-    juce::String stat;
-    if (!RegularFile::readText(juce::File("/proc/" + juce::String(pid) + "/stat"), maxRecordBytes, stat))
-        return {};
-    const auto fields = juce::StringArray::fromTokens(stat.fromLastOccurrenceOf(")", false, false), " ", "");
-    // After the command come the state (field 3) and the rest; the start is field 22.
-    return fields.size() > 19 ? fields[19] : juce::String();
-}
-
-juce::String bootId()
-{
-    juce::String id;
-    return RegularFile::readText(juce::File("/proc/sys/kernel/random/boot_id"), maxRecordBytes, id) ? id.trim()
-                                                                                                    : juce::String();
-}
-
-juce::String hostName()
-{
-    char name[256] = {};
-    return ::gethostname(name, sizeof(name) - 1) == 0 ? juce::String::fromUTF8(name) : juce::String();
-}
-
 juce::String recordText()
 {
     auto* record = new juce::DynamicObject();
     record->setProperty("pid", static_cast<int>(::getpid()));
-    record->setProperty("start", processStart(static_cast<int>(::getpid())));
-    record->setProperty("boot", bootId());
-    record->setProperty("host", hostName());
+    // The start, with the boot and the machine, tells this process from a later one given its id.
+    record->setProperty("start", juce::String(ProcessIdentity::startOf(static_cast<int>(::getpid()))));
+    record->setProperty("boot", ProcessIdentity::bootId());
+    record->setProperty("host", ProcessIdentity::hostName());
     record->setProperty("claimed_at", juce::Time::currentTimeMillis());
     return juce::JSON::toString(juce::var(record), true) + "\n";
 }
@@ -145,13 +121,12 @@ Holder holderOf(const juce::var& record)
 bool recordAlive(const juce::var& record)
 {
     const int pid = static_cast<int>(record.getProperty("pid", 0));
-    if (pid <= 0 || record.getProperty("host", {}).toString() != hostName())
+    if (pid <= 0 || record.getProperty("host", {}).toString() != ProcessIdentity::hostName())
         return false;
-    if (record.getProperty("boot", {}).toString() != bootId())
+    if (record.getProperty("boot", {}).toString() != ProcessIdentity::bootId())
         return false;
-    if (::kill(pid, 0) != 0 && errno != EPERM)
-        return false;
-    return processStart(pid) == record.getProperty("start", {}).toString();
+    const auto start = ProcessIdentity::startOf(pid);
+    return start >= 0 && juce::String(start) == record.getProperty("start", {}).toString();
 }
 
 bool sameFile(int fd, const juce::File& file)

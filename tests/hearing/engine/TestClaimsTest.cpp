@@ -5,6 +5,7 @@
 #include "common/PathConstants.h"
 #include "services/hearing/engine/TestClaims.h"
 #include "tests/common/TempHome.h"
+#include "tests/support/ForkedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -21,44 +22,21 @@ using tessaly::test::TempHome;
 
 /** Another instance of the program holding the test's claim as the program does (a lock on the
     claim's file, its record in it), until it is killed. */
-class OtherInstance
+class OtherInstance : public tessaly::test::ForkedChild
 {
 public:
     explicit OtherInstance(const juce::File& claimFile)
+        : ForkedChild([path = claimFile.getFullPathName().toStdString()] {
+              const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+              if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                  return false;
+              const auto record = "{\"pid\": " + std::to_string(::getpid()) + ", \"host\": \"elsewhere\"}\n";
+              return ::write(fd, record.data(), record.size()) >= 0;
+          })
     {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        const auto path = claimFile.getFullPathName().toStdString();
-        pid = ::fork();
-        if (pid == 0)
-        {
-            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-                ::_exit(1);
-            const auto record = "{\"pid\": " + std::to_string(::getpid()) + ", \"host\": \"elsewhere\"}\n";
-            if (::write(fd, record.data(), record.size()) < 0 || ::write(ready[1], "x", 1) != 1)
-                ::_exit(1);
-            for (;;)
-                ::pause();
-        }
-        char got = 0;
-        ::close(ready[1]);
-        EXPECT_EQ(::read(ready[0], &got, 1), 1);
-        ::close(ready[0]);
     }
 
-    ~OtherInstance() { kill(); }
-
-    void kill()
-    {
-        if (pid <= 0)
-            return;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        pid = 0;
-    }
-
-    pid_t pid = 0;
+    void kill() { end(); }
 };
 
 class TestClaimsTest : public ::testing::Test
