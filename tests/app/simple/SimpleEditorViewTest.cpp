@@ -14,6 +14,8 @@
 #include "mobile/MobileTabBarPanel.h"
 #include "mobile/pages/MobileDspExpandPanel.h"
 #include "mobile/pages/MobileDspMainPanel.h"
+#include "net/NetworkTaskDispatcher.h"
+#include "net/TaskManager.h"
 #include "processor/player/standalone/StandaloneOutputVolume.h"
 #include "processor/player/standalone/SystemVolumeControl.h"
 #include "services/presets/MobileStateXml.h"
@@ -78,6 +80,27 @@ protected:
     }
 
     ConvolutionProcessor& correction() { return *proc().getConvolutionProcessor(); }
+
+    /** Until the work building the view set off has come back and run. The phone layout's first
+        mood check asks the service for the device's mood slots and, answered, makes the moods,
+        which moves the hearing correction's parameters through the factory presets and back: the
+        correction then asks for a redesign of its own, whenever the answer comes. */
+    void settle()
+    {
+        auto& tasks = TaskManager::getInstance();
+        const auto idle = [&tasks] {
+            return tasks.auth()->getNumJobs() == 0 && tasks.network()->getNumJobs() == 0
+                   && tasks.network()->getNumOneShotThreads() == 0;
+        };
+        for (int round = 0; round < 8; ++round)
+        {
+            ASSERT_TRUE(pumpUntil(idle, 20000)) << "a job set off by the view did not end";
+            ASSERT_TRUE(pumpPosted());
+            if (idle())
+                return;
+        }
+        FAIL() << "the view's jobs kept setting off more";
+    }
 
     float parameter(const char* id) { return proc().getMainTree().getParameter(id)->getValue(); }
 
@@ -159,6 +182,8 @@ TEST_F(SimpleViewTest, AKnobMovedOnAnotherThreadIsCheckedOnTheMessageThread)
     clearRouter();
     router().macroSlots[0][0] = {routableOf(1), true, {}};
     build();
+    // Only the view's own requests are judged here: the moods are made before the knob moves.
+    settle();
     correction().takeRedesignRequest();
 
     std::thread automation([this] { proc().getMainTree().getParameter("macro_knob_0")->setValueNotifyingHost(0.6f); });
