@@ -1197,7 +1197,7 @@ namespace
 {
 constexpr const char* ownDisplayVariable = "TESSALY_TEST_ON_A_DISPLAY_OF_ITS_OWN";
 
-/** Runs the current test again in a process of its own on an Xvfb display of its own, started
+/** Runs the current test in a process of its own on an Xvfb display of its own, started
     here and ended with it. */
 ::testing::AssertionResult ranOnADisplayOfItsOwn(const juce::File& folder)
 {
@@ -1211,8 +1211,16 @@ constexpr const char* ownDisplayVariable = "TESSALY_TEST_ON_A_DISPLAY_OF_ITS_OWN
         return ::testing::AssertionFailure() << "Xvfb did not start: " << display.log();
     const auto number = said.loadFileAsString().trim().toStdString();
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    // Alone in its run: a shard of the run here would be another shard there, a report file this run's.
     const auto run = runProgramWith({self.toStdString(), "--gtest_filter=" + name, "--gtest_color=no"},
-                                    {{"DISPLAY", ":" + number}, {"XAUTHORITY", ""}, {ownDisplayVariable, "1"}}, 180000);
+                                    {{"DISPLAY", ":" + number},
+                                     {"XAUTHORITY", ""},
+                                     {ownDisplayVariable, "1"},
+                                     {"GTEST_TOTAL_SHARDS", ""},
+                                     {"GTEST_SHARD_INDEX", ""},
+                                     {"GTEST_SHARD_STATUS_FILE", ""},
+                                     {"GTEST_OUTPUT", ""}},
+                                    180000);
     if (run.finished && run.exitCode == 0 && run.output.find("[       OK ] " + name) != std::string::npos)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "on display :" << number << " (exit " << run.exitCode << ", signal "
