@@ -1195,6 +1195,39 @@ TEST_F(PluginHolderOnASoundServer, AnInputTakenFromAListShownBeforeItLeftIsToldA
 
 namespace
 {
+constexpr const char* ownDisplayVariable = "TESSALY_TEST_ON_A_DISPLAY_OF_ITS_OWN";
+
+/** Runs the current test in a process of its own on an Xvfb display of its own, started
+    here and ended with it. */
+::testing::AssertionResult ranOnADisplayOfItsOwn(const juce::File& folder)
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    // The display's number, once it listens, is the first line on its standard output.
+    const auto said = folder.getChildFile("display.txt");
+    BackgroundProgram display(
+        {"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"}, {}, said);
+    if (!waitUntil([&] { return said.loadFileAsString().containsChar('\n'); }))
+        return ::testing::AssertionFailure() << "Xvfb did not start: " << display.log();
+    const auto number = said.loadFileAsString().trim().toStdString();
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    // Alone in its run: a shard of the run here would be another shard there, a report file this run's.
+    const auto run = runProgramWith({self.toStdString(), "--gtest_filter=" + name, "--gtest_color=no"},
+                                    {{"DISPLAY", ":" + number},
+                                     {"XAUTHORITY", ""},
+                                     {ownDisplayVariable, "1"},
+                                     {"GTEST_TOTAL_SHARDS", ""},
+                                     {"GTEST_SHARD_INDEX", ""},
+                                     {"GTEST_SHARD_STATUS_FILE", ""},
+                                     {"GTEST_OUTPUT", ""}},
+                                    180000);
+    if (run.finished && run.exitCode == 0 && run.output.find("[       OK ] " + name) != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "on display :" << number << " (exit " << run.exitCode << ", signal "
+                                         << run.signal << "):\n"
+                                         << run.output << run.errors;
+}
+
 // The dialog's Output or Input list open while the server's list changes under it (another
 // headset reconnecting moves its devices to the end; one of two twins of one description
 // reconnecting; the one taken away a moment): the item the listener takes by keys from the open
@@ -1202,6 +1235,15 @@ namespace
 // number then names another device or the one it already showed (where JUCE's box sends no change).
 TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTheOneThatOpens)
 {
+    // Where the suite's tests share a display, a window of another test that takes its focus
+    // closes the open list before the keys reach it (JUCE ends the menu of a program that lost
+    // the focus, as a listener's turn to another window ends it): the table runs where nothing
+    // else shows a window.
+    if (std::getenv(ownDisplayVariable) == nullptr)
+    {
+        EXPECT_TRUE(ranOnADisplayOfItsOwn(home.home));
+        return;
+    }
     using Module = std::vector<std::string>;
     const auto sink = [](const char* name, const char* description) {
         return Module{"load-module", "module-null-sink", std::string("sink_name=") + name,
@@ -1309,7 +1351,7 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
         ASSERT_TRUE(shown.contains(c.takes)) << shown.joinIntoString(", ");
         const int items = box->getNumItems();
         box->showPopup();
-        juce::Component* list = nullptr;
+        juce::Component::SafePointer<juce::Component> list;
         ASSERT_TRUE(pumpUntil([&] { return (list = juce::Component::getCurrentlyModalComponent()) != nullptr; }, 3000));
         unloadModulesWith(juce::String(c.leaves[2]));
         if (!c.alsoLeaves.empty())
@@ -1323,6 +1365,7 @@ TEST_F(PluginHolderOnASoundServer, ADeviceTakenFromAListThatChangedWhileOpenIsTh
             ASSERT_TRUE(pumpUntil([&] { return box->getNumItems() == items; }, 3000));
         }
         pumpFor(300); // the dialog's own turn after the change
+        ASSERT_NE(list, nullptr) << "the open list closed before a key reached it";
         for (int i = 0; i < std::abs(steps); ++i)
             list->keyPressed(juce::KeyPress(steps < 0 ? juce::KeyPress::upKey : juce::KeyPress::downKey));
         list->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
