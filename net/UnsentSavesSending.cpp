@@ -266,7 +266,9 @@ Sent sendSteps(Stored& stored, Sending& how, const juce::String& token)
             {
                 const std::lock_guard<std::mutex> guard(folderLock());
                 Stored now;
-                if (readLocked(name, now) && (now.ending || testGone) && sent.status == 404)
+                // A save its test's delete marked is no exception: that delete may have been
+                // refused, and a 404 alone is no proof that the test went.
+                if (readLocked(name, now) && testGone)
                 {
                     // Its test's delete went through though the program that made it did not
                     // live to end its saves (or another window deleted the test): it ends now,

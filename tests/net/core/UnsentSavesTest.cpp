@@ -1249,6 +1249,7 @@ TEST_F(UnsentSavesTest, ASaveOfATestWhoseDeleteTheProgramDidNotSeeThroughEndsOnc
     runOffMessageThread([] { UnsentSaves::endSavesOfTest(46, [] { return false; }); });
     ASSERT_TRUE(file.existsAsFile()) << "a delete not seen through ends nothing yet";
     server.on("PUT", "/api/v1/hearing-test/test/46/", HttpReply::json(404, R"({"detail": "Not found"})"));
+    server.on("GET", "/api/v1/hearing-test/test/46/", HttpReply::json(404, R"({"detail": "Not found"})"));
     passWith("a-token");
     EXPECT_FALSE(file.exists());
     EXPECT_TRUE(told.empty()) << "no refusal told of a test the listener deleted";
@@ -1262,6 +1263,15 @@ TEST_F(UnsentSavesTest, ASaveOfATestWhoseDeleteTheProgramDidNotSeeThroughEndsOnc
     passWith("a-token");
     EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test/data/hearing-test-data/47/").size(), 1u);
     EXPECT_FALSE(kept.exists());
+
+    // Nor does a wrong 404 end it afterwards while the service still holds its test's record.
+    const auto held = PathConstants::getUnsentSavesDirectory().getChildFile(keep(saveOfTest(48, 903), "a-token"));
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(48, [] { return false; }); });
+    server.on("PUT", "/api/v1/hearing-test/test/48/", HttpReply::json(404, R"({"detail": "Not found"})"));
+    server.on("GET", "/api/v1/hearing-test/test/48/", HttpReply::json(200, R"({"id": 48})"));
+    passWith("a-token");
+    EXPECT_TRUE(held.existsAsFile()) << "a delete refused, then one wrong 404, ended a save of a test still there";
+    EXPECT_EQ(keptOfTest(48).size(), 1);
     UnsentSaves::removeRefusalListener(listener);
 }
 
