@@ -263,6 +263,10 @@ namespace
 {
 bool listHolds(const SavedTestList& list, int testId)
 {
+    // Held where either reading of its ids finds the test: as the cards read them, or as written.
+    for (const auto& test : list.tests)
+        if (test.id == testId)
+            return true;
     if (const auto* tests = list.body.getArray())
         for (const auto& test : *tests)
             if (static_cast<int>(test.getProperty("id", 0)) == testId)
