@@ -266,7 +266,9 @@ Sent sendSteps(Stored& stored, Sending& how, const juce::String& token)
             {
                 const std::lock_guard<std::mutex> guard(folderLock());
                 Stored now;
-                if (readLocked(name, now) && (now.ending || testGone) && sent.status == 404)
+                // A save its test's delete marked is no exception: that delete may have been
+                // refused, and a 404 alone is no proof that the test went.
+                if (readLocked(name, now) && testGone)
                 {
                     // Its test's delete went through though the program that made it did not
                     // live to end its saves (or another window deleted the test): it ends now,
@@ -542,20 +544,32 @@ bool endSavesOfTest(int testId, const std::function<bool()>& deleteTest)
         KeyFileLock acrossInstances(key);
         if (!acrossInstances.take(true))
             return false;
-        // Marked first, and for good: the listener asked the test gone. Should the program end
-        // before the delete's answer, or the delete not get through, a later send that finds the
-        // test gone from the service ends them then; one that the service takes goes as before.
+        // Marked first: the listener asked the test gone. Should the program end before the
+        // delete's answer, a later send that finds the test gone from the service, or a list
+        // without it, ends them then; one that the service takes goes as before.
+        juce::StringArray marked;
         {
             const std::lock_guard<std::mutex> guard(folderLock());
             for (const auto& name : namesLocked())
                 if (Stored stored; readLocked(name, stored) && stored.save.key == key && !stored.ending)
                 {
                     stored.ending = true;
-                    writeLocked(name, stored);
+                    if (writeLocked(name, stored))
+                        marked.add(name);
                 }
         }
         if (!deleteTest())
+        {
+            // A delete refused, or not known to have gone through, leaves them as they were.
+            const std::lock_guard<std::mutex> guard(folderLock());
+            for (const auto& name : marked)
+                if (Stored stored; readLocked(name, stored) && stored.ending)
+                {
+                    stored.ending = false;
+                    writeLocked(name, stored);
+                }
             return false;
+        }
         const std::lock_guard<std::mutex> guard(folderLock());
         for (const auto& name : namesLocked())
             if (Stored stored; readLocked(name, stored) && stored.save.key == key)

@@ -263,6 +263,10 @@ namespace
 {
 bool listHolds(const SavedTestList& list, int testId)
 {
+    // Held where either reading of its ids finds the test: as the cards read them, or as written.
+    for (const auto& test : list.tests)
+        if (test.id == testId)
+            return true;
     if (const auto* tests = list.body.getArray())
         for (const auto& test : *tests)
             if (static_cast<int>(test.getProperty("id", 0)) == testId)
@@ -284,21 +288,28 @@ void deleteTest(int testId, const juce::String& token, std::function<void(bool, 
                                                              HearingTestRequest::defaultTimeoutMs);
             ok = succeeded(answer);
             status = answer.connected ? answer.status : 0;
+            // Not found: deleted meanwhile by another window or device, or by this very delete
+            // whose answer was lost, or a wrong answer (a proxy's page, a service astray). Only the
+            // account's whole list, without the test, says it is gone; otherwise the test and its
+            // kept saves stay.
+            bool notFound = status == 404;
             if (status == 0)
             {
                 // No answer: the service may have deleted it all the same, and then the saves kept
-                // of it could only be refused. Its word that the test is not there is the delete's.
+                // of it could only be refused. Its record is asked whether it is still there.
                 const auto record = HearingTestRequest::exchange(testUrl(juce::String(testId)), "GET", headers,
                                                                  HearingTestRequest::defaultTimeoutMs);
-                ok = record.connected && record.status == 404;
+                notFound = record.connected && record.status == 404;
             }
-            else if (status == 404)
+            if (notFound)
             {
-                // Not found: deleted meanwhile by another window or device, or a wrong answer (a
-                // proxy's page, a service astray). Only the account's whole list, without the
-                // test, says it is gone; otherwise the test and its kept saves stay.
                 const auto list = fetchSavedTestsNow(token, savedTestListOptions());
-                goneAlready = list.listed() && !listHolds(list, testId);
+                const bool notListed = list.listed() && !listHolds(list, testId);
+                // Its own delete's work where the delete had no answer, someone else's otherwise.
+                if (status == 0)
+                    ok = notListed;
+                else
+                    goneAlready = notListed;
             }
             const bool gone = ok || goneAlready;
             // A window taking it (here or in another instance) finds it gone before anyone hears

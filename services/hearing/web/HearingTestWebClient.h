@@ -120,7 +120,9 @@ void renameTest(int testId, const juce::String& name, const juce::String& token,
 
 /** DELETE of "api/v1/hearing-test/test/<id>/" with the token as bearer, on the hearing-test
     dispatcher, 5000 ms; done(true, status, false) for a 2xx answer, else the status (0: no answer),
-    and goneAlready where the service answered 404 and its whole list then held no such test. No
+    and goneAlready where the service answered 404 and its whole list then held no such test. A
+    delete without an answer is done(true, 0, false) only where the test's record is then not found
+    and the whole list holds no such test either. No
     save of the test kept on this computer is sent while it is asked (a send on its way is waited
     for first), and an accepted delete, or one of a test gone already, ends every one of them
     (UnsentSaves::endSavesOfTest). */

@@ -172,6 +172,16 @@ protected:
     }
 
     /** Waits until a pass over the kept saves started by a new token has ended. */
+    // The entry as a delete leaves it when the program ends before the delete's answer.
+    static void markedByADeleteThatDidNotLive(const juce::String& name)
+    {
+        const auto file = PathConstants::getUnsentSavesDirectory().getChildFile(name);
+        auto stored = juce::JSON::parse(file.loadFileAsString());
+        ASSERT_NE(stored.getDynamicObject(), nullptr);
+        stored.getDynamicObject()->setProperty("ending_with_test", true);
+        ASSERT_TRUE(file.replaceWithText(juce::JSON::toString(stored)));
+    }
+
     static void passWith(const juce::String& token)
     {
         TempSession::setToken({}); // a token the session held already starts none
@@ -1249,6 +1259,7 @@ TEST_F(UnsentSavesTest, ASaveOfATestWhoseDeleteTheProgramDidNotSeeThroughEndsOnc
     runOffMessageThread([] { UnsentSaves::endSavesOfTest(46, [] { return false; }); });
     ASSERT_TRUE(file.existsAsFile()) << "a delete not seen through ends nothing yet";
     server.on("PUT", "/api/v1/hearing-test/test/46/", HttpReply::json(404, R"({"detail": "Not found"})"));
+    server.on("GET", "/api/v1/hearing-test/test/46/", HttpReply::json(404, R"({"detail": "Not found"})"));
     passWith("a-token");
     EXPECT_FALSE(file.exists());
     EXPECT_TRUE(told.empty()) << "no refusal told of a test the listener deleted";
@@ -1262,6 +1273,20 @@ TEST_F(UnsentSavesTest, ASaveOfATestWhoseDeleteTheProgramDidNotSeeThroughEndsOnc
     passWith("a-token");
     EXPECT_EQ(server.requestsTo("POST", "/api/v1/hearing-test/data/hearing-test-data/47/").size(), 1u);
     EXPECT_FALSE(kept.exists());
+
+    // Nor does a list without its test end it afterwards, as it ends no save still waiting, nor a
+    // wrong 404 while the service still holds its test's record.
+    const auto held = PathConstants::getUnsentSavesDirectory().getChildFile(keep(saveOfTest(48, 903), "a-token"));
+    runOffMessageThread([] { UnsentSaves::endSavesOfTest(48, [] { return false; }); });
+    runOffMessageThread([] {
+        UnsentSaves::endWithoutFuture(AccountIdentity::Identity{"11", "a@example.org"}, std::map<int, bool>{});
+    });
+    EXPECT_TRUE(held.existsAsFile()) << "a delete refused, then a list without its test, ended a save";
+    server.on("PUT", "/api/v1/hearing-test/test/48/", HttpReply::json(404, R"({"detail": "Not found"})"));
+    server.on("GET", "/api/v1/hearing-test/test/48/", HttpReply::json(200, R"({"id": 48})"));
+    passWith("a-token");
+    EXPECT_TRUE(held.existsAsFile()) << "a delete refused, then one wrong 404, ended a save of a test still there";
+    EXPECT_EQ(keptOfTest(48).size(), 1);
     UnsentSaves::removeRefusalListener(listener);
 }
 
@@ -1418,8 +1443,7 @@ TEST_F(UnsentSavesTest, ADeletesMarkedSaveThatEndsAtTheListsAnswerTakesEveryLock
     // start ends the save at the list's answer, and nothing of it stays in the folder.
     AccountIdentity::note("a-token", accountA);
     const auto folder = PathConstants::getUnsentSavesDirectory();
-    keep(saveOfTest(56, 903), "a-token");
-    runOffMessageThread([] { UnsentSaves::endSavesOfTest(56, [] { return false; }); });
+    markedByADeleteThatDidNotLive(keep(saveOfTest(56, 903), "a-token"));
     ASSERT_TRUE(UnsentSaves::keyLockFile("hearing-test:56").replaceWithText({}));
     runOffMessageThread([] {
         UnsentSaves::endWithoutFuture(AccountIdentity::Identity{"11", "a@example.org"}, std::map<int, bool>{});
@@ -1457,7 +1481,7 @@ TEST_F(UnsentSavesTest, ASaveWithoutAFutureEndsOnceTheServiceListsItsTestFinishe
     };
     // A delete marked, whose answer never came: the service lists its test no more.
     const auto marked = keep(saveOfTest(56, 903), "a-token");
-    runOffMessageThread([] { UnsentSaves::endSavesOfTest(56, [] { return false; }); });
+    markedByADeleteThatDidNotLive(marked);
 
     std::map<int, bool> listed{{51, true}, {53, false}};
     runOffMessageThread([&] {
