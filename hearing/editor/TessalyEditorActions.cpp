@@ -24,6 +24,7 @@ void TessalyEditor::openSavedResults(int testId, const juce::String& name, const
     const auto localFile = findOfflineTestFileById(testId);
     if (auto* session = hearingTest.session())
         session->showResultsOfLocalTestFile(localFile.existsAsFile() ? localFile : juce::File());
+    homeResultsLocal = localFile.existsAsFile();
     resultsPanel->showResultsForTest(juce::String(testId), name, profileCsvFilename);
     if (onResultsShown)
         onResultsShown();

@@ -14,6 +14,7 @@
 #include "hearing/home/HomeTestsPanel.h"
 #include "common/LocaleManager.h"
 #include "hearing/home/PanelRouter.h"
+#include "hearing/home/ResultsPanel.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
@@ -219,31 +220,66 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records, HomeSc
         view->setItems(savedTestItems, cards);
 }
 
-void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props>& records)
+void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props>& records, bool accountListed)
 {
-    if (!flowPanelShown || flowPanel == nullptr || resultsGoneNotice != nullptr)
+    // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its
+    // delete; a file that cannot be read has no id to say which test it holds. The demonstration's
+    // results are of no test any list holds: nothing goes from under them.
+    const auto gone = [&records](const juce::String& testId) {
+        if (testId.isEmpty() || testId == ResultsView::demoTestId)
+            return false;
+        return std::none_of(records.begin(), records.end(), [&testId](const ReportItemCard::Props& record) {
+            return juce::String(record.id) == testId || (record.offline && record.unreadable.is);
+        });
+    };
+    // The results concluded or opened in the flow, and the home's results section that a card's
+    // Results opened, which stands behind the flow until the listener is home again.
+    const auto* flowResults =
+        flowPanelShown && flowPanel != nullptr ? dynamic_cast<ResultsView*>(flowPanel->content.get()) : nullptr;
+    const bool flowGone = flowResults != nullptr && gone(flowResults->testId);
+    // A list without the account's tests (nobody signed in) says nothing of an account's test.
+    const auto panelTestId = resultsPanel != nullptr ? resultsPanel->testId : juce::String();
+    const bool panelGone = (accountListed || homeResultsLocal) && gone(panelTestId);
+    const bool panelShown = !flowPanelShown && (!isCompactMode() || compactResultsShown);
+    if (panelGone && !panelShown && !flowGone)
+    {
+        // Nobody is looking at them: home again, the listener finds the section empty, as the
+        // list without the test.
+        leaveHomeResults();
         return;
-    // The demonstration's results are of no test any list holds: nothing goes from under them.
-    const auto* results = dynamic_cast<ResultsView*>(flowPanel->content.get());
-    if (results == nullptr || results->testId.isEmpty() || results->testId == ResultsView::demoTestId)
+    }
+    if ((!flowGone && !panelGone) || resultsGoneNotice != nullptr)
         return;
-    // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its delete;
-    // a file that cannot be read has no id to say which test it holds.
-    for (const auto& record : records)
-        if (juce::String(record.id) == results->testId || (record.offline && record.unreadable.is))
-            return;
     auto& locale = LocaleManager::getInstance();
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    const juce::Component::SafePointer<juce::Component> shown(flowPanel->content.get());
+    const juce::Component::SafePointer<juce::Component> shown(flowGone ? flowPanel->content.get() : nullptr);
     resultsGoneNotice = CustomNoticeDialog::show(
-        this, locale.getString("test_deleted_title"), locale.getString("results_test_deleted_message"), [safe, shown] {
+        this, locale.getString("test_deleted_title"), locale.getString("results_test_deleted_message"),
+        [safe, shown, panelTestId, panelGone] {
             auto* editor = safe.getComponent();
             if (editor == nullptr)
                 return;
             editor->resultsGoneNotice.reset();
+            // Its OK leaves the gone test's results, wherever they stand, for the home.
+            if (panelGone && editor->resultsPanel != nullptr && editor->resultsPanel->testId == panelTestId)
+                editor->leaveHomeResults();
             if (shown != nullptr && editor->flowPanelShown && editor->flowPanel->content.get() == shown.getComponent())
                 editor->leaveFlowView();
         });
+}
+
+void TessalyEditor::leaveHomeResults()
+{
+    compactResultsShown = false;
+    resultsPanel->showEmptyState();
+    repaint();
+    triggerAsyncUpdate();
+}
+
+void TessalyEditor::leaveResultsOf(int testId)
+{
+    if (resultsPanel != nullptr && resultsPanel->testId.isNotEmpty() && resultsPanel->testId == juce::String(testId))
+        leaveHomeResults();
 }
 
 void TessalyEditor::showWithout(int testId, bool local)
@@ -487,7 +523,7 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
             if (listWatch != nullptr)
                 listWatch->listCame();
             if (cards == HomeScrollView::Cards::keepUnchanged)
-                tellShownResultsGone(savedTestItems);
+                tellShownResultsGone(savedTestItems, false);
         }
         listRefreshInProgress = false;
         updateTestViewStateUI();
@@ -540,7 +576,7 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
     {
         const bool owed = listWatch != nullptr && listWatch->tellingOwedTo(listedToken);
         if (ofAChange || owed)
-            tellShownResultsGone(savedTestItems);
+            tellShownResultsGone(savedTestItems, true);
     }
     // A list that did not come is asked again later, as long as it fails and someone is signed
     // in: the one of a change made elsewhere may be the one that tells a delete, any other leaves
