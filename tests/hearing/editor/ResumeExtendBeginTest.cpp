@@ -638,13 +638,13 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
     EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told over the demonstration";
 }
 
-TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereOrWhileAwayGoWithoutATextOfElsewhere)
+TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereWhileAwayOrSignedOutAreNeverToldFalsely)
 {
     // The home's results section on a test this window deletes: its delete says so, the section
     // goes, and no later list tells it "deleted in another window". On a test deleted elsewhere
     // while the listener is in the flow (a setup): nothing is said over that view, and home
     // again the section is empty, as the list is without the test. Nobody signed in, the tests
-    // kept here say nothing of an account's.
+    // kept here say nothing of an account's, only of their own.
     auto& panel = *editor->resultsPanel;
     const auto listWith = [&](bool held) {
         server.on("GET", "/api/v1/hearing-test/test/",
@@ -695,6 +695,16 @@ TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereOrWhileAwayGoWithoutAT
     pumpFor(50);
     EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told deleted for a list without the account";
     EXPECT_EQ(panel.testId, "55");
+
+    // Still signed out: a test kept here, deleted by another window, is told.
+    const auto here = hearingtest::writeLocalTest(
+        7, {{"title", "Here"}, {"is_completed", true}, {"created_at", "2026-03-05T10:20:30Z"}});
+    editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openResultsFromCard(7));
+    ASSERT_TRUE(here.deleteFile());
+    ASSERT_TRUE(listOfAChange());
+    EXPECT_NE(editor->resultsGoneNotice, nullptr) << "a test kept here, deleted elsewhere";
 }
 
 TEST_F(SavedTestActions, AListOfAChangeElsewhereThatFailedIsAskedAgainLaterUntilItComes)
