@@ -442,8 +442,10 @@ public:
     juce::String pendingUserHeadphoneId;
     bool embeddedInOnboarding = false;
     bool compactResultsShown = false;
-    /** The home's results section shows a test kept on this computer (not an account's). */
+    /** The home's results section shows a test kept on this computer (not an account's), or one
+        of the account signed in with this token when it was opened. */
     bool homeResultsLocal = false;
+    juce::String homeResultsToken;
     /** Compact home accordion: 0 the information card is open, 1 the test list. */
     int compactOpenSection = 0;
     std::unique_ptr<HorizontalButton> compactNavTakeNewTestButton;

@@ -25,6 +25,7 @@ void TessalyEditor::openSavedResults(int testId, const juce::String& name, const
     if (auto* session = hearingTest.session())
         session->showResultsOfLocalTestFile(localFile.existsAsFile() ? localFile : juce::File());
     homeResultsLocal = localFile.existsAsFile();
+    homeResultsToken = TempSession::getToken();
     resultsPanel->showResultsForTest(juce::String(testId), name, profileCsvFilename);
     if (onResultsShown)
         onResultsShown();

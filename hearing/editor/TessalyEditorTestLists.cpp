@@ -220,6 +220,30 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records, HomeSc
         view->setItems(savedTestItems, cards);
 }
 
+namespace
+{
+/** Whether two tokens are one account's: one sign-in's, or tokens the service named the same
+    account for (a sign-out and a sign-in again). */
+bool oneAccount(const juce::String& a, const juce::String& b)
+{
+    if (a == b)
+        return true;
+    if (const auto signIn = TempSession::signInOf(a); signIn != 0 && signIn == TempSession::signInOf(b))
+        return true;
+    const auto first = AccountIdentity::noted(a);
+    const auto second = AccountIdentity::noted(b);
+    return first.has_value() && second.has_value() && AccountIdentity::sameAccount(*first, *second);
+}
+
+/** Whether two tokens are known to be two accounts' (the service named both). */
+bool twoAccounts(const juce::String& a, const juce::String& b)
+{
+    const auto first = AccountIdentity::noted(a);
+    const auto second = AccountIdentity::noted(b);
+    return first.has_value() && second.has_value() && !AccountIdentity::sameAccount(*first, *second);
+}
+} // namespace
+
 void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props>& records, bool accountListed)
 {
     // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its
@@ -237,9 +261,12 @@ void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props
     const auto* flowResults =
         flowPanelShown && flowPanel != nullptr ? dynamic_cast<ResultsView*>(flowPanel->content.get()) : nullptr;
     const bool flowGone = flowResults != nullptr && gone(flowResults->testId);
-    // A list without the account's tests (nobody signed in) says nothing of an account's test.
+    // Only a list that could hold it says the section's test is gone: a test kept here by any
+    // list, an account's by a whole list of that account (not one without it, nobody signed in,
+    // nor another account's).
     const auto panelTestId = resultsPanel != nullptr ? resultsPanel->testId : juce::String();
-    const bool panelGone = (accountListed || homeResultsLocal) && gone(panelTestId);
+    const bool panelListed = homeResultsLocal || (accountListed && oneAccount(homeResultsToken, listedToken));
+    const bool panelGone = panelListed && gone(panelTestId);
     const bool panelShown = !flowPanelShown && (!isCompactMode() || compactResultsShown);
     if (panelGone && !panelShown && !flowGone)
     {
@@ -390,30 +417,6 @@ void TessalyEditor::ListWatch::watchKept(bool withheld)
     else if (!isTimerRunning())
         startTimer(lookEveryMs);
 }
-
-namespace
-{
-/** Whether two tokens are one account's: one sign-in's, or tokens the service named the same
-    account for (a sign-out and a sign-in again). */
-bool oneAccount(const juce::String& a, const juce::String& b)
-{
-    if (a == b)
-        return true;
-    if (const auto signIn = TempSession::signInOf(a); signIn != 0 && signIn == TempSession::signInOf(b))
-        return true;
-    const auto first = AccountIdentity::noted(a);
-    const auto second = AccountIdentity::noted(b);
-    return first.has_value() && second.has_value() && AccountIdentity::sameAccount(*first, *second);
-}
-
-/** Whether two tokens are known to be two accounts' (the service named both). */
-bool twoAccounts(const juce::String& a, const juce::String& b)
-{
-    const auto first = AccountIdentity::noted(a);
-    const auto second = AccountIdentity::noted(b);
-    return first.has_value() && second.has_value() && !AccountIdentity::sameAccount(*first, *second);
-}
-} // namespace
 
 void TessalyEditor::ListWatch::listFailed(const juce::String& token, bool owesTelling)
 {

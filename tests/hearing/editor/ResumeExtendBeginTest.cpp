@@ -644,7 +644,7 @@ TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereWhileAwayOrSignedOutAr
     // goes, and no later list tells it "deleted in another window". On a test deleted elsewhere
     // while the listener is in the flow (a setup): nothing is said over that view, and home
     // again the section is empty, as the list is without the test. Nobody signed in, the tests
-    // kept here say nothing of an account's, only of their own.
+    // kept here say nothing of an account's, only of their own; nor does another account's list.
     auto& panel = *editor->resultsPanel;
     const auto listWith = [&](bool held) {
         server.on("GET", "/api/v1/hearing-test/test/",
@@ -684,6 +684,16 @@ TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereWhileAwayOrSignedOutAr
     ASSERT_TRUE(pumpUntil([&] { return !editor->flowPanelShown; }, 5000));
     EXPECT_TRUE(panel.testId.isEmpty()) << "home again on the gone test's results";
     EXPECT_FALSE(panel.exportButton->isVisible());
+
+    // Another account signed in since: its lists say nothing of the first one's test.
+    ASSERT_TRUE(listWith(true));
+    ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
+    TempSession::setToken("token-other");
+    ASSERT_TRUE(listWith(false));
+    ASSERT_TRUE(listOfAChange());
+    pumpFor(50);
+    EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told deleted by another account's list";
+    TempSession::setToken(setuptest::signedInToken);
 
     // Signed out, a change elsewhere lists only the tests kept here: that says nothing of the
     // account's test on screen.
