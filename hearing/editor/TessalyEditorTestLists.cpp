@@ -280,9 +280,11 @@ void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props
     auto& locale = LocaleManager::getInstance();
     juce::Component::SafePointer<TessalyEditor> safe(this);
     const juce::Component::SafePointer<juce::Component> shown(flowGone ? flowPanel->content.get() : nullptr);
+    // Over the whole window, as the test screen's boxes of a deleted test are: a drawer the
+    // application opened over this editor (the account's, say) would hide it and its OK.
     resultsGoneNotice = CustomNoticeDialog::show(
-        this, locale.getString("test_deleted_title"), locale.getString("results_test_deleted_message"),
-        [safe, shown, panelTestId, panelGone] {
+        getTopLevelComponent(), locale.getString("test_deleted_title"),
+        locale.getString("results_test_deleted_message"), [safe, shown, panelTestId, panelGone] {
             auto* editor = safe.getComponent();
             if (editor == nullptr)
                 return;

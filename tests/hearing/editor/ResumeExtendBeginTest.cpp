@@ -607,12 +607,23 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
         ASSERT_TRUE(TessalyLocalTestFile::folder().getChildFile("Mine.json").deleteFile());
         listWith(true);
         ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+        // A drawer of the application open over the editor (the account's): the box stands above
+        // it, its OK where a click reaches it.
+        juce::Component drawer;
+        window.addAndMakeVisible(drawer);
+        drawer.setBounds(window.getLocalBounds());
         listWith(false);
         ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
         auto* notice = dynamic_cast<CustomNoticeDialog*>(editor->resultsGoneNotice.get());
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->getTitleText(), "This test was deleted");
         EXPECT_EQ(notice->getMessageText(), LocaleManager::getInstance().getString("results_test_deleted_message"));
+        auto& ok = notice->getOkButton();
+        window.setVisible(true); // what a click finds is looked for only in what shows
+        const auto* reached = window.getComponentAt(window.getLocalPoint(&ok, ok.getLocalBounds().getCentre()));
+        window.setVisible(false);
+        EXPECT_TRUE(reached == &ok || ok.isParentOf(reached)) << "its OK under the drawer";
+        window.removeChildComponent(&drawer);
         ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
         EXPECT_EQ(editor->resultsGoneNotice.get(), notice) << "told once";
         notice->getOkButton().triggerClick();
