@@ -491,11 +491,13 @@ private:
     /** The list views say that their first answer is on its way: the start-up check asks for
         it (and finds out whether anyone is signed in) just after the editor is made. */
     void showListWaiting();
-    /** The results shown, in the flow or in the home's results section, are of a test the list of a
-        change made elsewhere no longer holds (deleted in another window or elsewhere): said so, and
-        its OK leaves them for the home. The section's results behind the flow go without a word.
-        accountListed: the records hold the account's list (not only the tests kept here). */
-    void tellShownResultsGone(const std::vector<ReportItemCard::Props>& records, bool accountListed);
+    /** The results shown are of a test a whole list no longer holds (deleted in another window or
+        elsewhere): said so, and its OK leaves them for the home. Those in the flow are judged by the
+        list of a change made elsewhere (ofAChange) only; the home's results section by any list of
+        its test's account (accountListed: the records hold the account's list, not only the tests
+        kept here), and its results behind the flow, or of another sign-in's account, go without a
+        word. */
+    void tellShownResultsGone(const std::vector<ReportItemCard::Props>& records, bool accountListed, bool ofAChange);
     /** The home's results section shows no test any more; the compact window goes back to its home. */
     void leaveHomeResults();
     /** The cards, with the saves kept unsent (addKeptSaves), become the list, and every list view

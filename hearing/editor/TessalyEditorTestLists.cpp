@@ -244,7 +244,8 @@ bool twoAccounts(const juce::String& a, const juce::String& b)
 }
 } // namespace
 
-void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props>& records, bool accountListed)
+void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props>& records, bool accountListed,
+                                         bool ofAChange)
 {
     // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its
     // delete; a file that cannot be read has no id to say which test it holds. The demonstration's
@@ -256,24 +257,28 @@ void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props
             return juce::String(record.id) == testId || (record.offline && record.unreadable.is);
         });
     };
-    // The results concluded or opened in the flow, and the home's results section that a card's
-    // Results opened, which stands behind the flow until the listener is home again.
+    // The results concluded or opened in the flow are told by the list of a change made elsewhere
+    // (or the one owed its telling).
     const auto* flowResults =
         flowPanelShown && flowPanel != nullptr ? dynamic_cast<ResultsView*>(flowPanel->content.get()) : nullptr;
-    const bool flowGone = flowResults != nullptr && gone(flowResults->testId);
-    // Only a list that could hold it says the section's test is gone: a test kept here by any
-    // list, an account's by a whole list of that account (not one without it, nobody signed in,
-    // nor another account's).
+    const bool flowGone = ofAChange && flowResults != nullptr && gone(flowResults->testId);
+    // The home's results section, which a card's Results opened, holds a test a list held: any
+    // whole list that could hold it and does not says it is gone (a test kept here by any list, an
+    // account's by a list of that account, a refresh's or a sign-in's too). A list of a sign-in not
+    // known to be that account's says nothing of it, and the section, of no test of the listener
+    // signed in now, leaves it without a word; nobody signed in, an account's test is not judged.
     const auto panelTestId = resultsPanel != nullptr ? resultsPanel->testId : juce::String();
-    const bool panelListed = homeResultsLocal || (accountListed && oneAccount(homeResultsToken, listedToken));
-    const bool panelGone = panelListed && gone(panelTestId);
+    const bool panelMissing = gone(panelTestId);
+    const bool panelJudged = homeResultsLocal || (accountListed && oneAccount(homeResultsToken, listedToken));
+    bool panelGone = panelJudged && panelMissing;
+    const bool panelOfAnother = !homeResultsLocal && accountListed && !panelJudged && panelMissing;
     const bool panelShown = !flowPanelShown && (!isCompactMode() || compactResultsShown);
-    if (panelGone && !panelShown && !flowGone)
+    if (panelOfAnother || (panelGone && !panelShown))
     {
-        // Nobody is looking at them: home again, the listener finds the section empty, as the
-        // list without the test.
+        // Nobody is looking at them (the flow covers the section), or they are of another
+        // listener's tests: home again, the section is empty, as the list is without the test.
         leaveHomeResults();
-        return;
+        panelGone = false;
     }
     if ((!flowGone && !panelGone) || resultsGoneNotice != nullptr)
         return;
@@ -527,8 +532,7 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
         {
             if (listWatch != nullptr)
                 listWatch->listCame();
-            if (cards == HomeScrollView::Cards::keepUnchanged)
-                tellShownResultsGone(savedTestItems, false);
+            tellShownResultsGone(savedTestItems, false, cards == HomeScrollView::Cards::keepUnchanged);
         }
         listRefreshInProgress = false;
         updateTestViewStateUI();
@@ -580,8 +584,7 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
     if (list.listed())
     {
         const bool owed = listWatch != nullptr && listWatch->tellingOwedTo(listedToken);
-        if (ofAChange || owed)
-            tellShownResultsGone(savedTestItems, true);
+        tellShownResultsGone(savedTestItems, true, ofAChange || owed);
     }
     // A list that did not come is asked again later, as long as it fails and someone is signed
     // in: the one of a change made elsewhere may be the one that tells a delete, any other leaves

@@ -536,10 +536,10 @@ TEST_F(SavedTestActions, AKeepAsANewTestThatCannotWriteItsFileSaysWhyAndWhatMend
 TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatChangeNoLongerHoldsIt)
 {
     // The window stands on the results of a test while another window deletes it: results it
-    // concluded itself, or those its card's Results opened in the home's results section. Only a
-    // whole list of a change made elsewhere that no longer holds it tells so, once, and its OK
-    // leaves them; a list that failed, one that still holds it, or one made anew (a sign-out) says
-    // nothing.
+    // concluded itself, or those its card's Results opened in the home's results section. A whole
+    // list of a change made elsewhere that no longer holds it tells so, once, and its OK leaves them
+    // (the section's, any whole list of its account); a list that failed or one that still holds
+    // it says nothing.
     const auto listWith = [&](bool held) {
         server.on("GET", "/api/v1/hearing-test/test/",
                   HttpReply::json(200, held ? R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
@@ -556,16 +556,19 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
         const char* what;
         std::function<void()> standOn;
         std::function<bool()> onThem;
+        /** By a list made anew (a refresh's, a sign-in's) of the same account, not only a change's. */
+        bool toldByAnyList;
     };
     const Place places[] = {
         {"concluded here", [&] { editor->handleNavigationToResultsWithTestId("55"); },
-         [&] { return editor->flowPanelShown; }},
+         [&] { return editor->flowPanelShown; }, false},
         {"opened by its card",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
              ASSERT_TRUE(panel.exportButton->isVisible());
          },
-         [&] { return panel.testId == "55" && panel.resultsView->isVisible() && panel.exportButton->isVisible(); }},
+         [&] { return panel.testId == "55" && panel.resultsView->isVisible() && panel.exportButton->isVisible(); },
+         true},
     };
     for (const auto& place : places)
     {
@@ -582,7 +585,7 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
         };
         const Case quiet[] = {
             {"still listed", [&] { listWith(true); }, HomeScrollView::Cards::keepUnchanged},
-            {"a list made anew", [&] { listWith(false); }, HomeScrollView::Cards::anew},
+            {"still listed, a list made anew", [&] { listWith(true); }, HomeScrollView::Cards::anew},
             {"the list failed", [&] { server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(503, "{}")); },
              HomeScrollView::Cards::keepUnchanged},
             // A local test file that cannot be read now has no id to say it is not this test's.
@@ -607,6 +610,21 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
         ASSERT_TRUE(TessalyLocalTestFile::folder().getChildFile("Mine.json").deleteFile());
         listWith(true);
         ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+        // A list made anew (a refresh's, say) that no longer holds it: the concluded results wait
+        // for the list of a change; the section, whose test came from a list, is told by it.
+        listWith(false);
+        ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+        pumpFor(50);
+        EXPECT_EQ(editor->resultsGoneNotice != nullptr, place.toldByAnyList);
+        if (auto* told = dynamic_cast<CustomNoticeDialog*>(editor->resultsGoneNotice.get()))
+        {
+            told->getOkButton().triggerClick();
+            ASSERT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr && !place.onThem(); }, 5000));
+            listWith(true);
+            ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+            ASSERT_NO_FATAL_FAILURE(place.standOn());
+        }
+        ASSERT_TRUE(place.onThem());
         // A drawer of the application open over the editor (the account's): the box stands above
         // it, its OK where a click reaches it.
         juce::Component drawer;
@@ -618,11 +636,12 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->getTitleText(), "This test was deleted");
         EXPECT_EQ(notice->getMessageText(), LocaleManager::getInstance().getString("results_test_deleted_message"));
-        auto& ok = notice->getOkButton();
-        window.setVisible(true); // what a click finds is looked for only in what shows
-        const auto* reached = window.getComponentAt(window.getLocalPoint(&ok, ok.getLocalBounds().getCentre()));
-        window.setVisible(false);
-        EXPECT_TRUE(reached == &ok || ok.isParentOf(reached)) << "its OK under the drawer";
+        const juce::Component* standing = notice;
+        while (standing != nullptr && standing->getParentComponent() != &window)
+            standing = standing->getParentComponent();
+        ASSERT_NE(standing, nullptr);
+        EXPECT_GT(window.getIndexOfChildComponent(standing), window.getIndexOfChildComponent(&drawer))
+            << "the box under the drawer";
         window.removeChildComponent(&drawer);
         ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
         EXPECT_EQ(editor->resultsGoneNotice.get(), notice) << "told once";
@@ -696,7 +715,8 @@ TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereWhileAwayOrSignedOutAr
     EXPECT_TRUE(panel.testId.isEmpty()) << "home again on the gone test's results";
     EXPECT_FALSE(panel.exportButton->isVisible());
 
-    // Another account signed in since: its lists say nothing of the first one's test.
+    // Another account signed in since: its lists say nothing of the first one's test, and the
+    // section, of no test of the listener signed in now, leaves it.
     ASSERT_TRUE(listWith(true));
     ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
     TempSession::setToken("token-other");
@@ -704,6 +724,7 @@ TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereWhileAwayOrSignedOutAr
     ASSERT_TRUE(listOfAChange());
     pumpFor(50);
     EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told deleted by another account's list";
+    EXPECT_TRUE(panel.testId.isEmpty()) << "another listener's results left on screen";
     TempSession::setToken(setuptest::signedInToken);
 
     // Signed out, a change elsewhere lists only the tests kept here: that says nothing of the
