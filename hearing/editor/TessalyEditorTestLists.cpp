@@ -272,11 +272,18 @@ void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props
     const bool panelJudged = homeResultsLocal || (accountListed && oneAccount(homeResultsToken, listedToken));
     bool panelGone = panelJudged && panelMissing;
     const bool panelOfAnother = !homeResultsLocal && accountListed && !panelJudged && panelMissing;
-    const bool panelShown = !flowPanelShown && (!isCompactMode() || compactResultsShown);
+    // Where the editor is part of a host's pages (the onboarding's), the host may show another page
+    // in its place: the editor is hidden then, not covered.
+    bool editorShown = true;
+    for (const juce::Component* c = this; c != nullptr && c->getParentComponent() != nullptr;
+         c = c->getParentComponent())
+        editorShown = editorShown && c->isVisible();
+    const bool panelShown = editorShown && !flowPanelShown && (!isCompactMode() || compactResultsShown);
     if (panelOfAnother || (panelGone && !panelShown))
     {
-        // Nobody is looking at them (the flow covers the section), or they are of another
-        // listener's tests: home again, the section is empty, as the list is without the test.
+        // Nobody is looking at them (the flow or another page of the host stands in their place),
+        // or they are of another listener's tests: back on the home, the section is empty, as the
+        // list is without the test.
         leaveHomeResults();
         panelGone = false;
     }

@@ -672,9 +672,10 @@ TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereWhileAwayOrSignedOutAr
 {
     // The home's results section on a test this window deletes: its delete says so, the section
     // goes, and no later list tells it "deleted in another window". On a test deleted elsewhere
-    // while the listener is in the flow (a setup): nothing is said over that view, and home
-    // again the section is empty, as the list is without the test. Nobody signed in, the tests
-    // kept here say nothing of an account's, only of their own; nor does another account's list.
+    // while the listener is in the flow (a setup) or on another page of the editor's host: nothing
+    // is said over that view, and home again the section is empty, as the list is without the
+    // test. Nobody signed in, the tests kept here say nothing of an account's, only of their own;
+    // nor does another account's list.
     auto& panel = *editor->resultsPanel;
     const auto listWith = [&](bool held) {
         server.on("GET", "/api/v1/hearing-test/test/",
@@ -714,6 +715,18 @@ TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereWhileAwayOrSignedOutAr
     ASSERT_TRUE(pumpUntil([&] { return !editor->flowPanelShown; }, 5000));
     EXPECT_TRUE(panel.testId.isEmpty()) << "home again on the gone test's results";
     EXPECT_FALSE(panel.exportButton->isVisible());
+
+    // The editor hidden by its host for another page of its own (the onboarding's demonstration,
+    // which Personalize leads to): nothing said where the listener does not see it.
+    ASSERT_TRUE(listWith(true));
+    ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
+    editor->setVisible(false);
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    ASSERT_TRUE(listOfAChange());
+    pumpFor(50);
+    EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told over the host's other page";
+    EXPECT_TRUE(panel.testId.isEmpty()) << "back on the home on the gone test's results";
+    editor->setVisible(true);
 
     // Another account signed in since: its lists say nothing of the first one's test, and the
     // section, of no test of the listener signed in now, leaves it.
