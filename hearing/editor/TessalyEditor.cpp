@@ -279,12 +279,7 @@ void TessalyEditor::wireCallbacks()
         if (onOpenPlugin)
             onOpenPlugin();
     };
-    compactNavReturnHomeButton->onClick = [this] {
-        compactResultsShown = false;
-        resultsPanel->showEmptyState();
-        repaint();
-        triggerAsyncUpdate();
-    };
+    compactNavReturnHomeButton->onClick = [this] { leaveHomeResults(); };
 }
 
 void TessalyEditor::clearCallbacks()

@@ -408,6 +408,9 @@ public:
     /** The list without a test just deleted (a local one, or the account's), at once: the
         answer of the list asked after the delete brings the rest. */
     void showWithout(int testId, bool local);
+    /** The home's results section leaves the results of a test this window deleted (its delete's
+        notice says so): nothing is left to export or personalise from. */
+    void leaveResultsOf(int testId);
     /** The saved tests the list views show, newest first; the export finds a test's name and CSV here. */
     std::vector<ReportItemCard::Props> savedTestItems;
     int selectedNavigationStep = -1;
@@ -439,6 +442,10 @@ public:
     juce::String pendingUserHeadphoneId;
     bool embeddedInOnboarding = false;
     bool compactResultsShown = false;
+    /** The home's results section shows a test kept on this computer (not an account's), or one
+        of the account signed in with this token when it was opened. */
+    bool homeResultsLocal = false;
+    juce::String homeResultsToken;
     /** Compact home accordion: 0 the information card is open, 1 the test list. */
     int compactOpenSection = 0;
     std::unique_ptr<HorizontalButton> compactNavTakeNewTestButton;
@@ -484,11 +491,17 @@ private:
     /** The list views say that their first answer is on its way: the start-up check asks for
         it (and finds out whether anyone is signed in) just after the editor is made. */
     void showListWaiting();
+    /** The results shown are of a test a whole list no longer holds (deleted in another window or
+        elsewhere): said so, and its OK leaves them for the home. Those in the flow are judged by the
+        list of a change made elsewhere (ofAChange) only; the home's results section by any list of
+        its test's account (accountListed: the records hold the account's list, not only the tests
+        kept here), and its results behind the flow, or of another sign-in's account, go without a
+        word. */
+    void tellShownResultsGone(const std::vector<ReportItemCard::Props>& records, bool accountListed, bool ofAChange);
+    /** The home's results section shows no test any more; the compact window goes back to its home. */
+    void leaveHomeResults();
     /** The cards, with the saves kept unsent (addKeptSaves), become the list, and every list view
         shows it. */
-    /** The results shown in the flow are of a test the list of a change made elsewhere no longer
-        holds (deleted in another window or elsewhere): said so, and its OK goes home. */
-    void tellShownResultsGone(const std::vector<ReportItemCard::Props>& records);
     void showCards(std::vector<ReportItemCard::Props> records,
                    HomeScrollView::Cards cards = HomeScrollView::Cards::anew);
     /** Sets the three "Transient" members of a publication. */

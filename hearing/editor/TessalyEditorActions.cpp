@@ -24,6 +24,8 @@ void TessalyEditor::openSavedResults(int testId, const juce::String& name, const
     const auto localFile = findOfflineTestFileById(testId);
     if (auto* session = hearingTest.session())
         session->showResultsOfLocalTestFile(localFile.existsAsFile() ? localFile : juce::File());
+    homeResultsLocal = localFile.existsAsFile();
+    homeResultsToken = TempSession::getToken();
     resultsPanel->showResultsForTest(juce::String(testId), name, profileCsvFilename);
     if (onResultsShown)
         onResultsShown();

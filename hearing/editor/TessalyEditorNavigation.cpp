@@ -256,12 +256,7 @@ void TessalyEditor::leaveFlowView()
 void TessalyEditor::handleTakeNewTest()
 {
     if (compactResultsShown)
-    {
-        compactResultsShown = false;
-        resultsPanel->showEmptyState();
-        repaint();
-        triggerAsyncUpdate();
-    }
+        leaveHomeResults();
     else if (newTestFlowOpen)
     {
         newTestFlowOpen = false;

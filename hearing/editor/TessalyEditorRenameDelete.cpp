@@ -324,6 +324,7 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
                         safe->updateTestViewStateUI();
                 });
             showWithout(testId, true);
+            leaveResultsOf(testId);
             listAfterChange();
             // A test in progress has no hearing profile yet: its results make one.
             showDeletionNotice(anonId.isNotEmpty());
@@ -356,6 +357,7 @@ void TessalyEditor::handleDeleteTest(int testId, const juce::String& profileCsvF
             {
                 const bool removedHere = deleteProfileCsvFiles(profileCsvFilename);
                 editor->showWithout(testId, false);
+                editor->leaveResultsOf(testId);
                 editor->listAfterChange();
                 if (ok)
                     editor->showDeletionNotice(hadProfile || removedHere);

@@ -14,6 +14,7 @@
 #include "hearing/home/HomeTestsPanel.h"
 #include "common/LocaleManager.h"
 #include "hearing/home/PanelRouter.h"
+#include "hearing/home/ResultsPanel.h"
 #include "hearing/home/CombinedFlowPanel.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
@@ -219,31 +220,107 @@ void TessalyEditor::showCards(std::vector<ReportItemCard::Props> records, HomeSc
         view->setItems(savedTestItems, cards);
 }
 
-void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props>& records)
+namespace
 {
-    if (!flowPanelShown || flowPanel == nullptr || resultsGoneNotice != nullptr)
+/** Whether two tokens are one account's: one sign-in's, or tokens the service named the same
+    account for (a sign-out and a sign-in again). */
+bool oneAccount(const juce::String& a, const juce::String& b)
+{
+    if (a == b)
+        return true;
+    if (const auto signIn = TempSession::signInOf(a); signIn != 0 && signIn == TempSession::signInOf(b))
+        return true;
+    const auto first = AccountIdentity::noted(a);
+    const auto second = AccountIdentity::noted(b);
+    return first.has_value() && second.has_value() && AccountIdentity::sameAccount(*first, *second);
+}
+
+/** Whether two tokens are known to be two accounts' (the service named both). */
+bool twoAccounts(const juce::String& a, const juce::String& b)
+{
+    const auto first = AccountIdentity::noted(a);
+    const auto second = AccountIdentity::noted(b);
+    return first.has_value() && second.has_value() && !AccountIdentity::sameAccount(*first, *second);
+}
+} // namespace
+
+void TessalyEditor::tellShownResultsGone(const std::vector<ReportItemCard::Props>& records, bool accountListed,
+                                         bool ofAChange)
+{
+    // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its
+    // delete; a file that cannot be read has no id to say which test it holds. The demonstration's
+    // results are of no test any list holds: nothing goes from under them.
+    const auto gone = [&records](const juce::String& testId) {
+        if (testId.isEmpty() || testId == ResultsView::demoTestId)
+            return false;
+        return std::none_of(records.begin(), records.end(), [&testId](const ReportItemCard::Props& record) {
+            return juce::String(record.id) == testId || (record.offline && record.unreadable.is);
+        });
+    };
+    // The results concluded or opened in the flow are told by the list of a change made elsewhere
+    // (or the one owed its telling).
+    const auto* flowResults =
+        flowPanelShown && flowPanel != nullptr ? dynamic_cast<ResultsView*>(flowPanel->content.get()) : nullptr;
+    const bool flowGone = ofAChange && flowResults != nullptr && gone(flowResults->testId);
+    // The home's results section, which a card's Results opened, holds a test a list held: any
+    // whole list that could hold it and does not says it is gone (a test kept here by any list, an
+    // account's by a list of that account, a refresh's or a sign-in's too). A list of a sign-in not
+    // known to be that account's says nothing of it, and the section, of no test of the listener
+    // signed in now, leaves it without a word; nobody signed in, an account's test is not judged.
+    const auto panelTestId = resultsPanel != nullptr ? resultsPanel->testId : juce::String();
+    const bool panelMissing = gone(panelTestId);
+    const bool panelJudged = homeResultsLocal || (accountListed && oneAccount(homeResultsToken, listedToken));
+    bool panelGone = panelJudged && panelMissing;
+    const bool panelOfAnother = !homeResultsLocal && accountListed && !panelJudged && panelMissing;
+    // Where the editor is part of a host's pages (the onboarding's), the host may show another page
+    // in its place: the editor is hidden then, not covered.
+    bool editorShown = true;
+    for (const juce::Component* c = this; c != nullptr && c->getParentComponent() != nullptr;
+         c = c->getParentComponent())
+        editorShown = editorShown && c->isVisible();
+    const bool panelShown = editorShown && !flowPanelShown && (!isCompactMode() || compactResultsShown);
+    if (panelOfAnother || (panelGone && !panelShown))
+    {
+        // Nobody is looking at them (the flow or another page of the host stands in their place),
+        // or they are of another listener's tests: back on the home, the section is empty, as the
+        // list is without the test.
+        leaveHomeResults();
+        panelGone = false;
+    }
+    if ((!flowGone && !panelGone) || resultsGoneNotice != nullptr)
         return;
-    // The demonstration's results are of no test any list holds: nothing goes from under them.
-    const auto* results = dynamic_cast<ResultsView*>(flowPanel->content.get());
-    if (results == nullptr || results->testId.isEmpty() || results->testId == ResultsView::demoTestId)
-        return;
-    // Any card that names it (a file that cannot be read now, a save of it kept unsent) is not its delete;
-    // a file that cannot be read has no id to say which test it holds.
-    for (const auto& record : records)
-        if (juce::String(record.id) == results->testId || (record.offline && record.unreadable.is))
-            return;
     auto& locale = LocaleManager::getInstance();
     juce::Component::SafePointer<TessalyEditor> safe(this);
-    const juce::Component::SafePointer<juce::Component> shown(flowPanel->content.get());
+    const juce::Component::SafePointer<juce::Component> shown(flowGone ? flowPanel->content.get() : nullptr);
+    // Over the whole window, as the test screen's boxes of a deleted test are: a drawer the
+    // application opened over this editor (the account's, say) would hide it and its OK.
     resultsGoneNotice = CustomNoticeDialog::show(
-        this, locale.getString("test_deleted_title"), locale.getString("results_test_deleted_message"), [safe, shown] {
+        getTopLevelComponent(), locale.getString("test_deleted_title"),
+        locale.getString("results_test_deleted_message"), [safe, shown, panelTestId, panelGone] {
             auto* editor = safe.getComponent();
             if (editor == nullptr)
                 return;
             editor->resultsGoneNotice.reset();
+            // Its OK leaves the gone test's results, wherever they stand, for the home.
+            if (panelGone && editor->resultsPanel != nullptr && editor->resultsPanel->testId == panelTestId)
+                editor->leaveHomeResults();
             if (shown != nullptr && editor->flowPanelShown && editor->flowPanel->content.get() == shown.getComponent())
                 editor->leaveFlowView();
         });
+}
+
+void TessalyEditor::leaveHomeResults()
+{
+    compactResultsShown = false;
+    resultsPanel->showEmptyState();
+    repaint();
+    triggerAsyncUpdate();
+}
+
+void TessalyEditor::leaveResultsOf(int testId)
+{
+    if (resultsPanel != nullptr && resultsPanel->testId.isNotEmpty() && resultsPanel->testId == juce::String(testId))
+        leaveHomeResults();
 }
 
 void TessalyEditor::showWithout(int testId, bool local)
@@ -355,30 +432,6 @@ void TessalyEditor::ListWatch::watchKept(bool withheld)
         startTimer(lookEveryMs);
 }
 
-namespace
-{
-/** Whether two tokens are one account's: one sign-in's, or tokens the service named the same
-    account for (a sign-out and a sign-in again). */
-bool oneAccount(const juce::String& a, const juce::String& b)
-{
-    if (a == b)
-        return true;
-    if (const auto signIn = TempSession::signInOf(a); signIn != 0 && signIn == TempSession::signInOf(b))
-        return true;
-    const auto first = AccountIdentity::noted(a);
-    const auto second = AccountIdentity::noted(b);
-    return first.has_value() && second.has_value() && AccountIdentity::sameAccount(*first, *second);
-}
-
-/** Whether two tokens are known to be two accounts' (the service named both). */
-bool twoAccounts(const juce::String& a, const juce::String& b)
-{
-    const auto first = AccountIdentity::noted(a);
-    const auto second = AccountIdentity::noted(b);
-    return first.has_value() && second.has_value() && !AccountIdentity::sameAccount(*first, *second);
-}
-} // namespace
-
 void TessalyEditor::ListWatch::listFailed(const juce::String& token, bool owesTelling)
 {
     if (owesTelling)
@@ -486,8 +539,7 @@ void TessalyEditor::fetchUserTestsAsync(bool afterChange, HomeScrollView::Cards 
         {
             if (listWatch != nullptr)
                 listWatch->listCame();
-            if (cards == HomeScrollView::Cards::keepUnchanged)
-                tellShownResultsGone(savedTestItems);
+            tellShownResultsGone(savedTestItems, false, cards == HomeScrollView::Cards::keepUnchanged);
         }
         listRefreshInProgress = false;
         updateTestViewStateUI();
@@ -539,8 +591,7 @@ void TessalyEditor::applyListAnswer(const HearingTestWebClient::SavedTestList& l
     if (list.listed())
     {
         const bool owed = listWatch != nullptr && listWatch->tellingOwedTo(listedToken);
-        if (ofAChange || owed)
-            tellShownResultsGone(savedTestItems);
+        tellShownResultsGone(savedTestItems, true, ofAChange || owed);
     }
     // A list that did not come is asked again later, as long as it fails and someone is signed
     // in: the one of a change made elsewhere may be the one that tells a delete, any other leaves

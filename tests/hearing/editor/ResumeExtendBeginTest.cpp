@@ -6,6 +6,10 @@
 #include "common/LocaleManager.h"
 #include "hearing/testscreen/HearingTestFlowView.h"
 #include "hearing/editor/TessalyEditor.h"
+#include "hearing/home/HearingTestsPanel.h"
+#include "hearing/home/HomeScrollView.h"
+#include "hearing/home/ReportItemCard.h"
+#include "hearing/home/ResultsPanel.h"
 #include "hearing/resultsview/ResultsView.h"
 #include "ui/dialogs/CustomNoticeDialog.h"
 #include "services/hearing/engine/HearingTestSession.h"
@@ -102,6 +106,19 @@ public:
         ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
         editor->handleNavigationToResultsWithTestId("55");
         ASSERT_TRUE(editor->flowPanelShown);
+    }
+
+    /** The card of the test in the home's list, its Results pressed: the home's results section
+        shows that test. */
+    void openResultsFromCard(int id)
+    {
+        ReportItemCard* card = nullptr;
+        for (const auto& c : editor->hearingTestsPanel->scrollView->getCards())
+            if (c->getProps().id == id && c->resultsButton->isVisible())
+                card = c.get();
+        ASSERT_NE(card, nullptr);
+        card->resultsButton->triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return editor->resultsPanel->testId == juce::String(id); }, 5000));
     }
 
     /** Keeps an eye on the preparation now reporting for the id (to wait for its end). */
@@ -518,9 +535,11 @@ TEST_F(SavedTestActions, AKeepAsANewTestThatCannotWriteItsFileSaysWhyAndWhatMend
 
 TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatChangeNoLongerHoldsIt)
 {
-    // The window stands on the results of the test it concluded while another window deletes it.
-    // Only a whole list of a change made elsewhere that no longer holds it tells so; a list that
-    // failed, one that still holds it, or one made anew (a sign-out) says nothing.
+    // The window stands on the results of a test while another window deletes it: results it
+    // concluded itself, or those its card's Results opened in the home's results section. A whole
+    // list of a change made elsewhere that no longer holds it tells so, once, and its OK leaves them
+    // (the section's, any whole list of its account); a list that failed or one that still holds
+    // it says nothing.
     const auto listWith = [&](bool held) {
         server.on("GET", "/api/v1/hearing-test/test/",
                   HttpReply::json(200, held ? R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
@@ -531,54 +550,113 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
         editor->fetchUserTestsAsync(true, cards);
         return pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000);
     };
-    listWith(true);
-    ASSERT_TRUE(list(HomeScrollView::Cards::anew));
-    editor->handleNavigationToResultsWithTestId("55");
-    ASSERT_TRUE(editor->flowPanelShown);
-    struct Case
+    auto& panel = *editor->resultsPanel;
+    struct Place
     {
         const char* what;
-        std::function<void()> answer;
-        HomeScrollView::Cards cards;
+        std::function<void()> standOn;
+        std::function<bool()> onThem;
+        /** By a list made anew (a refresh's, a sign-in's) of the same account, not only a change's. */
+        bool toldByAnyList;
     };
-    const Case quiet[] = {
-        {"still listed", [&] { listWith(true); }, HomeScrollView::Cards::keepUnchanged},
-        {"a list made anew", [&] { listWith(false); }, HomeScrollView::Cards::anew},
-        {"the list failed", [&] { server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(503, "{}")); },
-         HomeScrollView::Cards::keepUnchanged},
-        // A local test file that cannot be read now has no id to say it is not this test's.
-        {"beside a damaged test file",
+    const Place places[] = {
+        {"concluded here", [&] { editor->handleNavigationToResultsWithTestId("55"); },
+         [&] { return editor->flowPanelShown; }, false},
+        {"opened by its card",
          [&] {
-             listWith(false);
-             auto folder = TessalyLocalTestFile::folder();
-             ASSERT_TRUE(folder.createDirectory());
-             ASSERT_TRUE(folder.getChildFile("Mine.json").replaceWithText("{\"id\": 55, \"na"));
+             ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
+             ASSERT_TRUE(panel.exportButton->isVisible());
          },
-         HomeScrollView::Cards::keepUnchanged},
+         [&] { return panel.testId == "55" && panel.resultsView->isVisible() && panel.exportButton->isVisible(); },
+         true},
     };
-    for (const auto& c : quiet)
+    for (const auto& place : places)
     {
-        SCOPED_TRACE(c.what);
-        c.answer();
-        ASSERT_TRUE(list(c.cards));
+        SCOPED_TRACE(place.what);
+        listWith(true);
+        ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+        ASSERT_NO_FATAL_FAILURE(place.standOn());
+        ASSERT_TRUE(place.onThem());
+        struct Case
+        {
+            const char* what;
+            std::function<void()> answer;
+            HomeScrollView::Cards cards;
+        };
+        const Case quiet[] = {
+            {"still listed", [&] { listWith(true); }, HomeScrollView::Cards::keepUnchanged},
+            {"still listed, a list made anew", [&] { listWith(true); }, HomeScrollView::Cards::anew},
+            {"the list failed", [&] { server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(503, "{}")); },
+             HomeScrollView::Cards::keepUnchanged},
+            // A local test file that cannot be read now has no id to say it is not this test's.
+            {"beside a damaged test file",
+             [&] {
+                 listWith(false);
+                 auto folder = TessalyLocalTestFile::folder();
+                 ASSERT_TRUE(folder.createDirectory());
+                 ASSERT_TRUE(folder.getChildFile("Mine.json").replaceWithText("{\"id\": 55, \"na"));
+             },
+             HomeScrollView::Cards::keepUnchanged},
+        };
+        for (const auto& c : quiet)
+        {
+            SCOPED_TRACE(c.what);
+            c.answer();
+            ASSERT_TRUE(list(c.cards));
+            pumpFor(50);
+            EXPECT_EQ(editor->resultsGoneNotice, nullptr);
+            EXPECT_TRUE(place.onThem());
+        }
+        ASSERT_TRUE(TessalyLocalTestFile::folder().getChildFile("Mine.json").deleteFile());
+        listWith(true);
+        ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+        // A list made anew (a refresh's, say) that no longer holds it: the concluded results wait
+        // for the list of a change; the section, whose test came from a list, is told by it.
+        listWith(false);
+        ASSERT_TRUE(list(HomeScrollView::Cards::anew));
         pumpFor(50);
-        EXPECT_EQ(editor->resultsGoneNotice, nullptr);
-        EXPECT_TRUE(editor->flowPanelShown);
+        EXPECT_EQ(editor->resultsGoneNotice != nullptr, place.toldByAnyList);
+        if (auto* told = dynamic_cast<CustomNoticeDialog*>(editor->resultsGoneNotice.get()))
+        {
+            told->getOkButton().triggerClick();
+            ASSERT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr && !place.onThem(); }, 5000));
+            listWith(true);
+            ASSERT_TRUE(list(HomeScrollView::Cards::anew));
+            ASSERT_NO_FATAL_FAILURE(place.standOn());
+        }
+        ASSERT_TRUE(place.onThem());
+        // A drawer of the application open over the editor (the account's): the box stands above
+        // it, its OK where a click reaches it.
+        juce::Component drawer;
+        window.addAndMakeVisible(drawer);
+        drawer.setBounds(window.getLocalBounds());
+        listWith(false);
+        ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
+        auto* notice = dynamic_cast<CustomNoticeDialog*>(editor->resultsGoneNotice.get());
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->getTitleText(), "This test was deleted");
+        EXPECT_EQ(notice->getMessageText(), LocaleManager::getInstance().getString("results_test_deleted_message"));
+        const juce::Component* standing = notice;
+        while (standing != nullptr && standing->getParentComponent() != &window)
+            standing = standing->getParentComponent();
+        ASSERT_NE(standing, nullptr);
+        EXPECT_GT(window.getIndexOfChildComponent(standing), window.getIndexOfChildComponent(&drawer))
+            << "the box under the drawer";
+        window.removeChildComponent(&drawer);
+        ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
+        EXPECT_EQ(editor->resultsGoneNotice.get(), notice) << "told once";
+        notice->getOkButton().triggerClick();
+        EXPECT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr && !place.onThem(); }, 5000))
+            << "its OK leaves them";
+        EXPECT_FALSE(editor->flowPanelShown) << "for the home";
+        // Nothing is left that would export or personalise the gone test.
+        EXPECT_TRUE(panel.testId.isEmpty());
+        EXPECT_FALSE(panel.exportButton->isVisible());
+        EXPECT_FALSE(panel.personalizeButton->isVisible());
+        ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
+        pumpFor(50);
+        EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told once, not again after its OK";
     }
-    ASSERT_TRUE(TessalyLocalTestFile::folder().getChildFile("Mine.json").deleteFile());
-    listWith(true);
-    ASSERT_TRUE(list(HomeScrollView::Cards::anew));
-    listWith(false);
-    ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
-    auto* notice = dynamic_cast<CustomNoticeDialog*>(editor->resultsGoneNotice.get());
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->getTitleText(), "This test was deleted");
-    EXPECT_EQ(notice->getMessageText(), LocaleManager::getInstance().getString("results_test_deleted_message"));
-    ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
-    EXPECT_EQ(editor->resultsGoneNotice.get(), notice) << "told once";
-    notice->getOkButton().triggerClick();
-    EXPECT_TRUE(pumpUntil([&] { return editor->resultsGoneNotice == nullptr && !editor->flowPanelShown; }, 5000))
-        << "its OK goes home";
 
     // The demonstration's results are of no test on any list: a change elsewhere tells nothing.
     editor->applyDemoRoute("results");
@@ -588,6 +666,100 @@ TEST_F(SavedTestActions, ResultsOfATestDeletedElsewhereAreToldOnceTheListOfThatC
     ASSERT_TRUE(list(HomeScrollView::Cards::keepUnchanged));
     pumpFor(50);
     EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told over the demonstration";
+}
+
+TEST_F(SavedTestActions, TheHomesResultsOfATestDeletedHereWhileAwayOrSignedOutAreNeverToldFalsely)
+{
+    // The home's results section on a test this window deletes: its delete says so, the section
+    // goes, and no later list tells it "deleted in another window". On a test deleted elsewhere
+    // while the listener is in the flow (a setup) or on another page of the editor's host: nothing
+    // is said over that view, and home again the section is empty, as the list is without the
+    // test. Nobody signed in, the tests kept here say nothing of an account's, only of their own;
+    // nor does another account's list.
+    auto& panel = *editor->resultsPanel;
+    const auto listWith = [&](bool held) {
+        server.on("GET", "/api/v1/hearing-test/test/",
+                  HttpReply::json(200, held ? R"([{"id": 55, "name": "Mine", "created_at": "2026-03-05T10:20:30Z",
+                                                   "is_completed": true, "current_step": 1406}])"
+                                            : "[]"));
+        editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
+        return pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000);
+    };
+    const auto listOfAChange = [&] {
+        editor->fetchUserTestsAsync(true, HomeScrollView::Cards::keepUnchanged);
+        return pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000);
+    };
+    server.on("DELETE", "/api/v1/hearing-test/test/55/", HttpReply::text(204, ""));
+    ASSERT_TRUE(listWith(true));
+    ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    editor->handleDeleteTest(55, "Mine [id=srv-55].csv");
+    ASSERT_TRUE(pumpUntil([&] { return editor->errorDialog != nullptr; }, 10000)) << "its own notice";
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+    EXPECT_TRUE(panel.testId.isEmpty());
+    EXPECT_FALSE(panel.exportButton->isVisible());
+    ASSERT_TRUE(listOfAChange());
+    pumpFor(50);
+    EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "deleted here, told as deleted elsewhere";
+    editor->errorDialog.reset();
+
+    ASSERT_TRUE(listWith(true));
+    ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
+    editor->handleNavigationToSetup();
+    ASSERT_TRUE(pumpUntil([&] { return editor->flowPanelShown; }, 5000));
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    ASSERT_TRUE(listOfAChange());
+    pumpFor(50);
+    EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told over the setup";
+    editor->completeReturnToHome();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->flowPanelShown; }, 5000));
+    EXPECT_TRUE(panel.testId.isEmpty()) << "home again on the gone test's results";
+    EXPECT_FALSE(panel.exportButton->isVisible());
+
+    // The editor hidden by its host for another page of its own (the onboarding's demonstration,
+    // which Personalize leads to): nothing said where the listener does not see it.
+    ASSERT_TRUE(listWith(true));
+    ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
+    editor->setVisible(false);
+    server.on("GET", "/api/v1/hearing-test/test/", HttpReply::json(200, "[]"));
+    ASSERT_TRUE(listOfAChange());
+    pumpFor(50);
+    EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told over the host's other page";
+    EXPECT_TRUE(panel.testId.isEmpty()) << "back on the home on the gone test's results";
+    editor->setVisible(true);
+
+    // Another account signed in since: its lists say nothing of the first one's test, and the
+    // section, of no test of the listener signed in now, leaves it.
+    ASSERT_TRUE(listWith(true));
+    ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
+    TempSession::setToken("token-other");
+    ASSERT_TRUE(listWith(false));
+    ASSERT_TRUE(listOfAChange());
+    pumpFor(50);
+    EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told deleted by another account's list";
+    EXPECT_TRUE(panel.testId.isEmpty()) << "another listener's results left on screen";
+    TempSession::setToken(setuptest::signedInToken);
+
+    // Signed out, a change elsewhere lists only the tests kept here: that says nothing of the
+    // account's test on screen.
+    ASSERT_TRUE(listWith(true));
+    ASSERT_NO_FATAL_FAILURE(openResultsFromCard(55));
+    signOut();
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+    ASSERT_TRUE(listOfAChange());
+    pumpFor(50);
+    EXPECT_EQ(editor->resultsGoneNotice, nullptr) << "told deleted for a list without the account";
+    EXPECT_EQ(panel.testId, "55");
+
+    // Still signed out: a test kept here, deleted by another window, is told.
+    const auto here = hearingtest::writeLocalTest(
+        7, {{"title", "Here"}, {"is_completed", true}, {"created_at", "2026-03-05T10:20:30Z"}});
+    editor->fetchUserTestsAsync(false, HomeScrollView::Cards::anew);
+    ASSERT_TRUE(pumpUntil([&] { return !editor->listRefreshInProgress; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openResultsFromCard(7));
+    ASSERT_TRUE(here.deleteFile());
+    ASSERT_TRUE(listOfAChange());
+    EXPECT_NE(editor->resultsGoneNotice, nullptr) << "a test kept here, deleted elsewhere";
 }
 
 TEST_F(SavedTestActions, AListOfAChangeElsewhereThatFailedIsAskedAgainLaterUntilItComes)
