@@ -41,4 +41,22 @@ juce::String hostName()
     char name[256] = {};
     return ::gethostname(name, sizeof(name) - 1) == 0 ? juce::String::fromUTF8(name) : juce::String();
 }
+void markThisProcess(juce::DynamicObject& record)
+{
+    const int pid = static_cast<int>(::getpid());
+    record.setProperty("pid", pid);
+    record.setProperty("start", juce::String(startOf(pid)));
+    record.setProperty("boot", bootId());
+    record.setProperty("host", hostName());
+}
+
+bool namesARunningProcess(const juce::var& record)
+{
+    const int pid = static_cast<int>(record.getProperty("pid", 0));
+    if (pid <= 0 || record.getProperty("host", {}).toString() != hostName()
+        || record.getProperty("boot", {}).toString() != bootId())
+        return false;
+    const auto start = startOf(pid);
+    return start >= 0 && juce::String(start) == record.getProperty("start", {}).toString();
+}
 } // namespace ProcessIdentity

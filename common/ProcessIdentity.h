@@ -21,4 +21,11 @@ juce::String bootId();
 
 /** This machine's name; empty where the system does not say. */
 juce::String hostName();
+
+/** Writes this process into a record: "pid", "start" (as text), "boot" and "host". */
+void markThisProcess(juce::DynamicObject& record);
+
+/** Whether the process a record of markThisProcess names runs now: the same number, start, boot
+    and machine; a record without them (or of another machine or boot) names none. */
+bool namesARunningProcess(const juce::var& record);
 } // namespace ProcessIdentity

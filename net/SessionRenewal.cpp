@@ -34,6 +34,16 @@ std::atomic<int>& configuredWaitMs()
     return waitMs;
 }
 
+// Whether the process that spent a token runs still: the same process, not a later one the
+// system gave its number (after it was killed, or after a reboot: the note is kept in the home).
+// A note of an older version names the number alone.
+bool spenderRuns(const juce::var& entry)
+{
+    if (entry.hasProperty("start"))
+        return ProcessIdentity::namesARunningProcess(entry);
+    return ProcessIdentity::runs((int) entry["pid"]);
+}
+
 } // namespace
 
 void setLockWaitMs(int waitMs)
@@ -124,10 +134,9 @@ bool Hold::spentByALiveRenewal(const juce::String& refreshToken) const
     for (const auto& entry : *note["spent"].getArray())
         if (entry["digest"].toString() == digest)
         {
-            const int pid = (int) entry["pid"];
             // Spent here: this process holds what its answer brought, or lost it on its way (then
             // the service decides).
-            return pid != (int) ::getpid() && ProcessIdentity::runs(pid);
+            return (int) entry["pid"] != (int) ::getpid() && spenderRuns(entry);
         }
     return false;
 }
@@ -151,13 +160,13 @@ void Hold::rewrite(const juce::String& refreshToken, bool spentNow)
     juce::Array<juce::var> spent;
     if (const auto note = readNote(); note["spent"].isArray())
         for (const auto& entry : *note["spent"].getArray())
-            if (entry["digest"].toString() != digest && ProcessIdentity::runs((int) entry["pid"]))
+            if (entry["digest"].toString() != digest && spenderRuns(entry))
                 spent.add(entry);
     if (spentNow)
     {
         auto* entry = new juce::DynamicObject();
         entry->setProperty("digest", digest);
-        entry->setProperty("pid", (int) ::getpid());
+        ProcessIdentity::markThisProcess(*entry);
         entry->setProperty("at", juce::Time::currentTimeMillis());
         spent.add(juce::var(entry));
     }

@@ -73,11 +73,8 @@ juce::File markOf(const juce::File& claimFile)
 juce::String recordText()
 {
     auto* record = new juce::DynamicObject();
-    record->setProperty("pid", static_cast<int>(::getpid()));
     // The start, with the boot and the machine, tells this process from a later one given its id.
-    record->setProperty("start", juce::String(ProcessIdentity::startOf(static_cast<int>(::getpid()))));
-    record->setProperty("boot", ProcessIdentity::bootId());
-    record->setProperty("host", ProcessIdentity::hostName());
+    ProcessIdentity::markThisProcess(*record);
     record->setProperty("claimed_at", juce::Time::currentTimeMillis());
     return juce::JSON::toString(juce::var(record), true) + "\n";
 }
@@ -116,19 +113,6 @@ Holder holderOf(const juce::var& record)
     return holder;
 }
 
-// Where the folder takes no locks: whether the record names a process that still runs (the same
-// one: its start and the boot as the record has them), on this machine.
-bool recordAlive(const juce::var& record)
-{
-    const int pid = static_cast<int>(record.getProperty("pid", 0));
-    if (pid <= 0 || record.getProperty("host", {}).toString() != ProcessIdentity::hostName())
-        return false;
-    if (record.getProperty("boot", {}).toString() != ProcessIdentity::bootId())
-        return false;
-    const auto start = ProcessIdentity::startOf(pid);
-    return start >= 0 && juce::String(start) == record.getProperty("start", {}).toString();
-}
-
 bool sameFile(int fd, const juce::File& file)
 {
     struct stat held;
@@ -160,7 +144,7 @@ Lock tryLock(int fd)
 // locks, a record that names a process still running.
 bool heldByAnother(Lock locked, int fd)
 {
-    return locked == Lock::held || (locked == Lock::noLocks && recordAlive(readRecord(fd)));
+    return locked == Lock::held || (locked == Lock::noLocks && ProcessIdentity::namesARunningProcess(readRecord(fd)));
 }
 
 int openClaim(const juce::File& file, bool create)
@@ -186,8 +170,8 @@ void removeIfFreeLocked(const juce::File& claimFile)
         return;
     }
     const auto locked = tryLock(fd);
-    const bool free =
-        (locked == Lock::taken && sameFile(fd, claimFile)) || (locked == Lock::noLocks && !recordAlive(readRecord(fd)));
+    const bool free = (locked == Lock::taken && sameFile(fd, claimFile))
+                      || (locked == Lock::noLocks && !ProcessIdentity::namesARunningProcess(readRecord(fd)));
     if (free)
     {
         markOf(claimFile).deleteFile();
@@ -230,7 +214,8 @@ std::unique_ptr<Claim> Claim::take(const juce::String& key, Holder* elsewhere)
                 break; // this folder takes no claim: the next one
             const auto locked = tryLock(fd);
             if (locked == Lock::held
-                || (locked == Lock::noLocks && (heldHere().count(key) > 0 || recordAlive(readRecord(fd)))))
+                || (locked == Lock::noLocks
+                    && (heldHere().count(key) > 0 || ProcessIdentity::namesARunningProcess(readRecord(fd)))))
             {
                 if (elsewhere != nullptr)
                     *elsewhere = holderOf(readRecord(fd));

@@ -5,6 +5,7 @@
 // sign-out the keyring refused is made once it takes it.
 
 #include "common/PathConstants.h"
+#include "common/ProcessIdentity.h"
 #include "net/LoginUtilities.h"
 #include "net/NetworkTaskDispatcher.h"
 #include "net/SessionFile.h"
@@ -241,8 +242,10 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
     EXPECT_EQ(refreshRequests(), 0u) << "the other instance's renewal is this one's";
     EXPECT_TRUE(AppState::getInstance().isLoggedIn());
 
-    // A note of the refresh token spent by a running process (a child of this test), then by one
-    // that has ended.
+    // A note of the refresh token spent by a running process (a child of this test, named by its
+    // number alone as an older version notes it, then with its start), by one that has ended, and
+    // by one whose number the system has given to another process since (the child's number with
+    // another start: the spender was killed, or the machine started again).
     const pid_t running = ::fork();
     ASSERT_GE(running, 0);
     if (running == 0)
@@ -255,15 +258,35 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
     if (ended == 0)
         ::_exit(0);
     ::waitpid(ended, nullptr, 0);
+    const auto start = ProcessIdentity::startOf(running);
+    ASSERT_GT(start, 0);
     LoginUtilities::setRenewalDelaysMs({60000}); // asked again later, not within this test
-    for (const auto [spender, asked] : {std::pair{running, false}, std::pair{ended, true}})
+    const struct
     {
-        SCOPED_TRACE(spender == running ? "spent by a running process" : "spent by an ended process");
+        const char* what;
+        pid_t spender;
+        juce::int64 start; // 0: the number alone
+        bool asked;
+    } cases[] = {
+        {"spent by a running process, its number alone", running, 0, false},
+        {"spent by a running process", running, start, false},
+        {"spent by an ended process", ended, 0, true},
+        {"spent by a process whose number another has now", running, start + 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
         server.clearRequests();
         const auto spent = live->refreshToken.get();
         auto* entry = new juce::DynamicObject();
         entry->setProperty("digest", SessionRenewal::digestOf(spent));
-        entry->setProperty("pid", (int) spender);
+        entry->setProperty("pid", (int) c.spender);
+        if (c.start != 0)
+        {
+            entry->setProperty("start", juce::String(c.start));
+            entry->setProperty("boot", ProcessIdentity::bootId());
+            entry->setProperty("host", ProcessIdentity::hostName());
+        }
         auto* note = new juce::DynamicObject();
         note->setProperty("spent", juce::Array<juce::var>{juce::var(entry)});
         ASSERT_TRUE(SessionFile::write(SessionFile::read())); // the data folder
@@ -271,8 +294,8 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
         bool renewed = false;
         live->renewSession([&](bool ok) { renewed = ok; });
         tessaly::test::pumpFor(1000);
-        EXPECT_EQ(refreshRequests(), asked ? 1u : 0u);
-        EXPECT_EQ(renewed, asked);
+        EXPECT_EQ(refreshRequests(), c.asked ? 1u : 0u);
+        EXPECT_EQ(renewed, c.asked);
         EXPECT_TRUE(AppState::getInstance().isLoggedIn()) << "never signed out for it";
     }
     ::kill(running, SIGKILL);
