@@ -370,12 +370,15 @@ TEST_F(CompactLanding, AFocusedFieldScrollsToAThirdOfTheViewAndGrowsTheContent)
     const int fieldTop = overlay->getCompactContent()->getLocalPoint(&field, juce::Point<int>()).y;
     EXPECT_EQ(viewport().getViewPositionY(), std::max(fieldTop - viewport().getHeight() / 3, 0));
 
-    // A field near the top never scrolls to a negative position.
+    // A field near the top never scrolls to a negative position. (The overlay hears of the focus
+    // by the desktop's focus callback, a message of its own: waited for, not a fixed pump, which a
+    // busy machine may end before that message runs.)
     auto& name = overlay->getSignupDialog()->fullNameField;
-    ASSERT_TRUE(tessaly::test::awaitKeyboardFocus(name, [&] { name.grabKeyboardFocus(); }));
-    tessaly::test::pumpFor(50);
-    const int nameTop = overlay->getCompactContent()->getLocalPoint(&name, juce::Point<int>()).y;
-    EXPECT_EQ(viewport().getViewPositionY(), std::max(nameTop - viewport().getHeight() / 3, 0));
+    const auto nameTop = [&] { return overlay->getCompactContent()->getLocalPoint(&name, juce::Point<int>()).y; };
+    EXPECT_TRUE(tessaly::test::awaitWithKeyboardFocus(
+        name, [&] { name.grabKeyboardFocus(); },
+        [&] { return viewport().getViewPositionY() == std::max(nameTop() - viewport().getHeight() / 3, 0); }))
+        << "at " << viewport().getViewPositionY() << " for a field at " << nameTop();
 
     // A tap on the overlay itself ends the editing, and the content shrinks back. (Looked at before
     // the message loop runs again: a window that gets the system's keyboard back gives it to the
