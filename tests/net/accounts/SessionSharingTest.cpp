@@ -12,6 +12,7 @@
 #include "net/SessionRenewal.h"
 #include "net/TaskManager.h"
 #include "tests/net/accounts/AccountFixture.h"
+#include "tests/support/ForkedChild.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,13 +247,9 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
     // number alone as an older version notes it, then with its start), by one that has ended, and
     // by one whose number the system has given to another process since (the child's number with
     // another start: the spender was killed, or the machine started again).
-    const pid_t running = ::fork();
-    ASSERT_GE(running, 0);
-    if (running == 0)
-    {
-        ::pause();
-        ::_exit(0);
-    }
+    const tessaly::test::ForkedChild child([] { return true; });
+    const pid_t running = child.pid;
+    ASSERT_GT(running, 0);
     const pid_t ended = ::fork();
     ASSERT_GE(ended, 0);
     if (ended == 0)
@@ -298,8 +295,6 @@ TEST_F(SessionSharing, ARenewalWaitsForAnotherInstancesAndNeverReusesItsRefreshT
         EXPECT_EQ(renewed, c.asked);
         EXPECT_TRUE(AppState::getInstance().isLoggedIn()) << "never signed out for it";
     }
-    ::kill(running, SIGKILL);
-    ::waitpid(running, nullptr, 0);
     LoginUtilities::setRenewalDelaysMs({});
 }
 
